@@ -123,6 +123,32 @@ uint32_t NxKitContactGather::LastPosition(const NxKitPairKey& key, const std::ve
     }
 }
 
+uint32_t NxKitContactGather::ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1, uint32_t firstPoint)
+{
+    uint32_t shape = pair.lastShape;
+    if (shape != kNone && shapes[shape].shapes[0] == s0 && shapes[shape].shapes[1] == s1)
+        return shape;
+    shape = pair.firstShape;
+    while (shape != kNone && (shapes[shape].shapes[0] != s0 || shapes[shape].shapes[1] != s1))
+        shape = shapes[shape].next;
+    if (shape == kNone)
+    {
+        shape = static_cast<uint32_t>(shapes.size());
+        shapes.push_back({{s0, s1}, kNone, 0, firstPoint});
+        if (pair.lastShape == kNone)
+            pair.firstShape = shape;
+        else
+        {
+            uint32_t last = pair.firstShape;
+            while (shapes[last].next != kNone)
+                last = shapes[last].next;
+            shapes[last].next = shape;
+        }
+    }
+    pair.lastShape = shape;
+    return shape;
+}
+
 void NxKitScene::RecordContacts(float dt)
 {
     const float skin = SkinWidth();
@@ -236,30 +262,43 @@ void NxKitScene::RecordContacts(float dt)
         const bool flipped = a1->serial < a0->serial;
         const NxKitPairKey key = flipped ? NxKitPairKey::Of(a1->owner, a1->serial, a0->owner, a0->serial)
                                          : NxKitPairKey::Of(a0->owner, a0->serial, a1->owner, a1->serial);
-        uint32_t pairIndex = NxKitContactGather::kNone;
-        for (int p = 0; p < contacts; ++p)
+        // The points within the skin; a manifold without any adds no pair.
+        int within[MANIFOLD_CACHE_SIZE];
+        int inside = 0;
+        for (int p = 0; p < contacts && p < MANIFOLD_CACHE_SIZE; ++p)
+            if (!(m->getContactPoint(p).getDistance() > skin))
+                within[inside++] = p;
+        if (inside == 0)
+            continue;
+        bool added;
+        const uint32_t pairIndex = g.FindOrAddPair(key, added);
+        NxKitContactGather::Pair& pair = g.pairs[pairIndex];
+        if (added)
         {
-            const btManifoldPoint& pt = m->getContactPoint(p);
-            if (pt.getDistance() > skin)
-                continue;
-            if (pairIndex == NxKitContactGather::kNone)
+            pair.actors[0] = flipped ? a1 : a0;
+            pair.actors[1] = flipped ? a0 : a1;
+            pair.flags = flags;
+            pair.awake = Awake(a0) || Awake(a1);
+            pair.lastPosition = g.LastPosition(key, touching);
+        }
+        // Two lone shapes (the common case) make one shape pair for the whole manifold.
+        // (Neither side is a trigger here: a lone shape is the link's own.)
+        const bool lone = l0->directShape && l1->directShape;
+        uint32_t shape = NxKitContactGather::kNone;
+        if (lone)
+            shape = flipped ? g.ShapePairOf(pair, l1->directShape, l0->directShape, written)
+                            : g.ShapePairOf(pair, l0->directShape, l1->directShape, written);
+        // Summed in the same order as point by point into the pair.
+        NxVec3 normalSum = pair.normalForce, frictionSum = pair.frictionForce;
+        for (int k = 0; k < inside; ++k)
+        {
+            const btManifoldPoint& pt = m->getContactPoint(within[k]);
+            if (!lone)
             {
-                bool added;
-                pairIndex = g.FindOrAddPair(key, added);
-                NxKitContactGather::Pair& found = g.pairs[pairIndex];
-                if (added)
-                {
-                    found.actors[0] = flipped ? a1 : a0;
-                    found.actors[1] = flipped ? a0 : a1;
-                    found.flags = flags;
-                    found.awake = Awake(a0) || Awake(a1);
-                    found.lastPosition = g.LastPosition(key, touching);
-                }
+                NxShape* s0 = l0->directShape ? l0->directShape : ShapeOfObject(o0, pt.m_index0);
+                NxShape* s1 = l1->directShape ? l1->directShape : ShapeOfObject(o1, pt.m_index1);
+                shape = flipped ? g.ShapePairOf(pair, s1, s0, written) : g.ShapePairOf(pair, s0, s1, written);
             }
-            NxKitContactGather::Pair& pair = g.pairs[pairIndex];
-            // (Neither side is a trigger here: a lone shape is the link's own.)
-            NxShape* s0 = l0->directShape ? l0->directShape : ShapeOfObject(o0, pt.m_index0);
-            NxShape* s1 = l1->directShape ? l1->directShape : ShapeOfObject(o1, pt.m_index1);
             btVector3 normal = pt.m_normalWorldOnB; // from body 1 towards body 0
             btVector3 normalForce(0, 0, 0), frictionForce(0, 0, 0);
             if (dt > 0)
@@ -270,36 +309,12 @@ void NxKitScene::RecordContacts(float dt)
             }
             if (flipped)
             {
-                std::swap(s0, s1);
                 normal = -normal;
                 normalForce = -normalForce;
                 frictionForce = -frictionForce;
             }
-            pair.normalForce += ToNx(normalForce);
-            pair.frictionForce += ToNx(frictionForce);
-            // Shape pairs of an actor pair in the order first met; most pairs have one.
-            uint32_t shape = pair.lastShape;
-            if (shape == NxKitContactGather::kNone || g.shapes[shape].shapes[0] != s0 || g.shapes[shape].shapes[1] != s1)
-            {
-                shape = pair.firstShape;
-                while (shape != NxKitContactGather::kNone && (g.shapes[shape].shapes[0] != s0 || g.shapes[shape].shapes[1] != s1))
-                    shape = g.shapes[shape].next;
-                if (shape == NxKitContactGather::kNone)
-                {
-                    shape = static_cast<uint32_t>(g.shapes.size());
-                    g.shapes.push_back({{s0, s1}, NxKitContactGather::kNone, 0, written});
-                    if (pair.lastShape == NxKitContactGather::kNone)
-                        pair.firstShape = shape;
-                    else
-                    {
-                        uint32_t last = pair.firstShape;
-                        while (g.shapes[last].next != NxKitContactGather::kNone)
-                            last = g.shapes[last].next;
-                        g.shapes[last].next = shape;
-                    }
-                }
-                pair.lastShape = shape;
-            }
+            normalSum += ToNx(normalForce);
+            frictionSum += ToNx(frictionForce);
             NxKitContactGather::Shape& sp = g.shapes[shape];
             apart = apart || sp.firstPoint + sp.pointCount != written;
             ++sp.pointCount;
@@ -309,6 +324,8 @@ void NxKitScene::RecordContacts(float dt)
             cp.separation = pt.getDistance();
             pointShapes[written++] = shape;
         }
+        pair.normalForce = normalSum;
+        pair.frictionForce = frictionSum;
     }
     // Rare: a shape pair met in more than one manifold with others between. Its points are put
     // together, each shape pair's in the order met.

@@ -291,6 +291,9 @@ struct NxKitContactGather
     std::vector<NxContactShapePair> delivery;
     // The pair's index and whether it was added now.
     uint32_t FindOrAddPair(const NxKitPairKey& key, bool& added);
+    // The pair's shape pair of these two shapes, added after its others when new (its points
+    // then start at firstPoint).
+    uint32_t ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1, uint32_t firstPoint);
     // The pair's place among `before` (the pairs touching after the last step), or kNone.
     uint32_t LastPosition(const NxKitPairKey& key, const std::vector<NxKitPairKey>& before) const;
 };
