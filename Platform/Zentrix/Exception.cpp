@@ -8,7 +8,7 @@
 namespace zx
 {
 
-thread_local StackFrame* StackFrame::s_Top = nullptr;
+constinit thread_local StackFrame* StackFrame::s_Top = nullptr;
 
 std::string StackFrame::CurrentTrace()
 {

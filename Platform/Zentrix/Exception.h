@@ -142,7 +142,8 @@ private:
     StackFrame* m_Previous;
     const char* m_File = nullptr;
     int m_Line = 0;
-    static thread_local StackFrame* s_Top;
+    // Initialised without code, so other files reach it without a per-access initialisation check.
+    static constinit thread_local StackFrame* s_Top;
 };
 
 // Invoker of the parameterless script constructor ".ctor": runs T::Ctor() when T has one.

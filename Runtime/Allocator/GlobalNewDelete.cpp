@@ -9,7 +9,8 @@
 
 namespace
 {
-void* NewBlock(size_t size, int alignment, const char* file)
+// Inlined into each operator, so that the manager's inline paths are the operators' whole body.
+[[gnu::always_inline]] inline void* NewBlock(size_t size, int alignment, const char* file)
 {
     void* block = GetMemoryManager().Allocate(size, alignment, kMemNewDelete, 0, file, 0);
     if (!block)
@@ -17,12 +18,12 @@ void* NewBlock(size_t size, int alignment, const char* file)
     return block;
 }
 
-void* NewBlockNoThrow(size_t size, int alignment, const char* file) noexcept
+[[gnu::always_inline]] inline void* NewBlockNoThrow(size_t size, int alignment, const char* file) noexcept
 {
     return GetMemoryManager().Allocate(size, alignment, kMemNewDelete, 0, file, 0);
 }
 
-void DeleteBlock(void* block) noexcept
+[[gnu::always_inline]] inline void DeleteBlock(void* block) noexcept
 {
     GetMemoryManager().Deallocate(block, kMemNewDelete);
 }

@@ -252,15 +252,26 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache()
 void SmallBlockHeap::ReleaseCache(ThreadCache* cache)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    // The cache's spans lose their owner and are offered to every cache: first those with slots
+    // to give, then the part-carved ones, then the slots the cache held.
+    for (Span* span = m_Spans; span; span = span->nextInHeap)
+        if (span->owner == cache)
+            span->owner = nullptr;
     for (size_t c = 0; c < kClassCount; ++c)
     {
+        while (Span* span = cache->withPooled[c])
+        {
+            cache->withPooled[c] = span->nextPooled;
+            OfferSpan(span);
+        }
+        if (Span* span = cache->carving[c]; span && !span->pooled && span->carved.load(std::memory_order_relaxed) < span->slotCount)
+            OfferSpan(span);
+        cache->carving[c] = nullptr;
         ThreadCache::Bin& bin = cache->bins[c];
         while (FreeSlot* slot = bin.head)
         {
             bin.head = slot->next;
-            SetNext(reinterpret_cast<char*>(slot), m_Classes[c].free);
-            m_Classes[c].free = slot;
-            ++m_Classes[c].freeCount;
+            PoolSlot(reinterpret_cast<char*>(slot), c);
         }
         SetCount(bin, 0);
     }
@@ -276,45 +287,116 @@ void SmallBlockHeap::ReleaseCache(ThreadCache* cache)
     MemoryManager::LowLevelFree(cache);
 }
 
-uint32_t SmallBlockHeap::TakeLocked(size_t classIndex, uint32_t count, FreeSlot*& head)
+SmallBlockHeap::Span* SmallBlockHeap::NewSpan(size_t classIndex, ThreadCache* owner)
+{
+    Span* span = TakeSpan();
+    if (!span)
+        return nullptr;
+    span->classIndex = static_cast<uint32_t>(classIndex);
+    span->slotSize = static_cast<uint32_t>(classIndex * 16);
+    span->divisor = ~uint64_t(0) / span->slotSize + 1;
+    span->slotCount = static_cast<uint32_t>((kSpanSize - kSpanHeader) / span->slotSize);
+    span->carved.store(0, std::memory_order_relaxed);
+    span->owner = owner;
+    span->nextPooled = nullptr;
+    span->pooled = nullptr;
+    span->nextInHeap = m_Spans;
+    // Published last: a reader that finds this heap here finds the rest of the header.
+    span->heap.store(this, std::memory_order_release);
+    m_Spans = span;
+    return span;
+}
+
+// A span is listed while it has something to give: an owned one on its owner's list while it has
+// pooled slots (its uncarved slots the owner reaches as its carving span), one without an owner
+// on the heap's list while it has pooled or uncarved slots.
+void SmallBlockHeap::OfferSpan(Span* span)
+{
+    Span*& list = span->owner ? span->owner->withPooled[span->classIndex] : m_Classes[span->classIndex].orphans;
+    span->nextPooled = list;
+    list = span;
+}
+
+void SmallBlockHeap::PoolSlot(char* slot, size_t classIndex)
+{
+    Span* span = SpanAt(reinterpret_cast<uintptr_t>(slot));
+    const bool listed = span->pooled || (!span->owner && span->carved.load(std::memory_order_relaxed) < span->slotCount);
+    SetNext(slot, span->pooled);
+    span->pooled = reinterpret_cast<FreeSlot*>(slot);
+    ++m_Classes[classIndex].freeCount;
+    if (!listed)
+        OfferSpan(span);
+}
+
+uint32_t SmallBlockHeap::TakeLocked(ThreadCache* cache, size_t classIndex, uint32_t count, FreeSlot*& head)
 {
     SizeClass& c = m_Classes[classIndex];
     uint32_t taken = 0;
-    while (taken < count && c.free)
-    {
-        FreeSlot* slot = c.free;
-        c.free = slot->next;
-        --c.freeCount;
+    auto take = [&](FreeSlot* slot) {
         SetNext(reinterpret_cast<char*>(slot), head);
         head = slot;
         ++taken;
-    }
-    while (taken < count)
-    {
-        Span* span = c.carving;
-        if (!span || span->carved.load(std::memory_order_relaxed) == span->slotCount)
-        {
-            span = TakeSpan();
-            if (!span)
-                break;
-            span->classIndex = static_cast<uint32_t>(classIndex);
-            span->slotSize = static_cast<uint32_t>(classIndex * 16);
-            span->divisor = ~uint64_t(0) / span->slotSize + 1;
-            span->slotCount = static_cast<uint32_t>((kSpanSize - kSpanHeader) / span->slotSize);
-            span->carved.store(0, std::memory_order_relaxed);
-            span->nextInHeap = m_Spans;
-            // Published last: a reader that finds this heap here finds the rest of the header.
-            span->heap.store(this, std::memory_order_release);
-            m_Spans = span;
-            c.carving = span;
-        }
+    };
+    auto carve = [&](Span* span) {
         const uint32_t carved = span->carved.load(std::memory_order_relaxed);
-        char* slot = span->Slots() + size_t(carved) * span->slotSize;
         span->carved.store(carved + 1, std::memory_order_relaxed);
         ++m_Carved;
-        SetNext(slot, head);
-        head = reinterpret_cast<FreeSlot*>(slot);
-        ++taken;
+        take(reinterpret_cast<FreeSlot*>(span->Slots() + size_t(carved) * span->slotSize));
+    };
+    auto pop = [&](Span* span) {
+        FreeSlot* slot = span->pooled;
+        span->pooled = slot->next;
+        --c.freeCount;
+        take(slot);
+    };
+    while (taken < count)
+    {
+        if (cache)
+        {
+            if (Span* span = cache->withPooled[classIndex])
+            {
+                while (taken < count && span->pooled)
+                    pop(span);
+                if (!span->pooled)
+                    cache->withPooled[classIndex] = span->nextPooled;
+                continue;
+            }
+            if (Span* span = cache->carving[classIndex]; span && span->carved.load(std::memory_order_relaxed) < span->slotCount)
+            {
+                while (taken < count && span->carved.load(std::memory_order_relaxed) < span->slotCount)
+                    carve(span);
+                continue;
+            }
+        }
+        Span* span = c.orphans;
+        if (span && cache)
+        {
+            // Taken over whole: its pooled slots and its uncarved ones are this cache's from now on.
+            c.orphans = span->nextPooled;
+            span->owner = cache;
+            if (span->pooled)
+                OfferSpan(span);
+            if (span->carved.load(std::memory_order_relaxed) < span->slotCount)
+                cache->carving[classIndex] = span;
+            continue;
+        }
+        if (span)
+        {
+            if (span->pooled)
+                pop(span);
+            else
+                carve(span);
+            if (!span->pooled && span->carved.load(std::memory_order_relaxed) == span->slotCount)
+                c.orphans = span->nextPooled;
+            continue;
+        }
+        span = NewSpan(classIndex, cache);
+        if (!span)
+            break;
+        if (cache)
+            cache->carving[classIndex] = span;
+        else
+            OfferSpan(span);
     }
     return taken;
 }
@@ -325,7 +407,7 @@ SmallBlockHeap::FreeSlot* SmallBlockHeap::Refill(ThreadCache* cache, size_t clas
     uint32_t taken;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        taken = TakeLocked(classIndex, kBatch, head);
+        taken = TakeLocked(cache, classIndex, kBatch, head);
     }
     if (taken == 0)
         return nullptr;
@@ -338,16 +420,13 @@ void SmallBlockHeap::Flush(ThreadCache* cache, size_t classIndex, uint32_t keep)
 {
     ThreadCache::Bin& bin = cache->bins[classIndex];
     std::lock_guard<std::mutex> lock(m_Mutex);
-    SizeClass& c = m_Classes[classIndex];
     uint32_t count = GetCount(bin);
     while (count > keep)
     {
         FreeSlot* slot = bin.head;
         bin.head = slot->next;
         --count;
-        SetNext(reinterpret_cast<char*>(slot), c.free);
-        c.free = slot;
-        ++c.freeCount;
+        PoolSlot(reinterpret_cast<char*>(slot), classIndex);
     }
     SetCount(bin, count);
 }
@@ -421,7 +500,7 @@ void* SmallBlockHeap::AllocateSlow(size_t size)
     {
         free = nullptr;
         std::lock_guard<std::mutex> lock(m_Mutex);
-        TakeLocked(classIndex, 1, free);
+        TakeLocked(nullptr, classIndex, 1, free);
     }
     if (!free)
         return nullptr;
@@ -455,9 +534,7 @@ void SmallBlockHeap::DeallocateSlow(void* block, uint32_t classIndex)
     char* slot = static_cast<char*>(block) - kBlockHeader;
     m_RetiredUsed.fetch_sub(static_cast<int64_t>(ReadSize(slot)), std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(m_Mutex);
-    SetNext(slot, m_Classes[classIndex].free);
-    m_Classes[classIndex].free = reinterpret_cast<FreeSlot*>(slot);
-    ++m_Classes[classIndex].freeCount;
+    PoolSlot(slot, classIndex);
 }
 
 size_t SmallBlockHeap::UsedBytes() const

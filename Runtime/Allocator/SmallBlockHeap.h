@@ -1,6 +1,9 @@
 // Small blocks (up to 1 KiB, alignment up to 16) for the default and new/delete allocators: 64 KiB
 // spans of equal slots, one size class per span, with a cache of free slots per thread so that
-// the common allocation and release take no lock. Every span of every heap lies in one address
+// the common allocation and release take no lock. Each span belongs to the thread cache that took
+// it: slots a cache gives back return to their own span, and a cache refills from its own spans
+// first, so blocks of different threads do not share cache lines. A span of a thread that ended
+// is taken over whole by the next cache that needs one of its class. Every span of every heap lies in one address
 // range reserved once for the process, aligned to the span size, so ownership of any address is a
 // range compare and a read of the span header found by masking the address.
 //
@@ -83,6 +86,7 @@ public:
     {
         FreeSlot* next;
     };
+    struct ThreadCache;
     // The first bytes of every span. A block's slot is found from its address alone: the span by
     // masking, the slot start by an exact divisibility test of the offset.
     struct Span
@@ -98,11 +102,15 @@ public:
         uint32_t slotCount;
         std::atomic<uint32_t> carved; // slots handed out at least once, from the front
         Span* nextInHeap;
-        uint32_t unused1;
-        uint32_t unused2;
-        Span* nextFree; // the process's list of spans without a heap
-        uint32_t unused3;
-        uint32_t unused4;
+        // The rest is the heap's pool, under its lock: the cache the span belongs to (null once
+        // that cache's thread ended), and the span's free slots that no cache holds.
+        ThreadCache* owner;
+        union
+        {
+            Span* nextFree;   // the process's list of spans without a heap
+            Span* nextPooled; // while a heap's: its owner's (or the heap's) list of spans with slots to give
+        };
+        FreeSlot* pooled;
 
         char* Slots() { return reinterpret_cast<char*>(this) + 64; }
     };
@@ -130,6 +138,10 @@ public:
         int64_t published = 0;
         ThreadCache* next = nullptr;
         ThreadCache* previous = nullptr;
+        // Under the heap's lock: per class, the spans of this cache with pooled slots, and the span
+        // it carves new slots from.
+        Span* withPooled[kClassCount] = {};
+        Span* carving[kClassCount] = {};
         char after[64];
     };
     static_assert(sizeof(ThreadCache::Bin) == 16, "a bin sits at its class's slot size from the table's start");
@@ -213,9 +225,9 @@ private:
     [[gnu::always_inline]] inline void ReleaseToCache(ThreadCache* cache, char* slot, size_t slotSize);
     struct SizeClass
     {
-        FreeSlot* free = nullptr;
-        uint32_t freeCount = 0;
-        Span* carving = nullptr;
+        // Spans without an owner that have pooled slots or slots never handed out.
+        Span* orphans = nullptr;
+        uint32_t freeCount = 0; // pooled slots of the class, in all spans
     };
 
     // The paths that take the heap's lock or make a cache; never inlined, so the inline paths
@@ -226,8 +238,15 @@ private:
     ThreadCache* MakeCache();
     FreeSlot* Refill(ThreadCache* cache, size_t classIndex);
     [[gnu::noinline]] void Flush(ThreadCache* cache, size_t classIndex, uint32_t keep);
-    // Up to `count` free slots of the class onto `head`; returns how many. Under m_Mutex.
-    uint32_t TakeLocked(size_t classIndex, uint32_t count, FreeSlot*& head);
+    // The pool, under m_Mutex. Up to `count` free slots of the class onto `head`, for `cache`
+    // (from its own spans, then a span without owner, then a new span), or for a thread without
+    // a cache (null: spans without owner); returns how many.
+    uint32_t TakeLocked(ThreadCache* cache, size_t classIndex, uint32_t count, FreeSlot*& head);
+    // A free slot back to its span's pool.
+    void PoolSlot(char* slot, size_t classIndex);
+    // Lists `span` where its slots are offered: its owner's list, or the heap's orphans.
+    void OfferSpan(Span* span);
+    Span* NewSpan(size_t classIndex, ThreadCache* owner);
     void ReleaseCache(ThreadCache* cache);
     [[gnu::noinline]] void NotePeak(ThreadCache* cache, int64_t local);
     // NotePeak, then `block`: the inline path hands over to it as its last step.

@@ -50,10 +50,12 @@ bool StillPrepared(const Animator& animator)
 }
 
 // An animator's step takes about a microsecond, less than waking a worker: the jobs take runs of
-// animators, enough of them to share among the workers and the waiting caller, none shorter than
-// kMinAnimatorsPerJob. Every animator still gets exactly the same step, whichever thread runs it.
-constexpr size_t kMinAnimatorsPerJob = 8;
-constexpr size_t kJobsPerThread = 1;
+// animators, none shorter than kMinAnimatorsPerJob. Several runs per thread, so that threads that
+// start late (a worker still waking) leave their share to those already running, instead of the
+// batch waiting for their one long run. Every animator still gets exactly the same step, whichever
+// thread runs it.
+constexpr size_t kMinAnimatorsPerJob = 4;
+constexpr size_t kJobsPerThread = 3;
 
 struct AnimatorRun
 {

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/ComponentStateVersion.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
 template<class TransferFunction>
@@ -12,6 +13,8 @@ void Behaviour::Transfer(TransferFunction& transfer)
     // Only the flag is stored; enrolment follows on awake.
     transfer.Transfer(m_Enabled, "m_Enabled", 0x101);
     transfer.Align();
+    if (transfer.IsReading())
+        Velto::ComponentStateChanged();
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
@@ -21,6 +24,7 @@ void Behaviour::SetEnabled(bool enabled)
     if ((m_Enabled != 0) == enabled)
         return;
     m_Enabled = enabled ? 1 : 0;
+    Velto::ComponentStateChanged();
     Velto::GameObject* gameObject = GetGameObjectPtr();
     UpdateEnabledState(gameObject && gameObject->IsActive());
 }
@@ -31,6 +35,7 @@ void Behaviour::UpdateEnabledState(bool active)
     if (shouldBeAdded == (m_IsAdded != 0))
         return;
     m_IsAdded = shouldBeAdded ? 1 : 0;
+    Velto::ComponentStateChanged();
     if (shouldBeAdded)
         AddToManager();
     else
@@ -49,6 +54,7 @@ void Behaviour::Deactivate(Velto::DeactivateOperation)
     if (!m_IsAdded)
         return;
     m_IsAdded = 0;
+    Velto::ComponentStateChanged();
     RemoveFromManager();
 }
 

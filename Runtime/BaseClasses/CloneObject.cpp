@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ComponentScriptHost.h"
+#include "Runtime/BaseClasses/ComponentStateVersion.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -102,6 +103,7 @@ Transform* CollectAndProduceGameObjectHierarchy(GameObject& gameObject, Transfor
         copy->SetGameObjectInternal(clone);
         remap.emplace_back(component->GetInstanceID(), copy->GetInstanceID());
     }
+    Velto::ComponentStateChanged();
     if (!transform)
         return nullptr;
 

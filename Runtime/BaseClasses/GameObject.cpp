@@ -9,6 +9,7 @@
 #include <set>
 
 #include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/BaseClasses/ComponentStateVersion.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -30,6 +31,14 @@ bool IsTransformClass(int classID)
 
 namespace Velto
 {
+namespace
+{
+uint32_t s_ComponentStateVersion = 0;
+}  // namespace
+
+uint32_t GetComponentStateVersion() { return s_ComponentStateVersion; }
+void ComponentStateChanged() { ++s_ComponentStateVersion; }
+
 // ---------------------------------------------------------------------------------------------------
 // Active lists
 
@@ -124,7 +133,11 @@ void GameObject::Transfer(TransferFunction& transfer)
     transfer.SetVersion(4);
     // A copy into another object keeps the destination's own components.
     if (!transfer.HasFlag(kObjectCopy))
+    {
         transfer.Transfer(m_Component, "m_Component", kComponentReferenceFlags);
+        if (transfer.IsReading())
+            ComponentStateChanged();
+    }
     transfer.Transfer(m_Layer, "m_Layer");
     std::string name = GetName();
     transfer.Transfer(name, "m_Name");
@@ -208,6 +221,7 @@ Component* GameObject::FindConflictingComponentPtr(int classID) const
 void GameObject::AddComponentInternal(GameObject& gameObject, Component& component)
 {
     gameObject.m_Component.push_back(ComponentPair{component.GetClassID(), ImmediatePtr<Component>(&component)});
+    ComponentStateChanged();
     component.SetGameObjectInternal(&gameObject);
 }
 
@@ -227,6 +241,7 @@ void GameObject::AddComponentInternal(Component* component)
 void GameObject::RemoveComponentEntry(int index)
 {
     m_Component.erase(m_Component.begin() + index);
+    ComponentStateChanged();
 }
 
 void GameObject::RemoveComponentAtIndex(int index)
@@ -243,6 +258,7 @@ void GameObject::RemoveComponentAtIndex(int index)
 void GameObject::SwapComponents(int index1, int index2)
 {
     std::swap(m_Component[index1], m_Component[index2]);
+    ComponentStateChanged();
 }
 
 void GameObject::SetSupportedMessagesDirty()
@@ -490,6 +506,7 @@ void GameObject::RepairLoadedComponentEntries()
                              Object::ClassIDToString(m_Component[i].classID).c_str()),
                       kError, GetInstanceID());
             m_Component[i].classID = component->GetClassID();
+            ComponentStateChanged();
         }
         ++i;
     }

@@ -78,8 +78,7 @@ JobScheduler::~JobScheduler()
     if (m_ThreadCount)
     {
         m_Quit.store(true);
-        for (int i = 0; i < m_ThreadCount; ++i)
-            m_AwakeSemaphore.Signal();
+        m_Awake.release(m_ThreadCount);
         for (int i = 0; i < m_ThreadCount; ++i)
             m_Threads[i].WaitForExit(true);
     }
@@ -151,11 +150,15 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunc func, void* userData, v
     group.pending.fetch_add(1);
     group.jobs[index] = JobInfo{func, userData, result};
     const int added = group.jobsAdded.fetch_add(1) + 1;
-    // Waking a sleeping worker is a system call: the submitting thread makes one, for the first job nobody
-    // has taken, and each worker that takes a job wakes the next ones while jobs are left (WorkLoop), so
-    // the wake-ups spread over the workers instead of queueing on the caller before its own share.
+    // The first job nobody has taken wakes, in one call, as many sleeping workers as the group has jobs
+    // for besides the caller's share: a wave of workers waking each other would bring the last ones up
+    // after the batch is done. A worker that takes a job still wakes more while jobs are left (WorkLoop),
+    // for workers that were busy elsewhere.
     if (added - group.nextJob.load() == 1)
-        AwakeIdleWorkerThreads(1);
+    {
+        const int announced = static_cast<int>(group.jobs.size()) - index - 1;
+        AwakeIdleWorkerThreads(announced < 1 ? 1 : announced);
+    }
     return true;
 }
 
@@ -238,7 +241,7 @@ void* JobScheduler::WorkLoop(void* data)
         if (more)
             continue;
         scheduler->m_ThreadsIdle.fetch_add(1);
-        scheduler->m_AwakeSemaphore.WaitForSignal();
+        scheduler->m_Awake.acquire();
     }
     // Leave the group, so a later BeginGroup does not wait for this worker.
     if (threadGroup >= 0)
@@ -251,15 +254,16 @@ void* JobScheduler::WorkLoop(void* data)
 
 void JobScheduler::AwakeIdleWorkerThreads(int count)
 {
-    for (int i = 0; i < count && m_ThreadsIdle.load() > 0; ++i)
+    // Claims up to `count` sleepers, so that two wakers never count the same one, then wakes them together.
+    int idle = m_ThreadsIdle.load();
+    int claimed;
+    do
     {
-        if (m_ThreadsIdle.fetch_sub(1) - 1 < 0)
-        {
-            m_ThreadsIdle.fetch_add(1);
+        claimed = idle < count ? idle : count;
+        if (claimed <= 0)
             return;
-        }
-        m_AwakeSemaphore.Signal();
-    }
+    } while (!m_ThreadsIdle.compare_exchange_weak(idle, idle - claimed));
+    m_Awake.release(claimed);
 }
 
 void JobScheduler::WaitForGroup(JobGroupID groupID)

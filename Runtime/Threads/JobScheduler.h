@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <semaphore>
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -73,7 +74,9 @@ private:
     Thread* m_Threads;
     std::atomic<bool> m_Quit{false};
     SimpleLock m_Lock;
-    Semaphore m_AwakeSemaphore;
+    // Wake-ups for sleeping workers: several are given in one call (one system call at most),
+    // so a batch's first submission brings up every worker it has jobs for at once.
+    std::counting_semaphore<kMaxWorkers> m_Awake{0};
     std::atomic<int> m_ThreadsIdle{0};
     std::atomic<int> m_ActiveGroup{0};
 };

@@ -15,6 +15,7 @@
 #include "ScriptApi/UI/InputField.h"
 #include "ScriptApi/UI/InputModules.h"
 #include "ScriptApi/UI/Layout/LayoutGroup.h"
+#include "ScriptApi/UI/Layout/LayoutComponentCache.h"
 #include "ScriptApi/UI/Layout/LayoutRebuilder.h"
 #include "ScriptApi/UI/Mask.h"
 #include "ScriptApi/UI/PointerInputModules.h"
@@ -117,6 +118,7 @@ void ResetEngineUIStatics()
     CanvasUpdateRegistry::ResetForTests();
     LayoutRebuilder::ResetForTests();
     LayoutUtility::ResetForTests();
+    LayoutComponentCache::ResetForTests();
     Graphic::ResetForTests();
     GraphicRegistry::ResetForTests();
     StencilMaterial::ResetForTests();

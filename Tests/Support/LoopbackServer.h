@@ -84,24 +84,41 @@ private:
     static TestCertificates Make()
     {
         const char* tmp = std::getenv("VELTO_TEST_TMP");
-        const std::filesystem::path dir = std::filesystem::path(tmp ? tmp : "/tmp") / "loopback-tls";
-        std::filesystem::create_directories(dir);
-        TestCertificates c{(dir / "ca.pem").string(), (dir / "server.pem").string(), (dir / "server.key").string()};
-        if (!std::filesystem::exists(c.certFile))
+        const std::filesystem::path root = tmp ? tmp : "/tmp";
+        const std::filesystem::path dir = root / "loopback-tls";
+        if (std::filesystem::exists(dir / "server.pem"))
+            return In(dir);
+        // Made in a folder of this process's own and renamed into place whole: test programs started together
+        // on a fresh folder would otherwise sign with each other's half-written authority.
+        std::filesystem::create_directories(root);
+        std::string made = (root / "loopback-tls-XXXXXX").string();
+        if (mkdtemp(made.data()) == nullptr)
+            return TestCertificates{};
+        const std::string script =
+            "cd '" + made + "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
+            "-keyout ca.key -out ca.pem -days 3650 -subj /CN=VeltoTestCA 2>/dev/null && "
+            "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key "
+            "-out server.csr -subj /CN=localhost 2>/dev/null && "
+            "printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\\n' > ext.cnf && "
+            "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem "
+            "-days 3650 -extfile ext.cnf 2>/dev/null";
+        if (std::system(script.c_str()) != 0)
+            return TestCertificates{};
+        std::error_code error;
+        std::filesystem::rename(made, dir, error);
+        if (!error)
+            return In(dir);
+        // Another program's set got there first; a folder left incomplete by an older run is passed over.
+        if (std::filesystem::exists(dir / "server.pem"))
         {
-            const std::string d = dir.string();
-            const std::string script =
-                "cd '" + d + "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-                "-keyout ca.key -out ca.pem -days 3650 -subj /CN=VeltoTestCA 2>/dev/null && "
-                "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key "
-                "-out server.csr -subj /CN=localhost 2>/dev/null && "
-                "printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\\n' > ext.cnf && "
-                "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.tmp "
-                "-days 3650 -extfile ext.cnf 2>/dev/null && mv server.tmp server.pem";
-            if (std::system(script.c_str()) != 0)
-                c = TestCertificates{};
+            std::filesystem::remove_all(made, error);
+            return In(dir);
         }
-        return c;
+        return In(made);
+    }
+    static TestCertificates In(const std::filesystem::path& dir)
+    {
+        return TestCertificates{(dir / "ca.pem").string(), (dir / "server.pem").string(), (dir / "server.key").string()};
     }
 };
 

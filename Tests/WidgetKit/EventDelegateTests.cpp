@@ -283,6 +283,42 @@ TEST_F(EventDelegateTest, FieldParametersPassedByValueAllocateNothingPerCall)
     EXPECT_NE(record->get_value().Get(), record->get_value().Get());
 }
 
+// Fixed values and public fields the method takes as they are go straight to the call: each call reads what
+// its records hold then, and a field's value is taken before the method runs, even when it changes that field.
+TEST_F(EventDelegateTest, ArgumentsTakenAsTheyAreFollowTheirRecords)
+{
+    zx::Ref<PlayButton> source = NewObject("Source")->AddComponent<PlayButton>();
+    zx::Ref<PlayButton> other = NewObject("Other")->AddComponent<PlayButton>();
+    source->level = 4;
+    other->level = 8;
+
+    zx::Ref<EventDelegate::Parameter> fixed = Fixed(zx::Box(int32_t(1)));
+    zx::Ref<EventDelegate> take = Entry("TakeInt");
+    SetParameters(take, {fixed});
+    EXPECT_TRUE(take->Execute());
+    fixed->set_value(zx::Box(int32_t(2)));
+    EXPECT_TRUE(take->Execute());
+
+    zx::Ref<EventDelegate::Parameter> field = zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(source.Get()), zx::Str("level"));
+    SetParameters(take, {field});
+    EXPECT_TRUE(take->Execute());
+    field->obj = zx::Ref<api::Object>(other.Get());
+    EXPECT_TRUE(take->Execute());
+
+    zx::Ref<EventDelegate> raise = zx::New<EventDelegate>(source.Get(), zx::Str("RaiseLevel"));
+    SetParameters(raise, {zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(source.Get()), zx::Str("level"))});
+    EXPECT_TRUE(raise->Execute());
+    EXPECT_TRUE(raise->Execute());
+    EXPECT_EQ(24, source->level);
+
+    zx::Ref<EventDelegate> object = Entry("TakeObject");
+    SetParameters(object, {Fixed(zx::Ref<zx::Object>(other.GetObject()))});
+    EXPECT_TRUE(object->Execute());
+    EXPECT_EQ((std::vector<std::string>{"TakeInt(1)", "TakeInt(2)", "TakeInt(4)", "TakeInt(8)", "RaiseLevel(4)",
+                                        "RaiseLevel(14)", "TakeObject(button Other)"}),
+              Calls());
+}
+
 TEST_F(EventDelegateTest, IdentityTextAndEnabledState)
 {
     zx::Ref<EventDelegate> empty = zx::New<EventDelegate>();

@@ -141,7 +141,7 @@ protected:
             script += std::to_string(++tick) + " touch move 0 " + std::to_string(x0 + (x1 - x0) * s / steps) + " " +
                       std::to_string(y0 + (y1 - y0) * s / steps) + "\n";
         script += std::to_string(++tick) + " touch up 0 " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
-        return Run({"--data", m_Data, "--headless", "--size", "640x480", "--frames", "200", "--script", WriteScript(script)});
+        return Run({"--data", m_Data, "--headless", "--skip-draw", "--size", "640x480", "--frames", "200", "--script", WriteScript(script)});
     }
     // Interface x of a left-box card's slot.
     static float CardX(int slot) { return -kKitBoxX + kKitBoxGridX + kKitCardPitch * slot; }

@@ -47,6 +47,7 @@ void ProbeTween::OnUpdate(float factor, bool isFinished)
     char text[48];
     std::snprintf(text, sizeof text, "%g%s", factor, isFinished ? " end" : "");
     TweenSamples().push_back(text);
+    lastValue = factor;
 }
 
 std::vector<std::string> ProbeTween::TakeSamples()
@@ -105,6 +106,7 @@ void PlayButton::Describe(zx::ClassBuilder<PlayButton>& b)
     b.Method<&PlayButton::RemoveSelf>("RemoveSelf");
     b.Method<&PlayButton::TakeInt>("TakeInt");
     b.Method<&PlayButton::TakeObject>("TakeObject");
+    b.Method<&PlayButton::RaiseLevel>("RaiseLevel");
     b.Method<&PlayButton::ClickOther>("ClickOther");
     b.Method<&PlayButton::MakeDefault>("MakeDefault");
     b.Method<&PlayButton::get_score>("get_score");
@@ -152,6 +154,11 @@ void PlayButton::TakeObject(zx::Ref<zx::Object> value)
         Calls().push_back("TakeObject(" + std::to_string(zx::Unbox<int32_t>(value)) + ")");
     else
         Calls().push_back("TakeObject(other)");
+}
+void PlayButton::RaiseLevel(const int32_t& value)
+{
+    level += 10;
+    Calls().push_back("RaiseLevel(" + std::to_string(value) + ")");
 }
 void PlayButton::ClickOther()
 {

@@ -32,6 +32,9 @@ public:
     void PlayAgain();
     void ResetAndPlayAgain();
 
+    // The value of the last sample, as given.
+    float lastValue;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
 };
@@ -62,6 +65,8 @@ public:
     void RemoveSelf();
     void TakeInt(int32_t value);
     void TakeObject(zx::Ref<zx::Object> value);
+    // Raises `level` by ten, then notes the value it was given (read by reference to a copy or to the field).
+    void RaiseLevel(const int32_t& value);
     // Sends "OnClick" to `other`, noting which trigger runs.
     void ClickOther();
     static void MakeDefault();

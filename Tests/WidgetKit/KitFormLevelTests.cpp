@@ -117,7 +117,7 @@ protected:
         const std::string script = "1 level " + std::to_string(kKitFormLevel) + "\n5 tap " + std::to_string(x) + " " +
                                    std::to_string(y) + "\n15 text \"" + text + "\"\n20 key down " + end + "\n21 key up " + end +
                                    "\n";
-        return Run({"--data", m_Data, "--headless", "--size", "1136x640", "--frames", "40", "--script", WriteScript(script)});
+        return Run({"--data", m_Data, "--headless", "--skip-draw", "--size", "1136x640", "--frames", "40", "--script", WriteScript(script)});
     }
 };
 

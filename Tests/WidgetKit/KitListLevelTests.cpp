@@ -119,7 +119,7 @@ protected:
         for (int y = from + step; step > 0 ? y <= to : y >= to; y += step)
             script += std::to_string(++tick) + " touch move 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
         script += std::to_string(++tick) + " touch up 0 " + std::to_string(x) + " " + std::to_string(to) + "\n";
-        return Run({"--data", data, "--headless", "--size", "640x480", "--frames", "240", "--script", WriteScript(script)});
+        return Run({"--data", data, "--headless", "--skip-draw", "--size", "640x480", "--frames", "240", "--script", WriteScript(script)});
     }
     // The view's screen column: the middle of its clip region.
     static int ViewX() { return kKitListScreenWidth / 2 + kKitListViewX; }
@@ -165,7 +165,8 @@ TEST_F(KitListLevelTest, ADragOnTheScrollBarScrollsTheListAndATapOnItsTrackMoves
     script += std::to_string(++tick) + " touch up 0 " + std::to_string(x) + " 290\n";
     script += std::to_string(tick + 30) + " tap " + std::to_string(x) + " 390\n";
     LogCapture cap;
-    ASSERT_EQ(0, Run({"--data", m_Data, "--headless", "--size", "640x480", "--frames", "100", "--script", WriteScript(script)}))
+    ASSERT_EQ(0, Run({"--data", m_Data, "--headless", "--skip-draw", "--size", "640x480", "--frames", "100", "--script",
+                      WriteScript(script)}))
         << cap.All();
     ASSERT_EQ(m_Seen.y.size(), m_Seen.barValues.size());
     ASSERT_GT(m_Seen.y.size(), 60u);

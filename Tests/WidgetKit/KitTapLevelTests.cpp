@@ -58,8 +58,8 @@ TEST_F(KitTapLevelTest, TapsReachTheWidgetAndThePlayFieldWithTheirSequences)
     const std::string script =
         WriteScript("5 tap " + std::to_string(568 + kKitTapWidgetX) + " 320\n10 tap 100 100\n");
     LogCapture cap;
-    ASSERT_EQ(0, Run({"--data", data, "--headless", "--size", "1136x640", "--level", "1", "--frames", "16", "--script",
-                      script}))
+    ASSERT_EQ(0, Run({"--data", data, "--headless", "--skip-draw", "--size", "1136x640", "--level", "1", "--frames", "16",
+                      "--script", script}))
         << cap.All();
     const std::vector<std::string> expected = {
         "Tap Widget: OnPress(true)", "Tap Widget: OnSelect(true)", "Tap Widget: OnPress(false)", "Tap Widget: OnClick",
@@ -155,7 +155,7 @@ TEST_P(KitTapEdgeTest, ATapJustOutsideTheBoxMissesItAndOneJustInsideHits)
     ASSERT_TRUE(BuildKitTestFolder(data));
     LogCapture cap;
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    ASSERT_EQ(0, Run({"--data", data, "--headless", "--size", size, "--level", "1", "--frames", std::to_string(tick + 2),
+    ASSERT_EQ(0, Run({"--data", data, "--headless", "--skip-draw", "--size", size, "--level", "1", "--frames", std::to_string(tick + 2),
                       "--script", WriteScript(script)}))
         << cap.All();
     std::vector<std::string> clicks;

@@ -2,6 +2,7 @@
 // notifications and the generic Begin, through a tween that notes its samples.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -151,6 +152,44 @@ TEST_F(UITweenerTest, EasingMethodsTable)
     EXPECT_NEAR(0.5f, UITweener::Ease(M::EaseInOut, true, 0.5f), 1e-6f);
     EXPECT_NEAR(0.765625f, UITweener::Ease(M::BounceIn, false, 0.5f), 1e-6f);
     EXPECT_NEAR(0.0f, UITweener::Ease(static_cast<M>(77), false, 0.0f), 1e-6f);
+}
+
+// A tween begun from code samples its linear curve without asking the curve, to the bit: every easing method
+// over factors inside, at the ends of and beyond 0..1 gives what a curve of the same keys evaluates. A curve
+// set in its place is the one sampled.
+TEST_F(UITweenerTest, TheBegunLinearCurveSamplesAsTheCurveEvaluates)
+{
+    using M = UITweener::Method;
+    zx::Ref<ProbeTween> begun = UITweener::Begin<ProbeTween>(m_Go, 1.0f);
+    ASSERT_TRUE(begun);
+    zx::Ref<zx::Array<api::Keyframe>> linearKeys = zx::Array<api::Keyframe>::New(2);
+    linearKeys->Data()[0] = api::Keyframe{0.0f, 0.0f, 0.0f, 1.0f};
+    linearKeys->Data()[1] = api::Keyframe{1.0f, 1.0f, 1.0f, 0.0f};
+    zx::Ref<api::AnimationCurve> linear = zx::New<api::AnimationCurve>(linearKeys);
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (M method : {M::Linear, M::EaseIn, M::EaseOut, M::EaseInOut, M::BounceIn, M::BounceOut})
+        for (bool steeper : {false, true})
+            for (float factor : {0.0f, -0.0f, 1e-7f, 0.1f, 1.0f / 3.0f, 0.5f, 0.7f, 0.99999994f, 1.0f, 1.25f, -0.5f})
+            {
+                SCOPED_TRACE(std::to_string(static_cast<int>(method) * 2 + steeper) + " at " + std::to_string(factor));
+                begun->method = method;
+                begun->steeperCurves = steeper;
+                begun->Sample(factor, false);
+                EXPECT_EQ(bits(linear->Evaluate(UITweener::Ease(method, steeper, factor))), bits(begun->lastValue));
+            }
+
+    zx::Ref<zx::Array<api::Keyframe>> flatKeys = zx::Array<api::Keyframe>::New(2);
+    flatKeys->Data()[0] = api::Keyframe{0.0f, 0.0f, 0.0f, 0.0f};
+    flatKeys->Data()[1] = api::Keyframe{1.0f, 1.0f, 0.0f, 0.0f};
+    begun->animationCurve = zx::New<api::AnimationCurve>(flatKeys);
+    begun->method = M::Linear;
+    begun->Sample(0.25f, false);
+    EXPECT_FLOAT_EQ(begun->animationCurve->Evaluate(0.25f), begun->lastValue);
+    EXPECT_NE(0.25f, begun->lastValue);
 }
 
 TEST_F(UITweenerTest, FinishCallbacksOneShotPersistentAndReAdded)

@@ -66,6 +66,8 @@ const char* GetPlayerUsage()
            "  --level N       once the first level is up, load level N of the build list instead\n"
            "  --clock DATE    with --frames: the local date virtual time starts from (YYYY-MM-DD[THH:MM:SS[.fff]])\n"
            "  --game-settings FILE  the game's account values (\"key=value\" lines) in place of its settings asset\n"
+           "  --skip-draw     with --frames: every frame runs, but the cameras and overlay canvases draw only the\n"
+           "                  frames screenshots read (for runs no picture is judged of)\n"
            "  --help          this text\n"
            "controls: resign (or pause), activate (or resume), background, foreground, memory-warning, focus,\n"
            "unfocus, quit; typed on stdin,\n"
@@ -99,6 +101,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             options.headless = true;
         else if (arg == "--allow-network")
             options.allowNetwork = true;
+        else if (arg == "--skip-draw")
+            options.skipDraw = true;
         else if (arg == "--data")
             options.dataFolder = value;
         else if (arg == "--home")
@@ -178,6 +182,11 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
     if (options.clockGiven && options.frames < 0)
     {
         error = "--clock needs --frames: the date moves on with virtual time";
+        return false;
+    }
+    if (options.skipDraw && options.frames < 0)
+    {
+        error = "--skip-draw needs --frames: a run someone watches draws every frame";
         return false;
     }
     // The engine finds its files in the "Data" folder of the application bundle.

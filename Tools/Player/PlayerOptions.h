@@ -27,6 +27,7 @@ struct PlayerOptions
     bool clockGiven = false;    // --clock ISO-DATE: the local date and time virtual time starts from
     int64_t clockStart = 0;     //   (microseconds since 1970-01-01, local time)
     std::string gameSettings;   // --game-settings FILE: the game's account values in place of its settings asset
+    bool skipDraw = false;      // --skip-draw: with --frames, the cameras and overlay canvases draw only for screenshots
 };
 
 // False with `error` set when the command line cannot be used.

@@ -122,6 +122,8 @@ int PlayerRun::Run(int argc, char** argv)
             printf_console("velto-player: no OpenGL ES context; the frames run on the null device\n");
             GetShellFlags().selectedRenderingAPI = apiOpenGLES2;
         }
+        if (m_Options.skipDraw)
+            GateDrawing(true);
         Activate();
         badLevel = m_Options.level >= 0 && !StartChosenLevel(m_Options.level);
         if (!badLevel)
@@ -132,6 +134,8 @@ int PlayerRun::Run(int argc, char** argv)
     }
     if (!GetHostExit().requested)
         Terminate();
+    if (m_Options.skipDraw)
+        GateDrawing(false);
     // A level the build list lacks is a command line the player cannot use.
     if (badLevel)
         GetHostExit().code = 2;
@@ -194,6 +198,7 @@ void PlayerRun::RunLoop()
             return;
         LoadPendingStartLevel();
         ApplyControls(ticks);
+        ChooseDrawing();
         if (m_Display.GL().IsWindowed())
             PollWindow(ticks);
         // The advertisement network's views report once their frames are up.

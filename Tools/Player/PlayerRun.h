@@ -63,6 +63,17 @@ private:
 
     void IssuePendingScreenshot();
 
+    // --skip-draw: the cameras' and the overlay canvases' steps are wrapped for the run, and call through only
+    // while a screenshot waits (the capture reads a frame drawn in an earlier pass). Everything else in the
+    // frame runs as in a drawn run; only what the cameras call back while they draw does not.
+    void GateDrawing(bool install);
+    void ChooseDrawing();
+    static bool& DrawsFrames();
+    static bool& DrewFrame();
+    static PlayerLoopCallback& WrappedDraw(int slot);
+    template <int Slot>
+    static void GatedDraw();
+
     void ApplyControls(int tick);
 
     // Posted commands due at this tick join the script as its lines stamped with the tick, after the

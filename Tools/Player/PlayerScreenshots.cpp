@@ -1,5 +1,8 @@
-// PlayerScreenshots: the screenshots a script or the window asks for, one capture per presented frame.
+// PlayerScreenshots: the screenshots a script or the window asks for, one capture per presented frame, and
+// the frames a --skip-draw run draws for them.
 #include "Tools/Player/PlayerRun.h"
+
+#include <utility>
 
 #include "Runtime/Misc/Capture/CaptureScreenshot.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -14,10 +17,69 @@ void PlayerRun::IssuePendingScreenshot()
 {
     if (m_PendingShots.empty() || IsScreenshotQueued())
         return;
+    // A run that skips the draw draws again first: the capture waits for a pass that drew its frame.
+    if (m_Options.skipDraw && !DrewFrame())
+    {
+        DrawsFrames() = true;
+        return;
+    }
     const PendingShot shot = m_PendingShots.front();
     m_PendingShots.pop_front();
     RequestCaptureScreenshot(shot.path, shot.superSize);
     if (shot.withViews)
         m_Display.CaptureShellViewsNext();
     printf_console("velto-player: screenshot %s\n", shot.path.c_str());
+}
+
+bool& PlayerRun::DrawsFrames()
+{
+    static bool s_Draws = true;
+    return s_Draws;
+}
+
+bool& PlayerRun::DrewFrame()
+{
+    static bool s_Drew = false;
+    return s_Drew;
+}
+
+PlayerLoopCallback& PlayerRun::WrappedDraw(int slot)
+{
+    static PlayerLoopCallback s_Wrapped[kPlayerLoopHookCount] = {};
+    return s_Wrapped[slot];
+}
+
+template <int Slot>
+void PlayerRun::GatedDraw()
+{
+    if (Slot == kPlayerLoopHookRenderCameras)
+        DrewFrame() = DrawsFrames();
+    if (DrawsFrames() && WrappedDraw(Slot) != nullptr)
+        WrappedDraw(Slot)();
+}
+
+void PlayerRun::GateDrawing(bool install)
+{
+    static const std::pair<int, PlayerLoopCallback> kGates[] = {
+        {kPlayerLoopHookRenderCameras, &GatedDraw<kPlayerLoopHookRenderCameras>},
+        {kPlayerLoopHookCanvasManagerRenderOverlays, &GatedDraw<kPlayerLoopHookCanvasManagerRenderOverlays>}};
+    for (const auto& [slot, gate] : kGates)
+    {
+        PlayerLoopCallback& hook = GetModuleHooks().playerLoop[slot];
+        if (install && hook != gate)
+        {
+            WrappedDraw(slot) = hook;
+            hook = gate;
+        }
+        else if (!install && hook == gate)
+            hook = WrappedDraw(slot);
+    }
+    DrawsFrames() = !install;
+    DrewFrame() = false;
+}
+
+void PlayerRun::ChooseDrawing()
+{
+    if (m_Options.skipDraw)
+        DrawsFrames() = !m_PendingShots.empty() || IsScreenshotQueued();
 }

@@ -2,6 +2,7 @@
 // arguments, and the list operations controls run their callbacks with.
 #include "WidgetKit/Interaction/EventDelegate.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -386,6 +387,8 @@ bool EventDelegate::Execute()
         return true;
     }
 
+    if (ExecuteDirect(count))
+        return true;
     if (mArgs.IsNull() || mArgs->GetLength() != count)
         mArgs = zx::Array<zx::Ref<zx::Object>>::New(count);
     for (int32_t i = 0; i < count; ++i)
@@ -424,6 +427,71 @@ bool EventDelegate::Execute()
         RethrowDelegateError(error);
     // A refused call did not run.
     return argumentError == nullptr;
+}
+
+bool EventDelegate::ExecuteDirect(int32_t count)
+{
+    // Room for the usual few arguments; a field's value is copied out before the call, as the checked path's
+    // box would hold it, so a method that changes the field still sees the value it was called with.
+    constexpr int32_t kDirectArguments = 8;
+    constexpr uint32_t kDirectValueBytes = 32;
+    if (count > kDirectArguments || static_cast<size_t>(count) != mMethod->params.size())
+        return false;
+    zx::Type* const* types = mMethod->params.data();
+    const zx::Ref<Parameter>* records = mParameters->Data();
+    void* pointers[kDirectArguments];
+    alignas(16) unsigned char values[kDirectArguments][kDirectValueBytes];
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const zx::Type* type = types[i];
+        Parameter* record = records[i].Get();
+        if (!type || type->byRef || !type->klass || !record)
+            return false;
+        zx::Class* target = type->klass;
+        const bool reference = target->IsReferenceType();
+        if (zx::Object* fixed = record->mValue.GetObject())
+        {
+            zx::Class* source = fixed->GetClass();
+            if (reference ? !source->IsSubclassOf(target) : source != target)
+                return false;
+            pointers[i] = reference ? static_cast<void*>(fixed) : reinterpret_cast<char*>(fixed) + zx::kObjectHeaderSize;
+            continue;
+        }
+        if (!record->cached)
+            record->LookUpMember();
+        const zx::Field* field = record->fieldInfo;
+        if (record->propInfo || !field)
+            return false;
+        const char* address = (field->flags & zx::kFieldStatic) ? static_cast<const char*>(field->staticAddress)
+                              : record->obj.GetObject() ? reinterpret_cast<const char*>(record->obj.GetObject()) + field->offset
+                                                        : nullptr;
+        if (!address)
+            return false;
+        zx::Class* stored = field->type->klass;
+        if (reference)
+        {
+            if (!stored->IsReferenceType())
+                return false;
+            zx::Object* value = *reinterpret_cast<zx::Object* const*>(address);
+            if (value && !value->GetClass()->IsSubclassOf(target))
+                return false;
+            pointers[i] = value;
+            continue;
+        }
+        const uint32_t size = target->m_ValueSize;
+        if (stored != target || size > kDirectValueBytes)
+            return false;
+        if (size == 4)
+            std::memcpy(values[i], address, 4);
+        else
+            std::memcpy(values[i], address, size);
+        pointers[i] = values[i];
+    }
+    ZentrixException* error = nullptr;
+    zentrix_runtime_invoke(mMethod, mTarget.GetObject(), pointers, &error);
+    if (error)
+        RethrowDelegateError(error);
+    return true;
 }
 
 void EventDelegate::LogArgumentError(zx::Object* error)
@@ -537,6 +605,14 @@ void EventDelegate::Execute(zx::Ref<List> list)
             ++i;
             continue;
         }
+        // Long lists are mostly waiting on memory: the next entry is fetched while this one runs.
+        if (i + 1 < list->Count())
+            if (EventDelegate* next = (*list)[i + 1].Get())
+            {
+                __builtin_prefetch(next);
+                if (ParameterArray* params = next->mParameters.Get())
+                    __builtin_prefetch(params);
+            }
         try
         {
             del->Execute();

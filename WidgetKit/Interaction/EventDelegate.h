@@ -103,6 +103,10 @@ public:
 
 private:
     void Cache();
+    // The call with parameters when every argument is a fixed value or a public field that the method takes
+    // as it is (no conversion, no by-reference parameter): the values go straight to the invoker. False, with
+    // nothing read or called, when an argument needs the checked path.
+    bool ExecuteDirect(int32_t count);
     bool EqualsCallback(const zx::Ref<Callback>& callback);
     void LogArgumentError(zx::Object* error);
 

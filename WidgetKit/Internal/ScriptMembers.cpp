@@ -14,6 +14,7 @@ bool IsCallablePublic(const zx::Method* method, const std::string& name, size_t 
     return method->name == name && method->params.size() == params && !method->isGeneric && method->invoker &&
            (method->flags & 7u) == zx::kMethodPublic;
 }
+} // namespace
 
 char* FieldAddress(const zx::Field* field, zx::Object* target)
 {
@@ -21,7 +22,6 @@ char* FieldAddress(const zx::Field* field, zx::Object* target)
         return static_cast<char*>(field->staticAddress);
     return target ? reinterpret_cast<char*>(target) + field->offset : nullptr;
 }
-} // namespace
 
 zx::Method* FindPublicGetter(zx::Class* klass, const std::string& name)
 {

@@ -15,6 +15,8 @@ zx::Method* FindPublicGetter(zx::Class* klass, const std::string& name);
 zx::Method* FindPublicSetter(zx::Class* klass, const std::string& name);
 // The public, non-constant field of that name (instance or static) of the class or a base.
 zx::Field* FindPublicField(zx::Class* klass, const std::string& name);
+// Where the field's value lives: in target (none for a null target), or the static's storage.
+char* FieldAddress(const zx::Field* field, zx::Object* target);
 // The field's value on target (ignored for a static field): the reference, or a boxed copy of a value.
 zx::Ref<zx::Object> ReadField(const zx::Field* field, zx::Object* target);
 // ReadField, with a value field's value copied into `scratch` (boxed anew only when it is null or of another

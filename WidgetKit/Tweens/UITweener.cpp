@@ -51,6 +51,7 @@ void UITweener::Describe(zx::ClassBuilder<UITweener>& b)
     b.Field("mAmountPerDelta", &UITweener::mAmountPerDelta).NonSerialized();
     b.Field("mFactor", &UITweener::mFactor).NonSerialized();
     b.Field("mTemp", &UITweener::mTemp).NonSerialized();
+    b.Field("mLinearCurve", &UITweener::mLinearCurve).NonSerialized();
     b.Method<&UITweener::get_amountPerDelta>("get_amountPerDelta");
     b.Method<&UITweener::get_tweenFactor>("get_tweenFactor");
     b.Method<&UITweener::set_tweenFactor>("set_tweenFactor");
@@ -280,7 +281,11 @@ float UITweener::Ease(Method easing, bool steeper, float factor)
 void UITweener::Sample(float factor, bool isFinished)
 {
     float v = Ease(method, steeperCurves, factor);
-    if (!animationCurve.IsNull())
+    // Keys (0, 0) and (1, 1) with unit slopes make the segment's cubic u * 1 + 0 with u = v - 0, which is
+    // v + 0 to the bit (a negative zero comes out positive); the end and anything outside go to the curve.
+    if (!animationCurve.IsNull() && animationCurve.Get() == mLinearCurve.Get() && v >= 0.0f && v < 1.0f)
+        v = v + 0.0f;
+    else if (!animationCurve.IsNull())
         v = animationCurve->Evaluate(v);
     OnUpdate(v, isFinished);
 }
@@ -347,6 +352,7 @@ void UITweener::PrepareBegin(float newDuration)
     mAmountPerDelta = std::fabs(get_amountPerDelta());
     style = Style::Once;
     animationCurve = DefaultCurve();
+    mLinearCurve = animationCurve;
     eventReceiver = nullptr;
     callWhenFinished = nullptr;
     set_enabled(true);

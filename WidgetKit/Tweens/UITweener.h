@@ -114,6 +114,9 @@ protected:
     float mAmountPerDelta;
     float mFactor;
     zx::Ref<EventDelegate::List> mTemp;
+    // The linear curve Begin made, whose keys nothing can change afterwards (data is only ever read into new
+    // components, and a curve's keys are set when it is made): over [0, 1) it gives back its input exactly.
+    zx::Ref<api::AnimationCurve> mLinearCurve;
 
 private:
     void Finish();

@@ -1,7 +1,8 @@
-// One frame of 200 generic animators (3 bones, 2 layers) in ratio rounds in one process: their evaluation
-// chains (FK step and write step) in a plain loop on this thread, the update pipeline with no job worker,
-// the pipeline with the workers a device of this machine's processor count gets, and with seven workers (an
-// eight-core device's count).
+// One frame of 200 generic animators (3 bones, 2 layers) in ratio rounds in one process: the update pipeline
+// with no job worker (the reference: one thread), their evaluation chains (FK step and write step) in a
+// plain loop on this thread, the pipeline with the workers a device of this machine's processor count gets,
+// and with seven workers (an eight-core device's count). The wall ratio of seven workers is the one that
+// counts, on a machine whose other cores are idle (say the load beside it).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -85,8 +86,9 @@ int main(int argc, char** argv)
         };
     };
     const std::string withWorkers = "pipeline, " + std::to_string(workers) + " workers";
-    bench::RatioRounds("200 animators a frame: the pipeline against the chains in a plain loop", rounds,
-                       {{"chains in a loop",
+    bench::RatioRounds("200 animators a frame: the pipeline with workers against one thread", rounds,
+                       {{"pipeline, no worker", pipeline(&none)},
+                        {"chains in a loop",
                          [] {
                              return bench::Seconds([] {
                                  for (int f = 0; f < kFramesPerRound; ++f)
@@ -99,7 +101,6 @@ int main(int argc, char** argv)
                                      }
                              });
                          }},
-                        {"pipeline, no worker", pipeline(&none)},
                         {withWorkers, pipeline(&all)},
                         {"pipeline, 7 workers", pipeline(&seven)}});
     std::printf("  (median us / %d = one frame; the workers' CPU time counts in the process CPU ratio, the wall "

@@ -4,16 +4,25 @@
 // engine code calls), and the global operator new and delete (routed through the manager).
 // mimalloc, where its Debian package is installed, is loaded at run time as a further reference
 // (through its own entry points, so it replaces nothing); missing, it is named and skipped. tcmalloc
-// and jemalloc cannot join in one process this way: loaded late, tcmalloc's free lists break as soon
+// and jemalloc cannot join in one process this way (loaded late, tcmalloc's free lists break as soon
 // as a thread cache fills, and jemalloc needs static thread-local room that a loaded library no
-// longer gets.
-// The memory manager is started as the player does.
+// longer gets), so each serves malloc in a child process of its own, this program started again
+// with the library preloaded: the child times the same churn through malloc when asked, round by
+// round, and the parent keeps it in the rotation. A library that did not take over malloc in its
+// child is named and skipped.
+// The memory manager is started as the player does (in the children too).
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <cstring>
 #include <dlfcn.h>
 #include <new>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,6 +31,8 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "bench/RatioRounds.h"
+
+extern char** environ;
 
 namespace
 {
@@ -95,44 +106,37 @@ void GiveLoaded(const LoadedAllocator& a, void* block)
     reinterpret_cast<void (*)(void*)>(a.give)(block);
 }
 
-void* Take(Path path, size_t size)
+// Each path's calls are inlined into its own churn loop, as they are into engine code (the memory
+// manager's common paths are inline by design); a switch on the path at run time would add a call
+// and a dispatch to the engine paths alone, the compiler inlining only the loaded references' jumps.
+template <Path path>
+[[gnu::always_inline]] inline void* Take(size_t size)
 {
-    switch (path)
-    {
-    case Path::Malloc:
+    if constexpr (path == Path::Malloc)
         return std::malloc(size);
-    case Path::DefaultAllocator:
+    else if constexpr (path == Path::DefaultAllocator)
         return GetMemoryManager().GetAllocator(kMemDefault)->Allocate(size, 16);
-    case Path::ManagerDefaultLabel:
+    else if constexpr (path == Path::ManagerDefaultLabel)
         return GetMemoryManager().Allocate(size, 16, kMemDefault);
-    case Path::NewDelete:
+    else if constexpr (path == Path::NewDelete)
         return ::operator new(size);
-    case Path::Mimalloc:
+    else
         return TakeLoaded(g_Loaded[0], size);
-    }
-    return nullptr;
 }
 
-void Give(Path path, void* block)
+template <Path path>
+[[gnu::always_inline]] inline void Give(void* block)
 {
-    switch (path)
-    {
-    case Path::Malloc:
+    if constexpr (path == Path::Malloc)
         std::free(block);
-        return;
-    case Path::DefaultAllocator:
+    else if constexpr (path == Path::DefaultAllocator)
         GetMemoryManager().GetAllocator(kMemDefault)->Deallocate(block);
-        return;
-    case Path::ManagerDefaultLabel:
+    else if constexpr (path == Path::ManagerDefaultLabel)
         GetMemoryManager().Deallocate(block, kMemDefault);
-        return;
-    case Path::NewDelete:
+    else if constexpr (path == Path::NewDelete)
         ::operator delete(block);
-        return;
-    case Path::Mimalloc:
+    else
         GiveLoaded(g_Loaded[0], block);
-        return;
-    }
 }
 
 // `ops` replacements in a window of live blocks; the window starts full and ends empty.
@@ -143,17 +147,17 @@ void RunChurn(unsigned seed, int ops)
     const Churn churn(seed);
     live.assign(kWindow, nullptr);
     for (size_t i = 0; i < kWindow; ++i)
-        live[i] = Take(path, churn.sizes[i]);
+        live[i] = Take<path>(churn.sizes[i]);
     for (int step = 0; step < ops; ++step)
     {
         const size_t index = size_t(step) & (kSteps - 1);
         void*& slot = live[churn.slots[index]];
-        Give(path, slot);
-        slot = Take(path, churn.sizes[index]);
+        Give<path>(slot);
+        slot = Take<path>(churn.sizes[index]);
         benchmark::DoNotOptimize(slot);
     }
     for (void* block : live)
-        Give(path, block);
+        Give<path>(block);
 }
 
 template <Path path>
@@ -180,6 +184,116 @@ double FourThreads()
     });
 }
 
+// ---- References in child processes ----
+// The child's side: answers "ready <allocator>" (the library that serves malloc), then for each
+// request byte ('1': one thread, '4': four threads) one line of CPU and wall seconds.
+int RunReferenceChild(const char* expected)
+{
+    Dl_info info{};
+    void* malloc_ = dlsym(RTLD_DEFAULT, "malloc");
+    const bool served = malloc_ && dladdr(malloc_, &info) && info.dli_fname && std::strstr(info.dli_fname, expected);
+    std::printf("%s %s\n", served ? "ready" : "missing", info.dli_fname ? info.dli_fname : "?");
+    std::fflush(stdout);
+    if (!served)
+        return 0;
+    char request;
+    while (read(0, &request, 1) == 1)
+    {
+        const double cpu = request == '4' ? FourThreads<Path::Malloc>() : OneThread<Path::Malloc>();
+        std::printf("%.9f %.9f\n", cpu, bench::LastWallSeconds());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// The parent's side: one child per allocator, kept for every round.
+struct ChildReference
+{
+    const char* name;
+    const char* library; // preloaded in the child
+    const char* match;   // part of the file name of the library that must serve malloc there
+    pid_t pid = -1;
+    int toChild = -1;
+    FILE* fromChild = nullptr;
+
+    bool Start(const char* self, const char* part)
+    {
+        int in[2], out[2];
+        // Close-on-exec, so that no other child holds this one's ends (its input would never end).
+        if (pipe2(in, O_CLOEXEC) != 0)
+            return false;
+        if (pipe2(out, O_CLOEXEC) != 0)
+        {
+            close(in[0]);
+            close(in[1]);
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0)
+                env.emplace_back(*e);
+        env.push_back(std::string("LD_PRELOAD=") + library);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string childFlag = std::string("--reference-child=") + match;
+        std::string opsFlag = "--ops=" + std::to_string(g_OpsPerRound);
+        std::vector<char*> argv = {const_cast<char*>(self), const_cast<char*>(part), childFlag.data(), opsFlag.data(), nullptr};
+        std::fflush(stdout);
+        const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        toChild = in[1];
+        fromChild = fdopen(out[0], "r");
+        if (spawned != 0)
+            pid = -1;
+        char line[512] = {};
+        if (spawned != 0 || !fromChild || !std::fgets(line, sizeof(line), fromChild) || std::strncmp(line, "ready ", 6) != 0)
+        {
+            std::printf("%s not loaded (%s): its rows are skipped\n", name, spawned != 0 ? "no child" : line[0] ? line : "child ended");
+            Stop();
+            return false;
+        }
+        return true;
+    }
+    double Run(char request)
+    {
+        double cpu = 0, wall = 0;
+        if (write(toChild, &request, 1) != 1 || std::fscanf(fromChild, "%lf %lf", &cpu, &wall) != 2)
+            std::printf("%s: the child stopped answering\n", name);
+        bench::LastWallSeconds() = wall;
+        return cpu;
+    }
+    void Stop()
+    {
+        if (toChild >= 0)
+            close(toChild);
+        if (fromChild)
+            std::fclose(fromChild);
+        toChild = -1;
+        fromChild = nullptr;
+        if (pid > 0)
+        {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+        }
+        pid = -1;
+    }
+};
+
+ChildReference g_Children[] = {
+    {"tcmalloc-minimal", "libtcmalloc_minimal.so.4", "libtcmalloc_minimal"},
+    {"jemalloc", "libjemalloc.so.2", "libjemalloc"},
+};
+
 template <Path path>
 void BM_Churn(benchmark::State& state)
 {
@@ -192,13 +306,13 @@ void BM_Churn(benchmark::State& state)
         const size_t index = step++ & (kSteps - 1);
         void*& slot = live[churn.slots[index]];
         if (slot)
-            Give(path, slot);
-        slot = Take(path, churn.sizes[index]);
+            Give<path>(slot);
+        slot = Take<path>(churn.sizes[index]);
         benchmark::DoNotOptimize(slot);
     }
     for (void* block : live)
         if (block)
-            Give(path, block);
+            Give<path>(block);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK_TEMPLATE(BM_Churn, Path::Malloc);
@@ -212,14 +326,17 @@ BENCHMARK_TEMPLATE(BM_Churn, Path::DefaultAllocator)->Threads(4);
 int main(int argc, char** argv)
 {
     bench::StartMemoryManagerAsPlayer();
+    int rounds = 11;
+    const char* childOf = nullptr;
+    for (int i = 1; i < argc; ++i)
+        if (std::sscanf(argv[i], "--rounds=%d", &rounds) != 1 && std::sscanf(argv[i], "--ops=%d", &g_OpsPerRound) != 1 &&
+            std::strncmp(argv[i], "--reference-child=", 18) == 0)
+            childOf = argv[i] + 18;
+    if (childOf)
+        return RunReferenceChild(childOf);
     LoadReferenceAllocators();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) != 1)
-            std::sscanf(argv[i], "--ops=%d", &g_OpsPerRound);
     std::vector<bench::Variant> one = {{"glibc malloc/free", &OneThread<Path::Malloc>},
                                        {"ALLOC_DEFAULT", &OneThread<Path::DefaultAllocator>},
                                        {"memory manager, label Default", &OneThread<Path::ManagerDefaultLabel>},
@@ -242,9 +359,26 @@ int main(int argc, char** argv)
         one.push_back({a.name, l.one});
         four.push_back({a.name, l.four});
     }
-    bench::RatioRounds("Small-block churn, one thread (" + std::to_string(g_OpsPerRound) + " replacements)", rounds, one);
-    bench::RatioRounds("Small-block churn, four threads at once (" + std::to_string(g_OpsPerRound) + " replacements each)",
-                       rounds, four);
+    for (ChildReference& c : g_Children)
+        if (c.Start(argv[0], "AllocatorRatioBenchmark"))
+        {
+            one.push_back({c.name, [&c] { return c.Run('1'); }});
+            four.push_back({c.name, [&c] { return c.Run('4'); }});
+        }
+    // The engine's paths against each reference (from the median CPU ratios to glibc).
+    auto againstReferences = [](const std::vector<bench::Variant>& variants, const std::vector<double>& medians) {
+        std::printf("  -- against the references (quotients of the median CPU ratios)\n");
+        for (size_t r = 4; r < variants.size(); ++r)
+            for (size_t e = 1; e < 4; ++e)
+                std::printf("  %-44s %.3f\n", (variants[e].name + " / " + variants[r].name).c_str(), medians[e - 1] / medians[r - 1]);
+    };
+    againstReferences(one, bench::RatioRounds("Small-block churn, one thread (" + std::to_string(g_OpsPerRound) + " replacements)",
+                                              rounds, one));
+    againstReferences(four, bench::RatioRounds("Small-block churn, four threads at once (" + std::to_string(g_OpsPerRound) +
+                                                   " replacements each)",
+                                               rounds, four));
+    for (ChildReference& c : g_Children)
+        c.Stop();
     benchmark::Shutdown();
     return 0;
 }

@@ -84,8 +84,9 @@ protected:
         seededhome::CopySeed(m_Seed, m_Home.Path());
         playtest::PlaytestBot bot(kWidth, kHeight);
         Bot() = &bot;
+        // Nothing drawn: the scores are the game's logic alone, which runs as in a drawn run.
         exitCode = Run({"--data", m_GameData, "--frames", std::to_string(kFrameBudget), "--size",
-                        std::to_string(kWidth) + "x" + std::to_string(kHeight), "--clock", clock});
+                        std::to_string(kWidth) + "x" + std::to_string(kHeight), "--clock", clock, "--skip-draw"});
         Bot() = nullptr;
         return bot.Run();
     }

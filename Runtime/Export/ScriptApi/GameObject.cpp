@@ -37,6 +37,7 @@ ScriptCall s_GetActiveInHierarchy("VeltoEngine.GameObject::get_activeInHierarchy
 ScriptCall s_GameObjectGetTag("VeltoEngine.GameObject::get_tag()");
 ScriptCall s_GameObjectSetTag("VeltoEngine.GameObject::set_tag(System.String)");
 ScriptCall s_SetIsStatic("VeltoEngine.GameObject::set_isStatic(System.Boolean)");
+ScriptCall s_GetComponentStateVersion("VeltoEngine.GameObject::Internal_GetComponentStateVersion()");
 ScriptCall s_GameObjectSendMessage(
     "VeltoEngine.GameObject::SendMessage(System.String,System.Object,VeltoEngine.SendMessageOptions)");
 
@@ -151,6 +152,7 @@ bool GameObject::get_activeInHierarchy() { return s_GetActiveInHierarchy.Get<boo
 zx::Ref<zx::String> GameObject::get_tag() { return zx::Ref<zx::String>(s_GameObjectGetTag.Get<Str (*)(Self)>()(this)); }
 void GameObject::set_tag(zx::Ref<zx::String> value) { s_GameObjectSetTag.Get<void (*)(Self, Str)>()(this, value.Get()); }
 void GameObject::set_isStatic(bool value) { s_SetIsStatic.Get<void (*)(Self, bool)>()(this, value); }
+int32_t GameObject::Internal_GetComponentStateVersion() { return s_GetComponentStateVersion.Get<int32_t (*)()>()(); }
 
 void GameObject::SendMessage(zx::Ref<zx::String> methodName, zx::Ref<zx::Object> value, SendMessageOptions options)
 {
@@ -185,6 +187,7 @@ void GameObject::DescribeMembers(zx::ClassBuilder<GameObject>& b)
     b.Method<&GameObject::get_tag>("get_tag");
     b.Method<&GameObject::set_tag>("set_tag");
     b.Method<&GameObject::set_isStatic>("set_isStatic");
+    b.Method<&GameObject::Internal_GetComponentStateVersion>("Internal_GetComponentStateVersion").Private();
     b.Method<static_cast<void (GameObject::*)(S, zx::Ref<zx::Object>, SendMessageOptions)>(&GameObject::SendMessage)>(
         "SendMessage");
     b.Method<static_cast<void (GameObject::*)(S)>(&GameObject::SendMessage)>("SendMessage");

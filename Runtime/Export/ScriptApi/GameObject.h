@@ -63,6 +63,9 @@ public:
     zx::Ref<zx::String> get_tag();
     void set_tag(zx::Ref<zx::String> value);
     void set_isStatic(bool value);
+    // The engine's count of component-list and behaviour-enrolment changes (any object): what a script
+    // asked of components stays true while it is unchanged.
+    static int32_t Internal_GetComponentStateVersion();
 
     void SendMessage(zx::Ref<zx::String> methodName, zx::Ref<zx::Object> value, SendMessageOptions options);
     void SendMessage(zx::Ref<zx::String> methodName) { SendMessage(methodName, nullptr, SendMessageOptions::RequireReceiver); }

@@ -24,6 +24,9 @@ ScriptCall s_FindObjectsOfType("VeltoEngine.Object::FindObjectsOfType(System.Typ
 // Script references to engine objects test null the way the engine does: a destroyed object is null.
 bool WrapperIsNullLike(const zx::Object* object)
 {
+    // A wrapper that holds its engine object is never null: the engine's test answers the same without a call.
+    if (static_cast<const Object*>(object)->m_VeltoRuntimeReferenceData.cachedPtr != 0)
+        return false;
     return s_CompareBaseObjectsInternal.Get<bool (*)(const zx::Object*, zx::Object*)>()(object, nullptr);
 }
 } // namespace

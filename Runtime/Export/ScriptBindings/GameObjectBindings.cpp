@@ -1,5 +1,6 @@
 // Native bindings of `VeltoEngine.GameObject`: creation, component queries, activity, layer, tag and
 // messages. Every member resolves the instance with GetReference, so a destroyed game object throws.
+#include "Runtime/BaseClasses/ComponentStateVersion.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptBindings/GameObjectBindingHelpers.h"
@@ -79,6 +80,8 @@ void GameObject_CUSTOM_SendMessage(GameObjectSelf self, ICallString methodName, 
 {
     Scripting::SendScriptingMessage(*self, methodName.AsUTF8(), value, 0);
 }
+
+int GameObject_CUSTOM_Internal_GetComponentStateVersion() { return static_cast<int>(Velto::GetComponentStateVersion()); }
 } // namespace
 
 #define INTERNAL_CALL DEFINE_INTERNAL_CALL_REGISTRATION

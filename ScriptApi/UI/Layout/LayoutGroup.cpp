@@ -8,6 +8,7 @@
 #include "ScriptApi/UI/Layout/AspectRatioFitter.h"
 #include "ScriptApi/UI/Layout/ContentSizeFitter.h"
 #include "ScriptApi/UI/Layout/GridLayoutGroup.h"
+#include "ScriptApi/UI/Layout/LayoutComponentCache.h"
 #include "ScriptApi/UI/Layout/LayoutElement.h"
 
 namespace api::ui
@@ -15,6 +16,16 @@ namespace api::ui
 namespace
 {
 float Clamp(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
+
+// Only the first ignorer counts, whether or not it is enabled.
+bool IgnoresLayout(zx::Ref<api::RectTransform> child)
+{
+    LayoutComponentCache::Snapshot components(child);
+    for (int32_t i = 0; i < components.Count(); ++i)
+        if (components.Is(i, LayoutComponentCache::kIgnorer))
+            return zx::DynamicAs<ILayoutIgnorer>(components.At(i).Get())->get_ignoreLayout();
+    return false;
+}
 } // namespace
 
 // ---- LayoutGroup --------------------------------------------------------------------------------
@@ -78,21 +89,16 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
     zx::Ref<api::RectTransform> rect = get_rectTransform();
     if (!rect)
         return;
-    zx::Ref<ComponentList> ignorers = ComponentListPool::Get();
     const int32_t count = rect->get_childCount();
     for (int32_t i = 0; i < count; ++i)
     {
         zx::Ref<api::RectTransform> child = zx::As<api::RectTransform>(rect->GetChild(i));
         if (!child || !child->get_gameObject()->get_activeInHierarchy())
             continue;
-        // Only the first ignorer counts, whether or not it is enabled.
-        ignorers->Clear();
-        GetComponentsImplementing<ILayoutIgnorer>(child->get_gameObject(), ignorers);
-        if (ignorers->Count() > 0 && zx::DynamicAs<ILayoutIgnorer>((*ignorers)[0].GetObject())->get_ignoreLayout())
+        if (IgnoresLayout(child))
             continue;
         m_RectChildren->Add(child);
     }
-    ComponentListPool::Release(ignorers);
     m_Tracker.Clear();
 }
 

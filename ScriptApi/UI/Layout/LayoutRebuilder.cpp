@@ -1,6 +1,8 @@
 // The layout rebuilder's marking and passes, and the layout queries.
 #include "ScriptApi/UI/Layout/LayoutRebuilder.h"
 
+#include "ScriptApi/UI/Layout/LayoutComponentCache.h"
+
 #include <algorithm>
 #include <cmath>
 #include <climits>
@@ -30,17 +32,28 @@ void CalculateVertical(zx::Ref<api::Component> c) { zx::Ref<ILayoutElement>(zx::
 void SetHorizontal(zx::Ref<api::Component> c) { zx::Ref<ILayoutController>(zx::DynamicAs<ILayoutController>(c.Get()))->SetLayoutHorizontal(); }
 void SetVertical(zx::Ref<api::Component> c) { zx::Ref<ILayoutController>(zx::DynamicAs<ILayoutController>(c.Get()))->SetLayoutVertical(); }
 
-template <class I> bool HasEnabled(zx::Ref<api::RectTransform> rect, zx::Ref<LayoutRebuilder::ComponentPredicate> strip)
+using Kind = LayoutComponentCache::Kind;
+
+bool HasEnabled(zx::Ref<api::RectTransform> rect, Kind kind)
 {
     if (!rect)
         return false;
-    zx::Ref<ComponentList> components = ComponentListPool::Get();
-    GetComponentsImplementing<I>(rect->get_gameObject(), components);
-    bool valid = false;
-    for (int32_t i = 0; i < components->Count() && !valid; ++i)
-        valid = !strip->Invoke((*components)[i]);
-    ComponentListPool::Release(components);
-    return valid;
+    LayoutComponentCache::Snapshot components(rect);
+    for (int32_t i = 0; i < components.Count(); ++i)
+        if (components.Is(i, kind) && !components.IsDisabled(i))
+            return true;
+    return false;
+}
+
+// The enabled components of `rect` of one layout kind, in component order, into a pooled list.
+zx::Ref<ComponentList> EnabledOfKind(zx::Ref<api::RectTransform> rect, Kind kind)
+{
+    zx::Ref<ComponentList> enabled = ComponentListPool::Get();
+    LayoutComponentCache::Snapshot components(rect);
+    for (int32_t i = 0; i < components.Count(); ++i)
+        if (components.Is(i, kind) && !components.IsDisabled(i))
+            enabled->Add(components.At(i));
+    return enabled;
 }
 
 float MinWidthOf(zx::Ref<ILayoutElement> e) { return e->get_minWidth(); }
@@ -55,6 +68,51 @@ template <float (*F)(zx::Ref<ILayoutElement>)> zx::Ref<LayoutUtility::Property> 
     if (slot.IsNull())
         slot = LayoutUtility::Property::Bind<F>();
     return slot;
+}
+
+// The value of the enabled layout element of highest priority (the largest among equals) that sets one.
+template <class Read>
+float BestValue(zx::Ref<api::RectTransform> rect, float defaultValue, zx::Ref<ILayoutElement>& source, Read read)
+{
+    source = nullptr;
+    if (!rect)
+        return 0.0f;
+    float best = defaultValue;
+    int32_t bestPriority = INT32_MIN;
+    LayoutComponentCache::Snapshot components(rect);
+    for (int32_t i = 0; i < components.Count(); ++i)
+    {
+        if (!components.Is(i, LayoutComponentCache::kElement) || components.IsDisabled(i))
+            continue;
+        ILayoutElement* element = components.Element(i);
+        const int32_t priority = element->get_layoutPriority();
+        if (priority < bestPriority)
+            continue;
+        const float value = read(element);
+        if (value < 0.0f || std::isnan(value))
+            continue;
+        if (priority > bestPriority)
+        {
+            best = value;
+            bestPriority = priority;
+            source = zx::Ref<ILayoutElement>(element);
+        }
+        else if (value > best)
+        {
+            best = value;
+            source = zx::Ref<ILayoutElement>(element);
+        }
+    }
+    return best;
+}
+
+// One of the six size queries: its selector is made as the query's static, and read without the delegate.
+template <float (*F)(zx::Ref<ILayoutElement>), float (ILayoutElement::*Getter)()>
+float SizeQuery(zx::Ref<api::RectTransform> rect, zx::Ref<LayoutUtility::Property>& slot)
+{
+    Cached<F>(slot);
+    zx::Ref<ILayoutElement> source;
+    return BestValue(rect, 0.0f, source, [](ILayoutElement* e) { return (e->*Getter)(); });
 }
 } // namespace
 
@@ -128,13 +186,13 @@ void LayoutRebuilder::MarkLayoutRootForRebuild(zx::Ref<api::RectTransform> contr
 bool LayoutRebuilder::ValidLayoutGroup(zx::Ref<api::RectTransform> parent)
 {
     EnsureStatics();
-    return HasEnabled<ILayoutGroup>(parent, s_IsDisabled);
+    return HasEnabled(parent, LayoutComponentCache::kGroup);
 }
 
 bool LayoutRebuilder::ValidController(zx::Ref<api::RectTransform> layoutRoot)
 {
     EnsureStatics();
-    return HasEnabled<ILayoutController>(layoutRoot, s_IsDisabled);
+    return HasEnabled(layoutRoot, LayoutComponentCache::kController);
 }
 
 void LayoutRebuilder::StripDisabledBehavioursFromList(zx::Ref<ComponentList> components)
@@ -150,6 +208,8 @@ void LayoutRebuilder::Rebuild(CanvasUpdate executing)
     if (executing != CanvasUpdate::Layout)
         return;
     EnsureStatics();
+    // Each rect's components are asked of the engine once for the four passes, unless they change meanwhile.
+    LayoutComponentCache::Scope components;
     PerformLayoutCalculation(m_ToRebuild, s_CalculateHorizontal);
     PerformLayoutControl(m_ToRebuild, s_SetHorizontal);
     PerformLayoutCalculation(m_ToRebuild, s_CalculateVertical);
@@ -160,9 +220,7 @@ void LayoutRebuilder::PerformLayoutCalculation(zx::Ref<api::RectTransform> rect,
 {
     if (!rect)
         return;
-    zx::Ref<ComponentList> components = ComponentListPool::Get();
-    GetComponentsImplementing<ILayoutElement>(rect->get_gameObject(), components);
-    StripDisabledBehavioursFromList(components);
+    zx::Ref<ComponentList> components = EnabledOfKind(rect, LayoutComponentCache::kElement);
     if (components->Count() > 0)
     {
         const int32_t children = rect->get_childCount();
@@ -178,9 +236,7 @@ void LayoutRebuilder::PerformLayoutControl(zx::Ref<api::RectTransform> rect, zx:
 {
     if (!rect)
         return;
-    zx::Ref<ComponentList> components = ComponentListPool::Get();
-    GetComponentsImplementing<ILayoutController>(rect->get_gameObject(), components);
-    StripDisabledBehavioursFromList(components);
+    zx::Ref<ComponentList> components = EnabledOfKind(rect, LayoutComponentCache::kController);
     if (components->Count() > 0)
     {
         for (int32_t i = 0; i < components->Count(); ++i)
@@ -264,29 +320,29 @@ float LayoutUtility::GetFlexibleSize(zx::Ref<api::RectTransform> rect, int32_t a
 
 float LayoutUtility::GetMinWidth(zx::Ref<api::RectTransform> rect)
 {
-    return GetLayoutProperty(rect, Cached<&MinWidthOf>(s_MinWidth), 0.0f);
+    return SizeQuery<&MinWidthOf, &ILayoutElement::get_minWidth>(rect, s_MinWidth);
 }
 float LayoutUtility::GetPreferredWidth(zx::Ref<api::RectTransform> rect)
 {
-    return std::max(GetLayoutProperty(rect, Cached<&MinWidthOf>(s_MinWidthForPreferred), 0.0f),
-                    GetLayoutProperty(rect, Cached<&PreferredWidthOf>(s_PreferredWidth), 0.0f));
+    return std::max(SizeQuery<&MinWidthOf, &ILayoutElement::get_minWidth>(rect, s_MinWidthForPreferred),
+                    SizeQuery<&PreferredWidthOf, &ILayoutElement::get_preferredWidth>(rect, s_PreferredWidth));
 }
 float LayoutUtility::GetFlexibleWidth(zx::Ref<api::RectTransform> rect)
 {
-    return GetLayoutProperty(rect, Cached<&FlexibleWidthOf>(s_FlexibleWidth), 0.0f);
+    return SizeQuery<&FlexibleWidthOf, &ILayoutElement::get_flexibleWidth>(rect, s_FlexibleWidth);
 }
 float LayoutUtility::GetMinHeight(zx::Ref<api::RectTransform> rect)
 {
-    return GetLayoutProperty(rect, Cached<&MinHeightOf>(s_MinHeight), 0.0f);
+    return SizeQuery<&MinHeightOf, &ILayoutElement::get_minHeight>(rect, s_MinHeight);
 }
 float LayoutUtility::GetPreferredHeight(zx::Ref<api::RectTransform> rect)
 {
-    return std::max(GetLayoutProperty(rect, Cached<&MinHeightOf>(s_MinHeightForPreferred), 0.0f),
-                    GetLayoutProperty(rect, Cached<&PreferredHeightOf>(s_PreferredHeight), 0.0f));
+    return std::max(SizeQuery<&MinHeightOf, &ILayoutElement::get_minHeight>(rect, s_MinHeightForPreferred),
+                    SizeQuery<&PreferredHeightOf, &ILayoutElement::get_preferredHeight>(rect, s_PreferredHeight));
 }
 float LayoutUtility::GetFlexibleHeight(zx::Ref<api::RectTransform> rect)
 {
-    return GetLayoutProperty(rect, Cached<&FlexibleHeightOf>(s_FlexibleHeight), 0.0f);
+    return SizeQuery<&FlexibleHeightOf, &ILayoutElement::get_flexibleHeight>(rect, s_FlexibleHeight);
 }
 
 float LayoutUtility::GetLayoutProperty(zx::Ref<api::RectTransform> rect, zx::Ref<Property> property, float defaultValue)
@@ -298,39 +354,7 @@ float LayoutUtility::GetLayoutProperty(zx::Ref<api::RectTransform> rect, zx::Ref
 float LayoutUtility::GetLayoutProperty(zx::Ref<api::RectTransform> rect, zx::Ref<Property> property, float defaultValue,
                                        zx::Ref<ILayoutElement>& source)
 {
-    source = nullptr;
-    if (!rect)
-        return 0.0f;
-    float best = defaultValue;
-    int32_t bestPriority = INT32_MIN;
-    zx::Ref<ComponentList> components = ComponentListPool::Get();
-    GetComponentsImplementing<ILayoutElement>(rect->get_gameObject(), components);
-    for (int32_t i = 0; i < components->Count(); ++i)
-    {
-        zx::Ref<api::Component> component = (*components)[i];
-        if (IsDisabledBehaviour(component))
-            continue;
-        zx::Ref<ILayoutElement> element(zx::DynamicAs<ILayoutElement>(component.Get()));
-        const int32_t priority = element->get_layoutPriority();
-        if (priority < bestPriority)
-            continue;
-        const float value = property->Invoke(element);
-        if (value < 0.0f || std::isnan(value))
-            continue;
-        if (priority > bestPriority)
-        {
-            best = value;
-            bestPriority = priority;
-            source = element;
-        }
-        else if (value > best)
-        {
-            best = value;
-            source = element;
-        }
-    }
-    ComponentListPool::Release(components);
-    return best;
+    return BestValue(rect, defaultValue, source, [&](ILayoutElement* e) { return property->Invoke(zx::Ref<ILayoutElement>(e)); });
 }
 
 void RegisterLayoutInterfaces(const char* image)

@@ -9,6 +9,7 @@
 
 #include "Platform/Services/Analytics.h"
 #include "Runtime/Utilities/PlatformClock.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 
 using services::Analytics;
@@ -20,8 +21,7 @@ class AnalyticsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* tmp = std::getenv("VELTO_TEST_TMP");
-        m_Folder = std::filesystem::path(tmp ? tmp : "/tmp") / "analytics-docs";
+        m_Folder = std::filesystem::path(m_Scratch.Path()) / "analytics-docs";
         std::filesystem::remove_all(m_Folder);
         Analytics::Get().Reset();
         Analytics::Get().Configure(m_Folder.string());
@@ -38,6 +38,7 @@ protected:
         return lines;
     }
 
+    TemporaryFolder m_Scratch;
     std::filesystem::path m_Folder;
 };
 

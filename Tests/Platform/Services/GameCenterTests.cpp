@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Platform/Services/GameCenter.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 
 using namespace services;
@@ -18,8 +19,7 @@ class GameCenterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* tmp = std::getenv("VELTO_TEST_TMP");
-        m_Folder = std::filesystem::path(tmp ? tmp : "/tmp") / "gamecenter-docs";
+        m_Folder = std::filesystem::path(m_Scratch.Path()) / "gamecenter-docs";
         std::filesystem::remove_all(m_Folder);
         std::filesystem::create_directories(m_Folder / "GameCenter");
         std::ofstream(m_Folder / "GameCenter" / "player.json")
@@ -51,6 +51,7 @@ protected:
         gc().RunPendingCompletions();
     }
 
+    TemporaryFolder m_Scratch;
     std::filesystem::path m_Folder;
 };
 

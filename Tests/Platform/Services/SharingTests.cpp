@@ -7,6 +7,7 @@
 
 #include "Platform/Services/Sharing.h"
 #include "Runtime/Utilities/PlatformFolders.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -16,8 +17,7 @@ class SharingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* tmp = std::getenv("VELTO_TEST_TMP");
-        m_Home = std::filesystem::path(tmp ? tmp : "/tmp") / "sharing-home";
+        m_Home = std::filesystem::path(m_Scratch.Path()) / "sharing-home";
         std::filesystem::remove_all(m_Home);
         m_PreviousHome = GetApplicationHomeFolder();
         SetApplicationHomeFolder(m_Home.string());
@@ -35,6 +35,7 @@ protected:
     }
     std::filesystem::path Shared(const char* name) const { return m_Home / "Documents" / "Share" / name; }
 
+    TemporaryFolder m_Scratch;
     std::filesystem::path m_Home;
     std::string m_PreviousHome;
 };

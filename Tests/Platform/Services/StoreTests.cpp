@@ -9,6 +9,7 @@
 #include "Platform/Services/ServiceClock.h"
 #include "Platform/Services/Store.h"
 #include "Runtime/Utilities/PlatformClock.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 
 using namespace services;
@@ -20,8 +21,7 @@ class StoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* tmp = std::getenv("VELTO_TEST_TMP");
-        m_Folder = std::filesystem::path(tmp ? tmp : "/tmp") / "store-docs";
+        m_Folder = std::filesystem::path(m_Scratch.Path()) / "store-docs";
         std::filesystem::remove_all(m_Folder);
         std::filesystem::create_directories(m_Folder / "Store");
         std::ofstream(m_Folder / "Store" / "catalogue.json")
@@ -50,6 +50,7 @@ protected:
         return result;
     }
 
+    TemporaryFolder m_Scratch;
     std::filesystem::path m_Folder;
 };
 

@@ -8,6 +8,8 @@
 #include "Platform/iOS/DeviceServices.h"
 #include "Platform/iOS/Digest.h"
 
+#include "Tests/Runtime/File/TemporaryFolder.h"
+
 using namespace ios;
 
 TEST(DeviceProfile, DefaultIsAnIPhone5On81)
@@ -115,8 +117,8 @@ TEST(Digest, MD5MatchesKnownDigestsAndMd5sum)
 
     // The same bytes through the system's md5sum.
     const std::string text = FormatLinkLayerAddress(GetBuiltinDeviceProfiles().front().en0Address);
-    const char* tmp = std::getenv("VELTO_TEST_TMP");
-    const std::string path = std::string(tmp ? tmp : "/tmp") + "/md5-input.txt";
+    const TemporaryFolder scratch;
+    const std::string path = scratch / "md5-input.txt";
     std::ofstream(path, std::ios::binary) << text;
     FILE* pipe = popen(("md5sum " + path).c_str(), "r");
     ASSERT_NE(nullptr, pipe);

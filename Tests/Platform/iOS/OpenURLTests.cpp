@@ -5,15 +5,15 @@
 
 #include "Platform/iOS/DeviceServices.h"
 #include "Runtime/Utilities/PlatformFolders.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
 TEST(OpenURL, RecordsHttpAndHttpsInTheListAndTheHomeLogAndDropsTheRest)
 {
-    const char* tmp = std::getenv("VELTO_TEST_TMP");
-    const std::filesystem::path home = std::filesystem::path(tmp ? tmp : "/tmp") / "open-url-home";
-    std::filesystem::remove_all(home);
+    const TemporaryFolder scratch;
+    const std::filesystem::path home = std::filesystem::path(scratch.Path()) / "open-url-home";
     std::filesystem::create_directories(home);
     const std::string savedHome = GetApplicationHomeFolder();
     SetApplicationHomeFolder(home.string());

@@ -4,6 +4,7 @@
 
 #include "Platform/iOS/RunLoop.h"
 #include "Platform/iOS/URLConnection.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/LoopbackServer.h"
 
@@ -181,8 +182,8 @@ TEST_F(URLConnectionTest, RedirectLoopsAndRedirectsToFilesFail)
 
 TEST_F(URLConnectionTest, ServesFileURLsWithoutHTTPResponse)
 {
-    const std::string path = std::string(std::getenv("VELTO_TEST_TMP") ? std::getenv("VELTO_TEST_TMP") : "/tmp") +
-                             "/url-connection-file.txt";
+    const TemporaryFolder scratch;
+    const std::string path = scratch / "url-connection-file.txt";
     std::ofstream(path) << "file body";
     Recorder recorder;
     Run(Get("file://" + path), recorder);
@@ -295,8 +296,8 @@ TEST_F(URLConnectionTest, DestroyingAConnectionInsideItsCallbackIsSafe)
 
 TEST_F(URLConnectionTest, ALoopResetThatDropsThePumpDoesNotStallLaterRequests)
 {
-    const std::string path = std::string(std::getenv("VELTO_TEST_TMP") ? std::getenv("VELTO_TEST_TMP") : "/tmp") +
-                             "/url-connection-reset.txt";
+    const TemporaryFolder scratch;
+    const std::string path = scratch / "url-connection-reset.txt";
     std::ofstream(path) << "body";
     ios::RunLoop& loop = ios::RunLoop::Main();
     loop.Reset();

@@ -6,6 +6,7 @@
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
 #include "PlatformDependent/iPhonePlayer/ScriptApi/SocialPlatforms.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 
 using namespace api::social;
@@ -33,9 +34,7 @@ protected:
     void SetUp() override
     {
         ScriptApiFixture::SetUp();
-        const char* tmp = std::getenv("VELTO_TEST_TMP");
-        const std::filesystem::path folder = std::filesystem::path(tmp ? tmp : "/tmp") / "gamecenter-engine";
-        std::filesystem::remove_all(folder);
+        const std::filesystem::path folder = std::filesystem::path(m_Scratch.Path()) / "gamecenter-engine";
         services::GameCenter::Get().Reset();
         services::GameCenter::Get().Configure(folder.string());
         GameCenter::ResetGameCenter();
@@ -76,6 +75,8 @@ protected:
         Settle();
         s_Heard.clear();
     }
+
+    TemporaryFolder m_Scratch;
 };
 
 TEST_F(GameCenterTest, LocalUserBeforeSignInAndASecondSignInAnswersAtOnce)

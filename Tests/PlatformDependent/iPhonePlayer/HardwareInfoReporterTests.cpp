@@ -9,6 +9,7 @@
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/GlobalPreferences.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Runtime/Misc/Player/PlayerFixture.h"
 #include "Tests/Support/LoopbackServer.h"
 
@@ -82,8 +83,8 @@ TEST_F(HardwareInfoReporterTest, SendsOnceWhenAllowedAndMarksTheAttemptFirst)
 
     // The hash is the MD5 of the digest input, as md5sum computes it.
     const HardwareInfo info = HardwareInfoReporter::GatherHardwareInfo();
-    const char* tmp = std::getenv("VELTO_TEST_TMP");
-    const std::string path = std::string(tmp ? tmp : "/tmp") + "/hw-digest-input";
+    const TemporaryFolder scratch;
+    const std::string path = scratch / "hw-digest-input";
     std::ofstream(path, std::ios::binary) << HardwareReportDigestInput(info);
     std::string md5;
     if (FILE* pipe = popen(("md5sum '" + path + "'").c_str(), "r"))

@@ -111,6 +111,58 @@ TEST(SmallBlockHeap, CountsHoldWhileAnotherThreadKeepsReleasedSlots)
     EXPECT_EQ(peak.load(), total);
 }
 
+// Two threads that take slots of one class in turns (each turn more than one refill) get them from
+// spans of their own, so no block of one shares a span, let alone a cache line, with the other's. Once
+// both have ended, their spans serve the next thread without a new one, and the counts stay exact.
+TEST(SmallBlockHeap, ThreadsTakeSlotsFromSpansOfTheirOwn)
+{
+    SmallBlockHeap heap(true, nullptr, nullptr);
+    constexpr int kTurns = 12, kPerTurn = 40;
+    std::binary_semaphore turn[2] = {std::binary_semaphore{1}, std::binary_semaphore{0}};
+    std::vector<void*> blocks[2];
+    auto run = [&](int t) {
+        for (int i = 0; i < kTurns; ++i)
+        {
+            turn[t].acquire();
+            for (int k = 0; k < kPerTurn; ++k)
+                blocks[t].push_back(heap.Allocate(48));
+            if (t == 1 && i == kTurns - 1) // the last turn: both threads hold all their blocks
+                EXPECT_EQ(heap.LiveBlocks(), size_t(2 * kTurns * kPerTurn));
+            turn[1 - t].release();
+        }
+        if (t == 0)
+            turn[0].acquire(); // until the check above
+        for (void* block : blocks[t])
+            heap.Deallocate(block);
+    };
+    std::thread first(run, 0), second(run, 1);
+    first.join();
+    second.join();
+    std::set<uintptr_t> spans[2];
+    for (int t = 0; t < 2; ++t)
+        for (void* block : blocks[t])
+            spans[t].insert(SpanStart(block));
+    int shared = 0;
+    for (uintptr_t span : spans[0])
+        shared += int(spans[1].count(span));
+    EXPECT_EQ(shared, 0);
+    EXPECT_EQ(heap.LiveBlocks(), 0u);
+    EXPECT_EQ(heap.UsedBytes(), 0u);
+
+    std::vector<void*> later;
+    for (int k = 0; k < 2 * kTurns * kPerTurn; ++k)
+        later.push_back(heap.Allocate(48));
+    int outside = 0;
+    for (void* block : later)
+        outside += int(!spans[0].count(SpanStart(block)) && !spans[1].count(SpanStart(block)));
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(heap.LiveBlocks(), later.size());
+    EXPECT_EQ(heap.UsedBytes(), later.size() * 48);
+    for (void* block : later)
+        heap.Deallocate(block);
+    EXPECT_EQ(heap.LiveBlocks(), 0u);
+}
+
 // A thread that outlives a heap must not reach that heap's cache through a later heap in the
 // same place of the heap table: the heap that goes clears the entry in every thread.
 TEST(SmallBlockHeap, AHeapThatGoesClearsItsCacheInThreadsThatStay)

@@ -50,7 +50,7 @@ TEST_F(InternalCallRegistrationTest, EachCoreClassRegistersItsMembers)
     for (const std::string& name : GetInternalCallNames())
         ++perClass[ClassOf(name)];
     const std::pair<const char*, int> expected[] = {
-        {"VeltoEngine.Object", 11},    {"VeltoEngine.GameObject", 23},    {"VeltoEngine.Component", 20},
+        {"VeltoEngine.Object", 11},    {"VeltoEngine.GameObject", 24},    {"VeltoEngine.Component", 20},
         {"VeltoEngine.Behaviour", 3},  {"VeltoEngine.DuruZizezodov", 8}, {"VeltoEngine.Coroutine", 1},
         {"VeltoEngine.Transform", 28}, {"VeltoEngine.Quaternion", 4},    {"VeltoEngine.Matrix4x4", 7},
         {"VeltoEngine.Bounds", 3},     {"VeltoEngine.Gradient", 2},

@@ -11,6 +11,7 @@
 #include "Runtime/Export/iPhoneWWW.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/WebStreamFixture.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/LoopbackServer.h"
 
@@ -78,8 +79,8 @@ TEST_F(WWWTest, VersionHeaderGoesOnlyToLowerCaseHttpSchemesAndReplacesTheCallers
     EXPECT_EQ("mine", requests[1].Header("X-Velto-Version"));
 
     // file and ftp URLs never get it: file is served, ftp is not a scheme the connection speaks.
-    const std::string path = std::string(std::getenv("VELTO_TEST_TMP") ? std::getenv("VELTO_TEST_TMP") : "/tmp") +
-                             "/www-file.txt";
+    const TemporaryFolder scratch;
+    const std::string path = scratch / "www-file.txt";
     std::ofstream(path) << "local";
     WWW* file = Fetch("file://" + path);
     EXPECT_EQ("local", Text(file));

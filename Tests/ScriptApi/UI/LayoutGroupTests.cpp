@@ -2,7 +2,9 @@
 // which children take part, and when a group asks for a layout.
 #include "Tests/ScriptApi/UI/UILayoutFixture.h"
 
+#include <functional>
 #include <limits>
+#include <utility>
 
 using namespace api::ui;
 
@@ -186,4 +188,73 @@ TEST_F(LayoutGroupTest, OnlyARootGroupQueuesItselfWhenItsSizeChanges)
     Update();
     outer->set_sizeDelta(api::Vector2(320, 300));
     EXPECT_EQ(std::vector<std::string>{"Outer"}, QueuedLayoutRoots());
+}
+
+namespace
+{
+// A size fitter that runs a test's change of the scene in its width pass, after its group has read every
+// child's widths and before the height passes.
+class MidPassChange : public api::DuruZizezodov, public ILayoutSelfController
+{
+public:
+    void SetLayoutHorizontal() override
+    {
+        if (Change())
+            std::exchange(Change(), nullptr)();
+    }
+    void SetLayoutVertical() override {}
+    static std::function<void()>& Change()
+    {
+        static std::function<void()> s_Change;
+        return s_Change;
+    }
+};
+} // namespace
+
+TEST_F(LayoutGroupTest, ComponentsChangedDuringARebuildAreSeenByItsLaterPasses)
+{
+    static bool s_Registered = false;
+    if (!s_Registered)
+        zx::RegisterClass<MidPassChange, api::DuruZizezodov>(zx::kGameImageName, "UITest", "MidPassChange");
+    s_Registered = true;
+
+    struct Case
+    {
+        const char* what;
+        bool elementAtStart, enabledAtStart;
+        std::function<void(zx::Ref<api::RectTransform> target)> change;
+        float height;
+    };
+    auto element = [](zx::Ref<api::RectTransform> target) { return target->get_gameObject()->GetComponent<LayoutElement>(); };
+    const Case cases[] = {
+        {"an element enabled", true, false, [&](auto t) { element(t)->set_enabled(true); }, 50},
+        {"an element disabled", true, true, [&](auto t) { element(t)->set_enabled(false); }, 0},
+        {"an element added", false, false,
+         [&](auto t) { Add<LayoutElement>(t->get_gameObject())->set_preferredHeight(40); }, 40},
+        {"an element removed", true, true, [&](auto t) { Misc::DestroyImmediate(element(t)); }, 0},
+        {"the object deactivated", true, true, [](auto t) { t->get_gameObject()->SetActive(false); }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        zx::Ref<api::RectTransform> column = NewRect(c.what, nullptr, api::Vector2(100, 300));
+        zx::Ref<VerticalLayoutGroup> group = Add<VerticalLayoutGroup>(column->get_gameObject());
+        group->set_childForceExpandHeight(false);
+        zx::Ref<api::RectTransform> first = NewElement("First", column, kUnset, {10, 10, -1});
+        Add<MidPassChange>(first->get_gameObject());
+        zx::Ref<api::RectTransform> target = NewRect("Target", column->get_gameObject(), api::Vector2(10, 10));
+        if (c.elementAtStart)
+        {
+            zx::Ref<LayoutElement> e = Add<LayoutElement>(target->get_gameObject());
+            e->set_preferredHeight(50);
+            e->set_enabled(c.enabledAtStart);
+        }
+        // A first rebuild as it stands: the group has asked of the target's components before the change.
+        Relayout(column);
+        ASSERT_FLOAT_EQ(c.enabledAtStart ? 50 : 0, Height(target)) << c.what;
+        MidPassChange::Change() = [&] { c.change(target); };
+        Relayout(column);
+        EXPECT_FALSE(MidPassChange::Change()) << c.what;
+        EXPECT_FLOAT_EQ(c.height, Height(target)) << c.what;
+        EXPECT_FLOAT_EQ(10 + c.height, group->get_preferredHeight()) << c.what;
+    }
 }

@@ -4,7 +4,6 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/ScriptApi/FontClasses.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
@@ -249,11 +248,10 @@ protected:
     {
         TextTest::SetUp();
         ::Font::InitializeClass();
+        // The font's texture is made on the fixture's own null device, which goes with the fixture's objects.
         m_SavedCaps = gGraphicsCaps;
         gGraphicsCaps.maxTextureSize = 4096;
         gGraphicsCaps.fontTextureFlag = false;
-        m_Previous = GetUncheckedGfxDevice();
-        SetGfxDevice(&m_Device);
         m_Host.Set({kLiberationFolder, kDejaVuFolder});
         SetVeltoHost(&m_Host);
         ::Font* font = Create<::Font>();
@@ -269,14 +267,11 @@ protected:
         m_Dynamic = nullptr;
         TextTest::TearDown();
         SetVeltoHost(nullptr);
-        SetGfxDevice(m_Previous);
         gGraphicsCaps = m_SavedCaps;
     }
 
-    NullGfxDevice m_Device;
     FontFolderHost m_Host;
     GraphicsCaps m_SavedCaps;
-    GfxDevice* m_Previous = nullptr;
     zx::Ref<api::Font> m_Dynamic;
 };
 

@@ -338,7 +338,7 @@ protected:
 TEST_P(GameContentTest, TheSceneHoldsTheGameWithItsSettingsAndPrefabsAndPlaysItsFirstLaunch)
 {
     LogCapture cap;
-    std::vector<std::string> args = {"--data", m_GameData, "--frames", "240", "--size", "160x284"};
+    std::vector<std::string> args = {"--data", m_GameData, "--frames", "240", "--size", "160x284", "--skip-draw"};
     if (GetParam() > 0)
         args.insert(args.end(), {"--level", std::to_string(GetParam())});
     ASSERT_EQ(0, Run(args)) << cap.All();
@@ -415,7 +415,7 @@ TEST_P(GameContentTest, AStartedGameBuildsTheColumnAndTheHazardTakesTheIdleQuave
         std::ofstream file(controls);
         file << "400 tap 80 200\n";
     }
-    std::vector<std::string> args = {"--data", m_GameData, "--frames", "1400", "--size", "160x284", "--script", controls};
+    std::vector<std::string> args = {"--data", m_GameData, "--frames", "1400", "--size", "160x284", "--script", controls, "--skip-draw"};
     if (GetParam() > 0)
         args.insert(args.end(), {"--level", std::to_string(GetParam())});
     ASSERT_EQ(0, Run(args)) << cap.All();
@@ -504,7 +504,7 @@ TEST_P(GameJumpTest, ATapInARunJumpsTheGroundedQuavelAndATapInTheAirDoesNothing)
         std::ofstream file(controls);
         file << "400 tap 80 200\n412 tap 80 200\n424 tap 80 200\n";
     }
-    std::vector<std::string> args = {"--data", m_GameData, "--frames", "600", "--size", "160x284", "--script", controls};
+    std::vector<std::string> args = {"--data", m_GameData, "--frames", "600", "--size", "160x284", "--script", controls, "--skip-draw"};
     ASSERT_EQ(0, Run(args)) << cap.All();
     const std::vector<Flight::Sample>& samples = Fly().samples;
     ASSERT_GT(samples.size(), 30u);
@@ -666,7 +666,7 @@ TEST_P(GameRowStartTest, TheStartTapPushesTheNeighboursOffDropsTheFarOneAndLetsT
     if (headStart)
         script += "280 tap object Head Start\n";
     const std::string controls = WriteScript(script);
-    std::vector<std::string> args = {"--data", m_GameData, "--frames", "520", "--size", "320x568", "--script", controls};
+    std::vector<std::string> args = {"--data", m_GameData, "--frames", "520", "--size", "320x568", "--script", controls, "--skip-draw"};
     ASSERT_EQ(0, Run(args)) << cap.All();
     ASSERT_TRUE(Play().started) << cap.All();
     size_t problems = 0;
@@ -829,7 +829,7 @@ TEST_P(GameScreensTest, EveryButtonOfTheScreensLiesOnThePortraitScreenAndAnswers
         std::ofstream file(controls);
         file << "480 tap " << int(width / 2) << " " << int(height * 0.7f) << "\n";
     }
-    std::vector<std::string> args = {"--data", m_GameData, "--frames", "1300", "--size", size, "--script", controls};
+    std::vector<std::string> args = {"--data", m_GameData, "--frames", "1300", "--size", size, "--script", controls, "--skip-draw"};
     if (large)
         args.insert(args.end(), {"--level", "2"});
     ASSERT_EQ(0, Run(args)) << cap.All();

@@ -1,8 +1,9 @@
 // The game's Data folder (velto-data game) played by the playtest bot through the player's own start-up,
-// headless at 320 x 568 on virtual time, each run from a fixed clock on a fresh home: the bot waits out the
-// first launch's crafting, taps the field to start and then taps to land on the pieces. Its runs reach a
-// fair score without an error, one run's recorded taps replay with the real player to the same score, and
-// a run that takes the slow-motion pickup shows the slowed time and the muffled music, paused still.
+// headless on virtual time without drawing the frames no check reads (--skip-draw), each run from a fixed
+// clock: the bot waits out the first launch's crafting, taps the field to start and then taps to land on the
+// pieces. Its runs reach a fair score without an error, one run's recorded taps replay with the real player,
+// drawing every frame, to the same score, and a run that takes the slow-motion pickup shows the slowed time
+// and the muffled music, paused still.
 #include "Tests/Tools/Player/PlayerHostFixture.h"
 
 #include <algorithm>
@@ -25,8 +26,8 @@
 namespace gameplaytest
 {
 const int kWidth = 320, kHeight = 568;
-// The runs only scored draw at a quarter of the size in each direction: the world, its camera's view and the
-// bot's taps (fractions of the screen) are the same at the same aspect, and the frames cost a sixteenth.
+// The replay draws at a quarter of the size in each direction, its taps scaled to it: the world, its camera's
+// view and the taps (fractions of the screen) are the same at the same aspect, and the frames cost a sixteenth.
 const int kSmallWidth = 80, kSmallHeight = 142;
 // Long enough for any game the bot plays; a run ends by the bot's quit after the death.
 const int kFrameBudget = 60 * 240;
@@ -46,12 +47,13 @@ const std::array<const char*, 20> kClocks = {
     "2026-07-04T21:25:09.666", "2026-07-19T22:35:11.777", "2026-08-08T23:45:17.888", "2026-08-25T08:55:19.999",
     "2026-09-10T07:05:23.321", "2026-10-01T06:15:27.654", "2026-11-11T05:25:33.987", "2026-12-24T04:35:39.135"};
 
-// Where the bot's runs leave their recorded scripts and pictures.
+// Where the bot's runs leave their recorded scripts and pictures: a folder of this process's own, removed at
+// its exit. A fixed one was shared by suites run side by side, so one run's replay could read another's record
+// half written, or its seeded home as the other removed it.
 std::string OutputFolder()
 {
-    const std::string folder = std::string(VELTO_BINARY_DIR) + "/testtmp/playtest_bot";
-    std::filesystem::create_directories(folder);
-    return folder;
+    static const TemporaryFolder s_Folder;
+    return s_Folder.Path();
 }
 
 // A home past the first launch's crafting, laid out once; its folder, or "" when it could not be.
@@ -151,7 +153,8 @@ protected:
         }
     }
 
-    // One game from a fixed clock on a fresh home, its input written to `record` as a script.
+    // One game from a fixed clock on a fresh home, its input written to `record` as a script. The frames draw
+    // only for the screenshots a run takes: the game's logic runs as in a drawn run, the replay shows it.
     // With `quitAtStop` the run ends once the bot has reached the score it stops at, without a death.
     // A `seeded` home holds a save past the first launch's crafting, so the run skips its 5 s.
     playtest::BotRun Play(const char* clock, const std::string& record, LogCapture& log, int& exitCode,
@@ -170,7 +173,8 @@ protected:
         Bot() = &bot;
         log.Clear();
         exitCode = Run({"--data", m_GameData, "--frames", std::to_string(kFrameBudget), "--size",
-                        std::to_string(width) + "x" + std::to_string(height), "--clock", clock, "--record", record});
+                        std::to_string(width) + "x" + std::to_string(height), "--clock", clock, "--record", record,
+                        "--skip-draw"});
         Bot() = nullptr;
         return bot.Run();
     }
@@ -222,7 +226,7 @@ TEST_F(GamePlaytestTest, TheBotsRunsReachAFairMedianScoreAndARecordedRunReplaysT
         int exitCode = -1;
         // Short runs: each ends once it is well past the mark; the first plays on to its death, so that
         // the game saves its score, and is the one replayed.
-        // The replayed run draws at the playtests' size, since its recorded taps are replayed there, on a
+        // The replayed run plays at the playtests' size, since its recorded taps are kept as a playtest, on a
         // fresh home as the replay's; the others start on a seeded home, past the crafting they do not judge.
         const playtest::BotRun run = i == 0 ? Play(kClocks[i], record, log, exitCode, kEnoughScore, false)
                                             : Play(kClocks[i], record, log, exitCode, kEnoughScore, true, kSmallWidth,
@@ -240,20 +244,34 @@ TEST_F(GamePlaytestTest, TheBotsRunsReachAFairMedianScoreAndARecordedRunReplaysT
     const float median = float(sorted[9] + sorted[10]) * 0.5f;
     EXPECT_GE(median, float(kFairScore)) << summary;
 
-    // The first run's taps, written by the player as script lines, played again by the real player.
-    const std::string script = out + "/bot-run.txt";
+    // The first run's taps, written by the player as script lines, played again by the real player drawing
+    // every frame, at a quarter of the size with the taps' points scaled to it.
+    const std::string script = out + "/bot-run.txt", replayed = out + "/bot-run-small.txt";
     {
         std::ifstream recorded(out + "/run-0.txt");
-        std::ofstream file(script, std::ios::trunc);
-        file << "# score " << scores[0] << "\n# clock " << kClocks[0] << "\n" << recorded.rdbuf();
+        std::ofstream file(script, std::ios::trunc), small(replayed, std::ios::trunc);
+        file << "# score " << scores[0] << "\n# clock " << kClocks[0] << "\n";
+        std::string line;
+        while (std::getline(recorded, line))
+        {
+            file << line << "\n";
+            std::istringstream words(line);
+            std::string tick, command;
+            float x = 0, y = 0;
+            if (words >> tick >> command && command == "tap" && words >> x >> y)
+                small << tick << " tap " << x * kSmallWidth / kWidth << " " << y * kSmallHeight / kHeight << "\n";
+            else
+                small << line << "\n";
+        }
     }
     TemporaryFolder home;
     const std::string command = std::string(VELTO_PLAYER_PROGRAM) + " --data " + m_GameData + " --headless --size " +
-                                std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --frames " +
+                                std::to_string(kSmallWidth) + "x" + std::to_string(kSmallHeight) + " --frames " +
                                 std::to_string(kFrameBudget) + " --clock " + kClocks[0] + " --home " +
-                                home.Path() + " --script " + script + " > " + out + "/bot-run.log 2>&1";
-    ASSERT_EQ(0, std::system(command.c_str())) << command;
-    EXPECT_EQ(SavedHighscore(home.Path()), scores[0]) << summary << "see " << out << "/bot-run.log";
+                                home.Path() + " --script " + replayed + " > " + out + "/bot-run.log 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str())) << command << "\n" << TemporaryFolder::ReadFile(out + "/bot-run.log");
+    EXPECT_EQ(SavedHighscore(home.Path()), scores[0])
+        << summary << TemporaryFolder::ReadFile(replayed) << TemporaryFolder::ReadFile(out + "/bot-run.log");
 }
 
 // The bot plays until it takes a slow-motion pickup (three seconds, slowdown 2): time runs at half speed

@@ -93,7 +93,7 @@ protected:
 TEST_F(GameServicesLevelTest, AFirstLaunchOnAnIPhone4ShowsTheSpinnerAtTwelveSecondsAndOpensInputAtSixteen)
 {
     LogCapture log;
-    ASSERT_EQ(0, Run({"--data", m_GameData, "--device", "iphone4", "--frames", "990"})) << log.All();
+    ASSERT_EQ(0, Run({"--data", m_GameData, "--device", "iphone4", "--frames", "990", "--skip-draw"})) << log.All();
     EXPECT_NEAR(12.0f, Seen().spinnerAt, 0.05f);
     EXPECT_NEAR(16.0f, Seen().inputAt, 0.05f);
     // The services started at 13 s: the store reported its (empty) catalogue.

@@ -247,6 +247,7 @@ TEST_F(PlayerHostTest, CommandLinesItCannotUseEndWithTwoBeforeStartUp)
         {"--data", m_DataFolder, "--size", "640by480"},
         {"--data", m_DataFolder, "--gles", "4"},
         {"--data", m_DataFolder, "--fullscreen"},
+        {"--data", m_DataFolder, "--skip-draw"},
         {"--data", m_DataFolder, "--script", script},
         {"--data", m_DataFolder, "--script", m_Home.Path() + "/missing.txt"},
         {"--data", m_DataFolder, "--script", m_Home.Path()},

@@ -9,9 +9,11 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/LoopbackServer.h"
 #include "Tests/Support/PictureCompare.h"
+#include "Tests/Tools/Player/ScreenshotReader.h"
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -711,6 +713,37 @@ TEST_F(PlayerShellTest, ShotsStampedTogetherAreEachWrittenAndOnesTheRunEndsBefor
     EXPECT_FALSE(std::filesystem::exists(dir + "e.png"));
     EXPECT_NE(std::string::npos, out.find("velto-player: screenshot " + dir + "e.png not taken: the run ended first"))
         << out;
+}
+
+// --skip-draw: the cameras draw only for a screenshot, which then reads the frame a pass later than a drawn
+// run's shot of the same tick; between shots a frame has no draw calls. The real player runs it, twice from
+// one clock: in this process the sample's behaviours are the observer's.
+TEST_F(PlayerShellTest, ARunThatSkipsTheDrawDrawsOnlyTheFramesItsScreenshotsRead)
+{
+    TemporaryFolder folder;
+    const std::string dir = folder.Path() + "/";
+    const auto play = [&](const std::string& name, const std::string& lines, const char* extra) {
+        const std::string script = dir + name + ".txt", log = dir + name + ".log";
+        std::ofstream(script) << lines;
+        const std::string command = std::string(VELTO_PLAYER_PROGRAM) + " --data " + m_DataFolder +
+                                    " --headless --frames 8 --clock 2026-03-02T10:00:00 --size 48x64 --home " + dir +
+                                    name + "-home --script " + script + extra + " > " + log + " 2>&1";
+        EXPECT_EQ(0, std::system(command.c_str())) << command;
+        std::ifstream in(log);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string drawn = play("drawn", "4 screenshot " + dir + "d4.png\n5 screenshot " + dir + "d5.png\n7 stats\n", "");
+    const std::string skipped = play("skipped", "4 screenshot " + dir + "s4.png\n7 stats\n", " --skip-draw");
+    const picture::Image d4 = ReadScreenshotPNG(dir + "d4.png"), d5 = ReadScreenshotPNG(dir + "d5.png");
+    const picture::Image s4 = ReadScreenshotPNG(dir + "s4.png");
+    ASSERT_EQ(48, s4.width) << skipped;
+    ASSERT_EQ(64, s4.height);
+    // The sample's scene moves from frame to frame, so the two drawn shots differ.
+    EXPECT_NE(d4.rgba, d5.rgba);
+    EXPECT_EQ(d5.rgba, s4.rgba);
+    EXPECT_EQ(std::string::npos, drawn.find("tick 7: 0 draw calls")) << drawn;
+    EXPECT_NE(std::string::npos, skipped.find("tick 7: 0 draw calls")) << skipped;
+    EXPECT_NE(std::string::npos, skipped.find("8 ticks, 10 player-loop passes, 9 frames presented")) << skipped;
 }
 
 TEST_F(PlayerShellTest, ATurnedDeviceRotatesTheMainSurfaceAndItsCaptures)

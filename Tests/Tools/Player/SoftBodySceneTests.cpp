@@ -255,7 +255,7 @@ protected:
     do                                                                                                        \
     {                                                                                                         \
         softbody3d::Configured() = softbody3d::Settings{spring, damper};                                      \
-        ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", std::to_string(frames)}));                    \
+        ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", std::to_string(frames), "--skip-draw"}));      \
         ASSERT_GT(m_PassesInLevel, (frames) / 2) << "the level did not load";                                 \
     } while (0)
 

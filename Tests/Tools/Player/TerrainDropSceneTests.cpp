@@ -50,7 +50,7 @@ protected:
 TEST_F(TerrainDropSceneTest, TheBallRollsDownAValleyWhoseTreesCollideAndWhoseTerrainIsDriven)
 {
     LogCapture cap;
-    ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "300"}));
+    ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "300", "--skip-draw"}));
     ASSERT_GT(m_PassesInLevel, 200) << "the level did not load";
     EXPECT_EQ(4u, m_TreeShapes);
     EXPECT_TRUE(m_TerrainOnValley);

@@ -3,6 +3,7 @@
 
 #include "Platform/Metal/Metal.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
 
 class ScopedMetalDevice
 {
@@ -33,8 +34,8 @@ inline std::string CheckMetalSyntax(const std::string& source, const std::string
     skipped = std::system("command -v clang++ > /dev/null 2>&1") != 0;
     if (skipped)
         return std::string();
-    const char* tmp = std::getenv("VELTO_TEST_TMP");
-    const std::string path = std::string(tmp != nullptr ? tmp : "/tmp") + "/metal_check_" + name + ".metal";
+    const TemporaryFolder scratch;
+    const std::string path = scratch / ("metal_check_" + std::string(name) + ".metal");
     std::ofstream(path) << source;
     const std::string command =
         std::string("sh ") + VELTO_SOURCE_DIR + "/Tests/Runtime/GfxDevice/metal/ShadingLanguage/check.sh " + path + " 2>&1";
@@ -47,6 +48,5 @@ inline std::string CheckMetalSyntax(const std::string& source, const std::string
         if (pclose(pipe) != 0 && output.empty())
             output = "clang failed";
     }
-    std::remove(path.c_str());
     return output;
 }
