@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 #include "Runtime/BaseClasses/ComponentRequirement.h"
@@ -33,11 +34,14 @@ namespace Velto
 {
 namespace
 {
-uint32_t s_ComponentStateVersion = 0;
+// Atomic: the loading thread counts the component lists it reads while the main thread's layout passes read
+// the count. Relaxed, as the count only says that something changed; the objects themselves reach the main
+// thread through the load's own hand-over.
+std::atomic<uint32_t> s_ComponentStateVersion{0};
 }  // namespace
 
-uint32_t GetComponentStateVersion() { return s_ComponentStateVersion; }
-void ComponentStateChanged() { ++s_ComponentStateVersion; }
+uint32_t GetComponentStateVersion() { return s_ComponentStateVersion.load(std::memory_order_relaxed); }
+void ComponentStateChanged() { s_ComponentStateVersion.fetch_add(1, std::memory_order_relaxed); }
 
 // ---------------------------------------------------------------------------------------------------
 // Active lists
