@@ -18,6 +18,7 @@ from player_shots import build_data  # noqa: E402
 DISPLAY_W, DISPLAY_H = 1280, 1024
 VIEW_W, VIEW_H = 640, 1136
 SKIP = 77
+HEADLESS = "headless"
 
 
 def wait_for(what, timeout=60.0):
@@ -76,9 +77,15 @@ def main():
 
         def shown():
             with open(log_path) as f:
-                return "OpenGL ES" in f.read() and window_geometry(xwininfo, env)
+                said = f.read()
+            # A player that says it runs without a window shows none: the wait ends there, not a minute later.
+            if "no window (" in said:
+                return HEADLESS
+            return "OpenGL ES" in said and window_geometry(xwininfo, env)
 
         geometry = wait_for(shown)
+        if geometry is HEADLESS:
+            geometry = None
         try:
             player.stdin.write(b"quit\n")
             player.stdin.close()
