@@ -304,10 +304,14 @@ void NxKitScene::PreStep(float dt)
         if (!k.dynamic || k.IsKinematic() || !k.body->isActive())
             continue;
         btRigidBody& b = *k.body;
-        b.applyCentralForce(ToBt(k.force));
-        b.applyTorque(ToBt(k.torque));
+        // Zero forces and zero damping change nothing: most bodies have both.
+        if (!(k.force == NxVec3()))
+            b.applyCentralForce(ToBt(k.force));
+        if (!(k.torque == NxVec3()))
+            b.applyTorque(ToBt(k.torque));
         // Damping of any size: v / (1 + c dt) never reverses the velocity.
-        b.setLinearVelocity(b.getLinearVelocity() / (1.0f + k.linearDamping * dt));
+        if (k.linearDamping != 0)
+            b.setLinearVelocity(b.getLinearVelocity() / (1.0f + k.linearDamping * dt));
         btVector3 w = b.getAngularVelocity() / (1.0f + k.angularDamping * dt);
         const float wMax = k.maxAngularVelocity;
         if (wMax >= 0 && w.length2() > wMax * wMax)
@@ -621,9 +625,9 @@ void NxKitScene::ForgetActor(NxKitActor* actor)
     const void* a = actor->owner;
     for (auto it = actorPairFlags.begin(); it != actorPairFlags.end();)
         it = (it->first.a == a || it->first.b == a) ? actorPairFlags.erase(it) : std::next(it);
-    touching.erase(std::remove_if(touching.begin(), touching.end(),
-                                  [&](const NxKitPairKey& k) { return k.a == a || k.b == a; }),
-                   touching.end());
+    for (NxKitPairKey& k : touching)
+        if (k.a == a || k.b == a)
+            k.a = k.b = nullptr;
     // The records go; their shape pairs and points stay unreferenced until the buffers are reused.
     auto& contacts = pendingContacts.contacts;
     contacts.erase(std::remove_if(contacts.begin(), contacts.end(),

@@ -84,7 +84,7 @@ size_t HashOf(const NxKitPairKey& key)
 }
 }
 
-uint32_t NxKitContactGather::FindOrAddPair(const NxKitPairKey& key)
+uint32_t NxKitContactGather::FindOrAddPair(const NxKitPairKey& key, bool& added)
 {
     const size_t mask = table.size() - 1;
     for (size_t i = HashOf(key) & mask;; i = (i + 1) & mask)
@@ -92,35 +92,75 @@ uint32_t NxKitContactGather::FindOrAddPair(const NxKitPairKey& key)
         const uint32_t entry = table[i];
         if (entry == 0)
         {
-            pairs.push_back(Pair{key, {nullptr, nullptr}, NxVec3(), NxVec3(), kNone, kNone, 0, false});
+            pairs.push_back(Pair{key, {nullptr, nullptr}, NxVec3(), NxVec3(), kNone, kNone, 0, false, kNone});
             table[i] = static_cast<uint32_t>(pairs.size());
+            added = true;
             return table[i] - 1;
         }
         if (pairs[entry - 1].key == key)
+        {
+            added = false;
             return entry - 1;
+        }
     }
 }
 
-uint32_t NxKitContactGather::FindPair(const NxKitPairKey& key) const
+uint32_t NxKitContactGather::LastPosition(const NxKitPairKey& key, const std::vector<NxKitPairKey>& before) const
 {
-    const size_t mask = table.size() - 1;
+    if (lastTable.empty())
+        return kNone;
+    const size_t mask = lastTable.size() - 1;
     for (size_t i = HashOf(key) & mask;; i = (i + 1) & mask)
     {
-        const uint32_t entry = table[i];
+        const uint32_t entry = lastTable[i];
         if (entry == 0)
             return kNone;
-        if (pairs[entry - 1].key == key)
-            return entry - 1;
+        if (!(lastPairs[entry - 1].key == key))
+            continue;
+        // The pair may have been cleared from the touching list since (a released actor).
+        const uint32_t at = lastPosition[entry - 1];
+        return at < before.size() && before[at] == key && before[at].order == key.order ? at : kNone;
     }
+}
+
+uint32_t NxKitContactGather::ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1, uint32_t firstPoint)
+{
+    uint32_t shape = pair.lastShape;
+    if (shape != kNone && shapes[shape].shapes[0] == s0 && shapes[shape].shapes[1] == s1)
+        return shape;
+    shape = pair.firstShape;
+    while (shape != kNone && (shapes[shape].shapes[0] != s0 || shapes[shape].shapes[1] != s1))
+        shape = shapes[shape].next;
+    if (shape == kNone)
+    {
+        shape = static_cast<uint32_t>(shapes.size());
+        shapes.push_back({{s0, s1}, kNone, 0, firstPoint});
+        if (pair.lastShape == kNone)
+            pair.firstShape = shape;
+        else
+        {
+            uint32_t last = pair.firstShape;
+            while (shapes[last].next != kNone)
+                last = shapes[last].next;
+            shapes[last].next = shape;
+        }
+    }
+    pair.lastShape = shape;
+    return shape;
 }
 
 void NxKitScene::RecordContacts(float dt)
 {
     const float skin = SkinWidth();
     NxKitContactGather& g = gather;
+    // The last step's pairs and their table stay readable while this step's are gathered.
+    g.table.swap(g.lastTable);
+    g.pairs.swap(g.lastPairs);
+    g.position.swap(g.lastPosition);
+    if (touching.empty())
+        g.lastTable.clear();
     g.pairs.clear();
     g.shapes.clear();
-    g.points.clear();
     std::set<NxKitPairKey> triggersNow;
     const int count = dispatcher->getNumManifolds();
     // Room for every manifold as its own pair at most half full.
@@ -130,6 +170,19 @@ void NxKitScene::RecordContacts(float dt)
     g.table.assign(tableSize, 0);
     btPersistentManifold** manifolds = count > 0 ? dispatcher->getInternalManifoldPointer() : nullptr;
     const BodyLineOffsets& lines = BodyLines();
+    // Points go straight into the pending buffer, in the order met; a shape pair's points are
+    // nearly always one manifold's, so they lie together and need no second placement.
+    NxKitContactBuffers& out = pendingContacts;
+    const size_t pointBase = out.pointCount;
+    const size_t pointRoom = pointBase + size_t(count) * MANIFOLD_CACHE_SIZE;
+    if (out.points.size() < pointRoom)
+        out.points.resize(pointRoom);
+    if (g.pointShapes.size() < size_t(count) * MANIFOLD_CACHE_SIZE)
+        g.pointShapes.resize(size_t(count) * MANIFOLD_CACHE_SIZE);
+    NxContactPoint* const points = out.points.data() + pointBase;
+    uint32_t* const pointShapes = g.pointShapes.data();
+    uint32_t written = 0;
+    bool apart = false; // some shape pair's points are not side by side
     // The group-pair flags of consecutive pairs are nearly always the same.
     NxActorGroup lastGroups[2] = {0, 0};
     NxU32 lastGroupFlags = 0;
@@ -144,10 +197,10 @@ void NxKitScene::RecordContacts(float dt)
         if (i + 8 < count)
         {
             const btPersistentManifold* near = manifolds[i + 8];
-            const char* points = reinterpret_cast<const char*>(&near->getContactPoint(0));
+            const char* nearPoints = reinterpret_cast<const char*>(&near->getContactPoint(0));
             const size_t bytes = size_t(near->getNumContacts()) * sizeof(btManifoldPoint);
             for (size_t offset = 0; offset < bytes; offset += 64)
-                __builtin_prefetch(points + offset);
+                __builtin_prefetch(nearPoints + offset);
             // Then the bodies' user pointers and activation states, and nearer still their actors.
             PrefetchBodyLines(near->getBody0(), lines);
             PrefetchBodyLines(near->getBody1(), lines);
@@ -159,17 +212,20 @@ void NxKitScene::RecordContacts(float dt)
             __builtin_prefetch(near->getBody1()->getUserPointer());
         }
         btPersistentManifold* m = manifolds[i];
+        const int contacts = m->getNumContacts();
+        if (contacts == 0)
+            continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         const NxKitObjectLink* l0 = LinkOf(o0);
         const NxKitObjectLink* l1 = LinkOf(o1);
-        if (!l0 || !l1 || m->getNumContacts() == 0)
+        if (!l0 || !l1)
             continue;
         if (l0->triggerShape || l1->triggerShape)
         {
             const bool firstIsTrigger = l0->triggerShape != nullptr;
             NxShape* trigger = firstIsTrigger ? l0->triggerShape : l1->triggerShape;
-            for (int p = 0; p < m->getNumContacts(); ++p)
+            for (int p = 0; p < contacts; ++p)
             {
                 const btManifoldPoint& pt = m->getContactPoint(p);
                 if (pt.getDistance() > 0)
@@ -180,11 +236,11 @@ void NxKitScene::RecordContacts(float dt)
             }
             continue;
         }
-        NxKitActor* a0 = l0->actor;
-        NxKitActor* a1 = l1->actor;
         // Pairs nobody listens to are not tracked at all.
         if (!contactReport)
             continue;
+        NxKitActor* a0 = l0->actor;
+        NxKitActor* a1 = l1->actor;
         NxU32 flags;
         if (actorPairFlags.empty())
         {
@@ -202,27 +258,47 @@ void NxKitScene::RecordContacts(float dt)
             flags = ContactFlags(a0, a1);
         if (!(flags & NX_NOTIFY_ALL))
             continue;
-        const NxKitPairKey key = Key(a0->owner, a1->owner);
-        const bool flipped = key.a != a0->owner;
-        uint32_t pairIndex = NxKitContactGather::kNone;
-        for (int p = 0; p < m->getNumContacts(); ++p)
+        // The key from the actors at hand (their serials sit beside their owners).
+        const bool flipped = a1->serial < a0->serial;
+        const NxKitPairKey key = flipped ? NxKitPairKey::Of(a1->owner, a1->serial, a0->owner, a0->serial)
+                                         : NxKitPairKey::Of(a0->owner, a0->serial, a1->owner, a1->serial);
+        // The points within the skin; a manifold without any adds no pair.
+        int within[MANIFOLD_CACHE_SIZE];
+        int inside = 0;
+        for (int p = 0; p < contacts && p < MANIFOLD_CACHE_SIZE; ++p)
+            if (!(m->getContactPoint(p).getDistance() > skin))
+                within[inside++] = p;
+        if (inside == 0)
+            continue;
+        bool added;
+        const uint32_t pairIndex = g.FindOrAddPair(key, added);
+        NxKitContactGather::Pair& pair = g.pairs[pairIndex];
+        if (added)
         {
-            const btManifoldPoint& pt = m->getContactPoint(p);
-            if (pt.getDistance() > skin)
-                continue;
-            if (pairIndex == NxKitContactGather::kNone)
+            pair.actors[0] = flipped ? a1 : a0;
+            pair.actors[1] = flipped ? a0 : a1;
+            pair.flags = flags;
+            pair.awake = Awake(a0) || Awake(a1);
+            pair.lastPosition = g.LastPosition(key, touching);
+        }
+        // Two lone shapes (the common case) make one shape pair for the whole manifold.
+        // (Neither side is a trigger here: a lone shape is the link's own.)
+        const bool lone = l0->directShape && l1->directShape;
+        uint32_t shape = NxKitContactGather::kNone;
+        if (lone)
+            shape = flipped ? g.ShapePairOf(pair, l1->directShape, l0->directShape, written)
+                            : g.ShapePairOf(pair, l0->directShape, l1->directShape, written);
+        // Summed in the same order as point by point into the pair.
+        NxVec3 normalSum = pair.normalForce, frictionSum = pair.frictionForce;
+        for (int k = 0; k < inside; ++k)
+        {
+            const btManifoldPoint& pt = m->getContactPoint(within[k]);
+            if (!lone)
             {
-                pairIndex = g.FindOrAddPair(key);
-                NxKitContactGather::Pair& found = g.pairs[pairIndex];
-                found.actors[0] = flipped ? a1 : a0;
-                found.actors[1] = flipped ? a0 : a1;
-                found.flags = flags;
-                found.awake = Awake(a0) || Awake(a1);
+                NxShape* s0 = l0->directShape ? l0->directShape : ShapeOfObject(o0, pt.m_index0);
+                NxShape* s1 = l1->directShape ? l1->directShape : ShapeOfObject(o1, pt.m_index1);
+                shape = flipped ? g.ShapePairOf(pair, s1, s0, written) : g.ShapePairOf(pair, s0, s1, written);
             }
-            NxKitContactGather::Pair& pair = g.pairs[pairIndex];
-            // (Neither side is a trigger here: a lone shape is the link's own.)
-            NxShape* s0 = l0->directShape ? l0->directShape : ShapeOfObject(o0, pt.m_index0);
-            NxShape* s1 = l1->directShape ? l1->directShape : ShapeOfObject(o1, pt.m_index1);
             btVector3 normal = pt.m_normalWorldOnB; // from body 1 towards body 0
             btVector3 normalForce(0, 0, 0), frictionForce(0, 0, 0);
             if (dt > 0)
@@ -233,74 +309,72 @@ void NxKitScene::RecordContacts(float dt)
             }
             if (flipped)
             {
-                std::swap(s0, s1);
                 normal = -normal;
                 normalForce = -normalForce;
                 frictionForce = -frictionForce;
             }
-            pair.normalForce += ToNx(normalForce);
-            pair.frictionForce += ToNx(frictionForce);
-            NxContactPoint cp;
+            normalSum += ToNx(normalForce);
+            frictionSum += ToNx(frictionForce);
+            NxKitContactGather::Shape& sp = g.shapes[shape];
+            apart = apart || sp.firstPoint + sp.pointCount != written;
+            ++sp.pointCount;
+            NxContactPoint& cp = points[written];
             cp.point = ToNx((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
             cp.normal = ToNx(normal);
             cp.separation = pt.getDistance();
-            // Shape pairs of an actor pair in the order first met; most pairs have one.
-            uint32_t shape = pair.lastShape;
-            if (shape == NxKitContactGather::kNone || g.shapes[shape].shapes[0] != s0 || g.shapes[shape].shapes[1] != s1)
-            {
-                shape = pair.firstShape;
-                while (shape != NxKitContactGather::kNone && (g.shapes[shape].shapes[0] != s0 || g.shapes[shape].shapes[1] != s1))
-                    shape = g.shapes[shape].next;
-                if (shape == NxKitContactGather::kNone)
-                {
-                    shape = static_cast<uint32_t>(g.shapes.size());
-                    g.shapes.push_back({{s0, s1}, NxKitContactGather::kNone, 0, NxKitContactGather::kNone, 0});
-                    if (pair.lastShape == NxKitContactGather::kNone)
-                        pair.firstShape = shape;
-                    else
-                    {
-                        uint32_t last = pair.firstShape;
-                        while (g.shapes[last].next != NxKitContactGather::kNone)
-                            last = g.shapes[last].next;
-                        g.shapes[last].next = shape;
-                    }
-                }
-                pair.lastShape = shape;
-            }
-            ++g.shapes[shape].pointCount;
-            g.points.push_back({cp, shape});
+            pointShapes[written++] = shape;
+        }
+        pair.normalForce = normalSum;
+        pair.frictionForce = frictionSum;
+    }
+    // Rare: a shape pair met in more than one manifold with others between. Its points are put
+    // together, each shape pair's in the order met.
+    if (apart)
+    {
+        g.scattered.assign(points, points + written);
+        uint32_t next = 0;
+        for (NxKitContactGather::Shape& sp : g.shapes)
+        {
+            sp.firstPoint = next;
+            next += sp.pointCount;
+            sp.pointCount = 0;
+        }
+        for (uint32_t i = 0; i < written; ++i)
+        {
+            NxKitContactGather::Shape& sp = g.shapes[pointShapes[i]];
+            points[sp.firstPoint + sp.pointCount++] = g.scattered[i];
         }
     }
+    out.pointCount = pointBase + written;
 
     // Actor pairs in key order: enter for new pairs, stay while touching and awake, exit for pairs gone.
-    // Most pairs touched in the step before too, and those were kept sorted: they come in that
-    // order by lookup, only the new ones are sorted, and the two runs are merged.
+    // Pairs met again take the places they held after the last step, which was sorted: only the new
+    // ones are sorted and merged in. The places left empty are the pairs that stopped touching.
     const auto byKey = [](const NxKitContactGather::Ordered& x, const NxKitContactGather::Ordered& y) {
         return x.key < y.key;
     };
-    // Written through raw pointers into storage sized once: no capacity check per pair.
     const size_t pairCount = g.pairs.size();
+    const size_t beforeCount = touching.size();
+    g.slots.assign(beforeCount, NxKitContactGather::kNone);
     if (g.order.size() < pairCount)
         g.order.resize(pairCount);
     if (g.fresh.size() < pairCount)
         g.fresh.resize(pairCount);
-    g.known.assign(pairCount, 0);
     NxKitContactGather::Ordered* const order = g.order.data();
     NxKitContactGather::Ordered* const fresh = g.fresh.data();
-    uint8_t* const known = g.known.data();
+    uint32_t* const slots = g.slots.data();
     size_t orderCount = 0, freshCount = 0;
-    if (pairCount > 0)
-        for (const NxKitPairKey& key : touching)
-        {
-            const uint32_t index = g.FindPair(key);
-            if (index == NxKitContactGather::kNone)
-                continue;
-            order[orderCount++] = {key, index};
-            known[index] = 1;
-        }
     for (uint32_t i = 0; i < pairCount; ++i)
-        if (!known[i])
-            fresh[freshCount++] = {g.pairs[i].key, i};
+    {
+        const NxKitContactGather::Pair& pair = g.pairs[i];
+        if (pair.lastPosition != NxKitContactGather::kNone)
+            slots[pair.lastPosition] = i;
+        else
+            fresh[freshCount++] = {pair.key, i};
+    }
+    for (size_t at = 0; at < beforeCount; ++at)
+        if (slots[at] != NxKitContactGather::kNone)
+            order[orderCount++] = {touching[at], slots[at]};
     const NxKitContactGather::Ordered* ordered = order;
     if (freshCount > 0)
     {
@@ -311,25 +385,22 @@ void NxKitScene::RecordContacts(float dt)
         ordered = g.merged.data();
     }
     const size_t orderedCount = orderCount + freshCount;
-    NxKitContactBuffers& out = pendingContacts;
-    const size_t pointBase = out.pointCount;
-    uint32_t reportedPoints = 0;
-    size_t before = 0; // walks the sorted pairs of the last step alongside
     g.touching.resize(orderedCount);
+    if (g.position.size() < pairCount)
+        g.position.resize(pairCount);
     for (size_t at = 0; at < orderedCount; ++at)
     {
-        const NxKitContactGather::Pair& pair = g.pairs[ordered[at].index];
+        const uint32_t index = ordered[at].index;
+        const NxKitContactGather::Pair& pair = g.pairs[index];
         g.touching[at] = pair.key;
-        while (before < touching.size() && touching[before] < pair.key)
-            ++before;
-        const bool wasTouching = before < touching.size() && touching[before] == pair.key;
+        g.position[index] = static_cast<uint32_t>(at);
         const NxU32 flags = pair.flags;
         NxU32 events = 0;
-        if (!wasTouching && (flags & NX_NOTIFY_ON_START_TOUCH))
+        if (pair.lastPosition == NxKitContactGather::kNone && (flags & NX_NOTIFY_ON_START_TOUCH))
             events |= NX_NOTIFY_ON_START_TOUCH;
         if ((flags & NX_NOTIFY_ON_TOUCH) && pair.awake)
             events |= NX_NOTIFY_ON_TOUCH;
-        if (!events || !contactReport)
+        if (!events)
             continue;
         NxKitRecordedContact c;
         c.actors[0] = ActorOf(pair.key.a);
@@ -341,33 +412,18 @@ void NxKitScene::RecordContacts(float dt)
         c.shapePairCount = 0;
         for (uint32_t shape = pair.firstShape; shape != NxKitContactGather::kNone; shape = g.shapes[shape].next)
         {
-            NxKitContactGather::Shape& sp = g.shapes[shape];
-            sp.offset = reportedPoints;
-            out.shapePairs.push_back({{sp.shapes[0], sp.shapes[1]}, uint32_t(pointBase) + reportedPoints, sp.pointCount});
-            reportedPoints += sp.pointCount;
+            const NxKitContactGather::Shape& sp = g.shapes[shape];
+            out.shapePairs.push_back({{sp.shapes[0], sp.shapes[1]}, uint32_t(pointBase) + sp.firstPoint, sp.pointCount});
             ++c.shapePairCount;
         }
         out.contacts.push_back(c);
     }
-    // The points of reported pairs, grouped by shape pair in the order they were met.
-    out.pointCount = pointBase + reportedPoints;
-    if (out.points.size() < out.pointCount)
-        out.points.resize(out.pointCount);
-    for (const NxKitContactGather::Point& p : g.points)
-    {
-        NxKitContactGather::Shape& sp = g.shapes[p.shape];
-        if (sp.offset != NxKitContactGather::kNone)
-            out.points[pointBase + sp.offset + sp.filled++] = p.point;
-    }
-    // Pairs of the last step that no longer touch, in key order.
+    // Pairs of the last step that no longer touch, in key order (a released actor's are gone).
     if (contactReport)
-    {
-        size_t now = 0;
-        for (const NxKitPairKey& key : touching)
+        for (size_t at = 0; at < beforeCount; ++at)
         {
-            while (now < g.touching.size() && g.touching[now] < key)
-                ++now;
-            if (now < g.touching.size() && g.touching[now] == key)
+            const NxKitPairKey& key = touching[at];
+            if (slots[at] != NxKitContactGather::kNone || key.a == nullptr)
                 continue;
             NxActor* a = ActorOf(key.a);
             NxActor* b = ActorOf(key.b);
@@ -380,7 +436,6 @@ void NxKitScene::RecordContacts(float dt)
             c.firstShapePair = static_cast<uint32_t>(out.shapePairs.size());
             out.contacts.push_back(c);
         }
-    }
     touching.swap(g.touching);
 
     // Trigger pairs, by each trigger shape's own flags.

@@ -1,6 +1,7 @@
 // A step of the 1,000-body scene (500 boxes, 500 spheres on a ground) through the kit with a
 // contact report that reads every point, against the same scene built through Bullet directly:
-// same shapes, margins, masses, friction, sleeping, split impulse and solver iterations.
+// same shapes, margins, masses, friction, sleeping, split impulse and solver iterations; once as
+// Bullet alone and once with the program reading the same contacts from Bullet's manifolds.
 // Two phases: the bodies falling (the first 240 steps) and lying in piles (after 600 steps).
 // The memory manager is started as the player starts it.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/PhysicsKit/Internal/KitInternal.h"
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
 #include "bench/RatioRounds.h"
 
@@ -95,14 +97,18 @@ struct KitScene
 };
 
 // The same world through Bullet: the kit's box margin rule, density-1 masses, friction whose
-// product is the kit's default material (0.5), the kit's sleep thresholds and bounce threshold.
+// product is the kit's default material (0.5), the kit's sleep thresholds, sleep time, bounce
+// threshold and maximum angular velocity.
 struct BulletScene
 {
     BulletScene()
         : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), box(btVector3(0.4f, 0.4f, 0.4f)),
           ball(0.4f), ground(btVector3(40, 0.5f, 40))
     {
+        // Bullet's sleep time is a global: the kit's, whichever world is made first.
+        gDeactivationTime = 0.4f;
         world.setGravity(btVector3(0, -9.81f, 0));
+        world.setInternalTickCallback(&ClampSpin, nullptr, false);
         world.getSolverInfo().m_splitImpulse = 1;
         world.getSolverInfo().m_numIterations = kSolverIterations;
         world.getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
@@ -138,6 +144,19 @@ struct BulletScene
         return bodies.back().get();
     }
     void Step() { world.stepSimulation(kStep, 0, kStep); }
+    // The kit's maximum angular velocity (7 rad/s by default), after each step as the kit does.
+    static void ClampSpin(btDynamicsWorld* world, btScalar)
+    {
+        btCollisionObjectArray& objects = world->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+            if (btRigidBody* b = btRigidBody::upcast(objects[i]); b && !b->isStaticObject())
+            {
+                const btVector3 w = b->getAngularVelocity();
+                if (w.length2() > kMaxSpin * kMaxSpin)
+                    b->setAngularVelocity(w * (kMaxSpin / w.length()));
+            }
+    }
+    static constexpr float kMaxSpin = 7;
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
@@ -150,10 +169,76 @@ struct BulletScene
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 };
 
+btDispatcher& DispatcherOf(BulletScene& s) { return s.dispatcher; }
+
 struct KitSceneWithoutReport : KitScene
 {
     KitSceneWithoutReport() : KitScene(false) {}
 };
+
+// Raw Bullet whose program reads the same contacts after each step straight from the manifolds,
+// as the counting report reads the kit's: every touching pair and every point within the skin.
+struct BulletSceneReadingContacts : BulletScene
+{
+    void Step()
+    {
+        BulletScene::Step();
+        const int count = dispatcher.getNumManifolds();
+        for (int i = 0; i < count; ++i)
+        {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            bool touching = false;
+            float impulse = 0;
+            for (int p = 0; p < m->getNumContacts(); ++p)
+            {
+                const btManifoldPoint& pt = m->getContactPoint(p);
+                if (pt.getDistance() > kSkin)
+                    continue;
+                touching = true;
+                ++points;
+                depth += pt.getDistance();
+                impulse += pt.getAppliedImpulse();
+            }
+            pairs += touching;
+            depth += impulse / kStep;
+        }
+    }
+    static constexpr float kSkin = 0.025f; // the kit's default skin width
+    size_t pairs = 0, points = 0;
+    float depth = 0;
+};
+
+// Manifolds held and manifolds with points, summed over the falling steps: both worlds must do
+// the same collision work for their times to compare.
+struct ManifoldCount
+{
+    long held = 0, touching = 0;
+};
+
+ManifoldCount Count(btDispatcher& dispatcher)
+{
+    ManifoldCount c;
+    c.held = dispatcher.getNumManifolds();
+    for (int i = 0; i < c.held; ++i)
+        c.touching += dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0;
+    return c;
+}
+btDispatcher& DispatcherOf(KitScene& s) { return *s.scene->impl()->dispatcher; }
+
+template <typename Scene>
+ManifoldCount FallingManifolds()
+{
+    Scene scene;
+    ManifoldCount sum;
+    for (int i = 0; i < kFallingSteps; ++i)
+    {
+        scene.Step();
+        const ManifoldCount c = Count(DispatcherOf(scene));
+        sum.held += c.held;
+        sum.touching += c.touching;
+    }
+    return sum;
+}
 
 template <typename Scene>
 double TimeFalling()
@@ -203,19 +288,31 @@ int main(int argc, char** argv)
         benchmark::Shutdown();
         return 0;
     }
-    bench::RatioRounds("Step with contact reports, 1,000 bodies falling (240 steps)", rounds,
+    const ManifoldCount rawManifolds = FallingManifolds<BulletScene>(), kitManifolds = FallingManifolds<KitScene>();
+    std::printf("Manifolds a falling step, held / with points: raw Bullet %.0f / %.0f, kit %.0f / %.0f\n",
+                double(rawManifolds.held) / kFallingSteps, double(rawManifolds.touching) / kFallingSteps,
+                double(kitManifolds.held) / kFallingSteps, double(kitManifolds.touching) / kFallingSteps);
+    // The kit against raw Bullet that reads the same contacts: from the two medians above.
+    const auto againstReading = [](const std::vector<double>& medians) {
+        std::printf("  ratio kit + contact report / raw Bullet reading its manifolds (of the medians) %.3f\n",
+                    medians[0] / medians[1]);
+    };
+    againstReading(bench::RatioRounds("Step with contact reports, 1,000 bodies falling (240 steps)", rounds,
                        {{"raw Bullet", &TimeFalling<BulletScene>},
                         {"kit + contact report", &TimeFalling<KitScene>},
-                        {"kit without report", &TimeFalling<KitSceneWithoutReport>}});
+                        {"raw Bullet reading its manifolds", &TimeFalling<BulletSceneReadingContacts>},
+                        {"kit without report", &TimeFalling<KitSceneWithoutReport>}}));
 
     KitScene kit;
     KitSceneWithoutReport quiet;
     BulletScene bullet;
+    BulletSceneReadingContacts reading;
     for (int i = 0; i < kSettleSteps; ++i)
     {
         kit.Step();
         quiet.Step();
         bullet.Step();
+        reading.Step();
     }
     auto piled = [](auto& scene) {
         return [&scene] {
@@ -225,8 +322,11 @@ int main(int argc, char** argv)
             });
         };
     };
-    bench::RatioRounds("Step with contact reports, 1,000 bodies piled (30 steps per round)", rounds * 3,
-                       {{"raw Bullet", piled(bullet)}, {"kit + contact report", piled(kit)}, {"kit without report", piled(quiet)}});
+    againstReading(bench::RatioRounds("Step with contact reports, 1,000 bodies piled (30 steps per round)", rounds * 3,
+                       {{"raw Bullet", piled(bullet)},
+                        {"kit + contact report", piled(kit)},
+                        {"raw Bullet reading its manifolds", piled(reading)},
+                        {"kit without report", piled(quiet)}}));
     std::printf("  (report read %zu pairs, %zu points)\n", kit.report.pairs, kit.report.points);
     benchmark::Shutdown();
     return 0;

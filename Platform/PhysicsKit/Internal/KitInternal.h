@@ -247,7 +247,9 @@ struct NxKitContactBuffers
     }
 };
 
-// Scratch of one step's contact gathering, kept between steps for its capacity.
+// Scratch of one step's contact gathering, kept between steps for its capacity. The pair table and
+// pairs of the step before stay beside this step's, so a pair met again finds where it stood in
+// the last step's order with one look-up, and nothing walks the last step's pairs to find them.
 struct NxKitContactGather
 {
     struct Pair
@@ -259,38 +261,41 @@ struct NxKitContactGather
         // Read while the pair's bodies are at hand: its report flags and whether either is awake.
         NxU32 flags;
         bool awake;
+        // Where the pair stood among the pairs touching after the step before; kNone when new.
+        uint32_t lastPosition;
     };
     struct Shape
     {
         NxShape* shapes[2];
         uint32_t next;       // the pair's next shape pair, in the order first met
         uint32_t pointCount;
-        uint32_t offset;     // of its first point in the pending points; kNone when not reported
-        uint32_t filled;
-    };
-    struct Point
-    {
-        NxContactPoint point;
-        uint32_t shape;
+        uint32_t firstPoint; // in the pending points
     };
     static constexpr uint32_t kNone = 0xffffffffu;
-    std::vector<Pair> pairs;
+    std::vector<Pair> pairs, lastPairs;
     std::vector<Shape> shapes;
-    std::vector<Point> points;
-    std::vector<uint32_t> table; // open addressing: pair index + 1, 0 for empty
+    // Per point written this step: its shape pair (read only when a shape pair's points are apart).
+    std::vector<uint32_t> pointShapes;
+    std::vector<NxContactPoint> scattered;
+    std::vector<uint32_t> table, lastTable; // open addressing: pair index + 1, 0 for empty
+    std::vector<uint32_t> position, lastPosition; // per pair: its place in the sorted touching pairs
     struct Ordered
     {
         NxKitPairKey key;
         uint32_t index;
     };
-    std::vector<Ordered> order; // pairs sorted by key
+    std::vector<uint32_t> slots;        // per pair touching before: this step's pair, or kNone
+    std::vector<Ordered> order;         // pairs met again, in the last step's order
     std::vector<Ordered> fresh, merged; // scratch of the ordering
-    std::vector<uint8_t> known;         // per pair: touched in the step before
     std::vector<NxKitPairKey> touching;
     std::vector<NxContactShapePair> delivery;
-    uint32_t FindOrAddPair(const NxKitPairKey& key);
-    // The pair's index, or kNone.
-    uint32_t FindPair(const NxKitPairKey& key) const;
+    // The pair's index and whether it was added now.
+    uint32_t FindOrAddPair(const NxKitPairKey& key, bool& added);
+    // The pair's shape pair of these two shapes, added after its others when new (its points
+    // then start at firstPoint).
+    uint32_t ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1, uint32_t firstPoint);
+    // The pair's place among `before` (the pairs touching after the last step), or kNone.
+    uint32_t LastPosition(const NxKitPairKey& key, const std::vector<NxKitPairKey>& before) const;
 };
 
 struct NxKitRecordedTrigger
@@ -340,7 +345,9 @@ struct NxKitScene
     NxUserContactReport* contactReport = nullptr;
     NxUserNotify* notify = nullptr;
 
-    std::vector<NxKitPairKey> touching;            // actor pairs touching after the last step, sorted
+    // Actor pairs touching after the last step, sorted; a released actor's pairs are cleared in place
+    // (null actors) so that the places the gathering kept stay right.
+    std::vector<NxKitPairKey> touching;
     std::set<NxKitPairKey> triggerOverlaps;        // (trigger shape, other shape)
     NxKitContactBuffers pendingContacts;
     NxKitContactBuffers deliveringContacts;

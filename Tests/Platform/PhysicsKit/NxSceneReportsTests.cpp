@@ -97,6 +97,59 @@ TEST(NxSceneReports, ContactEnterStayExitWithPointsNormalsAndForces)
     EXPECT_TRUE(log.events.empty());
 }
 
+// Pairs come in creation order whether they touched in the step before or begin now, and a released
+// actor's pairs go without an exit while the others stay.
+TEST(NxSceneReports, PairsKeepCreationOrderAsPairsBeginAndActorsGo)
+{
+    KitWorld w;
+    ContactLog log;
+    w.scene->setUserContactReport(&log);
+    w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ALL);
+    NxActor* ground = w.Ground();
+    const auto awakeBox = [&](float x, float y) {
+        NxBoxShapeDesc box;
+        box.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
+        NxBodyDesc body;
+        body.sleepLinearVelocity = body.sleepAngularVelocity = 0; // never sleeps: stays are reported
+        NxActorDesc desc;
+        desc.globalPose.t = NxVec3(x, y, 0);
+        desc.shapes.push_back(&box);
+        desc.body = &body;
+        desc.density = 1;
+        return w.scene->createActor(desc);
+    };
+    NxActor* a = awakeBox(-2, 0.5f);
+    NxActor* b = awakeBox(0, 1.5f); // lands later, between the two in creation order
+    NxActor* c = awakeBox(2, 0.5f);
+    const auto order = [&] {
+        std::vector<std::pair<NxActor*, NxU32>> seen;
+        for (const ContactEvent& e : log.events)
+            seen.push_back({e.actors[0] == ground ? e.actors[1] : e.actors[0], e.events});
+        return seen;
+    };
+    w.Step(); // a and c begin
+    for (int step = 0; step < 120; ++step)
+    {
+        log.events.clear();
+        w.Step();
+        if (log.Count(NX_NOTIFY_ON_START_TOUCH) > 0)
+            break;
+    }
+    using Seen = std::vector<std::pair<NxActor*, NxU32>>;
+    const NxU32 touch = NX_NOTIFY_ON_TOUCH, start = NX_NOTIFY_ON_START_TOUCH;
+    EXPECT_EQ(order(), (Seen{{a, touch}, {b, start | touch}, {c, touch}}));
+
+    w.scene->releaseActor(*b);
+    log.events.clear();
+    w.Step();
+    EXPECT_EQ(order(), (Seen{{a, touch}, {c, touch}}));
+    w.scene->releaseActor(*a);
+    NxActor* d = awakeBox(4, 0.5f);
+    log.events.clear();
+    w.Step(2);
+    EXPECT_EQ(order(), (Seen{{c, touch}, {d, start | touch}, {c, touch}, {d, touch}}));
+}
+
 TEST(NxSceneReports, StayStopsWhileBothSidesSleep)
 {
     KitWorld w;
