@@ -35,8 +35,14 @@ option(VELTO_PCH "Precompiled headers for the engine and the tests" ON)
 # Test code is not optimized (-O0 where the engine has -O2): GoogleTest's expansions compile in half the
 # time they take at -O1, test code steps line by line in a debugger, and the engine's own objects, where
 # the tests spend their time, keep their flags.
+# Nor does it carry line tables: a failed check names its file and line itself, and writing them was a
+# seventh of a test compile. A crash's backtrace still names the test's functions, with the engine's files
+# and lines; sanitizer builds, whose reports want every frame's line, and VELTO_FULL_DEBUG_INFO keep them.
 function(velto_test_options target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+  if(NOT VELTO_SANITIZER AND NOT VELTO_FULL_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE -g0)
+  endif()
 endfunction()
 
 # velto_strip_debug(<target>): the program is compiled and linked without debug information. For
