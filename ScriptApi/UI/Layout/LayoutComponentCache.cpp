@@ -189,7 +189,7 @@ LayoutComponentCache::Scope::Scope()
 LayoutComponentCache::Scope::~Scope() { --s_Depth; }
 
 LayoutComponentCache::Snapshot::Snapshot(zx::Ref<api::Component> owner)
-    : m_Items(&m_OwnItems), m_First(0), m_Count(0), m_Entry(nullptr)
+    : m_Items(&m_OwnItems), m_First(0), m_Count(0), m_Entry(nullptr), m_CountRead(false)
 {
     if (owner.IsNull())
         return;
@@ -216,6 +216,7 @@ LayoutComponentCache::Snapshot::Snapshot(zx::Ref<api::Component> owner)
     m_Items = &s_Items;
     m_First = m_Entry->first;
     m_Count = m_Components->Count();
+    m_CountRead = true;
 }
 
 LayoutComponentCache::Snapshot::~Snapshot()
@@ -227,7 +228,7 @@ LayoutComponentCache::Snapshot::~Snapshot()
 bool LayoutComponentCache::Snapshot::IsDisabled(int32_t i) const
 {
     Item& item = ItemAt(i);
-    if (m_Entry == nullptr || m_Entry->version != CurrentVersion())
+    if (m_Entry == nullptr || (!m_CountRead && m_Entry->version != CurrentVersion()))
         return DisabledNow(item.component);
     if (item.disabled < 0)
         item.disabled = DisabledNow(item.component) ? 1 : 0;

@@ -69,6 +69,9 @@ public:
         ILayoutElement* Element(int32_t i) const { return ItemAt(i).element; }
         // Whether the i-th component is a behaviour that is disabled or not active and enabled, now.
         bool IsDisabled(int32_t i) const;
+        // To be called after script code ran (a layout element's getter): until then the engine's count read
+        // when the snapshot was taken still stands, and IsDisabled need not read it again.
+        void ScriptCodeMayHaveRun() const { m_CountRead = false; }
 
     private:
         // Read through the list each time: a nested query may append to the shared list and move it.
@@ -79,6 +82,7 @@ public:
         size_t m_First;
         int32_t m_Count;
         Entry* m_Entry; // null when the list was taken for this snapshot alone
+        mutable bool m_CountRead; // the entry's count was read and nothing has run since
         mutable std::vector<Item> m_OwnItems;
     };
 

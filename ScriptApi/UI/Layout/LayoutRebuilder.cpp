@@ -86,6 +86,7 @@ float BestValue(zx::Ref<api::RectTransform> rect, float defaultValue, zx::Ref<IL
             continue;
         ILayoutElement* element = components.Element(i);
         const int32_t priority = element->get_layoutPriority();
+        components.ScriptCodeMayHaveRun();
         if (priority < bestPriority)
             continue;
         const float value = read(element);
