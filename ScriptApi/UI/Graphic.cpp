@@ -167,11 +167,37 @@ void Graphic::UpdateGeometry()
         if (r.get_width() >= 0 && r.get_height() >= 0)
             OnFillVBO(vbo);
     }
-    zx::Ref<ComponentList> components = ComponentListPool::Get();
-    GetComponentsImplementing<IVertexModifier>(get_gameObject(), components);
-    for (int32_t i = 0; i < components->Count(); ++i)
-        AsInterface<IVertexModifier>((*components)[i])->ModifyVertices(vbo);
-    ComponentListPool::Release(components);
+    if (m_ModifyingVertices)
+    {
+        // A modifier that rebuilds this graphic again asks the engine afresh, leaving the kept list alone.
+        zx::Ref<ComponentList> components = ComponentListPool::Get();
+        GetComponentsImplementing<IVertexModifier>(get_gameObject(), components);
+        for (int32_t i = 0; i < components->Count(); ++i)
+            AsInterface<IVertexModifier>((*components)[i])->ModifyVertices(vbo);
+        ComponentListPool::Release(components);
+    }
+    else
+    {
+        const uint32_t version = uint32_t(api::GameObject::Internal_GetComponentStateVersion());
+        if (!m_HasVertexModifiers || m_VertexModifiersVersion != version)
+        {
+            if (m_VertexModifiers.IsNull())
+                m_VertexModifiers = zx::New<ComponentList>();
+            m_VertexModifiers->Clear();
+            GetComponentsImplementing<IVertexModifier>(get_gameObject(), m_VertexModifiers);
+            m_VertexModifiersVersion = version;
+            m_HasVertexModifiers = true;
+        }
+        m_ModifyingVertices = true;
+        struct Modifying
+        {
+            bool& flag;
+            ~Modifying() { flag = false; }
+        } modifying{m_ModifyingVertices};
+        zx::Ref<ComponentList> components = m_VertexModifiers;
+        for (int32_t i = 0; i < components->Count(); ++i)
+            AsInterface<IVertexModifier>((*components)[i])->ModifyVertices(vbo);
+    }
     get_canvasRenderer()->SetVertices(vbo);
     VboPool().Release(vbo);
 }
@@ -402,6 +428,7 @@ void Graphic::Describe(zx::ClassBuilder<Graphic>& b)
     b.Field("m_OnDirtyVertsCallback", &Graphic::m_OnDirtyVertsCallback).Protected();
     b.Field("m_OnDirtyMaterialCallback", &Graphic::m_OnDirtyMaterialCallback).Protected();
     b.Field("m_ColorTweenRunner", &Graphic::m_ColorTweenRunner).NonSerialized();
+    b.Field("m_VertexModifiers", &Graphic::m_VertexModifiers).NonSerialized();
     b.Method<&Graphic::get_color>("get_color");
     b.Method<&Graphic::set_color>("set_color");
     b.Method<&Graphic::get_depth>("get_depth");

@@ -141,6 +141,12 @@ public:
     zx::Ref<DirtyCallback> m_OnDirtyVertsCallback;
     zx::Ref<DirtyCallback> m_OnDirtyMaterialCallback;
     zx::Ref<TweenRunner<ColorTween>> m_ColorTweenRunner;
+    // The object's vertex modifiers as last asked of the engine, kept while the engine's count of component
+    // changes stays the same, so a rebuild of an unchanged object asks nothing.
+    zx::Ref<ComponentList> m_VertexModifiers;
+    uint32_t m_VertexModifiersVersion;
+    bool m_HasVertexModifiers;
+    bool m_ModifyingVertices;
 
 protected:
     static ObjectPool<VertexList>& VboPool();

@@ -374,7 +374,9 @@ void TextMeshGenerator2::GarbageCollect()
             if (filed != s_Index.end())
             {
                 std::vector<TextMeshGenerator2*>& list = filed->second;
-                list.erase(std::find(list.begin(), list.end(), s_Cache[i]));
+                const auto listed = std::find(list.begin(), list.end(), s_Cache[i]);
+                if (listed != list.end())
+                    list.erase(listed);
                 if (list.empty())
                     s_Index.erase(filed);
             }

@@ -196,3 +196,19 @@ TEST_F(VertexEffectTest, PositionAsUV1ChangesOnlyTheSecondUVSet)
     }
 }
 } // namespace
+
+namespace
+{
+// A graphic keeps its effects from one rebuild to the next only while no component changed: an effect and a
+// recorder added since, and an effect destroyed since, are what the next rebuild runs.
+TEST_F(VertexEffectTest, EffectsAddedOrDestroyedSinceTheLastRebuildAreFollowed)
+{
+    EXPECT_EQ(4u, Output().size());
+    EXPECT_EQ(4u, Output().size());
+    zx::Ref<Shadow> shadow = Add<Shadow>(m_Quad);
+    Add<VertexRecorder>(m_Quad);
+    EXPECT_EQ(8u, Output().size());
+    api::Object::DestroyImmediate(zx::Ref<api::Object>(shadow.Get()), false);
+    EXPECT_EQ(4u, Output().size());
+}
+} // namespace
