@@ -10,11 +10,11 @@
 #include <cstring>
 #include <map>
 #include <ostream>
-#include <regex>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include <regex.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -57,8 +57,15 @@ private:
 // Whether `filter` selects the part: one of its benchmarks, or its name.
 bool FilterSelects(const bench::Part& part, const std::string& filter)
 {
-    if (std::regex_search(part.name, std::regex(filter, std::regex::extended)))
-        return true;
+    // POSIX extended expressions, as the filter's own; the C interface compiles in a fraction of <regex>'s time.
+    regex_t expression;
+    if (regcomp(&expression, filter.c_str(), REG_EXTENDED | REG_NOSUB) == 0)
+    {
+        const bool named = regexec(&expression, part.name, 0, nullptr, 0) == 0;
+        regfree(&expression);
+        if (named)
+            return true;
+    }
     RegisterPart(part);
     CountingReporter counter;
     const size_t matched = benchmark::RunSpecifiedBenchmarks(&counter, filter);

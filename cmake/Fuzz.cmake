@@ -98,4 +98,6 @@ const size_t kFuzzHarnessCount = sizeof(kFuzzHarnesses) / sizeof(kFuzzHarnesses[
   target_compile_definitions(fuzz_seeds PRIVATE VELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   velto_test_options(fuzz_seeds)
   velto_strip_debug(fuzz_seeds)
+  # The standard library's part of the tests' precompiled header: each harness is its own translation unit.
+  velto_pch(fuzz_seeds Tests)
 endfunction()

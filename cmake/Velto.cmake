@@ -27,8 +27,9 @@ function(velto_jumbo target)
 endfunction()
 
 # Precompiled headers: test targets reuse one of the test framework and the standard library
-# (cmake/pch/Tests.h), benchmark programs one of Google Benchmark and their shared helpers
-# (cmake/pch/Bench.h), the engine's object libraries one of the standard library (cmake/pch/Std.h).
+# (cmake/pch/Tests.h), those over the engine one that adds its common headers (cmake/pch/EngineTests.h),
+# benchmark programs one of Google Benchmark and their shared helpers (cmake/pch/Bench.h), the engine's
+# object libraries one of the standard library (cmake/pch/Std.h).
 option(VELTO_PCH "Precompiled headers for the engine and the tests" ON)
 
 # Test code is not optimized (-O0 where the engine has -O2): GoogleTest's expansions compile in half the
@@ -64,6 +65,9 @@ function(velto_pch target kind)
     target_include_directories(${owner} PRIVATE ${PROJECT_SOURCE_DIR})
     if(kind STREQUAL "Tests")
       target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock)
+      velto_test_options(${owner})
+    elseif(kind STREQUAL "EngineTests")
+      target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock velto_foundation)
       velto_test_options(${owner})
     elseif(kind STREQUAL "Bench")
       target_link_libraries(${owner} PRIVATE velto_foundation benchmark::benchmark)
@@ -139,7 +143,12 @@ function(velto_tests name)
   add_executable(${name} ${srcs})
   velto_jumbo(${name})
   velto_test_options(${name})
-  velto_pch(${name} Tests)
+  # Binaries over the engine parse its common headers once, from their own precompiled header.
+  if("velto_engine" IN_LIST ARG_LIBS OR "velto_engine_test_support" IN_LIST ARG_LIBS)
+    velto_pch(${name} EngineTests)
+  else()
+    velto_pch(${name} Tests)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock velto_test_main)
   target_compile_definitions(${name} PRIVATE VELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
@@ -175,7 +184,7 @@ function(velto_engine_tests)
     add_library(velto_engine_test_support STATIC ${support})
     velto_jumbo(velto_engine_test_support)
     velto_test_options(velto_engine_test_support)
-    velto_pch(velto_engine_test_support Tests)
+    velto_pch(velto_engine_test_support EngineTests)
     target_link_libraries(velto_engine_test_support PUBLIC ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_compile_definitions(velto_engine_test_support PRIVATE VELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     list(APPEND libs velto_engine_test_support)

@@ -1,6 +1,8 @@
 // Camera: construction, the stored form, registration with the render manager, the pixel rectangle,
 // the cached matrices, the point conversions and the frustum planes.
 #include "Runtime/Camera/Camera.h"
+
+#include <cstring>
 #include "Runtime/Camera/IntermediateRenderer.h"
 
 #include <algorithm>
@@ -675,8 +677,16 @@ Ray Camera::ScreenPointToRay(const Vector2f& screenPoint) const
     int viewport[4];
     RectfToViewport(GetCameraRect(true), viewport);
     const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
-    Matrix4x4f clipToWorld = GetWorldToClipMatrix();
-    clipToWorld.Invert_Full();
+    const Matrix4x4f& worldToClip = GetWorldToClipMatrix();
+    // The same bits give the same inverse.
+    if (!m_HasClipToWorld || std::memcmp(&worldToClip, &m_InvertedWorldToClip, sizeof(Matrix4x4f)) != 0)
+    {
+        m_InvertedWorldToClip = worldToClip;
+        m_ClipToWorldMatrix = worldToClip;
+        m_ClipToWorldMatrix.Invert_Full();
+        m_HasClipToWorld = true;
+    }
+    const Matrix4x4f& clipToWorld = m_ClipToWorldMatrix;
     Vector3f nearPoint;
     if (CameraUnProject(Vector3f(screenPoint.x, screenPoint.y, m_NearClip), cameraToWorld, clipToWorld, viewport,
                         nearPoint))

@@ -250,6 +250,11 @@ private:
     mutable Matrix4x4f m_WorldToCameraMatrix;
     mutable Matrix4x4f m_ProjectionMatrix;
     mutable Matrix4x4f m_WorldToClipMatrix;
+    // The inverse of the last world-to-clip matrix a screen ray was made from, and that matrix: a frame's
+    // rays through one camera invert it once.
+    mutable Matrix4x4f m_InvertedWorldToClip;
+    mutable Matrix4x4f m_ClipToWorldMatrix;
+    mutable bool m_HasClipToWorld = false;
     Matrix4x4f m_SkyboxProjectionMatrix;
     RenderLoop* m_RenderLoop = nullptr;
     PPtr<RenderTexture> m_TargetTexture;

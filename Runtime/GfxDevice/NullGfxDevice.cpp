@@ -123,6 +123,8 @@ NullGfxDevice::~NullGfxDevice() = default;
 
 void NullGfxDevice::LogCall(const char* operation, std::initializer_list<double> args)
 {
+    if (m_CallLogDisabled)
+        return;
     std::string entry = operation;
     char number[32];
     for (double v : args)

@@ -79,6 +79,8 @@ public:
     // Entries whose operation is the given one.
     std::vector<std::string> GetCalls(const std::string& operation) const;
     void LogCall(const char* operation, std::initializer_list<double> args = {});
+    // A run that reads no log (a benchmark) turns it off: calls are then not written down at all.
+    void SetCallLogEnabled(bool enabled) { m_CallLogDisabled = !enabled; }
 
     // ---- Test controls and counters (kept from the first null device) ----------------------------
     void SetPresentMode(PresentMode mode) { m_PresentMode = mode; }
@@ -227,6 +229,7 @@ private:
     Object* FindOrCreateState(std::vector<std::unique_ptr<Object>>& objects, const Record& record);
 
     std::vector<std::string> m_CallLog;
+    bool m_CallLogDisabled = false;
     std::vector<std::unique_ptr<DeviceBlendState>> m_BlendStates;
     std::vector<std::unique_ptr<DeviceDepthState>> m_DepthStates;
     std::vector<std::unique_ptr<DeviceStencilState>> m_StencilStates;

@@ -103,12 +103,44 @@ Pass* FindLightModePass(const IntShader* shader, ShaderPassType lightMode)
 {
     if (shader == nullptr)
         return nullptr;
+    // The table numbers each name once whatever its letter case, so a tag value names the mode exactly when
+    // it is the mode's number; a mode the table has never seen names no pass. Materials ask this at every
+    // property change, so the names are not compared pass by pass.
+    // The light-mode tag's own number is asked for at the first pass, as comparing names pass by pass did (it
+    // enters the table then).
+    // Both numbers are kept while the table stays as it was.
+    struct KnownTag
+    {
+        uint32_t version = UINT32_MAX;
+        int id = -1;
+    };
+    static KnownTag s_Modes[kPassTypeCount];
+    static KnownTag s_LightMode;
+    KnownTag& mode = s_Modes[lightMode];
+    if (mode.version != GetShaderTagTableVersion())
+    {
+        mode.id = FindShaderTagID(kPassLightModeTypeNames[lightMode]);
+        mode.version = GetShaderTagTableVersion();
+    }
+    const int wanted = mode.id;
+    int lightModeTag = -1;
     for (int s = 0; s < shader->GetSubShaderCount(); ++s)
     {
         const SubShader& sub = shader->GetSubShader(s);
         for (int p = 0; p < sub.GetTotalPassCount(); ++p)
-            if (TagValueIs(sub.GetPass(p)->GetTag(LightModeTagID()), kPassLightModeTypeNames[lightMode]))
+        {
+            if (lightModeTag == -1)
+            {
+                if (s_LightMode.version != GetShaderTagTableVersion())
+                {
+                    s_LightMode.id = LightModeTagID();
+                    s_LightMode.version = GetShaderTagTableVersion();
+                }
+                lightModeTag = s_LightMode.id;
+            }
+            if (wanted != -1 && sub.GetPass(p)->GetTag(lightModeTag) == wanted)
                 return sub.GetPass(p);
+        }
     }
     return nullptr;
 }

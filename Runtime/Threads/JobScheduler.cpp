@@ -2,6 +2,13 @@
 #include "Runtime/Threads/JobScheduler.h"
 
 #include <sched.h>
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+#include <chrono>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Threads/Thread.h"
@@ -15,8 +22,17 @@ constexpr int kJobCapacityStep = 256;
 
 // A frame's job groups come microseconds apart, far less than it takes to put a thread to sleep and
 // wake it again (a system call on each side): a worker out of jobs, and a caller whose group is still
-// running, first watch for a while (some tens of microseconds) before they block.
-constexpr int kSpinsBeforeBlocking = 1000;
+// running, first watch for a while before they block. The watch is timed, not counted: a pause
+// instruction takes from a few nanoseconds to over a hundred depending on the processor (and the
+// hypervisor), and a count that covered the gap between two of a frame's batches on one machine let
+// the workers fall asleep between them on another.
+constexpr int kSpinsBeforeBlocking = 1000; // the scan lock's watch, for a lock held a few hundred ns
+// While watching, the thread also yields its processor now and then, so that on a machine with more
+// threads to run than processors the watch does not keep a thread with work (the caller above all)
+// waiting for one.
+constexpr auto kWatchBeforeSleeping = std::chrono::microseconds(100);
+constexpr int kPausesPerClockRead = 16;
+constexpr int kPausesPerYield = 64;
 
 inline void CpuRelax()
 {
@@ -25,6 +41,15 @@ inline void CpuRelax()
 #elif defined(__aarch64__) || defined(__arm__)
     __asm__ __volatile__("yield");
 #endif
+}
+
+// One step of a timed watch: a pause, now and then a yield; false once `until` has passed.
+inline bool KeepWatching(int spin, std::chrono::steady_clock::time_point until)
+{
+    CpuRelax();
+    if (spin % kPausesPerYield == 0)
+        sched_yield();
+    return spin % kPausesPerClockRead != 0 || std::chrono::steady_clock::now() < until;
 }
 
 // The scheduler's lock is held for a scan of the groups at most; at the start of a batch every worker that
@@ -78,7 +103,7 @@ JobScheduler::~JobScheduler()
     if (m_ThreadCount)
     {
         m_Quit.store(true);
-        m_Awake.release(m_ThreadCount);
+        m_Wake.Wake(m_ThreadCount);
         for (int i = 0; i < m_ThreadCount; ++i)
             m_Threads[i].WaitForExit(true);
     }
@@ -220,7 +245,7 @@ void* JobScheduler::WorkLoop(void* data)
         JobInfo job;
         if (scheduler->FetchNextJob(threadGroup, job))
         {
-            // Two more for the jobs still waiting, so the workers come up in a widening wave.
+            // Two more for the jobs still waiting, for workers the batch's first wake did not reach.
             const JobGroup& group = scheduler->m_Groups[threadGroup];
             const int left = group.jobsAdded.load(std::memory_order_relaxed) - group.nextJob.load(std::memory_order_relaxed);
             if (left > 0)
@@ -229,19 +254,15 @@ void* JobScheduler::WorkLoop(void* data)
             continue;
         }
         bool more = false;
-        for (int spin = 0; spin < kSpinsBeforeBlocking && !more && !scheduler->m_Quit.load(std::memory_order_relaxed); ++spin)
-        {
-            CpuRelax();
-            for (int g = 0; g < scheduler->m_GroupCount && !more; ++g)
-            {
-                const JobGroup& group = scheduler->m_Groups[g];
-                more = group.nextJob.load(std::memory_order_relaxed) < group.jobsAdded.load(std::memory_order_relaxed);
-            }
-        }
+        const auto sleepAt = std::chrono::steady_clock::now() + kWatchBeforeSleeping;
+        for (int spin = 1; !more && !scheduler->m_Quit.load(std::memory_order_relaxed) && KeepWatching(spin, sleepAt); ++spin)
+            more = scheduler->AnyJobLeft();
         if (more)
             continue;
-        scheduler->m_ThreadsIdle.fetch_add(1);
-        scheduler->m_Awake.acquire();
+        const uint32_t epoch = scheduler->m_Wake.Epoch();
+        if (scheduler->AnyJobLeft() || scheduler->m_Quit.load())
+            continue;
+        scheduler->m_Wake.Sleep(epoch);
     }
     // Leave the group, so a later BeginGroup does not wait for this worker.
     if (threadGroup >= 0)
@@ -252,18 +273,50 @@ void* JobScheduler::WorkLoop(void* data)
     return nullptr;
 }
 
+bool JobScheduler::AnyJobLeft() const
+{
+    for (int g = 0; g < m_GroupCount; ++g)
+        if (m_Groups[g].nextJob.load() < m_Groups[g].jobsAdded.load())
+            return true;
+    return false;
+}
+
 void JobScheduler::AwakeIdleWorkerThreads(int count)
 {
-    // Claims up to `count` sleepers, so that two wakers never count the same one, then wakes them together.
-    int idle = m_ThreadsIdle.load();
-    int claimed;
-    do
+    m_Wake.Wake(count);
+}
+
+// On Linux a futex on the epoch itself: the kernel checks that the epoch still reads `epoch` as it
+// queues the sleeper, so a wake between the last look for jobs and the sleep is never lost.
+void JobScheduler::WakeSignal::Sleep(uint32_t epoch)
+{
+    m_Sleepers.fetch_add(1);
+#if defined(__linux__)
+    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
+                  "the futex is the epoch");
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_Epoch), FUTEX_WAIT_PRIVATE, epoch, nullptr, nullptr, 0);
+#else
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Condition.wait(lock, [&] { return m_Epoch.load() != epoch; });
+#endif
+    m_Sleepers.fetch_sub(1);
+}
+
+void JobScheduler::WakeSignal::Wake(int count)
+{
+    if (count <= 0)
+        return;
+#if defined(__linux__)
+    m_Epoch.fetch_add(1);
+    if (m_Sleepers.load() > 0)
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_Epoch), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+#else
     {
-        claimed = idle < count ? idle : count;
-        if (claimed <= 0)
-            return;
-    } while (!m_ThreadsIdle.compare_exchange_weak(idle, idle - claimed));
-    m_Awake.release(claimed);
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Epoch.fetch_add(1);
+    }
+    m_Condition.notify_all();
+#endif
 }
 
 void JobScheduler::WaitForGroup(JobGroupID groupID)
@@ -284,8 +337,10 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
             ProcessJob(job, groupID);
         // The last job's end signals the semaphore; once the count is seen at zero the wait below takes
         // that signal without blocking.
-        for (int spin = 0; spin < kSpinsBeforeBlocking && group.pending.load(std::memory_order_acquire) != 0; ++spin)
-            CpuRelax();
+        const auto sleepAt = std::chrono::steady_clock::now() + kWatchBeforeSleeping;
+        for (int spin = 1; group.pending.load(std::memory_order_acquire) != 0 && KeepWatching(spin, sleepAt); ++spin)
+        {
+        }
         group.doneSemaphore.WaitForSignal();
     }
     group.pending.fetch_sub(1);

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <atomic>
-#include <semaphore>
+#if !defined(__linux__)
+#include <condition_variable>
+#include <mutex>
+#endif
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -74,10 +77,27 @@ private:
     Thread* m_Threads;
     std::atomic<bool> m_Quit{false};
     SimpleLock m_Lock;
-    // Wake-ups for sleeping workers: several are given in one call (one system call at most),
-    // so a batch's first submission brings up every worker it has jobs for at once.
-    std::counting_semaphore<kMaxWorkers> m_Awake{0};
-    std::atomic<int> m_ThreadsIdle{0};
+    // Where idle workers sleep. A worker reads the epoch, looks for jobs a last time, and sleeps only if
+    // no wake came since it read the epoch; a wake moves the epoch on and wakes up to `count` sleepers
+    // in one call (a system call only when someone sleeps). So a batch's first submission brings up
+    // every worker it has jobs for at once, and a job added while a worker goes to sleep is never missed.
+    class WakeSignal
+    {
+    public:
+        uint32_t Epoch() const { return m_Epoch.load(); }
+        void Sleep(uint32_t epoch);
+        void Wake(int count);
+
+    private:
+        std::atomic<uint32_t> m_Epoch{0};
+        std::atomic<int> m_Sleepers{0};
+#if !defined(__linux__)
+        std::mutex m_Mutex;
+        std::condition_variable m_Condition;
+#endif
+    };
+    bool AnyJobLeft() const;
+    WakeSignal m_Wake;
     std::atomic<int> m_ActiveGroup{0};
 };
 

@@ -108,11 +108,64 @@ void CanvasManager::SortList()
     std::stable_sort(m_Canvases.begin(), m_Canvases.end(), &CompareFunc);
 }
 
+namespace
+{
+uint32_t s_LastDirtyListStamp = 0;
+} // namespace
+
+CanvasManager::DirtyList::DirtyList() : stamp(++s_LastDirtyListStamp) {}
+
+void CanvasManager::DirtyList::Clear()
+{
+    renderers.clear();
+    ordered = 0;
+    stamp = ++s_LastDirtyListStamp;
+}
+
+void CanvasManager::DirtyList::Add(CanvasRenderer* renderer)
+{
+    if (renderer->GetDirtyListStamp() == stamp)
+        return;
+    renderer->SetDirtyListStamp(stamp);
+    renderers.push_back(renderer);
+    // Repeats wait for the next read; a list that grows far past its distinct entries is tidied now.
+    if (renderers.size() > 4 * ordered + 256)
+        Order();
+}
+
+void CanvasManager::DirtyList::Order()
+{
+    if (ordered == renderers.size())
+        return;
+    // Renderers made one after another and marked in that order often come in order already.
+    if (!std::is_sorted(renderers.begin(), renderers.end()))
+        std::sort(renderers.begin(), renderers.end());
+    renderers.erase(std::unique(renderers.begin(), renderers.end()), renderers.end());
+    ordered = renderers.size();
+}
+
 void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
 {
     if (canvas != nullptr)
-        m_DirtyRenderers[canvas].insert(renderer);
+        m_DirtyRenderers[canvas].Add(renderer);
 }
+
+namespace
+{
+template<class List>
+void EraseRenderer(List& list, CanvasRenderer* renderer)
+{
+    list.Order();
+    const auto at = std::lower_bound(list.renderers.begin(), list.renderers.end(), renderer);
+    if (renderer->GetDirtyListStamp() == list.stamp)
+        renderer->SetDirtyListStamp(0);
+    if (at != list.renderers.end() && *at == renderer)
+    {
+        list.renderers.erase(at);
+        list.ordered = list.renderers.size();
+    }
+}
+} // namespace
 
 void CanvasManager::RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
 {
@@ -120,13 +173,13 @@ void CanvasManager::RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer
         return;
     auto it = m_DirtyRenderers.find(canvas);
     if (it != m_DirtyRenderers.end())
-        it->second.erase(renderer);
+        EraseRenderer(it->second, renderer);
 }
 
 void CanvasManager::ForgetRenderer(CanvasRenderer* renderer)
 {
     for (auto& entry : m_DirtyRenderers)
-        entry.second.erase(renderer);
+        EraseRenderer(entry.second, renderer);
 }
 
 void CanvasManager::ForgetCanvas(Canvas* canvas)
@@ -137,7 +190,10 @@ void CanvasManager::ForgetCanvas(Canvas* canvas)
 bool CanvasManager::IsDirty(const Canvas* canvas, const CanvasRenderer* renderer) const
 {
     auto it = m_DirtyRenderers.find(const_cast<Canvas*>(canvas));
-    return it != m_DirtyRenderers.end() && it->second.count(const_cast<CanvasRenderer*>(renderer)) != 0;
+    if (it == m_DirtyRenderers.end())
+        return false;
+    const std::vector<CanvasRenderer*>& renderers = it->second.renderers;
+    return std::find(renderers.begin(), renderers.end(), renderer) != renderers.end();
 }
 
 void CanvasManager::UpdateDirtyRenderers(Canvas* canvas)
@@ -145,12 +201,13 @@ void CanvasManager::UpdateDirtyRenderers(Canvas* canvas)
     auto it = m_DirtyRenderers.find(canvas);
     if (it == m_DirtyRenderers.end())
         return;
-    const std::vector<CanvasRenderer*> renderers(it->second.begin(), it->second.end());
+    it->second.Order();
+    const std::vector<CanvasRenderer*> renderers(it->second.renderers);
     for (CanvasRenderer* renderer : renderers)
         renderer->SyncDirtyElements();
     it = m_DirtyRenderers.find(canvas);
     if (it != m_DirtyRenderers.end())
-        it->second.clear();
+        it->second.Clear();
 }
 
 void CanvasManager::RenderOverlays()

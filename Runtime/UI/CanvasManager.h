@@ -42,8 +42,22 @@ public:
     void WillRenderCanvases();
 
 private:
+    // A canvas's dirty renderers: added as they come (a frame adds each of them several times), put in
+    // address order without repeats whenever read, the order an ordered set would give.
+    struct DirtyList
+    {
+        DirtyList();
+        std::vector<CanvasRenderer*> renderers;
+        size_t ordered = 0; // how many leading entries are in order without repeats
+        // Renderers put on the list since it was last emptied carry this mark, so a second mark costs nothing;
+        // one taken off loses it (a renderer on two canvases' lists is simply listed again).
+        uint32_t stamp;
+        void Add(CanvasRenderer* renderer);
+        void Order();
+        void Clear();
+    };
     std::vector<Canvas*> m_Canvases;
-    std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
+    std::map<Canvas*, DirtyList> m_DirtyRenderers;
 };
 
 // Made at the canvas class's initialisation with the six loop hooks, destroyed at its clean-up.

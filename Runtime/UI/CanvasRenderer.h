@@ -79,6 +79,9 @@ public:
     // The event index of the primary instruction (-1 while not attached).
     int GetAbsoluteDepth() const { return m_PrimaryHandle.eventIndex; }
     CanvasHandle& GetPrimaryHandleForCanvas() { return m_PrimaryHandle; }
+    // The canvas manager's mark of the dirty list the renderer was last put on (0: none).
+    uint32_t GetDirtyListStamp() const { return m_DirtyListStamp; }
+    void SetDirtyListStamp(uint32_t stamp) { m_DirtyListStamp = stamp; }
 
 private:
     void SetDirty(int bits);
@@ -103,6 +106,7 @@ private:
     int m_CanvasID;
     CanvasHandle m_PrimaryHandle;
     CanvasHandle m_UnmaskHandle;
+    uint32_t m_DirtyListStamp = 0;
 };
 
 // The nearest UI::Canvas (exact class) from the transform's game object up; null when none.

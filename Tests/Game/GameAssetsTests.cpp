@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/Game/GameAssets.h"
@@ -200,7 +201,7 @@ void SavePNG(Texture2D& texture, const std::string& name)
 {
     dynamic_array<uint8_t> bytes(kMemDynamicArray);
     if (EncodeToPNG(texture, bytes))
-        std::ofstream(::testing::TempDir() + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(picture::OutputFolder() + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 void Inspect(const GameAssets& a, Seen& seen)

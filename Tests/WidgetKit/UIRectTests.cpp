@@ -6,6 +6,7 @@
 #include "Tests/WidgetKit/KitFixture.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
+#include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 
 namespace
@@ -303,3 +304,33 @@ TEST_F(UIRectTest, MoveRectSnapsToPixelsAndCarriesTheAnchoredSidesAlong)
     EXPECT_FLOAT_EQ(15.0f, follower->get_transform()->get_localPosition().x);
 }
 } // namespace
+
+TEST_F(UIRectTest, AnAnchorTargetsCameraIsFoundAgainWhenTheTargetGainsOrLosesOne)
+{
+    zx::Ref<api::GameObject> target = NewObject("Target");
+    zx::Ref<AnchorPoint> anchor = zx::New<AnchorPoint>();
+    anchor->target = target->get_transform();
+    EXPECT_TRUE(anchor->GetSides(nullptr).IsNull());
+    EXPECT_TRUE(anchor->GetSides(nullptr).IsNull());
+
+    // A camera added to the target: its view's sides from then on, at the camera's place.
+    zx::Ref<api::Camera> cam = target->AddComponent<api::Camera>();
+    cam->set_orthographic(true);
+    cam->set_orthographicSize(2.0f);
+    target->get_transform()->set_position(api::Vector3(10, 0, 0));
+    zx::Ref<zx::Array<api::Vector3>> sides = anchor->GetSides(nullptr);
+    ASSERT_FALSE(sides.IsNull());
+    EXPECT_FLOAT_EQ(2.0f, sides->Data()[1].y);
+    EXPECT_FLOAT_EQ(10.0f, sides->Data()[1].x);
+
+    // Another target of the same anchor, and back: each target's own camera.
+    zx::Ref<api::GameObject> other = NewObject("Other");
+    anchor->target = other->get_transform();
+    EXPECT_TRUE(anchor->GetSides(nullptr).IsNull());
+    anchor->target = target->get_transform();
+    EXPECT_FALSE(anchor->GetSides(nullptr).IsNull());
+
+    // The camera destroyed: no sides again.
+    api::Object::DestroyImmediate(cam);
+    EXPECT_TRUE(anchor->GetSides(nullptr).IsNull());
+}

@@ -13,6 +13,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitFixture.h"
 #include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Widgets/UIGeometry.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIWidget.h"
 
@@ -305,6 +306,51 @@ TEST_F(UIWidgetTest, GeometryRefillsOnlyOnChangeAndRetransformsOnlyOnMovement)
     Step();
     EXPECT_FALSE(bare->UpdateGeometry(Frame()));
     EXPECT_FALSE(bare->get_hasVertices());
+}
+
+TEST_F(UIWidgetTest, PanelSpaceNormalAndTangentFollowEveryChangeOfRotationOrScale)
+{
+    zx::Ref<kit::UIGeometry> g = zx::New<kit::UIGeometry>();
+    g->verts->Add(api::Vector3(1, 2, 0));
+    g->uvs->Add(api::Vector2(0, 0));
+    g->cols->Add(api::Color32(255, 255, 255, 255));
+    const api::Quaternion quarter = api::Quaternion::Euler(0, 0, 90);
+    const api::Quaternion tilted = api::Quaternion::Euler(30, 0, 0);
+    struct Case
+    {
+        const char* what;
+        api::Matrix4x4 matrix;
+    };
+    // Moves between turns: each turn or scale must be taken afresh, a move alone keeps the last.
+    const Case cases[] = {
+        {"moved", api::Matrix4x4::TRS(api::Vector3(5, 0, 0), api::Quaternion::get_identity(), api::Vector3(1, 1, 1))},
+        {"turned", api::Matrix4x4::TRS(api::Vector3(5, 0, 0), quarter, api::Vector3(1, 1, 1))},
+        {"turned and moved", api::Matrix4x4::TRS(api::Vector3(7, 3, 0), quarter, api::Vector3(1, 1, 1))},
+        {"tilted", api::Matrix4x4::TRS(api::Vector3(7, 3, 0), tilted, api::Vector3(1, 1, 1))},
+        {"scaled unevenly", api::Matrix4x4::TRS(api::Vector3(7, 3, 0), tilted, api::Vector3(1, 4, 1))},
+        {"back to no turn", api::Matrix4x4::TRS(api::Vector3(0, 0, 0), api::Quaternion::get_identity(), api::Vector3(1, 1, 1))},
+    };
+    auto v = zx::New<kit::BetterList<api::Vector3>>();
+    auto u = zx::New<kit::BetterList<api::Vector2>>();
+    auto col = zx::New<kit::BetterList<api::Color32>>();
+    auto n = zx::New<kit::BetterList<api::Vector3>>();
+    auto t = zx::New<kit::BetterList<api::Vector4>>();
+    for (const Case& c : cases)
+    {
+        g->ApplyTransform(c.matrix);
+        for (auto list : {v.Get(), n.Get()})
+            list->Clear();
+        u->Clear();
+        col->Clear();
+        t->Clear();
+        g->WriteToBuffers(v, u, col, n, t);
+        ASSERT_EQ(1, n->size) << c.what;
+        const api::Vector3 normal = c.matrix.MultiplyVector(api::Vector3(0, 0, -1)).get_normalized();
+        const api::Vector3 tangent = c.matrix.MultiplyVector(api::Vector3(1, 0, 0)).get_normalized();
+        EXPECT_EQ(c.matrix.MultiplyPoint3x4(api::Vector3(1, 2, 0)), v->buffer->Data()[0]) << c.what;
+        EXPECT_EQ(normal, n->buffer->Data()[0]) << c.what;
+        EXPECT_EQ(api::Vector4(tangent.x, tangent.y, tangent.z, -1), t->buffer->Data()[0]) << c.what;
+    }
 }
 
 TEST_F(UIWidgetTest, AThousandUnchangedWidgetsCostNothing)

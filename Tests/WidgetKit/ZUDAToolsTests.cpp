@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "Platform/Zentrix/Attributes.h"
 #include "Platform/Zentrix/Metadata.h"
@@ -153,6 +154,41 @@ TEST_F(ZUDAToolsTest, SidesAndCornersOfAnOrthographicView)
     EXPECT_NEAR(-1.0f, sides->Data()[0].y, 1e-5f);
     // Without a depth: half way between the clip planes.
     EXPECT_NEAR(500.15f, ZUDATools::GetSides(cam)->Data()[1].z, 1e-3f);
+}
+
+TEST_F(ZUDAToolsTest, AnOrthographicViewFollowsEveryChangeOfItsCameraWithinAFrame)
+{
+    SetScreenSize(1024, 768);
+    zx::Ref<api::Camera> cam = NewCamera("Camera");
+    zx::Ref<api::Transform> t = cam->get_transform();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        api::Vector3 top; // the top side's midpoint at depth 0
+        float cornerX;    // the bottom-left corner's x
+    };
+    const Case cases[] = {
+        {"as made", [] {}, api::Vector3(0, 1, 0), -1.333333f},
+        {"moved", [&] { t->set_position(api::Vector3(3, 0, 0)); }, api::Vector3(3, 1, 0), 1.666667f},
+        {"zoomed", [&] { cam->set_orthographicSize(2); }, api::Vector3(3, 2, 0), 0.333333f},
+        {"turned", [&] { t->set_rotation(api::Quaternion::Euler(0, 0, 90)); }, api::Vector3(1, 0, 0), 5.0f},
+        {"back", [&] {
+             t->set_position(api::Vector3(0, 0, 0));
+             t->set_rotation(api::Quaternion::get_identity());
+             cam->set_orthographicSize(1);
+         },
+         api::Vector3(0, 1, 0), -1.333333f},
+    };
+    for (const Case& c : cases)
+    {
+        c.change();
+        const api::Vector3 top = ZUDATools::GetSides(cam, 0.0f)->Data()[1];
+        EXPECT_NEAR(c.top.x, top.x, 1e-5f) << c.what;
+        EXPECT_NEAR(c.top.y, top.y, 1e-5f) << c.what;
+        // The corners of the same view are not its sides.
+        EXPECT_NEAR(c.cornerX, ZUDATools::GetWorldCorners(cam, 0.0f)->Data()[0].x, 1e-4f) << c.what;
+    }
 }
 
 TEST_F(ZUDAToolsTest, SetActiveSwitchesOffSubtreesOnLevelByLevel)

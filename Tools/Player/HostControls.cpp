@@ -130,6 +130,7 @@ const char* HostCommandName(HostCommand command)
     case kHostGyro: return "gyro";
     case kHostLocation: return "location";
     case kHostHeading: return "heading";
+    case kHostMark: return "mark";
     default: return "?";
     }
 }
@@ -343,9 +344,9 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
         command.key = int(n);
         return true;
     }
-    if (verb == "stats")
+    if (verb == "stats" || verb == "mark")
     {
-        command.command = kHostStats;
+        command.command = verb == "stats" ? kHostStats : kHostMark;
         std::string rest;
         return !(words >> rest);
     }

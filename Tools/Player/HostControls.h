@@ -84,6 +84,9 @@ enum HostCommand
     kHostGyro,
     kHostLocation,
     kHostHeading,
+    // "mark": the log says the process's CPU time and the monotonic clock as the tick begins, so a measurement
+    // can take the frames between two marks of one run (control script only).
+    kHostMark,
 };
 
 // False for an unknown word (surrounding blanks are ignored).

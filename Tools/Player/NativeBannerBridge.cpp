@@ -20,6 +20,8 @@ template <void (*Entry)(const char*)> void WithUtf8(ICallString text)
     Entry(utf8.c_str());
 }
 
+bool s_WaitForPromotion = false;
+
 // The request comes from a script call on the main thread, so the game's settings can be read now.
 void RequestCrossPromotionFromGame()
 {
@@ -29,6 +31,10 @@ void RequestCrossPromotionFromGame()
     settings.storeWebHost = zx::ToUtf8(game->storeHost);
     SetCrossPromotionSettings(settings);
     RequestCrossPromotion();
+    // On virtual time the frames do not wait for the network: the ad must not show earlier or later (or
+    // not at all) as the machine runs them faster or slower.
+    if (s_WaitForPromotion)
+        WaitForCrossPromotionWork();
 }
 // A settings file holds a few short lines; anything larger is no settings file.
 const std::streamsize kMaxSettingsBytes = 64 * 1024;
@@ -59,8 +65,9 @@ bool InstallGameSettingsFile(const std::string& path, std::string& error)
     return true;
 }
 
-void InstallNativeBannerBridge(const std::string& resourceFolder)
+void InstallNativeBannerBridge(const std::string& resourceFolder, bool waitForPromotion)
 {
+    s_WaitForPromotion = waitForPromotion;
     CrossPromotionSettings settings;
     settings.resourceFolder = resourceFolder;
     SetCrossPromotionSettings(settings);

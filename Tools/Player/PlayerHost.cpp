@@ -58,7 +58,7 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
     DeviceProfileGuard device(profile);
     ios::SetNetworkAllowed(options.allowNetwork);
     ios::SetInstalledURLSchemes(options.installedSchemes);
-    InstallNativeBannerBridge(BundlePathOf(options.dataFolder));
+    InstallNativeBannerBridge(BundlePathOf(options.dataFolder), options.frames >= 0);
     if (!InstallGameSettingsFile(options.gameSettings, error))
     {
         std::fprintf(stderr, "velto-player: %s\n", error.c_str());

@@ -68,6 +68,8 @@ const char* GetPlayerUsage()
            "  --game-settings FILE  the game's account values (\"key=value\" lines) in place of its settings asset\n"
            "  --skip-draw     with --frames: every frame runs, but the cameras and overlay canvases draw only the\n"
            "                  frames screenshots read (for runs no picture is judged of)\n"
+           "  --draw-shots-only  headless: every frame runs, but only the frames a screenshot reads are drawn into\n"
+           "                  the screen (render textures always are); reading the screen in another frame is an error\n"
            "  --help          this text\n"
            "controls: resign (or pause), activate (or resume), background, foreground, memory-warning, focus,\n"
            "unfocus, quit; typed on stdin,\n"
@@ -103,6 +105,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             options.allowNetwork = true;
         else if (arg == "--skip-draw")
             options.skipDraw = true;
+        else if (arg == "--draw-shots-only")
+            options.drawShotsOnly = true;
         else if (arg == "--data")
             options.dataFolder = value;
         else if (arg == "--home")

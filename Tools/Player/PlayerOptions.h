@@ -28,6 +28,7 @@ struct PlayerOptions
     int64_t clockStart = 0;     //   (microseconds since 1970-01-01, local time)
     std::string gameSettings;   // --game-settings FILE: the game's account values in place of its settings asset
     bool skipDraw = false;      // --skip-draw: with --frames, the cameras and overlay canvases draw only for screenshots
+    bool drawShotsOnly = false; // --draw-shots-only: headless, only the frames a screenshot reads fill the screen
 };
 
 // False with `error` set when the command line cannot be used.

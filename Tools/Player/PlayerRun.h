@@ -56,6 +56,7 @@ private:
     static PlayerLoopCallback& WrappedEndOfFrame();
     static void EndOfFrameWithStats();
     static void PrintDrawStats(int tick);
+    static void PrintMark(int tick);
 
     // The engine holds one capture request until a frame is presented: further shots wait their turn here,
     // so that shots stamped close together (or while the shell is resigned) are each written.

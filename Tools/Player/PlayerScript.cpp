@@ -2,6 +2,8 @@
 // draw counts, notifications and the motion sensor.
 #include "Tools/Player/PlayerRun.h"
 
+#include <time.h>
+
 #include "Classes/App/VeltoAppController.h"
 #include "Classes/Keyboard/KeyboardDelegate.h"
 #include "Platform/iOS/NotificationCenter.h"
@@ -74,6 +76,8 @@ void PlayerRun::ApplyControls(int tick)
             LoadScriptedLevel(scripted.key);
         else if (scripted.command == kHostStats)
             PrintDrawStats(tick);
+        else if (scripted.command == kHostMark)
+            PrintMark(tick);
         else if (scripted.command == kHostAuthorize)
             HostAuthorizationWait::Request(scripted.key);
         else if (scripted.command == kHostAudioRouteChange)
@@ -184,6 +188,15 @@ void PlayerRun::PrintDrawStats(int tick)
         slot = &EndOfFrameWithStats;
     }
     StatsTick() = tick;
+}
+
+void PlayerRun::PrintMark(int tick)
+{
+    timespec cpu{}, clock{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    clock_gettime(CLOCK_MONOTONIC, &clock);
+    printf_console("velto-player: mark at tick %d: cpu %lld.%09ld s, clock %lld.%09ld s\n", tick, (long long)cpu.tv_sec,
+                   cpu.tv_nsec, (long long)clock.tv_sec, clock.tv_nsec);
 }
 
 void PlayerRun::Accelerate(float x, float y, float z)

@@ -9,6 +9,8 @@
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tools/Player/ScreenDrawGate.h"
 
 namespace
 {
@@ -25,7 +27,13 @@ bool HeadlessDisplay::CreateGLESContext(int version)
 {
     if (version > m_Options.gles)
         return false;
-    return m_GL.Create(version, m_Options.width, m_Options.height, m_Options.scale);
+    if (!m_GL.Create(version, m_Options.width, m_Options.height, m_Options.scale))
+        return false;
+    // A window shows every frame: it is drawn whole.
+    m_GateScreen = m_Options.drawShotsOnly && !m_GL.IsWindowed();
+    if (m_GateScreen)
+        screengate::Install(m_GL.Functions());
+    return true;
 }
 
 void HeadlessDisplay::InitRendering(int api)
@@ -117,8 +125,15 @@ void HeadlessDisplay::ShowGameView()
 
 void HeadlessDisplay::PrepareFrameRendering()
 {
-    if (m_GL.IsValid())
-        PrepareFrameRenderingGLES(m_Surface, m_Bridge);
+    if (!m_GL.IsValid())
+        return;
+    if (m_GateScreen)
+    {
+        // The capture reads this frame's present: only then is the screen filled.
+        screengate::SetScreenFramebuffers(m_Surface.systemFB, m_Surface.targetFB, m_Surface.msaaFB);
+        screengate::SetOpen(VeltoIsCaptureScreenshotRequested() != 0);
+    }
+    PrepareFrameRenderingGLES(m_Surface, m_Bridge);
 }
 
 void HeadlessDisplay::Present()
@@ -145,6 +160,13 @@ void HeadlessDisplay::CaptureShellViewsNext()
 
 void HeadlessDisplay::Release()
 {
+    if (m_GateScreen)
+    {
+        screengate::SetOpen(true);
+        printf_console("velto-player: --draw-shots-only dropped %ld clears and draws into the screen\n",
+                       screengate::GetDroppedCalls());
+        m_GateScreen = false;
+    }
     if (m_GL.IsValid())
         m_GL.MakeCurrent();
     VeltoSetDefaultFBO(m_API, nullptr, nullptr);

@@ -102,6 +102,8 @@ private:
     int m_API = 3;
     int m_PresentedFrames = 0;
     bool m_ReevaluateOrientation = false;
+    // --draw-shots-only on a headless context.
+    bool m_GateScreen = false;
 };
 
 // The shell's display manager over the platform's screen list; external screens reach the engine's

@@ -1,6 +1,9 @@
 // The toolbox's camera geometry, activity tests, child creation and calls by name.
 #include "WidgetKit/Internal/ZUDATools.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <set>
 #include <utility>
 
@@ -603,6 +606,70 @@ float ZUDATools::MiddleDepth(zx::Ref<api::Camera> cam)
     return api::Mathf::Lerp(cam->get_nearClipPlane(), cam->get_farClipPlane(), 0.5f);
 }
 
+namespace
+{
+// An orthographic camera's view points in world space depend only on these inputs; many anchors ask for the
+// same view each frame, so the last few results are kept and reused when every input is equal bit for bit.
+struct OrthoViewKey
+{
+    float depth, size, aspect;
+    api::Vector3 position;
+    api::Quaternion rotation;
+    bool corners;
+};
+struct OrthoView
+{
+    OrthoViewKey key;
+    api::Vector3 points[4];
+    bool filled;
+};
+OrthoView s_OrthoViews[4];
+size_t s_NextOrthoView = 0;
+
+uint32_t Bits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits;
+}
+
+bool SameKey(const OrthoViewKey& a, const OrthoViewKey& b)
+{
+    const float fa[] = {a.depth, a.size, a.aspect, a.position.x, a.position.y, a.position.z,
+                        a.rotation.x, a.rotation.y, a.rotation.z, a.rotation.w};
+    const float fb[] = {b.depth, b.size, b.aspect, b.position.x, b.position.y, b.position.z,
+                        b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w};
+    bool same = a.corners == b.corners;
+    for (size_t i = 0; i < sizeof(fa) / sizeof(fa[0]); ++i)
+        same = same && Bits(fa[i]) == Bits(fb[i]);
+    return same;
+}
+
+void OrthoViewPoints(const OrthoViewKey& key, api::Vector3 points[4])
+{
+    for (const OrthoView& view : s_OrthoViews)
+        if (view.filled && SameKey(view.key, key))
+        {
+            std::copy(view.points, view.points + 4, points);
+            return;
+        }
+    const float os = key.size;
+    const float x = os * key.aspect;
+    const float depth = key.depth;
+    const api::Vector3 local[2][4] = {
+        {api::Vector3(-x, 0, depth), api::Vector3(0, os, depth), api::Vector3(x, 0, depth), api::Vector3(0, -os, depth)},
+        {api::Vector3(-x, -os, depth), api::Vector3(-x, os, depth), api::Vector3(x, os, depth), api::Vector3(x, -os, depth)},
+    };
+    for (int i = 0; i < 4; ++i)
+        points[i] = key.position + key.rotation * local[key.corners ? 1 : 0][i];
+    OrthoView& view = s_OrthoViews[s_NextOrthoView];
+    s_NextOrthoView = (s_NextOrthoView + 1) % 4;
+    view.key = key;
+    std::copy(points, points + 4, view.points);
+    view.filled = true;
+}
+} // namespace
+
 zx::Ref<zx::Array<api::Vector3>> ZUDATools::ViewPoints(zx::Ref<api::Camera> cam, float depth, zx::Ref<api::Transform> relativeTo,
                                                        bool corners)
 {
@@ -613,16 +680,8 @@ zx::Ref<zx::Array<api::Vector3>> ZUDATools::ViewPoints(zx::Ref<api::Camera> cam,
         const api::Rect r = cam->get_rect();
         const api::Vector2 screen = get_screenSize();
         const float aspect = screen.x / screen.y * (r.get_width() / r.get_height());
-        const float x = os * aspect;
         zx::Ref<api::Transform> t = cam->get_transform();
-        const api::Vector3 p = t->get_position();
-        const api::Quaternion q = t->get_rotation();
-        const api::Vector3 local[2][4] = {
-            {api::Vector3(-x, 0, depth), api::Vector3(0, os, depth), api::Vector3(x, 0, depth), api::Vector3(0, -os, depth)},
-            {api::Vector3(-x, -os, depth), api::Vector3(-x, os, depth), api::Vector3(x, os, depth), api::Vector3(x, -os, depth)},
-        };
-        for (int i = 0; i < 4; ++i)
-            points[i] = p + q * local[corners ? 1 : 0][i];
+        OrthoViewPoints(OrthoViewKey{depth, os, aspect, t->get_position(), t->get_rotation(), corners}, points);
     }
     else
     {

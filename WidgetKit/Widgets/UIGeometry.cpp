@@ -1,6 +1,8 @@
 // A widget's geometry buffers and their transfer into panel space and into draw-call buffers.
 #include "WidgetKit/Widgets/UIGeometry.h"
 
+#include <cstring>
+
 namespace kit
 {
 void UIGeometry::Describe(zx::ClassBuilder<UIGeometry>& b)
@@ -41,9 +43,23 @@ void UIGeometry::ApplyTransform(api::Matrix4x4 widgetToPanel)
         return;
     for (int32_t i = 0; i < verts->size; ++i)
         mRtpVerts->Add(widgetToPanel.MultiplyPoint3x4(verts->buffer->Data()[i]));
-    mRtpNormal = widgetToPanel.MultiplyVector(api::Vector3(0.0f, 0.0f, -1.0f)).get_normalized();
-    const api::Vector3 tangent = widgetToPanel.MultiplyVector(api::Vector3(1.0f, 0.0f, 0.0f)).get_normalized();
-    mRtpTan = api::Vector4(tangent.x, tangent.y, tangent.z, -1.0f);
+    const float basis[9] = {widgetToPanel.m00, widgetToPanel.m10, widgetToPanel.m20, widgetToPanel.m01, widgetToPanel.m11,
+                            widgetToPanel.m21, widgetToPanel.m02, widgetToPanel.m12, widgetToPanel.m22};
+    uint32_t bits[9];
+    std::memcpy(bits, basis, sizeof(bits));
+    bool same = mBasisKnown;
+    for (int i = 0; i < 9; ++i)
+        same = same && bits[i] == mBasisBits[i];
+    if (!same)
+    {
+        mBasisNormal = widgetToPanel.MultiplyVector(api::Vector3(0.0f, 0.0f, -1.0f)).get_normalized();
+        const api::Vector3 tangent = widgetToPanel.MultiplyVector(api::Vector3(1.0f, 0.0f, 0.0f)).get_normalized();
+        mBasisTan = api::Vector4(tangent.x, tangent.y, tangent.z, -1.0f);
+        std::memcpy(mBasisBits, bits, sizeof(mBasisBits));
+        mBasisKnown = true;
+    }
+    mRtpNormal = mBasisNormal;
+    mRtpTan = mBasisTan;
 }
 
 void UIGeometry::WriteToBuffers(zx::Ref<BetterList<api::Vector3>> v, zx::Ref<BetterList<api::Vector2>> u,

@@ -37,5 +37,13 @@ private:
     zx::Ref<BetterList<api::Vector3>> mRtpVerts;
     api::Vector3 mRtpNormal;
     api::Vector4 mRtpTan;
+
+private:
+    // The rotation and scale part of the last matrix, bit for bit, with the normal and tangent taken from it: a
+    // widget that only moves gets the same two again without normalising them.
+    uint32_t mBasisBits[9];
+    bool mBasisKnown;
+    api::Vector3 mBasisNormal;
+    api::Vector4 mBasisTan;
 };
 } // namespace kit

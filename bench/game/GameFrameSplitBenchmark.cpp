@@ -3,11 +3,12 @@
 // driver, Mesa's software renderer) and engine time (the rest: culling, batching, physics, soft body, audio),
 // against the sample scene's frame at the same size in the same run. Both run through the real velto-player
 // headless on OpenGL ES 3; the tiny screen keeps the rasteriser's fill out of the way.
-// A frame's CPU cost is the difference between a long and a short run (start-up, level load, the crafting
-// of the first launch and clean-up cancel out) over the extra ticks, in ratio rounds (--rounds=N, default 3).
-// The split comes from `perf record` of the same two runs: the samples each part gains between them, at a
-// fixed sampling period, leaving out the main thread's start-up and clean-up outside the player loop. Without
-// perf the frames are timed and the split is left out.
+// A frame's CPU cost is taken inside one run: the control script marks two ticks of the steady window (the
+// player logs its process CPU time and the monotonic clock at each), and the frame is the CPU time between the
+// marks over the ticks between them, so start-up, level load, the crafting of the first launch and clean-up
+// stay out of it altogether. Ratio rounds (--rounds=N, default 3) repeat the runs. The split comes from
+// `perf record` of the same run on the monotonic clock: the samples of each part between the two marks, at a
+// fixed sampling period. Without perf the frames are timed and the split is left out.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -33,11 +34,15 @@ namespace
 {
 #if defined(VELTO_PLAYER_PROGRAM) && defined(VELTO_DATA_PROGRAM)
 // Ticks at 60 a second on virtual time: the crafting is over by 300, the tap at 320 starts the run, the
-// menu has faded by 360, the hazard catches the quavel near 600; both runs end inside the run.
-constexpr int kShortRun = 380;
-constexpr int kLongRun = 560;
+// menu has faded by 360, the hazard catches the quavel near 600; the window between the marks lies inside
+// the run.
+constexpr int kFirstMark = 380;
+constexpr int kSecondMark = 560;
+constexpr int kTicks = kSecondMark + 2;
 const char* const kSize = "64x114";
-const char* const kControls = "320 tap 32 80\n370 tap 32 60\n430 tap 32 60\n";
+// Control lines go in tick order; the sample only gets the marks.
+const char* const kGameControls = "320 tap 32 80\n370 tap 32 60\n380 mark\n430 tap 32 60\n560 mark\n";
+const char* const kSampleControls = "380 mark\n560 mark\n";
 // One sample per quarter millisecond of CPU time of any thread of the child.
 constexpr double kSamplePeriodSeconds = 250e-6;
 
@@ -47,9 +52,10 @@ struct ChildTimes
     double wall = 0.0;
 };
 
-// Runs `args` with the software renderer and no display, output dropped; the child's CPU time (all its
-// threads) and wall time, or -1 CPU seconds when it could not run or did not exit 0.
-ChildTimes RunChild(std::vector<std::string> args)
+// Runs `args` with the software renderer and no display, standard output into `output` (dropped when
+// empty); the child's CPU time (all its threads) and wall time, or -1 CPU seconds when it could not run or
+// did not exit 0.
+ChildTimes RunChild(std::vector<std::string> args, const std::string& output = std::string())
 {
     std::vector<char*> argv;
     for (std::string& arg : args)
@@ -58,7 +64,8 @@ ChildTimes RunChild(std::vector<std::string> args)
     playerrun::HeadlessEnvironment environment;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.empty() ? "/dev/null" : output.c_str(),
+                                     output.empty() ? O_WRONLY : O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     ChildTimes times;
     const auto start = std::chrono::steady_clock::now();
@@ -86,8 +93,8 @@ playerrun::ScratchFolder& BenchFolders()
         if (mkdtemp(folder) == nullptr)
             return s_Folders;
         s_Folders.root = folder;
-        std::ofstream(s_Folders.root + "/game-controls.txt") << kControls;
-        std::ofstream(s_Folders.root + "/no-controls.txt");
+        std::ofstream(s_Folders.root + "/game-controls.txt") << kGameControls;
+        std::ofstream(s_Folders.root + "/sample-controls.txt") << kSampleControls;
         s_Folders.ready = RunChild({VELTO_DATA_PROGRAM, "game", s_Folders.root + "/Game/Data"}).cpu >= 0 &&
                           RunChild({VELTO_DATA_PROGRAM, "sample", s_Folders.root + "/Sample/Data"}).cpu >= 0;
         if (!s_Folders.ready)
@@ -105,20 +112,66 @@ std::vector<std::string> PlayerArgs(const std::string& which, int frames)
     std::filesystem::remove_all(home, ignored);
     return {VELTO_PLAYER_PROGRAM, "--data", folders.root + "/" + which + "/Data", "--home", home, "--headless", "--gles", "3",
             "--size", kSize, "--frames", std::to_string(frames), "--script",
-            folders.root + (which == "Game" ? "/game-controls.txt" : "/no-controls.txt")};
+            folders.root + (which == "Game" ? "/game-controls.txt" : "/sample-controls.txt")};
 }
 
-// CPU seconds of one frame of `which`, or -1.
+// The two marks of a run's output: process CPU seconds and monotonic seconds at each.
+struct Marks
+{
+    double cpu[2] = {};
+    double clock[2] = {};
+    bool ok = false;
+};
+
+Marks ReadMarks(const std::string& output)
+{
+    Marks marks;
+    std::ifstream in(output);
+    std::string line;
+    int found = 0;
+    while (found < 2 && std::getline(in, line))
+    {
+        int tick = 0;
+        double cpu = 0, clock = 0;
+        if (std::sscanf(line.c_str(), "velto-player: mark at tick %d: cpu %lf s, clock %lf s", &tick, &cpu, &clock) == 3 &&
+            tick == (found == 0 ? kFirstMark : kSecondMark))
+        {
+            marks.cpu[found] = cpu;
+            marks.clock[found] = clock;
+            ++found;
+        }
+    }
+    marks.ok = found == 2;
+    return marks;
+}
+
+// The marks of one run of `which` (perf recording it when `perfData` is given), or none.
+Marks MarkedRun(const std::string& which, const std::string& perfData = std::string())
+{
+    const std::string output = BenchFolders().root + "/output-" + which + ".txt";
+    std::vector<std::string> args;
+    if (!perfData.empty())
+        args = {"perf", "record", "-q", "-k", "CLOCK_MONOTONIC", "-e", "cpu-clock", "-c",
+                std::to_string(int(kSamplePeriodSeconds * 1e9)), "--call-graph", "dwarf,8192", "-o", perfData, "--"};
+    for (std::string& arg : PlayerArgs(which, kTicks))
+        args.push_back(arg);
+    if (RunChild(args, output).cpu < 0)
+        return Marks();
+    const Marks marks = ReadMarks(output);
+    std::remove(output.c_str());
+    return marks;
+}
+
+// CPU seconds of one frame of `which` between the marks, or -1.
 double FrameSeconds(const std::string& which)
 {
     if (!BenchFolders().ready)
         return -1.0;
-    const ChildTimes shortRun = RunChild(PlayerArgs(which, kShortRun));
-    const ChildTimes longRun = RunChild(PlayerArgs(which, kLongRun));
-    if (shortRun.cpu < 0 || longRun.cpu < 0)
+    const Marks marks = MarkedRun(which);
+    if (!marks.ok)
         return -1.0;
-    bench::LastWallSeconds() = (longRun.wall - shortRun.wall) / (kLongRun - kShortRun);
-    return (longRun.cpu - shortRun.cpu) / (kLongRun - kShortRun);
+    bench::LastWallSeconds() = (marks.clock[1] - marks.clock[0]) / (kSecondMark - kFirstMark);
+    return (marks.cpu[1] - marks.cpu[0]) / (kSecondMark - kFirstMark);
 }
 
 // ---- The split -------------------------------------------------------------------------------------
@@ -159,24 +212,6 @@ bool IsDeviceFrame(const std::string& symbol, const std::string& library)
     return false;
 }
 
-// Whether a sample belongs to the frames: start-up and clean-up run on the main thread outside the player
-// loop and vary from run to run, so they are left out of both runs. Samples in the rasteriser's generated
-// code cannot be unwound and belong to the frames' drawing; other threads (audio, loading, workers) count.
-bool InFrames(const std::vector<std::pair<std::string, std::string>>& chain)
-{
-    const std::string& innermost = chain.front().second;
-    if (innermost.find("/tmp/perf-") != std::string::npos || innermost == "[unknown]")
-        return true;
-    bool mainThread = false;
-    for (const auto& [symbol, library] : chain)
-    {
-        if (symbol.find("PlayerLoop") != std::string::npos)
-            return true;
-        mainThread = mainThread || symbol == "_start" || symbol == "main";
-    }
-    return !mainThread;
-}
-
 // A sample's part: from its innermost frame outwards, the first frame of the device or of script code
 // decides (engine code that script calls is script time, the driver under either is device time).
 Part PartOf(const std::vector<std::pair<std::string, std::string>>& chain)
@@ -198,28 +233,28 @@ struct Samples
     bool ok = false;
 };
 
-// Samples per part of one recorded run of `which`, read back with `perf script`.
-Samples RecordedSamples(const std::string& which, int frames)
+// Seconds per frame of each part of `which`'s frame: the samples of a recorded run whose time falls between
+// its two marks (every thread's), read back with `perf script`.
+bool FrameSplit(const std::string& which, double (&seconds)[kPartCount])
 {
-    Samples samples;
     const std::string data = BenchFolders().root + "/perf-" + which + ".data";
-    std::vector<std::string> args = {"perf", "record", "-q", "-e", "cpu-clock", "-c", std::to_string(int(kSamplePeriodSeconds * 1e9)),
-                                     "--call-graph", "dwarf,8192", "-o", data, "--"};
-    for (std::string& arg : PlayerArgs(which, frames))
-        args.push_back(arg);
-    if (RunChild(args).cpu < 0)
-        return samples;
-    const std::string command = "perf script --no-inline -F ip,sym,dso -i '" + data + "' 2>/dev/null";
+    const Marks marks = MarkedRun(which, data);
+    if (!marks.ok)
+        return false;
+    const std::string command = "perf script --no-inline -F time,ip,sym,dso -i '" + data + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
-        return samples;
+        return false;
+    double samples[kPartCount] = {};
     std::vector<std::pair<std::string, std::string>> chain;
-    char line[4096];
+    double time = -1.0;
     const auto flush = [&] {
-        if (!chain.empty() && InFrames(chain))
-            samples.parts[PartOf(chain)] += 1;
+        if (!chain.empty() && time >= marks.clock[0] && time < marks.clock[1])
+            samples[PartOf(chain)] += 1;
         chain.clear();
+        time = -1.0;
     };
+    char line[4096];
     while (std::fgets(line, sizeof(line), pipe) != nullptr)
     {
         std::string text(line);
@@ -231,7 +266,13 @@ Samples RecordedSamples(const std::string& which, int frames)
             flush();
             continue;
         }
-        // "ADDRESS SYMBOL (LIBRARY)"
+        // A sample's first line is its time ("SECONDS:"), then one "ADDRESS SYMBOL (LIBRARY)" line per frame.
+        if (text[0] != '\t' && text.back() == ':')
+        {
+            flush();
+            time = std::strtod(text.c_str() + start, nullptr);
+            continue;
+        }
         const size_t space = text.find(' ', start);
         const size_t open = text.rfind(" (");
         const std::string symbol = space == std::string::npos ? "" : text.substr(space + 1, open > space ? open - space - 1 : 0);
@@ -239,21 +280,11 @@ Samples RecordedSamples(const std::string& which, int frames)
         chain.emplace_back(symbol, library);
     }
     flush();
-    samples.ok = pclose(pipe) == 0;
+    const bool ok = pclose(pipe) == 0;
     std::remove(data.c_str());
-    return samples;
-}
-
-// Seconds per frame of each part of `which`'s frame, from the samples the long run has over the short.
-bool FrameSplit(const std::string& which, double (&seconds)[kPartCount])
-{
-    const Samples shortRun = RecordedSamples(which, kShortRun);
-    const Samples longRun = RecordedSamples(which, kLongRun);
-    if (!shortRun.ok || !longRun.ok)
-        return false;
     for (int p = 0; p < kPartCount; ++p)
-        seconds[p] = (longRun.parts[p] - shortRun.parts[p]) * kSamplePeriodSeconds / (kLongRun - kShortRun);
-    return true;
+        seconds[p] = samples[p] * kSamplePeriodSeconds / (kSecondMark - kFirstMark);
+    return ok;
 }
 
 bool HavePerf() { return std::system("perf --version > /dev/null 2>&1") == 0; }

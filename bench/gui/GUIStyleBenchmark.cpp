@@ -68,7 +68,8 @@ ButtonScene& Scene()
     static ButtonScene* s_Scene = nullptr;
     if (s_Scene != nullptr)
         return *s_Scene;
-    bench::StartQuietEngineOnNullDevice();
+    // Nothing reads the device's call log here; writing it would be most of both sides' time.
+    bench::StartQuietEngineOnNullDevice()->SetCallLogEnabled(false);
     TextMeshGenerator2::SetFrameSource([] { return 0; });
     for (auto kind : {builtinshaders::kGUIClipShaderBlit, builtinshaders::kGUIClipShaderClip,
                       builtinshaders::kGUIClipShaderText})

@@ -29,6 +29,7 @@ struct TagLess
 
 typedef std::map<std::string, int, TagLess, stl_allocator<std::pair<const std::string, int>, kMemShaderId>> TagMap;
 TagMap s_ShaderTagIDs;
+uint32_t s_TagTableVersion = 0;
 } // namespace
 
 void InitTintforge()
@@ -58,6 +59,7 @@ void StaticDestroyTintforge()
 {
     CleanupFastPropertyNames();
     s_ShaderTagIDs.clear();
+    ++s_TagTableVersion;
     keywords::Cleanup();
 }
 
@@ -68,7 +70,19 @@ int GetShaderTagID(const std::string& text)
         return it->second;
     const int id = static_cast<int>(s_ShaderTagIDs.size());
     s_ShaderTagIDs.emplace(text, id);
+    ++s_TagTableVersion;
     return id;
+}
+
+int FindShaderTagID(const std::string& text)
+{
+    const TagMap::const_iterator it = s_ShaderTagIDs.find(text);
+    return it != s_ShaderTagIDs.end() ? it->second : -1;
+}
+
+uint32_t GetShaderTagTableVersion()
+{
+    return s_TagTableVersion;
 }
 
 const char* GetShaderTagName(int id)

@@ -2,6 +2,7 @@
 // and values into small integers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Tintforge
@@ -20,6 +21,11 @@ void StaticDestroyTintforge();
 
 // Id of a tag text (letter case ignored for A-Z), created when new: 0, 1, 2 ... in order of request.
 int GetShaderTagID(const std::string& text);
+// The tag's number when the table holds it (in any letter case), else -1; adds nothing.
+int FindShaderTagID(const std::string& text);
+// Changes whenever the table gains a tag or is emptied: a number looked up earlier, or the absence of one,
+// still holds while this stays the same.
+uint32_t GetShaderTagTableVersion();
 // The first spelling of an id, or "<unknown tag>".
 const char* GetShaderTagName(int id);
 int GetShaderTagCount();

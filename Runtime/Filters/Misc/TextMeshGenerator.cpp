@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -19,6 +20,10 @@ namespace
 {
 // Creation order; a lookup takes the first match.
 std::vector<TextMeshGenerator2*> s_Cache;
+// The same entries filed by a hash of everything a match compares but the anchor and alignment (which a
+// lookup may leave open), each list in creation order: every entry that can match a lookup sits in the one
+// list its key names, so the first match there is the first match in the cache.
+std::unordered_map<uint64_t, std::vector<TextMeshGenerator2*>> s_Index;
 // Flushed while possibly held by a caller of this frame; freed at the next collection.
 std::vector<TextMeshGenerator2*> s_PendingFree;
 int (*s_FrameSource)() = nullptr;
@@ -37,6 +42,20 @@ int TimeManagerFrame()
 int AlignmentOfAnchorColumn(int anchor)
 {
     return anchor >= 0 && anchor <= 8 ? anchor % 3 : kTextAlignLeft;
+}
+
+void HashBytes(uint64_t& hash, const void* data, size_t size)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+}
+
+// Equal floats hash alike: both zeros as one.
+void HashFloat(uint64_t& hash, float value)
+{
+    const float v = value == 0.0f ? 0.0f : value;
+    HashBytes(hash, &v, sizeof v);
 }
 
 void DeleteEntries(std::vector<TextMeshGenerator2*>& entries)
@@ -88,6 +107,24 @@ size_t TextMeshGenerator2::GetPendingFreeCount()
 
 // ---- Lookup ---------------------------------------------------------------------------------------------
 
+uint64_t TextMeshGenerator2::LookupKey(const UTF16String& text, int fontID, float wordWrapWidth, float tabSize,
+                                       float lineSpacing, bool richText, bool pixelCorrect, ColorRGBA32 color, int fontSize,
+                                       int fontStyle)
+{
+    uint64_t hash = 14695981039346656037ull;
+    HashBytes(hash, &text.length, sizeof text.length);
+    if (text.length > 0 && text.text != nullptr)
+        HashBytes(hash, text.text, size_t(text.length) * sizeof(uint16_t));
+    const int ints[] = {fontID, fontSize, fontStyle, richText ? 1 : 0, pixelCorrect ? 1 : 0};
+    HashBytes(hash, ints, sizeof ints);
+    HashFloat(hash, wordWrapWidth);
+    HashFloat(hash, tabSize);
+    HashFloat(hash, lineSpacing);
+    const unsigned char rgba[] = {color.r, color.g, color.b, color.a};
+    HashBytes(hash, rgba, sizeof rgba);
+    return hash;
+}
+
 bool TextMeshGenerator2::Matches(const UTF16String& text, int fontID, int anchor, int alignment, float wordWrapWidth,
                                  float tabSize, float lineSpacing, bool richText, bool pixelCorrect,
                                  ColorRGBA32 color, int fontSize, int fontStyle) const
@@ -119,7 +156,10 @@ TextMeshGenerator2& TextMeshGenerator2::Get(const UTF16String& text, Font* font,
         alignment = AlignmentOfAnchorColumn(anchor);
     const int fontID = font ? font->GetInstanceID() : 0;
 
-    for (TextMeshGenerator2* entry : s_Cache)
+    const uint64_t key = LookupKey(text, fontID, wordWrapWidth, tabSize, lineSpacing, richText, pixelCorrect, color, size, style);
+    const auto filed = s_Index.find(key);
+    const std::vector<TextMeshGenerator2*> none;
+    for (TextMeshGenerator2* entry : filed != s_Index.end() ? filed->second : none)
     {
         if (entry->Matches(text, fontID, anchor, alignment, wordWrapWidth, tabSize, lineSpacing, richText, pixelCorrect,
                            color, size, style))
@@ -150,8 +190,12 @@ TextMeshGenerator2& TextMeshGenerator2::Get(const UTF16String& text, Font* font,
     entry->m_Color = color;
     entry->m_PixelCorrect = pixelCorrect;
     entry->m_Text.CopyString(text);
+    // Filed by what it holds, so any lookup it matches finds it.
+    entry->m_LookupKey = LookupKey(entry->m_Text, fontID, wordWrapWidth, tabSize, lineSpacing, richText, pixelCorrect,
+                                   color, size, style);
     entry->Generate();
     s_Cache.push_back(entry);
+    s_Index[entry->m_LookupKey].push_back(entry);
     return *entry;
 }
 
@@ -285,10 +329,14 @@ void RenderMeshWithDynamicChunk(Mesh& mesh, const ChannelAssigns& channels, uint
     void* indices = nullptr;
     if (!vbo.GetChunk(channelMask, vertexCount, indexCount, DynamicVBO::kDrawIndexedTriangles, &vertices, &indices))
         return;
-    // Position, colour and first UV set, interleaved in that order.
-    std::vector<Vector3f> positions(vertexCount);
-    std::vector<ColorRGBA32> colors(vertexCount);
-    std::vector<Vector2f> uvs(vertexCount);
+    // Position, colour and first UV set, interleaved in that order. The arrays are kept from draw to draw (a
+    // repaint draws every label), zeroed as new ones would be for a channel the mesh lacks.
+    static thread_local std::vector<Vector3f> positions;
+    static thread_local std::vector<ColorRGBA32> colors;
+    static thread_local std::vector<Vector2f> uvs;
+    positions.assign(vertexCount, Vector3f(0.0f, 0.0f, 0.0f));
+    colors.assign(vertexCount, ColorRGBA32());
+    uvs.assign(vertexCount, Vector2f(0.0f, 0.0f));
     mesh.ExtractVertexArray(positions.data());
     mesh.ExtractColorArray(colors.data());
     mesh.ExtractUvArray(0, uvs.data());
@@ -322,6 +370,14 @@ void TextMeshGenerator2::GarbageCollect()
     {
         if (frame - s_Cache[i]->m_LastUsedFrame > 5)
         {
+            const auto filed = s_Index.find(s_Cache[i]->m_LookupKey);
+            if (filed != s_Index.end())
+            {
+                std::vector<TextMeshGenerator2*>& list = filed->second;
+                list.erase(std::find(list.begin(), list.end(), s_Cache[i]));
+                if (list.empty())
+                    s_Index.erase(filed);
+            }
             delete s_Cache[i];
             s_Cache.erase(s_Cache.begin() + std::ptrdiff_t(i));
         }
@@ -332,6 +388,7 @@ void TextMeshGenerator2::Flush()
 {
     s_PendingFree.insert(s_PendingFree.end(), s_Cache.begin(), s_Cache.end());
     s_Cache.clear();
+    s_Index.clear();
 }
 
 void TextMeshGenerator2::FlushAndFree()

@@ -70,7 +70,10 @@ private:
                  float lineSpacing, bool richText, bool pixelCorrect, ColorRGBA32 color, int fontSize,
                  int fontStyle) const;
     void Generate();
+    static uint64_t LookupKey(const UTF16String& text, int fontID, float wordWrapWidth, float tabSize, float lineSpacing,
+                              bool richText, bool pixelCorrect, ColorRGBA32 color, int fontSize, int fontStyle);
 
+    uint64_t m_LookupKey = 0; // what the cache's index files the entry under
     float m_WordWrapWidth = 0.0f;
     int m_Anchor = 0;
     int m_Alignment = 0;

@@ -20,7 +20,13 @@ int32_t s_Depth = 0;
 // to its entry of the current count and are emptied whenever the count moves. A deque keeps entries in place.
 std::deque<Entry> s_Entries;
 size_t s_Used = 0;
-std::vector<int32_t> s_Slots; // entry index + 1; 0 is empty
+std::vector<Item> s_Items; // every entry's items, entry after entry
+struct Slot
+{
+    const zx::Object* key; // null: empty
+    Entry* entry;
+};
+std::vector<Slot> s_Slots;
 size_t s_Filled = 0;
 uint32_t s_SlotsVersion = 0;
 Entry* s_Last = nullptr; // the entry found last: a pass asks of the same rect several times in a row
@@ -54,7 +60,7 @@ size_t SlotOf(const zx::Object* key, size_t mask)
 
 void ClearSlots()
 {
-    std::fill(s_Slots.begin(), s_Slots.end(), 0);
+    std::fill(s_Slots.begin(), s_Slots.end(), Slot{nullptr, nullptr});
     s_Filled = 0;
     s_Last = nullptr;
 }
@@ -67,35 +73,35 @@ void ReleaseAll()
         ComponentListPool::Release(entry.components);
         entry.components = nullptr;
         entry.key = nullptr;
-        entry.items.clear();
     }
     s_Used = 0;
+    s_Items.clear();
     s_Stale = false;
     ClearSlots();
     if (zx::Collector::GetHandleTarget(s_KeepHandle) != nullptr)
         Keep().Clear();
 }
 
-void Insert(const zx::Object* key, int32_t entry)
+void Insert(const zx::Object* key, Entry* entry)
 {
     const size_t mask = s_Slots.size() - 1;
     size_t slot = SlotOf(key, mask);
-    while (s_Slots[slot] != 0 && s_Entries[size_t(s_Slots[slot] - 1)].key != key)
+    while (s_Slots[slot].key != nullptr && s_Slots[slot].key != key)
         slot = (slot + 1) & mask;
-    if (s_Slots[slot] == 0)
+    if (s_Slots[slot].key == nullptr)
         ++s_Filled;
-    s_Slots[slot] = entry + 1;
+    s_Slots[slot] = Slot{key, entry};
 }
 
 void Grow()
 {
-    std::vector<int32_t> old;
+    std::vector<Slot> old;
     old.swap(s_Slots);
-    s_Slots.assign(old.empty() ? 256 : old.size() * 2, 0);
+    s_Slots.assign(old.empty() ? 256 : old.size() * 2, Slot{nullptr, nullptr});
     s_Filled = 0;
-    for (int32_t e : old)
-        if (e != 0)
-            Insert(s_Entries[size_t(e - 1)].key, e - 1);
+    for (const Slot& slot : old)
+        if (slot.key != nullptr)
+            Insert(slot.key, slot.entry);
 }
 
 Entry* Find(const zx::Object* key)
@@ -103,9 +109,9 @@ Entry* Find(const zx::Object* key)
     if (s_Slots.empty())
         return nullptr;
     const size_t mask = s_Slots.size() - 1;
-    for (size_t slot = SlotOf(key, mask); s_Slots[slot] != 0; slot = (slot + 1) & mask)
-        if (Entry& entry = s_Entries[size_t(s_Slots[slot] - 1)]; entry.key == key)
-            return &entry;
+    for (size_t slot = SlotOf(key, mask); s_Slots[slot].key != nullptr; slot = (slot + 1) & mask)
+        if (s_Slots[slot].key == key)
+            return s_Slots[slot].entry;
     return nullptr;
 }
 
@@ -130,7 +136,6 @@ Item ItemOf(zx::Object* component)
 
 void DescribeAll(ComponentList& components, std::vector<Item>& items)
 {
-    items.clear();
     for (int32_t i = 0; i < components.Count(); ++i)
         items.push_back(ItemOf(components[i].GetObject()));
 }
@@ -152,18 +157,18 @@ Entry* Fill(const zx::Ref<api::Component>& owner, uint32_t version)
 {
     if (s_Used == s_Entries.size())
         s_Entries.emplace_back();
-    const int32_t index = int32_t(s_Used++);
-    Entry& entry = s_Entries[size_t(index)];
+    Entry& entry = s_Entries[s_Used++];
     entry.key = owner.Get();
     entry.version = version;
     entry.components = TakeFromEngine(owner);
-    DescribeAll(*entry.components, entry.items);
+    entry.first = s_Items.size();
+    DescribeAll(*entry.components, s_Items);
     KeepList& keep = Keep();
     keep.Add(zx::Ref<zx::Object>(owner.Get()));
     keep.Add(zx::Ref<zx::Object>(entry.components.Get()));
     if ((s_Filled + 1) * 2 > s_Slots.size())
         Grow();
-    Insert(entry.key, index);
+    Insert(entry.key, &entry);
     return &entry;
 }
 } // namespace
@@ -183,7 +188,8 @@ LayoutComponentCache::Scope::Scope()
 
 LayoutComponentCache::Scope::~Scope() { --s_Depth; }
 
-LayoutComponentCache::Snapshot::Snapshot(zx::Ref<api::Component> owner) : m_Items(&m_OwnItems), m_Entry(nullptr)
+LayoutComponentCache::Snapshot::Snapshot(zx::Ref<api::Component> owner)
+    : m_Items(&m_OwnItems), m_First(0), m_Count(0), m_Entry(nullptr)
 {
     if (owner.IsNull())
         return;
@@ -191,6 +197,7 @@ LayoutComponentCache::Snapshot::Snapshot(zx::Ref<api::Component> owner) : m_Item
     {
         m_Components = TakeFromEngine(owner);
         DescribeAll(*m_Components, m_OwnItems);
+        m_Count = m_Components->Count();
         return;
     }
     const uint32_t version = CurrentVersion();
@@ -206,7 +213,9 @@ LayoutComponentCache::Snapshot::Snapshot(zx::Ref<api::Component> owner) : m_Item
         m_Entry = Fill(owner, version);
     s_Last = m_Entry;
     m_Components = m_Entry->components;
-    m_Items = &m_Entry->items;
+    m_Items = &s_Items;
+    m_First = m_Entry->first;
+    m_Count = m_Components->Count();
 }
 
 LayoutComponentCache::Snapshot::~Snapshot()
@@ -217,7 +226,7 @@ LayoutComponentCache::Snapshot::~Snapshot()
 
 bool LayoutComponentCache::Snapshot::IsDisabled(int32_t i) const
 {
-    Item& item = (*m_Items)[size_t(i)];
+    Item& item = ItemAt(i);
     if (m_Entry == nullptr || m_Entry->version != CurrentVersion())
         return DisabledNow(item.component);
     if (item.disabled < 0)
@@ -230,6 +239,7 @@ void LayoutComponentCache::ResetForTests()
     s_Depth = 0;
     s_Entries.clear();
     s_Used = 0;
+    s_Items.clear();
     s_Slots.clear();
     s_Filled = 0;
     s_SlotsVersion = 0;

@@ -50,7 +50,7 @@ public:
     {
         zx::Object* key;
         zx::Ref<ComponentList> components;
-        std::vector<Item> items;
+        size_t first; // the entry's items in the shared item list
         uint32_t version;
     };
 
@@ -63,18 +63,23 @@ public:
         Snapshot(const Snapshot&) = delete;
         Snapshot& operator=(const Snapshot&) = delete;
 
-        int32_t Count() const { return int32_t(m_Items->size()); }
+        int32_t Count() const { return m_Count; }
         zx::Ref<api::Component> At(int32_t i) const { return (*m_Components)[i]; }
-        bool Is(int32_t i, Kind kind) const { return ((*m_Items)[size_t(i)].kinds & kind) != 0; }
-        ILayoutElement* Element(int32_t i) const { return (*m_Items)[size_t(i)].element; }
+        bool Is(int32_t i, Kind kind) const { return (ItemAt(i).kinds & kind) != 0; }
+        ILayoutElement* Element(int32_t i) const { return ItemAt(i).element; }
         // Whether the i-th component is a behaviour that is disabled or not active and enabled, now.
         bool IsDisabled(int32_t i) const;
 
     private:
+        // Read through the list each time: a nested query may append to the shared list and move it.
+        Item& ItemAt(int32_t i) const { return (*m_Items)[m_First + size_t(i)]; }
+
         zx::Ref<ComponentList> m_Components;
-        std::vector<Item>* m_Items;
+        std::vector<Item>* m_Items; // the shared list, or m_OwnItems
+        size_t m_First;
+        int32_t m_Count;
         Entry* m_Entry; // null when the list was taken for this snapshot alone
-        std::vector<Item> m_OwnItems;
+        mutable std::vector<Item> m_OwnItems;
     };
 
     static void ResetForTests();

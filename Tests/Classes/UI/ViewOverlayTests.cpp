@@ -12,6 +12,7 @@
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Tests/Classes/ES3TestContext.h"
+#include "Tests/Support/PictureCompare.h"
 
 namespace
 {
@@ -101,7 +102,7 @@ TEST_F(ViewOverlayTest, ColourAndImageViewsLandInTheirFramesTheImageRightWayUp)
     picture.height = 32;
     picture.image = &image;
     DrawOverlayViews(m_Framebuffer, kW, kH, {bar, picture});
-    Save(::testing::TempDir() + "velto-overlay.png");
+    Save(picture::OutputFolder() + "/velto-overlay.png");
     EXPECT_EQ(GLenum(GL_NO_ERROR), m_Host.GetFunctions().glGetError());
     EXPECT_EQ((std::vector<int>{255, 255, 0}), At(0, 0));
     EXPECT_EQ((std::vector<int>{255, 255, 0}), At(31, 7));

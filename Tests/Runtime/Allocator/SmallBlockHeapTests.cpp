@@ -127,7 +127,9 @@ TEST(SmallBlockHeap, ThreadsTakeSlotsFromSpansOfTheirOwn)
             for (int k = 0; k < kPerTurn; ++k)
                 blocks[t].push_back(heap.Allocate(48));
             if (t == 1 && i == kTurns - 1) // the last turn: both threads hold all their blocks
+            {
                 EXPECT_EQ(heap.LiveBlocks(), size_t(2 * kTurns * kPerTurn));
+            }
             turn[1 - t].release();
         }
         if (t == 0)

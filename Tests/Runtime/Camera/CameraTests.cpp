@@ -190,6 +190,11 @@ TEST_F(CameraTest, OrthographicRaysShareTheViewDirectionAndPerspectiveRaysStartO
     const Ray c = camera->ScreenPointToRay(Vector2f(64, 64));
     EXPECT_NEAR(camera->GetNear(), c.GetOrigin().z, 1e-4f);
     EXPECT_NEAR(1.0f, c.GetDirection().z, 1e-4f);
+
+    // A ray made after the camera moved starts where the camera now is.
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(2, 0, 0));
+    const Ray d = camera->ScreenPointToRay(Vector2f(64, 64));
+    EXPECT_NEAR(c.GetOrigin().x + 2.0f, d.GetOrigin().x, 1e-4f);
 }
 
 TEST_F(CameraTest, MatricesFollowTheTransformAndTheSettings)

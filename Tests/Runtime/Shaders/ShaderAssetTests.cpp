@@ -161,3 +161,29 @@ TEST_F(ShaderAssetTest, TheBuiltinTextsParseIntoTheErrorClearAndPlaceholderShade
     EXPECT_EQ(0u, log.Count()) << log.All();
 }
 } // namespace
+
+namespace
+{
+// A pass is found by the value of its light-mode tag in any letter case, in the first sub-shader that has
+// one; a mode no pass names finds none.
+TEST_F(ShaderAssetTest, LightModePassesAreFoundWhateverTheLetterCase)
+{
+    ShaderErrors errors;
+    IntShader* runtime = Parse("Shader \"L\" { SubShader { Pass { } }\n"
+                               "SubShader { Pass { } Pass { Tags { \"lightmode\"=\"shadowcaster\" } }\n"
+                               "Pass { Tags { \"LightMode\"=\"SHADOWCOLLECTOR\" } } }\n"
+                               "SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } } } }",
+                               errors);
+    ASSERT_NE(nullptr, runtime) << errors.GetErrors().size();
+    ASSERT_EQ(3, runtime->GetSubShaderCount());
+    EXPECT_EQ(runtime->GetSubShader(1).GetPass(1), FindLightModePass(runtime, kPassShadowCaster));
+    EXPECT_EQ(runtime->GetSubShader(1).GetPass(2), FindLightModePass(runtime, kPassShadowCollector));
+    EXPECT_EQ(nullptr, FindLightModePass(runtime, kPassPrepassFinal));
+    delete runtime;
+
+    IntShader* plain = Parse(kPlainShaderText, errors);
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(nullptr, FindLightModePass(plain, kPassShadowCaster));
+    delete plain;
+}
+} // namespace

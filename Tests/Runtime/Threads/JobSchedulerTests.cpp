@@ -117,8 +117,9 @@ void* MeetTheOthers(void* data)
 
 TEST(JobScheduler, SleepingWorkersAllWakeForABatch)
 {
-    // The submitter wakes one sleeping worker and the workers wake the others: a batch as wide as the
-    // workers and the caller still runs on all of them at once.
+    // The first submission wakes the sleeping workers the batch has jobs for (and workers that take a
+    // job wake more while jobs are left): a batch as wide as the workers and the caller runs on all of
+    // them at once.
     constexpr int kWorkers = 4;
     JobScheduler scheduler(kWorkers, JobScheduler::kDefaultGroupCount);
     for (int batch = 0; batch < 3; ++batch)

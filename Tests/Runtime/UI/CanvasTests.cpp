@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Material.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Runtime/UI/CanvasFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -168,6 +169,46 @@ TEST_F(CanvasTest, SettingTheSameColourTwiceMarksOnlyTheColourEachTime)
         canvas->UpdateBatch();
         EXPECT_EQ(ColorRGBAf(1, 0, 0, 1), InstructionOf(*quad).color);
     }
+}
+
+// A canvas's dirty renderers: marked any number of times, taken off and marked again, and listed on a second
+// canvas's list as well, each is dirty exactly while it is on a list.
+TEST_F(CanvasTest, DirtyRenderersStayListedUntilTheirCanvasUpdates)
+{
+    UI::Canvas* canvas = Overlay();
+    UI::Canvas* other = Overlay();
+    UI::CanvasManager& manager = UI::GetCanvasManager();
+    CanvasRenderer* quads[3];
+    for (CanvasRenderer*& quad : quads)
+        quad = MakeQuad("Quad", canvas->GetRectTransform(), Rectf(0, 0, 10, 10), MakeUIMaterial());
+    canvas->UpdateBatch();
+    for (CanvasRenderer* quad : quads)
+        EXPECT_FALSE(manager.IsDirty(canvas, quad));
+
+    quads[2]->SetColor(ColorRGBAf(1, 0, 0, 1));
+    quads[0]->SetColor(ColorRGBAf(0, 1, 0, 1));
+    quads[2]->SetColor(ColorRGBAf(0, 0, 1, 1));
+    EXPECT_TRUE(manager.IsDirty(canvas, quads[0]));
+    EXPECT_FALSE(manager.IsDirty(canvas, quads[1]));
+    EXPECT_TRUE(manager.IsDirty(canvas, quads[2]));
+
+    manager.RemoveDirtyRenderer(canvas, quads[2]);
+    EXPECT_FALSE(manager.IsDirty(canvas, quads[2]));
+    quads[2]->SetColor(ColorRGBAf(1, 1, 0, 1));
+    EXPECT_TRUE(manager.IsDirty(canvas, quads[2]));
+
+    manager.AddDirtyRenderer(other, quads[0]);
+    manager.AddDirtyRenderer(canvas, quads[0]);
+    canvas->UpdateBatch();
+    for (CanvasRenderer* quad : quads)
+        EXPECT_FALSE(manager.IsDirty(canvas, quad));
+    EXPECT_EQ(ColorRGBAf(1, 1, 0, 1), InstructionOf(*quads[2]).color);
+    EXPECT_TRUE(manager.IsDirty(other, quads[0]));
+    quads[0]->SetColor(ColorRGBAf(1, 0, 1, 1));
+    EXPECT_TRUE(manager.IsDirty(canvas, quads[0]));
+    manager.ForgetRenderer(quads[0]);
+    EXPECT_FALSE(manager.IsDirty(canvas, quads[0]));
+    EXPECT_FALSE(manager.IsDirty(other, quads[0]));
 }
 
 TEST_F(CanvasTest, MaskMaterialsWriteAndClearTheirStencilBit)
@@ -447,10 +488,10 @@ TEST_F(CanvasTest, CanvasAndGroupRoundTripInTheirStoredOrder)
     std::memcpy(&order, bytes.data() + tail + 24, 2);
     EXPECT_EQ(-7, order);
     // Python's struct reads the same fields in order (skipped without an interpreter).
-    const char* tmp = std::getenv("VELTO_TEST_TMP");
-    if (tmp != nullptr && std::system("python3 -c 'pass' > /dev/null 2>&1") == 0)
+    if (std::system("python3 -c 'pass' > /dev/null 2>&1") == 0)
     {
-        const std::string path = std::string(tmp) + "/canvas-record.bin";
+        const TemporaryFolder scratch;
+        const std::string path = scratch / "canvas-record.bin";
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         const std::string script =
             "import struct,sys; v=struct.unpack('<iiif????Ih', open(sys.argv[1],'rb').read()[-26:]); "

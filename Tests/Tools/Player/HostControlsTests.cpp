@@ -110,17 +110,18 @@ TEST(HostControls, AdvertisementAndAudioRouteLines)
         EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
 }
 
-TEST(HostControls, LevelAndStatsLines)
+TEST(HostControls, LevelStatsAndMarkLines)
 {
     std::vector<ScriptedCommand> commands;
     std::string error;
-    ASSERT_TRUE(ParseControlScript("1 level 9\n2 stats\n3 level 0\n", commands, error)) << error;
-    ASSERT_EQ(3u, commands.size());
+    ASSERT_TRUE(ParseControlScript("1 level 9\n2 stats\n3 level 0\n4 mark\n", commands, error)) << error;
+    ASSERT_EQ(4u, commands.size());
     EXPECT_EQ(kHostLoadLevel, commands[0].command);
     EXPECT_EQ(9, commands[0].key);
     EXPECT_EQ(kHostStats, commands[1].command);
     EXPECT_EQ(0, commands[2].key);
-    for (const char* bad : {"1 level\n", "1 level -1\n", "1 level 2x\n", "1 level 1 2\n", "1 stats now\n"})
+    EXPECT_EQ(kHostMark, commands[3].command);
+    for (const char* bad : {"1 level\n", "1 level -1\n", "1 level 2x\n", "1 level 1 2\n", "1 stats now\n", "1 mark 2\n"})
         EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
 }
 

@@ -39,6 +39,9 @@ SEEDED = [("String", "clkt", "Int32", 300), ("String", "rklm", "Boolean", True),
 # The other scenes, each on a fresh home through --level.
 SCENES = [(1, "dusk.png"), (2, "night.png")]
 TOLERANCE, SHARE = 8, 0.99
+# The headless runs fill the screen only in the frames a screenshot reads (a software rasterizer spends most of a
+# frame there); the windowed run draws every frame.
+SHOTS_ONLY = ["--draw-shots-only"]
 
 
 def differences(rows, expected):
@@ -76,7 +79,8 @@ def scene_problems(velto_player, data, scratch, level, name, reviewed):
     with open(controls, "w") as f:
         f.write("300 screenshot %s\n" % shot)
     run = subprocess.run([velto_player, "--data", data, "--home", home, "--headless", "--gles", "3",
-                          "--size", "%dx%d" % SIZE, "--frames", "310", "--level", str(level), "--script", controls],
+                          "--size", "%dx%d" % SIZE, "--frames", "310", "--level", str(level), "--script", controls]
+                         + SHOTS_ONLY,
                          capture_output=True, text=True, cwd=scratch)
     log = run.stdout + run.stderr
     problems = []
@@ -119,7 +123,7 @@ def seed_home(home, entries):
 
 def headless_run(velto_player, data, home, controls, frames):
     run = subprocess.run([velto_player, "--data", data, "--home", home, "--headless", "--gles", "3",
-                          "--size", "%dx%d" % SIZE, "--frames", str(frames), "--script", controls],
+                          "--size", "%dx%d" % SIZE, "--frames", str(frames), "--script", controls] + SHOTS_ONLY,
                          capture_output=True, text=True)
     return run.returncode, run.stdout + run.stderr
 
@@ -223,7 +227,7 @@ def main():
         return
     controls = os.path.join(scratch, "controls.txt")
     write_controls(controls, TAPS, SHOTS, scratch)
-    code, log = run_player(velto_player, data, scratch, controls, 3, SIZE, FRAMES)
+    code, log = run_player(velto_player, data, scratch, controls, 3, SIZE, FRAMES, SHOTS_ONLY)
     problems = []
     if code != 0:
         problems.append("exit code %d, expected 0" % code)

@@ -12,6 +12,8 @@ import os
 import re
 import subprocess
 import sys
+from itertools import chain
+from operator import sub
 
 sys.dont_write_bytecode = True  # the helpers sit in the source tree: leave no cache there
 from png_pictures import read_png, write_png  # noqa: E402
@@ -43,18 +45,30 @@ class Canvas:
         """A quad of w x h interface pixels centred at (cx, cy) from the screen centre."""
         x0, y0 = WIDTH // 2 + cx - w / 2, HEIGHT // 2 + cy - h / 2
         for y in range(max(0, int(y0)), min(HEIGHT, int(y0 + h))):
+            row = self.px[y]
             for x in range(max(0, int(x0)), min(WIDTH, int(x0 + w))):
-                self.blend(x, y, colour, alpha * (coverage(x, y) if coverage else 1.0))
+                # blend(), inlined: the composed pictures' cost is here.
+                a = alpha * (coverage(x, y) if coverage else 1.0)
+                if a > 0:
+                    row[x] = tuple(s * a + t * (1 - a) for s, t in zip(colour, row[x]))
 
     def fill(self, x0, y0, x1, y1, colour):
         """An opaque quad from (x0, y0) to (x1, y1) in screen pixels from the bottom left: a pixel is covered
         when its centre lies inside, left and bottom edges included."""
+        left, right = max(0, math.ceil(x0 - 0.5)), min(self.width, math.ceil(x1 - 0.5))
         for y in range(max(0, math.ceil(y0 - 0.5)), min(self.height, math.ceil(y1 - 0.5))):
-            for x in range(max(0, math.ceil(x0 - 0.5)), min(self.width, math.ceil(x1 - 0.5))):
-                self.px[y][x] = colour
+            if right > left:
+                self.px[y][left:right] = [colour] * (right - left)
 
     def rows(self):
-        return [[tuple(byte(c) for c in self.px[y][x]) for x in range(self.width)] for y in reversed(range(self.height))]
+        # A picture holds few colours: each is turned into bytes once.
+        bytes_of, rows = {}, []
+        for y in reversed(range(self.height)):
+            row = self.px[y]
+            for colour in set(row).difference(bytes_of):
+                bytes_of[colour] = tuple(byte(c) for c in colour)
+            rows.append(list(map(bytes_of.__getitem__, row)))
+        return rows
 
 
 def alpha_byte(a):
@@ -279,9 +293,13 @@ def compare(expected, actual):
     for y in range(height):
         if expected[y] == actual[y]:  # the usual case, compared at C speed
             continue
-        for x in range(width):
-            e, a = expected[y][x], actual[y][x]
-            if e != a and max(abs(p - q) for p, q in zip(e, a)) > TOLERANCE:
+        # A row off by no more than the tolerance anywhere, also found at C speed.
+        if max(map(abs, map(sub, bytes(chain.from_iterable(expected[y])), bytes(chain.from_iterable(actual[y]))))) \
+                <= TOLERANCE:
+            continue
+        for x, (e, a) in enumerate(zip(expected[y], actual[y])):
+            if e != a and (abs(e[0] - a[0]) > TOLERANCE or abs(e[1] - a[1]) > TOLERANCE or
+                           abs(e[2] - a[2]) > TOLERANCE):
                 count += 1
                 if first is None:
                     first = "(%d, %d from the bottom left) reads %s, expected %s" % (x, height - 1 - y, a, e)

@@ -11,6 +11,8 @@ import math
 import os
 import shutil
 import sys
+from itertools import chain
+from operator import sub
 
 sys.dont_write_bytecode = True  # the helpers sit in the source tree: leave no cache there
 from png_pictures import read_png  # noqa: E402
@@ -111,28 +113,62 @@ def check_picture(rows, name):
     return problems
 
 
+def _flat(row):
+    return bytes(chain.from_iterable(row))
+
+
+def _far_mask(row, other, tolerance):
+    """The pixels of `row` more than `tolerance` off `other`'s in some channel, as the bits of an int (bit x for
+    column x), found at C speed."""
+    off = list(map(abs, map(sub, _flat(row), _flat(other))))
+    mask = 0
+    for x, far in enumerate(map(max, off[0::3], off[1::3], off[2::3])):
+        if far > tolerance:
+            mask |= 1 << x
+    return mask
+
+
 def edges(rows, radius=3, step=6):
     """Pixels within `radius` of a colour step: polygon, checker and shadow edges, where the generations and
-    the paths may fall a pixel apart."""
-    marked = [[False] * WIDTH for _ in range(HEIGHT)]
+    the paths may fall a pixel apart; a row of bits for each row (bit x for column x)."""
+    full = (1 << WIDTH) - 1
+    marked = []
     for y in range(HEIGHT):
         row, below = rows[y], rows[min(y + 1, HEIGHT - 1)]
-        for x in range(WIDTH):
-            p = row[x]
-            if not near(p, row[min(x + 1, WIDTH - 1)], step) or not near(p, below[x], step):
-                marked[y][x] = True
+        # The last column's right neighbour is itself.
+        marked.append(_far_mask(row, row[1:] + row[-1:], step) | _far_mask(row, below, step))
     # Grown by the radius, first along the rows, then along the columns.
-    wide = [[any(r[max(0, x - radius):x + radius + 1]) for x in range(WIDTH)] for r in marked]
-    return [[any(wide[yy][x] for yy in range(max(0, y - radius), min(HEIGHT, y + radius + 1))) for x in range(WIDTH)]
-            for y in range(HEIGHT)]
+    wide = []
+    for m in marked:
+        grown = m
+        for k in range(1, radius + 1):
+            grown |= (m << k) | (m >> k)
+        wide.append(grown & full)
+    grown_rows = []
+    for y in range(HEIGHT):
+        g = 0
+        for yy in range(max(0, y - radius), min(HEIGHT, y + radius + 1)):
+            g |= wide[yy]
+        grown_rows.append(g)
+    return grown_rows
+
+
+_edges_of = {}
+
+
+def edges_of(rows):
+    """edges() of a picture, once for each picture (a picture takes part in up to three comparisons)."""
+    key = id(rows)
+    if key not in _edges_of:
+        _edges_of[key] = (rows, edges(rows))
+    return _edges_of[key][1]
 
 
 def compare(a, b, what, share=0.002):
     """Pixels away from every edge of either picture that differ by more than the tolerance; more than
     `share` of the picture is a failure."""
-    edge_a, edge_b = edges(a), edges(b)
-    differing = sum(1 for y in range(HEIGHT) for x in range(WIDTH)
-                    if not edge_a[y][x] and not edge_b[y][x] and not near(a[y][x], b[y][x]))
+    edge_a, edge_b = edges_of(a), edges_of(b)
+    differing = sum((_far_mask(a[y], b[y], TOLERANCE) & ~(edge_a[y] | edge_b[y])).bit_count() for y in range(HEIGHT))
     if differing > share * WIDTH * HEIGHT:
         return ["%s: %d pixels away from the edges differ by more than %d/255" % (what, differing, TOLERANCE)]
     return []

@@ -82,7 +82,9 @@ def main():
     with open(controls, "w") as f:
         f.write(CONTROLS.format(dir=scratch))
     # A fixed date: the generator seeds its random numbers from the clock.
-    code, log = run_player(velto_player, data, scratch, controls, 3, (WIDTH, HEIGHT), FRAMES, ["--clock", CLOCK])
+    # Only the screenshots' frames are drawn into the screen: nothing else here is judged by its pixels.
+    code, log = run_player(velto_player, data, scratch, controls, 3, (WIDTH, HEIGHT), FRAMES,
+                           ["--clock", CLOCK, "--draw-shots-only"])
     problems = []
     if code != 0:
         problems.append("exit code %d, expected 0" % code)

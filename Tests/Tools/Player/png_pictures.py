@@ -1,6 +1,54 @@
-"""PNG reading and writing for the player checks, with nothing but the standard library."""
+"""PNG reading and writing for the player checks, with nothing but the standard library: the system's libpng
+(through ctypes) decodes when it is there, at C speed, and the same decoder written in Python stands in for it."""
+import ctypes
+import ctypes.util
 import struct
 import zlib
+
+
+class _PngImage(ctypes.Structure):
+    """libpng's simplified-API image record (png_image)."""
+    _fields_ = [("opaque", ctypes.c_void_p), ("version", ctypes.c_uint32), ("width", ctypes.c_uint32),
+                ("height", ctypes.c_uint32), ("format", ctypes.c_uint32), ("flags", ctypes.c_uint32),
+                ("colormap_entries", ctypes.c_uint32), ("warning_or_error", ctypes.c_uint32),
+                ("message", ctypes.c_char * 64)]
+
+
+def _load_libpng():
+    try:
+        lib = ctypes.CDLL(ctypes.util.find_library("png16") or "libpng16.so.16")
+        image = ctypes.POINTER(_PngImage)
+        lib.png_image_begin_read_from_memory.argtypes = [image, ctypes.c_void_p, ctypes.c_size_t]
+        lib.png_image_finish_read.argtypes = [image, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int32, ctypes.c_void_p]
+        lib.png_image_free.argtypes = [image]
+        return lib
+    except (OSError, AttributeError, TypeError):
+        return None
+
+
+_LIBPNG = _load_libpng()
+_FORMAT_RGB, _FORMAT_RGBA = 2, 3  # PNG_FORMAT_RGB, PNG_FORMAT_RGBA
+
+
+# Chunks that would have libpng change the pixels (gamma, colour space, a transparent colour): the Python decoder
+# reads such a file, as it leaves its bytes alone.
+_CONVERTING = {b"gAMA", b"cHRM", b"iCCP", b"tRNS"}
+
+
+def _decode_with_libpng(data, channels):
+    """The pixels as libpng reads them in the file's own channels, or None when it refuses the file."""
+    image = _PngImage(version=1)
+    if not _LIBPNG.png_image_begin_read_from_memory(ctypes.byref(image), data, len(data)):
+        return None
+    image.format = _FORMAT_RGBA if channels == 4 else _FORMAT_RGB
+    stride = image.width * channels
+    pixels = ctypes.create_string_buffer(stride * image.height)
+    if not _LIBPNG.png_image_finish_read(ctypes.byref(image), None, pixels, stride, None):
+        _LIBPNG.png_image_free(ctypes.byref(image))
+        return None
+    raw = pixels.raw
+    return [list(zip(line[0::channels], line[1::channels], line[2::channels]))
+            for line in (raw[y * stride:(y + 1) * stride] for y in range(image.height))]
 
 
 def read_png(path):
@@ -9,11 +57,12 @@ def read_png(path):
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError(path + " is no PNG file")
-    pos, idat, width, height, colour = 8, b"", 0, 0, 0
+    pos, idat, width, height, colour, kinds = 8, b"", 0, 0, 0, set()
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         pos += 12 + length
+        kinds.add(kind)
         if kind == b"IHDR":
             width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
             if depth != 8 or colour not in (2, 6) or interlace != 0:
@@ -21,6 +70,10 @@ def read_png(path):
         elif kind == b"IDAT":
             idat += body
     channels = 4 if colour == 6 else 3
+    if _LIBPNG is not None and not kinds & _CONVERTING:
+        rows = _decode_with_libpng(data, channels)
+        if rows is not None:
+            return rows
     raw = zlib.decompress(idat)
     stride = width * channels
     rows, previous, at = [], bytearray(stride), 0

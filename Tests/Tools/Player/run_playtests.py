@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs the game's scripted playtests: every Tools/Player/playtests/NAME.txt is a velto-player control script,
-played headless at 320 x 568 on OpenGL ES 3 with a fixed --clock, in a folder of its own (the player's working
+played headless at 320 x 568 on OpenGL ES 3 with a fixed --clock and --draw-shots-only (only the frames a screenshot
+reads are drawn: a playtest judges no other), in a folder of its own (the player's working
 folder, where its screenshots land) on a fresh home, or on a seeded one. Its check, the module
 Tests/Tools/Player/playtests/NAME.py, then looks at what the run left:
     FRAMES = 900            # ticks the player runs (60 a second, virtual time)
@@ -50,7 +51,8 @@ LAUNCH_TIMEOUT = int(os.environ.get("VELTO_PLAYTEST_LAUNCH_TIMEOUT", "120"))
 
 def player_command(velto_player, data, home, script, frames, args):
     return [velto_player, "--data", data, "--home", home, "--headless", "--gles", "3",
-            "--size", "%dx%d" % SIZE, "--clock", CLOCK, "--frames", str(frames), "--script", script] + list(args)
+            "--size", "%dx%d" % SIZE, "--clock", CLOCK, "--frames", str(frames), "--script", script,
+            "--draw-shots-only"] + list(args)
 
 
 def log_problems(what, code, log):

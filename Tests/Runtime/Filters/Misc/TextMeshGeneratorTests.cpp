@@ -61,6 +61,29 @@ TEST_F(TextMeshGeneratorTest, AnyAnchorFindsEveryEntryAndMakesUpperLeft)
     EXPECT_EQ(kTextAnchorUpperLeft, made.GetAnchor());
 }
 
+// Among entries of one text an open anchor finds the first made, and the next once a collection took that
+// one; settings that compare equal (both zeros of a width) find the same entry.
+TEST_F(TextMeshGeneratorTest, LookupsFindTheFirstMadeOfEqualEntriesThroughCollections)
+{
+    s_Frame = 1;
+    TextMeshGenerator2* centred = &Get("x", kTextAnchorMiddleCenter, kTextAlignCenter);
+    s_Frame = 4;
+    TextMeshGenerator2* right = &Get("x", kTextAnchorLowerRight, kTextAlignRight);
+    TextMeshGenerator2* other = &Get("z", kTextAnchorLowerRight, kTextAlignRight);
+    EXPECT_EQ(centred, &Get("x", kTextAnchorAny, kTextAlignLeft));
+    EXPECT_EQ(right, &Get("x", kTextAnchorLowerRight, kTextAlignRight));
+    EXPECT_EQ(right, &TextMeshGenerator2::Get(UTF16String("x"), m_Font, kTextAnchorLowerRight, kTextAlignRight, -0.0f, 4.0f,
+                                              1.0f, true, true, kWhite, 0, 0));
+    s_Frame = 10;
+    right->RenderRaw(ChannelAssigns());
+    other->RenderRaw(ChannelAssigns());
+    TextMeshGenerator2::GarbageCollect(); // the centred entry, last used at frame 4, goes
+    EXPECT_EQ(2u, TextMeshGenerator2::GetCacheSize());
+    EXPECT_EQ(right, &Get("x", kTextAnchorAny, kTextAlignLeft));
+    EXPECT_EQ(other, &Get("z", kTextAnchorAny, kTextAlignLeft));
+    EXPECT_EQ(2u, TextMeshGenerator2::GetCacheSize());
+}
+
 TEST_F(TextMeshGeneratorTest, MeshHoldsTheLaidOutText)
 {
     TextMeshGenerator2& entry = Get("ab", 0, 0, ColorRGBA32(255, 0, 0, 255));
