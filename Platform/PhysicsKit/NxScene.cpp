@@ -225,6 +225,7 @@ void NxScene::simulate(float elapsedTime)
         elapsedTime = 0;
     if (s.method == NX_TIMESTEP_VARIABLE)
     {
+        s.clearForcesAfterStep = true;
         // A zero step still runs collision detection so that reports flow while time stands still.
         s.StepOnce(elapsedTime);
         s.lastStepCount = elapsedTime > 0 ? 1 : 0;
@@ -234,18 +235,24 @@ void NxScene::simulate(float elapsedTime)
         s.accumulator += elapsedTime;
         while (s.accumulator >= s.maxTimestep * 0.9999f && s.lastStepCount < s.maxIter)
         {
+            // The last sub-step's own pass over the actors clears the forces.
+            const float after = std::max(0.0f, s.accumulator - s.maxTimestep);
+            s.clearForcesAfterStep = !(after >= s.maxTimestep * 0.9999f && s.lastStepCount + 1 < s.maxIter);
             s.StepOnce(s.maxTimestep);
-            s.accumulator = std::max(0.0f, s.accumulator - s.maxTimestep);
+            s.accumulator = after;
             ++s.lastStepCount;
         }
         // Time beyond the step budget is dropped rather than piling up.
         s.accumulator = std::min(s.accumulator, s.maxTimestep);
     }
-    for (NxActor* a : s.actors)
-    {
-        NxKitActor* k = a->impl();
-        k->force = k->torque = NxVec3();
-    }
+    // The forces last one simulate call: cleared here unless the last step's pass did it.
+    if (!s.forcesCleared)
+        for (NxActor* a : s.actors)
+        {
+            NxKitActor* k = a->impl();
+            k->force = k->torque = NxVec3();
+        }
+    s.clearForcesAfterStep = s.forcesCleared = false;
 }
 
 void NxScene::flushStream() {}
@@ -332,6 +339,7 @@ void NxKitScene::PreStep(float dt)
 
 void NxKitScene::PostStep(float dt)
 {
+    const bool clearForces = clearForcesAfterStep;
     for (NxActor* a : actors)
     {
         NxKitActor& k = *a->impl();
@@ -343,7 +351,10 @@ void NxKitScene::PostStep(float dt)
                 k.body->setAngularVelocity(w * (wMax / w.length()));
         }
         k.hasKinematicTarget = false;
+        if (clearForces)
+            k.force = k.torque = NxVec3();
     }
+    forcesCleared = forcesCleared || clearForces;
     for (NxCloth* c : cloths)
         if (c->impl()->inWorld)
         {

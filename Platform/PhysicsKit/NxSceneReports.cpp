@@ -92,7 +92,7 @@ uint32_t NxKitContactGather::FindOrAddPair(const NxKitPairKey& key, bool& added)
         const uint32_t entry = table[i];
         if (entry == 0)
         {
-            pairs.push_back(Pair{key, {nullptr, nullptr}, NxVec3(), NxVec3(), kNone, kNone, 0, false, kNone});
+            pairs.push_back(Pair{key, {nullptr, nullptr}, NxVec3(), NxVec3(), kNone, kNone, 0, false, kNone, uint32_t(i)});
             table[i] = static_cast<uint32_t>(pairs.size());
             added = true;
             return table[i] - 1;
@@ -115,11 +115,11 @@ uint32_t NxKitContactGather::LastPosition(const NxKitPairKey& key, const std::ve
         const uint32_t entry = lastTable[i];
         if (entry == 0)
             return kNone;
-        if (!(lastPairs[entry - 1].key == key))
-            continue;
-        // The pair may have been cleared from the touching list since (a released actor).
-        const uint32_t at = lastPosition[entry - 1];
-        return at < before.size() && before[at] == key && before[at].order == key.order ? at : kNone;
+        // Another pair's entry, or this pair's cleared from the list since (a released actor):
+        // neither matches.
+        const uint32_t at = entry - 1;
+        if (at < before.size() && before[at] == key && before[at].order == key.order)
+            return at;
     }
 }
 
@@ -153,10 +153,8 @@ void NxKitScene::RecordContacts(float dt)
 {
     const float skin = SkinWidth();
     NxKitContactGather& g = gather;
-    // The last step's pairs and their table stay readable while this step's are gathered.
+    // The last step's table (the places of its pairs) stays readable while this step's is made.
     g.table.swap(g.lastTable);
-    g.pairs.swap(g.lastPairs);
-    g.position.swap(g.lastPosition);
     if (touching.empty())
         g.lastTable.clear();
     g.pairs.clear();
@@ -386,14 +384,12 @@ void NxKitScene::RecordContacts(float dt)
     }
     const size_t orderedCount = orderCount + freshCount;
     g.touching.resize(orderedCount);
-    if (g.position.size() < pairCount)
-        g.position.resize(pairCount);
     for (size_t at = 0; at < orderedCount; ++at)
     {
         const uint32_t index = ordered[at].index;
         const NxKitContactGather::Pair& pair = g.pairs[index];
         g.touching[at] = pair.key;
-        g.position[index] = static_cast<uint32_t>(at);
+        g.table[pair.slot] = static_cast<uint32_t>(at) + 1; // read by the next step
         const NxU32 flags = pair.flags;
         NxU32 events = 0;
         if (pair.lastPosition == NxKitContactGather::kNone && (flags & NX_NOTIFY_ON_START_TOUCH))

@@ -247,9 +247,10 @@ struct NxKitContactBuffers
     }
 };
 
-// Scratch of one step's contact gathering, kept between steps for its capacity. The pair table and
-// pairs of the step before stay beside this step's, so a pair met again finds where it stood in
-// the last step's order with one look-up, and nothing walks the last step's pairs to find them.
+// Scratch of one step's contact gathering, kept between steps for its capacity. The pair table of
+// the step before stays beside this step's, its entries turned into the pairs' places in that
+// step's sorted order, so a pair met again finds where it stood with one look-up, and nothing walks
+// the last step's pairs to find them.
 struct NxKitContactGather
 {
     struct Pair
@@ -263,6 +264,7 @@ struct NxKitContactGather
         bool awake;
         // Where the pair stood among the pairs touching after the step before; kNone when new.
         uint32_t lastPosition;
+        uint32_t slot; // its entry in this step's table
     };
     struct Shape
     {
@@ -272,13 +274,14 @@ struct NxKitContactGather
         uint32_t firstPoint; // in the pending points
     };
     static constexpr uint32_t kNone = 0xffffffffu;
-    std::vector<Pair> pairs, lastPairs;
+    std::vector<Pair> pairs;
     std::vector<Shape> shapes;
     // Per point written this step: its shape pair (read only when a shape pair's points are apart).
     std::vector<uint32_t> pointShapes;
     std::vector<NxContactPoint> scattered;
-    std::vector<uint32_t> table, lastTable; // open addressing: pair index + 1, 0 for empty
-    std::vector<uint32_t> position, lastPosition; // per pair: its place in the sorted touching pairs
+    // Open addressing, 0 for empty: this step's pair index + 1 while gathering, then the pair's place
+    // in the sorted touching pairs + 1, which the next step reads as its last table.
+    std::vector<uint32_t> table, lastTable;
     struct Ordered
     {
         NxKitPairKey key;
@@ -330,6 +333,9 @@ struct NxKitScene
     float accumulator = 0;
     float currentStep = 0;
     NxU32 lastStepCount = 0;
+    // Set by simulate for its last sub-step, whose pass over the actors then clears their forces.
+    bool clearForcesAfterStep = false;
+    bool forcesCleared = false;
 
     std::vector<NxActor*> actors;
     NxU32 maxActors = 0; // 0: no limit

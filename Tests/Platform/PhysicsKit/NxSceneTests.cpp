@@ -148,6 +148,28 @@ TEST(NxScene, FrictionAndRestitutionFollowMaterials)
     EXPECT_TRUE(cap.Contains("createMaterial: invalid material description"));
 }
 
+// A force lasts one simulate call: every sub-step of it, then gone; a call that runs no step drops it.
+TEST(NxScene, AForceActsInEverySubStepOfOneSimulateCall)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    NxActor* body = w.Sphere(NxVec3(0, 0, 0), 0.5f, 1);
+    body->setLinearDamping(0);
+    struct Case
+    {
+        float elapsed; // of the call with the force
+        float speedAfter; // after it and one more step without force
+    };
+    for (const Case& c : {Case{3 * w.dt, 3 * w.dt}, Case{w.dt, w.dt}, Case{0, 0}})
+    {
+        body->setLinearVelocity(NxVec3());
+        body->addForce(NxVec3(1, 0, 0));
+        w.scene->simulate(c.elapsed);
+        w.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+        w.Step();
+        EXPECT_NEAR(body->getLinearVelocity().x, c.speedAfter, 1e-5f) << "elapsed " << c.elapsed;
+    }
+}
+
 TEST(NxScene, KinematicBodyReachesItsTargetAndIgnoresForces)
 {
     KitWorld w;
