@@ -69,23 +69,22 @@ void SearchChildren(Velto::GameObject& go, const SearchKey& key, bool includeIna
             SearchChildren(*child, key, includeInactive, out);
 }
 
-// The list fields a results list is filled through, looked up by name once per list class: the queries run
-// for every layout property of every child, each frame. Kept per thread, so no lock is needed.
-struct ListFields
+ScriptingClassPtr EngineComponentClass()
 {
-    ScriptingClassPtr klass = nullptr;
-    ScriptingFieldPtr items = nullptr, size = nullptr, version = nullptr;
-    int itemsOffset = 0, sizeOffset = 0, versionOffset = 0;
-};
+    MonoManager* manager = GetMonoManagerPtr();
+    return manager ? manager->GetCommonClasses().component : nullptr;
+}
+} // namespace
 
-const ListFields& ListFieldsOf(ScriptingClassPtr listClass)
+// Queries fill a results list for every layout property of every child, each frame: hence the cache.
+const ScriptingListFields& ScriptingListFieldsOf(ScriptingClassPtr listClass)
 {
-    static thread_local ListFields s_Last[4];
+    static thread_local ScriptingListFields s_Last[4];
     static thread_local unsigned s_Next = 0;
-    for (const ListFields& known : s_Last)
+    for (const ScriptingListFields& known : s_Last)
         if (known.klass == listClass && listClass)
             return known;
-    ListFields& fields = s_Last[s_Next++ % 4];
+    ScriptingListFields& fields = s_Last[s_Next++ % 4];
     fields.klass = listClass;
     fields.items = scripting_class_get_field_from_name(listClass, "_items");
     fields.size = scripting_class_get_field_from_name(listClass, "_size");
@@ -95,13 +94,6 @@ const ListFields& ListFieldsOf(ScriptingClassPtr listClass)
     fields.versionOffset = fields.version ? scripting_field_get_offset(fields.version) : 0;
     return fields;
 }
-
-ScriptingClassPtr EngineComponentClass()
-{
-    MonoManager* manager = GetMonoManagerPtr();
-    return manager ? manager->GetCommonClasses().component : nullptr;
-}
-} // namespace
 
 ScriptingObjectPtr ScriptingGetComponentOfType(Velto::GameObject& gameObject, ScriptingObjectPtr typeObject, bool)
 {
@@ -177,7 +169,7 @@ void ScriptingGetComponentsOfType(Velto::GameObject& gameObject, ScriptingObject
     std::vector<Velto::Component*> found;
     ScriptingGetComponentsOfType(gameObject, searchType, true, recursive, includeInactive, reverse, found);
 
-    const ListFields& fields = ListFieldsOf(scripting_object_get_class(resultList));
+    const ScriptingListFields& fields = ScriptingListFieldsOf(scripting_object_get_class(resultList));
     if (!fields.items || !fields.size || !fields.version)
         Scripting::RaiseArgumentException("The results list cannot be null");
     char* list = reinterpret_cast<char*>(resultList);

@@ -12,6 +12,17 @@ class GameObject;
 class Component;
 } // namespace Velto
 
+// The fields of a script List<T> (backing array, count, change counter) and their offsets, looked up by
+// name once per list class and kept per thread (no lock; classes are never freed, so entries cannot go
+// stale). A field the class lacks is null. For native code that fills or reads lists every frame.
+struct ScriptingListFields
+{
+    ScriptingClassPtr klass = nullptr;
+    ScriptingFieldPtr items = nullptr, size = nullptr, version = nullptr;
+    int itemsOffset = 0, sizeOffset = 0, versionOffset = 0;
+};
+const ScriptingListFields& ScriptingListFieldsOf(ScriptingClassPtr listClass);
+
 // First matching component's wrapper, or null. A null type raises "Type cannot be null.".
 ScriptingObjectPtr ScriptingGetComponentOfType(Velto::GameObject& gameObject, ScriptingObjectPtr typeObject, bool);
 ScriptingObjectPtr ScriptingGetComponentOfType(Velto::GameObject& gameObject, ScriptingClassPtr klass);

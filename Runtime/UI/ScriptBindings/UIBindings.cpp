@@ -8,6 +8,7 @@
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptingObjectOfType.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Mono/ComponentQueries.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Material.h"
@@ -108,23 +109,10 @@ void CanvasRenderer_CUSTOM_SetVerticesInternal(CanvasRendererSelf self, Scriptin
         return;
     }
     ScriptingClassPtr listClass = scripting_object_get_class(list);
-    // The fields of the last list class seen, looked up once: classes are never freed, so the pair stays
-    // right, and a graphic rebuild hands a list over every frame.
-    struct ListFields
-    {
-        ScriptingClassPtr klass = nullptr;
-        ScriptingFieldPtr items = nullptr;
-        ScriptingFieldPtr size = nullptr;
-    };
-    static thread_local ListFields s_Fields;
-    if (s_Fields.klass != listClass)
-    {
-        s_Fields.items = scripting_class_get_field_from_name(listClass, "_items");
-        s_Fields.size = scripting_class_get_field_from_name(listClass, "_size");
-        s_Fields.klass = listClass;
-    }
-    ScriptingFieldPtr itemsField = s_Fields.items;
-    ScriptingFieldPtr sizeField = s_Fields.size;
+    // A graphic rebuild hands a list over every frame.
+    const ScriptingListFields& fields = ScriptingListFieldsOf(listClass);
+    ScriptingFieldPtr itemsField = fields.items;
+    ScriptingFieldPtr sizeField = fields.size;
     if (!itemsField || !sizeField)
         Scripting::RaiseArgumentException("The vertex list is not a list of UIVertex");
     const char* raw = reinterpret_cast<const char*>(list);
