@@ -22,12 +22,11 @@
 
 std::atomic<int64_t> MemoryManager::m_RegisteredGfxDriverMemory{0};
 
+// The process-wide manager (g_MemoryBlockForMemoryManager) never goes back to the heap and is
+// never destroyed, so blocks released by static destructors at exit still find it.
+
 namespace
 {
-// The process-wide manager never goes back to the heap and is never destroyed, so blocks
-// released by static destructors at exit still find it.
-alignas(64) unsigned char g_MemoryBlockForMemoryManager[sizeof(MemoryManager)];
-
 constexpr size_t kLowLevelPrefix = 16;
 
 // Sanitizer builds serve every label from the system heap, so the sanitizers see every block.
@@ -70,8 +69,6 @@ void AppendLine(char* text, size_t capacity, const char* format, ...)
         snprintf(text + used, capacity - used, "%s", line);
 }
 } // namespace
-
-MemoryManager* g_MemoryManager = nullptr;
 
 MemoryManager& CreateMemoryManager()
 {
@@ -184,7 +181,10 @@ void MemoryManager::InitializeMainThreadAllocators()
     for (int label = 0; label < int(kMemLabelCount); ++label)
         for (int i = 0; i < m_NumSmallHeaps; ++i)
             if (m_AllocatorMap[label] == servedBySmallHeap[i])
+            {
                 m_SmallHeapOfLabel[label] = m_SmallHeaps[i];
+                m_CacheEntryOfLabel[label] = m_SmallHeaps[i]->CacheEntry();
+            }
 #endif
 
     m_IsInitialized = true;
@@ -226,6 +226,8 @@ void MemoryManager::ThreadCleanup()
     m_NumSmallHeaps = 0;
     for (SmallBlockHeap*& heap : m_SmallHeapOfLabel)
         heap = nullptr;
+    for (uint32_t& entry : m_CacheEntryOfLabel)
+        entry = 0;
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();

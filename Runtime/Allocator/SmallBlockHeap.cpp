@@ -132,11 +132,11 @@ CacheReaper::~CacheReaper()
         return;
     std::lock_guard<std::mutex> lock(g_RegistryMutex);
     for (int i = 0; i < kMaxHeaps; ++i)
-        if (SmallBlockHeap::ThreadCache* cache = table[i])
+        if (SmallBlockHeap::ThreadCache* cache = table[i + 1])
         {
             // A non-empty entry's heap is alive: a heap that goes clears its entries first.
             SmallBlockHeap::s_Heaps[i]->ReleaseCache(cache);
-            table[i] = nullptr;
+            table[i + 1] = nullptr;
         }
     if (previous)
         previous->next = next;
@@ -156,7 +156,7 @@ SmallBlockHeap::SmallBlockHeap(bool counted, std::atomic<size_t>* peak, const st
         {
             s_Heaps[i] = this;
             m_Slot = i;
-            m_CacheSlot = static_cast<uint32_t>(i);
+            m_CacheSlot = static_cast<uint32_t>(i + 1);
             break;
         }
 }
@@ -169,7 +169,7 @@ SmallBlockHeap::~SmallBlockHeap()
         {
             s_Heaps[m_Slot] = nullptr;
             for (CacheReaper* reaper = g_Reapers; reaper; reaper = reaper->next)
-                reaper->table[m_Slot] = nullptr;
+                reaper->table[m_CacheSlot] = nullptr;
         }
     }
     for (ThreadCache* cache = m_Caches; cache;)
@@ -214,7 +214,7 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::CacheOfThisThread()
 {
     if (m_Slot < 0)
         return nullptr;
-    if (ThreadCache* cache = s_CachePointers[m_Slot])
+    if (ThreadCache* cache = s_CachePointers[m_CacheSlot])
         return cache;
     return t_CachesGone ? nullptr : MakeCache();
 }
@@ -225,8 +225,12 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache()
     if (!memory)
         return nullptr;
     ThreadCache* cache = new (memory) ThreadCache();
+    cache->heap = this;
     if (!m_Counted)
-        cache->high = INT64_MAX;
+    {
+        cache->high.store(kUncountedHigh, std::memory_order_relaxed);
+        cache->headroom.store(kUncountedHigh, std::memory_order_relaxed);
+    }
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         cache->next = m_Caches;
@@ -245,7 +249,7 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache()
             g_Reapers->previous = &reaper;
         g_Reapers = &reaper;
     }
-    s_CachePointers[m_Slot] = cache;
+    s_CachePointers[m_CacheSlot] = cache;
     return cache;
 }
 
@@ -275,7 +279,7 @@ void SmallBlockHeap::ReleaseCache(ThreadCache* cache)
         }
         SetCount(bin, 0);
     }
-    m_RetiredUsed.fetch_add(cache->used.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    m_RetiredUsed.fetch_add(UsedOf(cache), std::memory_order_relaxed);
     if (cache->previous)
         cache->previous->next = cache->next;
     else
@@ -435,12 +439,20 @@ int64_t SmallBlockHeap::CachedUsed() const
 {
     int64_t total = 0;
     for (const ThreadCache* cache = m_Caches; cache; cache = cache->next)
-        total += cache->used.load(std::memory_order_relaxed);
+        total += UsedOf(cache);
     return total;
 }
 
-void SmallBlockHeap::NotePeak(ThreadCache* cache, int64_t local)
+void SmallBlockHeap::NotePeak(ThreadCache* cache)
 {
+    int64_t local = 0;
+    if (cache)
+    {
+        // The new high is the bytes in use now, and the headroom none.
+        local = UsedOf(cache);
+        cache->high.store(local, std::memory_order_relaxed);
+        cache->headroom.store(0, std::memory_order_relaxed);
+    }
     if (!m_Peak)
         return;
     int64_t total;
@@ -451,7 +463,6 @@ void SmallBlockHeap::NotePeak(ThreadCache* cache, int64_t local)
     }
     else
     {
-        cache->high = local;
         if (m_CacheCount.load(std::memory_order_relaxed) <= 1)
             total = m_RetiredUsed.load(std::memory_order_relaxed) + local; // the only cache: exact
         else
@@ -473,9 +484,9 @@ void SmallBlockHeap::NotePeak(ThreadCache* cache, int64_t local)
     }
 }
 
-void* SmallBlockHeap::NotePeakOf(ThreadCache* cache, int64_t local, void* block)
+void* SmallBlockHeap::NotePeakOf(ThreadCache* cache, void* block)
 {
-    NotePeak(cache, local);
+    cache->heap->NotePeak(cache);
     return block;
 }
 
@@ -509,16 +520,14 @@ void* SmallBlockHeap::AllocateSlow(size_t size)
     WriteSizeHeader(slot, size);
     if (cache)
     {
-        const int64_t used = cache->used.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
-        cache->used.store(used, std::memory_order_relaxed);
-        if (used > cache->high)
-            NotePeak(cache, used);
+        if (TakeHeadroom(cache, static_cast<int64_t>(size)))
+            NotePeak(cache);
     }
     else
     {
         m_RetiredUsed.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed);
         if (m_Counted)
-            NotePeak(nullptr, 0);
+            NotePeak(nullptr);
     }
     return slot + kBlockHeader;
 }
