@@ -33,12 +33,16 @@ static_assert(offsetof(Span, nextFree) != offsetof(Span, heap), "a free span's l
 std::mutex g_SpanMutex;
 Span* g_FreeSpans = nullptr;
 uintptr_t g_Committed = 0; // bytes of the range writable, from its start
-bool g_ReserveFailed = false;
 
 // Reserves the range readable (reading costs no memory: untouched pages read as zero), so that an
-// ownership test may read any span header in it. Under g_SpanMutex.
+// ownership test may read any span header in it. Tried once: during static initialisation, by the
+// first span taken or by the initialiser below, whichever comes first.
+bool g_ReserveTried = false;
 bool ReserveRange()
 {
+    if (g_ReserveTried)
+        return SmallBlockHeap::s_Range.length != 0;
+    g_ReserveTried = true;
     for (uintptr_t length = kLargestRange; length >= kSmallestRange; length /= 2)
     {
         void* memory = mmap(nullptr, length + kSpanSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -51,30 +55,29 @@ bool ReserveRange()
         const uintptr_t end = start + length + kSpanSize;
         if (end > aligned + length)
             munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
-        SmallBlockHeap::s_RangeStart.store(aligned, std::memory_order_relaxed);
-        SmallBlockHeap::s_RangeLength.store(length, std::memory_order_release);
+        SmallBlockHeap::s_Range.start = aligned;
+        SmallBlockHeap::s_Range.length = length;
         return true;
     }
     return false;
 }
+
+// Before main, while the process has one thread: the inline paths then read the range without
+// synchronisation. Reserving costs address space only.
+[[maybe_unused]] const bool g_RangeReserved = [] {
+    std::lock_guard<std::mutex> lock(g_SpanMutex);
+    return ReserveRange();
+}();
 
 Span* TakeSpan()
 {
     std::lock_guard<std::mutex> lock(g_SpanMutex);
     if (!g_FreeSpans)
     {
-        if (SmallBlockHeap::s_RangeLength.load(std::memory_order_relaxed) == 0)
-        {
-            if (g_ReserveFailed)
-                return nullptr;
-            if (!ReserveRange())
-            {
-                g_ReserveFailed = true;
-                return nullptr;
-            }
-        }
-        const uintptr_t start = SmallBlockHeap::s_RangeStart.load(std::memory_order_relaxed);
-        const uintptr_t length = SmallBlockHeap::s_RangeLength.load(std::memory_order_relaxed);
+        if (!ReserveRange())
+            return nullptr;
+        const uintptr_t start = SmallBlockHeap::s_Range.start;
+        const uintptr_t length = SmallBlockHeap::s_Range.length;
         const size_t bytes = kSpansPerChunk * kSpanSize;
         if (length - g_Committed < bytes)
             return nullptr;

@@ -161,10 +161,15 @@ public:
     static constexpr uint64_t kLiveMark = 0xffffffff8c495645;
     static constexpr size_t kSpanHeader = 64;
     static constexpr size_t kFirstBlock = kSpanHeader + kBlockHeader; // offset of a span's first block
-    // The reserved range of every span: its start, and its length (0 until the first span is taken;
-    // published after the start, so a reader that sees the length sees the start).
-    static inline std::atomic<uintptr_t> s_RangeStart{0};
-    static inline std::atomic<uintptr_t> s_RangeLength{0};
+    // The reserved range of every span: its start, and its length (0 when the system refused it).
+    // Reserved during static initialisation, while the process has one thread, and never changed
+    // after, so it is read without synchronisation; a line of its own, as every release reads it.
+    struct alignas(64) Range
+    {
+        uintptr_t start;
+        uintptr_t length;
+    };
+    static inline constinit Range s_Range{0, 0};
     static inline SmallBlockHeap* s_Heaps[kMaxHeaps] = {};
     // A thread's cache of each heap, the heap in slot i of the table of heaps at entry i + 1; a
     // heap that goes clears its entry in every thread's table. Entry 0 stays empty: heaps without
@@ -174,11 +179,7 @@ public:
 
     // Whether `address` lies in the reserved range. The range is readable throughout (spans not
     // yet in use read as zero), so the header of its span (SpanAt) may be read at once.
-    static bool InRange(uintptr_t address)
-    {
-        const uintptr_t length = s_RangeLength.load(std::memory_order_acquire);
-        return address - s_RangeStart.load(std::memory_order_relaxed) < length;
-    }
+    static bool InRange(uintptr_t address) { return address - s_Range.start < s_Range.length; }
     static Span* SpanAt(uintptr_t address) { return reinterpret_cast<Span*>(address & ~(kSpanSize - 1)); }
     static Span* SpanOf(uintptr_t address) { return InRange(address) ? SpanAt(address) : nullptr; }
     // With a live mark in front (GetLiveMark), whether `address` is the start of a live slot's
