@@ -298,7 +298,12 @@ void* MemoryManager::AllocateThroughAllocator(size_t size, int alignment, MemLab
     for (;;)
     {
         if (!m_IsActive)
-            return m_FallbackAllocator->Allocate(size, alignment);
+        {
+            void* block = m_FallbackAllocator->Allocate(size, alignment);
+            if (!block && (options & kAllocateOptionThrowIfOutOfMemory))
+                throw std::bad_alloc();
+            return block;
+        }
         if (label == kMemTempAlloc)
         {
             if (void* block = m_TempAllocator->Allocate(size, alignment))
@@ -310,6 +315,8 @@ void* MemoryManager::AllocateThroughAllocator(size_t size, int alignment, MemLab
         void* block = allocator ? allocator->Allocate(size, alignment) : nullptr;
         if (!block && !(options & kAllocateOptionReturnNullIfOutOfMemory))
             OutOfMemoryError(size, alignment, label, line, file);
+        if (!block && (options & kAllocateOptionThrowIfOutOfMemory))
+            throw std::bad_alloc();
         return block;
     }
 }
@@ -354,7 +361,7 @@ void* MemoryManager::Reallocate(void* block, size_t size, int alignment, MemLabe
     }
 }
 
-void MemoryManager::DeallocateUncached(void* block, MemLabelId label)
+void MemoryManager::DeallocateUncached(void* block, MemLabelId label) noexcept
 {
     // A small block names its heap through one lookup; a heap of this manager releases it.
     // (Temporary blocks ask the temporary allocator first.)

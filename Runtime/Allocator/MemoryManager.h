@@ -19,6 +19,9 @@ enum AllocateOptions
     kAllocateOptionNone = 0,
     // The request may fail quietly: null without the out-of-memory report.
     kAllocateOptionReturnNullIfOutOfMemory = 1,
+    // A failed request throws std::bad_alloc after the report (the global operator new), so that
+    // the caller's inline path ends in a jump to the general one.
+    kAllocateOptionThrowIfOutOfMemory = 2,
 };
 
 class MemoryManager
@@ -96,8 +99,9 @@ private:
     // argument (line in the high half), so that every argument has a register and the inline
     // path ends in a jump.
     void* AllocateUncached(size_t size, int alignment, MemLabelId label, const char* file, int64_t optionsAndLine);
-    // Every release the inline path does not finish.
-    void DeallocateUncached(void* block, MemLabelId label);
+    // Every release the inline path does not finish (noexcept, as the global operator delete is:
+    // the call stays a jump).
+    void DeallocateUncached(void* block, MemLabelId label) noexcept;
     // The paths of requests the small-block heaps do not take.
     void* AllocateThroughAllocator(size_t size, int alignment, MemLabelId label, int options, const char* file, int line);
     void DeallocateThroughAllocator(void* block, MemLabelId label);
@@ -150,10 +154,12 @@ inline void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId labe
     ++s_ThreadAllocationCount;
     // What the label's allocator would do for a small request, without the call (size 0 keeps
     // the allocators' own rules).
+    const int64_t optionsAndLine = (int64_t(line) << 32) | uint32_t(options);
     if (alignment <= 16 && size - 1 < SmallBlockHeap::kMaxSize && label.label < kMemLabelCount)
-        if (void* block = SmallBlockHeap::AllocateCachedAt(m_CacheEntryOfLabel[label.label], size))
-            return block;
-    return AllocateUncached(size, alignment, label, file, (int64_t(line) << 32) | uint32_t(options));
+        return SmallBlockHeap::AllocateCachedAt(m_CacheEntryOfLabel[label.label], size, [&] {
+            return AllocateUncached(size, alignment, label, file, optionsAndLine);
+        });
+    return AllocateUncached(size, alignment, label, file, optionsAndLine);
 }
 
 inline void MemoryManager::Deallocate(void* block, MemLabelId label)

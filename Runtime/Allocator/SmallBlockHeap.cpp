@@ -423,7 +423,7 @@ SmallBlockHeap::FreeSlot* SmallBlockHeap::Refill(ThreadCache* cache, size_t clas
     return head;
 }
 
-void SmallBlockHeap::Flush(ThreadCache* cache, size_t classIndex, uint32_t keep)
+void SmallBlockHeap::Flush(ThreadCache* cache, size_t classIndex, uint32_t keep) noexcept
 {
     ThreadCache::Bin& bin = cache->bins[classIndex];
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -487,9 +487,12 @@ void SmallBlockHeap::NotePeak(ThreadCache* cache)
     }
 }
 
-void* SmallBlockHeap::NotePeakOf(ThreadCache* cache, void* block)
+void* SmallBlockHeap::NotePeakOf(ThreadCache* cache, void* block) noexcept
 {
     cache->heap->NotePeak(cache);
+    // Opaque to the optimiser: a caller that sees this body (the global operators, built with it)
+    // would otherwise keep `block` in a saved register across the call instead of jumping here.
+    asm("" : "+r"(block));
     return block;
 }
 

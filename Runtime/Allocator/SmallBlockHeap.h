@@ -46,9 +46,15 @@ public:
     inline void* Allocate(size_t size);
     // The common case alone: a block from this thread's cache, or null when it has none of the
     // size (Allocate then finds one).
-    [[gnu::always_inline]] void* AllocateCached(size_t size) { return AllocateCachedAt(m_CacheSlot, size); }
-    // The same by the heap's cache entry (CacheEntry), for callers that keep the entry instead of the heap.
-    [[gnu::always_inline]] static inline void* AllocateCachedAt(uint32_t cacheEntry, size_t size);
+    [[gnu::always_inline]] void* AllocateCached(size_t size)
+    {
+        return AllocateCachedAt(m_CacheSlot, size, [] { return static_cast<void*>(nullptr); });
+    }
+    // The same by the heap's cache entry (CacheEntry), for callers that keep the entry instead of
+    // the heap; without a cached block it returns what `miss()` does, so that every way out of the
+    // caller's inline path can be a jump.
+    template <typename Miss>
+    [[gnu::always_inline]] static inline void* AllocateCachedAt(uint32_t cacheEntry, size_t size, Miss miss);
     // The heap whose span holds `address` (any address, also inside a block), or null. Lock-free.
     static SmallBlockHeap* HeapOf(const void* address);
     // Whether `block` is the start of a live block of this heap.
@@ -287,7 +293,8 @@ private:
     ThreadCache* CacheOfThisThread();
     ThreadCache* MakeCache();
     FreeSlot* Refill(ThreadCache* cache, size_t classIndex);
-    [[gnu::noinline]] void Flush(ThreadCache* cache, size_t classIndex, uint32_t keep);
+    // noexcept, as the releases that call them are: a call in tail position stays a jump.
+    [[gnu::noinline]] void Flush(ThreadCache* cache, size_t classIndex, uint32_t keep) noexcept;
     // The pool, under m_Mutex. Up to `count` free slots of the class onto `head`, for `cache`
     // (from its own spans, then a span without owner, then a new span), or for a thread without
     // a cache (null: spans without owner); returns how many.
@@ -302,7 +309,7 @@ private:
     [[gnu::noinline]] void NotePeak(ThreadCache* cache);
     // NotePeak of the cache's heap after its headroom went below zero, then `block`: the inline
     // path hands over to it as its last step.
-    [[gnu::noinline]] static void* NotePeakOf(ThreadCache* cache, void* block);
+    [[gnu::noinline]] static void* NotePeakOf(ThreadCache* cache, void* block) noexcept;
     int64_t CachedUsed() const;
 
     friend struct CacheReaper;
@@ -329,7 +336,8 @@ inline void* SmallBlockHeap::Allocate(size_t size)
     return AllocateSlow(size);
 }
 
-inline void* SmallBlockHeap::AllocateCachedAt(uint32_t cacheEntry, size_t size)
+template <typename Miss>
+inline void* SmallBlockHeap::AllocateCachedAt(uint32_t cacheEntry, size_t size, Miss miss)
 {
     if (ThreadCache* cache = s_CachePointers[cacheEntry])
     {
@@ -346,7 +354,7 @@ inline void* SmallBlockHeap::AllocateCachedAt(uint32_t cacheEntry, size_t size)
             return slot + kBlockHeader;
         }
     }
-    return nullptr;
+    return miss();
 }
 
 inline SmallBlockHeap* SmallBlockHeap::LiveOwner(const void* block, uint32_t& classIndex)
