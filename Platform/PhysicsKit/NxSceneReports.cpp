@@ -1,5 +1,7 @@
 // Contact and trigger reports: the touching pairs of each step are compared with those of the
 // step before (enter, stay, exit), recorded, and handed out when results are fetched.
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -92,8 +94,8 @@ uint32_t NxKitContactGather::FindOrAddPair(const NxKitPairKey& key, bool& added)
         const uint32_t entry = table[i];
         if (entry == 0)
         {
-            pairs.push_back(Pair{key, {nullptr, nullptr}, NxVec3(), NxVec3(), kNone, kNone, 0, false, kNone, uint32_t(i)});
-            table[i] = static_cast<uint32_t>(pairs.size());
+            pairs[pairCount++] = Pair{key, NxVec3(), NxVec3(), kNone, kNone, 0, false, kNone, kNone};
+            table[i] = pairCount;
             added = true;
             return table[i] - 1;
         }
@@ -105,22 +107,29 @@ uint32_t NxKitContactGather::FindOrAddPair(const NxKitPairKey& key, bool& added)
     }
 }
 
-uint32_t NxKitContactGather::LastPosition(const NxKitPairKey& key, const std::vector<NxKitPairKey>& before) const
+namespace
 {
-    if (lastTable.empty())
-        return kNone;
-    const size_t mask = lastTable.size() - 1;
-    for (size_t i = HashOf(key) & mask;; i = (i + 1) & mask)
+// The pair's place among `before` (the pairs touching after the last step, in key order), or
+// kNone. A released actor's pairs are cleared there and match nothing.
+uint32_t PlaceAmong(const NxKitPairKey& key, const std::vector<NxKitPairKey>& before)
+{
+    const NxKitPairKey* first = before.data();
+    size_t count = before.size();
+    while (count > 0)
     {
-        const uint32_t entry = lastTable[i];
-        if (entry == 0)
-            return kNone;
-        // Another pair's entry, or this pair's cleared from the list since (a released actor):
-        // neither matches.
-        const uint32_t at = entry - 1;
-        if (at < before.size() && before[at] == key && before[at].order == key.order)
-            return at;
+        const size_t half = count / 2;
+        if (first[half].order < key.order)
+        {
+            first += half + 1;
+            count -= half + 1;
+        }
+        else
+            count = half;
     }
+    const size_t at = size_t(first - before.data());
+    return at < before.size() && before[at] == key && before[at].order == key.order ? uint32_t(at)
+                                                                                     : NxKitContactGather::kNone;
+}
 }
 
 uint32_t NxKitContactGather::ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1, uint32_t firstPoint)
@@ -133,8 +142,8 @@ uint32_t NxKitContactGather::ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1, u
         shape = shapes[shape].next;
     if (shape == kNone)
     {
-        shape = static_cast<uint32_t>(shapes.size());
-        shapes.push_back({{s0, s1}, kNone, 0, firstPoint});
+        shape = shapeCount++;
+        shapes[shape] = {{s0, s1}, kNone, 0, firstPoint};
         if (pair.lastShape == kNone)
             pair.firstShape = shape;
         else
@@ -153,19 +162,25 @@ void NxKitScene::RecordContacts(float dt)
 {
     const float skin = SkinWidth();
     NxKitContactGather& g = gather;
-    // The last step's table (the places of its pairs) stays readable while this step's is made.
-    g.table.swap(g.lastTable);
-    if (touching.empty())
-        g.lastTable.clear();
-    g.pairs.clear();
-    g.shapes.clear();
     std::set<NxKitPairKey> triggersNow;
     const int count = dispatcher->getNumManifolds();
-    // Room for every manifold as its own pair at most half full.
-    size_t tableSize = 16;
-    while (tableSize < size_t(count) * 2)
-        tableSize *= 2;
-    g.table.assign(tableSize, 0);
+    // At most a pair per manifold and a shape pair per point.
+    if (g.pairs.size() < size_t(count))
+        g.pairs.resize(size_t(count));
+    if (g.shapes.size() < size_t(count) * MANIFOLD_CACHE_SIZE)
+        g.shapes.resize(size_t(count) * MANIFOLD_CACHE_SIZE);
+    NxKitContactGather::Pair* const pairs = g.pairs.data();
+    NxKitContactGather::Shape* const shapes = g.shapes.data();
+    g.pairCount = g.shapeCount = 0;
+    uint32_t pairCount = 0, shapeCount = 0; // kept here in the loop, in g around the helpers
+    bool tableMade = false; // made when the first pair of a compound touches
+    if (g.slotManifolds.size() < size_t(count))
+    {
+        g.slotManifolds.resize(size_t(count), nullptr);
+        g.slotPlaces.resize(size_t(count), NxKitContactGather::kNone);
+    }
+    const void** const slotManifolds = g.slotManifolds.data();
+    uint32_t* const slotPlaces = g.slotPlaces.data();
     btPersistentManifold** manifolds = count > 0 ? dispatcher->getInternalManifoldPointer() : nullptr;
     const BodyLineOffsets& lines = BodyLines();
     // Points go straight into the pending buffer, in the order met; a shape pair's points are
@@ -181,6 +196,8 @@ void NxKitScene::RecordContacts(float dt)
     uint32_t* const pointShapes = g.pointShapes.data();
     uint32_t written = 0;
     bool apart = false; // some shape pair's points are not side by side
+    // Forces are impulses over the step, as Bullet divides a vector: by the reciprocal.
+    const float perStep = dt > 0 ? 1.0f / dt : 0.0f;
     // The group-pair flags of consecutive pairs are nearly always the same.
     NxActorGroup lastGroups[2] = {0, 0};
     NxU32 lastGroupFlags = 0;
@@ -256,10 +273,6 @@ void NxKitScene::RecordContacts(float dt)
             flags = ContactFlags(a0, a1);
         if (!(flags & NX_NOTIFY_ALL))
             continue;
-        // The key from the actors at hand (their serials sit beside their owners).
-        const bool flipped = a1->serial < a0->serial;
-        const NxKitPairKey key = flipped ? NxKitPairKey::Of(a1->owner, a1->serial, a0->owner, a0->serial)
-                                         : NxKitPairKey::Of(a0->owner, a0->serial, a1->owner, a1->serial);
         // The points within the skin; a manifold without any adds no pair.
         int within[MANIFOLD_CACHE_SIZE];
         int inside = 0;
@@ -268,26 +281,56 @@ void NxKitScene::RecordContacts(float dt)
                 within[inside++] = p;
         if (inside == 0)
             continue;
-        bool added;
-        const uint32_t pairIndex = g.FindOrAddPair(key, added);
-        NxKitContactGather::Pair& pair = g.pairs[pairIndex];
-        if (added)
-        {
-            pair.actors[0] = flipped ? a1 : a0;
-            pair.actors[1] = flipped ? a0 : a1;
-            pair.flags = flags;
-            pair.awake = Awake(a0) || Awake(a1);
-            pair.lastPosition = g.LastPosition(key, touching);
-        }
-        // Two lone shapes (the common case) make one shape pair for the whole manifold.
-        // (Neither side is a trigger here: a lone shape is the link's own.)
+        // The key from the actors at hand (their serials sit beside their owners).
+        const bool flipped = a1->serial < a0->serial;
+        const NxKitPairKey key = flipped ? NxKitPairKey::Of(a1->owner, a1->serial, a0->owner, a0->serial)
+                                         : NxKitPairKey::Of(a0->owner, a0->serial, a1->owner, a1->serial);
+        // Two lone shapes (the common case): their bodies meet in this manifold only, so the pair
+        // is new this step and has one shape pair. (Neither side is a trigger here: a lone shape
+        // is the link's own.)
         const bool lone = l0->directShape && l1->directShape;
+        uint32_t pairIndex = NxKitContactGather::kNone;
         uint32_t shape = NxKitContactGather::kNone;
+        __m128 normalSum = _mm_setzero_ps(), frictionSum = _mm_setzero_ps();
         if (lone)
-            shape = flipped ? g.ShapePairOf(pair, l1->directShape, l0->directShape, written)
-                            : g.ShapePairOf(pair, l0->directShape, l1->directShape, written);
-        // Summed in the same order as point by point into the pair.
-        NxVec3 normalSum = pair.normalForce, frictionSum = pair.frictionForce;
+        {
+            shape = shapeCount++;
+            if (flipped)
+                shapes[shape] = {{l1->directShape, l0->directShape}, NxKitContactGather::kNone, 0, written};
+            else
+                shapes[shape] = {{l0->directShape, l1->directShape}, NxKitContactGather::kNone, 0, written};
+        }
+        else
+        {
+            if (!tableMade)
+            {
+                // Room for every manifold as its own pair at most half full.
+                size_t tableSize = 16;
+                while (tableSize < size_t(count) * 2)
+                    tableSize *= 2;
+                g.table.assign(tableSize, 0);
+                tableMade = true;
+            }
+            g.pairCount = pairCount;
+            bool added;
+            pairIndex = g.FindOrAddPair(key, added);
+            pairCount = g.pairCount;
+            NxKitContactGather::Pair& pair = pairs[pairIndex];
+            if (added)
+            {
+                pair.flags = flags;
+                pair.awake = Awake(a0) || Awake(a1);
+                pair.lastPosition = PlaceAmong(key, touching);
+            }
+            normalSum = _mm_setr_ps(pair.normalForce.x, pair.normalForce.y, pair.normalForce.z, 0);
+            frictionSum = _mm_setr_ps(pair.frictionForce.x, pair.frictionForce.y, pair.frictionForce.z, 0);
+        }
+        // Four lanes at once, the fourth unused: each lane's sums and products are those of the
+        // component alone. Summed in the same order as point by point into the pair.
+        const __m128 sign = flipped ? _mm_set1_ps(-0.0f) : _mm_setzero_ps();
+        const __m128 half = _mm_set1_ps(0.5f);
+        const __m128 perStep4 = _mm_set1_ps(perStep);
+        uint32_t pointCount = 0;
         for (int k = 0; k < inside; ++k)
         {
             const btManifoldPoint& pt = m->getContactPoint(within[k]);
@@ -295,51 +338,79 @@ void NxKitScene::RecordContacts(float dt)
             {
                 NxShape* s0 = l0->directShape ? l0->directShape : ShapeOfObject(o0, pt.m_index0);
                 NxShape* s1 = l1->directShape ? l1->directShape : ShapeOfObject(o1, pt.m_index1);
-                shape = flipped ? g.ShapePairOf(pair, s1, s0, written) : g.ShapePairOf(pair, s0, s1, written);
+                g.shapeCount = shapeCount;
+                shape = flipped ? g.ShapePairOf(pairs[pairIndex], s1, s0, written)
+                                : g.ShapePairOf(pairs[pairIndex], s0, s1, written);
+                shapeCount = g.shapeCount;
+                NxKitContactGather::Shape& sp = shapes[shape];
+                apart = apart || sp.firstPoint + sp.pointCount != written;
+                ++sp.pointCount;
             }
-            btVector3 normal = pt.m_normalWorldOnB; // from body 1 towards body 0
-            btVector3 normalForce(0, 0, 0), frictionForce(0, 0, 0);
+            // From body 1 towards body 0.
+            __m128 normal = _mm_loadu_ps(pt.m_normalWorldOnB.m_floats);
+            __m128 normalForce = _mm_setzero_ps(), frictionForce = _mm_setzero_ps();
             if (dt > 0)
             {
-                normalForce = pt.m_normalWorldOnB * (pt.getAppliedImpulse() / dt);
-                frictionForce = (pt.m_lateralFrictionDir1 * pt.m_appliedImpulseLateral1 +
-                                 pt.m_lateralFrictionDir2 * pt.m_appliedImpulseLateral2) / dt;
+                normalForce = _mm_mul_ps(normal, _mm_set1_ps(pt.getAppliedImpulse() / dt));
+                const __m128 d1 = _mm_mul_ps(_mm_loadu_ps(pt.m_lateralFrictionDir1.m_floats), _mm_set1_ps(pt.m_appliedImpulseLateral1));
+                const __m128 d2 = _mm_mul_ps(_mm_loadu_ps(pt.m_lateralFrictionDir2.m_floats), _mm_set1_ps(pt.m_appliedImpulseLateral2));
+                frictionForce = _mm_mul_ps(_mm_add_ps(d1, d2), perStep4);
             }
-            if (flipped)
-            {
-                normal = -normal;
-                normalForce = -normalForce;
-                frictionForce = -frictionForce;
-            }
-            normalSum += ToNx(normalForce);
-            frictionSum += ToNx(frictionForce);
-            NxKitContactGather::Shape& sp = g.shapes[shape];
-            apart = apart || sp.firstPoint + sp.pointCount != written;
-            ++sp.pointCount;
-            NxContactPoint& cp = points[written];
-            cp.point = ToNx((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-            cp.normal = ToNx(normal);
-            cp.separation = pt.getDistance();
+            normal = _mm_xor_ps(normal, sign);
+            normalSum = _mm_add_ps(normalSum, _mm_xor_ps(normalForce, sign));
+            frictionSum = _mm_add_ps(frictionSum, _mm_xor_ps(frictionForce, sign));
+            const __m128 at = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(pt.m_positionWorldOnA.m_floats),
+                                                    _mm_loadu_ps(pt.m_positionWorldOnB.m_floats)),
+                                         half);
+            // point, normal, separation lie side by side: each store's fourth lane is overwritten
+            // by the next.
+            float* const cp = &points[written].point.x;
+            _mm_storeu_ps(cp, at);
+            _mm_storeu_ps(cp + 3, normal);
+            cp[6] = pt.getDistance();
             pointShapes[written++] = shape;
+            ++pointCount;
         }
-        pair.normalForce = normalSum;
-        pair.frictionForce = frictionSum;
+        alignas(16) float sums[2][4];
+        _mm_store_ps(sums[0], normalSum);
+        _mm_store_ps(sums[1], frictionSum);
+        if (lone)
+        {
+            shapes[shape].pointCount = pointCount;
+            // Where the pair stood: where this manifold's pair stood, if it is the same pair.
+            uint32_t place = slotManifolds[i] == m ? slotPlaces[i] : NxKitContactGather::kNone;
+            if (place >= touching.size() || !(touching[place] == key) || touching[place].order != key.order)
+                place = PlaceAmong(key, touching);
+            slotManifolds[i] = m;
+            pairs[pairCount++] = {key,   NxVec3(sums[0][0], sums[0][1], sums[0][2]),
+                                  NxVec3(sums[1][0], sums[1][1], sums[1][2]),
+                                  shape, shape, flags, Awake(a0) || Awake(a1), place, uint32_t(i)};
+        }
+        else
+        {
+            NxKitContactGather::Pair& pair = pairs[pairIndex];
+            pair.normalForce = NxVec3(sums[0][0], sums[0][1], sums[0][2]);
+            pair.frictionForce = NxVec3(sums[1][0], sums[1][1], sums[1][2]);
+        }
     }
+    g.pairCount = pairCount;
+    g.shapeCount = shapeCount;
     // Rare: a shape pair met in more than one manifold with others between. Its points are put
     // together, each shape pair's in the order met.
     if (apart)
     {
         g.scattered.assign(points, points + written);
         uint32_t next = 0;
-        for (NxKitContactGather::Shape& sp : g.shapes)
+        for (uint32_t i = 0; i < shapeCount; ++i)
         {
+            NxKitContactGather::Shape& sp = shapes[i];
             sp.firstPoint = next;
             next += sp.pointCount;
             sp.pointCount = 0;
         }
         for (uint32_t i = 0; i < written; ++i)
         {
-            NxKitContactGather::Shape& sp = g.shapes[pointShapes[i]];
+            NxKitContactGather::Shape& sp = shapes[pointShapes[i]];
             points[sp.firstPoint + sp.pointCount++] = g.scattered[i];
         }
     }
@@ -349,9 +420,8 @@ void NxKitScene::RecordContacts(float dt)
     // Pairs met again take the places they held after the last step, which was sorted: only the new
     // ones are sorted and merged in. The places left empty are the pairs that stopped touching.
     const auto byKey = [](const NxKitContactGather::Ordered& x, const NxKitContactGather::Ordered& y) {
-        return x.key < y.key;
+        return x.order < y.order;
     };
-    const size_t pairCount = g.pairs.size();
     const size_t beforeCount = touching.size();
     g.slots.assign(beforeCount, NxKitContactGather::kNone);
     if (g.order.size() < pairCount)
@@ -364,18 +434,21 @@ void NxKitScene::RecordContacts(float dt)
     size_t orderCount = 0, freshCount = 0;
     for (uint32_t i = 0; i < pairCount; ++i)
     {
-        const NxKitContactGather::Pair& pair = g.pairs[i];
+        const NxKitContactGather::Pair& pair = pairs[i];
         if (pair.lastPosition != NxKitContactGather::kNone)
             slots[pair.lastPosition] = i;
         else
-            fresh[freshCount++] = {pair.key, i};
+            fresh[freshCount++] = {pair.key.order, i};
     }
     for (size_t at = 0; at < beforeCount; ++at)
         if (slots[at] != NxKitContactGather::kNone)
-            order[orderCount++] = {touching[at], slots[at]};
+            order[orderCount++] = {0, slots[at]};
     const NxKitContactGather::Ordered* ordered = order;
     if (freshCount > 0)
     {
+        // The kept pairs' keys, for the merge.
+        for (size_t at = 0; at < orderCount; ++at)
+            order[at].order = pairs[order[at].index].key.order;
         std::sort(fresh, fresh + freshCount, byKey);
         if (g.merged.size() < pairCount)
             g.merged.resize(pairCount);
@@ -387,9 +460,10 @@ void NxKitScene::RecordContacts(float dt)
     for (size_t at = 0; at < orderedCount; ++at)
     {
         const uint32_t index = ordered[at].index;
-        const NxKitContactGather::Pair& pair = g.pairs[index];
+        const NxKitContactGather::Pair& pair = pairs[index];
         g.touching[at] = pair.key;
-        g.table[pair.slot] = static_cast<uint32_t>(at) + 1; // read by the next step
+        if (pair.manifold != NxKitContactGather::kNone)
+            slotPlaces[pair.manifold] = static_cast<uint32_t>(at); // read by the next step
         const NxU32 flags = pair.flags;
         NxU32 events = 0;
         if (pair.lastPosition == NxKitContactGather::kNone && (flags & NX_NOTIFY_ON_START_TOUCH))
@@ -406,9 +480,9 @@ void NxKitScene::RecordContacts(float dt)
         c.frictionForce = pair.frictionForce;
         c.firstShapePair = static_cast<uint32_t>(out.shapePairs.size());
         c.shapePairCount = 0;
-        for (uint32_t shape = pair.firstShape; shape != NxKitContactGather::kNone; shape = g.shapes[shape].next)
+        for (uint32_t shape = pair.firstShape; shape != NxKitContactGather::kNone; shape = shapes[shape].next)
         {
-            const NxKitContactGather::Shape& sp = g.shapes[shape];
+            const NxKitContactGather::Shape& sp = shapes[shape];
             out.shapePairs.push_back({{sp.shapes[0], sp.shapes[1]}, uint32_t(pointBase) + sp.firstPoint, sp.pointCount});
             ++c.shapePairCount;
         }
@@ -478,24 +552,27 @@ void NxKitScene::Deliver()
         delivering = true;
         std::vector<NxContactShapePair> nestedPairs;
         std::vector<NxContactShapePair>& pairs = outermost ? gather.delivery : nestedPairs;
+        // Every shape pair handed out, in one pass; each report points at its own run of them.
+        const size_t shapePairCount = contacts.shapePairs.size();
+        pairs.resize(shapePairCount);
+        NxContactPoint* const points = contacts.points.data();
+        for (size_t i = 0; i < shapePairCount; ++i)
+        {
+            const NxKitRecordedShapePair& sp = contacts.shapePairs[i];
+            pairs[i].shapes[0] = sp.shapes[0];
+            pairs[i].shapes[1] = sp.shapes[1];
+            pairs[i].points = points + sp.firstPoint;
+            pairs[i].nbPoints = sp.pointCount;
+        }
         for (size_t index = 0; index < contacts.contacts.size(); ++index)
         {
-            const NxKitRecordedContact c = contacts.contacts[index];
-            pairs.resize(c.shapePairCount);
-            for (uint32_t i = 0; i < c.shapePairCount; ++i)
-            {
-                const NxKitRecordedShapePair& sp = contacts.shapePairs[c.firstShapePair + i];
-                pairs[i].shapes[0] = sp.shapes[0];
-                pairs[i].shapes[1] = sp.shapes[1];
-                pairs[i].points = contacts.points.data() + sp.firstPoint;
-                pairs[i].nbPoints = sp.pointCount;
-            }
+            const NxKitRecordedContact& c = contacts.contacts[index];
             NxContactPair pair;
             pair.actors[0] = c.actors[0];
             pair.actors[1] = c.actors[1];
             pair.sumNormalForce = c.normalForce;
             pair.sumFrictionForce = c.frictionForce;
-            pair.shapePairs = pairs.data();
+            pair.shapePairs = pairs.data() + c.firstShapePair;
             pair.nbShapePairs = c.shapePairCount;
             contactReport->onContactNotify(pair, c.events);
         }
