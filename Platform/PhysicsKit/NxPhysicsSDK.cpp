@@ -53,7 +53,7 @@ NxKitScene* SceneOfWrapper(const btCollisionObjectWrapper* w)
     return link && link->actor ? link->actor->scene : nullptr;
 }
 
-void CombineMaterials(btManifoldPoint& cp, const NxKitScene& kit, NxMaterialIndex i0, NxMaterialIndex i1)
+inline __attribute__((always_inline)) void CombineMaterials(btManifoldPoint& cp, const NxKitScene& kit, NxMaterialIndex i0, NxMaterialIndex i1)
 {
     const std::vector<NxMaterial*>& materials = kit.materials;
     NxMaterial* m0 = i0 < materials.size() && materials[i0] ? materials[i0] : materials[0];

@@ -158,6 +158,105 @@ uint32_t NxKitContactGather::ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1, u
     return shape;
 }
 
+namespace
+{
+// One point into the report: its place, normal and separation, and its forces onto the sums.
+// Four lanes at once, the fourth unused: each lane's sums and products are those of the component
+// alone, in the same order as component by component.
+inline __attribute__((always_inline)) void WritePoint(const btManifoldPoint& pt, float dt, __m128 perStep, __m128 sign,
+                                                      NxContactPoint& out, __m128& normalSum, __m128& frictionSum)
+{
+    // From body 1 towards body 0.
+    __m128 normal = _mm_loadu_ps(pt.m_normalWorldOnB.m_floats);
+    __m128 normalForce = _mm_setzero_ps(), frictionForce = _mm_setzero_ps();
+    if (dt > 0)
+    {
+        normalForce = _mm_mul_ps(normal, _mm_set1_ps(pt.getAppliedImpulse() / dt));
+        const __m128 d1 = _mm_mul_ps(_mm_loadu_ps(pt.m_lateralFrictionDir1.m_floats), _mm_set1_ps(pt.m_appliedImpulseLateral1));
+        const __m128 d2 = _mm_mul_ps(_mm_loadu_ps(pt.m_lateralFrictionDir2.m_floats), _mm_set1_ps(pt.m_appliedImpulseLateral2));
+        frictionForce = _mm_mul_ps(_mm_add_ps(d1, d2), perStep);
+    }
+    normal = _mm_xor_ps(normal, sign);
+    normalSum = _mm_add_ps(normalSum, _mm_xor_ps(normalForce, sign));
+    frictionSum = _mm_add_ps(frictionSum, _mm_xor_ps(frictionForce, sign));
+    const __m128 at = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(pt.m_positionWorldOnA.m_floats), _mm_loadu_ps(pt.m_positionWorldOnB.m_floats)),
+                                 _mm_set1_ps(0.5f));
+    // point, normal, separation lie side by side: each store's fourth lane is overwritten by the next.
+    float* const cp = &out.point.x;
+    _mm_storeu_ps(cp, at);
+    _mm_storeu_ps(cp + 3, normal);
+    cp[6] = pt.getDistance();
+}
+
+NxVec3 Lanes(__m128 v)
+{
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return NxVec3(f[0], f[1], f[2]);
+}
+
+// The trigger shape's overlaps in a manifold of a sensor object.
+__attribute__((noinline)) void NoteTriggerPoints(const btPersistentManifold* m, const NxKitObjectLink* l0,
+                                                 const NxKitObjectLink* l1, std::set<NxKitPairKey>& now)
+{
+    const bool firstIsTrigger = l0->triggerShape != nullptr;
+    NxShape* trigger = firstIsTrigger ? l0->triggerShape : l1->triggerShape;
+    for (int p = 0; p < m->getNumContacts(); ++p)
+    {
+        const btManifoldPoint& pt = m->getContactPoint(p);
+        if (pt.getDistance() > 0)
+            continue;
+        NxShape* other = firstIsTrigger ? ShapeOfObject(m->getBody1(), pt.m_index1) : ShapeOfObject(m->getBody0(), pt.m_index0);
+        if (other && !other->impl()->IsTrigger())
+            now.insert(NxKitPairKey::Of(trigger, trigger->impl()->serial, other, other->impl()->serial));
+    }
+}
+}
+
+// A manifold of a pair with a compound side: the pair may have met in other manifolds already,
+// and each point names its own shape pair.
+void NxKitContactGather::AddCompoundManifold(const Manifold& in, const std::vector<NxKitPairKey>& before, Output& out)
+{
+    if (!tableMade)
+    {
+        // Room for every manifold as its own pair at most half full.
+        size_t tableSize = 16;
+        while (tableSize < size_t(in.manifoldCount) * 2)
+            tableSize *= 2;
+        table.assign(tableSize, 0);
+        tableMade = true;
+    }
+    bool added;
+    const uint32_t pairIndex = FindOrAddPair(in.key, added);
+    Pair& pair = pairs[pairIndex];
+    if (added)
+    {
+        pair.flags = in.flags;
+        pair.awake = in.awake;
+        pair.lastPosition = PlaceAmong(in.key, before);
+    }
+    const NxKitObjectLink* l0 = in.links[0];
+    const NxKitObjectLink* l1 = in.links[1];
+    const __m128 sign = in.flipped ? _mm_set1_ps(-0.0f) : _mm_setzero_ps();
+    const __m128 perStep = _mm_set1_ps(out.perStep);
+    __m128 normalSum = _mm_setr_ps(pair.normalForce.x, pair.normalForce.y, pair.normalForce.z, 0);
+    __m128 frictionSum = _mm_setr_ps(pair.frictionForce.x, pair.frictionForce.y, pair.frictionForce.z, 0);
+    for (int k = 0; k < in.inside; ++k)
+    {
+        const btManifoldPoint& pt = in.manifold->getContactPoint(in.within[k]);
+        NxShape* s0 = l0->directShape ? l0->directShape : ShapeOfObject(in.manifold->getBody0(), pt.m_index0);
+        NxShape* s1 = l1->directShape ? l1->directShape : ShapeOfObject(in.manifold->getBody1(), pt.m_index1);
+        const uint32_t shape = in.flipped ? ShapePairOf(pair, s1, s0, out.written) : ShapePairOf(pair, s0, s1, out.written);
+        Shape& sp = shapes[shape];
+        out.apart = out.apart || sp.firstPoint + sp.pointCount != out.written;
+        ++sp.pointCount;
+        WritePoint(pt, out.dt, perStep, sign, out.points[out.written], normalSum, frictionSum);
+        out.pointShapes[out.written++] = shape;
+    }
+    pair.normalForce = Lanes(normalSum);
+    pair.frictionForce = Lanes(frictionSum);
+}
+
 void NxKitScene::RecordContacts(float dt)
 {
     const float skin = SkinWidth();
@@ -173,7 +272,7 @@ void NxKitScene::RecordContacts(float dt)
     NxKitContactGather::Shape* const shapes = g.shapes.data();
     g.pairCount = g.shapeCount = 0;
     uint32_t pairCount = 0, shapeCount = 0; // kept here in the loop, in g around the helpers
-    bool tableMade = false; // made when the first pair of a compound touches
+    g.tableMade = false; // made when the first pair of a compound touches
     if (g.slotManifolds.size() < size_t(count))
     {
         g.slotManifolds.resize(size_t(count), nullptr);
@@ -198,6 +297,8 @@ void NxKitScene::RecordContacts(float dt)
     bool apart = false; // some shape pair's points are not side by side
     // Forces are impulses over the step, as Bullet divides a vector: by the reciprocal.
     const float perStep = dt > 0 ? 1.0f / dt : 0.0f;
+    const __m128 perStep4 = _mm_set1_ps(perStep);
+    NxKitContactGather::Output gathered{points, pointShapes, 0, false, dt, perStep};
     // The group-pair flags of consecutive pairs are nearly always the same.
     NxActorGroup lastGroups[2] = {0, 0};
     NxU32 lastGroupFlags = 0;
@@ -214,8 +315,11 @@ void NxKitScene::RecordContacts(float dt)
             const btPersistentManifold* near = manifolds[i + 8];
             const char* nearPoints = reinterpret_cast<const char*>(&near->getContactPoint(0));
             const size_t bytes = size_t(near->getNumContacts()) * sizeof(btManifoldPoint);
-            for (size_t offset = 0; offset < bytes; offset += 64)
+            for (size_t offset = 0; offset < bytes; offset += 128)
+            {
                 __builtin_prefetch(nearPoints + offset);
+                __builtin_prefetch(nearPoints + offset + 64);
+            }
             // Then the bodies' user pointers and activation states, and nearer still their actors.
             PrefetchBodyLines(near->getBody0(), lines);
             PrefetchBodyLines(near->getBody1(), lines);
@@ -238,17 +342,7 @@ void NxKitScene::RecordContacts(float dt)
             continue;
         if (l0->triggerShape || l1->triggerShape)
         {
-            const bool firstIsTrigger = l0->triggerShape != nullptr;
-            NxShape* trigger = firstIsTrigger ? l0->triggerShape : l1->triggerShape;
-            for (int p = 0; p < contacts; ++p)
-            {
-                const btManifoldPoint& pt = m->getContactPoint(p);
-                if (pt.getDistance() > 0)
-                    continue;
-                NxShape* other = firstIsTrigger ? ShapeOfObject(o1, pt.m_index1) : ShapeOfObject(o0, pt.m_index0);
-                if (other && !other->impl()->IsTrigger())
-                    triggersNow.insert(NxKitPairKey::Of(trigger, trigger->impl()->serial, other, other->impl()->serial));
-            }
+            NoteTriggerPoints(m, l0, l1, triggersNow);
             continue;
         }
         // Pairs nobody listens to are not tracked at all.
@@ -288,113 +382,43 @@ void NxKitScene::RecordContacts(float dt)
         // Two lone shapes (the common case): their bodies meet in this manifold only, so the pair
         // is new this step and has one shape pair. (Neither side is a trigger here: a lone shape
         // is the link's own.)
-        const bool lone = l0->directShape && l1->directShape;
-        uint32_t pairIndex = NxKitContactGather::kNone;
-        uint32_t shape = NxKitContactGather::kNone;
-        __m128 normalSum = _mm_setzero_ps(), frictionSum = _mm_setzero_ps();
-        if (lone)
+        if (!l0->directShape || !l1->directShape)
         {
-            shape = shapeCount++;
-            if (flipped)
-                shapes[shape] = {{l1->directShape, l0->directShape}, NxKitContactGather::kNone, 0, written};
-            else
-                shapes[shape] = {{l0->directShape, l1->directShape}, NxKitContactGather::kNone, 0, written};
-        }
-        else
-        {
-            if (!tableMade)
-            {
-                // Room for every manifold as its own pair at most half full.
-                size_t tableSize = 16;
-                while (tableSize < size_t(count) * 2)
-                    tableSize *= 2;
-                g.table.assign(tableSize, 0);
-                tableMade = true;
-            }
             g.pairCount = pairCount;
-            bool added;
-            pairIndex = g.FindOrAddPair(key, added);
+            g.shapeCount = shapeCount;
+            NxKitContactGather::Manifold in{m, {l0, l1}, key, flags, Awake(a0) || Awake(a1), flipped, {}, inside, count};
+            std::copy(within, within + inside, in.within);
+            gathered.written = written;
+            g.AddCompoundManifold(in, touching, gathered);
+            written = gathered.written;
             pairCount = g.pairCount;
-            NxKitContactGather::Pair& pair = pairs[pairIndex];
-            if (added)
-            {
-                pair.flags = flags;
-                pair.awake = Awake(a0) || Awake(a1);
-                pair.lastPosition = PlaceAmong(key, touching);
-            }
-            normalSum = _mm_setr_ps(pair.normalForce.x, pair.normalForce.y, pair.normalForce.z, 0);
-            frictionSum = _mm_setr_ps(pair.frictionForce.x, pair.frictionForce.y, pair.frictionForce.z, 0);
+            shapeCount = g.shapeCount;
+            continue;
         }
-        // Four lanes at once, the fourth unused: each lane's sums and products are those of the
-        // component alone. Summed in the same order as point by point into the pair.
+        const uint32_t shape = shapeCount++;
         const __m128 sign = flipped ? _mm_set1_ps(-0.0f) : _mm_setzero_ps();
-        const __m128 half = _mm_set1_ps(0.5f);
-        const __m128 perStep4 = _mm_set1_ps(perStep);
-        uint32_t pointCount = 0;
+        __m128 normalSum = _mm_setzero_ps(), frictionSum = _mm_setzero_ps();
+        const uint32_t firstPoint = written;
         for (int k = 0; k < inside; ++k)
         {
-            const btManifoldPoint& pt = m->getContactPoint(within[k]);
-            if (!lone)
-            {
-                NxShape* s0 = l0->directShape ? l0->directShape : ShapeOfObject(o0, pt.m_index0);
-                NxShape* s1 = l1->directShape ? l1->directShape : ShapeOfObject(o1, pt.m_index1);
-                g.shapeCount = shapeCount;
-                shape = flipped ? g.ShapePairOf(pairs[pairIndex], s1, s0, written)
-                                : g.ShapePairOf(pairs[pairIndex], s0, s1, written);
-                shapeCount = g.shapeCount;
-                NxKitContactGather::Shape& sp = shapes[shape];
-                apart = apart || sp.firstPoint + sp.pointCount != written;
-                ++sp.pointCount;
-            }
-            // From body 1 towards body 0.
-            __m128 normal = _mm_loadu_ps(pt.m_normalWorldOnB.m_floats);
-            __m128 normalForce = _mm_setzero_ps(), frictionForce = _mm_setzero_ps();
-            if (dt > 0)
-            {
-                normalForce = _mm_mul_ps(normal, _mm_set1_ps(pt.getAppliedImpulse() / dt));
-                const __m128 d1 = _mm_mul_ps(_mm_loadu_ps(pt.m_lateralFrictionDir1.m_floats), _mm_set1_ps(pt.m_appliedImpulseLateral1));
-                const __m128 d2 = _mm_mul_ps(_mm_loadu_ps(pt.m_lateralFrictionDir2.m_floats), _mm_set1_ps(pt.m_appliedImpulseLateral2));
-                frictionForce = _mm_mul_ps(_mm_add_ps(d1, d2), perStep4);
-            }
-            normal = _mm_xor_ps(normal, sign);
-            normalSum = _mm_add_ps(normalSum, _mm_xor_ps(normalForce, sign));
-            frictionSum = _mm_add_ps(frictionSum, _mm_xor_ps(frictionForce, sign));
-            const __m128 at = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(pt.m_positionWorldOnA.m_floats),
-                                                    _mm_loadu_ps(pt.m_positionWorldOnB.m_floats)),
-                                         half);
-            // point, normal, separation lie side by side: each store's fourth lane is overwritten
-            // by the next.
-            float* const cp = &points[written].point.x;
-            _mm_storeu_ps(cp, at);
-            _mm_storeu_ps(cp + 3, normal);
-            cp[6] = pt.getDistance();
+            WritePoint(m->getContactPoint(within[k]), dt, perStep4, sign, points[written], normalSum, frictionSum);
             pointShapes[written++] = shape;
-            ++pointCount;
         }
-        alignas(16) float sums[2][4];
-        _mm_store_ps(sums[0], normalSum);
-        _mm_store_ps(sums[1], frictionSum);
-        if (lone)
-        {
-            shapes[shape].pointCount = pointCount;
-            // Where the pair stood: where this manifold's pair stood, if it is the same pair.
-            uint32_t place = slotManifolds[i] == m ? slotPlaces[i] : NxKitContactGather::kNone;
-            if (place >= touching.size() || !(touching[place] == key) || touching[place].order != key.order)
-                place = PlaceAmong(key, touching);
-            slotManifolds[i] = m;
-            pairs[pairCount++] = {key,   NxVec3(sums[0][0], sums[0][1], sums[0][2]),
-                                  NxVec3(sums[1][0], sums[1][1], sums[1][2]),
-                                  shape, shape, flags, Awake(a0) || Awake(a1), place, uint32_t(i)};
-        }
+        if (flipped)
+            shapes[shape] = {{l1->directShape, l0->directShape}, NxKitContactGather::kNone, uint32_t(inside), firstPoint};
         else
-        {
-            NxKitContactGather::Pair& pair = pairs[pairIndex];
-            pair.normalForce = NxVec3(sums[0][0], sums[0][1], sums[0][2]);
-            pair.frictionForce = NxVec3(sums[1][0], sums[1][1], sums[1][2]);
-        }
+            shapes[shape] = {{l0->directShape, l1->directShape}, NxKitContactGather::kNone, uint32_t(inside), firstPoint};
+        // Where the pair stood: where this manifold's pair stood, if it is the same pair.
+        uint32_t place = slotManifolds[i] == m ? slotPlaces[i] : NxKitContactGather::kNone;
+        if (place >= touching.size() || !(touching[place] == key) || touching[place].order != key.order)
+            place = PlaceAmong(key, touching);
+        slotManifolds[i] = m;
+        pairs[pairCount++] = {key,   Lanes(normalSum), Lanes(frictionSum), shape, shape, flags, Awake(a0) || Awake(a1),
+                              place, uint32_t(i)};
     }
     g.pairCount = pairCount;
     g.shapeCount = shapeCount;
+    apart = apart || gathered.apart;
     // Rare: a shape pair met in more than one manifold with others between. Its points are put
     // together, each shape pair's in the order met.
     if (apart)
@@ -457,11 +481,14 @@ void NxKitScene::RecordContacts(float dt)
     }
     const size_t orderedCount = orderCount + freshCount;
     g.touching.resize(orderedCount);
+    NxKitPairKey* const touchingNow = g.touching.data();
+    out.contacts.reserve(out.contacts.size() + orderedCount);
+    out.shapePairs.reserve(out.shapePairs.size() + shapeCount);
     for (size_t at = 0; at < orderedCount; ++at)
     {
         const uint32_t index = ordered[at].index;
         const NxKitContactGather::Pair& pair = pairs[index];
-        g.touching[at] = pair.key;
+        touchingNow[at] = pair.key;
         if (pair.manifold != NxKitContactGather::kNone)
             slotPlaces[pair.manifold] = static_cast<uint32_t>(at); // read by the next step
         const NxU32 flags = pair.flags;

@@ -298,6 +298,30 @@ struct NxKitContactGather
     std::vector<Ordered> fresh, merged; // scratch of the ordering
     std::vector<NxKitPairKey> touching;
     std::vector<NxContactShapePair> delivery;
+    bool tableMade = false;
+    // A manifold with points within the skin, of a pair whose actors may meet in several.
+    struct Manifold
+    {
+        const btPersistentManifold* manifold;
+        const NxKitObjectLink* links[2];
+        NxKitPairKey key;
+        NxU32 flags;
+        bool awake;
+        bool flipped; // body 1's actor comes first in the key
+        int within[MANIFOLD_CACHE_SIZE];
+        int inside;
+        int manifoldCount; // the dispatcher's, to size the table
+    };
+    // Where the step's points go.
+    struct Output
+    {
+        NxContactPoint* points;
+        uint32_t* pointShapes;
+        uint32_t written;
+        bool apart; // a shape pair's points are not side by side
+        float dt, perStep;
+    };
+    void AddCompoundManifold(const Manifold& in, const std::vector<NxKitPairKey>& before, Output& out);
     // The pair's index and whether it was added now (pairs of compounds only).
     uint32_t FindOrAddPair(const NxKitPairKey& key, bool& added);
     // The pair's shape pair of these two shapes, added after its others when new (its points
