@@ -97,8 +97,19 @@ bool MaterialCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     if (b0->getUserPointer() && b1->getUserPointer() &&
         ((kit = t_SteppingScene) || (kit = SceneOfWrapper(w0)) || (kit = SceneOfWrapper(w1))))
     {
-        CombineMaterials(cp, *kit, static_cast<NxMaterialIndex>(b0->getUserIndex()),
-                         static_cast<NxMaterialIndex>(b1->getUserIndex()));
+        const NxMaterialIndex i0 = static_cast<NxMaterialIndex>(b0->getUserIndex());
+        const NxMaterialIndex i1 = static_cast<NxMaterialIndex>(b1->getUserIndex());
+        // Most new points in a row are of the same two materials: their combined values are kept.
+        NxKitScene::CombinedMaterials& last = kit->lastCombined;
+        const uint32_t changes = NxMaterial::ChangeCount();
+        if (!last.valid || last.changes != changes || last.indices[0] != i0 || last.indices[1] != i1)
+        {
+            CombineMaterials(cp, *kit, i0, i1);
+            last = {changes, {i0, i1}, cp.m_combinedFriction, cp.m_combinedRestitution, true};
+            return true;
+        }
+        cp.m_combinedFriction = last.friction;
+        cp.m_combinedRestitution = last.restitution;
         return true;
     }
     return CombineMaterialsOfParts(cp, w0, w1);

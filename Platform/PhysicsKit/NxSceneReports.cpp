@@ -282,6 +282,16 @@ void NxKitScene::RecordContacts(float dt)
     uint32_t* const slotPlaces = g.slotPlaces.data();
     btPersistentManifold** manifolds = count > 0 ? dispatcher->getInternalManifoldPointer() : nullptr;
     const BodyLineOffsets& lines = BodyLines();
+    // Pairs met again mark the places they held after the last step; new pairs are listed for
+    // sorting. Both while gathering.
+    const size_t beforeCount = touching.size();
+    const NxKitPairKey* const before = touching.data();
+    g.slots.assign(beforeCount, NxKitContactGather::kNone);
+    if (g.fresh.size() < size_t(count))
+        g.fresh.resize(size_t(count));
+    uint32_t* const slots = g.slots.data();
+    NxKitContactGather::Ordered* const fresh = g.fresh.data();
+    size_t freshCount = 0;
     // Points go straight into the pending buffer, in the order met; a shape pair's points are
     // nearly always one manifold's, so they lie together and need no second placement.
     NxKitContactBuffers& out = pendingContacts;
@@ -299,6 +309,9 @@ void NxKitScene::RecordContacts(float dt)
     const float perStep = dt > 0 ? 1.0f / dt : 0.0f;
     const __m128 perStep4 = _mm_set1_ps(perStep);
     NxKitContactGather::Output gathered{points, pointShapes, 0, false, dt, perStep};
+    // Neither changes while gathering (reports come later).
+    const bool reporting = contactReport != nullptr;
+    const bool byGroups = actorPairFlags.empty();
     // The group-pair flags of consecutive pairs are nearly always the same.
     NxActorGroup lastGroups[2] = {0, 0};
     NxU32 lastGroupFlags = 0;
@@ -310,7 +323,8 @@ void NxKitScene::RecordContacts(float dt)
         // the core's fill buffers keep up.
         if (i + 16 < count)
             __builtin_prefetch(reinterpret_cast<const char*>(manifolds[i + 16]) + 4 * sizeof(btManifoldPoint));
-        if (i + 8 < count)
+        // (Nearly half the manifolds have no points: nothing of theirs is read.)
+        if (i + 8 < count && manifolds[i + 8]->getNumContacts() > 0)
         {
             const btPersistentManifold* near = manifolds[i + 8];
             const char* nearPoints = reinterpret_cast<const char*>(&near->getContactPoint(0));
@@ -324,7 +338,7 @@ void NxKitScene::RecordContacts(float dt)
             PrefetchBodyLines(near->getBody0(), lines);
             PrefetchBodyLines(near->getBody1(), lines);
         }
-        if (i + 4 < count)
+        if (i + 4 < count && manifolds[i + 4]->getNumContacts() > 0)
         {
             const btPersistentManifold* near = manifolds[i + 4];
             __builtin_prefetch(near->getBody0()->getUserPointer());
@@ -346,12 +360,12 @@ void NxKitScene::RecordContacts(float dt)
             continue;
         }
         // Pairs nobody listens to are not tracked at all.
-        if (!contactReport)
+        if (!reporting)
             continue;
         NxKitActor* a0 = l0->actor;
         NxKitActor* a1 = l1->actor;
         NxU32 flags;
-        if (actorPairFlags.empty())
+        if (byGroups)
         {
             const NxActorGroup lo = std::min(a0->group, a1->group), hi = std::max(a0->group, a1->group);
             if (!haveGroupFlags || lastGroups[0] != lo || lastGroups[1] != hi)
@@ -391,6 +405,14 @@ void NxKitScene::RecordContacts(float dt)
             gathered.written = written;
             g.AddCompoundManifold(in, touching, gathered);
             written = gathered.written;
+            if (g.pairCount > pairCount) // the pair is new this step
+            {
+                const NxKitContactGather::Pair& added = pairs[pairCount];
+                if (added.lastPosition != NxKitContactGather::kNone)
+                    slots[added.lastPosition] = pairCount;
+                else
+                    fresh[freshCount++] = {added.key.order, pairCount};
+            }
             pairCount = g.pairCount;
             shapeCount = g.shapeCount;
             continue;
@@ -410,9 +432,13 @@ void NxKitScene::RecordContacts(float dt)
             shapes[shape] = {{l0->directShape, l1->directShape}, NxKitContactGather::kNone, uint32_t(inside), firstPoint};
         // Where the pair stood: where this manifold's pair stood, if it is the same pair.
         uint32_t place = slotManifolds[i] == m ? slotPlaces[i] : NxKitContactGather::kNone;
-        if (place >= touching.size() || !(touching[place] == key) || touching[place].order != key.order)
+        if (place >= beforeCount || !(before[place] == key) || before[place].order != key.order)
             place = PlaceAmong(key, touching);
         slotManifolds[i] = m;
+        if (place != NxKitContactGather::kNone)
+            slots[place] = pairCount;
+        else
+            fresh[freshCount++] = {key.order, pairCount};
         pairs[pairCount++] = {key,   Lanes(normalSum), Lanes(frictionSum), shape, shape, flags, Awake(a0) || Awake(a1),
                               place, uint32_t(i)};
     }
@@ -446,24 +472,10 @@ void NxKitScene::RecordContacts(float dt)
     const auto byKey = [](const NxKitContactGather::Ordered& x, const NxKitContactGather::Ordered& y) {
         return x.order < y.order;
     };
-    const size_t beforeCount = touching.size();
-    g.slots.assign(beforeCount, NxKitContactGather::kNone);
     if (g.order.size() < pairCount)
         g.order.resize(pairCount);
-    if (g.fresh.size() < pairCount)
-        g.fresh.resize(pairCount);
     NxKitContactGather::Ordered* const order = g.order.data();
-    NxKitContactGather::Ordered* const fresh = g.fresh.data();
-    uint32_t* const slots = g.slots.data();
-    size_t orderCount = 0, freshCount = 0;
-    for (uint32_t i = 0; i < pairCount; ++i)
-    {
-        const NxKitContactGather::Pair& pair = pairs[i];
-        if (pair.lastPosition != NxKitContactGather::kNone)
-            slots[pair.lastPosition] = i;
-        else
-            fresh[freshCount++] = {pair.key.order, i};
-    }
+    size_t orderCount = 0;
     for (size_t at = 0; at < beforeCount; ++at)
         if (slots[at] != NxKitContactGather::kNone)
             order[orderCount++] = {0, slots[at]};
@@ -499,21 +511,16 @@ void NxKitScene::RecordContacts(float dt)
             events |= NX_NOTIFY_ON_TOUCH;
         if (!events)
             continue;
-        NxKitRecordedContact c;
-        c.actors[0] = ActorOf(pair.key.a);
-        c.actors[1] = ActorOf(pair.key.b);
-        c.events = events;
-        c.normalForce = pair.normalForce;
-        c.frictionForce = pair.frictionForce;
-        c.firstShapePair = static_cast<uint32_t>(out.shapePairs.size());
-        c.shapePairCount = 0;
+        const uint32_t firstShapePair = static_cast<uint32_t>(out.shapePairs.size());
+        uint32_t shapePairCount = 0;
         for (uint32_t shape = pair.firstShape; shape != NxKitContactGather::kNone; shape = shapes[shape].next)
         {
             const NxKitContactGather::Shape& sp = shapes[shape];
             out.shapePairs.push_back({{sp.shapes[0], sp.shapes[1]}, uint32_t(pointBase) + sp.firstPoint, sp.pointCount});
-            ++c.shapePairCount;
+            ++shapePairCount;
         }
-        out.contacts.push_back(c);
+        out.contacts.push_back({{ActorOf(pair.key.a), ActorOf(pair.key.b)}, events, pair.normalForce, pair.frictionForce,
+                                firstShapePair, shapePairCount});
     }
     // Pairs of the last step that no longer touch, in key order (a released actor's are gone).
     if (contactReport)

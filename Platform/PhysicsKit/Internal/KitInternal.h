@@ -166,6 +166,7 @@ struct NxKitActor
     NxU32 solverIterations = 4;
     float contactReportThreshold = NX_MAX_F32;
     NxVec3 force, torque; // accumulated for the next simulate (force mode)
+    bool pushed = false;  // force or torque added since they were last cleared
     bool hasKinematicTarget = false;
     // Kept by UpdateFilter for the per-pair tests of every step: the groups of the solid shapes
     // that collide, and whether any shape has a sensor object.
@@ -369,6 +370,16 @@ struct NxKitScene
     NxU32 maxActors = 0; // 0: no limit
     std::vector<NxJoint*> joints;
     std::vector<NxMaterial*> materials; // by index; null slots are free
+    // The material callback's last two materials and what they combined to, while no material
+    // has changed since (NxMaterial::ChangeCount).
+    struct CombinedMaterials
+    {
+        uint32_t changes;
+        NxMaterialIndex indices[2];
+        float friction, restitution;
+        bool valid;
+    };
+    CombinedMaterials lastCombined{0, {0, 0}, 0, 0, false};
     std::vector<NxController*> controllers;
     NxU32 groupCollision[32];
     std::map<std::pair<NxActorGroup, NxActorGroup>, NxU32> actorGroupPairFlags;
