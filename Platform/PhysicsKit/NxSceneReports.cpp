@@ -213,8 +213,8 @@ __attribute__((noinline)) void NoteTriggerPoints(const btPersistentManifold* m, 
 }
 }
 
-// A manifold of a pair with a compound side: the pair may have met in other manifolds already,
-// and each point names its own shape pair.
+// A manifold of a pair with a compound side or a body with predicted contacts: the pair may have
+// met in other manifolds already, and each point names its own shape pair.
 void NxKitContactGather::AddCompoundManifold(const Manifold& in, const std::vector<NxKitPairKey>& before, Output& out)
 {
     if (!tableMade)
@@ -395,8 +395,10 @@ void NxKitScene::RecordContacts(float dt)
                                          : NxKitPairKey::Of(a0->owner, a0->serial, a1->owner, a1->serial);
         // Two lone shapes (the common case): their bodies meet in this manifold only, so the pair
         // is new this step and has one shape pair. (Neither side is a trigger here: a lone shape
-        // is the link's own.)
-        if (!l0->directShape || !l1->directShape)
+        // is the link's own.) Not so for a body with a motion threshold: Bullet adds manifolds of
+        // predicted contacts for it beside the pair's own.
+        if (!l0->directShape || !l1->directShape || o0->getCcdMotionThreshold() != 0 ||
+            o1->getCcdMotionThreshold() != 0)
         {
             g.pairCount = pairCount;
             g.shapeCount = shapeCount;

@@ -300,7 +300,8 @@ struct NxKitContactGather
     std::vector<NxKitPairKey> touching;
     std::vector<NxContactShapePair> delivery;
     bool tableMade = false;
-    // A manifold with points within the skin, of a pair whose actors may meet in several.
+    // A manifold with points within the skin, of a pair whose actors may meet in several
+    // (compounds, and bodies with predicted contacts).
     struct Manifold
     {
         const btPersistentManifold* manifold;

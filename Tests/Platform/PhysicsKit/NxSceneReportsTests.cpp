@@ -385,3 +385,43 @@ TEST(NxSceneReports, PairsBeginAnewWhereOthersTouchedBefore)
     EXPECT_EQ(touch, eventsOf(stays));
     EXPECT_EQ(2u, log.events.size());
 }
+
+// A fast body with a motion threshold: Bullet adds predicted contacts of its own beside the pair's
+// manifold, and the pair still makes one report a step.
+TEST(NxSceneReports, AFastBodysPairReportsOnceAStep)
+{
+    KitWorld w;
+    ContactLog log;
+    w.scene->setUserContactReport(&log);
+    w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ALL);
+    NxActor* ground = w.Ground();
+    NxSphereShapeDesc ball;
+    ball.radius = 0.1f;
+    NxBodyDesc body;
+    body.CCDMotionThreshold = 0.01f;
+    body.linearVelocity = NxVec3(0, -30, 0);
+    NxActorDesc desc;
+    desc.body = &body;
+    desc.density = 1;
+    desc.globalPose.t = NxVec3(0, 1.5f, 0);
+    desc.shapes.push_back(&ball);
+    NxActor* fast = w.scene->createActor(desc);
+    ASSERT_NE(fast, nullptr);
+    int reports = 0, starts = 0;
+    for (int step = 0; step < 30; ++step)
+    {
+        log.events.clear();
+        w.Step();
+        int ofPair = 0;
+        for (const ContactEvent& e : log.events)
+            if ((e.actors[0] == ground && e.actors[1] == fast) || (e.actors[0] == fast && e.actors[1] == ground))
+            {
+                ++ofPair;
+                starts += (e.events & NX_NOTIFY_ON_START_TOUCH) ? 1 : 0;
+            }
+        EXPECT_LE(ofPair, 1) << "step " << step;
+        reports += ofPair;
+    }
+    EXPECT_GT(reports, 0);
+    EXPECT_EQ(1, starts);
+}
