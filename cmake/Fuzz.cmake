@@ -23,6 +23,7 @@ function(velto_fuzz_targets)
     # Outside the fuzz preset it only serves the seed runs: compiled as test code is.
     velto_test_options(velto_fuzz_support)
     velto_pch(velto_fuzz_support Tests)
+    velto_gtest_options(velto_fuzz_support)
   endif()
   if(VELTO_SANITIZER STREQUAL "fuzz")
     add_custom_target(velto_fuzz)
@@ -123,4 +124,13 @@ ${seed_batch}")
   velto_strip_debug(fuzz_seeds)
   # The standard library's part of the tests' precompiled header.
   velto_pch(fuzz_seeds Tests)
+  velto_gtest_options(fuzz_seeds)
+endfunction()
+
+# velto_gtest_options(<target>): GoogleTest's compile options for a target that reuses the tests'
+# precompiled header without linking GoogleTest; the header is made with them, and GCC uses it only then.
+function(velto_gtest_options target)
+  if(VELTO_PCH)
+    target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
+  endif()
 endfunction()
