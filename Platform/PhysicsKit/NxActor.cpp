@@ -567,6 +567,7 @@ void Push(NxKitActor& k, const NxVec3& v, NxForceMode mode, bool linear, const N
     {
     case NX_FORCE:
     case NX_SMOOTH_IMPULSE:
+        k.pushed = true;
         if (linear)
         {
             k.force += v;
@@ -577,6 +578,7 @@ void Push(NxKitActor& k, const NxVec3& v, NxForceMode mode, bool linear, const N
             k.torque += v;
         break;
     case NX_ACCELERATION:
+        k.pushed = true;
         if (linear)
             k.force += v * k.mass;
         else

@@ -160,12 +160,14 @@ bool NxSceneDesc::isValid() const
 NxMaterial::NxMaterial(NxScene* scene, NxMaterialIndex index, const NxMaterialDesc& desc)
     : m_Scene(scene), m_Index(index), m_Desc(desc)
 {
+    Changed();
 }
 
 void NxMaterial::loadFromDesc(const NxMaterialDesc& desc)
 {
     m_Desc = desc;
     m_Desc.restitution = std::clamp(m_Desc.restitution, 0.0f, 1.0f);
+    Changed();
 }
 
 float NxMaterial::Combine(float a, float b, NxCombineMode modeA, NxCombineMode modeB)

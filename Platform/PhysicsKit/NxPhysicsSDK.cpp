@@ -53,37 +53,9 @@ NxKitScene* SceneOfWrapper(const btCollisionObjectWrapper* w)
     return link && link->actor ? link->actor->scene : nullptr;
 }
 
-bool MaterialCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                      const btCollisionObjectWrapper* w1, int, int)
+inline __attribute__((always_inline)) void CombineMaterials(btManifoldPoint& cp, const NxKitScene& kit, NxMaterialIndex i0, NxMaterialIndex i1)
 {
-    NxMaterialIndex i0, i1;
-    NxKitScene* kit;
-    // Common case: both shapes are the kit's own Bullet shapes (not mesh triangles or compound
-    // parts), which carry their material index; the scene comes from a body's actor.
-    const btCollisionShape* b0 = w0->getCollisionShape();
-    const btCollisionShape* b1 = w1->getCollisionShape();
-    if (b0->getUserPointer() && b1->getUserPointer() &&
-        ((kit = t_SteppingScene) || (kit = SceneOfWrapper(w0)) || (kit = SceneOfWrapper(w1))))
-    {
-        i0 = static_cast<NxMaterialIndex>(b0->getUserIndex());
-        i1 = static_cast<NxMaterialIndex>(b1->getUserIndex());
-    }
-    else
-    {
-        NxShape* s0 = ShapeOfWrapper(w0);
-        NxShape* s1 = ShapeOfWrapper(w1);
-        if (!s0 || !s1)
-            return false;
-        kit = s0->impl()->actor->scene;
-        i0 = s0->getMaterial();
-        i1 = s1->getMaterial();
-        // A height-field triangle carries its own material.
-        if (const NxKitHeightFieldMaterials* field = NxKitHeightFieldOf(s0->impl()->btShape.get()))
-            i0 = field->Material(s0->impl()->WorldTransform().inverse() * cp.getPositionWorldOnA());
-        if (const NxKitHeightFieldMaterials* field = NxKitHeightFieldOf(s1->impl()->btShape.get()))
-            i1 = field->Material(s1->impl()->WorldTransform().inverse() * cp.getPositionWorldOnB());
-    }
-    const std::vector<NxMaterial*>& materials = kit->materials;
+    const std::vector<NxMaterial*>& materials = kit.materials;
     NxMaterial* m0 = i0 < materials.size() && materials[i0] ? materials[i0] : materials[0];
     NxMaterial* m1 = i1 < materials.size() && materials[i1] ? materials[i1] : materials[0];
     float friction = NxMaterial::Combine(m0->getDynamicFriction(), m1->getDynamicFriction(),
@@ -93,7 +65,54 @@ bool MaterialCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     cp.m_combinedFriction = friction;
     cp.m_combinedRestitution = NxMaterial::Combine(m0->getRestitution(), m1->getRestitution(),
                                                    m0->getRestitutionCombineMode(), m1->getRestitutionCombineMode());
+}
+
+// Shapes that are mesh triangles, compound parts or height fields: found through the wrappers.
+__attribute__((noinline)) bool CombineMaterialsOfParts(btManifoldPoint& cp, const btCollisionObjectWrapper* w0,
+                                                       const btCollisionObjectWrapper* w1)
+{
+    NxShape* s0 = ShapeOfWrapper(w0);
+    NxShape* s1 = ShapeOfWrapper(w1);
+    if (!s0 || !s1)
+        return false;
+    NxMaterialIndex i0 = s0->getMaterial();
+    NxMaterialIndex i1 = s1->getMaterial();
+    // A height-field triangle carries its own material.
+    if (const NxKitHeightFieldMaterials* field = NxKitHeightFieldOf(s0->impl()->btShape.get()))
+        i0 = field->Material(s0->impl()->WorldTransform().inverse() * cp.getPositionWorldOnA());
+    if (const NxKitHeightFieldMaterials* field = NxKitHeightFieldOf(s1->impl()->btShape.get()))
+        i1 = field->Material(s1->impl()->WorldTransform().inverse() * cp.getPositionWorldOnB());
+    CombineMaterials(cp, *s0->impl()->actor->scene, i0, i1);
     return true;
+}
+
+bool MaterialCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                      const btCollisionObjectWrapper* w1, int, int)
+{
+    // Common case: both shapes are the kit's own Bullet shapes (not mesh triangles or compound
+    // parts), which carry their material index; the scene comes from a body's actor.
+    const btCollisionShape* b0 = w0->getCollisionShape();
+    const btCollisionShape* b1 = w1->getCollisionShape();
+    NxKitScene* kit;
+    if (b0->getUserPointer() && b1->getUserPointer() &&
+        ((kit = t_SteppingScene) || (kit = SceneOfWrapper(w0)) || (kit = SceneOfWrapper(w1))))
+    {
+        const NxMaterialIndex i0 = static_cast<NxMaterialIndex>(b0->getUserIndex());
+        const NxMaterialIndex i1 = static_cast<NxMaterialIndex>(b1->getUserIndex());
+        // Most new points in a row are of the same two materials: their combined values are kept.
+        NxKitScene::CombinedMaterials& last = kit->lastCombined;
+        const uint32_t changes = NxMaterial::ChangeCount();
+        if (!last.valid || last.changes != changes || last.indices[0] != i0 || last.indices[1] != i1)
+        {
+            CombineMaterials(cp, *kit, i0, i1);
+            last = {changes, {i0, i1}, cp.m_combinedFriction, cp.m_combinedRestitution, true};
+            return true;
+        }
+        cp.m_combinedFriction = last.friction;
+        cp.m_combinedRestitution = last.restitution;
+        return true;
+    }
+    return CombineMaterialsOfParts(cp, w0, w1);
 }
 
 bool ChildPairCallback(const btCollisionShape* a, const btCollisionShape* b)

@@ -251,6 +251,7 @@ void NxScene::simulate(float elapsedTime)
         {
             NxKitActor* k = a->impl();
             k->force = k->torque = NxVec3();
+            k->pushed = false;
         }
     s.clearForcesAfterStep = s.forcesCleared = false;
 }
@@ -312,10 +313,13 @@ void NxKitScene::PreStep(float dt)
             continue;
         btRigidBody& b = *k.body;
         // Zero forces and zero damping change nothing: most bodies have both.
-        if (!(k.force == NxVec3()))
-            b.applyCentralForce(ToBt(k.force));
-        if (!(k.torque == NxVec3()))
-            b.applyTorque(ToBt(k.torque));
+        if (k.pushed)
+        {
+            if (!(k.force == NxVec3()))
+                b.applyCentralForce(ToBt(k.force));
+            if (!(k.torque == NxVec3()))
+                b.applyTorque(ToBt(k.torque));
+        }
         // Damping of any size: v / (1 + c dt) never reverses the velocity.
         if (k.linearDamping != 0)
             b.setLinearVelocity(b.getLinearVelocity() / (1.0f + k.linearDamping * dt));
@@ -352,7 +356,10 @@ void NxKitScene::PostStep(float dt)
         }
         k.hasKinematicTarget = false;
         if (clearForces)
+        {
             k.force = k.torque = NxVec3();
+            k.pushed = false;
+        }
     }
     forcesCleared = forcesCleared || clearForces;
     for (NxCloth* c : cloths)
@@ -539,6 +546,7 @@ void NxScene::releaseMaterial(NxMaterial& material)
         return;
     ms[index] = nullptr;
     delete &material;
+    NxMaterial::Changed();
 }
 
 NxMaterial* NxScene::getMaterialFromIndex(NxMaterialIndex index)

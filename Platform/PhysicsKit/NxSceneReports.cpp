@@ -1,5 +1,7 @@
 // Contact and trigger reports: the touching pairs of each step are compared with those of the
 // step before (enter, stay, exit), recorded, and handed out when results are fetched.
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -92,8 +94,8 @@ uint32_t NxKitContactGather::FindOrAddPair(const NxKitPairKey& key, bool& added)
         const uint32_t entry = table[i];
         if (entry == 0)
         {
-            pairs.push_back(Pair{key, {nullptr, nullptr}, NxVec3(), NxVec3(), kNone, kNone, 0, false, kNone, uint32_t(i)});
-            table[i] = static_cast<uint32_t>(pairs.size());
+            pairs[pairCount++] = Pair{key, NxVec3(), NxVec3(), kNone, kNone, 0, false, kNone, kNone};
+            table[i] = pairCount;
             added = true;
             return table[i] - 1;
         }
@@ -105,22 +107,29 @@ uint32_t NxKitContactGather::FindOrAddPair(const NxKitPairKey& key, bool& added)
     }
 }
 
-uint32_t NxKitContactGather::LastPosition(const NxKitPairKey& key, const std::vector<NxKitPairKey>& before) const
+namespace
 {
-    if (lastTable.empty())
-        return kNone;
-    const size_t mask = lastTable.size() - 1;
-    for (size_t i = HashOf(key) & mask;; i = (i + 1) & mask)
+// The pair's place among `before` (the pairs touching after the last step, in key order), or
+// kNone. A released actor's pairs are cleared there and match nothing.
+uint32_t PlaceAmong(const NxKitPairKey& key, const std::vector<NxKitPairKey>& before)
+{
+    const NxKitPairKey* first = before.data();
+    size_t count = before.size();
+    while (count > 0)
     {
-        const uint32_t entry = lastTable[i];
-        if (entry == 0)
-            return kNone;
-        // Another pair's entry, or this pair's cleared from the list since (a released actor):
-        // neither matches.
-        const uint32_t at = entry - 1;
-        if (at < before.size() && before[at] == key && before[at].order == key.order)
-            return at;
+        const size_t half = count / 2;
+        if (first[half].order < key.order)
+        {
+            first += half + 1;
+            count -= half + 1;
+        }
+        else
+            count = half;
     }
+    const size_t at = size_t(first - before.data());
+    return at < before.size() && before[at] == key && before[at].order == key.order ? uint32_t(at)
+                                                                                     : NxKitContactGather::kNone;
+}
 }
 
 uint32_t NxKitContactGather::ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1, uint32_t firstPoint)
@@ -133,8 +142,8 @@ uint32_t NxKitContactGather::ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1, u
         shape = shapes[shape].next;
     if (shape == kNone)
     {
-        shape = static_cast<uint32_t>(shapes.size());
-        shapes.push_back({{s0, s1}, kNone, 0, firstPoint});
+        shape = shapeCount++;
+        shapes[shape] = {{s0, s1}, kNone, 0, firstPoint};
         if (pair.lastShape == kNone)
             pair.firstShape = shape;
         else
@@ -149,25 +158,140 @@ uint32_t NxKitContactGather::ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1, u
     return shape;
 }
 
+namespace
+{
+// One point into the report: its place, normal and separation, and its forces onto the sums.
+// Four lanes at once, the fourth unused: each lane's sums and products are those of the component
+// alone, in the same order as component by component.
+inline __attribute__((always_inline)) void WritePoint(const btManifoldPoint& pt, float dt, __m128 perStep, __m128 sign,
+                                                      NxContactPoint& out, __m128& normalSum, __m128& frictionSum)
+{
+    // From body 1 towards body 0.
+    __m128 normal = _mm_loadu_ps(pt.m_normalWorldOnB.m_floats);
+    __m128 normalForce = _mm_setzero_ps(), frictionForce = _mm_setzero_ps();
+    if (dt > 0)
+    {
+        normalForce = _mm_mul_ps(normal, _mm_set1_ps(pt.getAppliedImpulse() / dt));
+        const __m128 d1 = _mm_mul_ps(_mm_loadu_ps(pt.m_lateralFrictionDir1.m_floats), _mm_set1_ps(pt.m_appliedImpulseLateral1));
+        const __m128 d2 = _mm_mul_ps(_mm_loadu_ps(pt.m_lateralFrictionDir2.m_floats), _mm_set1_ps(pt.m_appliedImpulseLateral2));
+        frictionForce = _mm_mul_ps(_mm_add_ps(d1, d2), perStep);
+    }
+    normal = _mm_xor_ps(normal, sign);
+    normalSum = _mm_add_ps(normalSum, _mm_xor_ps(normalForce, sign));
+    frictionSum = _mm_add_ps(frictionSum, _mm_xor_ps(frictionForce, sign));
+    const __m128 at = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(pt.m_positionWorldOnA.m_floats), _mm_loadu_ps(pt.m_positionWorldOnB.m_floats)),
+                                 _mm_set1_ps(0.5f));
+    // point, normal, separation lie side by side: each store's fourth lane is overwritten by the next.
+    float* const cp = &out.point.x;
+    _mm_storeu_ps(cp, at);
+    _mm_storeu_ps(cp + 3, normal);
+    cp[6] = pt.getDistance();
+}
+
+NxVec3 Lanes(__m128 v)
+{
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return NxVec3(f[0], f[1], f[2]);
+}
+
+// The trigger shape's overlaps in a manifold of a sensor object.
+__attribute__((noinline)) void NoteTriggerPoints(const btPersistentManifold* m, const NxKitObjectLink* l0,
+                                                 const NxKitObjectLink* l1, std::set<NxKitPairKey>& now)
+{
+    const bool firstIsTrigger = l0->triggerShape != nullptr;
+    NxShape* trigger = firstIsTrigger ? l0->triggerShape : l1->triggerShape;
+    for (int p = 0; p < m->getNumContacts(); ++p)
+    {
+        const btManifoldPoint& pt = m->getContactPoint(p);
+        if (pt.getDistance() > 0)
+            continue;
+        NxShape* other = firstIsTrigger ? ShapeOfObject(m->getBody1(), pt.m_index1) : ShapeOfObject(m->getBody0(), pt.m_index0);
+        if (other && !other->impl()->IsTrigger())
+            now.insert(NxKitPairKey::Of(trigger, trigger->impl()->serial, other, other->impl()->serial));
+    }
+}
+}
+
+// A manifold of a pair with a compound side or a body with predicted contacts: the pair may have
+// met in other manifolds already, and each point names its own shape pair.
+void NxKitContactGather::AddCompoundManifold(const Manifold& in, const std::vector<NxKitPairKey>& before, Output& out)
+{
+    if (!tableMade)
+    {
+        // Room for every manifold as its own pair at most half full.
+        size_t tableSize = 16;
+        while (tableSize < size_t(in.manifoldCount) * 2)
+            tableSize *= 2;
+        table.assign(tableSize, 0);
+        tableMade = true;
+    }
+    bool added;
+    const uint32_t pairIndex = FindOrAddPair(in.key, added);
+    Pair& pair = pairs[pairIndex];
+    if (added)
+    {
+        pair.flags = in.flags;
+        pair.awake = in.awake;
+        pair.lastPosition = PlaceAmong(in.key, before);
+    }
+    const NxKitObjectLink* l0 = in.links[0];
+    const NxKitObjectLink* l1 = in.links[1];
+    const __m128 sign = in.flipped ? _mm_set1_ps(-0.0f) : _mm_setzero_ps();
+    const __m128 perStep = _mm_set1_ps(out.perStep);
+    __m128 normalSum = _mm_setr_ps(pair.normalForce.x, pair.normalForce.y, pair.normalForce.z, 0);
+    __m128 frictionSum = _mm_setr_ps(pair.frictionForce.x, pair.frictionForce.y, pair.frictionForce.z, 0);
+    for (int k = 0; k < in.inside; ++k)
+    {
+        const btManifoldPoint& pt = in.manifold->getContactPoint(in.within[k]);
+        NxShape* s0 = l0->directShape ? l0->directShape : ShapeOfObject(in.manifold->getBody0(), pt.m_index0);
+        NxShape* s1 = l1->directShape ? l1->directShape : ShapeOfObject(in.manifold->getBody1(), pt.m_index1);
+        const uint32_t shape = in.flipped ? ShapePairOf(pair, s1, s0, out.written) : ShapePairOf(pair, s0, s1, out.written);
+        Shape& sp = shapes[shape];
+        out.apart = out.apart || sp.firstPoint + sp.pointCount != out.written;
+        ++sp.pointCount;
+        WritePoint(pt, out.dt, perStep, sign, out.points[out.written], normalSum, frictionSum);
+        out.pointShapes[out.written++] = shape;
+    }
+    pair.normalForce = Lanes(normalSum);
+    pair.frictionForce = Lanes(frictionSum);
+}
+
 void NxKitScene::RecordContacts(float dt)
 {
     const float skin = SkinWidth();
     NxKitContactGather& g = gather;
-    // The last step's table (the places of its pairs) stays readable while this step's is made.
-    g.table.swap(g.lastTable);
-    if (touching.empty())
-        g.lastTable.clear();
-    g.pairs.clear();
-    g.shapes.clear();
     std::set<NxKitPairKey> triggersNow;
     const int count = dispatcher->getNumManifolds();
-    // Room for every manifold as its own pair at most half full.
-    size_t tableSize = 16;
-    while (tableSize < size_t(count) * 2)
-        tableSize *= 2;
-    g.table.assign(tableSize, 0);
+    // At most a pair per manifold and a shape pair per point.
+    if (g.pairs.size() < size_t(count))
+        g.pairs.resize(size_t(count));
+    if (g.shapes.size() < size_t(count) * MANIFOLD_CACHE_SIZE)
+        g.shapes.resize(size_t(count) * MANIFOLD_CACHE_SIZE);
+    NxKitContactGather::Pair* const pairs = g.pairs.data();
+    NxKitContactGather::Shape* const shapes = g.shapes.data();
+    g.pairCount = g.shapeCount = 0;
+    uint32_t pairCount = 0, shapeCount = 0; // kept here in the loop, in g around the helpers
+    g.tableMade = false; // made when the first pair of a compound touches
+    if (g.slotManifolds.size() < size_t(count))
+    {
+        g.slotManifolds.resize(size_t(count), nullptr);
+        g.slotPlaces.resize(size_t(count), NxKitContactGather::kNone);
+    }
+    const void** const slotManifolds = g.slotManifolds.data();
+    uint32_t* const slotPlaces = g.slotPlaces.data();
     btPersistentManifold** manifolds = count > 0 ? dispatcher->getInternalManifoldPointer() : nullptr;
     const BodyLineOffsets& lines = BodyLines();
+    // Pairs met again mark the places they held after the last step; new pairs are listed for
+    // sorting. Both while gathering.
+    const size_t beforeCount = touching.size();
+    const NxKitPairKey* const before = touching.data();
+    g.slots.assign(beforeCount, NxKitContactGather::kNone);
+    if (g.fresh.size() < size_t(count))
+        g.fresh.resize(size_t(count));
+    uint32_t* const slots = g.slots.data();
+    NxKitContactGather::Ordered* const fresh = g.fresh.data();
+    size_t freshCount = 0;
     // Points go straight into the pending buffer, in the order met; a shape pair's points are
     // nearly always one manifold's, so they lie together and need no second placement.
     NxKitContactBuffers& out = pendingContacts;
@@ -181,6 +305,13 @@ void NxKitScene::RecordContacts(float dt)
     uint32_t* const pointShapes = g.pointShapes.data();
     uint32_t written = 0;
     bool apart = false; // some shape pair's points are not side by side
+    // Forces are impulses over the step, as Bullet divides a vector: by the reciprocal.
+    const float perStep = dt > 0 ? 1.0f / dt : 0.0f;
+    const __m128 perStep4 = _mm_set1_ps(perStep);
+    NxKitContactGather::Output gathered{points, pointShapes, 0, false, dt, perStep};
+    // Neither changes while gathering (reports come later).
+    const bool reporting = contactReport != nullptr;
+    const bool byGroups = actorPairFlags.empty();
     // The group-pair flags of consecutive pairs are nearly always the same.
     NxActorGroup lastGroups[2] = {0, 0};
     NxU32 lastGroupFlags = 0;
@@ -192,18 +323,22 @@ void NxKitScene::RecordContacts(float dt)
         // the core's fill buffers keep up.
         if (i + 16 < count)
             __builtin_prefetch(reinterpret_cast<const char*>(manifolds[i + 16]) + 4 * sizeof(btManifoldPoint));
-        if (i + 8 < count)
+        // (Nearly half the manifolds have no points: nothing of theirs is read.)
+        if (i + 8 < count && manifolds[i + 8]->getNumContacts() > 0)
         {
             const btPersistentManifold* near = manifolds[i + 8];
             const char* nearPoints = reinterpret_cast<const char*>(&near->getContactPoint(0));
             const size_t bytes = size_t(near->getNumContacts()) * sizeof(btManifoldPoint);
-            for (size_t offset = 0; offset < bytes; offset += 64)
+            for (size_t offset = 0; offset < bytes; offset += 128)
+            {
                 __builtin_prefetch(nearPoints + offset);
+                __builtin_prefetch(nearPoints + offset + 64);
+            }
             // Then the bodies' user pointers and activation states, and nearer still their actors.
             PrefetchBodyLines(near->getBody0(), lines);
             PrefetchBodyLines(near->getBody1(), lines);
         }
-        if (i + 4 < count)
+        if (i + 4 < count && manifolds[i + 4]->getNumContacts() > 0)
         {
             const btPersistentManifold* near = manifolds[i + 4];
             __builtin_prefetch(near->getBody0()->getUserPointer());
@@ -221,26 +356,16 @@ void NxKitScene::RecordContacts(float dt)
             continue;
         if (l0->triggerShape || l1->triggerShape)
         {
-            const bool firstIsTrigger = l0->triggerShape != nullptr;
-            NxShape* trigger = firstIsTrigger ? l0->triggerShape : l1->triggerShape;
-            for (int p = 0; p < contacts; ++p)
-            {
-                const btManifoldPoint& pt = m->getContactPoint(p);
-                if (pt.getDistance() > 0)
-                    continue;
-                NxShape* other = firstIsTrigger ? ShapeOfObject(o1, pt.m_index1) : ShapeOfObject(o0, pt.m_index0);
-                if (other && !other->impl()->IsTrigger())
-                    triggersNow.insert(NxKitPairKey::Of(trigger, trigger->impl()->serial, other, other->impl()->serial));
-            }
+            NoteTriggerPoints(m, l0, l1, triggersNow);
             continue;
         }
         // Pairs nobody listens to are not tracked at all.
-        if (!contactReport)
+        if (!reporting)
             continue;
         NxKitActor* a0 = l0->actor;
         NxKitActor* a1 = l1->actor;
         NxU32 flags;
-        if (actorPairFlags.empty())
+        if (byGroups)
         {
             const NxActorGroup lo = std::min(a0->group, a1->group), hi = std::max(a0->group, a1->group);
             if (!haveGroupFlags || lastGroups[0] != lo || lastGroups[1] != hi)
@@ -256,10 +381,6 @@ void NxKitScene::RecordContacts(float dt)
             flags = ContactFlags(a0, a1);
         if (!(flags & NX_NOTIFY_ALL))
             continue;
-        // The key from the actors at hand (their serials sit beside their owners).
-        const bool flipped = a1->serial < a0->serial;
-        const NxKitPairKey key = flipped ? NxKitPairKey::Of(a1->owner, a1->serial, a0->owner, a0->serial)
-                                         : NxKitPairKey::Of(a0->owner, a0->serial, a1->owner, a1->serial);
         // The points within the skin; a manifold without any adds no pair.
         int within[MANIFOLD_CACHE_SIZE];
         int inside = 0;
@@ -268,78 +389,80 @@ void NxKitScene::RecordContacts(float dt)
                 within[inside++] = p;
         if (inside == 0)
             continue;
-        bool added;
-        const uint32_t pairIndex = g.FindOrAddPair(key, added);
-        NxKitContactGather::Pair& pair = g.pairs[pairIndex];
-        if (added)
+        // The key from the actors at hand (their serials sit beside their owners).
+        const bool flipped = a1->serial < a0->serial;
+        const NxKitPairKey key = flipped ? NxKitPairKey::Of(a1->owner, a1->serial, a0->owner, a0->serial)
+                                         : NxKitPairKey::Of(a0->owner, a0->serial, a1->owner, a1->serial);
+        // Two lone shapes (the common case): their bodies meet in this manifold only, so the pair
+        // is new this step and has one shape pair. (Neither side is a trigger here: a lone shape
+        // is the link's own.) Not so for a body with a motion threshold: Bullet adds manifolds of
+        // predicted contacts for it beside the pair's own.
+        if (!l0->directShape || !l1->directShape || o0->getCcdMotionThreshold() != 0 ||
+            o1->getCcdMotionThreshold() != 0)
         {
-            pair.actors[0] = flipped ? a1 : a0;
-            pair.actors[1] = flipped ? a0 : a1;
-            pair.flags = flags;
-            pair.awake = Awake(a0) || Awake(a1);
-            pair.lastPosition = g.LastPosition(key, touching);
+            g.pairCount = pairCount;
+            g.shapeCount = shapeCount;
+            NxKitContactGather::Manifold in{m, {l0, l1}, key, flags, Awake(a0) || Awake(a1), flipped, {}, inside, count};
+            std::copy(within, within + inside, in.within);
+            gathered.written = written;
+            g.AddCompoundManifold(in, touching, gathered);
+            written = gathered.written;
+            if (g.pairCount > pairCount) // the pair is new this step
+            {
+                const NxKitContactGather::Pair& added = pairs[pairCount];
+                if (added.lastPosition != NxKitContactGather::kNone)
+                    slots[added.lastPosition] = pairCount;
+                else
+                    fresh[freshCount++] = {added.key.order, pairCount};
+            }
+            pairCount = g.pairCount;
+            shapeCount = g.shapeCount;
+            continue;
         }
-        // Two lone shapes (the common case) make one shape pair for the whole manifold.
-        // (Neither side is a trigger here: a lone shape is the link's own.)
-        const bool lone = l0->directShape && l1->directShape;
-        uint32_t shape = NxKitContactGather::kNone;
-        if (lone)
-            shape = flipped ? g.ShapePairOf(pair, l1->directShape, l0->directShape, written)
-                            : g.ShapePairOf(pair, l0->directShape, l1->directShape, written);
-        // Summed in the same order as point by point into the pair.
-        NxVec3 normalSum = pair.normalForce, frictionSum = pair.frictionForce;
+        const uint32_t shape = shapeCount++;
+        const __m128 sign = flipped ? _mm_set1_ps(-0.0f) : _mm_setzero_ps();
+        __m128 normalSum = _mm_setzero_ps(), frictionSum = _mm_setzero_ps();
+        const uint32_t firstPoint = written;
         for (int k = 0; k < inside; ++k)
         {
-            const btManifoldPoint& pt = m->getContactPoint(within[k]);
-            if (!lone)
-            {
-                NxShape* s0 = l0->directShape ? l0->directShape : ShapeOfObject(o0, pt.m_index0);
-                NxShape* s1 = l1->directShape ? l1->directShape : ShapeOfObject(o1, pt.m_index1);
-                shape = flipped ? g.ShapePairOf(pair, s1, s0, written) : g.ShapePairOf(pair, s0, s1, written);
-            }
-            btVector3 normal = pt.m_normalWorldOnB; // from body 1 towards body 0
-            btVector3 normalForce(0, 0, 0), frictionForce(0, 0, 0);
-            if (dt > 0)
-            {
-                normalForce = pt.m_normalWorldOnB * (pt.getAppliedImpulse() / dt);
-                frictionForce = (pt.m_lateralFrictionDir1 * pt.m_appliedImpulseLateral1 +
-                                 pt.m_lateralFrictionDir2 * pt.m_appliedImpulseLateral2) / dt;
-            }
-            if (flipped)
-            {
-                normal = -normal;
-                normalForce = -normalForce;
-                frictionForce = -frictionForce;
-            }
-            normalSum += ToNx(normalForce);
-            frictionSum += ToNx(frictionForce);
-            NxKitContactGather::Shape& sp = g.shapes[shape];
-            apart = apart || sp.firstPoint + sp.pointCount != written;
-            ++sp.pointCount;
-            NxContactPoint& cp = points[written];
-            cp.point = ToNx((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-            cp.normal = ToNx(normal);
-            cp.separation = pt.getDistance();
+            WritePoint(m->getContactPoint(within[k]), dt, perStep4, sign, points[written], normalSum, frictionSum);
             pointShapes[written++] = shape;
         }
-        pair.normalForce = normalSum;
-        pair.frictionForce = frictionSum;
+        if (flipped)
+            shapes[shape] = {{l1->directShape, l0->directShape}, NxKitContactGather::kNone, uint32_t(inside), firstPoint};
+        else
+            shapes[shape] = {{l0->directShape, l1->directShape}, NxKitContactGather::kNone, uint32_t(inside), firstPoint};
+        // Where the pair stood: where this manifold's pair stood, if it is the same pair.
+        uint32_t place = slotManifolds[i] == m ? slotPlaces[i] : NxKitContactGather::kNone;
+        if (place >= beforeCount || !(before[place] == key) || before[place].order != key.order)
+            place = PlaceAmong(key, touching);
+        slotManifolds[i] = m;
+        if (place != NxKitContactGather::kNone)
+            slots[place] = pairCount;
+        else
+            fresh[freshCount++] = {key.order, pairCount};
+        pairs[pairCount++] = {key,   Lanes(normalSum), Lanes(frictionSum), shape, shape, flags, Awake(a0) || Awake(a1),
+                              place, uint32_t(i)};
     }
+    g.pairCount = pairCount;
+    g.shapeCount = shapeCount;
+    apart = apart || gathered.apart;
     // Rare: a shape pair met in more than one manifold with others between. Its points are put
     // together, each shape pair's in the order met.
     if (apart)
     {
         g.scattered.assign(points, points + written);
         uint32_t next = 0;
-        for (NxKitContactGather::Shape& sp : g.shapes)
+        for (uint32_t i = 0; i < shapeCount; ++i)
         {
+            NxKitContactGather::Shape& sp = shapes[i];
             sp.firstPoint = next;
             next += sp.pointCount;
             sp.pointCount = 0;
         }
         for (uint32_t i = 0; i < written; ++i)
         {
-            NxKitContactGather::Shape& sp = g.shapes[pointShapes[i]];
+            NxKitContactGather::Shape& sp = shapes[pointShapes[i]];
             points[sp.firstPoint + sp.pointCount++] = g.scattered[i];
         }
     }
@@ -349,33 +472,21 @@ void NxKitScene::RecordContacts(float dt)
     // Pairs met again take the places they held after the last step, which was sorted: only the new
     // ones are sorted and merged in. The places left empty are the pairs that stopped touching.
     const auto byKey = [](const NxKitContactGather::Ordered& x, const NxKitContactGather::Ordered& y) {
-        return x.key < y.key;
+        return x.order < y.order;
     };
-    const size_t pairCount = g.pairs.size();
-    const size_t beforeCount = touching.size();
-    g.slots.assign(beforeCount, NxKitContactGather::kNone);
     if (g.order.size() < pairCount)
         g.order.resize(pairCount);
-    if (g.fresh.size() < pairCount)
-        g.fresh.resize(pairCount);
     NxKitContactGather::Ordered* const order = g.order.data();
-    NxKitContactGather::Ordered* const fresh = g.fresh.data();
-    uint32_t* const slots = g.slots.data();
-    size_t orderCount = 0, freshCount = 0;
-    for (uint32_t i = 0; i < pairCount; ++i)
-    {
-        const NxKitContactGather::Pair& pair = g.pairs[i];
-        if (pair.lastPosition != NxKitContactGather::kNone)
-            slots[pair.lastPosition] = i;
-        else
-            fresh[freshCount++] = {pair.key, i};
-    }
+    size_t orderCount = 0;
     for (size_t at = 0; at < beforeCount; ++at)
         if (slots[at] != NxKitContactGather::kNone)
-            order[orderCount++] = {touching[at], slots[at]};
+            order[orderCount++] = {0, slots[at]};
     const NxKitContactGather::Ordered* ordered = order;
     if (freshCount > 0)
     {
+        // The kept pairs' keys, for the merge.
+        for (size_t at = 0; at < orderCount; ++at)
+            order[at].order = pairs[order[at].index].key.order;
         std::sort(fresh, fresh + freshCount, byKey);
         if (g.merged.size() < pairCount)
             g.merged.resize(pairCount);
@@ -384,12 +495,16 @@ void NxKitScene::RecordContacts(float dt)
     }
     const size_t orderedCount = orderCount + freshCount;
     g.touching.resize(orderedCount);
+    NxKitPairKey* const touchingNow = g.touching.data();
+    out.contacts.reserve(out.contacts.size() + orderedCount);
+    out.shapePairs.reserve(out.shapePairs.size() + shapeCount);
     for (size_t at = 0; at < orderedCount; ++at)
     {
         const uint32_t index = ordered[at].index;
-        const NxKitContactGather::Pair& pair = g.pairs[index];
-        g.touching[at] = pair.key;
-        g.table[pair.slot] = static_cast<uint32_t>(at) + 1; // read by the next step
+        const NxKitContactGather::Pair& pair = pairs[index];
+        touchingNow[at] = pair.key;
+        if (pair.manifold != NxKitContactGather::kNone)
+            slotPlaces[pair.manifold] = static_cast<uint32_t>(at); // read by the next step
         const NxU32 flags = pair.flags;
         NxU32 events = 0;
         if (pair.lastPosition == NxKitContactGather::kNone && (flags & NX_NOTIFY_ON_START_TOUCH))
@@ -398,21 +513,16 @@ void NxKitScene::RecordContacts(float dt)
             events |= NX_NOTIFY_ON_TOUCH;
         if (!events)
             continue;
-        NxKitRecordedContact c;
-        c.actors[0] = ActorOf(pair.key.a);
-        c.actors[1] = ActorOf(pair.key.b);
-        c.events = events;
-        c.normalForce = pair.normalForce;
-        c.frictionForce = pair.frictionForce;
-        c.firstShapePair = static_cast<uint32_t>(out.shapePairs.size());
-        c.shapePairCount = 0;
-        for (uint32_t shape = pair.firstShape; shape != NxKitContactGather::kNone; shape = g.shapes[shape].next)
+        const uint32_t firstShapePair = static_cast<uint32_t>(out.shapePairs.size());
+        uint32_t shapePairCount = 0;
+        for (uint32_t shape = pair.firstShape; shape != NxKitContactGather::kNone; shape = shapes[shape].next)
         {
-            const NxKitContactGather::Shape& sp = g.shapes[shape];
+            const NxKitContactGather::Shape& sp = shapes[shape];
             out.shapePairs.push_back({{sp.shapes[0], sp.shapes[1]}, uint32_t(pointBase) + sp.firstPoint, sp.pointCount});
-            ++c.shapePairCount;
+            ++shapePairCount;
         }
-        out.contacts.push_back(c);
+        out.contacts.push_back({{ActorOf(pair.key.a), ActorOf(pair.key.b)}, events, pair.normalForce, pair.frictionForce,
+                                firstShapePair, shapePairCount});
     }
     // Pairs of the last step that no longer touch, in key order (a released actor's are gone).
     if (contactReport)
@@ -478,24 +588,27 @@ void NxKitScene::Deliver()
         delivering = true;
         std::vector<NxContactShapePair> nestedPairs;
         std::vector<NxContactShapePair>& pairs = outermost ? gather.delivery : nestedPairs;
+        // Every shape pair handed out, in one pass; each report points at its own run of them.
+        const size_t shapePairCount = contacts.shapePairs.size();
+        pairs.resize(shapePairCount);
+        NxContactPoint* const points = contacts.points.data();
+        for (size_t i = 0; i < shapePairCount; ++i)
+        {
+            const NxKitRecordedShapePair& sp = contacts.shapePairs[i];
+            pairs[i].shapes[0] = sp.shapes[0];
+            pairs[i].shapes[1] = sp.shapes[1];
+            pairs[i].points = points + sp.firstPoint;
+            pairs[i].nbPoints = sp.pointCount;
+        }
         for (size_t index = 0; index < contacts.contacts.size(); ++index)
         {
-            const NxKitRecordedContact c = contacts.contacts[index];
-            pairs.resize(c.shapePairCount);
-            for (uint32_t i = 0; i < c.shapePairCount; ++i)
-            {
-                const NxKitRecordedShapePair& sp = contacts.shapePairs[c.firstShapePair + i];
-                pairs[i].shapes[0] = sp.shapes[0];
-                pairs[i].shapes[1] = sp.shapes[1];
-                pairs[i].points = contacts.points.data() + sp.firstPoint;
-                pairs[i].nbPoints = sp.pointCount;
-            }
+            const NxKitRecordedContact& c = contacts.contacts[index];
             NxContactPair pair;
             pair.actors[0] = c.actors[0];
             pair.actors[1] = c.actors[1];
             pair.sumNormalForce = c.normalForce;
             pair.sumFrictionForce = c.frictionForce;
-            pair.shapePairs = pairs.data();
+            pair.shapePairs = pairs.data() + c.firstShapePair;
             pair.nbShapePairs = c.shapePairCount;
             contactReport->onContactNotify(pair, c.events);
         }

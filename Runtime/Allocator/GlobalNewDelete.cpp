@@ -9,22 +9,43 @@
 
 namespace
 {
-// Inlined into each operator, so that the manager's inline paths are the operators' whole body.
+// Inlined into each operator, so that the manager's inline paths are the operators' whole body:
+// the manager throws for a failed request, so the general path is the operator's last jump.
+// The first request of the process makes the manager: out of line, so that the operators keep no
+// registers across that call and need no stack frame.
+[[gnu::noinline]] void* NewBlockMakingTheManager(size_t size, int alignment, const char* file)
+{
+    return GetMemoryManager().Allocate(size, alignment, kMemNewDelete, kAllocateOptionThrowIfOutOfMemory, file, 0);
+}
+
+[[gnu::noinline]] void* NewBlockNoThrowMakingTheManager(size_t size, int alignment, const char* file) noexcept
+{
+    return GetMemoryManager().Allocate(size, alignment, kMemNewDelete, 0, file, 0);
+}
+
+[[gnu::noinline]] void DeleteBlockMakingTheManager(void* block) noexcept
+{
+    GetMemoryManager().Deallocate(block, kMemNewDelete);
+}
+
 [[gnu::always_inline]] inline void* NewBlock(size_t size, int alignment, const char* file)
 {
-    void* block = GetMemoryManager().Allocate(size, alignment, kMemNewDelete, 0, file, 0);
-    if (!block)
-        throw std::bad_alloc();
-    return block;
+    if (g_MemoryManager == nullptr) [[unlikely]]
+        return NewBlockMakingTheManager(size, alignment, file);
+    return GetMemoryManager().Allocate(size, alignment, kMemNewDelete, kAllocateOptionThrowIfOutOfMemory, file, 0);
 }
 
 [[gnu::always_inline]] inline void* NewBlockNoThrow(size_t size, int alignment, const char* file) noexcept
 {
+    if (g_MemoryManager == nullptr) [[unlikely]]
+        return NewBlockNoThrowMakingTheManager(size, alignment, file);
     return GetMemoryManager().Allocate(size, alignment, kMemNewDelete, 0, file, 0);
 }
 
 [[gnu::always_inline]] inline void DeleteBlock(void* block) noexcept
 {
+    if (g_MemoryManager == nullptr) [[unlikely]]
+        return DeleteBlockMakingTheManager(block);
     GetMemoryManager().Deallocate(block, kMemNewDelete);
 }
 

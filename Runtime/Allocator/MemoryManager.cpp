@@ -22,12 +22,11 @@
 
 std::atomic<int64_t> MemoryManager::m_RegisteredGfxDriverMemory{0};
 
+// The process-wide manager (g_MemoryBlockForMemoryManager) never goes back to the heap and is
+// never destroyed, so blocks released by static destructors at exit still find it.
+
 namespace
 {
-// The process-wide manager never goes back to the heap and is never destroyed, so blocks
-// released by static destructors at exit still find it.
-alignas(64) unsigned char g_MemoryBlockForMemoryManager[sizeof(MemoryManager)];
-
 constexpr size_t kLowLevelPrefix = 16;
 
 // Sanitizer builds serve every label from the system heap, so the sanitizers see every block.
@@ -70,8 +69,6 @@ void AppendLine(char* text, size_t capacity, const char* format, ...)
         snprintf(text + used, capacity - used, "%s", line);
 }
 } // namespace
-
-MemoryManager* g_MemoryManager = nullptr;
 
 MemoryManager& CreateMemoryManager()
 {
@@ -184,7 +181,10 @@ void MemoryManager::InitializeMainThreadAllocators()
     for (int label = 0; label < int(kMemLabelCount); ++label)
         for (int i = 0; i < m_NumSmallHeaps; ++i)
             if (m_AllocatorMap[label] == servedBySmallHeap[i])
+            {
                 m_SmallHeapOfLabel[label] = m_SmallHeaps[i];
+                m_CacheEntryOfLabel[label] = m_SmallHeaps[i]->CacheEntry();
+            }
 #endif
 
     m_IsInitialized = true;
@@ -226,6 +226,8 @@ void MemoryManager::ThreadCleanup()
     m_NumSmallHeaps = 0;
     for (SmallBlockHeap*& heap : m_SmallHeapOfLabel)
         heap = nullptr;
+    for (uint32_t& entry : m_CacheEntryOfLabel)
+        entry = 0;
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();
@@ -296,7 +298,12 @@ void* MemoryManager::AllocateThroughAllocator(size_t size, int alignment, MemLab
     for (;;)
     {
         if (!m_IsActive)
-            return m_FallbackAllocator->Allocate(size, alignment);
+        {
+            void* block = m_FallbackAllocator->Allocate(size, alignment);
+            if (!block && (options & kAllocateOptionThrowIfOutOfMemory))
+                throw std::bad_alloc();
+            return block;
+        }
         if (label == kMemTempAlloc)
         {
             if (void* block = m_TempAllocator->Allocate(size, alignment))
@@ -308,6 +315,8 @@ void* MemoryManager::AllocateThroughAllocator(size_t size, int alignment, MemLab
         void* block = allocator ? allocator->Allocate(size, alignment) : nullptr;
         if (!block && !(options & kAllocateOptionReturnNullIfOutOfMemory))
             OutOfMemoryError(size, alignment, label, line, file);
+        if (!block && (options & kAllocateOptionThrowIfOutOfMemory))
+            throw std::bad_alloc();
         return block;
     }
 }
@@ -352,7 +361,7 @@ void* MemoryManager::Reallocate(void* block, size_t size, int alignment, MemLabe
     }
 }
 
-void MemoryManager::DeallocateUncached(void* block, MemLabelId label)
+void MemoryManager::DeallocateUncached(void* block, MemLabelId label) noexcept
 {
     // A small block names its heap through one lookup; a heap of this manager releases it.
     // (Temporary blocks ask the temporary allocator first.)

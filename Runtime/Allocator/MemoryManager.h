@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/SmallBlockHeap.h"
@@ -18,6 +19,9 @@ enum AllocateOptions
     kAllocateOptionNone = 0,
     // The request may fail quietly: null without the out-of-memory report.
     kAllocateOptionReturnNullIfOutOfMemory = 1,
+    // A failed request throws std::bad_alloc after the report (the global operator new), so that
+    // the caller's inline path ends in a jump to the general one.
+    kAllocateOptionThrowIfOutOfMemory = 2,
 };
 
 class MemoryManager
@@ -95,8 +99,9 @@ private:
     // argument (line in the high half), so that every argument has a register and the inline
     // path ends in a jump.
     void* AllocateUncached(size_t size, int alignment, MemLabelId label, const char* file, int64_t optionsAndLine);
-    // Every release the inline path does not finish.
-    void DeallocateUncached(void* block, MemLabelId label);
+    // Every release the inline path does not finish (noexcept, as the global operator delete is:
+    // the call stays a jump).
+    void DeallocateUncached(void* block, MemLabelId label) noexcept;
     // The paths of requests the small-block heaps do not take.
     void* AllocateThroughAllocator(size_t size, int alignment, MemLabelId label, int options, const char* file, int line);
     void DeallocateThroughAllocator(void* block, MemLabelId label);
@@ -116,6 +121,10 @@ private:
     // Per label, the small-block heap of its allocator, when that allocator serves small requests
     // straight from it: those requests skip the allocator's own call.
     SmallBlockHeap* m_SmallHeapOfLabel[kMemLabelCount] = {};
+    // Per label, that heap's entry in each thread's table of caches (SmallBlockHeap::CacheEntry;
+    // 0, an entry that stays empty, for labels without one): the inline paths go from the label
+    // straight to this thread's cache.
+    uint32_t m_CacheEntryOfLabel[kMemLabelCount] = {};
 
     // The calling thread's count of requests (GetThreadAllocationCount).
     static inline thread_local constinit uint64_t s_ThreadAllocationCount = 0;
@@ -127,13 +136,17 @@ private:
     alignas(64) unsigned char m_AllocatorBlock[kAllocatorBlockSize];
 };
 
-// The process-wide manager, created on the first allocation in static storage.
+// The process-wide manager, created on the first allocation in this static storage. Both are
+// defined here, so that every caller addresses them directly: the manager's fields are then at
+// fixed addresses in the inline paths.
 MemoryManager& CreateMemoryManager();
-extern MemoryManager* g_MemoryManager;
+alignas(64) inline unsigned char g_MemoryBlockForMemoryManager[sizeof(MemoryManager)];
+inline MemoryManager* g_MemoryManager = nullptr; // set once the manager in the block is made
 inline MemoryManager& GetMemoryManager()
 {
-    MemoryManager* manager = g_MemoryManager;
-    return __builtin_expect(manager != nullptr, 1) ? *manager : CreateMemoryManager();
+    if (__builtin_expect(g_MemoryManager == nullptr, 0))
+        CreateMemoryManager();
+    return *std::launder(reinterpret_cast<MemoryManager*>(g_MemoryBlockForMemoryManager));
 }
 
 inline void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
@@ -141,21 +154,20 @@ inline void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId labe
     ++s_ThreadAllocationCount;
     // What the label's allocator would do for a small request, without the call (size 0 keeps
     // the allocators' own rules).
+    const int64_t optionsAndLine = (int64_t(line) << 32) | uint32_t(options);
     if (alignment <= 16 && size - 1 < SmallBlockHeap::kMaxSize && label.label < kMemLabelCount)
-        if (SmallBlockHeap* heap = m_SmallHeapOfLabel[label.label])
-            if (void* block = heap->AllocateCached(size))
-                return block;
-    return AllocateUncached(size, alignment, label, file, (int64_t(line) << 32) | uint32_t(options));
+        return SmallBlockHeap::AllocateCachedAt(m_CacheEntryOfLabel[label.label], size, [&] {
+            return AllocateUncached(size, alignment, label, file, optionsAndLine);
+        });
+    return AllocateUncached(size, alignment, label, file, optionsAndLine);
 }
 
 inline void MemoryManager::Deallocate(void* block, MemLabelId label)
 {
     // A live block of the label's own heap goes straight onto this thread's cache (the temporary
     // label has no heap of its own, so its blocks always take the general path).
-    if (label.label < kMemLabelCount)
-        if (SmallBlockHeap* heap = m_SmallHeapOfLabel[label.label])
-            if (heap->DeallocateCached(block))
-                return;
+    if (label.label < kMemLabelCount && SmallBlockHeap::DeallocateCachedAt(m_CacheEntryOfLabel[label.label], block))
+        return;
     DeallocateUncached(block, label);
 }
 

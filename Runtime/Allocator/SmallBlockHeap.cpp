@@ -33,12 +33,16 @@ static_assert(offsetof(Span, nextFree) != offsetof(Span, heap), "a free span's l
 std::mutex g_SpanMutex;
 Span* g_FreeSpans = nullptr;
 uintptr_t g_Committed = 0; // bytes of the range writable, from its start
-bool g_ReserveFailed = false;
 
 // Reserves the range readable (reading costs no memory: untouched pages read as zero), so that an
-// ownership test may read any span header in it. Under g_SpanMutex.
+// ownership test may read any span header in it. Tried once: during static initialisation, by the
+// first span taken or by the initialiser below, whichever comes first.
+bool g_ReserveTried = false;
 bool ReserveRange()
 {
+    if (g_ReserveTried)
+        return SmallBlockHeap::s_Range.length != 0;
+    g_ReserveTried = true;
     for (uintptr_t length = kLargestRange; length >= kSmallestRange; length /= 2)
     {
         void* memory = mmap(nullptr, length + kSpanSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -51,30 +55,29 @@ bool ReserveRange()
         const uintptr_t end = start + length + kSpanSize;
         if (end > aligned + length)
             munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
-        SmallBlockHeap::s_RangeStart.store(aligned, std::memory_order_relaxed);
-        SmallBlockHeap::s_RangeLength.store(length, std::memory_order_release);
+        SmallBlockHeap::s_Range.start = aligned;
+        SmallBlockHeap::s_Range.length = length;
         return true;
     }
     return false;
 }
+
+// Before main, while the process has one thread: the inline paths then read the range without
+// synchronisation. Reserving costs address space only.
+[[maybe_unused]] const bool g_RangeReserved = [] {
+    std::lock_guard<std::mutex> lock(g_SpanMutex);
+    return ReserveRange();
+}();
 
 Span* TakeSpan()
 {
     std::lock_guard<std::mutex> lock(g_SpanMutex);
     if (!g_FreeSpans)
     {
-        if (SmallBlockHeap::s_RangeLength.load(std::memory_order_relaxed) == 0)
-        {
-            if (g_ReserveFailed)
-                return nullptr;
-            if (!ReserveRange())
-            {
-                g_ReserveFailed = true;
-                return nullptr;
-            }
-        }
-        const uintptr_t start = SmallBlockHeap::s_RangeStart.load(std::memory_order_relaxed);
-        const uintptr_t length = SmallBlockHeap::s_RangeLength.load(std::memory_order_relaxed);
+        if (!ReserveRange())
+            return nullptr;
+        const uintptr_t start = SmallBlockHeap::s_Range.start;
+        const uintptr_t length = SmallBlockHeap::s_Range.length;
         const size_t bytes = kSpansPerChunk * kSpanSize;
         if (length - g_Committed < bytes)
             return nullptr;
@@ -132,11 +135,11 @@ CacheReaper::~CacheReaper()
         return;
     std::lock_guard<std::mutex> lock(g_RegistryMutex);
     for (int i = 0; i < kMaxHeaps; ++i)
-        if (SmallBlockHeap::ThreadCache* cache = table[i])
+        if (SmallBlockHeap::ThreadCache* cache = table[i + 1])
         {
             // A non-empty entry's heap is alive: a heap that goes clears its entries first.
             SmallBlockHeap::s_Heaps[i]->ReleaseCache(cache);
-            table[i] = nullptr;
+            table[i + 1] = nullptr;
         }
     if (previous)
         previous->next = next;
@@ -156,7 +159,7 @@ SmallBlockHeap::SmallBlockHeap(bool counted, std::atomic<size_t>* peak, const st
         {
             s_Heaps[i] = this;
             m_Slot = i;
-            m_CacheSlot = static_cast<uint32_t>(i);
+            m_CacheSlot = static_cast<uint32_t>(i + 1);
             break;
         }
 }
@@ -169,7 +172,7 @@ SmallBlockHeap::~SmallBlockHeap()
         {
             s_Heaps[m_Slot] = nullptr;
             for (CacheReaper* reaper = g_Reapers; reaper; reaper = reaper->next)
-                reaper->table[m_Slot] = nullptr;
+                reaper->table[m_CacheSlot] = nullptr;
         }
     }
     for (ThreadCache* cache = m_Caches; cache;)
@@ -214,7 +217,7 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::CacheOfThisThread()
 {
     if (m_Slot < 0)
         return nullptr;
-    if (ThreadCache* cache = s_CachePointers[m_Slot])
+    if (ThreadCache* cache = s_CachePointers[m_CacheSlot])
         return cache;
     return t_CachesGone ? nullptr : MakeCache();
 }
@@ -225,8 +228,12 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache()
     if (!memory)
         return nullptr;
     ThreadCache* cache = new (memory) ThreadCache();
+    cache->heap = this;
     if (!m_Counted)
-        cache->high = INT64_MAX;
+    {
+        cache->high.store(kUncountedHigh, std::memory_order_relaxed);
+        cache->headroom.store(kUncountedHigh, std::memory_order_relaxed);
+    }
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         cache->next = m_Caches;
@@ -245,7 +252,7 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache()
             g_Reapers->previous = &reaper;
         g_Reapers = &reaper;
     }
-    s_CachePointers[m_Slot] = cache;
+    s_CachePointers[m_CacheSlot] = cache;
     return cache;
 }
 
@@ -275,7 +282,7 @@ void SmallBlockHeap::ReleaseCache(ThreadCache* cache)
         }
         SetCount(bin, 0);
     }
-    m_RetiredUsed.fetch_add(cache->used.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    m_RetiredUsed.fetch_add(UsedOf(cache), std::memory_order_relaxed);
     if (cache->previous)
         cache->previous->next = cache->next;
     else
@@ -416,7 +423,7 @@ SmallBlockHeap::FreeSlot* SmallBlockHeap::Refill(ThreadCache* cache, size_t clas
     return head;
 }
 
-void SmallBlockHeap::Flush(ThreadCache* cache, size_t classIndex, uint32_t keep)
+void SmallBlockHeap::Flush(ThreadCache* cache, size_t classIndex, uint32_t keep) noexcept
 {
     ThreadCache::Bin& bin = cache->bins[classIndex];
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -435,12 +442,20 @@ int64_t SmallBlockHeap::CachedUsed() const
 {
     int64_t total = 0;
     for (const ThreadCache* cache = m_Caches; cache; cache = cache->next)
-        total += cache->used.load(std::memory_order_relaxed);
+        total += UsedOf(cache);
     return total;
 }
 
-void SmallBlockHeap::NotePeak(ThreadCache* cache, int64_t local)
+void SmallBlockHeap::NotePeak(ThreadCache* cache)
 {
+    int64_t local = 0;
+    if (cache)
+    {
+        // The new high is the bytes in use now, and the headroom none.
+        local = UsedOf(cache);
+        cache->high.store(local, std::memory_order_relaxed);
+        cache->headroom.store(0, std::memory_order_relaxed);
+    }
     if (!m_Peak)
         return;
     int64_t total;
@@ -451,7 +466,6 @@ void SmallBlockHeap::NotePeak(ThreadCache* cache, int64_t local)
     }
     else
     {
-        cache->high = local;
         if (m_CacheCount.load(std::memory_order_relaxed) <= 1)
             total = m_RetiredUsed.load(std::memory_order_relaxed) + local; // the only cache: exact
         else
@@ -473,9 +487,12 @@ void SmallBlockHeap::NotePeak(ThreadCache* cache, int64_t local)
     }
 }
 
-void* SmallBlockHeap::NotePeakOf(ThreadCache* cache, int64_t local, void* block)
+void* SmallBlockHeap::NotePeakOf(ThreadCache* cache, void* block) noexcept
 {
-    NotePeak(cache, local);
+    cache->heap->NotePeak(cache);
+    // Opaque to the optimiser: a caller that sees this body (the global operators, built with it)
+    // would otherwise keep `block` in a saved register across the call instead of jumping here.
+    asm("" : "+r"(block));
     return block;
 }
 
@@ -509,16 +526,14 @@ void* SmallBlockHeap::AllocateSlow(size_t size)
     WriteSizeHeader(slot, size);
     if (cache)
     {
-        const int64_t used = cache->used.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
-        cache->used.store(used, std::memory_order_relaxed);
-        if (used > cache->high)
-            NotePeak(cache, used);
+        if (TakeHeadroom(cache, static_cast<int64_t>(size)))
+            NotePeak(cache);
     }
     else
     {
         m_RetiredUsed.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed);
         if (m_Counted)
-            NotePeak(nullptr, 0);
+            NotePeak(nullptr);
     }
     return slot + kBlockHeader;
 }

@@ -46,7 +46,15 @@ public:
     inline void* Allocate(size_t size);
     // The common case alone: a block from this thread's cache, or null when it has none of the
     // size (Allocate then finds one).
-    [[gnu::always_inline]] inline void* AllocateCached(size_t size);
+    [[gnu::always_inline]] void* AllocateCached(size_t size)
+    {
+        return AllocateCachedAt(m_CacheSlot, size, [] { return static_cast<void*>(nullptr); });
+    }
+    // The same by the heap's cache entry (CacheEntry), for callers that keep the entry instead of
+    // the heap; without a cached block it returns what `miss()` does, so that every way out of the
+    // caller's inline path can be a jump.
+    template <typename Miss>
+    [[gnu::always_inline]] static inline void* AllocateCachedAt(uint32_t cacheEntry, size_t size, Miss miss);
     // The heap whose span holds `address` (any address, also inside a block), or null. Lock-free.
     static SmallBlockHeap* HeapOf(const void* address);
     // Whether `block` is the start of a live block of this heap.
@@ -63,7 +71,12 @@ public:
     // The common release: `block` is the start of a live block of this heap and this thread has
     // a cache, and the block goes onto it. False, with nothing changed, in every other case (the
     // caller then takes the general path, which also tells a foreign block from a bad one).
-    [[gnu::always_inline]] inline bool DeallocateCached(void* block);
+    [[gnu::always_inline]] bool DeallocateCached(void* block) { return DeallocateCachedAt(m_CacheSlot, block); }
+    // The same by the heap's cache entry.
+    [[gnu::always_inline]] static inline bool DeallocateCachedAt(uint32_t cacheEntry, void* block);
+    // This heap's entry in every thread's table of caches; 0 (an entry that stays empty) when the
+    // heap has none. Fixed for the heap's life.
+    uint32_t CacheEntry() const { return m_CacheSlot; }
     void Deallocate(void* block)
     {
         uint32_t classIndex;
@@ -120,6 +133,13 @@ public:
         // Caches of different threads may lie side by side: the padding keeps their hot fields
         // off each other's cache lines.
         char before[64];
+        SmallBlockHeap* heap = nullptr;
+        // The counters, written by the owning thread only and read by others for the statistics.
+        // `high` is the most bytes this cache has seen in use (an uncounted heap's starts out of
+        // reach, so it never looks for a peak), `headroom` that less the bytes in use now: an
+        // allocation finds a new peak when its subtraction goes below zero.
+        std::atomic<int64_t> headroom{0};
+        std::atomic<int64_t> high{0};
         struct Bin
         {
             FreeSlot* head;
@@ -131,10 +151,6 @@ public:
         };
         // A class's bin lies at its slot size in bytes from the start of the table.
         Bin bins[kClassCount];
-        // Written by the owning thread only; read by others for the statistics. Every heap counts;
-        // an uncounted one starts `high` out of reach, so it never looks for a peak.
-        std::atomic<int64_t> used{0};
-        int64_t high = 0;
         int64_t published = 0;
         ThreadCache* next = nullptr;
         ThreadCache* previous = nullptr;
@@ -151,33 +167,37 @@ public:
     static constexpr uint64_t kLiveMark = 0xffffffff8c495645;
     static constexpr size_t kSpanHeader = 64;
     static constexpr size_t kFirstBlock = kSpanHeader + kBlockHeader; // offset of a span's first block
-    // The reserved range of every span: its start, and its length (0 until the first span is taken;
-    // published after the start, so a reader that sees the length sees the start).
-    static inline std::atomic<uintptr_t> s_RangeStart{0};
-    static inline std::atomic<uintptr_t> s_RangeLength{0};
+    // The reserved range of every span: its start, and its length (0 when the system refused it).
+    // Reserved during static initialisation, while the process has one thread, and never changed
+    // after, so it is read without synchronisation; a line of its own, as every release reads it.
+    struct alignas(64) Range
+    {
+        uintptr_t start;
+        uintptr_t length;
+    };
+    static inline constinit Range s_Range{0, 0};
     static inline SmallBlockHeap* s_Heaps[kMaxHeaps] = {};
-    // A thread's cache of each heap, by the heap's slot in the table of heaps; a heap that goes
-    // clears its entry in every thread's table. One entry per heap slot and a last one that stays
-    // empty: heaps without a slot look there, so the inline paths need no test of their own.
+    // A thread's cache of each heap, the heap in slot i of the table of heaps at entry i + 1; a
+    // heap that goes clears its entry in every thread's table. Entry 0 stays empty: heaps without
+    // a slot look there (as do tables of entries still zero), so the inline paths need no test of
+    // their own.
     static inline thread_local constinit ThreadCache* s_CachePointers[kMaxHeaps + 1] = {};
 
     // Whether `address` lies in the reserved range. The range is readable throughout (spans not
     // yet in use read as zero), so the header of its span (SpanAt) may be read at once.
-    static bool InRange(uintptr_t address)
-    {
-        const uintptr_t length = s_RangeLength.load(std::memory_order_acquire);
-        return address - s_RangeStart.load(std::memory_order_relaxed) < length;
-    }
+    static bool InRange(uintptr_t address) { return address - s_Range.start < s_Range.length; }
     static Span* SpanAt(uintptr_t address) { return reinterpret_cast<Span*>(address & ~(kSpanSize - 1)); }
     static Span* SpanOf(uintptr_t address) { return InRange(address) ? SpanAt(address) : nullptr; }
-    // Whether `address` is the start of a slot's block in `span` (a span of a heap): within the
-    // slots, and its offset from the first block a multiple of the slot size. Slots past the last
-    // whole one hold no mark, as the span's bytes past its slots stay zero.
-    static bool IsSlotStart(const Span* span, uintptr_t address)
+    // With a live mark in front (GetLiveMark), whether `address` is the start of a live slot's
+    // block in `span` (a span of a heap): its offset from the first block, modulo the span size,
+    // a multiple of the slot size. Slots past the last whole one hold no mark, as the span's bytes
+    // past its slots stay zero. An address before the first block wraps to the span's end, where
+    // only 16-byte steps of the header can pass (16 * 4091, the wrap of the span's very start, is
+    // no slot size); the words in front of those are the header's heap, divisor and list links:
+    // never the mark, a kernel-half address.
+    static bool IsSlotStartIfMarked(const Span* span, uintptr_t address)
     {
-        uint64_t offset; // below 2^16, where the test is exact
-        if (__builtin_sub_overflow(uint64_t(address & (kSpanSize - 1)), uint64_t(kFirstBlock), &offset))
-            return false;
+        const uint64_t offset = (address - kFirstBlock) & (kSpanSize - 1); // below 2^16, where the test is exact
         const uint64_t divisor = span->divisor;
         return offset * divisor < divisor;
     }
@@ -220,9 +240,45 @@ public:
     // Slots on a bin's list.
     static uint32_t GetCount(const ThreadCache::Bin& bin) { return kCacheLimit + 1 - GetRoom(bin); }
     static void SetCount(ThreadCache::Bin& bin, uint32_t count) { SetRoom(bin, kCacheLimit + 1 - count); }
+    // Bytes in use through a cache (negative when it released more than it took).
+    static int64_t UsedOf(const ThreadCache* cache)
+    {
+        return cache->high.load(std::memory_order_relaxed) - cache->headroom.load(std::memory_order_relaxed);
+    }
+    static constexpr int64_t kUncountedHigh = INT64_MAX / 4;
+
+    // Single-writer read-modify-writes of a cache's fields: other threads only read them, so on
+    // x86-64 each is one unlocked instruction whose flags give the test (the portable form, also
+    // used where a sanitizer must see the accesses, is a relaxed load and store).
+    // Decrements a bin's room; whether it reached zero.
+    [[gnu::always_inline]] static bool DecrementRoom(ThreadCache::Bin& bin)
+    {
+#if defined(__x86_64__) && !defined(VELTO_SANITIZER_BUILD)
+        bool zero;
+        asm("decl %0" : "+m"(bin.room), "=@ccz"(zero));
+        return zero;
+#else
+        const uint32_t room = GetRoom(bin) - 1;
+        SetRoom(bin, room);
+        return room == 0;
+#endif
+    }
+    // Takes `size` bytes off a cache's headroom; whether it went below zero (a new peak).
+    [[gnu::always_inline]] static bool TakeHeadroom(ThreadCache* cache, int64_t size)
+    {
+#if defined(__x86_64__) && !defined(VELTO_SANITIZER_BUILD)
+        bool below;
+        asm("subq %2, %0" : "+m"(*reinterpret_cast<int64_t*>(&cache->headroom)), "=@ccl"(below) : "r"(size));
+        return below;
+#else
+        const int64_t headroom = cache->headroom.load(std::memory_order_relaxed) - size;
+        cache->headroom.store(headroom, std::memory_order_relaxed);
+        return headroom < 0;
+#endif
+    }
 
 private:
-    [[gnu::always_inline]] inline void ReleaseToCache(ThreadCache* cache, char* slot, size_t slotSize);
+    [[gnu::always_inline]] static inline void ReleaseToCache(ThreadCache* cache, char* slot, size_t slotSize);
     struct SizeClass
     {
         // Spans without an owner that have pooled slots or slots never handed out.
@@ -237,7 +293,8 @@ private:
     ThreadCache* CacheOfThisThread();
     ThreadCache* MakeCache();
     FreeSlot* Refill(ThreadCache* cache, size_t classIndex);
-    [[gnu::noinline]] void Flush(ThreadCache* cache, size_t classIndex, uint32_t keep);
+    // noexcept, as the releases that call them are: a call in tail position stays a jump.
+    [[gnu::noinline]] void Flush(ThreadCache* cache, size_t classIndex, uint32_t keep) noexcept;
     // The pool, under m_Mutex. Up to `count` free slots of the class onto `head`, for `cache`
     // (from its own spans, then a span without owner, then a new span), or for a thread without
     // a cache (null: spans without owner); returns how many.
@@ -248,9 +305,11 @@ private:
     void OfferSpan(Span* span);
     Span* NewSpan(size_t classIndex, ThreadCache* owner);
     void ReleaseCache(ThreadCache* cache);
-    [[gnu::noinline]] void NotePeak(ThreadCache* cache, int64_t local);
-    // NotePeak, then `block`: the inline path hands over to it as its last step.
-    [[gnu::noinline]] void* NotePeakOf(ThreadCache* cache, int64_t local, void* block);
+    // A new peak of a heap's bytes in use (`cache` null: of a thread without a cache).
+    [[gnu::noinline]] void NotePeak(ThreadCache* cache);
+    // NotePeak of the cache's heap after its headroom went below zero, then `block`: the inline
+    // path hands over to it as its last step.
+    [[gnu::noinline]] static void* NotePeakOf(ThreadCache* cache, void* block) noexcept;
     int64_t CachedUsed() const;
 
     friend struct CacheReaper;
@@ -267,7 +326,7 @@ private:
     const std::atomic<size_t>* m_ExternalUsed;
     std::atomic<const void*> m_Owner{nullptr};
     int m_Slot = -1;   // index in the heap table, -1 when the table was full
-    uint32_t m_CacheSlot = kMaxHeaps; // m_Slot, or the always-empty last cache entry
+    uint32_t m_CacheSlot = 0; // m_Slot + 1, or the always-empty entry 0
 };
 
 inline void* SmallBlockHeap::Allocate(size_t size)
@@ -277,9 +336,10 @@ inline void* SmallBlockHeap::Allocate(size_t size)
     return AllocateSlow(size);
 }
 
-inline void* SmallBlockHeap::AllocateCached(size_t size)
+template <typename Miss>
+inline void* SmallBlockHeap::AllocateCachedAt(uint32_t cacheEntry, size_t size, Miss miss)
 {
-    if (ThreadCache* cache = s_CachePointers[m_CacheSlot])
+    if (ThreadCache* cache = s_CachePointers[cacheEntry])
     {
         ThreadCache::Bin& bin = BinOf(cache, (size + kBlockHeader + 15) & ~size_t(15));
         if (FreeSlot* free = bin.head)
@@ -289,14 +349,12 @@ inline void* SmallBlockHeap::AllocateCached(size_t size)
             char* slot = reinterpret_cast<char*>(free);
             SetLiveMark(slot);
             WriteSizeHeader(slot, size);
-            const int64_t used = cache->used.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
-            cache->used.store(used, std::memory_order_relaxed);
-            if (used > cache->high) [[unlikely]]
-                return NotePeakOf(cache, used, slot + kBlockHeader);
+            if (TakeHeadroom(cache, static_cast<int64_t>(size))) [[unlikely]]
+                return NotePeakOf(cache, slot + kBlockHeader);
             return slot + kBlockHeader;
         }
     }
-    return nullptr;
+    return miss();
 }
 
 inline SmallBlockHeap* SmallBlockHeap::LiveOwner(const void* block, uint32_t& classIndex)
@@ -306,25 +364,25 @@ inline SmallBlockHeap* SmallBlockHeap::LiveOwner(const void* block, uint32_t& cl
     if (!span)
         return nullptr;
     SmallBlockHeap* heap = span->heap.load(std::memory_order_acquire);
-    if (!heap || !IsSlotStart(span, address) || GetLiveMark(static_cast<const char*>(block) - kBlockHeader) != kLiveMark)
+    if (!heap || !IsSlotStartIfMarked(span, address) || GetLiveMark(static_cast<const char*>(block) - kBlockHeader) != kLiveMark)
         return nullptr;
     classIndex = span->classIndex;
     return heap;
 }
 
-inline bool SmallBlockHeap::DeallocateCached(void* block)
+inline bool SmallBlockHeap::DeallocateCachedAt(uint32_t cacheEntry, void* block)
 {
+    ThreadCache* cache = s_CachePointers[cacheEntry];
+    if (!cache)
+        return false;
     const uintptr_t address = reinterpret_cast<uintptr_t>(block);
     if (!InRange(address))
         return false;
     const Span* span = SpanAt(address);
-    if (span->heap.load(std::memory_order_acquire) != this || !IsSlotStart(span, address))
+    if (span->heap.load(std::memory_order_acquire) != cache->heap || !IsSlotStartIfMarked(span, address))
         return false;
     char* slot = static_cast<char*>(block) - kBlockHeader;
     if (GetLiveMark(slot) != kLiveMark)
-        return false;
-    ThreadCache* cache = s_CachePointers[m_CacheSlot];
-    if (!cache)
         return false;
     ReleaseToCache(cache, slot, span->slotSize);
     return true;
@@ -335,14 +393,12 @@ inline bool SmallBlockHeap::DeallocateCached(void* block)
 inline void SmallBlockHeap::ReleaseToCache(ThreadCache* cache, char* slot, size_t slotSize)
 {
     const int64_t size = static_cast<int64_t>(ReadSize(slot));
-    cache->used.store(cache->used.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
+    cache->headroom.store(cache->headroom.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
     ThreadCache::Bin& bin = BinOf(cache, slotSize);
     SetNext(slot, bin.head);
     bin.head = reinterpret_cast<FreeSlot*>(slot);
-    const uint32_t room = GetRoom(bin) - 1;
-    SetRoom(bin, room);
-    if (room == 0) [[unlikely]]
-        Flush(cache, slotSize >> 4, kCacheLimit / 2);
+    if (DecrementRoom(bin)) [[unlikely]]
+        cache->heap->Flush(cache, slotSize >> 4, kCacheLimit / 2);
 }
 
 inline void SmallBlockHeap::Deallocate(void* block, uint32_t classIndex)

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
@@ -52,14 +54,58 @@ public:
     float depth = 0;
 };
 
+// Every bit of every report (actors by creation index): a check, outside the timed rounds, that
+// the reports a change to the kit delivers stay the same.
+class DigestReport : public NxUserContactReport
+{
+public:
+    void onContactNotify(NxContactPair& pair, NxU32 events) override
+    {
+        Mix(uint64_t(index[pair.actors[0]]));
+        Mix(uint64_t(index[pair.actors[1]]));
+        Mix(uint64_t(events));
+        Mix(pair.sumNormalForce);
+        Mix(pair.sumFrictionForce);
+        Mix(uint64_t(pair.nbShapePairs));
+        for (NxU32 i = 0; i < pair.nbShapePairs; ++i)
+        {
+            const NxContactShapePair& sp = pair.shapePairs[i];
+            Mix(uint64_t(index[&sp.shapes[0]->getActor()]));
+            Mix(uint64_t(index[&sp.shapes[1]->getActor()]));
+            Mix(uint64_t(sp.nbPoints));
+            for (NxU32 p = 0; p < sp.nbPoints; ++p)
+            {
+                Mix(sp.points[p].point);
+                Mix(sp.points[p].normal);
+                Mix(sp.points[p].separation);
+            }
+        }
+    }
+    void Mix(uint64_t v) { digest = (digest ^ v) * 0x100000001b3ull; }
+    void Mix(float f)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof(bits));
+        Mix(uint64_t(bits));
+    }
+    void Mix(const NxVec3& v)
+    {
+        Mix(v.x);
+        Mix(v.y);
+        Mix(v.z);
+    }
+    std::unordered_map<const NxActor*, uint64_t> index;
+    uint64_t digest = 0xcbf29ce484222325ull;
+};
+
 struct KitScene
 {
-    explicit KitScene(bool withReport = true)
+    explicit KitScene(bool withReport = true, NxUserContactReport* other = nullptr)
     {
         sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION);
         NxSceneDesc desc;
         desc.gravity = NxVec3(0, -9.81f, 0);
-        desc.userContactReport = withReport ? &report : nullptr;
+        desc.userContactReport = other ? other : withReport ? &report : nullptr;
         scene = sdk->createScene(desc);
         scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ALL);
         NxBoxShapeDesc ground;
@@ -328,6 +374,16 @@ int main(int argc, char** argv)
                         {"raw Bullet reading its manifolds", piled(reading)},
                         {"kit without report", piled(quiet)}}));
     std::printf("  (report read %zu pairs, %zu points)\n", kit.report.pairs, kit.report.points);
+    {
+        DigestReport digest;
+        KitScene scene(true, &digest);
+        for (NxU32 i = 0; i < scene.scene->getNbActors(); ++i)
+            digest.index[scene.scene->getActors()[i]] = i;
+        for (int i = 0; i < kFallingSteps + kPiledSteps; ++i)
+            scene.Step();
+        std::printf("Digest of the reports of %d steps: %llu\n", kFallingSteps + kPiledSteps,
+                    static_cast<unsigned long long>(digest.digest));
+    }
     benchmark::Shutdown();
     return 0;
 }

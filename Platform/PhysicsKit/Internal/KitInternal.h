@@ -166,6 +166,7 @@ struct NxKitActor
     NxU32 solverIterations = 4;
     float contactReportThreshold = NX_MAX_F32;
     NxVec3 force, torque; // accumulated for the next simulate (force mode)
+    bool pushed = false;  // force or torque added since they were last cleared
     bool hasKinematicTarget = false;
     // Kept by UpdateFilter for the per-pair tests of every step: the groups of the solid shapes
     // that collide, and whether any shape has a sensor object.
@@ -247,16 +248,15 @@ struct NxKitContactBuffers
     }
 };
 
-// Scratch of one step's contact gathering, kept between steps for its capacity. The pair table of
-// the step before stays beside this step's, its entries turned into the pairs' places in that
-// step's sorted order, so a pair met again finds where it stood with one look-up, and nothing walks
-// the last step's pairs to find them.
+// Scratch of one step's contact gathering, kept between steps for its capacity. A pair met again
+// finds where it stood in the last step's sorted order through its manifold: the place is kept per
+// manifold slot of the dispatcher, whose manifolds mostly stay where they are from step to step, and
+// checked against the last step's pairs; otherwise a binary search of those pairs finds it.
 struct NxKitContactGather
 {
     struct Pair
     {
         NxKitPairKey key;
-        NxKitActor* actors[2]; // in key order
         NxVec3 normalForce, frictionForce;
         uint32_t firstShape, lastShape;
         // Read while the pair's bodies are at hand: its report flags and whether either is awake.
@@ -264,7 +264,8 @@ struct NxKitContactGather
         bool awake;
         // Where the pair stood among the pairs touching after the step before; kNone when new.
         uint32_t lastPosition;
-        uint32_t slot; // its entry in this step's table
+        // The dispatcher's manifold slot of a pair of two lone shapes (its only manifold), else kNone.
+        uint32_t manifold;
     };
     struct Shape
     {
@@ -274,17 +275,23 @@ struct NxKitContactGather
         uint32_t firstPoint; // in the pending points
     };
     static constexpr uint32_t kNone = 0xffffffffu;
+    // The first pairCount and shapeCount entries are this step's; room for the most a step can have.
     std::vector<Pair> pairs;
     std::vector<Shape> shapes;
+    uint32_t pairCount = 0, shapeCount = 0;
     // Per point written this step: its shape pair (read only when a shape pair's points are apart).
     std::vector<uint32_t> pointShapes;
     std::vector<NxContactPoint> scattered;
-    // Open addressing, 0 for empty: this step's pair index + 1 while gathering, then the pair's place
-    // in the sorted touching pairs + 1, which the next step reads as its last table.
-    std::vector<uint32_t> table, lastTable;
+    // Pairs whose actors may meet in several manifolds (compounds): open addressing, 0 for empty,
+    // this step's pair index + 1. Made only when such a pair touches.
+    std::vector<uint32_t> table;
+    // Per manifold slot: the manifold that held it when last written and the place its pair took in
+    // that step's sorted pairs. Entries of slots not written since may be stale: always checked.
+    std::vector<const void*> slotManifolds;
+    std::vector<uint32_t> slotPlaces;
     struct Ordered
     {
-        NxKitPairKey key;
+        uint64_t order; // the pair key's
         uint32_t index;
     };
     std::vector<uint32_t> slots;        // per pair touching before: this step's pair, or kNone
@@ -292,13 +299,36 @@ struct NxKitContactGather
     std::vector<Ordered> fresh, merged; // scratch of the ordering
     std::vector<NxKitPairKey> touching;
     std::vector<NxContactShapePair> delivery;
-    // The pair's index and whether it was added now.
+    bool tableMade = false;
+    // A manifold with points within the skin, of a pair whose actors may meet in several
+    // (compounds, and bodies with predicted contacts).
+    struct Manifold
+    {
+        const btPersistentManifold* manifold;
+        const NxKitObjectLink* links[2];
+        NxKitPairKey key;
+        NxU32 flags;
+        bool awake;
+        bool flipped; // body 1's actor comes first in the key
+        int within[MANIFOLD_CACHE_SIZE];
+        int inside;
+        int manifoldCount; // the dispatcher's, to size the table
+    };
+    // Where the step's points go.
+    struct Output
+    {
+        NxContactPoint* points;
+        uint32_t* pointShapes;
+        uint32_t written;
+        bool apart; // a shape pair's points are not side by side
+        float dt, perStep;
+    };
+    void AddCompoundManifold(const Manifold& in, const std::vector<NxKitPairKey>& before, Output& out);
+    // The pair's index and whether it was added now (pairs of compounds only).
     uint32_t FindOrAddPair(const NxKitPairKey& key, bool& added);
     // The pair's shape pair of these two shapes, added after its others when new (its points
     // then start at firstPoint).
     uint32_t ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1, uint32_t firstPoint);
-    // The pair's place among `before` (the pairs touching after the last step), or kNone.
-    uint32_t LastPosition(const NxKitPairKey& key, const std::vector<NxKitPairKey>& before) const;
 };
 
 struct NxKitRecordedTrigger
@@ -341,6 +371,16 @@ struct NxKitScene
     NxU32 maxActors = 0; // 0: no limit
     std::vector<NxJoint*> joints;
     std::vector<NxMaterial*> materials; // by index; null slots are free
+    // The material callback's last two materials and what they combined to, while no material
+    // has changed since (NxMaterial::ChangeCount).
+    struct CombinedMaterials
+    {
+        uint32_t changes;
+        NxMaterialIndex indices[2];
+        float friction, restitution;
+        bool valid;
+    };
+    CombinedMaterials lastCombined{0, {0, 0}, 0, 0, false};
     std::vector<NxController*> controllers;
     NxU32 groupCollision[32];
     std::map<std::pair<NxActorGroup, NxActorGroup>, NxU32> actorGroupPairFlags;

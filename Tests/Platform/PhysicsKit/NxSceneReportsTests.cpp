@@ -332,3 +332,96 @@ TEST(NxSceneReports, ContactsNameTheTouchingShapesOfACompoundActor)
     }
     EXPECT_EQ(touching, (std::set<NxShape*>{dumbbell->getShapes()[0], dumbbell->getShapes()[1]}));
 }
+
+// Pairs that meet where other pairs met before begin anew: a new actor touching where a released
+// one touched (Bullet may hand its pair the released pair's manifold), and a box that leaves the
+// ground for a step and comes back while its neighbour stays.
+TEST(NxSceneReports, PairsBeginAnewWhereOthersTouchedBefore)
+{
+    KitWorld w;
+    ContactLog log;
+    w.scene->setUserContactReport(&log);
+    w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ALL);
+    NxActor* ground = w.Ground();
+    const auto box = [&](float x) {
+        NxBoxShapeDesc shape;
+        shape.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
+        NxBodyDesc body;
+        body.sleepLinearVelocity = body.sleepAngularVelocity = 0; // never sleeps: stays are reported
+        NxActorDesc desc;
+        desc.globalPose.t = NxVec3(x, 0.5f, 0);
+        desc.shapes.push_back(&shape);
+        desc.body = &body;
+        desc.density = 1;
+        return w.scene->createActor(desc);
+    };
+    const auto eventsOf = [&](NxActor* a) {
+        NxU32 events = 0;
+        for (const ContactEvent& e : log.events)
+            if ((e.actors[0] == ground && e.actors[1] == a) || (e.actors[0] == a && e.actors[1] == ground))
+                events |= e.events;
+        return events;
+    };
+    const NxU32 touch = NX_NOTIFY_ON_TOUCH, start = NX_NOTIFY_ON_START_TOUCH, end = NX_NOTIFY_ON_END_TOUCH;
+    NxActor* stays = box(3);
+    NxActor* first = box(0);
+    w.Step(2);
+    w.scene->releaseActor(*first);
+    NxActor* second = box(0);
+    log.events.clear();
+    w.Step();
+    EXPECT_EQ(start | touch, eventsOf(second));
+    EXPECT_EQ(touch, eventsOf(stays));
+
+    second->setGlobalPosition(NxVec3(0, 4, 0));
+    log.events.clear();
+    w.Step();
+    EXPECT_EQ(end, eventsOf(second));
+    second->setGlobalPosition(NxVec3(0, 0.5f, 0));
+    second->setLinearVelocity(NxVec3(0, 0, 0));
+    log.events.clear();
+    w.Step();
+    EXPECT_EQ(start | touch, eventsOf(second));
+    EXPECT_EQ(touch, eventsOf(stays));
+    EXPECT_EQ(2u, log.events.size());
+}
+
+// A fast body with a motion threshold: Bullet adds predicted contacts of its own beside the pair's
+// manifold, and the pair still makes one report a step.
+TEST(NxSceneReports, AFastBodysPairReportsOnceAStep)
+{
+    KitWorld w;
+    ContactLog log;
+    w.scene->setUserContactReport(&log);
+    w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ALL);
+    NxActor* ground = w.Ground();
+    NxSphereShapeDesc ball;
+    ball.radius = 0.1f;
+    NxBodyDesc body;
+    body.CCDMotionThreshold = 0.01f;
+    body.linearVelocity = NxVec3(0, -30, 0);
+    NxActorDesc desc;
+    desc.body = &body;
+    desc.density = 1;
+    desc.globalPose.t = NxVec3(0, 1.5f, 0);
+    desc.shapes.push_back(&ball);
+    NxActor* fast = w.scene->createActor(desc);
+    ASSERT_NE(fast, nullptr);
+    int reports = 0, starts = 0;
+    for (int step = 0; step < 30; ++step)
+    {
+        log.events.clear();
+        w.Step();
+        int ofPair = 0;
+        for (const ContactEvent& e : log.events)
+            if ((e.actors[0] == ground && e.actors[1] == fast) || (e.actors[0] == fast && e.actors[1] == ground))
+            {
+                ++ofPair;
+                starts += (e.events & NX_NOTIFY_ON_START_TOUCH) ? 1 : 0;
+            }
+        EXPECT_LE(ofPair, 1) << "step " << step;
+        reports += ofPair;
+    }
+    EXPECT_GT(reports, 0);
+    EXPECT_EQ(1, starts);
+}

@@ -148,6 +148,48 @@ TEST(NxScene, FrictionAndRestitutionFollowMaterials)
     EXPECT_TRUE(cap.Contains("createMaterial: invalid material description"));
 }
 
+// A block held on a slope by its material starts sliding once the material loses its friction
+// between steps, and stops again when a new material with friction takes over the slot's shapes.
+TEST(NxScene, MaterialsChangedBetweenStepsActOnTheNextContacts)
+{
+    KitWorld w;
+    NxMaterialDesc md;
+    md.dynamicFriction = md.staticFriction = 1;
+    md.frictionCombineMode = NX_CM_MIN;
+    NxMaterial* m = w.scene->createMaterial(md);
+    ASSERT_NE(m, nullptr);
+    NxBoxShapeDesc slope;
+    slope.dimensions = NxVec3(10, 0.5f, 10);
+    slope.materialIndex = m->getMaterialIndex();
+    slope.localPose.M.fromQuat(NxQuat::FromAngleAxis(20 * 3.14159265f / 180, NxVec3(0, 0, 1)));
+    w.Add(slope, NxVec3(0, -0.5f, 0));
+    NxBoxShapeDesc block;
+    block.dimensions = NxVec3(0.25f, 0.25f, 0.25f);
+    block.materialIndex = m->getMaterialIndex();
+    block.localPose.M = slope.localPose.M;
+    NxActor* b = w.Add(block, NxVec3(0, 0.3f, 0), 1);
+    w.Step(30);
+    NxVec3 start = b->getGlobalPosition();
+    w.Step(30);
+    EXPECT_LT((b->getGlobalPosition() - start).magnitude(), 0.05f);
+
+    m->setDynamicFriction(0);
+    m->setStaticFriction(0);
+    b->wakeUp();
+    start = b->getGlobalPosition();
+    w.Step(30);
+    EXPECT_GT((b->getGlobalPosition() - start).magnitude(), 0.3f);
+
+    // Released, the slot falls back to the default material (friction 0.5 both: it holds).
+    w.scene->releaseMaterial(*m);
+    b->setLinearVelocity(NxVec3(0, 0, 0));
+    b->wakeUp();
+    w.Step(30);
+    start = b->getGlobalPosition();
+    w.Step(30);
+    EXPECT_LT((b->getGlobalPosition() - start).magnitude(), 0.05f);
+}
+
 // A force lasts one simulate call: every sub-step of it, then gone; a call that runs no step drops it.
 TEST(NxScene, AForceActsInEverySubStepOfOneSimulateCall)
 {
