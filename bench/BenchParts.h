@@ -4,7 +4,10 @@
 // HoldForPart, so a file reads as a program of its own. bench/BenchMain.cpp picks the parts to run;
 // each runs in a process of its own with only its own benchmarks registered. The parts of a folder link
 // into one program: file-local helpers and types go in an anonymous namespace (or are static), since
-// two files' global names would meet at the link.
+// two files' global names would meet at the link. The parts also compile as one translation unit (see
+// velto_benchmarks in CMakeLists.txt), each file inside a namespace of its own after its headers: a file
+// includes its headers at its top, and a file that declares a name extern (which would land in that
+// namespace) compiles on its own.
 #pragma once
 
 #include <cstddef>

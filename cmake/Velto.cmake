@@ -26,6 +26,37 @@ function(velto_jumbo target)
   endif()
 endfunction()
 
+# velto_namespaced_source(<var> <src> <namespace> [<macro>=<value>...]): appends to <var> the text that
+# compiles <src> inside `namespace <namespace>` as one file of a batch (one translation unit of several
+# files whose file-local names may clash): first the file's #include and #if lines at file scope, so that
+# only its own code lands in the namespace (its headers' guards skip them there), then the file with the
+# given macros defined around it, then its own macros undefined so that they reach no later file. Its
+# includes must sit at file scope: a file with an `extern` declaration (which would land in the namespace,
+# or headers included in an extern "C" block) belongs in a translation unit of its own. The file becomes a
+# configure dependency, since the batch is written from its lines.
+function(velto_namespaced_source var src ns)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
+  file(STRINGS ${src} directives REGEX "^[ \t]*#[ \t]*(include|if|ifdef|ifndef|elif|else|endif)([^A-Za-z0-9_]|$)")
+  file(STRINGS ${src} defines REGEX "^[ \t]*#[ \t]*define[ \t]+[A-Za-z_]")
+  list(JOIN directives "\n" text)
+  string(APPEND text "\n")
+  foreach(macro IN LISTS ARGN)
+    string(REPLACE "=" " " macro "${macro}")
+    string(APPEND text "#define ${macro}\n")
+  endforeach()
+  string(APPEND text "namespace ${ns}\n{\n#include \"${src}\"\n} // namespace ${ns}\n")
+  foreach(macro IN LISTS ARGN)
+    string(REGEX REPLACE "=.*" "" macro "${macro}")
+    string(APPEND text "#undef ${macro}\n")
+  endforeach()
+  foreach(line IN LISTS defines)
+    if(line MATCHES "^[ \t]*#[ \t]*define[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
+      string(APPEND text "#undef ${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  set(${var} "${${var}}${text}" PARENT_SCOPE)
+endfunction()
+
 # Precompiled headers: test targets reuse one of the test framework and the standard library
 # (cmake/pch/Tests.h), those over the engine one that adds its common headers (cmake/pch/EngineTests.h),
 # benchmark programs one of Google Benchmark and their shared helpers (cmake/pch/Bench.h), the engine's

@@ -32,8 +32,6 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "bench/RatioRounds.h"
 
-extern char** environ;
-
 namespace
 {
 constexpr size_t kWindow = 1024;

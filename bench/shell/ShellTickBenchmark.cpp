@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -22,8 +23,6 @@
 #include "Classes/App/VeltoAppController.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Runtime/Utilities/PlatformClock.h"
-
-extern char** environ;
 
 namespace
 {

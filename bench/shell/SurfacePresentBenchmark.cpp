@@ -24,8 +24,6 @@
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 
-extern char** environ;
-
 namespace
 {
 const int kSystemW = 640;
