@@ -288,7 +288,7 @@ public:
     }
 
     // The parameterless script constructor ".ctor" (runs T::Ctor() when there is one).
-    void AddCtor() { AddMethod(".ctor", MethodShapeOf<false, void>::kShape, &InvokeDefaultCtor<T>); }
+    void AddCtor() { AddMethod(".ctor", MethodShapeOf<false, void>::kShape, DefaultCtorInvoker<T>()); }
 };
 
 // A new class record in the named image (the image is made when it does not exist yet).
@@ -309,7 +309,7 @@ template <class T> Class* FinishClass(Class* klass)
         T::Describe(builder);
     builder.FindMessages();
     if constexpr (!std::is_abstract_v<T>)
-        builder.AddMethodIfAbsent(".ctor", MethodShapeOf<false, void>::kShape, &InvokeDefaultCtor<T>);
+        builder.AddMethodIfAbsent(".ctor", MethodShapeOf<false, void>::kShape, DefaultCtorInvoker<T>());
     return klass;
 }
 
