@@ -9,6 +9,100 @@
 namespace zx
 {
 
+FieldBuilder& FieldBuilder::Public() { return Access(kFieldPublic); }
+FieldBuilder& FieldBuilder::Private() { return Access(kFieldPrivate); }
+FieldBuilder& FieldBuilder::Protected() { return Access(kFieldFamily); }
+FieldBuilder& FieldBuilder::ReadOnly()
+{
+    m_Field->flags |= kFieldInitOnly;
+    return *this;
+}
+FieldBuilder& FieldBuilder::NonSerialized()
+{
+    m_Field->flags |= kFieldNotSerialized;
+    return *this;
+}
+FieldBuilder& FieldBuilder::SerializeField() { return Attribute(Core().serializeField); }
+FieldBuilder& FieldBuilder::HideInInspector() { return Attribute(Core().hideInInspector); }
+FieldBuilder& FieldBuilder::FormerlySerializedAs(const char* oldName) { return Attribute(Core().formerlySerializedAs, oldName); }
+FieldBuilder& FieldBuilder::Attribute(Class* klass, const char* argument)
+{
+    m_Field->attributes.push_back({klass, argument, nullptr});
+    return *this;
+}
+FieldBuilder& FieldBuilder::AddAttribute(AttributeRecord&& record)
+{
+    m_Field->attributes.push_back(std::move(record));
+    return *this;
+}
+FieldBuilder& FieldBuilder::Access(uint32_t access)
+{
+    m_Field->flags = (m_Field->flags & ~kFieldAccessMask) | access;
+    return *this;
+}
+
+MethodBuilder& MethodBuilder::Virtual()
+{
+    m_Method->flags |= kMethodVirtual;
+    return *this;
+}
+MethodBuilder& MethodBuilder::Private()
+{
+    m_Method->flags = (m_Method->flags & ~7u) | kMethodPrivate;
+    return *this;
+}
+MethodBuilder& MethodBuilder::OpenGeneric()
+{
+    m_Method->isGeneric = true;
+    return *this;
+}
+MethodBuilder& MethodBuilder::Inflated()
+{
+    m_Method->isInflated = true;
+    return *this;
+}
+MethodBuilder& MethodBuilder::Attribute(Class* klass, const char* argument)
+{
+    m_Method->attributes.push_back({klass, argument, nullptr});
+    return *this;
+}
+MethodBuilder& MethodBuilder::AddAttribute(AttributeRecord&& record)
+{
+    m_Method->attributes.push_back(std::move(record));
+    return *this;
+}
+MethodBuilder& MethodBuilder::AddParamAttribute(size_t index, AttributeRecord&& record)
+{
+    if (m_Method->paramAttributes.size() <= index)
+        m_Method->paramAttributes.resize(index + 1);
+    m_Method->paramAttributes[index].push_back(std::move(record));
+    return *this;
+}
+
+void ClassBuilderBase::Attribute(Class* klass, const char* argument)
+{
+    m_Class->m_Attributes.push_back({klass, argument, nullptr});
+}
+void ClassBuilderBase::AddAttribute(AttributeRecord&& record) { m_Class->m_Attributes.push_back(std::move(record)); }
+
+Field* ClassBuilderBase::AddField(const char* name, TypeGetter type, size_t offset) { return AddField(name, type(), offset); }
+Field* ClassBuilderBase::AddStatic(const char* name, TypeGetter type, void* address) { return AddStatic(name, type(), address); }
+
+Method* ClassBuilderBase::AddMethod(const char* name, const MethodShape& shape, Invoker invoker)
+{
+    std::vector<Type*> params(shape.count);
+    for (uint32_t i = 0; i < shape.count; ++i)
+        params[i] = shape.params[i]();
+    Type* result = shape.result();
+    return AddMethod(name, std::move(params), result, shape.isStatic, invoker);
+}
+
+void ClassBuilderBase::AddMethodIfAbsent(const char* name, const MethodShape& shape, Invoker invoker)
+{
+    if (!HasMethod(name, shape.count))
+        AddMethod(name, shape, invoker);
+}
+
 Field* ClassBuilderBase::AddField(const char* name, Type* type, size_t offset)
 {
     if (!type)
@@ -83,6 +177,20 @@ Method* ClassBuilderBase::AddMethod(const char* name, std::vector<Type*> params,
             AssertString(Format("Method '%s' of class '%s' has a parameter type that is not registered", name, m_Class->FullName().c_str()));
     m_Class->m_Methods.push_back(method);
     return method;
+}
+
+Class* NewClassIn(const char* imageName, const char* nameSpace, const char* name, Class* parent)
+{
+    return NewClass(GetImage(imageName), nameSpace, name, parent);
+}
+
+void SetClassLayout(Class* klass, uint32_t instanceSize, RawConstructor raw)
+{
+    klass->m_InstanceSize = instanceSize;
+    if (raw)
+        klass->m_RawConstructor = raw;
+    else
+        klass->m_Flags |= kClassAbstract;
 }
 
 Class* NewValueClass(const char* imageName, const char* nameSpace, const char* name, uint32_t size, Class* parent)

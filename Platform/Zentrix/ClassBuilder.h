@@ -42,6 +42,7 @@ template <class C, class R, class... A> struct FnTraits<R (C::*)(A...)>
     using Args = std::tuple<A...>;
     static constexpr bool kStatic = false;
     static constexpr size_t kArity = sizeof...(A);
+    template <template <bool, class, class...> class S> using Shape = S<false, R, A...>;
 };
 template <class C, class R, class... A> struct FnTraits<R (C::*)(A...) const> : FnTraits<R (C::*)(A...)> {};
 template <class R, class... A> struct FnTraits<R (*)(A...)>
@@ -51,6 +52,7 @@ template <class R, class... A> struct FnTraits<R (*)(A...)>
     using Args = std::tuple<A...>;
     static constexpr bool kStatic = true;
     static constexpr size_t kArity = sizeof...(A);
+    template <template <bool, class, class...> class S> using Shape = S<true, R, A...>;
 };
 
 // The runtime type of a parameter, field or result of C++ type A.
@@ -67,6 +69,26 @@ template <class A> Type* TypeFor()
         constexpr bool kByRef = std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>;
         return kByRef ? &klass->m_ByRefType : &klass->m_Type;
     }
+}
+
+// Registration reads a method's types through a table made once per signature, so a describe block's
+// line costs one call of non-template code instead of an inlined list of lookups per method.
+using TypeGetter = Type* (*)();
+struct MethodShape
+{
+    const TypeGetter* params;
+    uint32_t count;
+    TypeGetter result;
+    bool isStatic;
+};
+template <bool kStatic, class R, class... A> struct MethodShapeOf
+{
+    static constexpr TypeGetter kParams[sizeof...(A) + 1] = {&TypeFor<A>..., nullptr};
+    static constexpr MethodShape kShape{kParams, sizeof...(A), &TypeFor<R>, kStatic};
+};
+template <class F> constexpr const MethodShape& ShapeOf()
+{
+    return FnTraits<F>::template Shape<MethodShapeOf>::kShape;
 }
 
 template <class C> C* ObjectAs(void* self)
@@ -99,11 +121,16 @@ template <class R> Object* ToResult(R&& r)
         return BoxRaw(ClassOf<D>(), &r);
 }
 
-template <auto F> Object* InvokeFunction(const Method& method, void* self, void** args)
+// The invoker of F (a member or free function): unpacks the arguments, calls F and boxes the result.
+// One function per F with the argument indices as its own parameters (no inner lambda to instantiate,
+// emit and inline for each of the thousands of methods).
+template <auto F, class Seq = std::make_index_sequence<FnTraits<decltype(F)>::kArity>> struct Thunk;
+template <auto F, size_t... I> struct Thunk<F, std::index_sequence<I...>>
 {
-    using Tr = FnTraits<decltype(F)>;
-    StackFrame frame(&method);
-    return [&]<size_t... I>(std::index_sequence<I...>) -> Object* {
+    static Object* Invoke(const Method& method, void* self, void** args)
+    {
+        using Tr = FnTraits<decltype(F)>;
+        StackFrame frame(&method);
         (void)args;
         if constexpr (Tr::kStatic)
         {
@@ -127,41 +154,36 @@ template <auto F> Object* InvokeFunction(const Method& method, void* self, void*
             else
                 return ToResult((object->*F)(ArgFrom<std::tuple_element_t<I, typename Tr::Args>>(args[I])...));
         }
-    }(std::make_index_sequence<Tr::kArity>{});
-}
+    }
+};
+template <auto F> inline constexpr Invoker InvokerOf = &Thunk<F>::Invoke;
 
 template <class T> Object* RawConstruct(void* memory) { return new (memory) T(); }
 
+// The builders below run once, at registration: their non-template work is out of line (ClassBuilder.cpp),
+// so the many describe lines that use them stay small calls.
 class FieldBuilder
 {
 public:
     explicit FieldBuilder(Field* field) : m_Field(field) {}
-    FieldBuilder& Public() { return Access(kFieldPublic); }
-    FieldBuilder& Private() { return Access(kFieldPrivate); }
-    FieldBuilder& Protected() { return Access(kFieldFamily); }
-    FieldBuilder& ReadOnly() { m_Field->flags |= kFieldInitOnly; return *this; }
-    FieldBuilder& NonSerialized() { m_Field->flags |= kFieldNotSerialized; return *this; }
-    FieldBuilder& SerializeField() { return Attribute(Core().serializeField); }
-    FieldBuilder& HideInInspector() { return Attribute(Core().hideInInspector); }
-    FieldBuilder& FormerlySerializedAs(const char* oldName) { return Attribute(Core().formerlySerializedAs, oldName); }
-    FieldBuilder& Attribute(Class* klass, const char* argument = "")
-    {
-        m_Field->attributes.push_back({klass, argument, nullptr});
-        return *this;
-    }
+    FieldBuilder& Public();
+    FieldBuilder& Private();
+    FieldBuilder& Protected();
+    FieldBuilder& ReadOnly();
+    FieldBuilder& NonSerialized();
+    FieldBuilder& SerializeField();
+    FieldBuilder& HideInInspector();
+    FieldBuilder& FormerlySerializedAs(const char* oldName);
+    FieldBuilder& Attribute(Class* klass, const char* argument = "");
     // An attribute of class A made with these constructor arguments (a Class* stands for its type).
     template <class A, class... Args> FieldBuilder& Attribute(Args... args)
     {
-        m_Field->attributes.push_back(MakeAttribute<A>(args...));
-        return *this;
+        return AddAttribute(MakeAttribute<A>(args...));
     }
 
 private:
-    FieldBuilder& Access(uint32_t access)
-    {
-        m_Field->flags = (m_Field->flags & ~kFieldAccessMask) | access;
-        return *this;
-    }
+    FieldBuilder& AddAttribute(AttributeRecord&& record);
+    FieldBuilder& Access(uint32_t access);
     Field* m_Field;
 };
 
@@ -170,31 +192,25 @@ class MethodBuilder
 public:
     explicit MethodBuilder(Method* method) : m_Method(method) {}
     // Marks a C++ virtual function, so lookups of the override by object work.
-    MethodBuilder& Virtual() { m_Method->flags |= kMethodVirtual; return *this; }
-    MethodBuilder& Private() { m_Method->flags = (m_Method->flags & ~7u) | kMethodPrivate; return *this; }
+    MethodBuilder& Virtual();
+    MethodBuilder& Private();
     // Marks an open generic method (never invoked or matched) or an instance of one.
-    MethodBuilder& OpenGeneric() { m_Method->isGeneric = true; return *this; }
-    MethodBuilder& Inflated() { m_Method->isInflated = true; return *this; }
-    MethodBuilder& Attribute(Class* klass, const char* argument = "")
-    {
-        m_Method->attributes.push_back({klass, argument, nullptr});
-        return *this;
-    }
+    MethodBuilder& OpenGeneric();
+    MethodBuilder& Inflated();
+    MethodBuilder& Attribute(Class* klass, const char* argument = "");
     template <class A, class... Args> MethodBuilder& Attribute(Args... args)
     {
-        m_Method->attributes.push_back(MakeAttribute<A>(args...));
-        return *this;
+        return AddAttribute(MakeAttribute<A>(args...));
     }
     // An attribute of the parameter at `index`.
     template <class A, class... Args> MethodBuilder& ParamAttribute(size_t index, Args... args)
     {
-        if (m_Method->paramAttributes.size() <= index)
-            m_Method->paramAttributes.resize(index + 1);
-        m_Method->paramAttributes[index].push_back(MakeAttribute<A>(args...));
-        return *this;
+        return AddParamAttribute(index, MakeAttribute<A>(args...));
     }
 
 private:
+    MethodBuilder& AddAttribute(AttributeRecord&& record);
+    MethodBuilder& AddParamAttribute(size_t index, AttributeRecord&& record);
     Method* m_Method;
 };
 
@@ -207,8 +223,8 @@ public:
     void Serializable() { m_Class->m_Flags |= kClassSerializable; }
     void Abstract() { m_Class->m_Flags |= kClassAbstract; }
     void Sealed() { m_Class->m_Flags |= kClassSealed; }
-    void Attribute(Class* klass, const char* argument = "") { m_Class->m_Attributes.push_back({klass, argument, nullptr}); }
-    template <class A, class... Args> void Attribute(Args... args) { m_Class->m_Attributes.push_back(MakeAttribute<A>(args...)); }
+    void Attribute(Class* klass, const char* argument = "");
+    template <class A, class... Args> void Attribute(Args... args) { AddAttribute(MakeAttribute<A>(args...)); }
     void Implements(Class* interfaceClass);
     // A named constant (literal static field).
     void Constant(const char* name, Type* type, int64_t value);
@@ -217,6 +233,13 @@ public:
     Field* AddField(const char* name, Type* type, size_t offset);
     Field* AddStatic(const char* name, Type* type, void* address);
     Method* AddMethod(const char* name, std::vector<Type*> params, Type* result, bool isStatic, Invoker invoker);
+    // The same with the types read through their getters: parameters first, then the result.
+    Field* AddField(const char* name, TypeGetter type, size_t offset);
+    Field* AddStatic(const char* name, TypeGetter type, void* address);
+    Method* AddMethod(const char* name, const MethodShape& shape, Invoker invoker);
+    // Adds the method unless the class already has one of that name and parameter count.
+    void AddMethodIfAbsent(const char* name, const MethodShape& shape, Invoker invoker);
+    void AddAttribute(AttributeRecord&& record);
 
     Class* m_Class;
     uint32_t m_FieldBias; // added to C++ offsets: the header size for value types
@@ -229,11 +252,11 @@ public:
 
     template <class M> FieldBuilder Field(const char* name, M T::*member)
     {
-        return FieldBuilder(AddField(name, TypeFor<M>(), OffsetOf(member)));
+        return FieldBuilder(AddField(name, &TypeFor<M>, OffsetOf(member)));
     }
     template <class M> FieldBuilder Static(const char* name, M* address)
     {
-        return FieldBuilder(AddStatic(name, TypeFor<M>(), address));
+        return FieldBuilder(AddStatic(name, &TypeFor<M>, address));
     }
     template <class V> void Constant(const char* name, V value)
     {
@@ -249,9 +272,7 @@ public:
     // An instance method (member function pointer) or static method (function pointer).
     template <auto F> MethodBuilder Method(const char* name)
     {
-        using Tr = FnTraits<decltype(F)>;
-        std::vector<Type*> params = ParamTypes<typename Tr::Args>(std::make_index_sequence<Tr::kArity>{});
-        return MethodBuilder(AddMethod(name, std::move(params), TypeFor<typename Tr::Ret>(), Tr::kStatic, &InvokeFunction<F>));
+        return MethodBuilder(AddMethod(name, ShapeOf<decltype(F)>(), InvokerOf<F>));
     }
 
     // Registers the lifecycle and message methods T itself declares (public, not overloaded).
@@ -261,42 +282,34 @@ public:
     if constexpr (requires { &T::name; })                                             \
         if constexpr (std::is_member_function_pointer_v<decltype(&T::name)>)          \
             if constexpr (std::is_same_v<typename FnTraits<decltype(&T::name)>::Owner, T>) \
-                AddMessage<&T::name>(#name);
+                AddMethodIfAbsent(#name, ShapeOf<decltype(&T::name)>(), InvokerOf<&T::name>);
 #include "Platform/Zentrix/MessageNames.inc"
 #undef ZX_MESSAGE
     }
 
     // The parameterless script constructor ".ctor" (runs T::Ctor() when there is one).
-    void AddCtor() { AddMethod(".ctor", {}, TypeFor<void>(), false, &InvokeDefaultCtor<T>); }
-
-private:
-    template <class Tuple, size_t... I> static std::vector<Type*> ParamTypes(std::index_sequence<I...>)
-    {
-        return std::vector<Type*>{TypeFor<std::tuple_element_t<I, Tuple>>()...};
-    }
-    template <auto F> void AddMessage(const char* name)
-    {
-        if (!HasMethod(name, FnTraits<decltype(F)>::kArity))
-            Method<F>(name);
-    }
+    void AddCtor() { AddMethod(".ctor", MethodShapeOf<false, void>::kShape, DefaultCtorInvoker<T>()); }
 };
+
+// A new class record in the named image (the image is made when it does not exist yet).
+Class* NewClassIn(const char* imageName, const char* nameSpace, const char* name, Class* parent);
+// Size and raw constructor of a class record; no raw constructor marks it abstract.
+void SetClassLayout(Class* klass, uint32_t instanceSize, RawConstructor raw);
 
 // Gives a class record its C++ type T: size, raw constructor, describe block, messages, ".ctor".
 template <class T> Class* FinishClass(Class* klass)
 {
-    klass->m_InstanceSize = sizeof(T);
     if constexpr (std::is_abstract_v<T>)
-        klass->m_Flags |= kClassAbstract;
+        SetClassLayout(klass, sizeof(T), nullptr);
     else
-        klass->m_RawConstructor = &RawConstruct<T>;
+        SetClassLayout(klass, sizeof(T), &RawConstruct<T>);
     ClassSlot<T>::s_Class = klass;
     ClassBuilder<T> builder(klass, 0);
     if constexpr (requires(ClassBuilder<T>& b) { T::Describe(b); })
         T::Describe(builder);
     builder.FindMessages();
     if constexpr (!std::is_abstract_v<T>)
-        if (!builder.HasMethod(".ctor", 0))
-            builder.AddCtor();
+        builder.AddMethodIfAbsent(".ctor", MethodShapeOf<false, void>::kShape, DefaultCtorInvoker<T>());
     return klass;
 }
 
@@ -304,7 +317,7 @@ template <class T> Class* FinishClass(Class* klass)
 template <class T, class Base> Class* RegisterClass(const char* imageName, const char* nameSpace, const char* name)
 {
     static_assert(std::is_base_of_v<Base, T> && std::is_base_of_v<Object, T>);
-    return FinishClass<T>(NewClass(GetImage(imageName), nameSpace, name, ClassOf<Base>()));
+    return FinishClass<T>(NewClassIn(imageName, nameSpace, name, ClassOf<Base>()));
 }
 
 // Gives a class the runtime made for itself (an attribute class its describe blocks attach) its C++ type
@@ -351,7 +364,7 @@ template <class E> Class* RegisterEnum(const char* imageName, const char* nameSp
 template <class I> Class* RegisterInterface(const char* imageName, const char* nameSpace, const char* name)
 {
     static_assert(!std::is_base_of_v<Object, I>);
-    Class* klass = NewClass(GetImage(imageName), nameSpace, name, nullptr);
+    Class* klass = NewClassIn(imageName, nameSpace, name, nullptr);
     klass->m_Flags |= kClassInterface | kClassAbstract;
     ClassSlot<I>::s_Class = klass;
     ClassBuilder<I> builder(klass, 0);

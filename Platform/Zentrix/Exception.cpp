@@ -10,6 +10,12 @@ namespace zx
 
 constinit thread_local StackFrame* StackFrame::s_Top = nullptr;
 
+Object* InvokeEmptyCtor(const Method& method, void*, void**)
+{
+    StackFrame frame(&method);
+    return nullptr;
+}
+
 std::string StackFrame::CurrentTrace()
 {
     std::string trace;

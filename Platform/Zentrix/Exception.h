@@ -154,5 +154,14 @@ template <class T> Object* InvokeDefaultCtor(const Method& method, void* self, v
         static_cast<T*>(static_cast<Object*>(self))->Ctor();
     return nullptr;
 }
+// The same for every class without a Ctor(): only the frame, one function shared by all of them.
+Object* InvokeEmptyCtor(const Method& method, void* self, void** args);
+template <class T> constexpr Invoker DefaultCtorInvoker()
+{
+    if constexpr (requires(T* t) { t->Ctor(); })
+        return &InvokeDefaultCtor<T>;
+    else
+        return &InvokeEmptyCtor;
+}
 
 } // namespace zx

@@ -121,7 +121,7 @@ void Resources::Describe(zx::ClassBuilder<Resources>& b)
     // Declared as returning Object[] (script arrays are covariant).
     b.AddMethod("FindObjectsOfTypeAll", {zx::TypeFor<TypeRef>()},
                 &zx::ArrayBase::GetArrayClass(zx::ClassOf<api::Object>(), 1)->m_Type, true,
-                &zx::InvokeFunction<&Resources::FindObjectsOfTypeAll>)
+                zx::InvokerOf<&Resources::FindObjectsOfTypeAll>)
         ->attributes = {zx::MakeAttribute<WrapperlessIcall>(),
                         zx::MakeAttribute<TypeInferenceRuleAttribute>(TypeInferenceRules::ArrayOfTypeReferencedByFirstArgument)};
     b.Method<&Resources::GetBuiltinResource>("GetBuiltinResource")

@@ -153,7 +153,7 @@ void Object::DescribeMembers(zx::ClassBuilder<Object>& b)
     // Declared as returning Object[] (script arrays are covariant), which no C++ type names here.
     b.AddMethod("FindObjectsOfType", {zx::TypeFor<zx::Ref<zx::SystemType>>()},
                 &zx::ArrayBase::GetArrayClass(zx::ClassOf<Object>(), 1)->m_Type, true,
-                &zx::InvokeFunction<&Object::FindObjectsOfType>);
+                zx::InvokerOf<&Object::FindObjectsOfType>);
     b.Method<static_cast<zx::Ref<Object> (*)(zx::Ref<zx::SystemType>)>(&Object::FindObjectOfType)>("FindObjectOfType");
 }
 
