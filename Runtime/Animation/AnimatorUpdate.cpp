@@ -59,7 +59,8 @@ constexpr size_t kJobsPerThread = 3;
 
 struct AnimatorRun
 {
-    JobFunc func;
+    Animator::JobStep step;
+    const Animator::FrameTimes* times;
     Animator* const* animators;
     size_t count;
 };
@@ -68,40 +69,44 @@ void* RunAnimatorRun(void* data)
 {
     const AnimatorRun& run = *static_cast<const AnimatorRun*>(data);
     for (size_t i = 0; i < run.count; ++i)
-        run.func(run.animators[i]);
+        if (StillPrepared(*run.animators[i]))
+            run.step(*run.animators[i], *run.times);
     return nullptr;
 }
 
-// Runs `func` for every animator of the list still prepared, in runs on the job workers; without a
-// scheduler, workers or a free group, on this thread.
-void RunAnimatorJobs(const dynamic_array<Animator*>& list, JobFunc func)
+// Runs `step` for every animator of the list still prepared, in runs on the job workers; without a
+// scheduler, workers or a free group, on this thread. The test for being prepared is made in the job, as
+// the step's own first read of the animator: nothing between the caller's listing and the job changes it,
+// and the thread that steps the animator is the one whose cache holds its data.
+void RunAnimatorJobs(const dynamic_array<Animator*>& list, Animator::JobStep step, const Animator::FrameTimes& times)
 {
     if (list.empty())
         return;
-    dynamic_array<Animator*> ready(kMemTempAlloc);
-    ready.reserve(list.size());
-    for (Animator* animator : list)
-        if (StillPrepared(*animator))
-            ready.push_back(animator);
     JobScheduler* jobs = AnimatorJobs();
     const size_t threads = jobs ? static_cast<size_t>(jobs->GetWorkerCount()) + 1 : 1;
-    const size_t runs = std::min(threads * kJobsPerThread, ready.size() / kMinAnimatorsPerJob);
+    const size_t runs = std::min(threads * kJobsPerThread, list.size() / kMinAnimatorsPerJob);
     const JobGroupID group = threads > 1 && runs > 1 ? jobs->BeginGroup(static_cast<int>(runs)) : -1;
     if (group < 0)
     {
-        for (Animator* animator : ready)
-            func(animator);
+        const AnimatorRun all{step, &times, list.data(), list.size()};
+        RunAnimatorRun(const_cast<AnimatorRun*>(&all));
         return;
     }
     dynamic_array<AnimatorRun> work(kMemTempAlloc);
+    dynamic_array<JobInfo> infos(kMemTempAlloc);
     work.resize_uninitialized(runs);
+    infos.resize_uninitialized(runs);
     for (size_t r = 0; r < runs; ++r)
     {
-        const size_t begin = ready.size() * r / runs, end = ready.size() * (r + 1) / runs;
-        work[r] = AnimatorRun{func, ready.data() + begin, end - begin};
-        if (!jobs->SubmitJob(group, &RunAnimatorRun, &work[r], nullptr))
-            RunAnimatorRun(&work[r]);
+        const size_t begin = list.size() * r / runs, end = list.size() * (r + 1) / runs;
+        work[r] = AnimatorRun{step, &times, list.data() + begin, end - begin};
+        infos[r] = JobInfo{&RunAnimatorRun, &work[r], nullptr};
     }
+    // In slices: from batch to batch and frame to frame each thread steps the same animators while no
+    // thread is late, so their data stays in its processor's cache.
+    if (!jobs->SubmitJobsInSlices(group, infos.data(), static_cast<int>(runs)))
+        for (AnimatorRun& run : work)
+            RunAnimatorRun(&run);
     jobs->WaitForGroup(group);
 }
 
@@ -137,9 +142,9 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
 {
     if (count == 0)
         return;
-    const bool playing = IsWorldPlaying();
+    const FrameTimes times{deltaTime, unscaledDeltaTime, IsWorldPlaying()};
     auto deltaOf = [&](const Animator& a) {
-        return a.m_UpdateMode == kUpdateUnscaledTime && playing ? unscaledDeltaTime : deltaTime;
+        return a.m_UpdateMode == kUpdateUnscaledTime && times.playing ? unscaledDeltaTime : deltaTime;
     };
 
     if (doFKMove)
@@ -149,12 +154,24 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
         for (size_t i = 0; i < count; ++i)
             if (animators[i]->Prepare())
                 list.push_back(animators[i]);
+        // Recording and playback move the recorder's cursor here; every other animator's first step only
+        // sets its own input's time, which its FK job does first.
         for (Animator* a : list)
-            a->InitStep(deltaOf(*a));
-        RunAnimatorJobs(list, &FKStepStatic);
-        for (Animator* a : list)
-            if (StillPrepared(*a))
-                a->FireAnimationEvents();
+            if (a->m_RecorderMode != 0)
+                a->InitStep(deltaOf(*a));
+        RunAnimatorJobs(
+            list,
+            [](Animator& a, const FrameTimes& t) {
+                if (a.m_RecorderMode == 0)
+                    a.InitStep(a.m_UpdateMode == kUpdateUnscaledTime && t.playing ? t.unscaledDeltaTime : t.deltaTime);
+                a.FKStep();
+            },
+            times);
+        // No handler runs when no clip has events, so none can add one during the loop.
+        if (AnimationClip::AnyClipMayHaveEvents())
+            for (Animator* a : list)
+                if (StillPrepared(*a))
+                    a->FireAnimationEvents();
         for (Animator* a : list)
             if (StillPrepared(*a))
                 a->ApplyOnAnimatorMove();
@@ -173,18 +190,48 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
         if (!a->Prepare() || !a->m_Visible)
             continue;
         writeList.push_back(a);
-        ka::ControllerWorkspace& ws = *a->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace;
-        ws.m_DoWrite = true;
         if (a->IsHuman())
         {
             humanList.push_back(a);
+            ka::ControllerWorkspace& ws = *a->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace;
+            ws.m_DoWrite = true;
             ws.m_DoIK = true;
         }
         ikPasses = std::max(ikPasses, a->m_DataSet.m_ControllerConstant->m_LayerCount);
     }
-    RunAnimatorJobs(humanList, &RetargetStepStatic);
-    RunAnimatorJobs(humanList, &AvatarIKAndEndStepStatic);
-    RunAnimatorJobs(humanList, &AvatarWriteStepStatic);
+    auto write = [](Animator& a, const FrameTimes&) { a.AvatarWriteStep(); };
+    auto writeBack = [&] {
+        for (Animator* a : writeList)
+        {
+            Velto::GameObject* go = a->GetGameObjectPtr();
+            if (go == nullptr || !go->IsActive() || !StillPrepared(*a))
+                continue;
+            a->WriteBackMainThread();
+            a->Record(deltaOf(*a));
+            if (ka::AvatarMemory* memory = a->m_DataSet.m_AvatarMemory)
+                memory->m_FirstEval = memory->m_FirstEval && deltaTime == 0;
+        }
+    };
+    if (humanList.empty())
+    {
+        // Only generic animators: each is written once, and nothing runs between this listing and its
+        // write, so its job marks it for writing itself.
+        RunAnimatorJobs(
+            writeList,
+            [](Animator& a, const FrameTimes&) {
+                a.m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace->m_DoWrite = true;
+                a.AvatarWriteStep();
+            },
+            times);
+        writeBack();
+        return;
+    }
+    for (Animator* a : writeList)
+        if (!a->IsHuman())
+            a->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace->m_DoWrite = true;
+    RunAnimatorJobs(humanList, [](Animator& a, const FrameTimes&) { a.RetargetStep(); }, times);
+    RunAnimatorJobs(humanList, [](Animator& a, const FrameTimes&) { a.AvatarIKAndEndStep(); }, times);
+    RunAnimatorJobs(humanList, write, times);
     for (uint32_t pass = 0; pass < ikPasses; ++pass)
     {
         for (Animator* a : humanList)
@@ -200,21 +247,11 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
             ws.m_DoIK = did;
             ws.m_DoWrite = did;
         }
-        RunAnimatorJobs(humanList, &AvatarIKAndEndStepStatic);
-        RunAnimatorJobs(humanList, &AvatarWriteStepStatic);
+        RunAnimatorJobs(humanList, [](Animator& a, const FrameTimes&) { a.AvatarIKAndEndStep(); }, times);
+        RunAnimatorJobs(humanList, write, times);
     }
-    RunAnimatorJobs(writeList, &AvatarWriteStepStatic);
-
-    for (Animator* a : writeList)
-    {
-        Velto::GameObject* go = a->GetGameObjectPtr();
-        if (go == nullptr || !go->IsActive() || !StillPrepared(*a))
-            continue;
-        a->WriteBackMainThread();
-        a->Record(deltaOf(*a));
-        if (ka::AvatarMemory* memory = a->m_DataSet.m_AvatarMemory)
-            memory->m_FirstEval = memory->m_FirstEval && deltaTime == 0;
-    }
+    RunAnimatorJobs(writeList, write, times);
+    writeBack();
 }
 
 void Animator::Update(float deltaTime)
