@@ -258,6 +258,7 @@ private:
     void ApplyBuiltinRootMotion();
     bool ApplyOnAnimatorIK(int layer);
     void WriteBackMainThread();
+    static void PrefetchForWriteBack(const Animator& animator);
 
     int32_t m_ManagerIndex = -1;
     int32_t m_FixedManagerIndex = -1;

@@ -114,6 +114,30 @@ void RunAnimatorJobs(const dynamic_array<Animator*>& list, Animator::JobStep ste
 Vector3f ToVector3(const ::math::float4& v) { return Vector3f(v.v[0], v.v[1], v.v[2]); }
 Quaternionf ToQuaternion(const ::math::float4& q) { return Quaternionf(q.v[0], q.v[1], q.v[2], q.v[3]); }
 
+// The main thread's write-back reads what the write jobs wrote on other processors, a few cache lines
+// an animator, most of them found through the one before (the transforms through their hierarchy): each
+// a miss of a few hundred cycles waited for in turn. Asking for the lines of an animator a few places
+// ahead lets those misses overlap.
+constexpr size_t kWriteBackPrefetchDistance = 4;
+
+// Lines the main thread writes are asked for as such (one transfer instead of a read and an upgrade).
+#if defined(__x86_64__)
+__attribute__((target("prfchw")))
+#endif
+void PrefetchLines(const void* object, size_t size, bool forWriting)
+{
+    if (object == nullptr)
+        return;
+    const char* p = static_cast<const char*>(object);
+    for (size_t offset = 0; offset < size; offset += 64)
+    {
+        if (forWriting)
+            __builtin_prefetch(p + offset, 1);
+        else
+            __builtin_prefetch(p + offset, 0);
+    }
+}
+
 void Observe(Animator& animator, Animator::PipelineStep step)
 {
     if (s_PipelineObserver)
@@ -136,6 +160,19 @@ bool Animator::HasRootMotion() const
 }
 
 // ---- The batch --------------------------------------------------------------------------------------------
+
+void Animator::PrefetchForWriteBack(const Animator& animator)
+{
+    const KinemorDataSet& d = animator.m_DataSet;
+    PrefetchLines(animator.GetGameObjectPtr(), 64, false);
+    PrefetchLines(d.m_AvatarMemory, 64, true);
+    PrefetchLines(d.m_AvatarWorkspace, 64, false);
+    PrefetchLines(d.m_AvatarOutput, 64, false);
+    if (const AnimatorGenericBindingConstant* bindings = d.m_GenericBindings)
+        for (const BoundCurve& curve : bindings->transformBindings)
+            PrefetchLines(curve.targetObject, sizeof(Transform), true);
+    PrefetchLines(animator.m_AvatarTransform, sizeof(Transform), true);
+}
 
 void Animator::UpdateAvatars(Animator* const* animators, size_t count, float deltaTime, bool doFKMove,
                              bool doRetargetIKWrite, float unscaledDeltaTime)
@@ -201,8 +238,11 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
     }
     auto write = [](Animator& a, const FrameTimes&) { a.AvatarWriteStep(); };
     auto writeBack = [&] {
-        for (Animator* a : writeList)
+        for (size_t i = 0; i < writeList.size(); ++i)
         {
+            Animator* a = writeList[i];
+            if (i + kWriteBackPrefetchDistance < writeList.size())
+                PrefetchForWriteBack(*writeList[i + kWriteBackPrefetchDistance]);
             Velto::GameObject* go = a->GetGameObjectPtr();
             if (go == nullptr || !go->IsActive() || !StillPrepared(*a))
                 continue;
