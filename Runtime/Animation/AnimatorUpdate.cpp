@@ -269,11 +269,19 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
     for (Animator* a : writeList)
         if (!a->IsHuman())
             a->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace->m_DoWrite = true;
-    RunAnimatorJobs(humanList, [](Animator& a, const FrameTimes&) { a.RetargetStep(); }, times);
-    RunAnimatorJobs(humanList, [](Animator& a, const FrameTimes&) { a.AvatarIKAndEndStep(); }, times);
-    RunAnimatorJobs(humanList, write, times);
+    // Retargeting, IK and the write of one animator read and write only its own records, so each job takes
+    // its animators through all three (one batch, not one a step).
+    RunAnimatorJobs(
+        humanList,
+        [](Animator& a, const FrameTimes&) {
+            a.RetargetStep();
+            a.AvatarIKAndEndStep();
+            a.AvatarWriteStep();
+        },
+        times);
     for (uint32_t pass = 0; pass < ikPasses; ++pass)
     {
+        bool anyIK = false;
         for (Animator* a : humanList)
         {
             if (!StillPrepared(*a))
@@ -286,9 +294,17 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
             ka::ControllerWorkspace& ws = *a->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace;
             ws.m_DoIK = did;
             ws.m_DoWrite = did;
+            anyIK = anyIK || did;
         }
-        RunAnimatorJobs(humanList, [](Animator& a, const FrameTimes&) { a.AvatarIKAndEndStep(); }, times);
-        RunAnimatorJobs(humanList, write, times);
+        // A pass in which no animator's IK callback ran has nothing to solve or write.
+        if (anyIK)
+            RunAnimatorJobs(
+                humanList,
+                [](Animator& a, const FrameTimes&) {
+                    a.AvatarIKAndEndStep();
+                    a.AvatarWriteStep();
+                },
+                times);
     }
     RunAnimatorJobs(writeList, write, times);
     writeBack();
