@@ -139,11 +139,15 @@ TEST(JobScheduler, SleepingWorkersAllWakeForABatch)
     }
 }
 
+void* ThisThreadTag()
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(std::hash<std::thread::id>()(std::this_thread::get_id())));
+}
+
 void* RecordThread(void* data)
 {
-    Rendezvous& r = *static_cast<Rendezvous*>(data);
-    MeetTheOthers(&r);
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(std::hash<std::thread::id>()(std::this_thread::get_id())));
+    MeetTheOthers(data);
+    return ThisThreadTag();
 }
 
 TEST(JobScheduler, SlicesGoToTheSameThreadBatchAfterBatch)
@@ -167,8 +171,7 @@ TEST(JobScheduler, SlicesGoToTheSameThreadBatchAfterBatch)
         ASSERT_TRUE(scheduler.SubmitJobsInSlices(group, jobs.data(), r.expected));
         scheduler.WaitForGroup(group);
         ASSERT_EQ(r.arrived.load(), r.expected);
-        EXPECT_EQ(ran[0], reinterpret_cast<void*>(static_cast<uintptr_t>(std::hash<std::thread::id>()(std::this_thread::get_id()))))
-            << "batch " << batch;
+        EXPECT_EQ(ran[0], ThisThreadTag()) << "batch " << batch;
         EXPECT_EQ(std::set<void*>(ran.begin(), ran.end()).size(), ran.size()) << "batch " << batch;
         if (batch == 0)
             first = ran;
@@ -204,7 +207,8 @@ TEST(JobScheduler, EveryJobOfSlicesRunsOnce)
             }
             scheduler.WaitForGroup(group);
             for (int i = 0; i < count; ++i)
-                ASSERT_EQ(results[i], reinterpret_cast<void*>(intptr_t(i) * i)) << workers << " workers, " << count << " jobs, job " << i;
+                ASSERT_EQ(results[i], reinterpret_cast<void*>(intptr_t(i) * i))
+                    << workers << " workers, " << count << " jobs, job " << i;
         }
     }
 }
