@@ -241,21 +241,37 @@ bool JobScheduler::FetchNextJob(int& threadGroup, JobInfo& job, int slot)
     if (threadGroup >= 0 && threadGroup == m_ActiveGroup.load() && FetchJobInGroup(threadGroup, job, slot))
         return true;
 
-    ScanLock lock(m_Lock);
-    if (threadGroup >= 0)
-        m_Groups[threadGroup].workersInGroup.fetch_sub(1);
-    const int start = m_ActiveGroup.load();
-    for (int n = 0; n < m_GroupCount; ++n)
+    // Under the lock a worker only changes groups (so that BeginGroup never resets a group a worker is
+    // in); it takes its job after, as in the fast path: at the start of a batch every worker comes here at
+    // once, and each one's turn at the lock is what the last of them waits for.
+    int joined = -1;
     {
-        const int candidate = (start + n) % m_GroupCount;
-        if (FetchJobInGroup(candidate, job, slot))
+        ScanLock lock(m_Lock);
+        if (threadGroup >= 0)
+            m_Groups[threadGroup].workersInGroup.fetch_sub(1);
+        threadGroup = -1;
+        const int start = m_ActiveGroup.load();
+        for (int n = 0; n < m_GroupCount && joined < 0; ++n)
         {
-            m_Groups[candidate].workersInGroup.fetch_add(1);
-            m_ActiveGroup.store(candidate);
-            threadGroup = candidate;
-            return true;
+            const int candidate = (start + n) % m_GroupCount;
+            if (m_Groups[candidate].nextJob.load() < m_Groups[candidate].jobsAdded.load())
+            {
+                m_Groups[candidate].workersInGroup.fetch_add(1);
+                // Every worker reads it before each job: written only when it changes.
+                if (m_ActiveGroup.load(std::memory_order_relaxed) != candidate)
+                    m_ActiveGroup.store(candidate);
+                joined = candidate;
+            }
         }
     }
+    if (joined < 0)
+        return false;
+    threadGroup = joined;
+    if (FetchJobInGroup(joined, job, slot))
+        return true;
+    // Others took the jobs meanwhile: an idle worker is in no group.
+    ScanLock lock(m_Lock);
+    m_Groups[joined].workersInGroup.fetch_sub(1);
     threadGroup = -1;
     return false;
 }
