@@ -3,6 +3,7 @@
 // IK callbacks, the write jobs and the main-thread write-back). The main thread waits for every job group
 // before it goes on, so no main-thread step overlaps a job.
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
@@ -136,6 +137,17 @@ void PrefetchLines(const void* object, size_t size, bool forWriting)
         else
             __builtin_prefetch(p + offset, 0);
     }
+}
+
+// Stores `value` unless `target` already holds exactly its bits. Values a step sets every frame (the
+// input's time, the avatar root's pose) are mostly unchanged: not writing them leaves the cache line
+// shared between the main thread and the job thread that both read it, instead of taking it from the
+// other processor every frame.
+template<class T>
+void StoreIfChanged(T& target, const T& value)
+{
+    if (std::memcmp(&target, &value, sizeof(T)) != 0)
+        target = value;
 }
 
 void Observe(Animator& animator, Animator::PipelineStep step)
@@ -323,7 +335,7 @@ void Animator::InitStep(float deltaTime)
     if (m_RecorderMode == 2 && m_Speed < 0)
         SetPlaybackTimeInternal(GetAvatarPlayback().CursorTime() + m_Speed * deltaTime);
     else if (m_DataSet.m_AvatarInput)
-        m_DataSet.m_AvatarInput->m_DeltaTime = m_Speed * deltaTime;
+        StoreIfChanged(m_DataSet.m_AvatarInput->m_DeltaTime, m_Speed * deltaTime);
     if (IsPlayingBack() && m_DataSet.m_AvatarInput)
     {
         m_DataSet.m_AvatarInput->m_DeltaTime = m_PlaybackDeltaTime;
@@ -459,9 +471,9 @@ void Animator::ApplyOnAnimatorMove()
     // The next step starts from wherever the object ended up.
     if (d.m_AvatarMemory)
     {
-        d.m_AvatarMemory->m_AvatarX.t = ToFloat4(transform.GetPosition(), 0);
+        StoreIfChanged(d.m_AvatarMemory->m_AvatarX.t, ToFloat4(transform.GetPosition(), 0));
         const Quaternionf r = transform.GetRotation();
-        d.m_AvatarMemory->m_AvatarX.q = ::math::float4(r.x, r.y, r.z, r.w);
+        StoreIfChanged(d.m_AvatarMemory->m_AvatarX.q, ::math::float4(r.x, r.y, r.z, r.w));
     }
 }
 
