@@ -261,7 +261,7 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
             a->WriteBackMainThread();
             a->Record(deltaOf(*a));
             if (ka::AvatarMemory* memory = a->m_DataSet.m_AvatarMemory)
-                memory->m_FirstEval = memory->m_FirstEval && deltaTime == 0;
+                StoreIfChanged(memory->m_FirstEval, memory->m_FirstEval && deltaTime == 0);
         }
     };
     if (humanList.empty())
@@ -373,8 +373,8 @@ void Animator::FKStep()
     const ka::AvatarConstant& avatar = *d.m_AvatarConstant;
     const bool human = avatar.IsHuman();
     const bool rootMotion = human || avatar.m_RootMotionBoneIndex != -1;
-    m_DeltaPosition = Vector3f(0, 0, 0);
-    m_DeltaRotation = Quaternionf::identity();
+    StoreIfChanged(m_DeltaPosition, Vector3f(0, 0, 0));
+    StoreIfChanged(m_DeltaRotation, Quaternionf::identity());
     const ka::AnimationSet* set = d.m_AnimationSetBindings ? d.m_AnimationSetBindings->animationSet : nullptr;
     ka::EvaluateAvatarSM(d.m_AvatarConstant, d.m_AvatarInput, d.m_AvatarOutput, d.m_AvatarMemory, d.m_AvatarWorkspace,
                          d.m_ControllerConstant, set);
