@@ -172,6 +172,14 @@ public:
     typedef void PipelineObserver(Animator& animator, PipelineStep step);
     // Tests: called at the steps above (the write step from job threads).
     static void SetPipelineObserver(PipelineObserver* observer);
+    // What a pipeline step run in a job needs of the frame.
+    struct FrameTimes
+    {
+        float deltaTime;
+        float unscaledDeltaTime;
+        bool playing;
+    };
+    typedef void (*JobStep)(Animator& animator, const FrameTimes& times);
     // Job entry points: each runs its step on the animator it is given.
     static void* FKStepStatic(void* animator);
     static void* RetargetStepStatic(void* animator);
@@ -250,6 +258,7 @@ private:
     void ApplyBuiltinRootMotion();
     bool ApplyOnAnimatorIK(int layer);
     void WriteBackMainThread();
+    static void PrefetchForWriteBack(const Animator& animator);
 
     int32_t m_ManagerIndex = -1;
     int32_t m_FixedManagerIndex = -1;

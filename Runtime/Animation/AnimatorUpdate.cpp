@@ -3,6 +3,7 @@
 // IK callbacks, the write jobs and the main-thread write-back). The main thread waits for every job group
 // before it goes on, so no main-thread step overlaps a job.
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
@@ -59,7 +60,8 @@ constexpr size_t kJobsPerThread = 3;
 
 struct AnimatorRun
 {
-    JobFunc func;
+    Animator::JobStep step;
+    const Animator::FrameTimes* times;
     Animator* const* animators;
     size_t count;
 };
@@ -68,46 +70,85 @@ void* RunAnimatorRun(void* data)
 {
     const AnimatorRun& run = *static_cast<const AnimatorRun*>(data);
     for (size_t i = 0; i < run.count; ++i)
-        run.func(run.animators[i]);
+        if (StillPrepared(*run.animators[i]))
+            run.step(*run.animators[i], *run.times);
     return nullptr;
 }
 
-// Runs `func` for every animator of the list still prepared, in runs on the job workers; without a
-// scheduler, workers or a free group, on this thread.
-void RunAnimatorJobs(const dynamic_array<Animator*>& list, JobFunc func)
+// Runs `step` for every animator of the list still prepared, in runs on the job workers; without a
+// scheduler, workers or a free group, on this thread. The test for being prepared is made in the job, as
+// the step's own first read of the animator: nothing between the caller's listing and the job changes it,
+// and the thread that steps the animator is the one whose cache holds its data.
+void RunAnimatorJobs(const dynamic_array<Animator*>& list, Animator::JobStep step, const Animator::FrameTimes& times)
 {
     if (list.empty())
         return;
-    dynamic_array<Animator*> ready(kMemTempAlloc);
-    ready.reserve(list.size());
-    for (Animator* animator : list)
-        if (StillPrepared(*animator))
-            ready.push_back(animator);
     JobScheduler* jobs = AnimatorJobs();
     const size_t threads = jobs ? static_cast<size_t>(jobs->GetWorkerCount()) + 1 : 1;
-    const size_t runs = std::min(threads * kJobsPerThread, ready.size() / kMinAnimatorsPerJob);
+    const size_t runs = std::min(threads * kJobsPerThread, list.size() / kMinAnimatorsPerJob);
     const JobGroupID group = threads > 1 && runs > 1 ? jobs->BeginGroup(static_cast<int>(runs)) : -1;
     if (group < 0)
     {
-        for (Animator* animator : ready)
-            func(animator);
+        const AnimatorRun all{step, &times, list.data(), list.size()};
+        RunAnimatorRun(const_cast<AnimatorRun*>(&all));
         return;
     }
     dynamic_array<AnimatorRun> work(kMemTempAlloc);
+    dynamic_array<JobInfo> infos(kMemTempAlloc);
     work.resize_uninitialized(runs);
+    infos.resize_uninitialized(runs);
     for (size_t r = 0; r < runs; ++r)
     {
-        const size_t begin = ready.size() * r / runs, end = ready.size() * (r + 1) / runs;
-        work[r] = AnimatorRun{func, ready.data() + begin, end - begin};
-        if (!jobs->SubmitJob(group, &RunAnimatorRun, &work[r], nullptr))
-            RunAnimatorRun(&work[r]);
+        const size_t begin = list.size() * r / runs, end = list.size() * (r + 1) / runs;
+        work[r] = AnimatorRun{step, &times, list.data() + begin, end - begin};
+        infos[r] = JobInfo{&RunAnimatorRun, &work[r], nullptr};
     }
+    // In slices: from batch to batch and frame to frame each thread steps the same animators while no
+    // thread is late, so their data stays in its processor's cache.
+    if (!jobs->SubmitJobsInSlices(group, infos.data(), static_cast<int>(runs)))
+        for (AnimatorRun& run : work)
+            RunAnimatorRun(&run);
     jobs->WaitForGroup(group);
 }
 
 ::math::float4 ToFloat4(const Vector3f& v, float w) { return ::math::float4(v.x, v.y, v.z, w); }
 Vector3f ToVector3(const ::math::float4& v) { return Vector3f(v.v[0], v.v[1], v.v[2]); }
 Quaternionf ToQuaternion(const ::math::float4& q) { return Quaternionf(q.v[0], q.v[1], q.v[2], q.v[3]); }
+
+// The main thread's write-back reads what the write jobs wrote on other processors, a few cache lines
+// an animator, most of them found through the one before (the transforms through their hierarchy): each
+// a miss of a few hundred cycles waited for in turn. Asking for the lines of an animator a few places
+// ahead lets those misses overlap.
+constexpr size_t kWriteBackPrefetchDistance = 4;
+
+// Lines the main thread writes are asked for as such (one transfer instead of a read and an upgrade).
+#if defined(__x86_64__)
+__attribute__((target("prfchw")))
+#endif
+void PrefetchLines(const void* object, size_t size, bool forWriting)
+{
+    if (object == nullptr)
+        return;
+    const char* p = static_cast<const char*>(object);
+    for (size_t offset = 0; offset < size; offset += 64)
+    {
+        if (forWriting)
+            __builtin_prefetch(p + offset, 1);
+        else
+            __builtin_prefetch(p + offset, 0);
+    }
+}
+
+// Stores `value` unless `target` already holds exactly its bits. Values a step sets every frame (the
+// input's time, the avatar root's pose) are mostly unchanged: not writing them leaves the cache line
+// shared between the main thread and the job thread that both read it, instead of taking it from the
+// other processor every frame.
+template<class T>
+void StoreIfChanged(T& target, const T& value)
+{
+    if (std::memcmp(&target, &value, sizeof(T)) != 0)
+        target = value;
+}
 
 void Observe(Animator& animator, Animator::PipelineStep step)
 {
@@ -132,14 +173,27 @@ bool Animator::HasRootMotion() const
 
 // ---- The batch --------------------------------------------------------------------------------------------
 
+void Animator::PrefetchForWriteBack(const Animator& animator)
+{
+    const KinemorDataSet& d = animator.m_DataSet;
+    PrefetchLines(animator.GetGameObjectPtr(), 64, false);
+    PrefetchLines(d.m_AvatarMemory, 64, true);
+    PrefetchLines(d.m_AvatarWorkspace, 64, false);
+    PrefetchLines(d.m_AvatarOutput, 64, false);
+    if (const AnimatorGenericBindingConstant* bindings = d.m_GenericBindings)
+        for (const BoundCurve& curve : bindings->transformBindings)
+            PrefetchLines(curve.targetObject, sizeof(Transform), true);
+    PrefetchLines(animator.m_AvatarTransform, sizeof(Transform), true);
+}
+
 void Animator::UpdateAvatars(Animator* const* animators, size_t count, float deltaTime, bool doFKMove,
                              bool doRetargetIKWrite, float unscaledDeltaTime)
 {
     if (count == 0)
         return;
-    const bool playing = IsWorldPlaying();
+    const FrameTimes times{deltaTime, unscaledDeltaTime, IsWorldPlaying()};
     auto deltaOf = [&](const Animator& a) {
-        return a.m_UpdateMode == kUpdateUnscaledTime && playing ? unscaledDeltaTime : deltaTime;
+        return a.m_UpdateMode == kUpdateUnscaledTime && times.playing ? unscaledDeltaTime : deltaTime;
     };
 
     if (doFKMove)
@@ -149,12 +203,24 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
         for (size_t i = 0; i < count; ++i)
             if (animators[i]->Prepare())
                 list.push_back(animators[i]);
+        // Recording and playback move the recorder's cursor here; every other animator's first step only
+        // sets its own input's time, which its FK job does first.
         for (Animator* a : list)
-            a->InitStep(deltaOf(*a));
-        RunAnimatorJobs(list, &FKStepStatic);
-        for (Animator* a : list)
-            if (StillPrepared(*a))
-                a->FireAnimationEvents();
+            if (a->m_RecorderMode != 0)
+                a->InitStep(deltaOf(*a));
+        RunAnimatorJobs(
+            list,
+            [](Animator& a, const FrameTimes& t) {
+                if (a.m_RecorderMode == 0)
+                    a.InitStep(a.m_UpdateMode == kUpdateUnscaledTime && t.playing ? t.unscaledDeltaTime : t.deltaTime);
+                a.FKStep();
+            },
+            times);
+        // No handler runs when no clip has events, so none can add one during the loop.
+        if (AnimationClip::AnyClipMayHaveEvents())
+            for (Animator* a : list)
+                if (StillPrepared(*a))
+                    a->FireAnimationEvents();
         for (Animator* a : list)
             if (StillPrepared(*a))
                 a->ApplyOnAnimatorMove();
@@ -173,20 +239,61 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
         if (!a->Prepare() || !a->m_Visible)
             continue;
         writeList.push_back(a);
-        ka::ControllerWorkspace& ws = *a->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace;
-        ws.m_DoWrite = true;
         if (a->IsHuman())
         {
             humanList.push_back(a);
+            ka::ControllerWorkspace& ws = *a->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace;
+            ws.m_DoWrite = true;
             ws.m_DoIK = true;
         }
         ikPasses = std::max(ikPasses, a->m_DataSet.m_ControllerConstant->m_LayerCount);
     }
-    RunAnimatorJobs(humanList, &RetargetStepStatic);
-    RunAnimatorJobs(humanList, &AvatarIKAndEndStepStatic);
-    RunAnimatorJobs(humanList, &AvatarWriteStepStatic);
+    auto write = [](Animator& a, const FrameTimes&) { a.AvatarWriteStep(); };
+    auto writeBack = [&] {
+        for (size_t i = 0; i < writeList.size(); ++i)
+        {
+            Animator* a = writeList[i];
+            if (i + kWriteBackPrefetchDistance < writeList.size())
+                PrefetchForWriteBack(*writeList[i + kWriteBackPrefetchDistance]);
+            Velto::GameObject* go = a->GetGameObjectPtr();
+            if (go == nullptr || !go->IsActive() || !StillPrepared(*a))
+                continue;
+            a->WriteBackMainThread();
+            a->Record(deltaOf(*a));
+            if (ka::AvatarMemory* memory = a->m_DataSet.m_AvatarMemory)
+                StoreIfChanged(memory->m_FirstEval, memory->m_FirstEval && deltaTime == 0);
+        }
+    };
+    if (humanList.empty())
+    {
+        // Only generic animators: each is written once, and nothing runs between this listing and its
+        // write, so its job marks it for writing itself.
+        RunAnimatorJobs(
+            writeList,
+            [](Animator& a, const FrameTimes&) {
+                a.m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace->m_DoWrite = true;
+                a.AvatarWriteStep();
+            },
+            times);
+        writeBack();
+        return;
+    }
+    for (Animator* a : writeList)
+        if (!a->IsHuman())
+            a->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace->m_DoWrite = true;
+    // Retargeting, IK and the write of one animator read and write only its own records, so each job takes
+    // its animators through all three (one batch, not one a step).
+    RunAnimatorJobs(
+        humanList,
+        [](Animator& a, const FrameTimes&) {
+            a.RetargetStep();
+            a.AvatarIKAndEndStep();
+            a.AvatarWriteStep();
+        },
+        times);
     for (uint32_t pass = 0; pass < ikPasses; ++pass)
     {
+        bool anyIK = false;
         for (Animator* a : humanList)
         {
             if (!StillPrepared(*a))
@@ -199,22 +306,20 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
             ka::ControllerWorkspace& ws = *a->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace;
             ws.m_DoIK = did;
             ws.m_DoWrite = did;
+            anyIK = anyIK || did;
         }
-        RunAnimatorJobs(humanList, &AvatarIKAndEndStepStatic);
-        RunAnimatorJobs(humanList, &AvatarWriteStepStatic);
+        // A pass in which no animator's IK callback ran has nothing to solve or write.
+        if (anyIK)
+            RunAnimatorJobs(
+                humanList,
+                [](Animator& a, const FrameTimes&) {
+                    a.AvatarIKAndEndStep();
+                    a.AvatarWriteStep();
+                },
+                times);
     }
-    RunAnimatorJobs(writeList, &AvatarWriteStepStatic);
-
-    for (Animator* a : writeList)
-    {
-        Velto::GameObject* go = a->GetGameObjectPtr();
-        if (go == nullptr || !go->IsActive() || !StillPrepared(*a))
-            continue;
-        a->WriteBackMainThread();
-        a->Record(deltaOf(*a));
-        if (ka::AvatarMemory* memory = a->m_DataSet.m_AvatarMemory)
-            memory->m_FirstEval = memory->m_FirstEval && deltaTime == 0;
-    }
+    RunAnimatorJobs(writeList, write, times);
+    writeBack();
 }
 
 void Animator::Update(float deltaTime)
@@ -230,7 +335,7 @@ void Animator::InitStep(float deltaTime)
     if (m_RecorderMode == 2 && m_Speed < 0)
         SetPlaybackTimeInternal(GetAvatarPlayback().CursorTime() + m_Speed * deltaTime);
     else if (m_DataSet.m_AvatarInput)
-        m_DataSet.m_AvatarInput->m_DeltaTime = m_Speed * deltaTime;
+        StoreIfChanged(m_DataSet.m_AvatarInput->m_DeltaTime, m_Speed * deltaTime);
     if (IsPlayingBack() && m_DataSet.m_AvatarInput)
     {
         m_DataSet.m_AvatarInput->m_DeltaTime = m_PlaybackDeltaTime;
@@ -268,8 +373,8 @@ void Animator::FKStep()
     const ka::AvatarConstant& avatar = *d.m_AvatarConstant;
     const bool human = avatar.IsHuman();
     const bool rootMotion = human || avatar.m_RootMotionBoneIndex != -1;
-    m_DeltaPosition = Vector3f(0, 0, 0);
-    m_DeltaRotation = Quaternionf::identity();
+    StoreIfChanged(m_DeltaPosition, Vector3f(0, 0, 0));
+    StoreIfChanged(m_DeltaRotation, Quaternionf::identity());
     const ka::AnimationSet* set = d.m_AnimationSetBindings ? d.m_AnimationSetBindings->animationSet : nullptr;
     ka::EvaluateAvatarSM(d.m_AvatarConstant, d.m_AvatarInput, d.m_AvatarOutput, d.m_AvatarMemory, d.m_AvatarWorkspace,
                          d.m_ControllerConstant, set);
@@ -366,9 +471,9 @@ void Animator::ApplyOnAnimatorMove()
     // The next step starts from wherever the object ended up.
     if (d.m_AvatarMemory)
     {
-        d.m_AvatarMemory->m_AvatarX.t = ToFloat4(transform.GetPosition(), 0);
+        StoreIfChanged(d.m_AvatarMemory->m_AvatarX.t, ToFloat4(transform.GetPosition(), 0));
         const Quaternionf r = transform.GetRotation();
-        d.m_AvatarMemory->m_AvatarX.q = ::math::float4(r.x, r.y, r.z, r.w);
+        StoreIfChanged(d.m_AvatarMemory->m_AvatarX.q, ::math::float4(r.x, r.y, r.z, r.w));
     }
 }
 

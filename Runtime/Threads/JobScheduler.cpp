@@ -77,6 +77,10 @@ private:
 };
 
 JobScheduler* g_JobScheduler = nullptr;
+
+// Which scheduler's worker this thread is, and its slot there (workers are slots 1 and up).
+thread_local const JobScheduler* t_WorkerOf = nullptr;
+thread_local int t_WorkerSlot = 0;
 } // namespace
 
 int JobScheduler::WorkerCountForProcessors(int processors)
@@ -90,11 +94,15 @@ JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
       m_ThreadCount(workerCount < 0 ? 0 : (workerCount > kMaxWorkers ? kMaxWorkers : workerCount))
 {
     m_Groups = new JobGroup[m_GroupCount];
+    for (int g = 0; g < m_GroupCount; ++g)
+        m_Groups[g].slices = new SliceCursor[m_ThreadCount + 1];
     m_Threads = m_ThreadCount ? new Thread[m_ThreadCount] : nullptr;
+    m_WorkerStarts = m_ThreadCount ? new WorkerStart[m_ThreadCount] : nullptr;
     for (int i = 0; i < m_ThreadCount; ++i)
     {
+        m_WorkerStarts[i] = WorkerStart{this, i + 1};
         m_Threads[i].SetName("VeltoWorker");
-        m_Threads[i].Run(&JobScheduler::WorkLoop, this, 0, firstProcessor < 0 ? -1 : firstProcessor + i);
+        m_Threads[i].Run(&JobScheduler::WorkLoop, &m_WorkerStarts[i], 0, firstProcessor < 0 ? -1 : firstProcessor + i);
     }
 }
 
@@ -108,6 +116,9 @@ JobScheduler::~JobScheduler()
             m_Threads[i].WaitForExit(true);
     }
     delete[] m_Threads;
+    delete[] m_WorkerStarts;
+    for (int g = 0; g < m_GroupCount; ++g)
+        delete[] m_Groups[g].slices;
     delete[] m_Groups;
 }
 
@@ -129,6 +140,7 @@ int JobScheduler::BeginGroupInternal(int jobCount, bool waitForWorkers)
         }
         group.nextJob.store(0);
         group.jobsAdded.store(0);
+        group.sliceCount = 0;
         const size_t count = jobCount > 0 ? static_cast<size_t>(jobCount) : 0;
         const size_t capacity = (count + kJobCapacityStep - 1) / kJobCapacityStep * kJobCapacityStep;
         if (capacity > group.jobs.capacity())
@@ -187,41 +199,79 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunc func, void* userData, v
     return true;
 }
 
-bool JobScheduler::FetchJobInGroup(int groupID, JobInfo& job)
+bool JobScheduler::FetchJobInGroup(int groupID, JobInfo& job, int slot)
 {
     JobGroup& group = m_Groups[groupID];
-    int index = group.nextJob.load();
-    while (index < group.jobsAdded.load())
+    if (group.jobsAdded.load() == 0)
+        return false;
+    const int slices = group.sliceCount;
+    if (slices == 0)
     {
-        if (group.nextJob.compare_exchange_weak(index, index + 1))
+        int index = group.nextJob.load();
+        while (index < group.jobsAdded.load())
         {
-            job = group.jobs[index];
-            return true;
+            if (group.nextJob.compare_exchange_weak(index, index + 1))
+            {
+                job = group.jobs[index];
+                return true;
+            }
+        }
+        return false;
+    }
+    // Its own slice first, then the following ones.
+    for (int n = 0; n < slices; ++n)
+    {
+        SliceCursor& cursor = group.slices[(slot + n) % slices];
+        int index = cursor.next.load();
+        while (index < cursor.end)
+        {
+            if (cursor.next.compare_exchange_weak(index, index + 1))
+            {
+                job = group.jobs[index];
+                group.nextJob.fetch_add(1);
+                return true;
+            }
         }
     }
     return false;
 }
 
-bool JobScheduler::FetchNextJob(int& threadGroup, JobInfo& job)
+bool JobScheduler::FetchNextJob(int& threadGroup, JobInfo& job, int slot)
 {
-    if (threadGroup >= 0 && threadGroup == m_ActiveGroup.load() && FetchJobInGroup(threadGroup, job))
+    if (threadGroup >= 0 && threadGroup == m_ActiveGroup.load() && FetchJobInGroup(threadGroup, job, slot))
         return true;
 
-    ScanLock lock(m_Lock);
-    if (threadGroup >= 0)
-        m_Groups[threadGroup].workersInGroup.fetch_sub(1);
-    const int start = m_ActiveGroup.load();
-    for (int n = 0; n < m_GroupCount; ++n)
+    // Under the lock a worker only changes groups (so that BeginGroup never resets a group a worker is
+    // in); it takes its job after, as in the fast path: at the start of a batch every worker comes here at
+    // once, and each one's turn at the lock is what the last of them waits for.
+    int joined = -1;
     {
-        const int candidate = (start + n) % m_GroupCount;
-        if (FetchJobInGroup(candidate, job))
+        ScanLock lock(m_Lock);
+        if (threadGroup >= 0)
+            m_Groups[threadGroup].workersInGroup.fetch_sub(1);
+        threadGroup = -1;
+        const int start = m_ActiveGroup.load();
+        for (int n = 0; n < m_GroupCount && joined < 0; ++n)
         {
-            m_Groups[candidate].workersInGroup.fetch_add(1);
-            m_ActiveGroup.store(candidate);
-            threadGroup = candidate;
-            return true;
+            const int candidate = (start + n) % m_GroupCount;
+            if (m_Groups[candidate].nextJob.load() < m_Groups[candidate].jobsAdded.load())
+            {
+                m_Groups[candidate].workersInGroup.fetch_add(1);
+                // Every worker reads it before each job: written only when it changes.
+                if (m_ActiveGroup.load(std::memory_order_relaxed) != candidate)
+                    m_ActiveGroup.store(candidate);
+                joined = candidate;
+            }
         }
     }
+    if (joined < 0)
+        return false;
+    threadGroup = joined;
+    if (FetchJobInGroup(joined, job, slot))
+        return true;
+    // Others took the jobs meanwhile: an idle worker is in no group.
+    ScanLock lock(m_Lock);
+    m_Groups[joined].workersInGroup.fetch_sub(1);
     threadGroup = -1;
     return false;
 }
@@ -238,17 +288,21 @@ void JobScheduler::ProcessJob(const JobInfo& job, int groupID)
 
 void* JobScheduler::WorkLoop(void* data)
 {
-    JobScheduler* scheduler = static_cast<JobScheduler*>(data);
+    const WorkerStart& start = *static_cast<const WorkerStart*>(data);
+    JobScheduler* scheduler = start.scheduler;
+    t_WorkerOf = scheduler;
+    t_WorkerSlot = start.slot;
     int threadGroup = -1;
     while (!scheduler->m_Quit.load())
     {
         JobInfo job;
-        if (scheduler->FetchNextJob(threadGroup, job))
+        if (scheduler->FetchNextJob(threadGroup, job, start.slot))
         {
-            // Two more for the jobs still waiting, for workers the batch's first wake did not reach.
+            // Two more for the jobs still waiting, for workers the batch's first wake did not reach (a batch
+            // in slices woke a worker for every slice at once).
             const JobGroup& group = scheduler->m_Groups[threadGroup];
             const int left = group.jobsAdded.load(std::memory_order_relaxed) - group.nextJob.load(std::memory_order_relaxed);
-            if (left > 0)
+            if (left > 0 && group.sliceCount == 0)
                 scheduler->AwakeIdleWorkerThreads(left < 2 ? left : 2);
             scheduler->ProcessJob(job, threadGroup);
             continue;
@@ -271,6 +325,55 @@ void* JobScheduler::WorkLoop(void* data)
         scheduler->m_Groups[threadGroup].workersInGroup.fetch_sub(1);
     }
     return nullptr;
+}
+
+int JobScheduler::SlotOfThisThread() const
+{
+    return t_WorkerOf == this ? t_WorkerSlot : 0;
+}
+
+bool JobScheduler::SubmitJobsInSlices(JobGroupID groupID, const JobInfo* jobs, int count)
+{
+    if (!IsValidGroup(groupID))
+    {
+        ErrorString("Invalid job group ID");
+        return false;
+    }
+    JobGroup& group = m_Groups[groupID];
+    if (count != static_cast<int>(group.jobs.size()) || group.jobsAdded.load() != 0 || group.pending.load() < 1)
+    {
+        ErrorString("JobScheduler: a batch in slices must be all the jobs the group was begun with");
+        return false;
+    }
+    if (m_ThreadCount == 0)
+    {
+        // Marked as taken and submitted before running, so a second submission is refused.
+        group.nextJob.store(count);
+        group.jobsAdded.store(count);
+        for (int i = 0; i < count; ++i)
+        {
+            void* value = jobs[i].func(jobs[i].userData);
+            if (jobs[i].result)
+                *jobs[i].result = value;
+        }
+        return true;
+    }
+    const int slices = count < m_ThreadCount + 1 ? count : m_ThreadCount + 1;
+    for (int i = 0; i < count; ++i)
+        group.jobs[i] = jobs[i];
+    for (int s = 0; s < slices; ++s)
+    {
+        group.slices[s].next.store(static_cast<int>(int64_t(count) * s / slices), std::memory_order_relaxed);
+        group.slices[s].end = static_cast<int>(int64_t(count) * (s + 1) / slices);
+    }
+    group.sliceCount = slices;
+    group.pending.fetch_add(count);
+    // Publishes the jobs and slices: a thread looks at them only after it sees the count.
+    group.jobsAdded.store(count);
+    // Every worker with a slice, in one call; none has to wait for another to wake it.
+    if (slices > 1)
+        AwakeIdleWorkerThreads(slices - 1);
+    return true;
 }
 
 bool JobScheduler::AnyJobLeft() const
@@ -331,9 +434,11 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
     JobGroup& group = m_Groups[groupID];
     if (group.pending.fetch_sub(1) - 1 != 0)
     {
-        m_ActiveGroup.store(groupID);
+        if (m_ActiveGroup.load(std::memory_order_relaxed) != groupID)
+            m_ActiveGroup.store(groupID);
+        const int slot = SlotOfThisThread();
         JobInfo job;
-        while (FetchJobInGroup(groupID, job))
+        while (FetchJobInGroup(groupID, job, slot))
             ProcessJob(job, groupID);
         // The last job's end signals the semaphore; once the count is seen at zero the wait below takes
         // that signal without blocking.

@@ -43,6 +43,13 @@ public:
     JobGroupID BeginGroup(int jobCount);
     // False for an invalid group or one already given all its announced jobs.
     bool SubmitJob(JobGroupID group, JobFunc func, void* userData, void** result);
+    // Submits all the group's announced jobs at once, cut into slices of consecutive jobs, one a thread:
+    // the caller's first (it runs it when it waits), then one each worker. Each thread takes its own
+    // slice's jobs before it helps with the others'. So batch after batch of the same size the same job
+    // index runs on the same thread while no thread is late, and the data a job works on stays in one
+    // processor's cache instead of moving between processors every batch. False (and nothing runs) for an
+    // invalid group or a count other than the group's announced one.
+    bool SubmitJobsInSlices(JobGroupID group, const JobInfo* jobs, int count);
     // Returns once every job of the group has finished, and frees the group.
     void WaitForGroup(JobGroupID group);
 
@@ -53,6 +60,12 @@ public:
     static int WorkerCountForProcessors(int processors);
 
 private:
+    // One slice's next job and end; a cache line each, as its owner and the threads helping it write it.
+    struct alignas(64) SliceCursor
+    {
+        std::atomic<int> next{0};
+        int end = 0;
+    };
     struct JobGroup
     {
         std::atomic<int> pending{-1};
@@ -60,13 +73,24 @@ private:
         std::atomic<int> nextJob{0};
         std::atomic<int> jobsAdded{0};
         dynamic_array<JobInfo, 8> jobs;
+        // Zero: jobs are handed out in order (nextJob is the next one). Otherwise the group was submitted
+        // in slices: nextJob counts the jobs taken, and a thread takes from `slices` (one a thread).
+        int sliceCount = 0;
+        SliceCursor* slices = nullptr;
         Semaphore doneSemaphore;
+    };
+    struct WorkerStart
+    {
+        JobScheduler* scheduler;
+        int slot;
     };
 
     static void* WorkLoop(void* data);
     int BeginGroupInternal(int jobCount, bool waitForWorkers);
-    bool FetchJobInGroup(int group, JobInfo& job);
-    bool FetchNextJob(int& threadGroup, JobInfo& job);
+    bool FetchJobInGroup(int group, JobInfo& job, int slot);
+    bool FetchNextJob(int& threadGroup, JobInfo& job, int slot);
+    // The slice a thread takes first: 0 for a thread that is not one of this scheduler's workers.
+    int SlotOfThisThread() const;
     void ProcessJob(const JobInfo& job, int group);
     void AwakeIdleWorkerThreads(int count);
     bool IsValidGroup(JobGroupID group) const { return group >= 0 && group < m_GroupCount; }
@@ -75,6 +99,7 @@ private:
     int m_GroupCount;
     int m_ThreadCount;
     Thread* m_Threads;
+    WorkerStart* m_WorkerStarts;
     std::atomic<bool> m_Quit{false};
     SimpleLock m_Lock;
     // Where idle workers sleep. A worker reads the epoch, looks for jobs a last time, and sleeps only if

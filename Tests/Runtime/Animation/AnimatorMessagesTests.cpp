@@ -32,6 +32,16 @@ public:
     void OnAnimatorIK(int32_t layer) { s_Calls.push_back("ik " + std::to_string(layer)); }
 };
 
+// Records, at the move step, where s_WatchedBone is.
+Transform* s_WatchedBone = nullptr;
+Vector3f s_BoneAtMove;
+class BoneWatcher : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<BoneWatcher>& b) { b.Method<&BoneWatcher::OnAnimatorMove>("OnAnimatorMove"); }
+    void OnAnimatorMove() { s_BoneAtMove = s_WatchedBone->GetLocalPosition(); }
+};
+
 // Clears the animator named in s_ClearTarget at its first event.
 class Clearer : public api::DuruZizezodov
 {
@@ -67,6 +77,7 @@ void RegisterMessageScripts()
     zx::RegisterClass<Mover, api::DuruZizezodov>(zx::kGameImageName, "AnimatorTest", "Mover");
     zx::RegisterClass<IKListener, api::DuruZizezodov>(zx::kGameImageName, "AnimatorTest", "IKListener");
     zx::RegisterClass<Clearer, api::DuruZizezodov>(zx::kGameImageName, "AnimatorTest", "Clearer");
+    zx::RegisterClass<BoneWatcher, api::DuruZizezodov>(zx::kGameImageName, "AnimatorTest", "BoneWatcher");
     zx::RegisterClass<ClipListEmptier, api::DuruZizezodov>(zx::kGameImageName, "AnimatorTest", "ClipListEmptier");
 }
 
@@ -152,6 +163,35 @@ TEST_F(AnimatorMessagesTest, AMoveHandlerTakesOverAndTheAvatarRootFollowsTheTran
     EXPECT_EQ(Vector3f(3, 0, 0), rig.root->GetTransform().GetPosition());
     EXPECT_EQ(3.0f, memory->m_AvatarX.t.v[0]);
     EXPECT_EQ(0.0f, memory->m_AvatarX.t.v[1]);
+}
+
+TEST_F(AnimatorMessagesTest, TheMoveStepSeesTheBonesAsTheLastFrameLeftThem)
+{
+    // A frame's write comes after every animator's move step (a plain generic crowd may write in its FK
+    // jobs only because nothing can see the difference). A move handler sees its bones unwritten...
+    Rig watched = MakeRig(MakeController());
+    AddTestScript(watched.root, "BoneWatcher");
+    s_WatchedBone = watched.bones[0];
+    watched.bones[0]->SetLocalPosition(Vector3f(7, 7, 7));
+    watched.animator->Update(0.1f);
+    EXPECT_EQ(Vector3f(7, 7, 7), s_BoneAtMove);
+    EXPECT_NE(Vector3f(7, 7, 7), watched.bones[0]->GetLocalPosition());
+
+    // ...and an animator below another one's bone ends the frame with its avatar memory where the other's
+    // write moved its root.
+    Rig outer = MakeRig(MakeController());
+    Rig inner = MakeRig(MakeController());
+    inner.root->GetTransform().SetParent(outer.bones[2], Transform::kLocalPositionStays);
+    ASSERT_TRUE(outer.animator->Prepare() && inner.animator->Prepare());
+    for (Transform* bone : outer.bones)
+        bone->SetLocalPosition(Vector3f(0, 0, 0));
+    const Vector3f before = inner.root->GetTransform().GetPosition();
+    Animator* both[2] = {outer.animator, inner.animator};
+    Animator::UpdateAvatars(both, 2, 0.1f, true, true, 0);
+    const Vector3f after = inner.root->GetTransform().GetPosition();
+    ASSERT_NE(before, after);
+    const ::math::float4 avatarX = inner.animator->GetDataSet().m_AvatarMemory->m_AvatarX.t;
+    EXPECT_EQ(after, Vector3f(avatarX.v[0], avatarX.v[1], avatarX.v[2]));
 }
 
 TEST_F(AnimatorMessagesTest, BuiltinRootMotionWithoutPhysicsPutsTheTransformOnTheAvatarRoot)

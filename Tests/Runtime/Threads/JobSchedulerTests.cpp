@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -135,6 +136,80 @@ TEST(JobScheduler, SleepingWorkersAllWakeForABatch)
         scheduler.WaitForGroup(group);
         EXPECT_EQ(r.arrived.load(), r.expected);
         EXPECT_EQ(r.threads.size(), size_t(r.expected)) << "batch " << batch;
+    }
+}
+
+void* ThisThreadTag()
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(std::hash<std::thread::id>()(std::this_thread::get_id())));
+}
+
+void* RecordThread(void* data)
+{
+    MeetTheOthers(data);
+    return ThisThreadTag();
+}
+
+TEST(JobScheduler, SlicesGoToTheSameThreadBatchAfterBatch)
+{
+    // One job a thread, each waiting for all the others: no thread can take a second job before every job
+    // has started, so each runs its own slice's job: the caller the first, each worker its own, in every
+    // batch. A hand-out in order gives the first jobs to whichever threads come first.
+    constexpr int kWorkers = 3;
+    JobScheduler scheduler(kWorkers, JobScheduler::kDefaultGroupCount);
+    std::vector<void*> first;
+    for (int batch = 0; batch < 4; ++batch)
+    {
+        Rendezvous r;
+        r.expected = kWorkers + 1;
+        std::vector<void*> ran(r.expected, nullptr);
+        std::vector<JobInfo> jobs;
+        for (int i = 0; i < r.expected; ++i)
+            jobs.push_back(JobInfo{&RecordThread, &r, &ran[i]});
+        const JobGroupID group = scheduler.BeginGroup(r.expected);
+        ASSERT_GE(group, 0);
+        ASSERT_TRUE(scheduler.SubmitJobsInSlices(group, jobs.data(), r.expected));
+        scheduler.WaitForGroup(group);
+        ASSERT_EQ(r.arrived.load(), r.expected);
+        EXPECT_EQ(ran[0], ThisThreadTag()) << "batch " << batch;
+        EXPECT_EQ(std::set<void*>(ran.begin(), ran.end()).size(), ran.size()) << "batch " << batch;
+        if (batch == 0)
+            first = ran;
+        else
+            EXPECT_EQ(ran, first) << "batch " << batch;
+    }
+}
+
+TEST(JobScheduler, EveryJobOfSlicesRunsOnce)
+{
+    // Uneven slices (more jobs than threads, fewer jobs than threads), with and without workers; a count
+    // other than the group's is refused and runs nothing.
+    for (int workers : {0, 1, 5})
+    {
+        JobScheduler scheduler(workers, JobScheduler::kDefaultGroupCount);
+        for (int count : {1, 3, 17, 1000})
+        {
+            std::vector<void*> results(count, nullptr);
+            std::vector<JobInfo> jobs;
+            for (int i = 0; i < count; ++i)
+                jobs.push_back(JobInfo{&Square, reinterpret_cast<void*>(intptr_t(i)), &results[i]});
+            const JobGroupID group = scheduler.BeginGroup(count);
+            ASSERT_GE(group, 0);
+            {
+                LogCapture capture;
+                EXPECT_FALSE(scheduler.SubmitJobsInSlices(group, jobs.data(), count + 1));
+                EXPECT_TRUE(capture.Contains("a batch in slices must be all the jobs the group was begun with"));
+            }
+            ASSERT_TRUE(scheduler.SubmitJobsInSlices(group, jobs.data(), count));
+            {
+                LogCapture capture;
+                EXPECT_FALSE(scheduler.SubmitJobsInSlices(group, jobs.data(), count));
+            }
+            scheduler.WaitForGroup(group);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(results[i], reinterpret_cast<void*>(intptr_t(i) * i))
+                    << workers << " workers, " << count << " jobs, job " << i;
+        }
     }
 }
 
