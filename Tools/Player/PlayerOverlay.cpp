@@ -26,9 +26,23 @@ const unsigned kGLSampleBuffers = 0x80A8;
 const unsigned kGLUnpackRowLength = 0x0CF2;
 const unsigned kGLUnpackAlignment = 0x0CF5;
 
+// A plain coloured rectangle, without text.
+OverlayRect Block(float x, float y, float width, float height, float r, float g, float b)
+{
+    OverlayRect rect;
+    rect.x = x;
+    rect.y = y;
+    rect.width = width;
+    rect.height = height;
+    rect.r = r;
+    rect.g = g;
+    rect.b = b;
+    return rect;
+}
+
 OverlayRect Rect(const KeyboardRect& frame, float r, float g, float b)
 {
-    return OverlayRect{float(frame.x), float(frame.y), float(frame.width), float(frame.height), r, g, b};
+    return Block(float(frame.x), float(frame.y), float(frame.width), float(frame.height), r, g, b);
 }
 
 void AddKeyboard(std::vector<OverlayRect>& rects)
@@ -74,9 +88,9 @@ void AddSpinner(std::vector<OverlayRect>& rects, int frame)
         const float angle = float(i) * 3.14159265f / 6.0f;
         const int age = (lit - i + 12) % 12;
         const float level = shade * (1.0f - 0.07f * float(age));
-        rects.push_back(OverlayRect{spinner->centerX + radius * std::sin(angle) - dot / 2.0f,
+        rects.push_back(Block(spinner->centerX + radius * std::sin(angle) - dot / 2.0f,
                                     spinner->centerY - radius * std::cos(angle) - dot / 2.0f, dot, dot, level, level,
-                                    level});
+                                    level));
     }
 }
 
@@ -89,11 +103,11 @@ void AddBanners(std::vector<OverlayRect>& rects)
             continue;
         const float x = view->centerX - view->bounds.width / 2.0f, y = view->centerY - view->bounds.height / 2.0f;
         const bool loaded = view->IsBannerLoaded();
-        rects.push_back(OverlayRect{x, y, view->bounds.width, view->bounds.height, loaded ? 0.05f : 0.5f,
-                                    loaded ? 0.1f : 0.5f, loaded ? 0.45f : 0.5f});
+        rects.push_back(Block(x, y, view->bounds.width, view->bounds.height, loaded ? 0.05f : 0.5f,
+                                    loaded ? 0.1f : 0.5f, loaded ? 0.45f : 0.5f));
         if (loaded)
-            rects.push_back(OverlayRect{x + 4.0f, y + view->bounds.height / 3.0f, view->bounds.width / 2.0f,
-                                        view->bounds.height / 3.0f, 0.6f, 0.75f, 1.0f});
+            rects.push_back(Block(x + 4.0f, y + view->bounds.height / 3.0f, view->bounds.width / 2.0f,
+                                        view->bounds.height / 3.0f, 0.6f, 0.75f, 1.0f));
     }
 }
 
@@ -130,14 +144,14 @@ void AddNativeView(std::vector<OverlayRect>& rects, const NativeView& view, floa
         filled = true;
     }
     if (filled)
-        rects.push_back(OverlayRect{x, y, view.width, view.height, rgb[0], rgb[1], rgb[2]});
+        rects.push_back(Block(x, y, view.width, view.height, rgb[0], rgb[1], rgb[2]));
     if (view.kind == NativeViewKind::kToolbar)
         for (const NativeToolbarItem& item : view.items)
             if (item.kind != NativeToolbarItem::kFlexibleSpace)
             {
                 const float shade = item.enabled ? 0.0f : 0.7f;
-                rects.push_back(OverlayRect{x + item.x + 10.0f, y + view.height / 2.0f - 8.0f, item.width - 20.0f,
-                                            16.0f, shade, item.enabled ? 0.48f : shade, item.enabled ? 1.0f : shade});
+                rects.push_back(Block(x + item.x + 10.0f, y + view.height / 2.0f - 8.0f, item.width - 20.0f,
+                                            16.0f, shade, item.enabled ? 0.48f : shade, item.enabled ? 1.0f : shade));
             }
     for (const auto& sub : view.GetSubviews())
         AddNativeView(rects, *sub, x, y, alpha);
@@ -146,7 +160,7 @@ void AddNativeView(std::vector<OverlayRect>& rects, const NativeView& view, floa
 OverlayRect Words(float x, float y, float width, float height, const float fill[3], const std::string& text,
                   const OverlayTextStyle& style)
 {
-    OverlayRect rect{x, y, width, height, fill[0], fill[1], fill[2]};
+    OverlayRect rect = Block(x, y, width, height, fill[0], fill[1], fill[2]);
     rect.text = text;
     rect.style = style;
     return rect;
@@ -172,9 +186,9 @@ void AddInterstitial(std::vector<OverlayRect>& rects, float viewWidth, float vie
     if (interstitial == nullptr)
         return;
     const float field[3] = {0.08f, 0.1f, 0.2f}, block[3] = {0.6f, 0.75f, 1.0f};
-    rects.push_back(OverlayRect{0.0f, 0.0f, viewWidth, viewHeight, field[0], field[1], field[2]});
+    rects.push_back(Block(0.0f, 0.0f, viewWidth, viewHeight, field[0], field[1], field[2]));
     const float x = viewWidth * 0.1f, y = viewHeight * 0.25f, w = viewWidth * 0.8f, h = viewHeight * 0.5f;
-    rects.push_back(OverlayRect{x, y, w, h, block[0], block[1], block[2]});
+    rects.push_back(Block(x, y, w, h, block[0], block[1], block[2]));
     rects.push_back(Words(x, y + h * 0.3f, w, 30.0f, block, "Test Ad", Style(26.0f, true, 0.08f, 0.1f, 0.2f)));
     OverlayTextStyle note = Style(14.0f, false, 0.08f, 0.1f, 0.2f);
     note.wrap = true;
@@ -198,7 +212,7 @@ void AddGameCenterScreen(std::vector<OverlayRect>& rects, float viewWidth, float
         return;
     const float sheet[3] = {0.94f, 0.94f, 0.96f}, bar[3] = {0.15f, 0.15f, 0.2f}, band[3] = {0.8f, 0.8f, 0.84f},
                 mine[3] = {0.72f, 0.8f, 0.95f};
-    rects.push_back(OverlayRect{0.0f, 0.0f, viewWidth, viewHeight, sheet[0], sheet[1], sheet[2]});
+    rects.push_back(Block(0.0f, 0.0f, viewWidth, viewHeight, sheet[0], sheet[1], sheet[2]));
     const float barHeight = std::min(64.0f, viewHeight * 0.12f);
     services::GCLeaderboardQuery query;
     query.category = center.GetScreenCategory();
@@ -269,7 +283,7 @@ void AddPopUp(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight
     const services::PopUpRecord& popUp = services::PopUps().front();
     const AlertLayout a = LayOutAlert(popUp, viewWidth, viewHeight);
     const float box[3] = {0.97f, 0.97f, 0.97f}, title[3] = {0.75f, 0.75f, 0.78f}, button[3] = {0.0f, 0.48f, 1.0f};
-    rects.push_back(OverlayRect{a.x, a.y, a.width, a.height, box[0], box[1], box[2]});
+    rects.push_back(Block(a.x, a.y, a.width, a.height, box[0], box[1], box[2]));
     rects.push_back(Words(a.x, a.y, a.width, a.titleHeight, title, popUp.title, Style(17.0f, true, 0.1f, 0.1f, 0.1f)));
     OverlayTextStyle message = Style(kAlertMessageSize, false, 0.15f, 0.15f, 0.15f);
     message.wrap = true;
