@@ -11,6 +11,7 @@
 #include "Platform/Services/JsonStore.h"
 #include "Platform/Services/ServiceClock.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PlatformFolders.h"
 
 namespace services
 {
@@ -44,7 +45,8 @@ GameCenter& GameCenter::Get()
 
 std::string GameCenter::StorePath(const char* name) const
 {
-    return (std::filesystem::path(m_Folder) / "GameCenter" / name).string();
+    // Unconfigured, the stores are the player's documents', as the store's are.
+    return JsonStorePath(m_Configured ? m_Folder : systeminfo::GetPersistentDataPath(), "GameCenter", name);
 }
 
 void GameCenter::Configure(const std::string& documentsFolder)

@@ -55,8 +55,20 @@ nlohmann::json ReadJsonStore(const std::string& path, const char* service)
     return value;
 }
 
+std::string JsonStorePath(const std::string& documents, const char* service, const char* name)
+{
+    if (documents.empty())
+        return std::string();
+    return (std::filesystem::path(documents) / service / name).string();
+}
+
 bool WriteJsonStore(const std::string& path, const nlohmann::json& value)
 {
+    if (path.empty())
+    {
+        ErrorString("The services have no documents folder to keep their stores in; nothing was written");
+        return false;
+    }
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     const std::string temporary = path + ".tmp";

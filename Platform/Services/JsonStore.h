@@ -15,6 +15,10 @@ namespace services
 // `service` names the service in the logged error ("Game Center", "Store").
 nlohmann::json ReadJsonStore(const std::string& path, const char* service);
 bool WriteJsonStore(const std::string& path, const nlohmann::json& value);
+// `documents`/`service`/`name`, or empty without a documents folder: a store is never read from or
+// written to whatever folder the process happens to run in. An empty path reads as a missing store and
+// refuses a write.
+std::string JsonStorePath(const std::string& documents, const char* service, const char* name);
 
 // A member of a JSON object, or `fallback` when absent, of another type or, for an integer, a number out
 // of the type's range (a fraction is cut towards zero).

@@ -51,7 +51,7 @@ std::string Store::Folder() const
 
 std::string Store::StorePath(const char* name) const
 {
-    return (std::filesystem::path(Folder()) / "Store" / name).string();
+    return JsonStorePath(Folder(), "Store", name);
 }
 
 int64_t Store::Now() const

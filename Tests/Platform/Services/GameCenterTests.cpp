@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Platform/Services/GameCenter.h"
+#include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -229,3 +230,44 @@ TEST_F(GameCenterTest, PlayersPhotosAndScreens)
     EXPECT_FALSE(gc().IsScreenShown());
 }
 } // namespace
+
+// A service nobody configured keeps its stores in the player's documents, and without a home folder it
+// writes nowhere: never into the folder the process runs in.
+TEST(GameCenterUnconfigured, ScoresGoToThePlayersDocumentsAndWithoutAHomeNowhere)
+{
+    TemporaryFolder scratch;
+    const std::filesystem::path home = std::filesystem::path(scratch.Path()) / "home";
+    const std::filesystem::path work = std::filesystem::path(scratch.Path()) / "work";
+    std::filesystem::create_directories(work);
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::string previousHome = GetApplicationHomeFolder();
+    std::filesystem::current_path(work);
+    GameCenter& gc = GameCenter::Get();
+    struct Case
+    {
+        std::string home;
+        bool stored;
+    };
+    for (const Case& c : {Case{home.string(), true}, Case{"", false}})
+    {
+        SCOPED_TRACE(c.home);
+        SetApplicationHomeFolder(c.home);
+        gc.Reset();
+        gc.SetNow(kNoon);
+        gc.Authenticate([](bool) {});
+        gc.RunPendingCompletions();
+        GCScore score;
+        score.category = "board";
+        score.value = 7;
+        bool failed = false;
+        LogCapture log;
+        gc.ReportScore(score, [&](bool f) { failed = f; });
+        gc.RunPendingCompletions();
+        EXPECT_EQ(!c.stored, failed);
+        EXPECT_EQ(c.stored, std::filesystem::exists(std::filesystem::path(c.home) / "Documents/GameCenter/leaderboards.json"));
+        EXPECT_TRUE(std::filesystem::is_empty(work));
+    }
+    gc.Reset();
+    SetApplicationHomeFolder(previousHome);
+    std::filesystem::current_path(before);
+}
