@@ -119,7 +119,9 @@ TEST_F(TimingTest, WallDatesParseInTheTwoIsoFormsOnly)
         int64_t value = -1;
         EXPECT_EQ(c.ok, ParseLocalWallDate(c.text, value)) << c.text;
         if (c.ok)
+        {
             EXPECT_EQ(c.seconds * 1000000 + c.micro, value) << c.text;
+        }
     }
     int64_t untouched = 7;
     EXPECT_FALSE(ParseLocalWallDate(nullptr, untouched));
