@@ -85,6 +85,24 @@ TEST(NxScene, AngularVelocityIsCappedByTheBodyLimit)
     EXPECT_NEAR(body->getAngularVelocity().magnitude(), 30, 1e-3f);
 }
 
+namespace
+{
+// A 20 degree slope and a small block resting on it, both of `material`; the block.
+NxActor* AddBlockOnSlope(KitWorld& w, NxMaterialIndex material)
+{
+    NxBoxShapeDesc slope;
+    slope.dimensions = NxVec3(10, 0.5f, 10);
+    slope.materialIndex = material;
+    slope.localPose.M.fromQuat(NxQuat::FromAngleAxis(20 * 3.14159265f / 180, NxVec3(0, 0, 1)));
+    w.Add(slope, NxVec3(0, -0.5f, 0));
+    NxBoxShapeDesc block;
+    block.dimensions = NxVec3(0.25f, 0.25f, 0.25f);
+    block.materialIndex = material;
+    block.localPose.M = slope.localPose.M;
+    return w.Add(block, NxVec3(0, 0.3f, 0), 1);
+}
+} // namespace
+
 TEST(NxScene, FrictionAndRestitutionFollowMaterials)
 {
     struct Case
@@ -101,17 +119,7 @@ TEST(NxScene, FrictionAndRestitutionFollowMaterials)
         md.frictionCombineMode = NX_CM_MIN;
         NxMaterial* m = w.scene->createMaterial(md);
         ASSERT_NE(m, nullptr);
-        // A 20 degree slope.
-        NxBoxShapeDesc slope;
-        slope.dimensions = NxVec3(10, 0.5f, 10);
-        slope.materialIndex = m->getMaterialIndex();
-        slope.localPose.M.fromQuat(NxQuat::FromAngleAxis(20 * 3.14159265f / 180, NxVec3(0, 0, 1)));
-        w.Add(slope, NxVec3(0, -0.5f, 0));
-        NxBoxShapeDesc block;
-        block.dimensions = NxVec3(0.25f, 0.25f, 0.25f);
-        block.materialIndex = m->getMaterialIndex();
-        block.localPose.M = slope.localPose.M;
-        NxActor* b = w.Add(block, NxVec3(0, 0.3f, 0), 1);
+        NxActor* b = AddBlockOnSlope(w, m->getMaterialIndex());
         const NxVec3 start = b->getGlobalPosition();
         w.Step(60);
         const float travelled = (b->getGlobalPosition() - start).magnitude();
@@ -158,16 +166,7 @@ TEST(NxScene, MaterialsChangedBetweenStepsActOnTheNextContacts)
     md.frictionCombineMode = NX_CM_MIN;
     NxMaterial* m = w.scene->createMaterial(md);
     ASSERT_NE(m, nullptr);
-    NxBoxShapeDesc slope;
-    slope.dimensions = NxVec3(10, 0.5f, 10);
-    slope.materialIndex = m->getMaterialIndex();
-    slope.localPose.M.fromQuat(NxQuat::FromAngleAxis(20 * 3.14159265f / 180, NxVec3(0, 0, 1)));
-    w.Add(slope, NxVec3(0, -0.5f, 0));
-    NxBoxShapeDesc block;
-    block.dimensions = NxVec3(0.25f, 0.25f, 0.25f);
-    block.materialIndex = m->getMaterialIndex();
-    block.localPose.M = slope.localPose.M;
-    NxActor* b = w.Add(block, NxVec3(0, 0.3f, 0), 1);
+    NxActor* b = AddBlockOnSlope(w, m->getMaterialIndex());
     w.Step(30);
     NxVec3 start = b->getGlobalPosition();
     w.Step(30);
