@@ -206,7 +206,8 @@ TEST_F(PlayerHostTest, AMissingMainDataEndsStartUpWithOneAndItsConsoleLines)
     EXPECT_EQ(0, m_Systems.passes);
     EXPECT_TRUE(cap.Contains("No mainData file was found, quitting player!"));
     EXPECT_TRUE(cap.Contains("   engine intialization failed"));
-    EXPECT_FALSE(cap.Contains("velto-player:"));
+    // No run summary: the run never started (the process's one sound-device notice may come first).
+    EXPECT_FALSE(cap.Contains("player-loop passes")) << Dump(cap);
 }
 
 TEST_F(PlayerHostTest, ScriptedControlsPauseResumeAndQuitAtTheirTicks)
