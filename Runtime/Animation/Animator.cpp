@@ -281,6 +281,8 @@ void Animator::SetupControllerKinemorDataSet(const ka::ControllerConstant* const
 void Animator::ClearObject()
 {
     InvokeEvent(kAnimatorClearEvent);
+    // The bindings the write-back walk was checked against go.
+    m_WriteInJobCheckedAt = 0;
     KinemorDataSet& d = m_DataSet;
     ka::DestroyAnimationSetMemory(d.m_AnimationSetMemory, m_Allocator);
     DestroyAnimatorGenericBindings(d.m_GenericBindings, m_Allocator);

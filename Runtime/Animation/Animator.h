@@ -4,6 +4,7 @@
 // of skinned meshes through the animation interface.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Animation/Avatar.h"
@@ -178,6 +179,8 @@ public:
         float deltaTime;
         float unscaledDeltaTime;
         bool playing;
+        // Set by a write job that left its animator's write-back to the main thread.
+        std::atomic<bool>* writeBackLeft = nullptr;
     };
     typedef void (*JobStep)(Animator& animator, const FrameTimes& times);
     // Job entry points: each runs its step on the animator it is given.
@@ -259,6 +262,9 @@ private:
     bool ApplyOnAnimatorIK(int layer);
     void WriteBackMainThread();
     static void PrefetchForWriteBack(const Animator& animator);
+    bool WriteBackMayRunInJob();
+    bool FindWriteBackMayRunInJob();
+    void WriteBackInJob(const FrameTimes& times);
 
     int32_t m_ManagerIndex = -1;
     int32_t m_FixedManagerIndex = -1;
@@ -297,6 +303,12 @@ private:
     AvatarPlayback* m_AvatarPlayback = nullptr;
     // The game object's transform, which the write jobs leave to root motion.
     Transform* m_AvatarTransform = nullptr;
+    // Whether the write-back may run in the write job, as found at hierarchy version m_WriteInJobCheckedAt
+    // (0: not looked at since the data set was made); the version a listing last saw while that was stale.
+    uint64_t m_WriteInJobCheckedAt = 0;
+    uint64_t m_WriteInJobSeenAt = 0;
+    bool m_WriteInJobHolds = false;
+    bool m_WriteBackLeft = false;
 };
 
 void RegisterClass_Animator();

@@ -1,7 +1,8 @@
 // The animator update pipeline: the FK/move half (state machines and layers on job workers, then clip events
 // and root motion on the main thread) and the retarget/IK/write half (retargeting, IK passes with the scripts'
 // IK callbacks, the write jobs and the main-thread write-back). The main thread waits for every job group
-// before it goes on, so no main-thread step overlaps a job.
+// before it goes on, so no main-thread step overlaps a job. With workers, a frame of generic animators
+// whose hierarchies are checked to be apart runs each write-back in the animator's write job.
 #include <algorithm>
 #include <cstring>
 
@@ -150,6 +151,40 @@ void StoreIfChanged(T& target, const T& value)
         target = value;
 }
 
+// Whether the list's work goes to job workers (RunAnimatorJobs cuts it in more than one run).
+bool RunsOnWorkers(size_t count)
+{
+    JobScheduler* jobs = AnimatorJobs();
+    return jobs && jobs->GetWorkerCount() > 0 && count / kMinAnimatorsPerJob > 1;
+}
+
+bool HoldsAnimator(const Transform& transform)
+{
+    const Velto::GameObject* go = transform.GetGameObjectPtr();
+    if (go == nullptr)
+        return false;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+        if (go->GetComponentClassIDAtIndex(i) == kAnimatorClassID)
+            return true;
+    return false;
+}
+
+// Below `transform`: no transform sends change messages or holds an animator, and every child link is
+// resolved (resolving one writes it).
+bool HierarchyBelowIsQuiet(const Transform& transform)
+{
+    for (const ImmediatePtr<Transform>& link : transform.GetChildren())
+    {
+        if (!link.IsResolved())
+            return false;
+        const Transform* child = link.Resolve();
+        if (child == nullptr || child->GetSendsTransformChanged() || HoldsAnimator(*child) ||
+            !HierarchyBelowIsQuiet(*child))
+            return false;
+    }
+    return true;
+}
+
 void Observe(Animator& animator, Animator::PipelineStep step)
 {
     if (s_PipelineObserver)
@@ -169,6 +204,75 @@ bool Animator::HasRootMotion() const
 {
     const ka::AvatarConstant* c = m_DataSet.m_AvatarConstant;
     return c != nullptr && (c->IsHuman() || c->m_RootMotionBoneIndex != -1);
+}
+
+// ---- The write-back in the write jobs -----------------------------------------------------------------------
+// The write-back's change notification walks the game object's hierarchy down from its transform, setting
+// flags on the transforms below the first one with changes pending and sending change messages to those
+// that take them. It can run in the animator's write job, right after the write, when that walk meets
+// nothing another job touches and nothing that must run on the main thread:
+// - no other animator sits in the hierarchy or above it, so no two animators' writes and walks meet;
+// - every transform the animator writes is in the hierarchy, so its writes are all where its walk goes;
+// - no transform below the game object's takes change messages and every child link is resolved, so the
+//   walk only sets flags;
+// - the animator has no float or object-reference bindings (their write-back calls into the objects set).
+// The game object's own transform takes messages (the animator's): the write never gives it changes, and
+// a job that finds some pending leaves that write-back to the main thread. As the animators' walks and
+// writes touch disjoint transforms, each walk ends as it would after every write.
+// The check runs again when a hierarchy changes, a frame later: a game that re-parents every frame keeps
+// the main-thread write-back instead of checking every animator every frame.
+bool Animator::WriteBackMayRunInJob()
+{
+    const uint64_t version = Transform::GetHierarchyVersion();
+    if (m_WriteInJobCheckedAt == version)
+        return m_WriteInJobHolds;
+    if (m_WriteInJobSeenAt != version)
+    {
+        m_WriteInJobSeenAt = version;
+        return false;
+    }
+    m_WriteInJobCheckedAt = version;
+    m_WriteInJobHolds = FindWriteBackMayRunInJob();
+    return m_WriteInJobHolds;
+}
+
+bool Animator::FindWriteBackMayRunInJob()
+{
+    const KinemorDataSet& d = m_DataSet;
+    Velto::GameObject* go = GetGameObjectPtr();
+    Transform* root = go ? go->QueryComponentTransform() : nullptr;
+    if (root == nullptr || root != m_AvatarTransform || !m_HasTransformHierarchy || d.m_GenericBindings == nullptr ||
+        d.m_AvatarBindings == nullptr || !d.m_GenericBindings->genericBindings.empty() ||
+        !d.m_GenericBindings->genericPPtrBindings.empty())
+        return false;
+    for (const Transform* above = root->GetParent(); above; above = above->GetParent())
+        if (HoldsAnimator(*above))
+            return false;
+    if (!HierarchyBelowIsQuiet(*root))
+        return false;
+    for (const BoundCurve& curve : d.m_GenericBindings->transformBindings)
+        if (curve.targetObject && !IsChildOrSameTransform(*static_cast<const Transform*>(curve.targetObject), *root))
+            return false;
+    return true;
+}
+
+void Animator::WriteBackInJob(const FrameTimes& times)
+{
+    KinemorDataSet& d = m_DataSet;
+    Velto::GameObject* go = GetGameObjectPtr();
+    // Known: the listing asked, and nothing between changes it.
+    if (go == nullptr || !go->IsActive())
+        return;
+    if (m_AvatarTransform->GetPendingChanges() != 0)
+    {
+        m_WriteBackLeft = true;
+        times.writeBackLeft->store(true, std::memory_order_relaxed);
+        return;
+    }
+    SetTransformPropertyApplyMainThread(*m_AvatarTransform, d.m_GenericBindings->transformChangedMask,
+                                        d.m_AvatarBindings->transformChangedMask);
+    if (ka::AvatarMemory* memory = d.m_AvatarMemory)
+        StoreIfChanged(memory->m_FirstEval, memory->m_FirstEval && times.deltaTime == 0);
 }
 
 // ---- The batch --------------------------------------------------------------------------------------------
@@ -191,7 +295,8 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
 {
     if (count == 0)
         return;
-    const FrameTimes times{deltaTime, unscaledDeltaTime, IsWorldPlaying()};
+    std::atomic<bool> writeBackLeft{false};
+    const FrameTimes times{deltaTime, unscaledDeltaTime, IsWorldPlaying(), &writeBackLeft};
     auto deltaOf = [&](const Animator& a) {
         return a.m_UpdateMode == kUpdateUnscaledTime && times.playing ? unscaledDeltaTime : deltaTime;
     };
@@ -233,12 +338,22 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
     writeList.reserve(count);
     humanList.reserve(count);
     uint32_t ikPasses = 0;
+    // Every animator is looked at, so that a changed hierarchy is checked again for all of them at once.
+    const bool mayWriteBackInJobs = s_PipelineObserver == nullptr && RunsOnWorkers(count);
+    bool writeBackInJobs = mayWriteBackInJobs;
     for (size_t i = 0; i < count; ++i)
     {
         Animator* a = animators[i];
         if (!a->Prepare() || !a->m_Visible)
             continue;
         writeList.push_back(a);
+        if (mayWriteBackInJobs)
+        {
+            Velto::GameObject* go = a->GetGameObjectPtr();
+            const bool here = a->WriteBackMayRunInJob() && a->m_RecorderMode == 0 && a->m_HasTransformHierarchy &&
+                              go && go->IsActive();
+            writeBackInJobs = writeBackInJobs && here;
+        }
         if (a->IsHuman())
         {
             humanList.push_back(a);
@@ -264,6 +379,29 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
                 StoreIfChanged(memory->m_FirstEval, memory->m_FirstEval && deltaTime == 0);
         }
     };
+    if (humanList.empty() && writeBackInJobs && RunsOnWorkers(writeList.size()))
+    {
+        RunAnimatorJobs(
+            writeList,
+            [](Animator& a, const FrameTimes& t) {
+                a.m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace->m_DoWrite = true;
+                a.AvatarWriteStep();
+                a.WriteBackInJob(t);
+            },
+            times);
+        if (!writeBackLeft.load(std::memory_order_relaxed))
+            return;
+        for (Animator* a : writeList)
+            if (a->m_WriteBackLeft)
+            {
+                a->m_WriteBackLeft = false;
+                a->WriteBackMainThread();
+                a->Record(deltaOf(*a));
+                if (ka::AvatarMemory* memory = a->m_DataSet.m_AvatarMemory)
+                    StoreIfChanged(memory->m_FirstEval, memory->m_FirstEval && deltaTime == 0);
+            }
+        return;
+    }
     if (humanList.empty())
     {
         // Only generic animators: each is written once, and nothing runs between this listing and its

@@ -86,8 +86,10 @@ Transform::Transform(ObjectMemLabel label, ObjectCreationMode mode)
 {
 }
 
+std::atomic<uint64_t> Transform::s_HierarchyVersion{1};
+
 // The child list frees its own storage unless it borrows it; children and father are not touched.
-Transform::~Transform() = default;
+Transform::~Transform() { HierarchyChanged(); }
 
 void Transform::RecalculateTransformType()
 {
@@ -106,6 +108,8 @@ void Transform::Transfer(TransferFunction& transfer)
     // A copy into another transform keeps the destination's place in its hierarchy.
     if (!transfer.HasFlag(kObjectCopy))
     {
+        if (transfer.IsReading())
+            HierarchyChanged();
         transfer.Transfer(m_Children, "m_Children", 0x10041);
         transfer.Transfer(m_Father, "m_Father", 0x10001);
     }
@@ -254,6 +258,8 @@ int Transform::CalculateSupportedMessages()
 
 void Transform::SupportedMessagesDidChange(int mask)
 {
+    if (m_SendsTransformChanged != ((mask & 8) != 0))
+        HierarchyChanged();
     m_SendsTransformChanged = (mask & 8) != 0;
 }
 
@@ -273,6 +279,7 @@ void Transform::RemoveChildEntry(int index)
     const size_t count = m_Children.size();
     if (index < 0 || static_cast<size_t>(index) >= count)
         return;
+    HierarchyChanged();
     for (size_t i = static_cast<size_t>(index); i + 1 < count; ++i)
         m_Children[i] = m_Children[i + 1];
     m_Children.pop_back();
@@ -309,6 +316,7 @@ bool Transform::SetParent(Transform* parent, SetParentOption options)
     GetPositionAndRotation(worldPosition, worldRotation);
     const Matrix3x3f worldRotationAndScale = GetWorldRotationAndScale();
 
+    HierarchyChanged();
     if (father)
         father->ClearChild(this);
     if (parent)
@@ -342,6 +350,7 @@ void Transform::RemoveFromParent(bool notify)
         SendBeforeParentingChanged();
     // The last entry is the common case when a hierarchy is torn down from its end.
     const int last = father->GetChildrenCount() - 1;
+    HierarchyChanged();
     if (last >= 0 && father->m_Children[last].Resolve() == this)
         father->m_Children.pop_back();
     else
@@ -361,6 +370,7 @@ void Transform::SetAsFirstSibling()
     const int index = father->Find(this);
     if (index == 0 || index >= father->GetChildrenCount())
         return;
+    HierarchyChanged();
     ImmediatePtr<Transform> self = father->m_Children[index];
     for (int i = index; i > 0; --i)
         father->m_Children[i] = father->m_Children[i - 1];
@@ -432,7 +442,10 @@ void Transform::CheckConsistency()
 
     if (Transform* father = GetParent())
         if (father->Find(this) == father->GetChildrenCount())
+        {
+            HierarchyChanged();
             father->m_Children.push_back(ImmediatePtr<Transform>(this));
+        }
 
     for (size_t i = 0; i < m_Children.size();)
     {
@@ -471,6 +484,7 @@ void Transform::CheckConsistency()
 
 void Transform::RepairLoadedHierarchyLinks()
 {
+    HierarchyChanged();
     for (size_t i = 0; i < m_Children.size();)
     {
         Transform* child = m_Children[i].Resolve();
@@ -605,6 +619,7 @@ namespace Velto
 {
 void MergeTransformComponents(Transform& dropped, Transform& kept, bool copyValues)
 {
+    Transform::HierarchyChanged();
     kept.m_SendsTransformChanged = dropped.m_SendsTransformChanged;
     if (Transform* father = dropped.GetParent())
     {

@@ -2,6 +2,7 @@
 // the change notification, path lookups, and the world-space queries with the cached world matrix.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -48,8 +49,13 @@ public:
     // ---- Hierarchy ----
     Transform* GetParent() const { return m_Father.Resolve(); }
     int GetChildrenCount() const { return static_cast<int>(m_Children.size()); }
+    const TransformComList& GetChildren() const { return m_Children; }
     Transform& GetChild(int index) const { return *m_Children[index].Resolve(); }
-    TransformComList& GetChildrenInternal() { return m_Children; }
+    TransformComList& GetChildrenInternal()
+    {
+        HierarchyChanged();
+        return m_Children;
+    }
     // Re-parents; false (nothing changed) for a cycle, a game object being destroyed, or a parent
     // that is being activated.
     bool SetParent(Transform* parent, SetParentOption options = kWorldPositionStays);
@@ -59,8 +65,19 @@ public:
     // Position of the child's entry, or GetChildrenCount() when it is not a child.
     int Find(const Transform* child) const;
     // Sets the father reference only (loaders and cloning).
-    void SetParentInternal(Transform* parent) { m_Father = ImmediatePtr<Transform>(parent); }
-    void SetParentInstanceIDInternal(int instanceID) { m_Father.SetInstanceID(instanceID); }
+    void SetParentInternal(Transform* parent)
+    {
+        HierarchyChanged();
+        m_Father = ImmediatePtr<Transform>(parent);
+    }
+    void SetParentInstanceIDInternal(int instanceID)
+    {
+        HierarchyChanged();
+        m_Father.SetInstanceID(instanceID);
+    }
+    // Moves on every change of any transform's father, children or change-message flag (never 0): what
+    // was found about a hierarchy's shape still holds while the version has not moved.
+    static uint64_t GetHierarchyVersion() { return s_HierarchyVersion.load(std::memory_order_relaxed); }
 
     // ---- Local values ----
     const Vector3f& GetLocalPosition() const { return m_LocalPosition; }
@@ -137,6 +154,8 @@ public:
 private:
     friend void Velto::MergeTransformComponents(Transform& dropped, Transform& kept, bool copyValues);
     void RemoveChildEntry(int index);
+    static void HierarchyChanged() { s_HierarchyVersion.fetch_add(1, std::memory_order_relaxed); }
+    static std::atomic<uint64_t> s_HierarchyVersion;
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;

@@ -41,9 +41,16 @@ protected:
         AnimatorTestFixture::TearDown();
     }
 
-    // A crowd updated as the frame does, in runs of animators shared among the workers: every bone's
-    // position and rotation after each frame, as raw bytes.
-    std::vector<uint8_t> RunCrowd(JobScheduler* scheduler)
+    enum CrowdShape
+    {
+        kCrowdApart,      // every rig on its own
+        kCrowdNested,     // every fifth rig hangs below the last bone of the one before
+        kCrowdRootsMoved, // every sixth rig's game object is moved without notification before each frame
+    };
+
+    // A crowd updated as the frame does, in runs of animators shared among the workers: after each frame,
+    // every rig transform's local position and rotation, change flags and world position, as raw bytes.
+    std::vector<uint8_t> RunCrowd(JobScheduler* scheduler, CrowdShape shape = kCrowdApart)
     {
         Animator::SetJobSchedulerForTests(scheduler, true);
         constexpr int kAnimators = 41; // not a multiple of the run length
@@ -53,6 +60,8 @@ protected:
         for (int i = 0; i < kAnimators; ++i)
         {
             rigs.push_back(MakeRig(controller));
+            if (shape == kCrowdNested && i % 5 == 4)
+                rigs.back().root->GetTransform().SetParent(rigs[i - 1].bones[2]);
             animators.push_back(rigs.back().animator);
             // Staggered, so the animators are at different points of their states.
             for (int k = 0; k < i % 7; ++k)
@@ -64,14 +73,23 @@ protected:
         };
         for (int f = 0; f < 30; ++f)
         {
+            if (shape == kCrowdRootsMoved)
+                for (size_t i = 0; i < rigs.size(); i += 6)
+                    rigs[i].root->GetTransform().SetLocalPositionOnCompareWithoutNotification(Vector3f(float(f), 0, 1));
             Animator::UpdateAvatars(animators.data(), animators.size(), 1.0f / 60, true, true, 0);
             for (const Rig& rig : rigs)
-                for (Transform* t : rig.bones)
+                for (Transform* t : {&rig.root->GetTransform(), rig.bones[0], rig.bones[1], rig.bones[2]})
                 {
                     const Vector3f p = t->GetLocalPosition();
                     const Quaternionf q = t->GetLocalRotation();
+                    const uint8_t flags[3] = {uint8_t(t->GetHasChanged()), uint8_t(t->GetPendingChanges()),
+                                              uint8_t(t->IsWorldMatrixCacheValid())};
+                    const Vector3f world = t->GetPosition();
                     append(&p, sizeof(p));
                     append(&q, sizeof(q));
+                    append(flags, sizeof(flags));
+                    append(&world, sizeof(world));
+                    t->SetHasChanged(false);
                 }
         }
         for (Animator* a : animators)
@@ -114,18 +132,24 @@ TEST_F(AnimatorPipelineTest, TwoStateControllerWritesTheSameTransformsWithAndWit
     EXPECT_GT(inline0[59 * 3].x, 10.0f);
 }
 
+// With workers, the write-back of rigs that stand apart runs in their write jobs; nested rigs and rigs whose
+// game object has changes pending keep the main thread's: the transforms end each frame the same.
 TEST_F(AnimatorPipelineTest, ACrowdIsBitIdenticalWithZeroOneAndSevenWorkers)
 {
     JobScheduler none(0, JobScheduler::kDefaultGroupCount);
     JobScheduler one(1, JobScheduler::kDefaultGroupCount);
     JobScheduler seven(7, JobScheduler::kDefaultGroupCount);
-    const std::vector<uint8_t> inline0 = RunCrowd(&none);
-    ASSERT_FALSE(inline0.empty());
-    // Compared whole (a difference would print every byte).
-    EXPECT_TRUE(inline0 == RunCrowd(&one));
-    EXPECT_TRUE(inline0 == RunCrowd(&seven));
-    // Without any scheduler the same.
-    EXPECT_TRUE(inline0 == RunCrowd(nullptr));
+    for (CrowdShape shape : {kCrowdApart, kCrowdNested, kCrowdRootsMoved})
+    {
+        SCOPED_TRACE(shape);
+        const std::vector<uint8_t> inline0 = RunCrowd(&none, shape);
+        ASSERT_FALSE(inline0.empty());
+        // Compared whole (a difference would print every byte).
+        EXPECT_TRUE(inline0 == RunCrowd(&one, shape));
+        EXPECT_TRUE(inline0 == RunCrowd(&seven, shape));
+        // Without any scheduler the same.
+        EXPECT_TRUE(inline0 == RunCrowd(nullptr, shape));
+    }
 }
 
 // Culled by its renderers with none showing, an animator still steps its states but writes no bone; once

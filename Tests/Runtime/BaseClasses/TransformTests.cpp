@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "Runtime/Serialize/TransferUtility.h"
@@ -216,6 +217,37 @@ TEST_F(TransformTest, CompareSettersRecordOnlyRealChangesAndTheRootSendsThemOnce
     root->SendTransformChangedToModifiedTransforms();
     EXPECT_EQ((Events{"m:changed11"}), SceneEvents());
     EXPECT_EQ(0, moved->GetPendingChanges());
+}
+
+// The version that tells the animators' write-back a hierarchy changed shape: it moves with each change of a
+// father, a child list or a change-message listener, not with a move.
+TEST_F(TransformTest, TheHierarchyVersionMovesWithEveryChangeOfShapeAndNotWithMoves)
+{
+    Transform* root = Plain("root");
+    Transform* a = Plain("a", root);
+    Transform* b = Plain("b", root);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> run;
+        bool moves;
+    } const cases[] = {
+        {"move", [&] { a->SetLocalPosition(Vector3f(1, 2, 3)); }, false},
+        {"compare move", [&] { a->SetLocalPositionOnCompareWithoutNotification(Vector3f(4, 0, 0)); }, false},
+        {"notification", [&] { root->SendTransformChangedToModifiedTransforms(); }, false},
+        {"re-parent", [&] { b->SetParent(a); }, true},
+        {"first sibling", [&] { Plain("c", root)->SetAsFirstSibling(); }, true},
+        {"leave parent", [&] { b->RemoveFromParent(); }, true},
+        {"listener added", [&] { AddComponent<RecordingComponent>(b->GetGameObjectPtr()); }, true},
+        {"child list edited", [&] { root->GetChildrenInternal(); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        const uint64_t before = Transform::GetHierarchyVersion();
+        c.run();
+        EXPECT_EQ(c.moves, before != Transform::GetHierarchyVersion()) << c.what;
+    }
+    EXPECT_NE(0u, Transform::GetHierarchyVersion());
 }
 
 TEST_F(TransformTest, PathLookups)
