@@ -181,6 +181,8 @@ public:
         bool playing;
         // Set by a write job that left its animator's write-back to the main thread.
         std::atomic<bool>* writeBackLeft = nullptr;
+        // The FK jobs also take the move step (of animators whose move step only follows the transform).
+        bool moveInJobs = false;
     };
     typedef void (*JobStep)(Animator& animator, const FrameTimes& times);
     // Job entry points: each runs its step on the animator it is given.
@@ -265,6 +267,8 @@ private:
     bool WriteBackMayRunInJob();
     bool FindWriteBackMayRunInJob();
     void WriteBackInJob(const FrameTimes& times);
+    bool MoveStepOnlyFollowsTransform() const;
+    void FollowTransform(const Transform& transform);
 
     int32_t m_ManagerIndex = -1;
     int32_t m_FixedManagerIndex = -1;

@@ -245,8 +245,9 @@ bool Animator::FindWriteBackMayRunInJob()
         d.m_AvatarBindings == nullptr || !d.m_GenericBindings->genericBindings.empty() ||
         !d.m_GenericBindings->genericPPtrBindings.empty())
         return false;
-    for (const Transform* above = root->GetParent(); above; above = above->GetParent())
-        if (HoldsAnimator(*above))
+    // The links up are resolved too: a job may then read the transform's world pose.
+    for (const Transform* t = root; t; t = t->GetParent())
+        if (!t->IsParentLinkResolved() || (t != root && HoldsAnimator(*t)))
             return false;
     if (!HierarchyBelowIsQuiet(*root))
         return false;
@@ -296,7 +297,7 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
     if (count == 0)
         return;
     std::atomic<bool> writeBackLeft{false};
-    const FrameTimes times{deltaTime, unscaledDeltaTime, IsWorldPlaying(), &writeBackLeft};
+    FrameTimes times{deltaTime, unscaledDeltaTime, IsWorldPlaying(), &writeBackLeft};
     auto deltaOf = [&](const Animator& a) {
         return a.m_UpdateMode == kUpdateUnscaledTime && times.playing ? unscaledDeltaTime : deltaTime;
     };
@@ -305,9 +306,17 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
     {
         dynamic_array<Animator*> list(kMemTempAlloc);
         list.reserve(count);
+        // With no clip events, and every move step only following its transform, no script or handler runs
+        // between the FK jobs and the next listing: each FK job then takes its animator's move step too.
+        const bool mayMoveInJobs = RunsOnWorkers(count) && !AnimationClip::AnyClipMayHaveEvents();
+        bool moveInJobs = mayMoveInJobs;
         for (size_t i = 0; i < count; ++i)
             if (animators[i]->Prepare())
+            {
                 list.push_back(animators[i]);
+                moveInJobs = moveInJobs && animators[i]->MoveStepOnlyFollowsTransform();
+            }
+        times.moveInJobs = moveInJobs;
         // Recording and playback move the recorder's cursor here; every other animator's first step only
         // sets its own input's time, which its FK job does first.
         for (Animator* a : list)
@@ -319,16 +328,21 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
                 if (a.m_RecorderMode == 0)
                     a.InitStep(a.m_UpdateMode == kUpdateUnscaledTime && t.playing ? t.unscaledDeltaTime : t.deltaTime);
                 a.FKStep();
+                if (t.moveInJobs)
+                    a.FollowTransform(*a.m_AvatarTransform);
             },
             times);
-        // No handler runs when no clip has events, so none can add one during the loop.
-        if (AnimationClip::AnyClipMayHaveEvents())
+        if (!moveInJobs)
+        {
+            // No handler runs when no clip has events, so none can add one during the loop.
+            if (AnimationClip::AnyClipMayHaveEvents())
+                for (Animator* a : list)
+                    if (StillPrepared(*a))
+                        a->FireAnimationEvents();
             for (Animator* a : list)
                 if (StillPrepared(*a))
-                    a->FireAnimationEvents();
-        for (Animator* a : list)
-            if (StillPrepared(*a))
-                a->ApplyOnAnimatorMove();
+                    a->ApplyOnAnimatorMove();
+        }
     }
 
     if (!doRetargetIKWrite)
@@ -606,13 +620,28 @@ void Animator::ApplyOnAnimatorMove()
         ApplyBuiltinRootMotion();
     else if (HasGenericRootTransformPropertyValues(*d.m_GenericBindings))
         SetGenericRootTransformPropertyValues(*d.m_GenericBindings, *d.m_AvatarOutput->m_Values, transform);
-    // The next step starts from wherever the object ended up.
-    if (d.m_AvatarMemory)
-    {
-        StoreIfChanged(d.m_AvatarMemory->m_AvatarX.t, ToFloat4(transform.GetPosition(), 0));
-        const Quaternionf r = transform.GetRotation();
-        StoreIfChanged(d.m_AvatarMemory->m_AvatarX.q, ::math::float4(r.x, r.y, r.z, r.w));
-    }
+    FollowTransform(transform);
+}
+
+// No playback, no move handler, no root motion applied and no root curves: the move step only takes the
+// object's pose as the next step's start. The checked hierarchy (resolved links up, no other animator
+// above or below) lets a job read that pose, as no job writes a transform during the FK batch.
+bool Animator::MoveStepOnlyFollowsTransform() const
+{
+    return !IsPlayingBack() && !SupportsOnAnimatorMove() && !(m_ApplyRootMotion && HasRootMotion()) &&
+           m_DataSet.m_GenericBindings && !HasGenericRootTransformPropertyValues(*m_DataSet.m_GenericBindings) &&
+           m_WriteInJobHolds && m_WriteInJobCheckedAt == Transform::GetHierarchyVersion();
+}
+
+// The next step starts from wherever the object ended up.
+void Animator::FollowTransform(const Transform& transform)
+{
+    KinemorDataSet& d = m_DataSet;
+    if (d.m_AvatarMemory == nullptr)
+        return;
+    StoreIfChanged(d.m_AvatarMemory->m_AvatarX.t, ToFloat4(transform.GetPosition(), 0));
+    const Quaternionf r = transform.GetRotation();
+    StoreIfChanged(d.m_AvatarMemory->m_AvatarX.q, ::math::float4(r.x, r.y, r.z, r.w));
 }
 
 void Animator::ApplyBuiltinRootMotion()

@@ -48,6 +48,7 @@ public:
 
     // ---- Hierarchy ----
     Transform* GetParent() const { return m_Father.Resolve(); }
+    bool IsParentLinkResolved() const { return m_Father.IsResolved(); }
     int GetChildrenCount() const { return static_cast<int>(m_Children.size()); }
     const TransformComList& GetChildren() const { return m_Children; }
     Transform& GetChild(int index) const { return *m_Children[index].Resolve(); }

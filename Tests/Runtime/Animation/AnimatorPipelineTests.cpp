@@ -46,10 +46,12 @@ protected:
         kCrowdApart,      // every rig on its own
         kCrowdNested,     // every fifth rig hangs below the last bone of the one before
         kCrowdRootsMoved, // every sixth rig's game object is moved without notification before each frame
+        kCrowdCarried,    // every rig below one parent that is moved without notification before each frame
     };
 
     // A crowd updated as the frame does, in runs of animators shared among the workers: after each frame,
-    // every rig transform's local position and rotation, change flags and world position, as raw bytes.
+    // every rig's move record and every rig transform's local position and rotation, change flags and world
+    // position, as raw bytes.
     std::vector<uint8_t> RunCrowd(JobScheduler* scheduler, CrowdShape shape = kCrowdApart)
     {
         Animator::SetJobSchedulerForTests(scheduler, true);
@@ -57,9 +59,12 @@ protected:
         AnimatorController* controller = MakeController(2);
         std::vector<Rig> rigs;
         std::vector<Animator*> animators;
+        Transform* carrier = &MakeGameObject("Carrier")->GetTransform();
         for (int i = 0; i < kAnimators; ++i)
         {
             rigs.push_back(MakeRig(controller));
+            if (shape == kCrowdCarried)
+                rigs.back().root->GetTransform().SetParent(carrier);
             if (shape == kCrowdNested && i % 5 == 4)
                 rigs.back().root->GetTransform().SetParent(rigs[i - 1].bones[2]);
             animators.push_back(rigs.back().animator);
@@ -73,11 +78,16 @@ protected:
         };
         for (int f = 0; f < 30; ++f)
         {
+            if (shape == kCrowdCarried)
+                carrier->SetLocalPositionOnCompareWithoutNotification(Vector3f(float(f), 0, 0));
             if (shape == kCrowdRootsMoved)
                 for (size_t i = 0; i < rigs.size(); i += 6)
                     rigs[i].root->GetTransform().SetLocalPositionOnCompareWithoutNotification(Vector3f(float(f), 0, 1));
             Animator::UpdateAvatars(animators.data(), animators.size(), 1.0f / 60, true, true, 0);
             for (const Rig& rig : rigs)
+            {
+                // The move step's record of where the game object ended up, which the next step starts from.
+                append(&rig.animator->GetDataSetInternal().m_AvatarMemory->m_AvatarX, sizeof(::math::xform));
                 for (Transform* t : {&rig.root->GetTransform(), rig.bones[0], rig.bones[1], rig.bones[2]})
                 {
                     const Vector3f p = t->GetLocalPosition();
@@ -91,6 +101,7 @@ protected:
                     append(&world, sizeof(world));
                     t->SetHasChanged(false);
                 }
+            }
         }
         for (Animator* a : animators)
             DestroySingleObject(a);
@@ -132,14 +143,15 @@ TEST_F(AnimatorPipelineTest, TwoStateControllerWritesTheSameTransformsWithAndWit
     EXPECT_GT(inline0[59 * 3].x, 10.0f);
 }
 
-// With workers, the write-back of rigs that stand apart runs in their write jobs; nested rigs and rigs whose
-// game object has changes pending keep the main thread's: the transforms end each frame the same.
+// With workers, the move step (when it only follows the game object) and the write-back of rigs that stand
+// apart run in their jobs; nested rigs and rigs whose game object has changes pending keep the main
+// thread's: the move records and the transforms end each frame the same.
 TEST_F(AnimatorPipelineTest, ACrowdIsBitIdenticalWithZeroOneAndSevenWorkers)
 {
     JobScheduler none(0, JobScheduler::kDefaultGroupCount);
     JobScheduler one(1, JobScheduler::kDefaultGroupCount);
     JobScheduler seven(7, JobScheduler::kDefaultGroupCount);
-    for (CrowdShape shape : {kCrowdApart, kCrowdNested, kCrowdRootsMoved})
+    for (CrowdShape shape : {kCrowdApart, kCrowdNested, kCrowdRootsMoved, kCrowdCarried})
     {
         SCOPED_TRACE(shape);
         const std::vector<uint8_t> inline0 = RunCrowd(&none, shape);
