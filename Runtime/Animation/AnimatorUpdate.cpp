@@ -79,11 +79,17 @@ void* RunAnimatorRun(void* data)
 // Runs `step` for every animator of the list still prepared, in runs on the job workers; without a
 // scheduler, workers or a free group, on this thread. The test for being prepared is made in the job, as
 // the step's own first read of the animator: nothing between the caller's listing and the job changes it,
-// and the thread that steps the animator is the one whose cache holds its data.
-void RunAnimatorJobs(const dynamic_array<Animator*>& list, Animator::JobStep step, const Animator::FrameTimes& times)
+// and the thread that steps the animator is the one whose cache holds its data. `alongside` runs on this
+// thread once the jobs are out, before it takes its own share (after the jobs when they run here).
+template<class Alongside>
+void RunAnimatorJobs(const dynamic_array<Animator*>& list, Animator::JobStep step, const Animator::FrameTimes& times,
+                     Alongside&& alongside)
 {
     if (list.empty())
+    {
+        alongside();
         return;
+    }
     JobScheduler* jobs = AnimatorJobs();
     const size_t threads = jobs ? static_cast<size_t>(jobs->GetWorkerCount()) + 1 : 1;
     const size_t runs = std::min(threads * kJobsPerThread, list.size() / kMinAnimatorsPerJob);
@@ -92,6 +98,7 @@ void RunAnimatorJobs(const dynamic_array<Animator*>& list, Animator::JobStep ste
     {
         const AnimatorRun all{step, &times, list.data(), list.size()};
         RunAnimatorRun(const_cast<AnimatorRun*>(&all));
+        alongside();
         return;
     }
     dynamic_array<AnimatorRun> work(kMemTempAlloc);
@@ -109,7 +116,13 @@ void RunAnimatorJobs(const dynamic_array<Animator*>& list, Animator::JobStep ste
     if (!jobs->SubmitJobsInSlices(group, infos.data(), static_cast<int>(runs)))
         for (AnimatorRun& run : work)
             RunAnimatorRun(&run);
+    alongside();
     jobs->WaitForGroup(group);
+}
+
+void RunAnimatorJobs(const dynamic_array<Animator*>& list, Animator::JobStep step, const Animator::FrameTimes& times)
+{
+    RunAnimatorJobs(list, step, times, [] {});
 }
 
 ::math::float4 ToFloat4(const Vector3f& v, float w) { return ::math::float4(v.x, v.y, v.z, w); }
@@ -302,6 +315,40 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
         return a.m_UpdateMode == kUpdateUnscaledTime && times.playing ? unscaledDeltaTime : deltaTime;
     };
 
+    // The retarget/IK/write half's listing. It only reads what the FK jobs leave alone (the records'
+    // links, visibility, the avatar, the checked hierarchy) and stores only what they do not read, so when
+    // nothing runs between the halves it runs beside the FK jobs.
+    dynamic_array<Animator*> writeList(kMemTempAlloc);
+    dynamic_array<Animator*> humanList(kMemTempAlloc);
+    uint32_t ikPasses = 0;
+    bool writeBackInJobs = false;
+    bool listed = false;
+    auto listForWrite = [&] {
+        writeList.reserve(count);
+        humanList.reserve(count);
+        // Every animator is looked at, so that a changed hierarchy is checked again for all of them at once.
+        const bool mayWriteBackInJobs = s_PipelineObserver == nullptr && RunsOnWorkers(count);
+        writeBackInJobs = mayWriteBackInJobs;
+        for (size_t i = 0; i < count; ++i)
+        {
+            Animator* a = animators[i];
+            if (!a->Prepare() || !a->m_Visible)
+                continue;
+            writeList.push_back(a);
+            if (mayWriteBackInJobs)
+            {
+                Velto::GameObject* go = a->GetGameObjectPtr();
+                const bool here = a->WriteBackMayRunInJob() && a->m_RecorderMode == 0 &&
+                                  a->m_HasTransformHierarchy && go && go->IsActive();
+                writeBackInJobs = writeBackInJobs && here;
+            }
+            if (a->IsHuman())
+                humanList.push_back(a);
+            ikPasses = std::max(ikPasses, a->m_DataSet.m_ControllerConstant->m_LayerCount);
+        }
+        listed = true;
+    };
+
     if (doFKMove)
     {
         dynamic_array<Animator*> list(kMemTempAlloc);
@@ -322,6 +369,8 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
         for (Animator* a : list)
             if (a->m_RecorderMode != 0)
                 a->InitStep(deltaOf(*a));
+        // Every animator prepared: no listing creates records (a main-thread step) beside the jobs.
+        const bool listAlongside = doRetargetIKWrite && moveInJobs && list.size() == count;
         RunAnimatorJobs(
             list,
             [](Animator& a, const FrameTimes& t) {
@@ -331,7 +380,10 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
                 if (t.moveInJobs)
                     a.FollowTransform(*a.m_AvatarTransform);
             },
-            times);
+            times, [&] {
+                if (listAlongside)
+                    listForWrite();
+            });
         if (!moveInJobs)
         {
             // No handler runs when no clip has events, so none can add one during the loop.
@@ -347,35 +399,13 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
 
     if (!doRetargetIKWrite)
         return;
-    dynamic_array<Animator*> writeList(kMemTempAlloc);
-    dynamic_array<Animator*> humanList(kMemTempAlloc);
-    writeList.reserve(count);
-    humanList.reserve(count);
-    uint32_t ikPasses = 0;
-    // Every animator is looked at, so that a changed hierarchy is checked again for all of them at once.
-    const bool mayWriteBackInJobs = s_PipelineObserver == nullptr && RunsOnWorkers(count);
-    bool writeBackInJobs = mayWriteBackInJobs;
-    for (size_t i = 0; i < count; ++i)
+    if (!listed)
+        listForWrite();
+    for (Animator* a : humanList)
     {
-        Animator* a = animators[i];
-        if (!a->Prepare() || !a->m_Visible)
-            continue;
-        writeList.push_back(a);
-        if (mayWriteBackInJobs)
-        {
-            Velto::GameObject* go = a->GetGameObjectPtr();
-            const bool here = a->WriteBackMayRunInJob() && a->m_RecorderMode == 0 && a->m_HasTransformHierarchy &&
-                              go && go->IsActive();
-            writeBackInJobs = writeBackInJobs && here;
-        }
-        if (a->IsHuman())
-        {
-            humanList.push_back(a);
-            ka::ControllerWorkspace& ws = *a->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace;
-            ws.m_DoWrite = true;
-            ws.m_DoIK = true;
-        }
-        ikPasses = std::max(ikPasses, a->m_DataSet.m_ControllerConstant->m_LayerCount);
+        ka::ControllerWorkspace& ws = *a->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace;
+        ws.m_DoWrite = true;
+        ws.m_DoIK = true;
     }
     auto write = [](Animator& a, const FrameTimes&) { a.AvatarWriteStep(); };
     auto writeBack = [&] {
