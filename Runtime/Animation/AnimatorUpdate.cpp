@@ -182,20 +182,41 @@ bool HoldsAnimator(const Transform& transform)
     return false;
 }
 
-// Below `transform`: no transform sends change messages or holds an animator, and every child link is
-// resolved (resolving one writes it).
-bool HierarchyBelowIsQuiet(const Transform& transform)
+// Below `transform`: no transform holds an animator, and every child link is resolved (resolving one
+// writes it).
+bool HierarchyBelowHoldsNoAnimator(const Transform& transform)
 {
     for (const ImmediatePtr<Transform>& link : transform.GetChildren())
     {
         if (!link.IsResolved())
             return false;
         const Transform* child = link.Resolve();
-        if (child == nullptr || child->GetSendsTransformChanged() || HoldsAnimator(*child) ||
-            !HierarchyBelowIsQuiet(*child))
+        if (child == nullptr || HoldsAnimator(*child) || !HierarchyBelowHoldsNoAnimator(*child))
             return false;
     }
     return true;
+}
+
+bool AnyTakesChangeMessages(const Transform& transform)
+{
+    if (transform.GetSendsTransformChanged())
+        return true;
+    for (const ImmediatePtr<Transform>& link : transform.GetChildren())
+        if (AnyTakesChangeMessages(*link.Resolve()))
+            return true;
+    return false;
+}
+
+// Whether the change notification from `transform` would send a message: it goes down to the first
+// transforms with changes pending, and from each of those tells everything below.
+bool NotificationSendsMessages(const Transform& transform)
+{
+    if (transform.GetPendingChanges() != 0)
+        return AnyTakesChangeMessages(transform);
+    for (const ImmediatePtr<Transform>& link : transform.GetChildren())
+        if (NotificationSendsMessages(*link.Resolve()))
+            return true;
+    return false;
 }
 
 void Observe(Animator& animator, Animator::PipelineStep step)
@@ -223,15 +244,15 @@ bool Animator::HasRootMotion() const
 // The write-back's change notification walks the game object's hierarchy down from its transform, setting
 // flags on the transforms below the first one with changes pending and sending change messages to those
 // that take them. It can run in the animator's write job, right after the write, when that walk meets
-// nothing another job touches and nothing that must run on the main thread:
+// nothing another job touches:
 // - no other animator sits in the hierarchy or above it, so no two animators' writes and walks meet;
 // - every transform the animator writes is in the hierarchy, so its writes are all where its walk goes;
-// - no transform below the game object's takes change messages and every child link is resolved, so the
-//   walk only sets flags;
+// - every link is resolved (resolving writes it);
 // - the animator has no float or object-reference bindings (their write-back calls into the objects set).
-// The game object's own transform takes messages (the animator's): the write never gives it changes, and
-// a job that finds some pending leaves that write-back to the main thread. As the animators' walks and
-// writes touch disjoint transforms, each walk ends as it would after every write.
+// Messages are sent on the main thread only: a job whose walk would send one (a renderer below a written
+// bone, changes pending on the game object's own transform, which takes the animator's) leaves that
+// write-back to the main thread, which runs those after the batch in list order. As the animators' walks
+// and writes touch disjoint transforms, each walk ends as it would after every write.
 // The check runs again when a hierarchy changes, a frame later: a game that re-parents every frame keeps
 // the main-thread write-back instead of checking every animator every frame.
 bool Animator::WriteBackMayRunInJob()
@@ -262,7 +283,7 @@ bool Animator::FindWriteBackMayRunInJob()
     for (const Transform* t = root; t; t = t->GetParent())
         if (!t->IsParentLinkResolved() || (t != root && HoldsAnimator(*t)))
             return false;
-    if (!HierarchyBelowIsQuiet(*root))
+    if (!HierarchyBelowHoldsNoAnimator(*root))
         return false;
     for (const BoundCurve& curve : d.m_GenericBindings->transformBindings)
         if (curve.targetObject && !IsChildOrSameTransform(*static_cast<const Transform*>(curve.targetObject), *root))
@@ -277,7 +298,7 @@ void Animator::WriteBackInJob(const FrameTimes& times)
     // Known: the listing asked, and nothing between changes it.
     if (go == nullptr || !go->IsActive())
         return;
-    if (m_AvatarTransform->GetPendingChanges() != 0)
+    if (NotificationSendsMessages(*m_AvatarTransform))
     {
         m_WriteBackLeft = true;
         times.writeBackLeft->store(true, std::memory_order_relaxed);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -26,6 +28,16 @@
 namespace
 {
 using namespace animrig;
+
+std::thread::id s_MainThread;
+// A listener's transform-changed message, and whether it came on the main thread.
+void RecordTransformChanged(Object* receiver, int, MessageData& data)
+{
+    SceneEvents().push_back(std::string(static_cast<Velto::Component*>(receiver)->GetName()) + ":changed" +
+                            std::to_string(data.GetInt()) +
+                            (std::this_thread::get_id() == s_MainThread ? "" : " off the main thread"));
+}
+
 class AnimatorPipelineTest : public AnimatorTestFixture<AnimatorRigFixture<SceneFixture>>
 {
 protected:
@@ -33,6 +45,11 @@ protected:
     {
         RegisterAnimationClipClasses();
         RegisterAnimatorControllerClasses();
+    }
+    void RegisterHandlers() override
+    {
+        Velto::GameObject::RegisterMessageHandler(kRecordingComponentClassID, kTransformChanged,
+                                                  &RecordTransformChanged, kMessageInt);
     }
     void TearDown() override
     {
@@ -47,13 +64,16 @@ protected:
         kCrowdNested,     // every fifth rig hangs below the last bone of the one before
         kCrowdRootsMoved, // every sixth rig's game object is moved without notification before each frame
         kCrowdCarried,    // every rig below one parent that is moved without notification before each frame
+        kCrowdListened,   // change listeners on a new child of every third game object and on the last bone
+                          // of the rig after it
     };
 
     // A crowd updated as the frame does, in runs of animators shared among the workers: after each frame,
-    // every rig's move record and every rig transform's local position and rotation, change flags and world
-    // position, as raw bytes.
+    // every rig's move record, every rig transform's local position and rotation, change flags and world
+    // position, and the listeners' messages, as raw bytes.
     std::vector<uint8_t> RunCrowd(JobScheduler* scheduler, CrowdShape shape = kCrowdApart)
     {
+        s_MainThread = std::this_thread::get_id();
         Animator::SetJobSchedulerForTests(scheduler, true);
         constexpr int kAnimators = 41; // not a multiple of the run length
         AnimatorController* controller = MakeController(2);
@@ -65,6 +85,10 @@ protected:
             rigs.push_back(MakeRig(controller));
             if (shape == kCrowdCarried)
                 rigs.back().root->GetTransform().SetParent(carrier);
+            if (shape == kCrowdListened && i % 3 == 0)
+                AddComponent<RecordingComponent>(MakeGameObject("Mesh", &rigs.back().root->GetTransform()));
+            if (shape == kCrowdListened && i % 3 == 1)
+                AddComponent<RecordingComponent>(rigs.back().bones[2]->GetGameObjectPtr());
             if (shape == kCrowdNested && i % 5 == 4)
                 rigs.back().root->GetTransform().SetParent(rigs[i - 1].bones[2]);
             animators.push_back(rigs.back().animator);
@@ -83,7 +107,10 @@ protected:
             if (shape == kCrowdRootsMoved)
                 for (size_t i = 0; i < rigs.size(); i += 6)
                     rigs[i].root->GetTransform().SetLocalPositionOnCompareWithoutNotification(Vector3f(float(f), 0, 1));
+            SceneEvents().clear();
             Animator::UpdateAvatars(animators.data(), animators.size(), 1.0f / 60, true, true, 0);
+            for (const std::string& event : SceneEvents())
+                append(event.c_str(), event.size() + 1);
             for (const Rig& rig : rigs)
             {
                 // The move step's record of where the game object ended up, which the next step starts from.
@@ -144,14 +171,15 @@ TEST_F(AnimatorPipelineTest, TwoStateControllerWritesTheSameTransformsWithAndWit
 }
 
 // With workers, the move step (when it only follows the game object) and the write-back of rigs that stand
-// apart run in their jobs; nested rigs and rigs whose game object has changes pending keep the main
-// thread's: the move records and the transforms end each frame the same.
+// apart run in their jobs; nested rigs, and rigs whose write-back sends a change message, keep the main
+// thread's: the move records and the transforms end each frame the same, and the messages come in the
+// same order, on the main thread.
 TEST_F(AnimatorPipelineTest, ACrowdIsBitIdenticalWithZeroOneAndSevenWorkers)
 {
     JobScheduler none(0, JobScheduler::kDefaultGroupCount);
     JobScheduler one(1, JobScheduler::kDefaultGroupCount);
     JobScheduler seven(7, JobScheduler::kDefaultGroupCount);
-    for (CrowdShape shape : {kCrowdApart, kCrowdNested, kCrowdRootsMoved, kCrowdCarried})
+    for (CrowdShape shape : {kCrowdApart, kCrowdNested, kCrowdRootsMoved, kCrowdCarried, kCrowdListened})
     {
         SCOPED_TRACE(shape);
         const std::vector<uint8_t> inline0 = RunCrowd(&none, shape);
