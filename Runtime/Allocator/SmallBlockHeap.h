@@ -133,9 +133,16 @@ public:
     static constexpr uint32_t kCacheLimit = 64; // slots a thread keeps per class before giving some back
     struct ThreadCache
     {
+        ThreadCache() = default;
+        // The empty cache (s_NoCache), which names itself as its spans' heap.
+        struct Empty
+        {
+        };
+        constexpr explicit ThreadCache(Empty) : spanHeap(this) {}
+
         // Caches of different threads may lie side by side: the padding keeps their hot fields
         // off each other's cache lines.
-        char before[64];
+        char before[64] = {};
         // What the headers of this cache's spans name: its heap (the empty cache names itself,
         // which no span header does, so that every release through it fails the heap test).
         const void* spanHeap = nullptr;
@@ -148,7 +155,7 @@ public:
         std::atomic<int64_t> high{0};
         struct Bin
         {
-            char* head; // the first free block
+            char* head = nullptr; // the first free block
             // Releases left before the list holds more than the cache keeps (kCacheLimit + 1 less
             // the slots on it), so that a release tests the result of its own decrement. Written
             // by the owning thread only; read by others for the statistics.
@@ -165,7 +172,7 @@ public:
         // it carves new slots from.
         Span* withPooled[kClassCount] = {};
         Span* carving[kClassCount] = {};
-        char after[64];
+        char after[64] = {};
     };
     static_assert(sizeof(ThreadCache::Bin) == 16, "a bin sits at its class's slot size from the table's start");
 
@@ -457,7 +464,7 @@ inline void SmallBlockHeap::Deallocate(void* block, uint32_t classIndex)
     ReleaseToCache(cache, static_cast<char*>(block), size_t(classIndex) * 16);
 }
 
-inline constinit SmallBlockHeap::ThreadCache SmallBlockHeap::s_NoCache{.spanHeap = &s_NoCache};
+inline constinit SmallBlockHeap::ThreadCache SmallBlockHeap::s_NoCache{ThreadCache::Empty{}};
 // Every entry starts empty.
 inline thread_local constinit std::array<SmallBlockHeap::ThreadCache*, SmallBlockHeap::kMaxHeaps + 1> SmallBlockHeap::s_CachePointers = [] {
     std::array<ThreadCache*, kMaxHeaps + 1> table{};
