@@ -22,6 +22,10 @@ enum AllocateOptions
     // A failed request throws std::bad_alloc after the report (the global operator new), so that
     // the caller's inline path ends in a jump to the general one.
     kAllocateOptionThrowIfOutOfMemory = 2,
+    // A request of zero bytes is served as one of 4 (the global operator new's rule: every block
+    // is distinct). Decided on the general path, where such a request goes anyway, so that the
+    // inline path pays nothing for it.
+    kAllocateOptionZeroSizeTakesFour = 4,
 };
 
 class MemoryManager
