@@ -26,7 +26,10 @@ constexpr size_t kClassCount = SmallBlockHeap::kClassCount;
 constexpr uintptr_t kLargestRange = uintptr_t(64) << 30;
 constexpr uintptr_t kSmallestRange = uintptr_t(256) << 20;
 
-static_assert(sizeof(Span) == kSpanHeader);
+static_assert(sizeof(Span) == 64, "a span header is one line");
+static_assert(SmallBlockHeap::kHeaderPlaces * sizeof(Span) < kSpanHeader);
+static_assert((kSpanSize - SmallBlockHeap::kFirstBlock) / 16 == 4027 && (kSpanSize - SmallBlockHeap::kFirstBlock) % 16 == 0,
+              "the wrap of a span's start is 16 times a prime above every slot size / 16");
 static_assert(offsetof(Span, nextFree) != offsetof(Span, heap), "a free span's link must not read as a heap");
 
 // ---- Spans: one reserved range, made writable a chunk at a time; empty spans are kept for reuse ----
@@ -87,7 +90,7 @@ Span* TakeSpan()
         g_Committed += bytes;
         for (size_t i = kSpansPerChunk; i-- > 0;)
         {
-            Span* span = reinterpret_cast<Span*>(static_cast<char*>(chunk) + i * kSpanSize);
+            Span* span = SmallBlockHeap::SpanAt(reinterpret_cast<uintptr_t>(chunk) + i * kSpanSize);
             span->nextFree = g_FreeSpans;
             g_FreeSpans = span;
         }

@@ -5,7 +5,10 @@
 // first, so blocks of different threads do not share cache lines. A span of a thread that ended
 // is taken over whole by the next cache that needs one of its class. Every span of every heap lies in one address
 // range reserved once for the process, aligned to the span size, so ownership of any address is a
-// range compare and a read of the span header found by masking the address.
+// range compare and a read of the span header found by masking the address. The header lies in
+// one of sixteen lines at the span's start, by the span's place in the range: headers of spans
+// side by side then fall in different sets of the processor's caches (at the same offset of every
+// span they would all compete for one set, and every release reads one).
 //
 // Slot layout (16-byte header, then the block): [live mark, or the next free slot | unused | size
 // header]. The mark is a value no slot address can take (nor null), so pushing a released slot
@@ -103,8 +106,9 @@ public:
         FreeSlot* next;
     };
     struct ThreadCache;
-    // The first bytes of every span. A block's slot is found from its address alone: the span by
-    // masking, the slot start by an exact divisibility test of the offset.
+    // The header of every span, in one of the lines at its start (SpanAt). A block's slot is found
+    // from its address alone: the span by masking, the slot start by an exact divisibility test of
+    // the offset.
     struct Span
     {
         std::atomic<SmallBlockHeap*> heap; // null while the span is free or after its heap is gone
@@ -128,7 +132,7 @@ public:
         };
         FreeSlot* pooled;
 
-        char* Slots() { return reinterpret_cast<char*>(this) + 64; }
+        char* Slots() { return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(this) & ~(kSpanSize - 1)) + kSpanHeader; }
     };
     static constexpr uint32_t kCacheLimit = 64; // slots a thread keeps per class before giving some back
     struct ThreadCache
@@ -179,7 +183,11 @@ public:
     // ---- Shared with the inline paths ----
     // A kernel-half address, never a slot's, and a sign-extended 32-bit immediate in the compare.
     static constexpr uint64_t kLiveMark = 0xffffffff8c495645;
-    static constexpr size_t kSpanHeader = 64;
+    // The bytes in front of a span's first slot: the header's sixteen places, a line each, and a
+    // line more, so that the wrap of the span's very start in the slot-start test is no slot
+    // size's multiple (IsSlotStartIfMarked).
+    static constexpr size_t kHeaderPlaces = 16;
+    static constexpr size_t kSpanHeader = kHeaderPlaces * 64 + 64;
     static constexpr size_t kFirstBlock = kSpanHeader + kBlockHeader; // offset of a span's first block
     // The reserved range of every span: its start, and its length (0 when the system refused it).
     // Reserved during static initialisation, while the process has one thread, and never changed
@@ -204,15 +212,22 @@ public:
     // Whether `address` lies in the reserved range. The range is readable throughout (spans not
     // yet in use read as zero), so the header of its span (SpanAt) may be read at once.
     static bool InRange(uintptr_t address) { return address - s_Range.start < s_Range.length; }
-    static Span* SpanAt(uintptr_t address) { return reinterpret_cast<Span*>(address & ~(kSpanSize - 1)); }
+    // The header of the span holding `address`: at the span's start, in the line its place in the
+    // range names (the range starts at a multiple of the span size).
+    static Span* SpanAt(uintptr_t address)
+    {
+        const uintptr_t place = ((address - s_Range.start) >> 10) & ((kHeaderPlaces - 1) << 6);
+        return reinterpret_cast<Span*>((address & ~(kSpanSize - 1)) + place);
+    }
+    static_assert(kSpanSize == 1 << 16, "the header's place is bits 16 to 19 of the offset in the range, as a line offset");
     static Span* SpanOf(uintptr_t address) { return InRange(address) ? SpanAt(address) : nullptr; }
     // With a live mark in front (GetLiveMark), whether `address` is the start of a live slot's
     // block in `span` (a span of a heap): its offset from the first block, modulo the span size,
     // a multiple of the slot size. Slots past the last whole one hold no mark, as the span's bytes
     // past its slots stay zero. An address before the first block wraps to the span's end, where
-    // only 16-byte steps of the header can pass (16 * 4091, the wrap of the span's very start, is
-    // no slot size); the words in front of those are the header's heap, divisor and list links:
-    // never the mark, a kernel-half address.
+    // only 16-byte steps of the lines in front of the slots can pass (16 * 4027, the wrap of the
+    // span's very start, is no slot size, 4027 being prime); the words in front of those are zero
+    // or the header's heap, divisor and list links: never the mark, a kernel-half address.
     static bool IsSlotStartIfMarked(const Span* span, uintptr_t address)
     {
         uint64_t offset = (address - kFirstBlock) & (kSpanSize - 1); // below 2^16, where the test is exact
