@@ -303,6 +303,26 @@ TEST_F(MemoryManagerTest, SmallBlockOfAnotherManagerIsLeftToItsOwner)
     other.ThreadCleanup();
 }
 
+// Zero-byte requests take the inline path too (the second from the bin the first one filled):
+// each still gets a block of its own, counted and released like any other.
+TEST_F(MemoryManagerTest, ZeroByteRequestsGetBlocksOfTheirOwn)
+{
+    Activate();
+    BaseAllocator* allocator = m_Manager->GetAllocator(kMemDefault);
+    const int blocks = allocator->GetNumberOfAllocations();
+    void* first = m_Manager->Allocate(0, 16, kMemDefault);
+    void* second = m_Manager->Allocate(0, 16, kMemDefault);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(allocator->Contains(first));
+    EXPECT_TRUE(allocator->Contains(second));
+    EXPECT_EQ(allocator->GetNumberOfAllocations(), blocks + 2);
+    m_Manager->Deallocate(first, kMemDefault);
+    m_Manager->Deallocate(second, kMemDefault);
+    EXPECT_EQ(allocator->GetNumberOfAllocations(), blocks);
+}
+
 // A block still live when its heap went belongs to nobody: released under a label without a
 // heap of its own (whose entry in the thread's cache table is the empty one), it is logged and
 // left alone like any foreign address.
