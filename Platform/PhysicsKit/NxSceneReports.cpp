@@ -3,6 +3,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
@@ -69,6 +70,12 @@ const BodyLineOffsets& BodyLines()
     }();
     return s_Offsets;
 }
+
+// The part of a manifold point the gathering reads, a span of less than three cache lines: the
+// four prefetches of a point (64 bytes apart, the last at the span's end) reach every line of it.
+constexpr size_t kPointReadFrom = offsetof(btManifoldPoint, m_positionWorldOnB);
+constexpr size_t kPointReadTo = offsetof(btManifoldPoint, m_lateralFrictionDir2) + sizeof(btVector3);
+static_assert(kPointReadTo - kPointReadFrom <= 3 * 64);
 
 void PrefetchBodyLines(const btCollisionObject* object, const BodyLineOffsets& lines)
 {
@@ -271,12 +278,7 @@ namespace
 {
 NxU32 EventsOf(NxU32 flags, bool isNew, bool awake)
 {
-    NxU32 events = 0;
-    if (isNew && (flags & NX_NOTIFY_ON_START_TOUCH))
-        events |= NX_NOTIFY_ON_START_TOUCH;
-    if ((flags & NX_NOTIFY_ON_TOUCH) && awake)
-        events |= NX_NOTIFY_ON_TOUCH;
-    return events;
+    return (flags & NX_NOTIFY_ON_START_TOUCH & (0u - NxU32(isNew))) | (flags & NX_NOTIFY_ON_TOUCH & (0u - NxU32(awake)));
 }
 }
 
@@ -338,42 +340,66 @@ void NxKitScene::RecordContacts(float dt)
     // Neither changes while gathering (reports come later).
     const bool reporting = contactReport != nullptr;
     const bool byGroups = actorPairFlags.empty();
-    // The group-pair flags of consecutive pairs are nearly always the same.
-    NxActorGroup lastGroups[2] = {0, 0};
+    // The group-pair flags of consecutive pairs are nearly always the same (the flags of a group
+    // pair do not depend on which group comes first).
+    uint32_t lastGroups = 0;
     NxU32 lastGroupFlags = 0;
     bool haveGroupFlags = false;
+    // Nearly half the manifolds have no points: those with points are listed first, in one pass
+    // that fetches the manifolds ahead (their bodies and point count lie after the four cached
+    // points), and nothing more of the others is read.
+    if (g.live.size() < size_t(count))
+        g.live.resize(size_t(count));
+    uint32_t* const live = g.live.data();
+    size_t liveCount = 0;
+    constexpr int kCountsAhead = 16;
     for (int i = 0; i < count; ++i)
     {
-        // The manifolds left the cache since the narrow phase: fetch ahead, the bodies and point
-        // count (after the four cached points) first, the points later. Few enough requests that
-        // the core's fill buffers keep up.
-        if (i + 16 < count)
-            __builtin_prefetch(reinterpret_cast<const char*>(manifolds[i + 16]) + 4 * sizeof(btManifoldPoint));
-        // (Nearly half the manifolds have no points: nothing of theirs is read.)
-        if (i + 8 < count && manifolds[i + 8]->getNumContacts() > 0)
+        if (i + kCountsAhead < count)
+            __builtin_prefetch(reinterpret_cast<const char*>(manifolds[i + kCountsAhead]) + 4 * sizeof(btManifoldPoint));
+        else
         {
-            const btPersistentManifold* near = manifolds[i + 8];
-            const char* nearPoints = reinterpret_cast<const char*>(&near->getContactPoint(0));
-            const size_t bytes = size_t(near->getNumContacts()) * sizeof(btManifoldPoint);
-            for (size_t offset = 0; offset < bytes; offset += 128)
+            for (; i < count; ++i)
             {
-                __builtin_prefetch(nearPoints + offset);
-                __builtin_prefetch(nearPoints + offset + 64);
+                live[liveCount] = uint32_t(i);
+                liveCount += manifolds[i]->getNumContacts() > 0;
             }
-            // Then the bodies' user pointers and activation states, and nearer still their actors.
+            break;
+        }
+        live[liveCount] = uint32_t(i);
+        liveCount += manifolds[i]->getNumContacts() > 0;
+    }
+    constexpr size_t kPointsAhead = 6, kActorsAhead = 3;
+    for (size_t j = 0; j < liveCount; ++j)
+    {
+        // The manifolds' points and bodies left the cache since the narrow phase: fetched ahead,
+        // the points and the bodies' user pointers and activation states first, nearer still the
+        // bodies' actors. Few enough requests that the core's fill buffers keep up.
+        if (j + kPointsAhead < liveCount)
+        {
+            const btPersistentManifold* near = manifolds[live[j + kPointsAhead]];
+            // Of each point, what is read: from its world positions to its friction directions.
+            const int nearCount = near->getNumContacts();
+            for (int p = 0; p < nearCount; ++p)
+            {
+                const char* point = reinterpret_cast<const char*>(&near->getContactPoint(p));
+                __builtin_prefetch(point + kPointReadFrom);
+                __builtin_prefetch(point + kPointReadFrom + 64);
+                __builtin_prefetch(point + kPointReadFrom + 128);
+                __builtin_prefetch(point + kPointReadTo - 1);
+            }
             PrefetchBodyLines(near->getBody0(), lines);
             PrefetchBodyLines(near->getBody1(), lines);
         }
-        if (i + 4 < count && manifolds[i + 4]->getNumContacts() > 0)
+        if (j + kActorsAhead < liveCount)
         {
-            const btPersistentManifold* near = manifolds[i + 4];
+            const btPersistentManifold* near = manifolds[live[j + kActorsAhead]];
             __builtin_prefetch(near->getBody0()->getUserPointer());
             __builtin_prefetch(near->getBody1()->getUserPointer());
         }
+        const uint32_t i = live[j];
         btPersistentManifold* m = manifolds[i];
         const int contactPoints = m->getNumContacts();
-        if (contactPoints == 0)
-            continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         const NxKitObjectLink* l0 = LinkOf(o0);
@@ -393,12 +419,11 @@ void NxKitScene::RecordContacts(float dt)
         NxU32 flags;
         if (byGroups)
         {
-            const NxActorGroup lo = std::min(a0->group, a1->group), hi = std::max(a0->group, a1->group);
-            if (!haveGroupFlags || lastGroups[0] != lo || lastGroups[1] != hi)
+            const uint32_t groups = (uint32_t(a0->group) << 16) | a1->group;
+            if (!haveGroupFlags || lastGroups != groups)
             {
                 lastGroupFlags = ContactFlags(a0, a1);
-                lastGroups[0] = lo;
-                lastGroups[1] = hi;
+                lastGroups = groups;
                 haveGroupFlags = true;
             }
             flags = lastGroupFlags;
@@ -407,18 +432,27 @@ void NxKitScene::RecordContacts(float dt)
             flags = ContactFlags(a0, a1);
         if (!(flags & NX_NOTIFY_ALL))
             continue;
-        // The points within the skin; a manifold without any adds no pair.
-        int within[MANIFOLD_CACHE_SIZE];
-        int inside = 0;
-        for (int p = 0; p < contactPoints && p < MANIFOLD_CACHE_SIZE; ++p)
-            if (!(m->getContactPoint(p).getDistance() > skin))
-                within[inside++] = p;
-        if (inside == 0)
-            continue;
         // The key from the actors at hand (their serials sit beside their owners).
         const bool flipped = a1->serial < a0->serial;
-        const NxKitPairKey key = flipped ? NxKitPairKey::Of(a1->owner, a1->serial, a0->owner, a0->serial)
-                                         : NxKitPairKey::Of(a0->owner, a0->serial, a1->owner, a1->serial);
+        const NxKitActor* const first = flipped ? a1 : a0;
+        const NxKitActor* const second = flipped ? a0 : a1;
+        const NxKitObjectLink* const firstLink = flipped ? l1 : l0;
+        const NxKitObjectLink* const secondLink = flipped ? l0 : l1;
+        const NxKitPairKey key = NxKitPairKey::Of(first->owner, first->serial, second->owner, second->serial);
+        // The points within the skin, written where they go: they count only if the pair reports
+        // (the buffers have room for every point). A manifold without any adds no pair.
+        const __m128 sign = flipped ? _mm_set1_ps(-0.0f) : _mm_setzero_ps();
+        __m128 normalSum = _mm_setzero_ps(), frictionSum = _mm_setzero_ps();
+        NxContactPoint* const firstPoint = points + written;
+        int inside = 0;
+        for (int p = 0; p < contactPoints && p < MANIFOLD_CACHE_SIZE; ++p)
+        {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            if (!(pt.getDistance() > skin))
+                WritePoint(pt, dt, perStep4, sign, firstPoint[inside++], normalSum, frictionSum);
+        }
+        if (inside == 0)
+            continue;
         const bool awake = Awake(a0) || Awake(a1);
         // Two lone shapes (the common case): their bodies meet in this manifold only, so the pair
         // is new this step and has one shape pair. (Neither side is a trigger here: a lone shape
@@ -427,8 +461,10 @@ void NxKitScene::RecordContacts(float dt)
         if (!l0->directShape || !l1->directShape || o0->getCcdMotionThreshold() != 0 ||
             o1->getCcdMotionThreshold() != 0)
         {
-            NxKitContactGather::Manifold in{m, {l0, l1}, key, flags, awake, flipped, {}, inside, count};
-            std::copy(within, within + inside, in.within);
+            NxKitContactGather::Manifold in{m, {l0, l1}, key, flags, awake, flipped, {}, 0, count};
+            for (int p = 0; p < contactPoints && p < MANIFOLD_CACHE_SIZE; ++p)
+                if (!(m->getContactPoint(p).getDistance() > skin))
+                    in.within[in.inside++] = p;
             bool added;
             const uint32_t pairIndex = g.AddCompoundManifold(in, touching, entryCount, dt, perStep, added);
             if (added) // the pair is new this step: recorded once all its manifolds are met
@@ -442,9 +478,11 @@ void NxKitScene::RecordContacts(float dt)
             }
             continue;
         }
-        // Where the pair stood: where this manifold's pair stood, if it is the same pair.
+        // Where the pair stood: where this manifold's pair stood, if it is the same pair. (Creation
+        // numbers are never reused, so the same numbers are the same pair; a released actor's
+        // entries keep theirs, which no live pair has.)
         uint32_t place = slotManifolds[i] == m ? slotPlaces[i] : NxKitContactGather::kNone;
-        if (place >= beforeCount || !(before[place] == key) || before[place].order != key.order)
+        if (place >= beforeCount || before[place].order != key.order)
             place = PlaceAmong(key, touching);
         slotManifolds[i] = m;
         if (place != NxKitContactGather::kNone)
@@ -455,21 +493,16 @@ void NxKitScene::RecordContacts(float dt)
         uint32_t record = NxKitContactGather::kNone;
         if (events)
         {
-            const __m128 sign = flipped ? _mm_set1_ps(-0.0f) : _mm_setzero_ps();
-            __m128 normalSum = _mm_setzero_ps(), frictionSum = _mm_setzero_ps();
-            NxContactPoint* const first = points + written;
-            for (int k = 0; k < inside; ++k)
-                WritePoint(m->getContactPoint(within[k]), dt, perStep4, sign, first[k], normalSum, frictionSum);
             written += size_t(inside);
             NxContactShapePair& sp = shapePairs[shapePairCount++];
-            sp.shapes[0] = flipped ? l1->directShape : l0->directShape;
-            sp.shapes[1] = flipped ? l0->directShape : l1->directShape;
-            sp.points = first;
+            sp.shapes[0] = firstLink->directShape;
+            sp.shapes[1] = secondLink->directShape;
+            sp.points = firstPoint;
             sp.nbPoints = NxU32(inside);
             record = uint32_t(contactCount++);
             NxKitRecordedContact& c = contacts[record];
-            c.pair.actors[0] = ActorOf(key.a);
-            c.pair.actors[1] = ActorOf(key.b);
+            c.pair.actors[0] = first->owner;
+            c.pair.actors[1] = second->owner;
             c.pair.sumNormalForce = Lanes(normalSum);
             c.pair.sumFrictionForce = Lanes(frictionSum);
             c.pair.shapePairs = &sp;
@@ -477,7 +510,7 @@ void NxKitScene::RecordContacts(float dt)
             c.pair.isDeletedActor[0] = c.pair.isDeletedActor[1] = false;
             c.events = events;
         }
-        entries[entryCount++] = {key, uint32_t(i), record};
+        entries[entryCount++] = {key, i, record};
     }
 
     // The pairs that may have met in several manifolds, now whole: each shape pair's points side
@@ -537,13 +570,10 @@ void NxKitScene::RecordContacts(float dt)
     size_t orderCount = 0;
     for (size_t at = 0; at < beforeCount; ++at)
         if (slots[at] != NxKitContactGather::kNone)
-            order[orderCount++] = {0, slots[at]};
+            order[orderCount++] = {before[at].order, slots[at]};
     const NxKitContactGather::Ordered* ordered = order;
     if (freshCount > 0)
     {
-        // The kept pairs' keys, for the merge.
-        for (size_t at = 0; at < orderCount; ++at)
-            order[at].order = entries[order[at].index].key.order;
         std::sort(fresh, fresh + freshCount, byKey);
         if (g.merged.size() < entryCount)
             g.merged.resize(entryCount);

@@ -335,6 +335,7 @@ struct NxKitContactGather
     // that step's sorted pairs. Entries of slots not written since may be stale: always checked.
     std::vector<const void*> slotManifolds;
     std::vector<uint32_t> slotPlaces;
+    std::vector<uint32_t> live; // this step's manifolds with points
     struct Ordered
     {
         uint64_t order; // the pair key's
