@@ -456,10 +456,8 @@ void NxKitScene::RecordContacts(float dt)
         const bool awake = Awake(a0) || Awake(a1);
         // Two lone shapes (the common case): their bodies meet in this manifold only, so the pair
         // is new this step and has one shape pair. (Neither side is a trigger here: a lone shape
-        // is the link's own.) Not so for a body with a motion threshold: Bullet adds manifolds of
-        // predicted contacts for it beside the pair's own.
-        if (!l0->directShape || !l1->directShape || o0->getCcdMotionThreshold() != 0 ||
-            o1->getCcdMotionThreshold() != 0)
+        // is the link's own.)
+        if (!l0->loneShape || !l1->loneShape)
         {
             NxKitContactGather::Manifold in{m, {l0, l1}, key, flags, awake, flipped, {}, 0, count};
             for (int p = 0; p < contactPoints && p < MANIFOLD_CACHE_SIZE; ++p)
@@ -495,8 +493,8 @@ void NxKitScene::RecordContacts(float dt)
         {
             written += size_t(inside);
             NxContactShapePair& sp = shapePairs[shapePairCount++];
-            sp.shapes[0] = firstLink->directShape;
-            sp.shapes[1] = secondLink->directShape;
+            sp.shapes[0] = firstLink->loneShape;
+            sp.shapes[1] = secondLink->loneShape;
             sp.points = firstPoint;
             sp.nbPoints = NxU32(inside);
             record = uint32_t(contactCount++);
@@ -568,9 +566,34 @@ void NxKitScene::RecordContacts(float dt)
         g.order.resize(entryCount);
     NxKitContactGather::Ordered* const order = g.order.data();
     size_t orderCount = 0;
+    // In the same pass, pairs of the last step that no longer touch, in key order (a released
+    // actor's are gone): recorded now, reported after the touching ones.
+    if (g.ended.size() < beforeCount)
+        g.ended.resize(beforeCount);
+    uint32_t* const ended = g.ended.data();
+    size_t endedCount = 0;
     for (size_t at = 0; at < beforeCount; ++at)
+    {
         if (slots[at] != NxKitContactGather::kNone)
+        {
             order[orderCount++] = {before[at].order, slots[at]};
+            continue;
+        }
+        const NxKitPairKey& key = before[at];
+        if (!contactReport || key.a == nullptr)
+            continue;
+        NxActor* a = ActorOf(key.a);
+        NxActor* b = ActorOf(key.b);
+        if (!(ContactFlags(a->impl(), b->impl()) & NX_NOTIFY_ON_END_TOUCH))
+            continue;
+        NxKitRecordedContact& c = contacts[contactCount];
+        c.pair = NxContactPair();
+        c.pair.actors[0] = a;
+        c.pair.actors[1] = b;
+        c.pair.shapePairs = shapePairs + shapePairCount;
+        c.events = NX_NOTIFY_ON_END_TOUCH;
+        ended[endedCount++] = uint32_t(contactCount++);
+    }
     const NxKitContactGather::Ordered* ordered = order;
     if (freshCount > 0)
     {
@@ -594,25 +617,8 @@ void NxKitScene::RecordContacts(float dt)
         if (entry.record != NxKitContactGather::kNone)
             reportOrder[reportCount++] = entry.record;
     }
-    // Pairs of the last step that no longer touch, in key order (a released actor's are gone).
-    if (contactReport)
-        for (size_t at = 0; at < beforeCount; ++at)
-        {
-            const NxKitPairKey& key = touching[at];
-            if (slots[at] != NxKitContactGather::kNone || key.a == nullptr)
-                continue;
-            NxActor* a = ActorOf(key.a);
-            NxActor* b = ActorOf(key.b);
-            if (!(ContactFlags(a->impl(), b->impl()) & NX_NOTIFY_ON_END_TOUCH))
-                continue;
-            NxKitRecordedContact& c = contacts[contactCount];
-            c.pair = NxContactPair();
-            c.pair.actors[0] = a;
-            c.pair.actors[1] = b;
-            c.pair.shapePairs = shapePairs + shapePairCount;
-            c.events = NX_NOTIFY_ON_END_TOUCH;
-            reportOrder[reportCount++] = uint32_t(contactCount++);
-        }
+    std::copy(ended, ended + endedCount, reportOrder + reportCount);
+    reportCount += endedCount;
     out.contacts.size = contactCount;
     out.order.size = reportCount;
     touching.swap(g.touching);

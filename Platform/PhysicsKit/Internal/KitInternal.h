@@ -40,6 +40,10 @@ struct NxKitObjectLink
     NxShape* triggerShape = nullptr;
     // The shape an actor's body uses directly (a lone shape at the mass frame), else null.
     NxShape* directShape = nullptr;
+    // The direct shape of a body without a motion threshold, whose pairs each meet in one
+    // manifold only (Bullet adds manifolds of predicted contacts beside a threshold body's), else
+    // null. Kept by NxKitActor::UpdateLoneShape.
+    NxShape* loneShape = nullptr;
 };
 
 // Marks a body whose user index holds its actor's solver iterations and user index 2 its actor's
@@ -190,6 +194,11 @@ struct NxKitActor
     void Wake(float counter);
     // After any change to the shapes' kinds, groups or flags.
     void UpdateFilter();
+    // After the direct shape or the body's motion threshold changes.
+    void UpdateLoneShape()
+    {
+        link.loneShape = link.directShape && body->getCcdMotionThreshold() == 0 ? link.directShape : nullptr;
+    }
 };
 
 struct NxKitJoint;
@@ -344,6 +353,7 @@ struct NxKitContactGather
     std::vector<uint32_t> slots;        // per pair touching before: this step's entry, or kNone
     std::vector<Ordered> order;         // pairs met again, in the last step's order
     std::vector<Ordered> fresh, merged; // scratch of the ordering
+    std::vector<uint32_t> ended;        // this step's records of pairs no longer touching
     std::vector<NxKitPairKey> touching;
     bool tableMade = false;
     // A manifold with points within the skin, of a pair whose actors may meet in several.
@@ -412,12 +422,11 @@ struct NxKitScene
     // has changed since (NxMaterial::ChangeCount).
     struct CombinedMaterials
     {
-        uint32_t changes;
-        NxMaterialIndex indices[2];
+        uint64_t changes;  // 0: none kept
+        uint32_t indices;  // the first material's in the high half, the second's in the low
         float friction, restitution;
-        bool valid;
     };
-    CombinedMaterials lastCombined{0, {0, 0}, 0, 0, false};
+    CombinedMaterials lastCombined{0, 0, 0, 0};
     std::vector<NxController*> controllers;
     NxU32 groupCollision[32];
     std::map<std::pair<NxActorGroup, NxActorGroup>, NxU32> actorGroupPairFlags;
