@@ -355,7 +355,8 @@ void NxKitScene::PostStep(float dt)
                 k.body->setAngularVelocity(w * (wMax / w.length()));
         }
         k.hasKinematicTarget = false;
-        if (clearForces)
+        // Forces are only ever added with the actor marked pushed: the others' are zero already.
+        if (clearForces && k.pushed)
         {
             k.force = k.torque = NxVec3();
             k.pushed = false;
