@@ -170,13 +170,15 @@ namespace
 // One point into the report: its place, normal and separation, and its forces onto the sums.
 // Four lanes at once, the fourth unused: each lane's sums and products are those of the component
 // alone, in the same order as component by component.
+// Forces only for a step of some length (dt > 0); without, both are zero.
+template <bool kForces>
 inline __attribute__((always_inline)) void WritePoint(const btManifoldPoint& pt, float dt, __m128 perStep, __m128 sign,
                                                       NxContactPoint& out, __m128& normalSum, __m128& frictionSum)
 {
     // From body 1 towards body 0.
     __m128 normal = _mm_loadu_ps(pt.m_normalWorldOnB.m_floats);
     __m128 normalForce = _mm_setzero_ps(), frictionForce = _mm_setzero_ps();
-    if (dt > 0)
+    if (kForces)
     {
         normalForce = _mm_mul_ps(normal, _mm_set1_ps(pt.getAppliedImpulse() / dt));
         const __m128 d1 = _mm_mul_ps(_mm_loadu_ps(pt.m_lateralFrictionDir1.m_floats), _mm_set1_ps(pt.m_appliedImpulseLateral1));
@@ -193,6 +195,22 @@ inline __attribute__((always_inline)) void WritePoint(const btManifoldPoint& pt,
     _mm_storeu_ps(cp, at);
     _mm_storeu_ps(cp + 3, normal);
     cp[6] = pt.getDistance();
+}
+
+// The manifold's points within the skin, written from `out` on; returns the end of those written.
+template <bool kForces>
+inline __attribute__((always_inline)) NxContactPoint* WritePointsWithin(const btPersistentManifold* m, int count, float skin,
+                                                                        float dt, __m128 perStep, __m128 sign,
+                                                                        NxContactPoint* out, __m128& normalSum,
+                                                                        __m128& frictionSum)
+{
+    for (int p = 0; p < count; ++p)
+    {
+        const btManifoldPoint& pt = m->getContactPoint(p);
+        if (!(pt.getDistance() > skin))
+            WritePoint<kForces>(pt, dt, perStep, sign, *out++, normalSum, frictionSum);
+    }
+    return out;
 }
 
 NxVec3 Lanes(__m128 v)
@@ -266,7 +284,10 @@ uint32_t NxKitContactGather::AddCompoundManifold(const Manifold& in, const std::
         NxShape* s1 = l1->directShape ? l1->directShape : ShapeOfObject(in.manifold->getBody1(), pt.m_index1);
         const uint32_t shape = in.flipped ? ShapePairOf(pair, s1, s0) : ShapePairOf(pair, s0, s1);
         ++shapes[shape].pointCount;
-        WritePoint(pt, dt, perStep4, sign, scattered[scatteredCount], normalSum, frictionSum);
+        if (dt > 0)
+            WritePoint<true>(pt, dt, perStep4, sign, scattered[scatteredCount], normalSum, frictionSum);
+        else
+            WritePoint<false>(pt, dt, perStep4, sign, scattered[scatteredCount], normalSum, frictionSum);
         pointShapes[scatteredCount++] = shape;
     }
     pair.normalForce = Lanes(normalSum);
@@ -444,13 +465,11 @@ void NxKitScene::RecordContacts(float dt)
         const __m128 sign = flipped ? _mm_set1_ps(-0.0f) : _mm_setzero_ps();
         __m128 normalSum = _mm_setzero_ps(), frictionSum = _mm_setzero_ps();
         NxContactPoint* const firstPoint = points + written;
-        int inside = 0;
-        for (int p = 0; p < contactPoints && p < MANIFOLD_CACHE_SIZE; ++p)
-        {
-            const btManifoldPoint& pt = m->getContactPoint(p);
-            if (!(pt.getDistance() > skin))
-                WritePoint(pt, dt, perStep4, sign, firstPoint[inside++], normalSum, frictionSum);
-        }
+        const int held = std::min(contactPoints, int(MANIFOLD_CACHE_SIZE));
+        const int inside =
+            int((dt > 0 ? WritePointsWithin<true>(m, held, skin, dt, perStep4, sign, firstPoint, normalSum, frictionSum)
+                        : WritePointsWithin<false>(m, held, skin, dt, perStep4, sign, firstPoint, normalSum, frictionSum)) -
+                firstPoint);
         if (inside == 0)
             continue;
         const bool awake = Awake(a0) || Awake(a1);
