@@ -9,13 +9,16 @@
 
 namespace
 {
+// A failed request throws; an empty one takes 4 bytes, so that its block is distinct.
+constexpr int kNewOptions = kAllocateOptionThrowIfOutOfMemory | kAllocateOptionZeroSizeTakesFour;
+
 // Inlined into each operator, so that the manager's inline paths are the operators' whole body:
 // the manager throws for a failed request, so the general path is the operator's last jump.
 // The first request of the process makes the manager: out of line, so that the operators keep no
 // registers across that call and need no stack frame.
 [[gnu::noinline]] void* NewBlockMakingTheManager(size_t size, int alignment, const char* file)
 {
-    return GetMemoryManager().Allocate(size, alignment, kMemNewDelete, kAllocateOptionThrowIfOutOfMemory, file, 0);
+    return GetMemoryManager().Allocate(size, alignment, kMemNewDelete, kNewOptions, file, 0);
 }
 
 [[gnu::noinline]] void* NewBlockNoThrowMakingTheManager(size_t size, int alignment, const char* file) noexcept
@@ -32,7 +35,7 @@ namespace
 {
     if (g_MemoryManager == nullptr) [[unlikely]]
         return NewBlockMakingTheManager(size, alignment, file);
-    return GetMemoryManager().Allocate(size, alignment, kMemNewDelete, kAllocateOptionThrowIfOutOfMemory, file, 0);
+    return GetMemoryManager().Allocate(size, alignment, kMemNewDelete, kNewOptions, file, 0);
 }
 
 [[gnu::always_inline]] inline void* NewBlockNoThrow(size_t size, int alignment, const char* file) noexcept
@@ -55,12 +58,12 @@ int ToAlignment(std::align_val_t alignment)
 }
 } // namespace
 
-void* operator new(size_t size) { return NewBlock(size ? size : 4, 16, "Overloaded New"); }
-void* operator new[](size_t size) { return NewBlock(size ? size : 4, 16, "Overloaded New[]"); }
+void* operator new(size_t size) { return NewBlock(size, 16, "Overloaded New"); }
+void* operator new[](size_t size) { return NewBlock(size, 16, "Overloaded New[]"); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept { return NewBlockNoThrow(size, 16, "Overloaded New"); }
 void* operator new[](size_t size, const std::nothrow_t&) noexcept { return NewBlockNoThrow(size, 16, "Overloaded New[]"); }
-void* operator new(size_t size, std::align_val_t a) { return NewBlock(size ? size : 4, ToAlignment(a), "Overloaded New"); }
-void* operator new[](size_t size, std::align_val_t a) { return NewBlock(size ? size : 4, ToAlignment(a), "Overloaded New[]"); }
+void* operator new(size_t size, std::align_val_t a) { return NewBlock(size, ToAlignment(a), "Overloaded New"); }
+void* operator new[](size_t size, std::align_val_t a) { return NewBlock(size, ToAlignment(a), "Overloaded New[]"); }
 void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return NewBlockNoThrow(size, ToAlignment(a), "Overloaded New"); }
 void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return NewBlockNoThrow(size, ToAlignment(a), "Overloaded New[]"); }
 

@@ -285,6 +285,8 @@ void* MemoryManager::AllocateUncached(size_t size, int alignment, MemLabelId lab
 {
     const int options = static_cast<int>(static_cast<uint32_t>(optionsAndLine));
     const int line = static_cast<int>(optionsAndLine >> 32);
+    if (size == 0 && (options & kAllocateOptionZeroSizeTakesFour))
+        size = 4;
     if (alignment <= 16 && size - 1 < SmallBlockHeap::kMaxSize && label.label < kMemLabelCount)
         if (SmallBlockHeap* heap = m_SmallHeapOfLabel[label.label])
             if (void* block = heap->Allocate(size))

@@ -22,6 +22,10 @@ enum AllocateOptions
     // A failed request throws std::bad_alloc after the report (the global operator new), so that
     // the caller's inline path ends in a jump to the general one.
     kAllocateOptionThrowIfOutOfMemory = 2,
+    // A request of zero bytes is served as one of 4 (the global operator new's rule: every block
+    // is distinct). Decided on the general path, where such a request goes anyway, so that the
+    // inline path pays nothing for it.
+    kAllocateOptionZeroSizeTakesFour = 4,
 };
 
 class MemoryManager
@@ -152,10 +156,12 @@ inline MemoryManager& GetMemoryManager()
 inline void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
 {
     ++s_ThreadAllocationCount;
-    // What the label's allocator would do for a small request, without the call (size 0 keeps
-    // the allocators' own rules).
+    // What the label's allocator would do for a small request, without the call. A request of
+    // zero bytes finds a block here only where the allocator itself served such requests from
+    // its heap (the default allocator's heap does, from the same bin); elsewhere that bin stays
+    // empty and the request takes the general path, which keeps each allocator's own rule.
     const int64_t optionsAndLine = (int64_t(line) << 32) | uint32_t(options);
-    if (alignment <= 16 && size - 1 < SmallBlockHeap::kMaxSize && label.label < kMemLabelCount)
+    if (alignment <= 16 && size <= SmallBlockHeap::kMaxSize && label.label < kMemLabelCount)
         return SmallBlockHeap::AllocateCachedAt(m_CacheEntryOfLabel[label.label], size, [&] {
             return AllocateUncached(size, alignment, label, file, optionsAndLine);
         });

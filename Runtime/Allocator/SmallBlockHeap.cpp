@@ -26,7 +26,10 @@ constexpr size_t kClassCount = SmallBlockHeap::kClassCount;
 constexpr uintptr_t kLargestRange = uintptr_t(64) << 30;
 constexpr uintptr_t kSmallestRange = uintptr_t(256) << 20;
 
-static_assert(sizeof(Span) == kSpanHeader);
+static_assert(sizeof(Span) == 64, "a span header is one line");
+static_assert(SmallBlockHeap::kHeaderPlaces * sizeof(Span) < kSpanHeader);
+static_assert((kSpanSize - SmallBlockHeap::kFirstBlock) / 16 == 4027 && (kSpanSize - SmallBlockHeap::kFirstBlock) % 16 == 0,
+              "the wrap of a span's start is 16 times a prime above every slot size / 16");
 static_assert(offsetof(Span, nextFree) != offsetof(Span, heap), "a free span's link must not read as a heap");
 
 // ---- Spans: one reserved range, made writable a chunk at a time; empty spans are kept for reuse ----
@@ -87,7 +90,7 @@ Span* TakeSpan()
         g_Committed += bytes;
         for (size_t i = kSpansPerChunk; i-- > 0;)
         {
-            Span* span = reinterpret_cast<Span*>(static_cast<char*>(chunk) + i * kSpanSize);
+            Span* span = SmallBlockHeap::SpanAt(reinterpret_cast<uintptr_t>(chunk) + i * kSpanSize);
             span->nextFree = g_FreeSpans;
             g_FreeSpans = span;
         }
@@ -135,11 +138,11 @@ CacheReaper::~CacheReaper()
         return;
     std::lock_guard<std::mutex> lock(g_RegistryMutex);
     for (int i = 0; i < kMaxHeaps; ++i)
-        if (SmallBlockHeap::ThreadCache* cache = table[i + 1])
+        if (SmallBlockHeap::ThreadCache* cache = table[i + 1]; SmallBlockHeap::IsCache(cache))
         {
-            // A non-empty entry's heap is alive: a heap that goes clears its entries first.
+            // A non-empty entry's heap is alive: a heap that goes empties its entries first.
             SmallBlockHeap::s_Heaps[i]->ReleaseCache(cache);
-            table[i + 1] = nullptr;
+            table[i + 1] = &SmallBlockHeap::s_NoCache;
         }
     if (previous)
         previous->next = next;
@@ -172,7 +175,7 @@ SmallBlockHeap::~SmallBlockHeap()
         {
             s_Heaps[m_Slot] = nullptr;
             for (CacheReaper* reaper = g_Reapers; reaper; reaper = reaper->next)
-                reaper->table[m_CacheSlot] = nullptr;
+                reaper->table[m_CacheSlot] = &s_NoCache;
         }
     }
     for (ThreadCache* cache = m_Caches; cache;)
@@ -217,7 +220,7 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::CacheOfThisThread()
 {
     if (m_Slot < 0)
         return nullptr;
-    if (ThreadCache* cache = s_CachePointers[m_CacheSlot])
+    if (ThreadCache* cache = s_CachePointers[m_CacheSlot]; IsCache(cache))
         return cache;
     return t_CachesGone ? nullptr : MakeCache();
 }
@@ -229,6 +232,7 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache()
         return nullptr;
     ThreadCache* cache = new (memory) ThreadCache();
     cache->heap = this;
+    cache->spanHeap = this;
     if (!m_Counted)
     {
         cache->high.store(kUncountedHigh, std::memory_order_relaxed);
@@ -246,7 +250,7 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache()
     CacheReaper& reaper = t_Reaper; // first use registers the reaper for this thread's exit
     if (!reaper.table)
     {
-        reaper.table = s_CachePointers;
+        reaper.table = s_CachePointers.data();
         reaper.next = g_Reapers;
         if (g_Reapers)
             g_Reapers->previous = &reaper;
@@ -275,10 +279,10 @@ void SmallBlockHeap::ReleaseCache(ThreadCache* cache)
             OfferSpan(span);
         cache->carving[c] = nullptr;
         ThreadCache::Bin& bin = cache->bins[c];
-        while (FreeSlot* slot = bin.head)
+        while (char* block = bin.head)
         {
-            bin.head = slot->next;
-            PoolSlot(reinterpret_cast<char*>(slot), c);
+            bin.head = GetNextBlock(block);
+            PoolSlot(block - kBlockHeader, c);
         }
         SetCount(bin, 0);
     }
@@ -335,13 +339,13 @@ void SmallBlockHeap::PoolSlot(char* slot, size_t classIndex)
         OfferSpan(span);
 }
 
-uint32_t SmallBlockHeap::TakeLocked(ThreadCache* cache, size_t classIndex, uint32_t count, FreeSlot*& head)
+uint32_t SmallBlockHeap::TakeLocked(ThreadCache* cache, size_t classIndex, uint32_t count, char*& head)
 {
     SizeClass& c = m_Classes[classIndex];
     uint32_t taken = 0;
     auto take = [&](FreeSlot* slot) {
-        SetNext(reinterpret_cast<char*>(slot), head);
-        head = slot;
+        SetNextBlock(reinterpret_cast<char*>(slot), head);
+        head = reinterpret_cast<char*>(slot) + kBlockHeader;
         ++taken;
     };
     auto carve = [&](Span* span) {
@@ -408,9 +412,9 @@ uint32_t SmallBlockHeap::TakeLocked(ThreadCache* cache, size_t classIndex, uint3
     return taken;
 }
 
-SmallBlockHeap::FreeSlot* SmallBlockHeap::Refill(ThreadCache* cache, size_t classIndex)
+char* SmallBlockHeap::Refill(ThreadCache* cache, size_t classIndex)
 {
-    FreeSlot* head = nullptr;
+    char* head = nullptr;
     uint32_t taken;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -418,7 +422,7 @@ SmallBlockHeap::FreeSlot* SmallBlockHeap::Refill(ThreadCache* cache, size_t clas
     }
     if (taken == 0)
         return nullptr;
-    cache->bins[classIndex].head = head->next;
+    cache->bins[classIndex].head = GetNextBlock(head);
     SetCount(cache->bins[classIndex], taken - 1);
     return head;
 }
@@ -430,10 +434,10 @@ void SmallBlockHeap::Flush(ThreadCache* cache, size_t classIndex, uint32_t keep)
     uint32_t count = GetCount(bin);
     while (count > keep)
     {
-        FreeSlot* slot = bin.head;
-        bin.head = slot->next;
+        char* block = bin.head;
+        bin.head = GetNextBlock(block);
         --count;
-        PoolSlot(reinterpret_cast<char*>(slot), classIndex);
+        PoolSlot(block - kBlockHeader, classIndex);
     }
     SetCount(bin, count);
 }
@@ -452,9 +456,10 @@ void SmallBlockHeap::NotePeak(ThreadCache* cache)
     if (cache)
     {
         // The new high is the bytes in use now, and the headroom none.
-        local = UsedOf(cache);
-        cache->high.store(local, std::memory_order_relaxed);
+        const int64_t units = UsedUnitsOf(cache);
+        cache->high.store(units, std::memory_order_relaxed);
         cache->headroom.store(0, std::memory_order_relaxed);
+        local = units / 2;
     }
     if (!m_Peak)
         return;
@@ -500,33 +505,33 @@ void* SmallBlockHeap::AllocateSlow(size_t size)
 {
     const size_t classIndex = (size + kBlockHeader + 15) >> 4;
     ThreadCache* cache = CacheOfThisThread();
-    FreeSlot* free;
+    char* block;
     if (cache)
     {
         ThreadCache::Bin& bin = cache->bins[classIndex];
-        free = bin.head;
-        if (free)
+        block = bin.head;
+        if (block)
         {
-            bin.head = free->next;
+            bin.head = GetNextBlock(block);
             SetCount(bin, GetCount(bin) - 1);
         }
         else
-            free = Refill(cache, classIndex);
+            block = Refill(cache, classIndex);
     }
     else
     {
-        free = nullptr;
+        block = nullptr;
         std::lock_guard<std::mutex> lock(m_Mutex);
-        TakeLocked(nullptr, classIndex, 1, free);
+        TakeLocked(nullptr, classIndex, 1, block);
     }
-    if (!free)
+    if (!block)
         return nullptr;
-    char* slot = reinterpret_cast<char*>(free);
+    char* slot = block - kBlockHeader;
     SetLiveMark(slot);
     WriteSizeHeader(slot, size);
     if (cache)
     {
-        if (TakeHeadroom(cache, static_cast<int64_t>(size)))
+        if (TakeHeadroom(cache, CounterUnits(size)))
             NotePeak(cache);
     }
     else
@@ -535,7 +540,7 @@ void* SmallBlockHeap::AllocateSlow(size_t size)
         if (m_Counted)
             NotePeak(nullptr);
     }
-    return slot + kBlockHeader;
+    return block;
 }
 
 void SmallBlockHeap::DeallocateSlow(void* block, uint32_t classIndex)

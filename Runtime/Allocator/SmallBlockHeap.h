@@ -5,14 +5,20 @@
 // first, so blocks of different threads do not share cache lines. A span of a thread that ended
 // is taken over whole by the next cache that needs one of its class. Every span of every heap lies in one address
 // range reserved once for the process, aligned to the span size, so ownership of any address is a
-// range compare and a read of the span header found by masking the address.
+// range compare and a read of the span header found by masking the address. The header lies in
+// one of sixteen lines at the span's start, by the span's place in the range: headers of spans
+// side by side then fall in different sets of the processor's caches (at the same offset of every
+// span they would all compete for one set, and every release reads one).
 //
 // Slot layout (16-byte header, then the block): [live mark, or the next free slot | unused | size
 // header]. The mark is a value no slot address can take (nor null), so pushing a released slot
-// onto a free list clears it. The size header is the allocators' usual 32-bit word (AllocationHeader), 4 bytes before
+// onto a free list clears it. A thread cache's lists link blocks (a slot's block, 16 bytes past its
+// start), so that neither end of the inline paths converts between the two; the heap's own lists
+// link slots. The size header is the allocators' usual 32-bit word (AllocationHeader), 4 bytes before
 // the block.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -100,8 +106,9 @@ public:
         FreeSlot* next;
     };
     struct ThreadCache;
-    // The first bytes of every span. A block's slot is found from its address alone: the span by
-    // masking, the slot start by an exact divisibility test of the offset.
+    // The header of every span, in one of the lines at its start (SpanAt). A block's slot is found
+    // from its address alone: the span by masking, the slot start by an exact divisibility test of
+    // the offset.
     struct Span
     {
         std::atomic<SmallBlockHeap*> heap; // null while the span is free or after its heap is gone
@@ -125,24 +132,34 @@ public:
         };
         FreeSlot* pooled;
 
-        char* Slots() { return reinterpret_cast<char*>(this) + 64; }
+        char* Slots() { return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(this) & ~(kSpanSize - 1)) + kSpanHeader; }
     };
     static constexpr uint32_t kCacheLimit = 64; // slots a thread keeps per class before giving some back
     struct ThreadCache
     {
+        ThreadCache() = default;
+        // The empty cache (s_NoCache), which names itself as its spans' heap.
+        struct Empty
+        {
+        };
+        constexpr explicit ThreadCache(Empty) : spanHeap(this) {}
+
         // Caches of different threads may lie side by side: the padding keeps their hot fields
         // off each other's cache lines.
-        char before[64];
-        SmallBlockHeap* heap = nullptr;
+        char before[64] = {};
+        // What the headers of this cache's spans name: its heap (the empty cache names itself,
+        // which no span header does, so that every release through it fails the heap test).
+        const void* spanHeap = nullptr;
         // The counters, written by the owning thread only and read by others for the statistics.
         // `high` is the most bytes this cache has seen in use (an uncounted heap's starts out of
         // reach, so it never looks for a peak), `headroom` that less the bytes in use now: an
-        // allocation finds a new peak when its subtraction goes below zero.
+        // allocation finds a new peak when its subtraction goes below zero. Both count in units of
+        // the size header (two a byte), so that a release adds its block's header word as it is.
         std::atomic<int64_t> headroom{0};
         std::atomic<int64_t> high{0};
         struct Bin
         {
-            FreeSlot* head;
+            char* head = nullptr; // the first free block
             // Releases left before the list holds more than the cache keeps (kCacheLimit + 1 less
             // the slots on it), so that a release tests the result of its own decrement. Written
             // by the owning thread only; read by others for the statistics.
@@ -152,20 +169,25 @@ public:
         // A class's bin lies at its slot size in bytes from the start of the table.
         Bin bins[kClassCount];
         int64_t published = 0;
+        SmallBlockHeap* heap = nullptr;
         ThreadCache* next = nullptr;
         ThreadCache* previous = nullptr;
         // Under the heap's lock: per class, the spans of this cache with pooled slots, and the span
         // it carves new slots from.
         Span* withPooled[kClassCount] = {};
         Span* carving[kClassCount] = {};
-        char after[64];
+        char after[64] = {};
     };
     static_assert(sizeof(ThreadCache::Bin) == 16, "a bin sits at its class's slot size from the table's start");
 
     // ---- Shared with the inline paths ----
     // A kernel-half address, never a slot's, and a sign-extended 32-bit immediate in the compare.
     static constexpr uint64_t kLiveMark = 0xffffffff8c495645;
-    static constexpr size_t kSpanHeader = 64;
+    // The bytes in front of a span's first slot: the header's sixteen places, a line each, and a
+    // line more, so that the wrap of the span's very start in the slot-start test is no slot
+    // size's multiple (IsSlotStartIfMarked).
+    static constexpr size_t kHeaderPlaces = 16;
+    static constexpr size_t kSpanHeader = kHeaderPlaces * 64 + 64;
     static constexpr size_t kFirstBlock = kSpanHeader + kBlockHeader; // offset of a span's first block
     // The reserved range of every span: its start, and its length (0 when the system refused it).
     // Reserved during static initialisation, while the process has one thread, and never changed
@@ -178,28 +200,46 @@ public:
     static inline constinit Range s_Range{0, 0};
     static inline SmallBlockHeap* s_Heaps[kMaxHeaps] = {};
     // A thread's cache of each heap, the heap in slot i of the table of heaps at entry i + 1; a
-    // heap that goes clears its entry in every thread's table. Entry 0 stays empty: heaps without
-    // a slot look there (as do tables of entries still zero), so the inline paths need no test of
-    // their own.
-    static inline thread_local constinit ThreadCache* s_CachePointers[kMaxHeaps + 1] = {};
+    // heap that goes empties its entry in every thread's table. An empty entry holds the empty
+    // cache (s_NoCache: no free block, no span), never null, so the inline paths test only what
+    // they test anyway (a free block, the span header's heap). Entry 0 stays empty: heaps without
+    // a slot look there.
+    static thread_local std::array<ThreadCache*, kMaxHeaps + 1> s_CachePointers;
+    static ThreadCache s_NoCache;
+    static ThreadCache* CacheAt(uint32_t entry) { return s_CachePointers[entry]; }
+    static bool IsCache(const ThreadCache* cache) { return cache != &s_NoCache; }
 
     // Whether `address` lies in the reserved range. The range is readable throughout (spans not
     // yet in use read as zero), so the header of its span (SpanAt) may be read at once.
     static bool InRange(uintptr_t address) { return address - s_Range.start < s_Range.length; }
-    static Span* SpanAt(uintptr_t address) { return reinterpret_cast<Span*>(address & ~(kSpanSize - 1)); }
+    // The header of the span holding `address`: at the span's start, in the line its place in the
+    // range names (the range starts at a multiple of the span size).
+    static Span* SpanAt(uintptr_t address)
+    {
+        const uintptr_t place = ((address - s_Range.start) >> 10) & ((kHeaderPlaces - 1) << 6);
+        return reinterpret_cast<Span*>((address & ~(kSpanSize - 1)) + place);
+    }
+    static_assert(kSpanSize == 1 << 16, "the header's place is bits 16 to 19 of the offset in the range, as a line offset");
     static Span* SpanOf(uintptr_t address) { return InRange(address) ? SpanAt(address) : nullptr; }
     // With a live mark in front (GetLiveMark), whether `address` is the start of a live slot's
     // block in `span` (a span of a heap): its offset from the first block, modulo the span size,
     // a multiple of the slot size. Slots past the last whole one hold no mark, as the span's bytes
     // past its slots stay zero. An address before the first block wraps to the span's end, where
-    // only 16-byte steps of the header can pass (16 * 4091, the wrap of the span's very start, is
-    // no slot size); the words in front of those are the header's heap, divisor and list links:
-    // never the mark, a kernel-half address.
+    // only 16-byte steps of the lines in front of the slots can pass (16 * 4027, the wrap of the
+    // span's very start, is no slot size, 4027 being prime); the words in front of those are zero
+    // or the header's heap, divisor and list links: never the mark, a kernel-half address.
     static bool IsSlotStartIfMarked(const Span* span, uintptr_t address)
     {
-        const uint64_t offset = (address - kFirstBlock) & (kSpanSize - 1); // below 2^16, where the test is exact
+        uint64_t offset = (address - kFirstBlock) & (kSpanSize - 1); // below 2^16, where the test is exact
+#if defined(__x86_64__) && !defined(VELTO_SANITIZER_BUILD)
+        // Both uses of the divisor as memory operands: one load instruction less.
+        bool below;
+        asm("imulq %2, %0\n\tcmpq %2, %0" : "+r"(offset), "=@ccb"(below) : "m"(span->divisor));
+        return below;
+#else
         const uint64_t divisor = span->divisor;
         return offset * divisor < divisor;
+#endif
     }
     static uint64_t GetLiveMark(const char* slot)
     {
@@ -214,17 +254,39 @@ public:
     {
         std::atomic_ref<FreeSlot*>(reinterpret_cast<FreeSlot*>(slot)->next).store(next, std::memory_order_relaxed);
     }
-    static void WriteSizeHeader(char* slot, size_t size)
+    // The same for a cache's lists, which link blocks.
+    static void SetNextBlock(char* slot, char* nextBlock)
     {
-        const uint32_t header = static_cast<uint32_t>(size << 1);
-        std::memcpy(slot + 12, &header, 4);
+        std::atomic_ref<char*>(*reinterpret_cast<char**>(slot)).store(nextBlock, std::memory_order_relaxed);
     }
-    static size_t ReadSize(const char* slot)
+    static char* GetNextBlock(const char* block)
+    {
+        return *reinterpret_cast<char* const*>(block - kBlockHeader);
+    }
+    // Whether `slot` carries the live mark.
+    [[gnu::always_inline]] static bool IsMarked(const char* slot)
+    {
+#if defined(__x86_64__) && !defined(VELTO_SANITIZER_BUILD)
+        // One compare with memory (a relaxed atomic load stays a separate instruction).
+        bool marked;
+        asm("cmpq %2, %1" : "=@ccz"(marked) : "m"(*reinterpret_cast<const uint64_t*>(slot)), "e"(static_cast<int64_t>(kLiveMark)));
+        return marked;
+#else
+        return GetLiveMark(slot) == kLiveMark;
+#endif
+    }
+    // A size in the counters' units: the size header's word of a small block of that size.
+    static int64_t CounterUnits(size_t size) { return static_cast<int64_t>(size) * 2; }
+    static void WriteSizeHeader(char* slot, size_t size) { WriteSizeHeaderWord(slot, static_cast<uint32_t>(CounterUnits(size))); }
+    static void WriteSizeHeaderWord(char* slot, uint32_t header) { std::memcpy(slot + 12, &header, 4); }
+    static size_t ReadSize(const char* slot) { return ReadSizeHeader(slot) >> 1; }
+    static uint32_t ReadSizeHeader(const char* slot)
     {
         uint32_t header;
         std::memcpy(&header, slot + 12, 4);
-        return header >> 1;
+        return header;
     }
+
     static ThreadCache::Bin& BinOf(ThreadCache* cache, size_t slotSize)
     {
         return *reinterpret_cast<ThreadCache::Bin*>(reinterpret_cast<char*>(cache->bins) + slotSize);
@@ -241,7 +303,8 @@ public:
     static uint32_t GetCount(const ThreadCache::Bin& bin) { return kCacheLimit + 1 - GetRoom(bin); }
     static void SetCount(ThreadCache::Bin& bin, uint32_t count) { SetRoom(bin, kCacheLimit + 1 - count); }
     // Bytes in use through a cache (negative when it released more than it took).
-    static int64_t UsedOf(const ThreadCache* cache)
+    static int64_t UsedOf(const ThreadCache* cache) { return UsedUnitsOf(cache) / 2; }
+    static int64_t UsedUnitsOf(const ThreadCache* cache)
     {
         return cache->high.load(std::memory_order_relaxed) - cache->headroom.load(std::memory_order_relaxed);
     }
@@ -263,7 +326,8 @@ public:
         return room == 0;
 #endif
     }
-    // Takes `size` bytes off a cache's headroom; whether it went below zero (a new peak).
+    // Takes `size` (in the counters' units) off a cache's headroom; whether it went below zero
+    // (a new peak).
     [[gnu::always_inline]] static bool TakeHeadroom(ThreadCache* cache, int64_t size)
     {
 #if defined(__x86_64__) && !defined(VELTO_SANITIZER_BUILD)
@@ -278,7 +342,7 @@ public:
     }
 
 private:
-    [[gnu::always_inline]] static inline void ReleaseToCache(ThreadCache* cache, char* slot, size_t slotSize);
+    [[gnu::always_inline]] static inline void ReleaseToCache(ThreadCache* cache, char* block, size_t slotSize);
     struct SizeClass
     {
         // Spans without an owner that have pooled slots or slots never handed out.
@@ -292,13 +356,15 @@ private:
     [[gnu::noinline]] void DeallocateSlow(void* block, uint32_t classIndex);
     ThreadCache* CacheOfThisThread();
     ThreadCache* MakeCache();
-    FreeSlot* Refill(ThreadCache* cache, size_t classIndex);
+    // A free block of the class for `cache` (its bin empty), the rest of a batch onto its bin.
+    char* Refill(ThreadCache* cache, size_t classIndex);
     // noexcept, as the releases that call them are: a call in tail position stays a jump.
     [[gnu::noinline]] void Flush(ThreadCache* cache, size_t classIndex, uint32_t keep) noexcept;
     // The pool, under m_Mutex. Up to `count` free slots of the class onto `head`, for `cache`
     // (from its own spans, then a span without owner, then a new span), or for a thread without
-    // a cache (null: spans without owner); returns how many.
-    uint32_t TakeLocked(ThreadCache* cache, size_t classIndex, uint32_t count, FreeSlot*& head);
+    // a cache (null: spans without owner); returns how many. `head` links blocks, as a cache's
+    // lists do.
+    uint32_t TakeLocked(ThreadCache* cache, size_t classIndex, uint32_t count, char*& head);
     // A free slot back to its span's pool.
     void PoolSlot(char* slot, size_t classIndex);
     // Lists `span` where its slots are offered: its owner's list, or the heap's orphans.
@@ -339,20 +405,21 @@ inline void* SmallBlockHeap::Allocate(size_t size)
 template <typename Miss>
 inline void* SmallBlockHeap::AllocateCachedAt(uint32_t cacheEntry, size_t size, Miss miss)
 {
-    if (ThreadCache* cache = s_CachePointers[cacheEntry])
+    // The empty cache's bins hold nothing.
+    ThreadCache* cache = CacheAt(cacheEntry);
+    ThreadCache::Bin& bin = BinOf(cache, (size + kBlockHeader + 15) & ~size_t(15));
+    if (char* block = bin.head)
     {
-        ThreadCache::Bin& bin = BinOf(cache, (size + kBlockHeader + 15) & ~size_t(15));
-        if (FreeSlot* free = bin.head)
-        {
-            bin.head = free->next;
-            SetRoom(bin, GetRoom(bin) + 1);
-            char* slot = reinterpret_cast<char*>(free);
-            SetLiveMark(slot);
-            WriteSizeHeader(slot, size);
-            if (TakeHeadroom(cache, static_cast<int64_t>(size))) [[unlikely]]
-                return NotePeakOf(cache, slot + kBlockHeader);
-            return slot + kBlockHeader;
-        }
+        char* slot = block - kBlockHeader;
+        bin.head = GetNextBlock(block);
+        SetRoom(bin, GetRoom(bin) + 1);
+        SetLiveMark(slot);
+        // One register for the header word and the counters' units.
+        const int64_t units = CounterUnits(size);
+        WriteSizeHeaderWord(slot, static_cast<uint32_t>(units));
+        if (TakeHeadroom(cache, units)) [[unlikely]]
+            return NotePeakOf(cache, block);
+        return block;
     }
     return miss();
 }
@@ -372,43 +439,51 @@ inline SmallBlockHeap* SmallBlockHeap::LiveOwner(const void* block, uint32_t& cl
 
 inline bool SmallBlockHeap::DeallocateCachedAt(uint32_t cacheEntry, void* block)
 {
-    ThreadCache* cache = s_CachePointers[cacheEntry];
-    if (!cache)
-        return false;
+    // The empty cache names no span's heap.
+    ThreadCache* cache = CacheAt(cacheEntry);
     const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    if (!InRange(address))
+    if (!InRange(address)) [[unlikely]]
         return false;
     const Span* span = SpanAt(address);
-    if (span->heap.load(std::memory_order_acquire) != cache->heap || !IsSlotStartIfMarked(span, address))
+    if (span->heap.load(std::memory_order_acquire) != cache->spanHeap || !IsSlotStartIfMarked(span, address)) [[unlikely]]
         return false;
-    char* slot = static_cast<char*>(block) - kBlockHeader;
-    if (GetLiveMark(slot) != kLiveMark)
+    if (!IsMarked(static_cast<char*>(block) - kBlockHeader)) [[unlikely]]
         return false;
-    ReleaseToCache(cache, slot, span->slotSize);
+    ReleaseToCache(cache, static_cast<char*>(block), span->slotSize);
     return true;
 }
 
 // A released slot joins this thread's free list of its class: counters, push (which clears the
 // live mark), and a flush of half the list once it holds more than the cache keeps.
-inline void SmallBlockHeap::ReleaseToCache(ThreadCache* cache, char* slot, size_t slotSize)
+inline void SmallBlockHeap::ReleaseToCache(ThreadCache* cache, char* block, size_t slotSize)
 {
-    const int64_t size = static_cast<int64_t>(ReadSize(slot));
-    cache->headroom.store(cache->headroom.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
+    char* slot = block - kBlockHeader;
+    // A small block's header word is its size in the counters' units (no pad flag).
+    const int64_t units = ReadSizeHeader(slot);
+    cache->headroom.store(cache->headroom.load(std::memory_order_relaxed) + units, std::memory_order_relaxed);
     ThreadCache::Bin& bin = BinOf(cache, slotSize);
-    SetNext(slot, bin.head);
-    bin.head = reinterpret_cast<FreeSlot*>(slot);
+    SetNextBlock(slot, bin.head);
+    bin.head = block;
     if (DecrementRoom(bin)) [[unlikely]]
         cache->heap->Flush(cache, slotSize >> 4, kCacheLimit / 2);
 }
 
 inline void SmallBlockHeap::Deallocate(void* block, uint32_t classIndex)
 {
-    ThreadCache* cache = s_CachePointers[m_CacheSlot];
-    if (!cache)
+    ThreadCache* cache = CacheAt(m_CacheSlot);
+    if (!IsCache(cache))
     {
         DeallocateSlow(block, classIndex);
         return;
     }
-    char* slot = static_cast<char*>(block) - kBlockHeader;
-    ReleaseToCache(cache, slot, size_t(classIndex) * 16);
+    ReleaseToCache(cache, static_cast<char*>(block), size_t(classIndex) * 16);
 }
+
+inline constinit SmallBlockHeap::ThreadCache SmallBlockHeap::s_NoCache{ThreadCache::Empty{}};
+// Every entry starts empty.
+inline thread_local constinit std::array<SmallBlockHeap::ThreadCache*, SmallBlockHeap::kMaxHeaps + 1> SmallBlockHeap::s_CachePointers = [] {
+    std::array<ThreadCache*, kMaxHeaps + 1> table{};
+    for (ThreadCache*& entry : table)
+        entry = &s_NoCache;
+    return table;
+}();

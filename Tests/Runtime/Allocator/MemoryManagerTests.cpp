@@ -248,6 +248,9 @@ TEST_F(MemoryManagerTest, ReleaseOfAnAddressNotHandedOutIsLoggedAndChangesNothin
     char* live = static_cast<char*>(m_Manager->Allocate(48, 16, kMemDefault));
     char* released = static_cast<char*>(m_Manager->Allocate(48, 16, kMemDefault));
     m_Manager->Deallocate(released, kMemDefault);
+    // A block's contents may hold anything, the live mark too: only the slot start tells.
+    const uint64_t mark = SmallBlockHeap::kLiveMark;
+    std::memcpy(live + 16, &mark, sizeof(mark));
     const size_t used = allocator->GetAllocatedMemorySize();
     const int blocks = allocator->GetNumberOfAllocations();
     const struct
@@ -256,6 +259,7 @@ TEST_F(MemoryManagerTest, ReleaseOfAnAddressNotHandedOutIsLoggedAndChangesNothin
         void* address;
     } cases[] = {
         {"inside a live block", live + 16},
+        {"inside a live block, just past a copy of the live mark", live + 32},
         {"one byte past a block's start", live + 1},
         {"a block already released", released},
         {"the header of a live block's span", reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(live) & ~uintptr_t(0xffff)) + 16)},
@@ -297,6 +301,41 @@ TEST_F(MemoryManagerTest, SmallBlockOfAnotherManagerIsLeftToItsOwner)
     other.Deallocate(block, kMemDefault);
     EXPECT_EQ(theirs->GetAllocatedMemorySize(), before);
     other.ThreadCleanup();
+}
+
+// Zero-byte requests take the inline path too (the second from the bin the first one filled):
+// each still gets a block of its own, counted and released like any other.
+TEST_F(MemoryManagerTest, ZeroByteRequestsGetBlocksOfTheirOwn)
+{
+    Activate();
+    BaseAllocator* allocator = m_Manager->GetAllocator(kMemDefault);
+    const int blocks = allocator->GetNumberOfAllocations();
+    void* first = m_Manager->Allocate(0, 16, kMemDefault);
+    void* second = m_Manager->Allocate(0, 16, kMemDefault);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(allocator->Contains(first));
+    EXPECT_TRUE(allocator->Contains(second));
+    EXPECT_EQ(allocator->GetNumberOfAllocations(), blocks + 2);
+    m_Manager->Deallocate(first, kMemDefault);
+    m_Manager->Deallocate(second, kMemDefault);
+    EXPECT_EQ(allocator->GetNumberOfAllocations(), blocks);
+}
+
+// A block still live when its heap went belongs to nobody: released under a label without a
+// heap of its own (whose entry in the thread's cache table is the empty one), it is logged and
+// left alone like any foreign address.
+TEST_F(MemoryManagerTest, LiveBlockOfAHeapThatWentIsLeftAlone)
+{
+    Activate();
+    auto heap = std::make_unique<SmallBlockHeap>(true, nullptr, nullptr);
+    void* orphan = heap->Allocate(48);
+    ASSERT_NE(orphan, nullptr);
+    heap.reset();
+    LogCapture capture;
+    m_Manager->Deallocate(orphan, kMemTempAlloc);
+    EXPECT_EQ(capture.CountContaining("no allocator owns it"), 1u);
 }
 
 TEST_F(MemoryManagerTest, AllocationsStillSucceedAfterTheMainThreadsCleanup)
