@@ -228,6 +228,7 @@ void NxKitActor::RefreshCollision()
     }
     body->setCollisionShape(direct ? direct : solid ? static_cast<btCollisionShape*>(compound.get()) : &emptyShape);
     link.directShape = direct ? static_cast<NxShape*>(direct->getUserPointer()) : nullptr;
+    UpdateLoneShape();
     if (!solid)
         mask = 0;
     int flags = body->getCollisionFlags();
@@ -500,6 +501,7 @@ void NxActor::setCCDMotionThreshold(float t)
 {
     m_Impl->ccdThreshold = std::max(0.0f, t);
     m_Impl->body->setCcdMotionThreshold(m_Impl->ccdThreshold);
+    m_Impl->UpdateLoneShape();
 }
 float NxActor::getCCDMotionThreshold() const { return m_Impl->ccdThreshold; }
 void NxActor::setSleepLinearVelocity(float t) { m_Impl->sleepLinear = t; m_Impl->ApplyBodyFlags(); }

@@ -39,12 +39,13 @@ public:
     void* userData = nullptr;
 
     // Counts every change of any material's values and every material made or released, so that
-    // combined values kept from earlier contacts are known to be current.
-    static uint32_t ChangeCount() { return s_Changes.load(std::memory_order_relaxed); }
+    // combined values kept from earlier contacts are known to be current. Never 0 (and too wide
+    // to wrap), so 0 stands for "nothing kept".
+    static uint64_t ChangeCount() { return s_Changes.load(std::memory_order_relaxed); }
     static void Changed() { s_Changes.fetch_add(1, std::memory_order_relaxed); }
 
 private:
-    static inline std::atomic<uint32_t> s_Changes{0};
+    static inline std::atomic<uint64_t> s_Changes{1};
     friend class NxScene;
     friend class NxPhysicsSDK;
     NxMaterial(NxScene* scene, NxMaterialIndex index, const NxMaterialDesc& desc);

@@ -101,11 +101,12 @@ bool MaterialCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
         const NxMaterialIndex i1 = static_cast<NxMaterialIndex>(b1->getUserIndex());
         // Most new points in a row are of the same two materials: their combined values are kept.
         NxKitScene::CombinedMaterials& last = kit->lastCombined;
-        const uint32_t changes = NxMaterial::ChangeCount();
-        if (!last.valid || last.changes != changes || last.indices[0] != i0 || last.indices[1] != i1)
+        const uint64_t changes = NxMaterial::ChangeCount();
+        const uint32_t indices = (uint32_t(i0) << 16) | i1;
+        if (last.changes != changes || last.indices != indices)
         {
             CombineMaterials(cp, *kit, i0, i1);
-            last = {changes, {i0, i1}, cp.m_combinedFriction, cp.m_combinedRestitution, true};
+            last = {changes, indices, cp.m_combinedFriction, cp.m_combinedRestitution};
             return true;
         }
         cp.m_combinedFriction = last.friction;

@@ -355,7 +355,8 @@ void NxKitScene::PostStep(float dt)
                 k.body->setAngularVelocity(w * (wMax / w.length()));
         }
         k.hasKinematicTarget = false;
-        if (clearForces)
+        // Forces are only ever added with the actor marked pushed: the others' are zero already.
+        if (clearForces && k.pushed)
         {
             k.force = k.torque = NxVec3();
             k.pushed = false;
@@ -648,10 +649,15 @@ void NxKitScene::ForgetActor(NxKitActor* actor)
         if (k.a == a || k.b == a)
             k.a = k.b = nullptr;
     // The records go; their shape pairs and points stay unreferenced until the buffers are reused.
-    auto& contacts = pendingContacts.contacts;
-    contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
-                                  [&](const NxKitRecordedContact& c) { return c.actors[0] == a || c.actors[1] == a; }),
-                   contacts.end());
+    NxKitContactBuffers& pending = pendingContacts;
+    size_t kept = 0;
+    for (size_t k = 0; k < pending.order.size; ++k)
+    {
+        const NxContactPair& c = pending.contacts.data[pending.order.data[k]].pair;
+        if (c.actors[0] != a && c.actors[1] != a)
+            pending.order.data[kept++] = pending.order.data[k];
+    }
+    pending.order.size = kept;
 }
 
 NxCloth* NxScene::createCloth(const NxClothDesc& desc)

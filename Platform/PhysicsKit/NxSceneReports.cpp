@@ -3,6 +3,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
@@ -70,6 +71,12 @@ const BodyLineOffsets& BodyLines()
     return s_Offsets;
 }
 
+// The part of a manifold point the gathering reads, a span of less than three cache lines: the
+// four prefetches of a point (64 bytes apart, the last at the span's end) reach every line of it.
+constexpr size_t kPointReadFrom = offsetof(btManifoldPoint, m_positionWorldOnB);
+constexpr size_t kPointReadTo = offsetof(btManifoldPoint, m_lateralFrictionDir2) + sizeof(btVector3);
+static_assert(kPointReadTo - kPointReadFrom <= 3 * 64);
+
 void PrefetchBodyLines(const btCollisionObject* object, const BodyLineOffsets& lines)
 {
     const char* base = reinterpret_cast<const char*>(object);
@@ -132,7 +139,7 @@ uint32_t PlaceAmong(const NxKitPairKey& key, const std::vector<NxKitPairKey>& be
 }
 }
 
-uint32_t NxKitContactGather::ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1, uint32_t firstPoint)
+uint32_t NxKitContactGather::ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1)
 {
     uint32_t shape = pair.lastShape;
     if (shape != kNone && shapes[shape].shapes[0] == s0 && shapes[shape].shapes[1] == s1)
@@ -143,7 +150,7 @@ uint32_t NxKitContactGather::ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1, u
     if (shape == kNone)
     {
         shape = shapeCount++;
-        shapes[shape] = {{s0, s1}, kNone, 0, firstPoint};
+        shapes[shape] = {{s0, s1}, kNone, 0, kNone};
         if (pair.lastShape == kNone)
             pair.firstShape = shape;
         else
@@ -163,13 +170,15 @@ namespace
 // One point into the report: its place, normal and separation, and its forces onto the sums.
 // Four lanes at once, the fourth unused: each lane's sums and products are those of the component
 // alone, in the same order as component by component.
+// Forces only for a step of some length (dt > 0); without, both are zero.
+template <bool kForces>
 inline __attribute__((always_inline)) void WritePoint(const btManifoldPoint& pt, float dt, __m128 perStep, __m128 sign,
                                                       NxContactPoint& out, __m128& normalSum, __m128& frictionSum)
 {
     // From body 1 towards body 0.
     __m128 normal = _mm_loadu_ps(pt.m_normalWorldOnB.m_floats);
     __m128 normalForce = _mm_setzero_ps(), frictionForce = _mm_setzero_ps();
-    if (dt > 0)
+    if (kForces)
     {
         normalForce = _mm_mul_ps(normal, _mm_set1_ps(pt.getAppliedImpulse() / dt));
         const __m128 d1 = _mm_mul_ps(_mm_loadu_ps(pt.m_lateralFrictionDir1.m_floats), _mm_set1_ps(pt.m_appliedImpulseLateral1));
@@ -186,6 +195,22 @@ inline __attribute__((always_inline)) void WritePoint(const btManifoldPoint& pt,
     _mm_storeu_ps(cp, at);
     _mm_storeu_ps(cp + 3, normal);
     cp[6] = pt.getDistance();
+}
+
+// The manifold's points within the skin, written from `out` on; returns the end of those written.
+template <bool kForces>
+inline __attribute__((always_inline)) NxContactPoint* WritePointsWithin(const btPersistentManifold* m, int count, float skin,
+                                                                        float dt, __m128 perStep, __m128 sign,
+                                                                        NxContactPoint* out, __m128& normalSum,
+                                                                        __m128& frictionSum)
+{
+    for (int p = 0; p < count; ++p)
+    {
+        const btManifoldPoint& pt = m->getContactPoint(p);
+        if (!(pt.getDistance() > skin))
+            WritePoint<kForces>(pt, dt, perStep, sign, *out++, normalSum, frictionSum);
+    }
+    return out;
 }
 
 NxVec3 Lanes(__m128 v)
@@ -215,7 +240,8 @@ __attribute__((noinline)) void NoteTriggerPoints(const btPersistentManifold* m, 
 
 // A manifold of a pair with a compound side or a body with predicted contacts: the pair may have
 // met in other manifolds already, and each point names its own shape pair.
-void NxKitContactGather::AddCompoundManifold(const Manifold& in, const std::vector<NxKitPairKey>& before, Output& out)
+uint32_t NxKitContactGather::AddCompoundManifold(const Manifold& in, const std::vector<NxKitPairKey>& before,
+                                                 uint32_t entry, float dt, float perStep, bool& added)
 {
     if (!tableMade)
     {
@@ -224,9 +250,18 @@ void NxKitContactGather::AddCompoundManifold(const Manifold& in, const std::vect
         while (tableSize < size_t(in.manifoldCount) * 2)
             tableSize *= 2;
         table.assign(tableSize, 0);
+        // At most a pair per manifold, and a shape pair per point.
+        const size_t most = size_t(in.manifoldCount) * MANIFOLD_CACHE_SIZE;
+        if (pairs.size() < size_t(in.manifoldCount))
+            pairs.resize(size_t(in.manifoldCount));
+        if (shapes.size() < most)
+        {
+            shapes.resize(most);
+            scattered.resize(most);
+            pointShapes.resize(most);
+        }
         tableMade = true;
     }
-    bool added;
     const uint32_t pairIndex = FindOrAddPair(in.key, added);
     Pair& pair = pairs[pairIndex];
     if (added)
@@ -234,11 +269,12 @@ void NxKitContactGather::AddCompoundManifold(const Manifold& in, const std::vect
         pair.flags = in.flags;
         pair.awake = in.awake;
         pair.lastPosition = PlaceAmong(in.key, before);
+        pair.entry = entry;
     }
     const NxKitObjectLink* l0 = in.links[0];
     const NxKitObjectLink* l1 = in.links[1];
     const __m128 sign = in.flipped ? _mm_set1_ps(-0.0f) : _mm_setzero_ps();
-    const __m128 perStep = _mm_set1_ps(out.perStep);
+    const __m128 perStep4 = _mm_set1_ps(perStep);
     __m128 normalSum = _mm_setr_ps(pair.normalForce.x, pair.normalForce.y, pair.normalForce.z, 0);
     __m128 frictionSum = _mm_setr_ps(pair.frictionForce.x, pair.frictionForce.y, pair.frictionForce.z, 0);
     for (int k = 0; k < in.inside; ++k)
@@ -246,15 +282,25 @@ void NxKitContactGather::AddCompoundManifold(const Manifold& in, const std::vect
         const btManifoldPoint& pt = in.manifold->getContactPoint(in.within[k]);
         NxShape* s0 = l0->directShape ? l0->directShape : ShapeOfObject(in.manifold->getBody0(), pt.m_index0);
         NxShape* s1 = l1->directShape ? l1->directShape : ShapeOfObject(in.manifold->getBody1(), pt.m_index1);
-        const uint32_t shape = in.flipped ? ShapePairOf(pair, s1, s0, out.written) : ShapePairOf(pair, s0, s1, out.written);
-        Shape& sp = shapes[shape];
-        out.apart = out.apart || sp.firstPoint + sp.pointCount != out.written;
-        ++sp.pointCount;
-        WritePoint(pt, out.dt, perStep, sign, out.points[out.written], normalSum, frictionSum);
-        out.pointShapes[out.written++] = shape;
+        const uint32_t shape = in.flipped ? ShapePairOf(pair, s1, s0) : ShapePairOf(pair, s0, s1);
+        ++shapes[shape].pointCount;
+        if (dt > 0)
+            WritePoint<true>(pt, dt, perStep4, sign, scattered[scatteredCount], normalSum, frictionSum);
+        else
+            WritePoint<false>(pt, dt, perStep4, sign, scattered[scatteredCount], normalSum, frictionSum);
+        pointShapes[scatteredCount++] = shape;
     }
     pair.normalForce = Lanes(normalSum);
     pair.frictionForce = Lanes(frictionSum);
+    return pairIndex;
+}
+
+namespace
+{
+NxU32 EventsOf(NxU32 flags, bool isNew, bool awake)
+{
+    return (flags & NX_NOTIFY_ON_START_TOUCH & (0u - NxU32(isNew))) | (flags & NX_NOTIFY_ON_TOUCH & (0u - NxU32(awake)));
+}
 }
 
 void NxKitScene::RecordContacts(float dt)
@@ -263,15 +309,12 @@ void NxKitScene::RecordContacts(float dt)
     NxKitContactGather& g = gather;
     std::set<NxKitPairKey> triggersNow;
     const int count = dispatcher->getNumManifolds();
-    // At most a pair per manifold and a shape pair per point.
-    if (g.pairs.size() < size_t(count))
-        g.pairs.resize(size_t(count));
-    if (g.shapes.size() < size_t(count) * MANIFOLD_CACHE_SIZE)
-        g.shapes.resize(size_t(count) * MANIFOLD_CACHE_SIZE);
-    NxKitContactGather::Pair* const pairs = g.pairs.data();
-    NxKitContactGather::Shape* const shapes = g.shapes.data();
-    g.pairCount = g.shapeCount = 0;
-    uint32_t pairCount = 0, shapeCount = 0; // kept here in the loop, in g around the helpers
+    // At most an entry per manifold.
+    if (g.entries.size() < size_t(count))
+        g.entries.resize(size_t(count));
+    NxKitContactGather::Entry* const entries = g.entries.data();
+    g.pairCount = g.shapeCount = g.scatteredCount = 0;
+    uint32_t entryCount = 0;
     g.tableMade = false; // made when the first pair of a compound touches
     if (g.slotManifolds.size() < size_t(count))
     {
@@ -292,62 +335,92 @@ void NxKitScene::RecordContacts(float dt)
     uint32_t* const slots = g.slots.data();
     NxKitContactGather::Ordered* const fresh = g.fresh.data();
     size_t freshCount = 0;
-    // Points go straight into the pending buffer, in the order met; a shape pair's points are
-    // nearly always one manifold's, so they lie together and need no second placement.
+    // The records go straight into the pending buffers (which may hold earlier steps' records not
+    // yet handed out): at most a record per manifold and per pair ending, a shape pair and a point
+    // per point. Records point at their shape pairs and those at their points: moved along when
+    // the storage grows.
     NxKitContactBuffers& out = pendingContacts;
-    const size_t pointBase = out.pointCount;
-    const size_t pointRoom = pointBase + size_t(count) * MANIFOLD_CACHE_SIZE;
-    if (out.points.size() < pointRoom)
-        out.points.resize(pointRoom);
-    if (g.pointShapes.size() < size_t(count) * MANIFOLD_CACHE_SIZE)
-        g.pointShapes.resize(size_t(count) * MANIFOLD_CACHE_SIZE);
-    NxContactPoint* const points = out.points.data() + pointBase;
-    uint32_t* const pointShapes = g.pointShapes.data();
-    uint32_t written = 0;
-    bool apart = false; // some shape pair's points are not side by side
+    const size_t mostPoints = size_t(count) * MANIFOLD_CACHE_SIZE;
+    out.points.Reserve(out.points.size + mostPoints, [&](const NxContactPoint* from, NxContactPoint* to) {
+        for (size_t k = 0; k < out.shapePairs.size; ++k)
+            out.shapePairs.data[k].points = to + (out.shapePairs.data[k].points - from);
+    });
+    out.shapePairs.Reserve(out.shapePairs.size + mostPoints, [&](const NxContactShapePair* from, NxContactShapePair* to) {
+        for (size_t k = 0; k < out.contacts.size; ++k)
+            out.contacts.data[k].pair.shapePairs = to + (out.contacts.data[k].pair.shapePairs - from);
+    });
+    out.contacts.Reserve(out.contacts.size + size_t(count) + beforeCount);
+    out.order.Reserve(out.order.size + size_t(count) + beforeCount);
+    NxContactPoint* const points = out.points.data;
+    NxContactShapePair* const shapePairs = out.shapePairs.data;
+    NxKitRecordedContact* const contacts = out.contacts.data;
+    size_t written = out.points.size, shapePairCount = out.shapePairs.size, contactCount = out.contacts.size;
     // Forces are impulses over the step, as Bullet divides a vector: by the reciprocal.
     const float perStep = dt > 0 ? 1.0f / dt : 0.0f;
     const __m128 perStep4 = _mm_set1_ps(perStep);
-    NxKitContactGather::Output gathered{points, pointShapes, 0, false, dt, perStep};
     // Neither changes while gathering (reports come later).
     const bool reporting = contactReport != nullptr;
     const bool byGroups = actorPairFlags.empty();
-    // The group-pair flags of consecutive pairs are nearly always the same.
-    NxActorGroup lastGroups[2] = {0, 0};
+    // The group-pair flags of consecutive pairs are nearly always the same (the flags of a group
+    // pair do not depend on which group comes first).
+    uint32_t lastGroups = 0;
     NxU32 lastGroupFlags = 0;
     bool haveGroupFlags = false;
+    // Nearly half the manifolds have no points: those with points are listed first, in one pass
+    // that fetches the manifolds ahead (their bodies and point count lie after the four cached
+    // points), and nothing more of the others is read.
+    if (g.live.size() < size_t(count))
+        g.live.resize(size_t(count));
+    uint32_t* const live = g.live.data();
+    size_t liveCount = 0;
+    constexpr int kCountsAhead = 16;
     for (int i = 0; i < count; ++i)
     {
-        // The manifolds left the cache since the narrow phase: fetch ahead, the bodies and point
-        // count (after the four cached points) first, the points later. Few enough requests that
-        // the core's fill buffers keep up.
-        if (i + 16 < count)
-            __builtin_prefetch(reinterpret_cast<const char*>(manifolds[i + 16]) + 4 * sizeof(btManifoldPoint));
-        // (Nearly half the manifolds have no points: nothing of theirs is read.)
-        if (i + 8 < count && manifolds[i + 8]->getNumContacts() > 0)
+        if (i + kCountsAhead < count)
+            __builtin_prefetch(reinterpret_cast<const char*>(manifolds[i + kCountsAhead]) + 4 * sizeof(btManifoldPoint));
+        else
         {
-            const btPersistentManifold* near = manifolds[i + 8];
-            const char* nearPoints = reinterpret_cast<const char*>(&near->getContactPoint(0));
-            const size_t bytes = size_t(near->getNumContacts()) * sizeof(btManifoldPoint);
-            for (size_t offset = 0; offset < bytes; offset += 128)
+            for (; i < count; ++i)
             {
-                __builtin_prefetch(nearPoints + offset);
-                __builtin_prefetch(nearPoints + offset + 64);
+                live[liveCount] = uint32_t(i);
+                liveCount += manifolds[i]->getNumContacts() > 0;
             }
-            // Then the bodies' user pointers and activation states, and nearer still their actors.
+            break;
+        }
+        live[liveCount] = uint32_t(i);
+        liveCount += manifolds[i]->getNumContacts() > 0;
+    }
+    constexpr size_t kPointsAhead = 6, kActorsAhead = 3;
+    for (size_t j = 0; j < liveCount; ++j)
+    {
+        // The manifolds' points and bodies left the cache since the narrow phase: fetched ahead,
+        // the points and the bodies' user pointers and activation states first, nearer still the
+        // bodies' actors. Few enough requests that the core's fill buffers keep up.
+        if (j + kPointsAhead < liveCount)
+        {
+            const btPersistentManifold* near = manifolds[live[j + kPointsAhead]];
+            // Of each point, what is read: from its world positions to its friction directions.
+            const int nearCount = near->getNumContacts();
+            for (int p = 0; p < nearCount; ++p)
+            {
+                const char* point = reinterpret_cast<const char*>(&near->getContactPoint(p));
+                __builtin_prefetch(point + kPointReadFrom);
+                __builtin_prefetch(point + kPointReadFrom + 64);
+                __builtin_prefetch(point + kPointReadFrom + 128);
+                __builtin_prefetch(point + kPointReadTo - 1);
+            }
             PrefetchBodyLines(near->getBody0(), lines);
             PrefetchBodyLines(near->getBody1(), lines);
         }
-        if (i + 4 < count && manifolds[i + 4]->getNumContacts() > 0)
+        if (j + kActorsAhead < liveCount)
         {
-            const btPersistentManifold* near = manifolds[i + 4];
+            const btPersistentManifold* near = manifolds[live[j + kActorsAhead]];
             __builtin_prefetch(near->getBody0()->getUserPointer());
             __builtin_prefetch(near->getBody1()->getUserPointer());
         }
+        const uint32_t i = live[j];
         btPersistentManifold* m = manifolds[i];
-        const int contacts = m->getNumContacts();
-        if (contacts == 0)
-            continue;
+        const int contactPoints = m->getNumContacts();
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         const NxKitObjectLink* l0 = LinkOf(o0);
@@ -367,12 +440,11 @@ void NxKitScene::RecordContacts(float dt)
         NxU32 flags;
         if (byGroups)
         {
-            const NxActorGroup lo = std::min(a0->group, a1->group), hi = std::max(a0->group, a1->group);
-            if (!haveGroupFlags || lastGroups[0] != lo || lastGroups[1] != hi)
+            const uint32_t groups = (uint32_t(a0->group) << 16) | a1->group;
+            if (!haveGroupFlags || lastGroups != groups)
             {
                 lastGroupFlags = ContactFlags(a0, a1);
-                lastGroups[0] = lo;
-                lastGroups[1] = hi;
+                lastGroups = groups;
                 haveGroupFlags = true;
             }
             flags = lastGroupFlags;
@@ -381,92 +453,127 @@ void NxKitScene::RecordContacts(float dt)
             flags = ContactFlags(a0, a1);
         if (!(flags & NX_NOTIFY_ALL))
             continue;
-        // The points within the skin; a manifold without any adds no pair.
-        int within[MANIFOLD_CACHE_SIZE];
-        int inside = 0;
-        for (int p = 0; p < contacts && p < MANIFOLD_CACHE_SIZE; ++p)
-            if (!(m->getContactPoint(p).getDistance() > skin))
-                within[inside++] = p;
-        if (inside == 0)
-            continue;
         // The key from the actors at hand (their serials sit beside their owners).
         const bool flipped = a1->serial < a0->serial;
-        const NxKitPairKey key = flipped ? NxKitPairKey::Of(a1->owner, a1->serial, a0->owner, a0->serial)
-                                         : NxKitPairKey::Of(a0->owner, a0->serial, a1->owner, a1->serial);
-        // Two lone shapes (the common case): their bodies meet in this manifold only, so the pair
-        // is new this step and has one shape pair. (Neither side is a trigger here: a lone shape
-        // is the link's own.) Not so for a body with a motion threshold: Bullet adds manifolds of
-        // predicted contacts for it beside the pair's own.
-        if (!l0->directShape || !l1->directShape || o0->getCcdMotionThreshold() != 0 ||
-            o1->getCcdMotionThreshold() != 0)
-        {
-            g.pairCount = pairCount;
-            g.shapeCount = shapeCount;
-            NxKitContactGather::Manifold in{m, {l0, l1}, key, flags, Awake(a0) || Awake(a1), flipped, {}, inside, count};
-            std::copy(within, within + inside, in.within);
-            gathered.written = written;
-            g.AddCompoundManifold(in, touching, gathered);
-            written = gathered.written;
-            if (g.pairCount > pairCount) // the pair is new this step
-            {
-                const NxKitContactGather::Pair& added = pairs[pairCount];
-                if (added.lastPosition != NxKitContactGather::kNone)
-                    slots[added.lastPosition] = pairCount;
-                else
-                    fresh[freshCount++] = {added.key.order, pairCount};
-            }
-            pairCount = g.pairCount;
-            shapeCount = g.shapeCount;
-            continue;
-        }
-        const uint32_t shape = shapeCount++;
+        const NxKitActor* const first = flipped ? a1 : a0;
+        const NxKitActor* const second = flipped ? a0 : a1;
+        const NxKitObjectLink* const firstLink = flipped ? l1 : l0;
+        const NxKitObjectLink* const secondLink = flipped ? l0 : l1;
+        const NxKitPairKey key = NxKitPairKey::Of(first->owner, first->serial, second->owner, second->serial);
+        // The points within the skin, written where they go: they count only if the pair reports
+        // (the buffers have room for every point). A manifold without any adds no pair.
         const __m128 sign = flipped ? _mm_set1_ps(-0.0f) : _mm_setzero_ps();
         __m128 normalSum = _mm_setzero_ps(), frictionSum = _mm_setzero_ps();
-        const uint32_t firstPoint = written;
-        for (int k = 0; k < inside; ++k)
+        NxContactPoint* const firstPoint = points + written;
+        const int held = std::min(contactPoints, int(MANIFOLD_CACHE_SIZE));
+        const int inside =
+            int((dt > 0 ? WritePointsWithin<true>(m, held, skin, dt, perStep4, sign, firstPoint, normalSum, frictionSum)
+                        : WritePointsWithin<false>(m, held, skin, dt, perStep4, sign, firstPoint, normalSum, frictionSum)) -
+                firstPoint);
+        if (inside == 0)
+            continue;
+        const bool awake = Awake(a0) || Awake(a1);
+        // Two lone shapes (the common case): their bodies meet in this manifold only, so the pair
+        // is new this step and has one shape pair. (Neither side is a trigger here: a lone shape
+        // is the link's own.)
+        if (!l0->loneShape || !l1->loneShape)
         {
-            WritePoint(m->getContactPoint(within[k]), dt, perStep4, sign, points[written], normalSum, frictionSum);
-            pointShapes[written++] = shape;
+            NxKitContactGather::Manifold in{m, {l0, l1}, key, flags, awake, flipped, {}, 0, count};
+            for (int p = 0; p < contactPoints && p < MANIFOLD_CACHE_SIZE; ++p)
+                if (!(m->getContactPoint(p).getDistance() > skin))
+                    in.within[in.inside++] = p;
+            bool added;
+            const uint32_t pairIndex = g.AddCompoundManifold(in, touching, entryCount, dt, perStep, added);
+            if (added) // the pair is new this step: recorded once all its manifolds are met
+            {
+                const uint32_t place = g.pairs[pairIndex].lastPosition;
+                if (place != NxKitContactGather::kNone)
+                    slots[place] = entryCount;
+                else
+                    fresh[freshCount++] = {key.order, entryCount};
+                entries[entryCount++] = {key, NxKitContactGather::kNone, NxKitContactGather::kNone};
+            }
+            continue;
         }
-        if (flipped)
-            shapes[shape] = {{l1->directShape, l0->directShape}, NxKitContactGather::kNone, uint32_t(inside), firstPoint};
-        else
-            shapes[shape] = {{l0->directShape, l1->directShape}, NxKitContactGather::kNone, uint32_t(inside), firstPoint};
-        // Where the pair stood: where this manifold's pair stood, if it is the same pair.
+        // Where the pair stood: where this manifold's pair stood, if it is the same pair. (Creation
+        // numbers are never reused, so the same numbers are the same pair; a released actor's
+        // entries keep theirs, which no live pair has.)
         uint32_t place = slotManifolds[i] == m ? slotPlaces[i] : NxKitContactGather::kNone;
-        if (place >= beforeCount || !(before[place] == key) || before[place].order != key.order)
+        if (place >= beforeCount || before[place].order != key.order)
             place = PlaceAmong(key, touching);
         slotManifolds[i] = m;
         if (place != NxKitContactGather::kNone)
-            slots[place] = pairCount;
+            slots[place] = entryCount;
         else
-            fresh[freshCount++] = {key.order, pairCount};
-        pairs[pairCount++] = {key,   Lanes(normalSum), Lanes(frictionSum), shape, shape, flags, Awake(a0) || Awake(a1),
-                              place, uint32_t(i)};
+            fresh[freshCount++] = {key.order, entryCount};
+        const NxU32 events = EventsOf(flags, place == NxKitContactGather::kNone, awake);
+        uint32_t record = NxKitContactGather::kNone;
+        if (events)
+        {
+            written += size_t(inside);
+            NxContactShapePair& sp = shapePairs[shapePairCount++];
+            sp.shapes[0] = firstLink->loneShape;
+            sp.shapes[1] = secondLink->loneShape;
+            sp.points = firstPoint;
+            sp.nbPoints = NxU32(inside);
+            record = uint32_t(contactCount++);
+            NxKitRecordedContact& c = contacts[record];
+            c.pair.actors[0] = first->owner;
+            c.pair.actors[1] = second->owner;
+            c.pair.sumNormalForce = Lanes(normalSum);
+            c.pair.sumFrictionForce = Lanes(frictionSum);
+            c.pair.shapePairs = &sp;
+            c.pair.nbShapePairs = 1;
+            c.pair.isDeletedActor[0] = c.pair.isDeletedActor[1] = false;
+            c.events = events;
+        }
+        entries[entryCount++] = {key, i, record};
     }
-    g.pairCount = pairCount;
-    g.shapeCount = shapeCount;
-    apart = apart || gathered.apart;
-    // Rare: a shape pair met in more than one manifold with others between. Its points are put
-    // together, each shape pair's in the order met.
-    if (apart)
+
+    // The pairs that may have met in several manifolds, now whole: each shape pair's points side
+    // by side in the order met, the shape pairs in the order first met.
+    if (g.pairCount > 0)
     {
-        g.scattered.assign(points, points + written);
-        uint32_t next = 0;
-        for (uint32_t i = 0; i < shapeCount; ++i)
+        NxKitContactGather::Shape* const shapes = g.shapes.data();
+        for (uint32_t k = 0; k < g.pairCount; ++k)
         {
-            NxKitContactGather::Shape& sp = shapes[i];
-            sp.firstPoint = next;
-            next += sp.pointCount;
-            sp.pointCount = 0;
+            const NxKitContactGather::Pair& pair = g.pairs[k];
+            const NxU32 events = EventsOf(pair.flags, pair.lastPosition == NxKitContactGather::kNone, pair.awake);
+            if (!events)
+                continue;
+            const size_t firstShapePair = shapePairCount;
+            for (uint32_t shape = pair.firstShape; shape != NxKitContactGather::kNone; shape = shapes[shape].next)
+            {
+                NxKitContactGather::Shape& s = shapes[shape];
+                s.firstPoint = uint32_t(written);
+                NxContactShapePair& sp = shapePairs[shapePairCount++];
+                sp.shapes[0] = s.shapes[0];
+                sp.shapes[1] = s.shapes[1];
+                sp.points = points + written;
+                sp.nbPoints = s.pointCount;
+                written += s.pointCount;
+            }
+            const uint32_t record = uint32_t(contactCount++);
+            NxKitRecordedContact& c = contacts[record];
+            c.pair.actors[0] = ActorOf(pair.key.a);
+            c.pair.actors[1] = ActorOf(pair.key.b);
+            c.pair.sumNormalForce = pair.normalForce;
+            c.pair.sumFrictionForce = pair.frictionForce;
+            c.pair.shapePairs = shapePairs + firstShapePair;
+            c.pair.nbShapePairs = NxU32(shapePairCount - firstShapePair);
+            c.pair.isDeletedActor[0] = c.pair.isDeletedActor[1] = false;
+            c.events = events;
+            entries[pair.entry].record = record;
         }
-        for (uint32_t i = 0; i < written; ++i)
+        for (uint32_t k = 0; k < g.scatteredCount; ++k)
         {
-            NxKitContactGather::Shape& sp = shapes[pointShapes[i]];
-            points[sp.firstPoint + sp.pointCount++] = g.scattered[i];
+            NxKitContactGather::Shape& s = shapes[g.pointShapes[k]];
+            if (s.firstPoint != NxKitContactGather::kNone)
+                points[s.firstPoint++] = g.scattered[k];
         }
     }
-    out.pointCount = pointBase + written;
+    out.points.size = written;
+    out.shapePairs.size = shapePairCount;
 
     // Actor pairs in key order: enter for new pairs, stay while touching and awake, exit for pairs gone.
     // Pairs met again take the places they held after the last step, which was sorted: only the new
@@ -474,74 +581,65 @@ void NxKitScene::RecordContacts(float dt)
     const auto byKey = [](const NxKitContactGather::Ordered& x, const NxKitContactGather::Ordered& y) {
         return x.order < y.order;
     };
-    if (g.order.size() < pairCount)
-        g.order.resize(pairCount);
+    if (g.order.size() < entryCount)
+        g.order.resize(entryCount);
     NxKitContactGather::Ordered* const order = g.order.data();
     size_t orderCount = 0;
+    // In the same pass, pairs of the last step that no longer touch, in key order (a released
+    // actor's are gone): recorded now, reported after the touching ones.
+    if (g.ended.size() < beforeCount)
+        g.ended.resize(beforeCount);
+    uint32_t* const ended = g.ended.data();
+    size_t endedCount = 0;
     for (size_t at = 0; at < beforeCount; ++at)
+    {
         if (slots[at] != NxKitContactGather::kNone)
-            order[orderCount++] = {0, slots[at]};
+        {
+            order[orderCount++] = {before[at].order, slots[at]};
+            continue;
+        }
+        const NxKitPairKey& key = before[at];
+        if (!contactReport || key.a == nullptr)
+            continue;
+        NxActor* a = ActorOf(key.a);
+        NxActor* b = ActorOf(key.b);
+        if (!(ContactFlags(a->impl(), b->impl()) & NX_NOTIFY_ON_END_TOUCH))
+            continue;
+        NxKitRecordedContact& c = contacts[contactCount];
+        c.pair = NxContactPair();
+        c.pair.actors[0] = a;
+        c.pair.actors[1] = b;
+        c.pair.shapePairs = shapePairs + shapePairCount;
+        c.events = NX_NOTIFY_ON_END_TOUCH;
+        ended[endedCount++] = uint32_t(contactCount++);
+    }
     const NxKitContactGather::Ordered* ordered = order;
     if (freshCount > 0)
     {
-        // The kept pairs' keys, for the merge.
-        for (size_t at = 0; at < orderCount; ++at)
-            order[at].order = pairs[order[at].index].key.order;
         std::sort(fresh, fresh + freshCount, byKey);
-        if (g.merged.size() < pairCount)
-            g.merged.resize(pairCount);
+        if (g.merged.size() < entryCount)
+            g.merged.resize(entryCount);
         std::merge(order, order + orderCount, fresh, fresh + freshCount, g.merged.data(), byKey);
         ordered = g.merged.data();
     }
     const size_t orderedCount = orderCount + freshCount;
     g.touching.resize(orderedCount);
     NxKitPairKey* const touchingNow = g.touching.data();
-    out.contacts.reserve(out.contacts.size() + orderedCount);
-    out.shapePairs.reserve(out.shapePairs.size() + shapeCount);
+    uint32_t* const reportOrder = out.order.data;
+    size_t reportCount = out.order.size;
     for (size_t at = 0; at < orderedCount; ++at)
     {
-        const uint32_t index = ordered[at].index;
-        const NxKitContactGather::Pair& pair = pairs[index];
-        touchingNow[at] = pair.key;
-        if (pair.manifold != NxKitContactGather::kNone)
-            slotPlaces[pair.manifold] = static_cast<uint32_t>(at); // read by the next step
-        const NxU32 flags = pair.flags;
-        NxU32 events = 0;
-        if (pair.lastPosition == NxKitContactGather::kNone && (flags & NX_NOTIFY_ON_START_TOUCH))
-            events |= NX_NOTIFY_ON_START_TOUCH;
-        if ((flags & NX_NOTIFY_ON_TOUCH) && pair.awake)
-            events |= NX_NOTIFY_ON_TOUCH;
-        if (!events)
-            continue;
-        const uint32_t firstShapePair = static_cast<uint32_t>(out.shapePairs.size());
-        uint32_t shapePairCount = 0;
-        for (uint32_t shape = pair.firstShape; shape != NxKitContactGather::kNone; shape = shapes[shape].next)
-        {
-            const NxKitContactGather::Shape& sp = shapes[shape];
-            out.shapePairs.push_back({{sp.shapes[0], sp.shapes[1]}, uint32_t(pointBase) + sp.firstPoint, sp.pointCount});
-            ++shapePairCount;
-        }
-        out.contacts.push_back({{ActorOf(pair.key.a), ActorOf(pair.key.b)}, events, pair.normalForce, pair.frictionForce,
-                                firstShapePair, shapePairCount});
+        const NxKitContactGather::Entry& entry = entries[ordered[at].index];
+        touchingNow[at] = entry.key;
+        if (entry.manifold != NxKitContactGather::kNone)
+            slotPlaces[entry.manifold] = static_cast<uint32_t>(at); // read by the next step
+        if (entry.record != NxKitContactGather::kNone)
+            reportOrder[reportCount++] = entry.record;
     }
-    // Pairs of the last step that no longer touch, in key order (a released actor's are gone).
-    if (contactReport)
-        for (size_t at = 0; at < beforeCount; ++at)
-        {
-            const NxKitPairKey& key = touching[at];
-            if (slots[at] != NxKitContactGather::kNone || key.a == nullptr)
-                continue;
-            NxActor* a = ActorOf(key.a);
-            NxActor* b = ActorOf(key.b);
-            if (!(ContactFlags(a->impl(), b->impl()) & NX_NOTIFY_ON_END_TOUCH))
-                continue;
-            NxKitRecordedContact c{};
-            c.actors[0] = a;
-            c.actors[1] = b;
-            c.events = NX_NOTIFY_ON_END_TOUCH;
-            c.firstShapePair = static_cast<uint32_t>(out.shapePairs.size());
-            out.contacts.push_back(c);
-        }
+    std::copy(ended, ended + endedCount, reportOrder + reportCount);
+    reportCount += endedCount;
+    out.contacts.size = contactCount;
+    out.order.size = reportCount;
     touching.swap(g.touching);
 
     // Trigger pairs, by each trigger shape's own flags.
@@ -583,34 +681,17 @@ void NxKitScene::Deliver()
     if (triggerReport)
         for (const NxKitRecordedTrigger& t : triggers)
             triggerReport->onTrigger(*t.trigger, *t.other, t.status);
-    if (contactReport && !contacts.contacts.empty())
+    if (contactReport && contacts.order.size > 0)
     {
         delivering = true;
-        std::vector<NxContactShapePair> nestedPairs;
-        std::vector<NxContactShapePair>& pairs = outermost ? gather.delivery : nestedPairs;
-        // Every shape pair handed out, in one pass; each report points at its own run of them.
-        const size_t shapePairCount = contacts.shapePairs.size();
-        pairs.resize(shapePairCount);
-        NxContactPoint* const points = contacts.points.data();
-        for (size_t i = 0; i < shapePairCount; ++i)
+        // The records are handed out as they lie: each is its report's pair.
+        NxKitRecordedContact* const records = contacts.contacts.data;
+        const uint32_t* const order = contacts.order.data;
+        const size_t reports = contacts.order.size;
+        for (size_t k = 0; k < reports; ++k)
         {
-            const NxKitRecordedShapePair& sp = contacts.shapePairs[i];
-            pairs[i].shapes[0] = sp.shapes[0];
-            pairs[i].shapes[1] = sp.shapes[1];
-            pairs[i].points = points + sp.firstPoint;
-            pairs[i].nbPoints = sp.pointCount;
-        }
-        for (size_t index = 0; index < contacts.contacts.size(); ++index)
-        {
-            const NxKitRecordedContact& c = contacts.contacts[index];
-            NxContactPair pair;
-            pair.actors[0] = c.actors[0];
-            pair.actors[1] = c.actors[1];
-            pair.sumNormalForce = c.normalForce;
-            pair.sumFrictionForce = c.frictionForce;
-            pair.shapePairs = pairs.data() + c.firstShapePair;
-            pair.nbShapePairs = c.shapePairCount;
-            contactReport->onContactNotify(pair, c.events);
+            NxKitRecordedContact& c = records[order[k]];
+            contactReport->onContactNotify(c.pair, c.events);
         }
         delivering = !outermost;
     }

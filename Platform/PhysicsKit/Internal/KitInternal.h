@@ -6,10 +6,13 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -37,6 +40,10 @@ struct NxKitObjectLink
     NxShape* triggerShape = nullptr;
     // The shape an actor's body uses directly (a lone shape at the mass frame), else null.
     NxShape* directShape = nullptr;
+    // The direct shape of a body without a motion threshold, whose pairs each meet in one
+    // manifold only (Bullet adds manifolds of predicted contacts beside a threshold body's), else
+    // null. Kept by NxKitActor::UpdateLoneShape.
+    NxShape* loneShape = nullptr;
 };
 
 // Marks a body whose user index holds its actor's solver iterations and user index 2 its actor's
@@ -187,6 +194,11 @@ struct NxKitActor
     void Wake(float counter);
     // After any change to the shapes' kinds, groups or flags.
     void UpdateFilter();
+    // After the direct shape or the body's motion threshold changes.
+    void UpdateLoneShape()
+    {
+        link.loneShape = link.directShape && body->getCcdMotionThreshold() == 0 ? link.directShape : nullptr;
+    }
 };
 
 struct NxKitJoint;
@@ -208,43 +220,75 @@ struct NxKitPairKey
     }
 };
 
-// A reported actor pair; its shape pairs and points lie in the scene's flat report buffers, so a
-// step of reports reuses the same memory instead of making containers per pair.
+// Storage that grows without constructing what it grows by: each report entry is written whole
+// before it is read, and zeroing the entries first was a measurable part of a step. Entries are
+// plain records (copied bytewise when the storage moves).
+template <typename T>
+struct NxKitRecordArray
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    T* data = nullptr;
+    size_t size = 0, capacity = 0;
+    NxKitRecordArray() = default;
+    NxKitRecordArray(const NxKitRecordArray&) = delete;
+    NxKitRecordArray& operator=(const NxKitRecordArray&) = delete;
+    ~NxKitRecordArray() { ::operator delete(data); }
+    // Room for `room` entries in all. When the kept entries move, `moved(from, to)` is called
+    // while both storages are there, so that pointers into the old one can be moved over.
+    template <typename Moved>
+    void Reserve(size_t room, Moved&& moved)
+    {
+        if (room <= capacity)
+            return;
+        const size_t grown = std::max(room, capacity * 2);
+        T* fresh = static_cast<T*>(::operator new(grown * sizeof(T)));
+        if (size > 0)
+        {
+            std::memcpy(static_cast<void*>(fresh), data, size * sizeof(T));
+            moved(static_cast<const T*>(data), fresh);
+        }
+        ::operator delete(data);
+        data = fresh;
+        capacity = grown;
+    }
+    void Reserve(size_t room)
+    {
+        Reserve(room, [](const T*, T*) {});
+    }
+    void swap(NxKitRecordArray& o)
+    {
+        std::swap(data, o.data);
+        std::swap(size, o.size);
+        std::swap(capacity, o.capacity);
+    }
+};
+
+// A reported actor pair as it is handed out; its shape pairs and points lie in the scene's flat
+// report buffers, so a step of reports reuses the same memory instead of making containers per pair.
 struct NxKitRecordedContact
 {
-    NxActor* actors[2];
+    NxContactPair pair;
     NxU32 events;
-    NxVec3 normalForce, frictionForce;
-    uint32_t firstShapePair, shapePairCount;
 };
 
-struct NxKitRecordedShapePair
-{
-    NxShape* shapes[2];
-    uint32_t firstPoint, pointCount;
-};
-
-// Reports waiting for fetchResults, or being handed out by it.
+// Reports waiting for fetchResults, or being handed out by it. The records lie in the order
+// they were written; `order` lists them in the order they are reported.
 struct NxKitContactBuffers
 {
-    std::vector<NxKitRecordedContact> contacts;
-    std::vector<NxKitRecordedShapePair> shapePairs;
-    // The first pointCount entries are in use. The rest stay constructed from earlier steps, so
-    // a step overwrites its points in place instead of zeroing each one before writing it.
-    std::vector<NxContactPoint> points;
-    size_t pointCount = 0;
+    NxKitRecordArray<NxKitRecordedContact> contacts;
+    NxKitRecordArray<NxContactShapePair> shapePairs;
+    NxKitRecordArray<NxContactPoint> points;
+    NxKitRecordArray<uint32_t> order;
     void clear()
     {
-        contacts.clear();
-        shapePairs.clear();
-        pointCount = 0;
+        contacts.size = shapePairs.size = points.size = order.size = 0;
     }
     void swap(NxKitContactBuffers& o)
     {
         contacts.swap(o.contacts);
         shapePairs.swap(o.shapePairs);
         points.swap(o.points);
-        std::swap(pointCount, o.pointCount);
+        order.swap(o.order);
     }
 };
 
@@ -254,6 +298,18 @@ struct NxKitContactBuffers
 // checked against the last step's pairs; otherwise a binary search of those pairs finds it.
 struct NxKitContactGather
 {
+    static constexpr uint32_t kNone = 0xffffffffu;
+    // A pair touching this step, for the sorted list of touching pairs.
+    struct Entry
+    {
+        NxKitPairKey key;
+        // The dispatcher's manifold slot of a pair of two lone shapes (its only manifold), else kNone.
+        uint32_t manifold;
+        // Its record in the pending contacts, kNone when it reports nothing this step.
+        uint32_t record;
+    };
+    // A pair whose actors may meet in several manifolds (compounds, bodies with predicted
+    // contacts), summed over its manifolds and recorded once all are met.
     struct Pair
     {
         NxKitPairKey key;
@@ -264,44 +320,43 @@ struct NxKitContactGather
         bool awake;
         // Where the pair stood among the pairs touching after the step before; kNone when new.
         uint32_t lastPosition;
-        // The dispatcher's manifold slot of a pair of two lone shapes (its only manifold), else kNone.
-        uint32_t manifold;
+        uint32_t entry; // its entry
     };
     struct Shape
     {
         NxShape* shapes[2];
         uint32_t next;       // the pair's next shape pair, in the order first met
         uint32_t pointCount;
-        uint32_t firstPoint; // in the pending points
+        uint32_t firstPoint; // in the pending points once placed, else kNone
     };
-    static constexpr uint32_t kNone = 0xffffffffu;
-    // The first pairCount and shapeCount entries are this step's; room for the most a step can have.
+    // The first entries of each are this step's; room for the most a step can have.
+    std::vector<Entry> entries;
     std::vector<Pair> pairs;
     std::vector<Shape> shapes;
-    uint32_t pairCount = 0, shapeCount = 0;
-    // Per point written this step: its shape pair (read only when a shape pair's points are apart).
-    std::vector<uint32_t> pointShapes;
+    uint32_t pairCount = 0, shapeCount = 0, scatteredCount = 0;
+    // The points of the pairs above in the order met, and each one's shape pair.
     std::vector<NxContactPoint> scattered;
-    // Pairs whose actors may meet in several manifolds (compounds): open addressing, 0 for empty,
-    // this step's pair index + 1. Made only when such a pair touches.
+    std::vector<uint32_t> pointShapes;
+    // Those pairs by key: open addressing, 0 for empty, the pair's index + 1. Made only when such a
+    // pair touches.
     std::vector<uint32_t> table;
     // Per manifold slot: the manifold that held it when last written and the place its pair took in
     // that step's sorted pairs. Entries of slots not written since may be stale: always checked.
     std::vector<const void*> slotManifolds;
     std::vector<uint32_t> slotPlaces;
+    std::vector<uint32_t> live; // this step's manifolds with points
     struct Ordered
     {
         uint64_t order; // the pair key's
         uint32_t index;
     };
-    std::vector<uint32_t> slots;        // per pair touching before: this step's pair, or kNone
+    std::vector<uint32_t> slots;        // per pair touching before: this step's entry, or kNone
     std::vector<Ordered> order;         // pairs met again, in the last step's order
     std::vector<Ordered> fresh, merged; // scratch of the ordering
+    std::vector<uint32_t> ended;        // this step's records of pairs no longer touching
     std::vector<NxKitPairKey> touching;
-    std::vector<NxContactShapePair> delivery;
     bool tableMade = false;
-    // A manifold with points within the skin, of a pair whose actors may meet in several
-    // (compounds, and bodies with predicted contacts).
+    // A manifold with points within the skin, of a pair whose actors may meet in several.
     struct Manifold
     {
         const btPersistentManifold* manifold;
@@ -312,23 +367,15 @@ struct NxKitContactGather
         bool flipped; // body 1's actor comes first in the key
         int within[MANIFOLD_CACHE_SIZE];
         int inside;
-        int manifoldCount; // the dispatcher's, to size the table
+        int manifoldCount; // the dispatcher's, to size the scratch
     };
-    // Where the step's points go.
-    struct Output
-    {
-        NxContactPoint* points;
-        uint32_t* pointShapes;
-        uint32_t written;
-        bool apart; // a shape pair's points are not side by side
-        float dt, perStep;
-    };
-    void AddCompoundManifold(const Manifold& in, const std::vector<NxKitPairKey>& before, Output& out);
-    // The pair's index and whether it was added now (pairs of compounds only).
+    // The pair's index, added (with its place among `before` and the entry given) if new this step.
+    uint32_t AddCompoundManifold(const Manifold& in, const std::vector<NxKitPairKey>& before, uint32_t entry,
+                                 float dt, float perStep, bool& added);
+    // The pair's index and whether it was added now.
     uint32_t FindOrAddPair(const NxKitPairKey& key, bool& added);
-    // The pair's shape pair of these two shapes, added after its others when new (its points
-    // then start at firstPoint).
-    uint32_t ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1, uint32_t firstPoint);
+    // The pair's shape pair of these two shapes, added after its others when new.
+    uint32_t ShapePairOf(Pair& pair, NxShape* s0, NxShape* s1);
 };
 
 struct NxKitRecordedTrigger
@@ -375,12 +422,11 @@ struct NxKitScene
     // has changed since (NxMaterial::ChangeCount).
     struct CombinedMaterials
     {
-        uint32_t changes;
-        NxMaterialIndex indices[2];
+        uint64_t changes;  // 0: none kept
+        uint32_t indices;  // the first material's in the high half, the second's in the low
         float friction, restitution;
-        bool valid;
     };
-    CombinedMaterials lastCombined{0, {0, 0}, 0, 0, false};
+    CombinedMaterials lastCombined{0, 0, 0, 0};
     std::vector<NxController*> controllers;
     NxU32 groupCollision[32];
     std::map<std::pair<NxActorGroup, NxActorGroup>, NxU32> actorGroupPairFlags;

@@ -387,41 +387,113 @@ TEST(NxSceneReports, PairsBeginAnewWhereOthersTouchedBefore)
 }
 
 // A fast body with a motion threshold: Bullet adds predicted contacts of its own beside the pair's
-// manifold, and the pair still makes one report a step.
+// manifold, and the pair still makes one report a step; the same when the threshold is set on the
+// actor after it was made.
 TEST(NxSceneReports, AFastBodysPairReportsOnceAStep)
+{
+    for (const bool setLater : {false, true})
+    {
+        SCOPED_TRACE(setLater ? "threshold set on the actor" : "threshold in the description");
+        KitWorld w;
+        ContactLog log;
+        w.scene->setUserContactReport(&log);
+        w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ALL);
+        NxActor* ground = w.Ground();
+        NxSphereShapeDesc ball;
+        ball.radius = 0.1f;
+        NxBodyDesc body;
+        body.CCDMotionThreshold = setLater ? 0 : 0.01f;
+        body.linearVelocity = NxVec3(0, -30, 0);
+        NxActorDesc desc;
+        desc.body = &body;
+        desc.density = 1;
+        desc.globalPose.t = NxVec3(0, 1.5f, 0);
+        desc.shapes.push_back(&ball);
+        NxActor* fast = w.scene->createActor(desc);
+        ASSERT_NE(fast, nullptr);
+        if (setLater)
+            fast->setCCDMotionThreshold(0.01f);
+        int reports = 0, starts = 0;
+        for (int step = 0; step < 30; ++step)
+        {
+            log.events.clear();
+            w.Step();
+            int ofPair = 0;
+            for (const ContactEvent& e : log.events)
+                if ((e.actors[0] == ground && e.actors[1] == fast) || (e.actors[0] == fast && e.actors[1] == ground))
+                {
+                    ++ofPair;
+                    starts += (e.events & NX_NOTIFY_ON_START_TOUCH) ? 1 : 0;
+                }
+            EXPECT_LE(ofPair, 1) << "step " << step;
+            reports += ofPair;
+        }
+        EXPECT_GT(reports, 0);
+        EXPECT_EQ(1, starts);
+    }
+}
+
+// One simulate of several steps hands out every step's reports at the fetch, each with its own
+// points (the report buffers grow while the steps' reports wait); an actor released before the
+// fetch takes its waiting reports along.
+TEST(NxSceneReports, ReportsOfSeveralStepsWaitForTheFetch)
 {
     KitWorld w;
     ContactLog log;
     w.scene->setUserContactReport(&log);
     w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ALL);
     NxActor* ground = w.Ground();
-    NxSphereShapeDesc ball;
-    ball.radius = 0.1f;
-    NxBodyDesc body;
-    body.CCDMotionThreshold = 0.01f;
-    body.linearVelocity = NxVec3(0, -30, 0);
-    NxActorDesc desc;
-    desc.body = &body;
-    desc.density = 1;
-    desc.globalPose.t = NxVec3(0, 1.5f, 0);
-    desc.shapes.push_back(&ball);
-    NxActor* fast = w.scene->createActor(desc);
-    ASSERT_NE(fast, nullptr);
-    int reports = 0, starts = 0;
-    for (int step = 0; step < 30; ++step)
+    std::vector<NxActor*> boxes;
+    for (int i = 0; i < 6; ++i)
     {
-        log.events.clear();
-        w.Step();
-        int ofPair = 0;
-        for (const ContactEvent& e : log.events)
-            if ((e.actors[0] == ground && e.actors[1] == fast) || (e.actors[0] == fast && e.actors[1] == ground))
-            {
-                ++ofPair;
-                starts += (e.events & NX_NOTIFY_ON_START_TOUCH) ? 1 : 0;
-            }
-        EXPECT_LE(ofPair, 1) << "step " << step;
-        reports += ofPair;
+        NxBoxShapeDesc shape;
+        shape.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
+        NxBodyDesc body;
+        body.sleepLinearVelocity = body.sleepAngularVelocity = 0; // never sleeps: stays are reported
+        NxActorDesc desc;
+        desc.globalPose.t = NxVec3(float(i) * 2 - 5, 0.5f, 0);
+        desc.shapes.push_back(&shape);
+        desc.body = &body;
+        desc.density = 1;
+        boxes.push_back(w.scene->createActor(desc));
     }
-    EXPECT_GT(reports, 0);
-    EXPECT_EQ(1, starts);
+    const auto check = [&](int steps, const std::vector<NxActor*>& expected) {
+        for (NxActor* box : expected)
+        {
+            SCOPED_TRACE(box->getGlobalPosition().x);
+            int reports = 0;
+            for (const ContactEvent& e : log.events)
+            {
+                if (!((e.actors[0] == ground && e.actors[1] == box) || (e.actors[0] == box && e.actors[1] == ground)))
+                    continue;
+                ++reports;
+                ASSERT_EQ(1u, e.shapes.size());
+                EXPECT_TRUE(e.shapes[0].first == box->getShapes()[0] || e.shapes[0].second == box->getShapes()[0]);
+                ASSERT_GE(e.points.size(), 3u);
+                const float towardsBox = e.actors[0] == box ? 1.0f : -1.0f;
+                for (const NxContactPoint& p : e.points)
+                {
+                    EXPECT_NEAR(p.normal.y * towardsBox, 1, 1e-3f);
+                    EXPECT_NEAR(p.point.y, 0, 0.02f);
+                    EXPECT_NEAR(p.point.x, box->getGlobalPosition().x, 0.51f);
+                }
+            }
+            EXPECT_EQ(steps, reports);
+        }
+        EXPECT_EQ(size_t(steps) * expected.size(), log.events.size());
+    };
+    // Three steps in one simulate (and half a step left over).
+    w.scene->simulate(3.5f * w.dt);
+    w.scene->flushStream();
+    w.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    check(3, boxes);
+    EXPECT_EQ(1, log.Count(NX_NOTIFY_ON_START_TOUCH) / int(boxes.size()));
+
+    log.events.clear();
+    w.scene->simulate(3 * w.dt);
+    w.scene->releaseActor(*boxes[1]);
+    w.scene->releaseActor(*boxes[4]);
+    w.scene->flushStream();
+    w.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    check(3, {boxes[0], boxes[2], boxes[3], boxes[5]});
 }
