@@ -183,6 +183,8 @@ public:
         std::atomic<bool>* writeBackLeft = nullptr;
         // The FK jobs also take the move step (of animators whose move step only follows the transform).
         bool moveInJobs = false;
+        // The FK jobs also write (and take the write-back of) the animators the write half would write.
+        bool writesInJobs = false;
     };
     typedef void (*JobStep)(Animator& animator, const FrameTimes& times);
     // Job entry points: each runs its step on the animator it is given.
@@ -267,6 +269,8 @@ private:
     bool WriteBackMayRunInJob();
     bool FindWriteBackMayRunInJob();
     void WriteBackInJob(const FrameTimes& times);
+    static void WriteBackLeftOnes(const dynamic_array<Animator*>& list, const std::atomic<bool>& anyLeft, float deltaTime,
+                                  float unscaledDeltaTime, bool playing);
     bool MoveStepOnlyFollowsTransform() const;
     void FollowTransform(const Transform& transform);
 

@@ -310,6 +310,23 @@ void Animator::WriteBackInJob(const FrameTimes& times)
         StoreIfChanged(memory->m_FirstEval, memory->m_FirstEval && times.deltaTime == 0);
 }
 
+// The write-backs the write jobs left to this thread, in list order.
+void Animator::WriteBackLeftOnes(const dynamic_array<Animator*>& list, const std::atomic<bool>& anyLeft,
+                                 float deltaTime, float unscaledDeltaTime, bool playing)
+{
+    if (!anyLeft.load(std::memory_order_relaxed))
+        return;
+    for (Animator* a : list)
+        if (a->m_WriteBackLeft)
+        {
+            a->m_WriteBackLeft = false;
+            a->WriteBackMainThread();
+            a->Record(a->m_UpdateMode == kUpdateUnscaledTime && playing ? unscaledDeltaTime : deltaTime);
+            if (ka::AvatarMemory* memory = a->m_DataSet.m_AvatarMemory)
+                StoreIfChanged(memory->m_FirstEval, memory->m_FirstEval && deltaTime == 0);
+        }
+}
+
 // ---- The batch --------------------------------------------------------------------------------------------
 
 void Animator::PrefetchForWriteBack(const Animator& animator)
@@ -378,13 +395,28 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
         // between the FK jobs and the next listing: each FK job then takes its animator's move step too.
         const bool mayMoveInJobs = RunsOnWorkers(count) && !AnimationClip::AnyClipMayHaveEvents();
         bool moveInJobs = mayMoveInJobs;
+        // Whether every animator the write half would write takes its write-back in its write job (as the
+        // write listing finds it; the checked hierarchy is part of the move step's test).
+        bool writesInJobs = doRetargetIKWrite && s_PipelineObserver == nullptr;
         for (size_t i = 0; i < count; ++i)
-            if (animators[i]->Prepare())
+        {
+            Animator* a = animators[i];
+            if (!a->Prepare())
+                continue;
+            list.push_back(a);
+            moveInJobs = moveInJobs && a->MoveStepOnlyFollowsTransform();
+            if (moveInJobs && writesInJobs && a->m_Visible)
             {
-                list.push_back(animators[i]);
-                moveInJobs = moveInJobs && animators[i]->MoveStepOnlyFollowsTransform();
+                Velto::GameObject* go = a->GetGameObjectPtr();
+                writesInJobs = a->m_RecorderMode == 0 && go && go->IsActive() && !a->IsHuman();
             }
+        }
         times.moveInJobs = moveInJobs;
+        // Then nothing runs on this thread between an animator's FK step and its write: each FK job also
+        // writes its animators and takes their write-back, one batch instead of two. The writes and walks
+        // of one animator touch nothing another's FK step reads (the checked hierarchies stand apart),
+        // and each animator's write still follows its own FK step and move step.
+        times.writesInJobs = moveInJobs && writesInJobs && list.size() == count;
         // Recording and playback move the recorder's cursor here; every other animator's first step only
         // sets its own input's time, which its FK job does first.
         for (Animator* a : list)
@@ -400,11 +432,22 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
                 a.FKStep();
                 if (t.moveInJobs)
                     a.FollowTransform(*a.m_AvatarTransform);
+                if (t.writesInJobs && a.m_Visible)
+                {
+                    a.m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace->m_DoWrite = true;
+                    a.AvatarWriteStep();
+                    a.WriteBackInJob(t);
+                }
             },
             times, [&] {
-                if (listAlongside)
+                if (listAlongside && !times.writesInJobs)
                     listForWrite();
             });
+        if (times.writesInJobs)
+        {
+            WriteBackLeftOnes(list, writeBackLeft, deltaTime, unscaledDeltaTime, times.playing);
+            return;
+        }
         if (!moveInJobs)
         {
             // No handler runs when no clip has events, so none can add one during the loop.
@@ -454,17 +497,7 @@ void Animator::UpdateAvatars(Animator* const* animators, size_t count, float del
                 a.WriteBackInJob(t);
             },
             times);
-        if (!writeBackLeft.load(std::memory_order_relaxed))
-            return;
-        for (Animator* a : writeList)
-            if (a->m_WriteBackLeft)
-            {
-                a->m_WriteBackLeft = false;
-                a->WriteBackMainThread();
-                a->Record(deltaOf(*a));
-                if (ka::AvatarMemory* memory = a->m_DataSet.m_AvatarMemory)
-                    StoreIfChanged(memory->m_FirstEval, memory->m_FirstEval && deltaTime == 0);
-            }
+        WriteBackLeftOnes(writeList, writeBackLeft, deltaTime, unscaledDeltaTime, times.playing);
         return;
     }
     if (humanList.empty())
