@@ -69,6 +69,7 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
         }
     }
     m_Impl->actors.push_back(actor);
+    m_Impl->actorImpls.push_back(k);
     k->RefreshCollision();
     k->SetPose(desc.globalPose, true);
     if (const NxBodyDesc* b = desc.body)
@@ -97,7 +98,9 @@ void NxScene::releaseActor(NxActor& actor)
         if (a0 == &actor || a1 == &actor)
             releaseJoint(*m_Impl->joints[i]);
     }
-    as.erase(std::find(as.begin(), as.end(), &actor));
+    const auto at = std::find(as.begin(), as.end(), &actor) - as.begin();
+    as.erase(as.begin() + at);
+    m_Impl->actorImpls.erase(m_Impl->actorImpls.begin() + at);
     NxKitActor* k = actor.m_Impl;
     m_Impl->ForgetActor(k);
     m_Impl->world->removeRigidBody(k->body.get());

@@ -304,9 +304,9 @@ void NxKitScene::PreStep(float dt)
                       std::all_of(std::begin(groupCollision), std::end(groupCollision),
                                   [](NxU32 mask) { return mask == 0xFFFFFFFFu; });
     unfiltered = unfiltered && cloths.empty(); // cloths keep off what they hang on
-    for (NxActor* a : actors)
+    for (NxKitActor* ka : actorImpls)
     {
-        NxKitActor& k = *a->impl();
+        NxKitActor& k = *ka;
         k.SyncTriggerObjects();
         unfiltered = unfiltered && !k.hasTriggerObjects && k.solidGroups != 0;
         if (!k.dynamic || k.IsKinematic() || !k.body->isActive())
@@ -344,9 +344,9 @@ void NxKitScene::PreStep(float dt)
 void NxKitScene::PostStep(float dt)
 {
     const bool clearForces = clearForcesAfterStep;
-    for (NxActor* a : actors)
+    for (NxKitActor* ka : actorImpls)
     {
-        NxKitActor& k = *a->impl();
+        NxKitActor& k = *ka;
         if (k.dynamic && !k.IsKinematic())
         {
             const float wMax = k.maxAngularVelocity;

@@ -158,6 +158,16 @@ struct NxKitActor
     NxActorGroup group = 0;
     bool dynamic = false;
     std::unique_ptr<btRigidBody> body;
+    // Read for every actor before and after every step: beside the above, so those passes and the
+    // contacts share the actor's first lines.
+    NxU32 bodyFlags = 0;
+    float linearDamping = 0, angularDamping = 0.05f, maxAngularVelocity = 7;
+    // Kept by UpdateFilter for the per-pair tests of every step: the groups of the solid shapes
+    // that collide, and whether any shape has a sensor object.
+    uint32_t solidGroups = 0;
+    bool hasTriggerObjects = false;
+    bool pushed = false; // force or torque added since they were last cleared
+    bool hasKinematicTarget = false;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape emptyShape; // stands in while the actor has no solid shape
     std::vector<NxShape*> shapes;
@@ -166,19 +176,11 @@ struct NxKitActor
     NxMat34 massLocalPose;
     float mass = 0;
     NxVec3 inertia{1, 1, 1};
-    NxU32 bodyFlags = 0;
-    float linearDamping = 0, angularDamping = 0.05f, maxAngularVelocity = 7;
     float sleepLinear = -1, sleepAngular = -1;
     float ccdThreshold = 0;
     NxU32 solverIterations = 4;
     float contactReportThreshold = NX_MAX_F32;
     NxVec3 force, torque; // accumulated for the next simulate (force mode)
-    bool pushed = false;  // force or torque added since they were last cleared
-    bool hasKinematicTarget = false;
-    // Kept by UpdateFilter for the per-pair tests of every step: the groups of the solid shapes
-    // that collide, and whether any shape has a sensor object.
-    uint32_t solidGroups = 0;
-    bool hasTriggerObjects = false;
 
     bool IsKinematic() const { return dynamic && (bodyFlags & NX_BF_KINEMATIC) != 0; }
     btTransform MassFrame() const { return ToBt(massLocalPose); }
@@ -415,6 +417,9 @@ struct NxKitScene
     bool forcesCleared = false;
 
     std::vector<NxActor*> actors;
+    // Each of `actors`' kit side, in the same order: the passes before and after every step read
+    // these alone, not the handles too.
+    std::vector<NxKitActor*> actorImpls;
     NxU32 maxActors = 0; // 0: no limit
     std::vector<NxJoint*> joints;
     std::vector<NxMaterial*> materials; // by index; null slots are free
