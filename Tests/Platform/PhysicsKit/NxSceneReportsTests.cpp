@@ -38,6 +38,17 @@ struct ContactLog : NxUserContactReport
     }
 };
 
+// A world whose contact reports between group 0 and `other` go to its log.
+struct ReportingWorld : KitWorld
+{
+    ContactLog log;
+    explicit ReportingWorld(NxU32 flags, NxActorGroup other = 0)
+    {
+        scene->setUserContactReport(&log);
+        scene->setActorGroupPairFlags(0, other, flags);
+    }
+};
+
 struct TriggerEvent
 {
     NxShape* trigger;
@@ -54,10 +65,8 @@ struct TriggerLog : NxUserTriggerReport
 
 TEST(NxSceneReports, ContactEnterStayExitWithPointsNormalsAndForces)
 {
-    KitWorld w;
-    ContactLog log;
-    w.scene->setUserContactReport(&log);
-    w.scene->setActorGroupPairFlags(0, 1, NX_NOTIFY_ALL);
+    ReportingWorld w(NX_NOTIFY_ALL, 1);
+    ContactLog& log = w.log;
     NxActor* ground = w.Ground();
     NxBoxShapeDesc box;
     box.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
@@ -101,10 +110,8 @@ TEST(NxSceneReports, ContactEnterStayExitWithPointsNormalsAndForces)
 // actor's pairs go without an exit while the others stay.
 TEST(NxSceneReports, PairsKeepCreationOrderAsPairsBeginAndActorsGo)
 {
-    KitWorld w;
-    ContactLog log;
-    w.scene->setUserContactReport(&log);
-    w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ALL);
+    ReportingWorld w(NX_NOTIFY_ALL);
+    ContactLog& log = w.log;
     NxActor* ground = w.Ground();
     const auto awakeBox = [&](float x, float y) {
         NxBoxShapeDesc box;
@@ -152,10 +159,8 @@ TEST(NxSceneReports, PairsKeepCreationOrderAsPairsBeginAndActorsGo)
 
 TEST(NxSceneReports, StayStopsWhileBothSidesSleep)
 {
-    KitWorld w;
-    ContactLog log;
-    w.scene->setUserContactReport(&log);
-    w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ON_TOUCH);
+    ReportingWorld w(NX_NOTIFY_ON_TOUCH);
+    ContactLog& log = w.log;
     w.Ground();
     NxActor* body = w.Sphere(NxVec3(0, 0.5f, 0), 0.5f, 1);
     w.Step(120);
@@ -302,10 +307,8 @@ TEST(NxSceneReports, ZeroStepStillReportsScriptedMoves)
 
 TEST(NxSceneReports, ContactsNameTheTouchingShapesOfACompoundActor)
 {
-    KitWorld w;
-    ContactLog log;
-    w.scene->setUserContactReport(&log);
-    w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ON_TOUCH);
+    ReportingWorld w(NX_NOTIFY_ON_TOUCH);
+    ContactLog& log = w.log;
     NxActor* ground = w.Ground();
     // A dumbbell: two boxes on one body, both landing; a third shape up high touches nothing.
     NxBoxShapeDesc left, right, top;
@@ -338,10 +341,8 @@ TEST(NxSceneReports, ContactsNameTheTouchingShapesOfACompoundActor)
 // ground for a step and comes back while its neighbour stays.
 TEST(NxSceneReports, PairsBeginAnewWhereOthersTouchedBefore)
 {
-    KitWorld w;
-    ContactLog log;
-    w.scene->setUserContactReport(&log);
-    w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ALL);
+    ReportingWorld w(NX_NOTIFY_ALL);
+    ContactLog& log = w.log;
     NxActor* ground = w.Ground();
     const auto box = [&](float x) {
         NxBoxShapeDesc shape;
@@ -394,10 +395,8 @@ TEST(NxSceneReports, AFastBodysPairReportsOnceAStep)
     for (const bool setLater : {false, true})
     {
         SCOPED_TRACE(setLater ? "threshold set on the actor" : "threshold in the description");
-        KitWorld w;
-        ContactLog log;
-        w.scene->setUserContactReport(&log);
-        w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ALL);
+        ReportingWorld w(NX_NOTIFY_ALL);
+        ContactLog& log = w.log;
         NxActor* ground = w.Ground();
         NxSphereShapeDesc ball;
         ball.radius = 0.1f;
@@ -438,10 +437,8 @@ TEST(NxSceneReports, AFastBodysPairReportsOnceAStep)
 // fetch takes its waiting reports along.
 TEST(NxSceneReports, ReportsOfSeveralStepsWaitForTheFetch)
 {
-    KitWorld w;
-    ContactLog log;
-    w.scene->setUserContactReport(&log);
-    w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ALL);
+    ReportingWorld w(NX_NOTIFY_ALL);
+    ContactLog& log = w.log;
     NxActor* ground = w.Ground();
     std::vector<NxActor*> boxes;
     for (int i = 0; i < 6; ++i)
