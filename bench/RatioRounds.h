@@ -146,4 +146,65 @@ double Seconds(F&& work)
     LastWallSeconds() = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return ProcessCpuSeconds() - cpuStart;
 }
+
+// One variant of a lockstep round: `step` runs one step of the variant's own scene.
+struct Stepper
+{
+    std::string name;
+    std::function<void()> step;
+};
+
+// Lockstep rounds: in each round every variant's scene is alive at once and they take turns a
+// step at a time (step i starts at variant i mod count), each step timed on its own. Where the
+// machine's pace drifts over seconds (other guests on a shared host), whole rounds one after the
+// other meet different paces; scenes that take turns every few milliseconds meet the same one.
+// `makeRound(r)` gives round r's steppers (fresh scenes or the same ones, as the caller needs).
+// Prints per variant the median step time and, for every variant after the first, the median,
+// lowest and highest over the rounds of its round total against variant 0's. Returns each
+// variant's CPU-time totals, one a round.
+inline std::vector<std::vector<double>> LockstepRounds(const std::string& title, int rounds, int steps, int stepsATurn,
+                                                       const std::function<std::vector<Stepper>(int)>& makeRound)
+{
+    rounds = rounds < 1 ? 1 : rounds;
+    stepsATurn = stepsATurn < 1 ? 1 : stepsATurn;
+    std::vector<Variant> names;
+    std::vector<std::vector<double>> cpu, wall;
+    for (int r = 0; r < rounds; ++r)
+    {
+        std::vector<Stepper> steppers = makeRound(r);
+        const size_t count = steppers.size();
+        if (r == 0)
+        {
+            for (const Stepper& s : steppers)
+                names.push_back({s.name, {}});
+            cpu.resize(count);
+            wall.resize(count);
+        }
+        std::vector<double> cpuTotal(count, 0.0), wallTotal(count, 0.0);
+        for (int i = 0; i < steps; i += stepsATurn)
+        {
+            const int n = std::min(stepsATurn, steps - i);
+            for (size_t k = 0; k < count; ++k)
+            {
+                const size_t v = (static_cast<size_t>(i / stepsATurn) + k) % count;
+                cpuTotal[v] += Seconds([&] {
+                    for (int j = 0; j < n; ++j)
+                        steppers[v].step();
+                });
+                wallTotal[v] += LastWallSeconds();
+            }
+        }
+        for (size_t v = 0; v < count; ++v)
+        {
+            cpu[v].push_back(cpuTotal[v] / steps);
+            wall[v].push_back(wallTotal[v] / steps);
+        }
+    }
+    std::printf("\n== %s (%d lockstep rounds of %d steps, %u hardware threads) ==\n", title.c_str(), rounds, steps,
+                std::thread::hardware_concurrency());
+    detail::PrintRatios("process CPU time, a step", names, cpu, nullptr);
+    detail::PrintRatios("wall time, a step", names, wall, nullptr);
+    std::fflush(stdout);
+    return cpu;
+}
 } // namespace bench

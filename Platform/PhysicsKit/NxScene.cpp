@@ -50,6 +50,27 @@ protected:
     }
 };
 
+// The passes before and after a step meet every actor and its body after the rest of the step
+// (or of the frame) pushed them out of the cache: each actor's first lines are fetched some
+// actors ahead, its body's activation and velocity lines fewer ahead (they need the actor's line
+// for the body's address).
+void PrefetchAhead(NxKitActor* const* impls, size_t at, size_t count, const NxKitBodyLines& lines)
+{
+    constexpr size_t kActorsAhead = 16, kBodiesAhead = 8;
+    if (at + kActorsAhead < count)
+    {
+        const NxKitActor* actor = impls[at + kActorsAhead];
+        __builtin_prefetch(actor);
+        __builtin_prefetch(&actor->hasKinematicTarget);
+    }
+    if (at + kBodiesAhead < count)
+        if (const btRigidBody* body = impls[at + kBodiesAhead]->body.get())
+        {
+            lines.Prefetch(body);
+            __builtin_prefetch(&body->getAngularVelocity());
+        }
+}
+
 void PreTick(btDynamicsWorld* world, btScalar dt)
 {
     static_cast<NxKitScene*>(world->getWorldUserInfo())->PreStep(dt);
@@ -304,9 +325,13 @@ void NxKitScene::PreStep(float dt)
                       std::all_of(std::begin(groupCollision), std::end(groupCollision),
                                   [](NxU32 mask) { return mask == 0xFFFFFFFFu; });
     unfiltered = unfiltered && cloths.empty(); // cloths keep off what they hang on
-    for (NxKitActor* ka : actorImpls)
+    const NxKitBodyLines& lines = NxKitBodyLines::Get();
+    NxKitActor* const* const impls = actorImpls.data();
+    const size_t actorCount = actorImpls.size();
+    for (size_t at = 0; at < actorCount; ++at)
     {
-        NxKitActor& k = *ka;
+        PrefetchAhead(impls, at, actorCount, lines);
+        NxKitActor& k = *impls[at];
         k.SyncTriggerObjects();
         unfiltered = unfiltered && !k.hasTriggerObjects && k.solidGroups != 0;
         if (!k.dynamic || k.IsKinematic() || !k.body->isActive())
@@ -344,9 +369,13 @@ void NxKitScene::PreStep(float dt)
 void NxKitScene::PostStep(float dt)
 {
     const bool clearForces = clearForcesAfterStep;
-    for (NxKitActor* ka : actorImpls)
+    const NxKitBodyLines& lines = NxKitBodyLines::Get();
+    NxKitActor* const* const impls = actorImpls.data();
+    const size_t actorCount = actorImpls.size();
+    for (size_t at = 0; at < actorCount; ++at)
     {
-        NxKitActor& k = *ka;
+        PrefetchAhead(impls, at, actorCount, lines);
+        NxKitActor& k = *impls[at];
         if (k.dynamic && !k.IsKinematic())
         {
             const float wMax = k.maxAngularVelocity;

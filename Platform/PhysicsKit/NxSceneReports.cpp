@@ -38,38 +38,6 @@ bool Awake(const NxKitActor* a)
 
 NxActor* ActorOf(const void* key) { return static_cast<NxActor*>(const_cast<void*>(key)); }
 
-// Where a collision object keeps its user pointer and activation state, found once on a probe
-// object: the pass over the manifolds fetches those lines of the bodies ahead of use. Only a hint
-// for the prefetches; nothing is read through these offsets.
-struct BodyLineOffsets
-{
-    size_t userPointer = 0;
-    size_t activation = 0;
-};
-
-const BodyLineOffsets& BodyLines()
-{
-    static const BodyLineOffsets s_Offsets = [] {
-        BodyLineOffsets offsets;
-        btCollisionObject probe;
-        probe.setUserPointer(&probe);
-        probe.forceActivationState(0x5a5a5a5a);
-        const char* base = reinterpret_cast<const char*>(&probe);
-        for (size_t at = 0; at + sizeof(void*) <= sizeof(probe); at += sizeof(int))
-        {
-            void* pointer;
-            int state;
-            std::memcpy(&pointer, base + at, sizeof(pointer));
-            std::memcpy(&state, base + at, sizeof(state));
-            if (pointer == &probe && offsets.userPointer == 0)
-                offsets.userPointer = at;
-            if (state == 0x5a5a5a5a && offsets.activation == 0)
-                offsets.activation = at;
-        }
-        return offsets;
-    }();
-    return s_Offsets;
-}
 
 // The part of a manifold point the gathering reads, a span of less than three cache lines: the
 // four prefetches of a point (64 bytes apart, the last at the span's end) reach every line of it.
@@ -77,12 +45,6 @@ constexpr size_t kPointReadFrom = offsetof(btManifoldPoint, m_positionWorldOnB);
 constexpr size_t kPointReadTo = offsetof(btManifoldPoint, m_lateralFrictionDir2) + sizeof(btVector3);
 static_assert(kPointReadTo - kPointReadFrom <= 3 * 64);
 
-void PrefetchBodyLines(const btCollisionObject* object, const BodyLineOffsets& lines)
-{
-    const char* base = reinterpret_cast<const char*>(object);
-    __builtin_prefetch(base + lines.userPointer);
-    __builtin_prefetch(base + lines.activation);
-}
 
 size_t HashOf(const NxKitPairKey& key)
 {
@@ -324,7 +286,7 @@ void NxKitScene::RecordContacts(float dt)
     const void** const slotManifolds = g.slotManifolds.data();
     uint32_t* const slotPlaces = g.slotPlaces.data();
     btPersistentManifold** manifolds = count > 0 ? dispatcher->getInternalManifoldPointer() : nullptr;
-    const BodyLineOffsets& lines = BodyLines();
+    const NxKitBodyLines& lines = NxKitBodyLines::Get();
     // Pairs met again mark the places they held after the last step; new pairs are listed for
     // sorting. Both while gathering.
     const size_t beforeCount = touching.size();
@@ -409,8 +371,8 @@ void NxKitScene::RecordContacts(float dt)
                 __builtin_prefetch(point + kPointReadFrom + 128);
                 __builtin_prefetch(point + kPointReadTo - 1);
             }
-            PrefetchBodyLines(near->getBody0(), lines);
-            PrefetchBodyLines(near->getBody1(), lines);
+            lines.Prefetch(near->getBody0());
+            lines.Prefetch(near->getBody1());
         }
         if (j + kActorsAhead < liveCount)
         {
@@ -704,4 +666,28 @@ void NxKitScene::Deliver()
         if (release)
             owner->releaseJoint(*b.joint);
     }
+}
+
+const NxKitBodyLines& NxKitBodyLines::Get()
+{
+    static const NxKitBodyLines s_Offsets = [] {
+        NxKitBodyLines offsets;
+        btCollisionObject probe;
+        probe.setUserPointer(&probe);
+        probe.forceActivationState(0x5a5a5a5a);
+        const char* base = reinterpret_cast<const char*>(&probe);
+        for (size_t at = 0; at + sizeof(void*) <= sizeof(probe); at += sizeof(int))
+        {
+            void* pointer;
+            int state;
+            std::memcpy(&pointer, base + at, sizeof(pointer));
+            std::memcpy(&state, base + at, sizeof(state));
+            if (pointer == &probe && offsets.userPointer == 0)
+                offsets.userPointer = at;
+            if (state == 0x5a5a5a5a && offsets.activation == 0)
+                offsets.activation = at;
+        }
+        return offsets;
+    }();
+    return s_Offsets;
 }

@@ -3,6 +3,8 @@
 // same shapes, margins, masses, friction, sleeping, split impulse and solver iterations; once as
 // Bullet alone and once with the program reading the same contacts from Bullet's manifolds.
 // Two phases: the bodies falling (the first 240 steps) and lying in piles (after 600 steps).
+// The four worlds of a phase step in lockstep, a step each in turn, so that all meet the same pace
+// of the machine.
 // The memory manager is started as the player starts it.
 #include <benchmark/benchmark.h>
 
@@ -11,7 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <semaphore>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -334,45 +339,81 @@ int main(int argc, char** argv)
         benchmark::Shutdown();
         return 0;
     }
+    int turn = 1;
+    for (int i = 1; i < argc; ++i)
+        if (std::sscanf(argv[i], "--turn=%d", &turn) == 1)
+            break;
     const ManifoldCount rawManifolds = FallingManifolds<BulletScene>(), kitManifolds = FallingManifolds<KitScene>();
     std::printf("Manifolds a falling step, held / with points: raw Bullet %.0f / %.0f, kit %.0f / %.0f\n",
                 double(rawManifolds.held) / kFallingSteps, double(rawManifolds.touching) / kFallingSteps,
                 double(kitManifolds.held) / kFallingSteps, double(kitManifolds.touching) / kFallingSteps);
-    // The kit against raw Bullet that reads the same contacts: from the two medians above.
-    const auto againstReading = [](const std::vector<double>& medians) {
-        std::printf("  ratio kit + contact report / raw Bullet reading its manifolds (of the medians) %.3f\n",
-                    medians[0] / medians[1]);
+    // Each round's kit against raw Bullet that reads the same contacts, from the same round's totals.
+    const auto againstReading = [](const std::vector<std::vector<double>>& totals) {
+        std::vector<double> ratios;
+        for (size_t r = 0; r < totals[1].size(); ++r)
+            ratios.push_back(totals[1][r] / totals[2][r]);
+        std::printf("  ratio kit + contact report / raw Bullet reading its manifolds (CPU time) median %.3f  (min "
+                    "%.3f, max %.3f)\n",
+                    bench::Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
     };
-    againstReading(bench::RatioRounds("Step with contact reports, 1,000 bodies falling (240 steps)", rounds,
-                       {{"raw Bullet", &TimeFalling<BulletScene>},
-                        {"kit + contact report", &TimeFalling<KitScene>},
-                        {"raw Bullet reading its manifolds", &TimeFalling<BulletSceneReadingContacts>},
-                        {"kit without report", &TimeFalling<KitSceneWithoutReport>}}));
-
-    KitScene kit;
-    KitSceneWithoutReport quiet;
-    BulletScene bullet;
-    BulletSceneReadingContacts reading;
-    for (int i = 0; i < kSettleSteps; ++i)
+    // The variants in the order above: raw Bullet first, the reference of every ratio.
+    struct Scenes
     {
-        kit.Step();
-        quiet.Step();
-        bullet.Step();
-        reading.Step();
-    }
-    auto piled = [](auto& scene) {
-        return [&scene] {
-            return bench::Seconds([&] {
-                for (int i = 0; i < kPiledSteps; ++i)
-                    scene.Step();
-            });
-        };
+        BulletScene bullet;
+        KitScene kit;
+        BulletSceneReadingContacts reading;
+        KitSceneWithoutReport quiet;
+        std::vector<bench::Stepper> Steppers()
+        {
+            return {{"raw Bullet", [this] { bullet.Step(); }},
+                    {"kit + contact report", [this] { kit.Step(); }},
+                    {"raw Bullet reading its manifolds", [this] { reading.Step(); }},
+                    {"kit without report", [this] { quiet.Step(); }}};
+        }
     };
-    againstReading(bench::RatioRounds("Step with contact reports, 1,000 bodies piled (30 steps per round)", rounds * 3,
-                       {{"raw Bullet", piled(bullet)},
-                        {"kit + contact report", piled(kit)},
-                        {"raw Bullet reading its manifolds", piled(reading)},
-                        {"kit without report", piled(quiet)}}));
+    // --profile-threads: no timing; the four worlds step in turn for the falling steps, ten times,
+    // each on a thread of its own, so that a sampling profiler can tell their work apart by thread.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--profile-threads") == 0)
+        {
+            for (int r = 0; r < 10; ++r)
+            {
+                Scenes scenes;
+                const std::vector<bench::Stepper> steppers = scenes.Steppers();
+                std::binary_semaphore turn[4] = {std::binary_semaphore(1), std::binary_semaphore(0),
+                                                 std::binary_semaphore(0), std::binary_semaphore(0)};
+                std::vector<std::thread> threads;
+                for (size_t v = 0; v < steppers.size(); ++v)
+                    threads.emplace_back([&, v] {
+                        for (int k = 0; k < kFallingSteps; ++k)
+                        {
+                            turn[v].acquire();
+                            steppers[v].step();
+                            turn[(v + 1) % steppers.size()].release();
+                        }
+                    });
+                for (std::thread& t : threads)
+                    t.join();
+            }
+            benchmark::Shutdown();
+            return 0;
+        }
+    std::unique_ptr<Scenes> falling;
+    againstReading(bench::LockstepRounds("Step with contact reports, 1,000 bodies falling (the first 240 steps)",
+                                         rounds, kFallingSteps, turn, [&](int) {
+                                             falling = std::make_unique<Scenes>();
+                                             return falling->Steppers();
+                                         }));
+    falling.reset();
+
+    auto piled = std::make_unique<Scenes>();
+    for (int i = 0; i < kSettleSteps; ++i)
+        for (const bench::Stepper& s : piled->Steppers())
+            s.step();
+    againstReading(bench::LockstepRounds("Step with contact reports, 1,000 bodies piled (after 600 steps)", rounds * 3,
+                                         kPiledSteps, turn, [&](int) { return piled->Steppers(); }));
+    const KitScene& kit = piled->kit;
     std::printf("  (report read %zu pairs, %zu points)\n", kit.report.pairs, kit.report.points);
     {
         DigestReport digest;

@@ -477,6 +477,22 @@ struct NxKitScene
     void RebuildJointsOf(const NxKitActor* actor);
 };
 
+// Where a collision object keeps its user pointer and activation state, found once on a probe
+// object: passes over many bodies fetch those lines ahead of use. Only a hint for the prefetches;
+// nothing is read through these offsets.
+struct NxKitBodyLines
+{
+    size_t userPointer = 0;
+    size_t activation = 0;
+    static const NxKitBodyLines& Get();
+    void Prefetch(const btCollisionObject* object) const
+    {
+        const char* base = reinterpret_cast<const char*>(object);
+        __builtin_prefetch(base + userPointer);
+        __builtin_prefetch(base + activation);
+    }
+};
+
 // The scene whose step runs on this thread (for Bullet's callbacks), or null.
 extern thread_local NxKitScene* t_SteppingScene;
 
