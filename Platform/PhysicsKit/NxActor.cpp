@@ -104,6 +104,8 @@ void NxScene::releaseActor(NxActor& actor)
     NxKitActor* k = actor.m_Impl;
     m_Impl->ForgetActor(k);
     m_Impl->world->removeRigidBody(k->body.get());
+    m_Impl->sharedShapes.Release(k->sharedShape);
+    k->sharedShape = nullptr;
     for (NxShape* s : k->shapes)
     {
         if (btCollisionObject* o = s->impl()->triggerObject.get())
@@ -242,6 +244,16 @@ void NxKitActor::RefreshCollision()
     UpdateFilter();
 }
 
+void NxKitActor::ShareLoneShape()
+{
+    btCollisionShape* const before = sharedShape;
+    const NxShape* lone = link.directShape;
+    sharedShape = lone && !scene->HasShapePairFlags(lone) ? scene->sharedShapes.Acquire(*lone->impl()) : nullptr;
+    if (link.directShape)
+        body->setCollisionShape(sharedShape ? sharedShape : link.directShape->impl()->btShape.get());
+    scene->sharedShapes.Release(before);
+}
+
 void NxKitActor::UpdateFilter()
 {
     solidGroups = 0;
@@ -256,6 +268,9 @@ void NxKitActor::UpdateFilter()
     body->setUserIndex(static_cast<int>(solverIterations));
     body->setUserIndex2(static_cast<int>(solidGroups));
     body->setUserIndex3(kNxActorBodyMark);
+    // The shared shape carries the lone shape's filter word: a change of group or flags may
+    // call for another.
+    ShareLoneShape();
 }
 
 void NxKitActor::ApplyMassProps()

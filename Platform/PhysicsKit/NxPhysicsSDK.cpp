@@ -37,12 +37,18 @@ thread_local NxKitScene* t_SteppingScene = nullptr;
 namespace
 {
 // The kit shape of a narrow-phase wrapper: the nearest wrapper up the chain whose Bullet shape
-// carries a kit shape (triangles of meshes and children of compounds are wrapped inside it).
+// carries a kit shape (triangles of meshes and children of compounds are wrapped inside it). A
+// body's shared shape stands for the kit shape its link names.
 NxShape* ShapeOfWrapper(const btCollisionObjectWrapper* w)
 {
     for (; w; w = w->m_parent)
         if (void* p = w->getCollisionShape()->getUserPointer())
-            return static_cast<NxShape*>(p);
+        {
+            if (p != NxKitSharedShapes::Mark())
+                return static_cast<NxShape*>(p);
+            const NxKitObjectLink* link = LinkOf(w->getCollisionObject());
+            return link ? link->directShape : nullptr;
+        }
     return nullptr;
 }
 
@@ -118,11 +124,25 @@ bool MaterialCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
 
 bool ChildPairCallback(const btCollisionShape* a, const btCollisionShape* b)
 {
-    const NxShape* s0 = static_cast<const NxShape*>(a->getUserPointer());
-    const NxShape* s1 = static_cast<const NxShape*>(b->getUserPointer());
-    if (!s0 || !s1)
+    const void* p0 = a->getUserPointer();
+    const void* p1 = b->getUserPointer();
+    if (!p0 || !p1)
         return true;
-    return s0->impl()->actor->scene->ShapesCollide(s0, s1);
+    const void* shared = NxKitSharedShapes::Mark();
+    if (p0 != shared && p1 != shared)
+    {
+        const NxShape* s0 = static_cast<const NxShape*>(p0);
+        return s0->impl()->actor->scene->ShapesCollide(s0, static_cast<const NxShape*>(p1));
+    }
+    // A body's shared shape against a compound's part (never two shared shapes): the shared one
+    // carries its filter word, and no shape pair flags name it.
+    if (p0 == shared && p1 == shared)
+        return true;
+    const NxShape* part = static_cast<const NxShape*>(p0 == shared ? p1 : p0);
+    const uint32_t sharedFilter = uint32_t((p0 == shared ? a : b)->getUserIndex2());
+    const uint32_t partFilter = part->impl()->FilterWord();
+    return part->impl()->actor->scene->FiltersCollide(p0 == shared ? sharedFilter : partFilter,
+                                                      p0 == shared ? partFilter : sharedFilter);
 }
 
 void InstallBulletHooks()

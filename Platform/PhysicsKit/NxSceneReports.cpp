@@ -18,7 +18,7 @@ NxShape* ShapeOfObject(const btCollisionObject* object, int childIndex)
     if (link->directShape)
         return link->directShape;
     const btCollisionShape* direct = object->getCollisionShape();
-    if (direct->getUserPointer())
+    if (direct->getUserPointer() && direct->getUserPointer() != NxKitSharedShapes::Mark())
         return static_cast<NxShape*>(direct->getUserPointer());
     const btCompoundShape& compound = *link->actor->compound;
     const int n = compound.getNumChildShapes();

@@ -5,6 +5,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
 
@@ -125,9 +126,8 @@ void NxKitShape::Destroy(NxShape* shape)
     delete shape;
 }
 
-void NxKitShape::BuildShape()
+btCollisionShape* NxKitShape::NewPrimitive() const
 {
-    btOffset.setIdentity();
     switch (type)
     {
     case NX_SHAPE_BOX:
@@ -136,14 +136,26 @@ void NxKitShape::BuildShape()
         auto* box = new btBoxShape(btVector3(e.x, e.y, e.z));
         // Bullet keeps its margin inside the box: keep it small next to thin boxes.
         box->setMargin(std::clamp(0.2f * std::min({e.x, e.y, e.z}), 0.0f, 0.04f));
-        btShape.reset(box);
-        break;
+        return box;
     }
     case NX_SHAPE_SPHERE:
-        btShape.reset(new btSphereShape(std::max(radius, 1e-6f)));
-        break;
+        return new btSphereShape(std::max(radius, 1e-6f));
     case NX_SHAPE_CAPSULE:
-        btShape.reset(new btCapsuleShape(std::max(radius, 1e-6f), height));
+        return new btCapsuleShape(std::max(radius, 1e-6f), height);
+    default:
+        return nullptr;
+    }
+}
+
+void NxKitShape::BuildShape()
+{
+    btOffset.setIdentity();
+    switch (type)
+    {
+    case NX_SHAPE_BOX:
+    case NX_SHAPE_SPHERE:
+    case NX_SHAPE_CAPSULE:
+        btShape.reset(NewPrimitive());
         break;
     case NX_SHAPE_CONVEX:
     {
@@ -341,6 +353,10 @@ void NxShape::setMaterial(NxMaterialIndex index)
     m_Impl->material = index;
     if (m_Impl->btShape)
         m_Impl->btShape->setUserIndex(index);
+    // A body sharing this shape's Bullet shape takes the one of the new material.
+    NxKitActor& actor = *m_Impl->actor;
+    if (actor.sharedShape && actor.link.directShape == this)
+        actor.ShareLoneShape();
 }
 NxMaterialIndex NxShape::getMaterial() const { return m_Impl->material; }
 void NxShape::setSkinWidth(float width) { m_Impl->skinWidth = width; }
@@ -554,3 +570,53 @@ float NxHeightFieldShape::getColumnScale() const { return m_Impl->columnScale; }
 NxMaterialIndex NxHeightFieldShape::getMaterialIndexHighBits() const { return m_Impl->materialIndexHighBits; }
 NxMaterialIndex NxHeightFieldShape::getHoleMaterial() const { return m_Impl->holeMaterial; }
 NxU32 NxHeightFieldShape::getMeshFlags() const { return m_Impl->meshFlags; }
+
+// ---- Shared Bullet shapes ----
+
+void* NxKitSharedShapes::Mark()
+{
+    static char s_Mark;
+    return &s_Mark;
+}
+
+btCollisionShape* NxKitSharedShapes::Acquire(const NxKitShape& shape)
+{
+    const auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof(u));
+        return u;
+    };
+    std::unique_ptr<btCollisionShape> made(shape.NewPrimitive());
+    if (!made)
+        return nullptr;
+    const NxVec3& e = shape.boxHalfExtents;
+    const uint32_t filter = shape.FilterWord();
+    const Key key = shape.type == NX_SHAPE_BOX ? Key{uint32_t(shape.type), bits(e.x), bits(e.y), bits(e.z),
+                                                     bits(made->getMargin()), shape.material, filter}
+                                               : Key{uint32_t(shape.type), bits(shape.radius), bits(shape.height), 0,
+                                                     bits(made->getMargin()), shape.material, filter};
+    Entry& entry = m_Shapes[key];
+    if (!entry.shape)
+    {
+        made->setUserPointer(Mark());
+        made->setUserIndex(shape.material); // read by the material callback of every new contact
+        made->setUserIndex2(int(filter));
+        m_Keys[made.get()] = key;
+        entry.shape = std::move(made);
+    }
+    ++entry.users;
+    return entry.shape.get();
+}
+
+void NxKitSharedShapes::Release(btCollisionShape* shape)
+{
+    const auto key = m_Keys.find(shape);
+    if (key == m_Keys.end())
+        return;
+    const auto entry = m_Shapes.find(key->second);
+    if (--entry->second.users == 0)
+    {
+        m_Shapes.erase(entry);
+        m_Keys.erase(key);
+    }
+}

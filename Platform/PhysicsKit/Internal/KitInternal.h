@@ -7,6 +7,7 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -142,6 +143,11 @@ struct NxKitShape
     bool IsSolid() const { return !IsTrigger() && type != NX_SHAPE_WHEEL && btShape != nullptr; }
     // Rebuilds the Bullet shape from the kind-specific values.
     void BuildShape();
+    // What the per-shape filter reads of a shape: its group, and 32 when collision is disabled.
+    uint32_t FilterWord() const { return (group & 31u) | ((flags & NX_SF_DISABLE_COLLISION) ? 32u : 0u); }
+    // A new Bullet shape of this box, sphere or capsule, as BuildShape makes it (without the kit's
+    // user pointer and index); null for other kinds.
+    btCollisionShape* NewPrimitive() const;
     // Shape frame in world space (including the centring offset).
     btTransform WorldTransform() const;
     static NxShape* Create(NxKitActor* actor, const NxShapeDesc& desc);
@@ -170,6 +176,8 @@ struct NxKitActor
     bool hasKinematicTarget = false;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape emptyShape; // stands in while the actor has no solid shape
+    // The scene's shared Bullet shape the body uses in place of its lone shape's own, or null.
+    btCollisionShape* sharedShape = nullptr;
     std::vector<NxShape*> shapes;
     std::string name;
 
@@ -188,6 +196,9 @@ struct NxKitActor
     void SetPose(const NxMat34& pose, bool teleport);
     // Rebuilds the compound from the solid shapes, mass frame and Bullet flags.
     void RefreshCollision();
+    // Gives the body the scene's shared Bullet shape for its lone shape at the mass frame (see
+    // NxKitSharedShapes), or that shape's own; lets go of the shared shape it had.
+    void ShareLoneShape();
     void ApplyMassProps();
     void ApplyBodyFlags();
     void ApplyGravity();
@@ -393,8 +404,40 @@ struct NxKitRecordedBreak
     float impulse;
 };
 
+// Bullet shapes that bodies of a scene share: a body whose actor has one solid box, sphere or
+// capsule at its mass frame takes the scene's shape of that kind, size, margin and material
+// instead of its own, as a program over Bullet alone shares one shape between alike bodies.
+// The narrow phase then reads one shape's lines for them all. The shapes are the kit's own
+// otherwise: they stay the actor's compound child, sensor and query shape. A shared shape's user
+// pointer is Mark(), not a kit shape: the body's link names its kit shape (directShape). Its
+// user index is the material, its user index 2 the filter word (NxKitShape::FilterWord), for the
+// callbacks that see shapes only; a shape that any shape pair flags name is not shared.
+class NxKitSharedShapes
+{
+public:
+    static void* Mark();
+    // The shared shape for `shape`, counted as used once more; null for kinds that are not shared.
+    btCollisionShape* Acquire(const NxKitShape& shape);
+    // Counts one use of `shape` (null: nothing) less; the last frees it.
+    void Release(btCollisionShape* shape);
+    size_t size() const { return m_Shapes.size(); }
+
+private:
+    struct Entry
+    {
+        std::unique_ptr<btCollisionShape> shape;
+        size_t users = 0;
+    };
+    // Kind, the size's and margin's bits, material, filter word.
+    using Key = std::array<uint32_t, 7>;
+    std::map<Key, Entry> m_Shapes;
+    std::map<const btCollisionShape*, Key> m_Keys;
+};
+
 struct NxKitScene
 {
+    // Before the world: bodies may still point at these while the world goes.
+    NxKitSharedShapes sharedShapes;
     NxScene* owner = nullptr;
     NxPhysicsSDK* sdk = nullptr;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -459,6 +502,9 @@ struct NxKitScene
     static NxKitPairKey Key(const NxActor* a, const NxActor* b);
     static NxKitPairKey Key(const NxShape* a, const NxShape* b);
     bool ShapesCollide(const NxShape* a, const NxShape* b) const;
+    // The group and disabled-collision part of ShapesCollide, of two filter words.
+    bool FiltersCollide(uint32_t a, uint32_t b) const;
+    bool HasShapePairFlags(const NxShape* shape) const;
     bool PairIgnored(const NxKitActor* a, const NxKitActor* b) const;
     bool ActorsMayCollide(const NxKitActor* a, const NxKitActor* b) const;
     // A cloth's soft body against another collision object: groups, triggers and its own attachments.
