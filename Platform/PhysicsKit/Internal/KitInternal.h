@@ -154,6 +154,24 @@ struct NxKitShape
     static void Destroy(NxShape* shape);
 };
 
+// What the passes before and after every step read of an actor, kept by the scene in the order of
+// its actors (see NxKitScene::actorSteps): those passes then walk these records and the bodies
+// alone, not the actors, each a separate allocation the rest of the step pushed out of the cache.
+// The values here are kept nowhere else.
+struct NxKitActorStep
+{
+    enum : uint8_t
+    {
+        kMoves = 1,    // dynamic and not kinematic
+        kPushed = 2,   // force or torque added since they were last cleared
+        kTriggers = 4, // a shape has a sensor object to follow the body (kept by UpdateFilter)
+    };
+    btRigidBody* body = nullptr;
+    NxKitActor* actor = nullptr;
+    float linearDamping = 0, angularDamping = 0.05f, maxAngularVelocity = 7;
+    uint8_t flags = 0;
+};
+
 struct NxKitActor
 {
     // Read for every contact of every step: kept together at the front.
@@ -164,16 +182,12 @@ struct NxKitActor
     NxActorGroup group = 0;
     bool dynamic = false;
     std::unique_ptr<btRigidBody> body;
-    // Read for every actor before and after every step: beside the above, so those passes and the
-    // contacts share the actor's first lines.
-    NxU32 bodyFlags = 0;
-    float linearDamping = 0, angularDamping = 0.05f, maxAngularVelocity = 7;
     // Kept by UpdateFilter for the per-pair tests of every step: the groups of the solid shapes
-    // that collide, and whether any shape has a sensor object.
+    // that collide.
     uint32_t solidGroups = 0;
-    bool hasTriggerObjects = false;
-    bool pushed = false; // force or torque added since they were last cleared
-    bool hasKinematicTarget = false;
+    // Where the scene keeps this actor's step record (NxKitActorStep): its place among the actors.
+    uint32_t stepAt = 0;
+    NxU32 bodyFlags = 0;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape emptyShape; // stands in while the actor has no solid shape
     // The scene's shared Bullet shape the body uses in place of its lone shape's own, or null.
@@ -191,6 +205,10 @@ struct NxKitActor
     NxVec3 force, torque; // accumulated for the next simulate (force mode)
 
     bool IsKinematic() const { return dynamic && (bodyFlags & NX_BF_KINEMATIC) != 0; }
+    // The damping, spin cap and step flags of this actor, in the scene's records.
+    inline NxKitActorStep& Step() const;
+    // After `dynamic` or the kinematic flag changes.
+    void UpdateMotion();
     btTransform MassFrame() const { return ToBt(massLocalPose); }
     NxMat34 Pose() const;
     void SetPose(const NxMat34& pose, bool teleport);
@@ -460,9 +478,11 @@ struct NxKitScene
     bool forcesCleared = false;
 
     std::vector<NxActor*> actors;
-    // Each of `actors`' kit side, in the same order: the passes before and after every step read
-    // these alone, not the handles too.
-    std::vector<NxKitActor*> actorImpls;
+    // Each of `actors`' step record, in the same order (NxKitActor::stepAt).
+    std::vector<NxKitActorStep> actorSteps;
+    // Kept by UpdateFilter: the actors with sensor objects, and those without a solid shape that
+    // collides. Either makes every step filter its pairs.
+    uint32_t triggerActors = 0, unsolidActors = 0;
     NxU32 maxActors = 0; // 0: no limit
     std::vector<NxJoint*> joints;
     std::vector<NxMaterial*> materials; // by index; null slots are free
@@ -522,6 +542,11 @@ struct NxKitScene
     void ForgetShape(NxShape* shape);
     void RebuildJointsOf(const NxKitActor* actor);
 };
+
+inline NxKitActorStep& NxKitActor::Step() const
+{
+    return scene->actorSteps[stepAt];
+}
 
 // Where a collision object keeps its user pointer and activation state, found once on a probe
 // object: passes over many bodies fetch those lines ahead of use. Only a hint for the prefetches;
