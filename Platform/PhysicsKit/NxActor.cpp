@@ -29,7 +29,7 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
         k->name = desc.name;
     k->compound.reset(new btCompoundShape(true));
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, k->compound.get());
-    k->body.reset(new btRigidBody(info));
+    k->body.reset(new (m_Impl->bodies.Take()) btRigidBody(info));
     k->body->setUserPointer(&k->link);
     k->body->setDamping(0, 0);
     k->body->setFlags(k->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);

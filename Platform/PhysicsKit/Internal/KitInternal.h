@@ -154,6 +154,61 @@ struct NxKitShape
     static void Destroy(NxShape* shape);
 };
 
+// Storage for a scene's rigid bodies, handed out in creation order from chunks: Bullet's passes
+// over the bodies then meet them side by side, as a program over Bullet alone allocates them,
+// not spread between each actor's other allocations. Each slot begins with its pool.
+class NxKitBodyPool
+{
+public:
+    NxKitBodyPool() = default;
+    NxKitBodyPool(const NxKitBodyPool&) = delete;
+    NxKitBodyPool& operator=(const NxKitBodyPool&) = delete;
+    ~NxKitBodyPool()
+    {
+        for (void* chunk : m_Chunks)
+            btAlignedFree(chunk);
+    }
+    // Room for one body, 16-byte aligned.
+    void* Take()
+    {
+        char* slot;
+        if (!m_Free.empty())
+        {
+            slot = m_Free.back();
+            m_Free.pop_back();
+        }
+        else
+        {
+            if (m_Chunks.empty() || m_Used == kChunk)
+            {
+                m_Chunks.push_back(btAlignedAlloc(kChunk * kSlot, 64));
+                m_Used = 0;
+            }
+            slot = static_cast<char*>(m_Chunks.back()) + kSlot * m_Used++;
+        }
+        *reinterpret_cast<NxKitBodyPool**>(slot) = this;
+        return slot + kHeader;
+    }
+    // Destroys a body of Take's room and keeps the room for the next.
+    struct Release
+    {
+        void operator()(btRigidBody* body) const
+        {
+            char* slot = reinterpret_cast<char*>(body) - kHeader;
+            body->~btRigidBody();
+            (*reinterpret_cast<NxKitBodyPool**>(slot))->m_Free.push_back(slot);
+        }
+    };
+
+private:
+    static constexpr size_t kHeader = 16;
+    static constexpr size_t kSlot = (kHeader + sizeof(btRigidBody) + 15) & ~size_t(15);
+    static constexpr size_t kChunk = 64;
+    std::vector<void*> m_Chunks;
+    std::vector<char*> m_Free;
+    size_t m_Used = 0;
+};
+
 // What the passes before and after every step read of an actor, kept by the scene in the order of
 // its actors (see NxKitScene::actorSteps): those passes then walk these records and the bodies
 // alone, not the actors, each a separate allocation the rest of the step pushed out of the cache.
@@ -176,12 +231,12 @@ struct NxKitActor
 {
     // Read for every contact of every step: kept together at the front.
     NxActor* owner = nullptr;
-    NxKitScene* scene = nullptr;
     uint32_t serial = NxKitNextSerial();
-    NxKitObjectLink link;
     NxActorGroup group = 0;
     bool dynamic = false;
-    std::unique_ptr<btRigidBody> body;
+    NxKitObjectLink link;
+    std::unique_ptr<btRigidBody, NxKitBodyPool::Release> body;
+    NxKitScene* scene = nullptr;
     // Kept by UpdateFilter for the per-pair tests of every step: the groups of the solid shapes
     // that collide.
     uint32_t solidGroups = 0;
@@ -454,6 +509,8 @@ private:
 
 struct NxKitScene
 {
+    // First, so it goes last: the actors' bodies live in it.
+    NxKitBodyPool bodies;
     // Before the world: bodies may still point at these while the world goes.
     NxKitSharedShapes sharedShapes;
     NxScene* owner = nullptr;
