@@ -392,7 +392,8 @@ TEST(NxScene, ActorsAfterAReleasedOneKeepTheirDampingSpinCapAndForces)
 {
     // Each actor's damping, spin cap and pending force sit in the scene's records in the order of
     // its actors; releasing one moves the later ones' records, which their setters, getters and
-    // the steps must still find.
+    // the steps must still find. The bodies of actors made after the release take the released
+    // body's room and new room, one each.
     KitWorld w(1.0f / 60.0f, NxVec3());
     NxActor* first = w.Sphere(NxVec3(0, 0, 0), 0.5f, 1);
     NxActor* gone = w.Sphere(NxVec3(5, 0, 0), 0.5f, 1);
@@ -418,7 +419,13 @@ TEST(NxScene, ActorsAfterAReleasedOneKeepTheirDampingSpinCapAndForces)
         a->setAngularVelocity(NxVec3(0, 100, 0));
     }
     pushed->addForce(NxVec3(0, 60, 0));
+    NxActor* later[2] = {w.Sphere(NxVec3(0, 5, 0), 0.5f, 1), w.Sphere(NxVec3(0, -5, 0), 0.5f, 1)};
+    later[0]->setLinearVelocity(NxVec3(0, 0, 1));
+    later[1]->setLinearVelocity(NxVec3(0, 0, -2));
     w.Step(60);
+    EXPECT_NEAR(later[0]->getGlobalPosition().z, 1, 1e-3f);
+    EXPECT_NEAR(later[1]->getGlobalPosition().z, -2, 1e-3f);
+    EXPECT_EQ(later[0]->getGlobalPosition().y, 5);
     EXPECT_NEAR(first->getLinearVelocity().x, 10, 1e-4f);
     EXPECT_NEAR(first->getAngularVelocity().magnitude(), 7, 1e-3f) << "the SDK's cap";
     EXPECT_NEAR(slowed->getLinearVelocity().x, 10 * std::pow(1 / (1 + 10 / 60.0f), 60), 1e-3f);
