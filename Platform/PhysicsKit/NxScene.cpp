@@ -85,10 +85,18 @@ void PrefetchBeforeStep(const NxKitActorStep* steps, size_t at, size_t count, co
     }
 }
 
+// After the step the contacts are gathered, which read the front of every touching actor: those
+// lines are fetched here too, where the actors come in order.
 void PrefetchAfterStep(const NxKitActorStep* steps, size_t at, size_t count)
 {
-    if (at + kBodiesAhead < count && (steps[at + kBodiesAhead].flags & NxKitActorStep::kMoves))
-        __builtin_prefetch(&steps[at + kBodiesAhead].body->getAngularVelocity());
+    if (at + kBodiesAhead < count)
+    {
+        const NxKitActorStep& ahead = steps[at + kBodiesAhead];
+        __builtin_prefetch(ahead.actor);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead.actor) + 63);
+        if (ahead.flags & NxKitActorStep::kMoves)
+            __builtin_prefetch(&ahead.body->getAngularVelocity());
+    }
 }
 
 void PreTick(btDynamicsWorld* world, btScalar dt)
