@@ -432,7 +432,8 @@ TEST(NxScene, CompoundPartsFilterAlikeBallsByEachBallsOwnGroupAndPairFlags)
     right.localPose.t = NxVec3(3, 0, 0);
     far.localPose.t = NxVec3(0, 0, 10);
     left.group = 1;
-    right.group = far.group = 3;
+    right.group = 3;
+    far.group = 4;
     NxActorDesc table;
     table.globalPose.t = NxVec3(0, -0.5f, 0);
     table.shapes.push_back(&left);
@@ -454,4 +455,9 @@ TEST(NxScene, CompoundPartsFilterAlikeBallsByEachBallsOwnGroupAndPairFlags)
     EXPECT_GT(balls[1]->getGlobalPosition().y, 0.1f);  // group 2 on the group 3 part: rests
     EXPECT_LT(balls[2]->getGlobalPosition().y, -1.0f); // set apart from the group 3 part
     EXPECT_LT(balls[3]->getGlobalPosition().y, -1.0f); // moved into group 1
+    // The resting ball falls through once its group and the part's stop colliding.
+    w.scene->setGroupCollisionFlag(3, 2, false);
+    balls[1]->wakeUp();
+    w.Step(60);
+    EXPECT_LT(balls[1]->getGlobalPosition().y, -1.0f);
 }
