@@ -495,10 +495,11 @@ TEST(NxSceneReports, ReportsOfSeveralStepsWaitForTheFetch)
     check(3, {boxes[0], boxes[2], boxes[3], boxes[5]});
 }
 
-// Pairs of one step come from the solve (lone shapes, awake) and from after it (compounds,
-// sleeping piles): each pair once a step, in creation order, with its forces; a sleeping pile's
-// pairs go on touching without reports and report a stay, not an enter, once woken.
-TEST(NxSceneReports, PairsOfTheSolveAndOfSleepingPilesAndCompoundsReportTogether)
+// Awake lone shapes, a compound carrying a lone shape and a sleeping pile in the same steps: each
+// pair once a step, in creation order, with the weight it carries (a compound's summed over its
+// shape pairs); a sleeping pile's pairs go on touching without reports and report a stay, not an
+// enter, once woken.
+TEST(NxSceneReports, AwakePairsCompoundsAndSleepingPilesReportTogether)
 {
     ReportingWorld w(NX_NOTIFY_ALL);
     ContactLog& log = w.log;
