@@ -29,23 +29,31 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
         k->name = desc.name;
     k->compound.reset(new btCompoundShape(true));
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, k->compound.get());
-    k->body.reset(new btRigidBody(info));
+    k->body.reset(new (m_Impl->bodies.Take()) btRigidBody(info));
     k->body->setUserPointer(&k->link);
     k->body->setDamping(0, 0);
     k->body->setFlags(k->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     k->body->setCollisionFlags(k->body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    NxKitScene& scene = *m_Impl;
+    k->stepAt = static_cast<uint32_t>(scene.actorSteps.size());
+    NxKitActorStep& step = scene.actorSteps.emplace_back();
+    step.body = k->body.get();
+    step.actor = k;
+    ++scene.unsolidActors; // until UpdateFilter finds a solid shape
+    scene.actors.push_back(actor);
     for (const NxShapeDesc* sd : desc.shapes)
         if (NxShape* s = NxKitShape::Create(k, *sd))
             k->shapes.push_back(s);
     const NxPhysicsSDK& sdk = *m_Impl->sdk;
-    k->maxAngularVelocity = sdk.getParameter(NX_MAX_ANGULAR_VELOCITY);
+    k->Step().maxAngularVelocity = sdk.getParameter(NX_MAX_ANGULAR_VELOCITY);
     if (const NxBodyDesc* b = desc.body)
     {
+        NxKitActorStep& step = k->Step();
         k->bodyFlags = b->flags;
-        k->linearDamping = b->linearDamping;
-        k->angularDamping = b->angularDamping;
+        step.linearDamping = b->linearDamping;
+        step.angularDamping = b->angularDamping;
         if (b->maxAngularVelocity >= 0)
-            k->maxAngularVelocity = b->maxAngularVelocity;
+            step.maxAngularVelocity = b->maxAngularVelocity;
         k->sleepLinear = b->sleepLinearVelocity;
         k->sleepAngular = b->sleepAngularVelocity;
         k->ccdThreshold = b->CCDMotionThreshold;
@@ -68,8 +76,7 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
             }
         }
     }
-    m_Impl->actors.push_back(actor);
-    m_Impl->actorImpls.push_back(k);
+    k->UpdateMotion();
     k->RefreshCollision();
     k->SetPose(desc.globalPose, true);
     if (const NxBodyDesc* b = desc.body)
@@ -99,8 +106,6 @@ void NxScene::releaseActor(NxActor& actor)
             releaseJoint(*m_Impl->joints[i]);
     }
     const auto at = std::find(as.begin(), as.end(), &actor) - as.begin();
-    as.erase(as.begin() + at);
-    m_Impl->actorImpls.erase(m_Impl->actorImpls.begin() + at);
     NxKitActor* k = actor.m_Impl;
     m_Impl->ForgetActor(k);
     m_Impl->world->removeRigidBody(k->body.get());
@@ -114,6 +119,14 @@ void NxScene::releaseActor(NxActor& actor)
         NxKitShape::Destroy(s);
     }
     k->shapes.clear();
+    // The records after this actor's move down a place: their actors follow.
+    auto& steps = m_Impl->actorSteps;
+    m_Impl->triggerActors -= (steps[at].flags & NxKitActorStep::kTriggers) ? 1 : 0;
+    m_Impl->unsolidActors -= k->solidGroups == 0 ? 1 : 0;
+    as.erase(as.begin() + at);
+    steps.erase(steps.begin() + at);
+    for (size_t i = size_t(at); i < steps.size(); ++i)
+        steps[i].actor->stepAt = static_cast<uint32_t>(i);
     delete k;
     delete &actor;
 }
@@ -154,7 +167,7 @@ void NxKitActor::UpdateAabbs()
 
 void NxKitActor::SyncTriggerObjects()
 {
-    if (!hasTriggerObjects)
+    if (!(Step().flags & NxKitActorStep::kTriggers))
         return;
     for (NxShape* s : shapes)
         if (btCollisionObject* o = s->impl()->triggerObject.get())
@@ -256,8 +269,11 @@ void NxKitActor::ShareLoneShape()
 
 void NxKitActor::UpdateFilter()
 {
+    const bool wasUnsolid = solidGroups == 0;
+    NxKitActorStep& step = Step();
+    const bool hadTriggers = (step.flags & NxKitActorStep::kTriggers) != 0;
     solidGroups = 0;
-    hasTriggerObjects = false;
+    bool hasTriggerObjects = false;
     for (const NxShape* s : shapes)
     {
         const NxKitShape& ks = *s->impl();
@@ -265,12 +281,21 @@ void NxKitActor::UpdateFilter()
             solidGroups |= 1u << (ks.group & 31);
         hasTriggerObjects = hasTriggerObjects || ks.triggerObject != nullptr;
     }
+    step.flags = hasTriggerObjects ? (step.flags | NxKitActorStep::kTriggers) : (step.flags & ~NxKitActorStep::kTriggers);
+    scene->triggerActors += uint32_t(hasTriggerObjects) - uint32_t(hadTriggers);
+    scene->unsolidActors += uint32_t(solidGroups == 0) - uint32_t(wasUnsolid);
     body->setUserIndex(static_cast<int>(solverIterations));
     body->setUserIndex2(static_cast<int>(solidGroups));
     body->setUserIndex3(kNxActorBodyMark);
     // The shared shape carries the lone shape's filter word: a change of group or flags may
     // call for another.
     ShareLoneShape();
+}
+
+void NxKitActor::UpdateMotion()
+{
+    NxKitActorStep& step = Step();
+    step.flags = dynamic && !IsKinematic() ? (step.flags | NxKitActorStep::kMoves) : (step.flags & ~NxKitActorStep::kMoves);
 }
 
 void NxKitActor::ApplyMassProps()
@@ -350,7 +375,6 @@ void NxActor::moveGlobalPose(const NxMat34& pose)
     if (!m_Impl->IsKinematic() || !pose.isFinite())
         return;
     m_Impl->SetPose(pose, false);
-    m_Impl->hasKinematicTarget = true;
     m_Impl->body->activate(true);
 }
 
@@ -461,15 +485,15 @@ bool NxActor::updateMassFromShapes(float density, float totalMass)
 void NxActor::setLinearDamping(float d)
 {
     if (d >= 0 && std::isfinite(d))
-        m_Impl->linearDamping = d;
+        m_Impl->Step().linearDamping = d;
 }
-float NxActor::getLinearDamping() const { return m_Impl->linearDamping; }
+float NxActor::getLinearDamping() const { return m_Impl->Step().linearDamping; }
 void NxActor::setAngularDamping(float d)
 {
     if (d >= 0 && std::isfinite(d))
-        m_Impl->angularDamping = d;
+        m_Impl->Step().angularDamping = d;
 }
-float NxActor::getAngularDamping() const { return m_Impl->angularDamping; }
+float NxActor::getAngularDamping() const { return m_Impl->Step().angularDamping; }
 
 void NxActor::setLinearVelocity(const NxVec3& v)
 {
@@ -503,9 +527,9 @@ NxVec3 NxActor::getAngularVelocity() const
 void NxActor::setMaxAngularVelocity(float w)
 {
     if (std::isfinite(w))
-        m_Impl->maxAngularVelocity = w;
+        m_Impl->Step().maxAngularVelocity = w;
 }
-float NxActor::getMaxAngularVelocity() const { return m_Impl->maxAngularVelocity; }
+float NxActor::getMaxAngularVelocity() const { return m_Impl->Step().maxAngularVelocity; }
 
 NxVec3 NxActor::getPointVelocity(const NxVec3& p) const
 {
@@ -541,6 +565,7 @@ void NxActor::raiseBodyFlag(NxBodyFlag flag)
         return;
     const bool kinematicChange = (flag & NX_BF_KINEMATIC) != 0;
     m_Impl->bodyFlags |= flag;
+    m_Impl->UpdateMotion();
     if (kinematicChange)
     {
         m_Impl->body->setLinearVelocity(btVector3(0, 0, 0));
@@ -559,6 +584,7 @@ void NxActor::clearBodyFlag(NxBodyFlag flag)
         return;
     const bool kinematicChange = (flag & NX_BF_KINEMATIC) != 0;
     m_Impl->bodyFlags &= ~NxU32(flag);
+    m_Impl->UpdateMotion();
     if (kinematicChange)
     {
         m_Impl->body->setLinearVelocity(btVector3(0, 0, 0));
@@ -587,7 +613,7 @@ void Push(NxKitActor& k, const NxVec3& v, NxForceMode mode, bool linear, const N
     {
     case NX_FORCE:
     case NX_SMOOTH_IMPULSE:
-        k.pushed = true;
+        k.Step().flags |= NxKitActorStep::kPushed;
         if (linear)
         {
             k.force += v;
@@ -598,7 +624,7 @@ void Push(NxKitActor& k, const NxVec3& v, NxForceMode mode, bool linear, const N
             k.torque += v;
         break;
     case NX_ACCELERATION:
-        k.pushed = true;
+        k.Step().flags |= NxKitActorStep::kPushed;
         if (linear)
             k.force += v * k.mass;
         else
@@ -690,9 +716,10 @@ bool NxActor::saveBodyToDesc(NxBodyDesc& d) const
     d.linearVelocity = getLinearVelocity();
     d.angularVelocity = getAngularVelocity();
     d.wakeUpCounter = isSleeping() ? 0.0f : kNxSleepTime;
-    d.linearDamping = k.linearDamping;
-    d.angularDamping = k.angularDamping;
-    d.maxAngularVelocity = k.maxAngularVelocity;
+    const NxKitActorStep& step = k.Step();
+    d.linearDamping = step.linearDamping;
+    d.angularDamping = step.angularDamping;
+    d.maxAngularVelocity = step.maxAngularVelocity;
     d.CCDMotionThreshold = k.ccdThreshold;
     d.flags = k.bodyFlags;
     d.sleepLinearVelocity = k.sleepLinear;

@@ -50,25 +50,45 @@ protected:
     }
 };
 
-// The passes before and after a step meet every actor and its body after the rest of the step
-// (or of the frame) pushed them out of the cache: each actor's first lines are fetched some
-// actors ahead, its body's activation and velocity lines fewer ahead (they need the actor's line
-// for the body's address).
-void PrefetchAhead(NxKitActor* const* impls, size_t at, size_t count, const NxKitBodyLines& lines)
+// Where a rigid body keeps what the passes before and after a step touch besides its velocities:
+// its activation state, and the update revision its velocity setters bump (a line of its own).
+struct NxKitStepLines : btRigidBody
 {
-    constexpr size_t kActorsAhead = 16, kBodiesAhead = 8;
-    if (at + kActorsAhead < count)
+    NxKitStepLines() : btRigidBody(0, nullptr, nullptr) {}
+    size_t Offset(const void* field) const
     {
-        const NxKitActor* actor = impls[at + kActorsAhead];
-        __builtin_prefetch(actor);
-        __builtin_prefetch(&actor->hasKinematicTarget);
+        return size_t(static_cast<const char*>(field) - reinterpret_cast<const char*>(static_cast<const btRigidBody*>(this)));
     }
-    if (at + kBodiesAhead < count)
-        if (const btRigidBody* body = impls[at + kBodiesAhead]->body.get())
-        {
-            lines.Prefetch(body);
-            __builtin_prefetch(&body->getAngularVelocity());
-        }
+    static const std::pair<size_t, size_t>& Get()
+    {
+        static const std::pair<size_t, size_t> s_Offsets = [] {
+            const NxKitStepLines probe;
+            return std::pair(probe.Offset(&probe.m_activationState1), probe.Offset(&probe.m_updateRevision));
+        }();
+        return s_Offsets;
+    }
+};
+
+// The passes before and after a step meet every body after the rest of the step (or of the
+// frame) pushed it out of the cache: the lines they touch are fetched some records ahead (the
+// records themselves come in order, which the hardware fetches ahead by itself).
+constexpr size_t kBodiesAhead = 10;
+
+void PrefetchBeforeStep(const NxKitActorStep* steps, size_t at, size_t count, const std::pair<size_t, size_t>& lines)
+{
+    if (at + kBodiesAhead < count && (steps[at + kBodiesAhead].flags & NxKitActorStep::kMoves))
+    {
+        const char* body = reinterpret_cast<const char*>(steps[at + kBodiesAhead].body);
+        __builtin_prefetch(body + lines.first);
+        __builtin_prefetch(body + lines.second, 1);
+        __builtin_prefetch(&steps[at + kBodiesAhead].body->getAngularVelocity(), 1);
+    }
+}
+
+void PrefetchAfterStep(const NxKitActorStep* steps, size_t at, size_t count)
+{
+    if (at + kBodiesAhead < count && (steps[at + kBodiesAhead].flags & NxKitActorStep::kMoves))
+        __builtin_prefetch(&steps[at + kBodiesAhead].body->getAngularVelocity());
 }
 
 void PreTick(btDynamicsWorld* world, btScalar dt)
@@ -292,13 +312,14 @@ void NxScene::simulate(float elapsedTime)
         s.accumulator = std::min(s.accumulator, s.maxTimestep);
     }
     // The forces last one simulate call: cleared here unless the last step's pass did it.
+    // Forces are only ever added with the actor marked pushed: the others' are zero already.
     if (!s.forcesCleared)
-        for (NxActor* a : s.actors)
-        {
-            NxKitActor* k = a->impl();
-            k->force = k->torque = NxVec3();
-            k->pushed = false;
-        }
+        for (NxKitActorStep& step : s.actorSteps)
+            if (step.flags & NxKitActorStep::kPushed)
+            {
+                step.actor->force = step.actor->torque = NxVec3();
+                step.flags &= ~NxKitActorStep::kPushed;
+            }
     s.clearForcesAfterStep = s.forcesCleared = false;
 }
 
@@ -324,8 +345,9 @@ void NxKitScene::StepOnce(float dt)
     if (dt <= 0)
     {
         // Collision detection only: refresh contacts and triggers without moving anything.
-        for (NxActor* a : actors)
-            a->impl()->SyncTriggerObjects();
+        if (triggerActors > 0)
+            for (const NxKitActorStep& step : actorSteps)
+                step.actor->SyncTriggerObjects();
         dispatcher->setNearCallback(&NearCallback);
         t_SteppingScene = this;
         world->performDiscreteCollisionDetection();
@@ -346,35 +368,36 @@ void NxKitScene::PreStep(float dt)
     // A scene where every pair may collide (every group with every group, no pair flags, no triggers,
     // every actor with a solid shape) has nothing to filter: the narrow phase then runs Bullet's own
     // per-pair step, without the filter's reads of both objects for every pair.
-    bool unfiltered = actorPairFlags.empty() && shapePairFlags.empty() &&
-                      std::all_of(std::begin(groupCollision), std::end(groupCollision),
-                                  [](NxU32 mask) { return mask == 0xFFFFFFFFu; });
-    unfiltered = unfiltered && cloths.empty(); // cloths keep off what they hang on
-    const NxKitBodyLines& lines = NxKitBodyLines::Get();
-    NxKitActor* const* const impls = actorImpls.data();
-    const size_t actorCount = actorImpls.size();
+    const bool unfiltered = actorPairFlags.empty() && shapePairFlags.empty() && triggerActors == 0 &&
+                            unsolidActors == 0 && cloths.empty() && // cloths keep off what they hang on
+                            std::all_of(std::begin(groupCollision), std::end(groupCollision),
+                                        [](NxU32 mask) { return mask == 0xFFFFFFFFu; });
+    const std::pair<size_t, size_t>& lines = NxKitStepLines::Get();
+    const NxKitActorStep* const steps = actorSteps.data();
+    const size_t actorCount = actorSteps.size();
     for (size_t at = 0; at < actorCount; ++at)
     {
-        PrefetchAhead(impls, at, actorCount, lines);
-        NxKitActor& k = *impls[at];
-        k.SyncTriggerObjects();
-        unfiltered = unfiltered && !k.hasTriggerObjects && k.solidGroups != 0;
-        if (!k.dynamic || k.IsKinematic() || !k.body->isActive())
+        PrefetchBeforeStep(steps, at, actorCount, lines);
+        const NxKitActorStep& step = steps[at];
+        if (step.flags & NxKitActorStep::kTriggers)
+            step.actor->SyncTriggerObjects();
+        if (!(step.flags & NxKitActorStep::kMoves) || !step.body->isActive())
             continue;
-        btRigidBody& b = *k.body;
+        btRigidBody& b = *step.body;
         // Zero forces and zero damping change nothing: most bodies have both.
-        if (k.pushed)
+        if (step.flags & NxKitActorStep::kPushed)
         {
+            const NxKitActor& k = *step.actor;
             if (!(k.force == NxVec3()))
                 b.applyCentralForce(ToBt(k.force));
             if (!(k.torque == NxVec3()))
                 b.applyTorque(ToBt(k.torque));
         }
         // Damping of any size: v / (1 + c dt) never reverses the velocity.
-        if (k.linearDamping != 0)
-            b.setLinearVelocity(b.getLinearVelocity() / (1.0f + k.linearDamping * dt));
-        btVector3 w = b.getAngularVelocity() / (1.0f + k.angularDamping * dt);
-        const float wMax = k.maxAngularVelocity;
+        if (step.linearDamping != 0)
+            b.setLinearVelocity(b.getLinearVelocity() / (1.0f + step.linearDamping * dt));
+        btVector3 w = b.getAngularVelocity() / (1.0f + step.angularDamping * dt);
+        const float wMax = step.maxAngularVelocity;
         if (wMax >= 0 && w.length2() > wMax * wMax)
             w *= wMax / w.length();
         b.setAngularVelocity(w);
@@ -394,26 +417,24 @@ void NxKitScene::PreStep(float dt)
 void NxKitScene::PostStep(float dt)
 {
     const bool clearForces = clearForcesAfterStep;
-    const NxKitBodyLines& lines = NxKitBodyLines::Get();
-    NxKitActor* const* const impls = actorImpls.data();
-    const size_t actorCount = actorImpls.size();
+    NxKitActorStep* const steps = actorSteps.data();
+    const size_t actorCount = actorSteps.size();
     for (size_t at = 0; at < actorCount; ++at)
     {
-        PrefetchAhead(impls, at, actorCount, lines);
-        NxKitActor& k = *impls[at];
-        if (k.dynamic && !k.IsKinematic())
+        PrefetchAfterStep(steps, at, actorCount);
+        NxKitActorStep& step = steps[at];
+        if (step.flags & NxKitActorStep::kMoves)
         {
-            const float wMax = k.maxAngularVelocity;
-            btVector3 w = k.body->getAngularVelocity();
+            const float wMax = step.maxAngularVelocity;
+            btVector3 w = step.body->getAngularVelocity();
             if (wMax >= 0 && w.length2() > wMax * wMax)
-                k.body->setAngularVelocity(w * (wMax / w.length()));
+                step.body->setAngularVelocity(w * (wMax / w.length()));
         }
-        k.hasKinematicTarget = false;
         // Forces are only ever added with the actor marked pushed: the others' are zero already.
-        if (clearForces && k.pushed)
+        if (clearForces && (step.flags & NxKitActorStep::kPushed))
         {
-            k.force = k.torque = NxVec3();
-            k.pushed = false;
+            step.actor->force = step.actor->torque = NxVec3();
+            step.flags &= ~NxKitActorStep::kPushed;
         }
     }
     forcesCleared = forcesCleared || clearForces;

@@ -154,26 +154,95 @@ struct NxKitShape
     static void Destroy(NxShape* shape);
 };
 
+// Storage for a scene's rigid bodies, handed out in creation order from chunks: Bullet's passes
+// over the bodies then meet them side by side, as a program over Bullet alone allocates them,
+// not spread between each actor's other allocations. Each slot begins with its pool.
+class NxKitBodyPool
+{
+public:
+    NxKitBodyPool() = default;
+    NxKitBodyPool(const NxKitBodyPool&) = delete;
+    NxKitBodyPool& operator=(const NxKitBodyPool&) = delete;
+    ~NxKitBodyPool()
+    {
+        for (void* chunk : m_Chunks)
+            btAlignedFree(chunk);
+    }
+    // Room for one body, 16-byte aligned.
+    void* Take()
+    {
+        char* slot;
+        if (!m_Free.empty())
+        {
+            slot = m_Free.back();
+            m_Free.pop_back();
+        }
+        else
+        {
+            if (m_Chunks.empty() || m_Used == kChunk)
+            {
+                m_Chunks.push_back(btAlignedAlloc(kChunk * kSlot, 64));
+                m_Used = 0;
+            }
+            slot = static_cast<char*>(m_Chunks.back()) + kSlot * m_Used++;
+        }
+        *reinterpret_cast<NxKitBodyPool**>(slot) = this;
+        return slot + kHeader;
+    }
+    // Destroys a body of Take's room and keeps the room for the next.
+    struct Release
+    {
+        void operator()(btRigidBody* body) const
+        {
+            char* slot = reinterpret_cast<char*>(body) - kHeader;
+            body->~btRigidBody();
+            (*reinterpret_cast<NxKitBodyPool**>(slot))->m_Free.push_back(slot);
+        }
+    };
+
+private:
+    static constexpr size_t kHeader = 16;
+    static constexpr size_t kSlot = (kHeader + sizeof(btRigidBody) + 15) & ~size_t(15);
+    static constexpr size_t kChunk = 64;
+    std::vector<void*> m_Chunks;
+    std::vector<char*> m_Free;
+    size_t m_Used = 0;
+};
+
+// What the passes before and after every step read of an actor, kept by the scene in the order of
+// its actors (see NxKitScene::actorSteps): those passes then walk these records and the bodies
+// alone, not the actors, each a separate allocation the rest of the step pushed out of the cache.
+// The values here are kept nowhere else.
+struct NxKitActorStep
+{
+    enum : uint8_t
+    {
+        kMoves = 1,    // dynamic and not kinematic
+        kPushed = 2,   // force or torque added since they were last cleared
+        kTriggers = 4, // a shape has a sensor object to follow the body (kept by UpdateFilter)
+    };
+    btRigidBody* body = nullptr;
+    NxKitActor* actor = nullptr;
+    float linearDamping = 0, angularDamping = 0.05f, maxAngularVelocity = 7;
+    uint8_t flags = 0;
+};
+
 struct NxKitActor
 {
     // Read for every contact of every step: kept together at the front.
     NxActor* owner = nullptr;
-    NxKitScene* scene = nullptr;
     uint32_t serial = NxKitNextSerial();
-    NxKitObjectLink link;
     NxActorGroup group = 0;
     bool dynamic = false;
-    std::unique_ptr<btRigidBody> body;
-    // Read for every actor before and after every step: beside the above, so those passes and the
-    // contacts share the actor's first lines.
-    NxU32 bodyFlags = 0;
-    float linearDamping = 0, angularDamping = 0.05f, maxAngularVelocity = 7;
+    NxKitObjectLink link;
+    std::unique_ptr<btRigidBody, NxKitBodyPool::Release> body;
+    NxKitScene* scene = nullptr;
     // Kept by UpdateFilter for the per-pair tests of every step: the groups of the solid shapes
-    // that collide, and whether any shape has a sensor object.
+    // that collide.
     uint32_t solidGroups = 0;
-    bool hasTriggerObjects = false;
-    bool pushed = false; // force or torque added since they were last cleared
-    bool hasKinematicTarget = false;
+    // Where the scene keeps this actor's step record (NxKitActorStep): its place among the actors.
+    uint32_t stepAt = 0;
+    NxU32 bodyFlags = 0;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape emptyShape; // stands in while the actor has no solid shape
     // The scene's shared Bullet shape the body uses in place of its lone shape's own, or null.
@@ -191,6 +260,10 @@ struct NxKitActor
     NxVec3 force, torque; // accumulated for the next simulate (force mode)
 
     bool IsKinematic() const { return dynamic && (bodyFlags & NX_BF_KINEMATIC) != 0; }
+    // The damping, spin cap and step flags of this actor, in the scene's records.
+    inline NxKitActorStep& Step() const;
+    // After `dynamic` or the kinematic flag changes.
+    void UpdateMotion();
     btTransform MassFrame() const { return ToBt(massLocalPose); }
     NxMat34 Pose() const;
     void SetPose(const NxMat34& pose, bool teleport);
@@ -436,6 +509,8 @@ private:
 
 struct NxKitScene
 {
+    // First, so it goes last: the actors' bodies live in it.
+    NxKitBodyPool bodies;
     // Before the world: bodies may still point at these while the world goes.
     NxKitSharedShapes sharedShapes;
     NxScene* owner = nullptr;
@@ -460,9 +535,11 @@ struct NxKitScene
     bool forcesCleared = false;
 
     std::vector<NxActor*> actors;
-    // Each of `actors`' kit side, in the same order: the passes before and after every step read
-    // these alone, not the handles too.
-    std::vector<NxKitActor*> actorImpls;
+    // Each of `actors`' step record, in the same order (NxKitActor::stepAt).
+    std::vector<NxKitActorStep> actorSteps;
+    // Kept by UpdateFilter: the actors with sensor objects, and those without a solid shape that
+    // collides. Either makes every step filter its pairs.
+    uint32_t triggerActors = 0, unsolidActors = 0;
     NxU32 maxActors = 0; // 0: no limit
     std::vector<NxJoint*> joints;
     std::vector<NxMaterial*> materials; // by index; null slots are free
@@ -522,6 +599,11 @@ struct NxKitScene
     void ForgetShape(NxShape* shape);
     void RebuildJointsOf(const NxKitActor* actor);
 };
+
+inline NxKitActorStep& NxKitActor::Step() const
+{
+    return scene->actorSteps[stepAt];
+}
 
 // Where a collision object keeps its user pointer and activation state, found once on a probe
 // object: passes over many bodies fetch those lines ahead of use. Only a hint for the prefetches;

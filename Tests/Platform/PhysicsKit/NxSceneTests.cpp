@@ -461,3 +461,70 @@ TEST(NxScene, CompoundPartsFilterAlikeBallsByEachBallsOwnGroupAndPairFlags)
     w.Step(60);
     EXPECT_LT(balls[1]->getGlobalPosition().y, -1.0f);
 }
+
+TEST(NxScene, ShapeCollisionSwitchedOffLetsARestingBallThroughWhicheverActorsGo)
+{
+    // Whether any actor lacks a colliding shape is counted as shapes change and actors go: the
+    // count must still hold the ball after a colliding actor and another switched-off one go.
+    KitWorld w;
+    w.Box(NxVec3(0, -0.5f, 0), NxVec3(2, 0.5f, 2));
+    NxActor* ball = w.Sphere(NxVec3(0, 0.5f, 0), 0.5f, 1);
+    NxActor* solid = w.Sphere(NxVec3(5, 0.5f, 0), 0.5f, 1);
+    NxActor* ghost = w.Sphere(NxVec3(-5, 0.5f, 0), 0.5f, 1);
+    w.Step(20);
+    EXPECT_NEAR(ball->getGlobalPosition().y, 0.5f, 0.05f);
+    ghost->getShapes()[0]->setFlag(NX_SF_DISABLE_COLLISION, true);
+    ball->getShapes()[0]->setFlag(NX_SF_DISABLE_COLLISION, true);
+    w.scene->releaseActor(*ghost);
+    w.scene->releaseActor(*solid);
+    ball->wakeUp();
+    w.Step(60);
+    EXPECT_LT(ball->getGlobalPosition().y, -0.5f);
+}
+
+TEST(NxScene, ActorsAfterAReleasedOneKeepTheirDampingSpinCapAndForces)
+{
+    // Each actor's damping, spin cap and pending force sit in the scene's records in the order of
+    // its actors; releasing one moves the later ones' records, which their setters, getters and
+    // the steps must still find. The bodies of actors made after the release take the released
+    // body's room and new room, one each.
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    NxActor* first = w.Sphere(NxVec3(0, 0, 0), 0.5f, 1);
+    NxActor* gone = w.Sphere(NxVec3(5, 0, 0), 0.5f, 1);
+    NxActor* slowed = w.Sphere(NxVec3(10, 0, 0), 0.5f, 1);
+    NxActor* pushed = w.Sphere(NxVec3(15, 0, 0), 0.5f, 1);
+    first->setAngularDamping(0);
+    gone->setLinearDamping(3);
+    gone->setMaxAngularVelocity(1);
+    slowed->setLinearDamping(10);
+    slowed->setAngularDamping(0);
+    slowed->setMaxAngularVelocity(20);
+    w.scene->releaseActor(*gone);
+    EXPECT_EQ(slowed->getLinearDamping(), 10);
+    EXPECT_EQ(slowed->getAngularDamping(), 0);
+    EXPECT_EQ(slowed->getMaxAngularVelocity(), 20);
+    EXPECT_EQ(pushed->getLinearDamping(), 0);
+    EXPECT_EQ(pushed->getAngularDamping(), 0.05f);
+    pushed->setAngularDamping(0);
+    pushed->setMaxAngularVelocity(40);
+    for (NxActor* a : {first, slowed, pushed})
+    {
+        a->setLinearVelocity(NxVec3(10, 0, 0));
+        a->setAngularVelocity(NxVec3(0, 100, 0));
+    }
+    pushed->addForce(NxVec3(0, 60, 0));
+    NxActor* later[2] = {w.Sphere(NxVec3(0, 5, 0), 0.5f, 1), w.Sphere(NxVec3(0, -5, 0), 0.5f, 1)};
+    later[0]->setLinearVelocity(NxVec3(0, 0, 1));
+    later[1]->setLinearVelocity(NxVec3(0, 0, -2));
+    w.Step(60);
+    EXPECT_NEAR(later[0]->getGlobalPosition().z, 1, 1e-3f);
+    EXPECT_NEAR(later[1]->getGlobalPosition().z, -2, 1e-3f);
+    EXPECT_EQ(later[0]->getGlobalPosition().y, 5);
+    EXPECT_NEAR(first->getLinearVelocity().x, 10, 1e-4f);
+    EXPECT_NEAR(first->getAngularVelocity().magnitude(), 7, 1e-3f) << "the SDK's cap";
+    EXPECT_NEAR(slowed->getLinearVelocity().x, 10 * std::pow(1 / (1 + 10 / 60.0f), 60), 1e-3f);
+    EXPECT_NEAR(slowed->getAngularVelocity().magnitude(), 20, 1e-3f);
+    EXPECT_NEAR(pushed->getLinearVelocity().x, 10, 1e-4f);
+    EXPECT_NEAR(pushed->getLinearVelocity().y, 1, 1e-4f) << "the force of one simulate call";
+    EXPECT_NEAR(pushed->getAngularVelocity().magnitude(), 40, 1e-3f);
+}
