@@ -127,6 +127,31 @@ struct NxKitDispatcher : btCollisionDispatcher
     const NxKitScene& scene;
 };
 
+// The narrow phase of a pair that may collide. Bullet asks the kit about each part pair of a
+// compound (ChildPairCallback) but keeps the contact points a part pair had before it became
+// filtered: those are dropped here, so the solver no longer sees them.
+void CollideAllowedPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info,
+                        const btCollisionObject* o0, const btCollisionObject* o1)
+{
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    if (!pair.m_algorithm || !(o0->getCollisionShape()->isCompound() || o1->getCollisionShape()->isCompound()))
+        return;
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+    {
+        btPersistentManifold* m = manifolds[i];
+        if (m->getNumContacts() == 0)
+            continue;
+        // A part pair's points all name its two parts.
+        const btManifoldPoint& p = m->getContactPoint(0);
+        const NxShape* s0 = ShapeOfObject(m->getBody0(), p.m_index0);
+        const NxShape* s1 = ShapeOfObject(m->getBody1(), p.m_index1);
+        if (s0 && s1 && !static_cast<const NxKitDispatcher&>(dispatcher).scene.ShapesCollide(s0, s1))
+            m->clearManifold();
+    }
+}
+
 // Runs the narrow phase only for pairs whose shapes may collide; a pair that became filtered
 // drops its contact points so the solver no longer sees them.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
@@ -144,7 +169,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
             for (uint32_t groups = static_cast<uint32_t>(o0->getUserIndex2()); groups && !allowed; groups &= groups - 1)
                 allowed = (scene.groupCollision[__builtin_ctz(groups)] & groups1) != 0;
             if (allowed)
-                btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+                CollideAllowedPair(pair, dispatcher, info, o0, o1);
             else if (pair.m_algorithm)
                 ClearManifolds(pair);
             return;
@@ -188,7 +213,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
             ClearManifolds(pair);
         return;
     }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    CollideAllowedPair(pair, dispatcher, info, o0, o1);
 }
 }
 

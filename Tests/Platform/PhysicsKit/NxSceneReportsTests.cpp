@@ -494,3 +494,82 @@ TEST(NxSceneReports, ReportsOfSeveralStepsWaitForTheFetch)
     w.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     check(3, {boxes[0], boxes[2], boxes[3], boxes[5]});
 }
+
+// Awake lone shapes, a compound carrying a lone shape and a sleeping pile in the same steps: each
+// pair once a step, in creation order, with the weight it carries (a compound's summed over its
+// shape pairs); a sleeping pile's pairs go on touching without reports and report a stay, not an
+// enter, once woken.
+TEST(NxSceneReports, AwakePairsCompoundsAndSleepingPilesReportTogether)
+{
+    ReportingWorld w(NX_NOTIFY_ALL);
+    ContactLog& log = w.log;
+    NxActor* ground = w.Ground();
+    const auto add = [&](std::vector<NxBoxShapeDesc> shapes, const NxVec3& at, float mass, bool sleeps) {
+        NxBodyDesc body;
+        if (!sleeps)
+            body.sleepLinearVelocity = body.sleepAngularVelocity = 0;
+        NxActorDesc desc;
+        desc.globalPose.t = at;
+        for (NxBoxShapeDesc& s : shapes)
+            desc.shapes.push_back(&s);
+        desc.body = &body;
+        desc.density = 1;
+        NxActor* actor = w.scene->createActor(desc);
+        actor->updateMassFromShapes(0, mass);
+        return actor;
+    };
+    NxBoxShapeDesc half, small;
+    half.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
+    small.dimensions = NxVec3(0.4f, 0.4f, 0.4f);
+    NxBoxShapeDesc left = half, right = half;
+    left.localPose.t = NxVec3(-0.5f, 0, 0);
+    right.localPose.t = NxVec3(0.5f, 0, 0);
+    NxActor* block = add({left, right}, NxVec3(-4, 0.5f, 0), 3, false); // a compound of two boxes
+    NxActor* top = add({small}, NxVec3(-4, 1.4f, 0), 1, false);         // on both of the block's boxes
+    NxActor* lone = add({half}, NxVec3(0, 0.5f, 0), 2, false);
+    NxActor* bottom = add({half}, NxVec3(6, 0.5f, 0), 1, true);
+    NxActor* upper = add({small}, NxVec3(6, 1.4f, 0), 1, true);
+    w.Step(200);
+    ASSERT_TRUE(bottom->isSleeping() && upper->isSleeping());
+    ASSERT_FALSE(lone->isSleeping() || block->isSleeping());
+
+    struct Expected
+    {
+        NxActor* a;
+        NxActor* b;
+        size_t shapePairs;
+        float weight; // what the pair's normal force carries; < 0: not yet settled
+    };
+    const auto check = [&](int steps, NxU32 events, const std::vector<Expected>& pairs) {
+        ASSERT_EQ(size_t(steps) * pairs.size(), log.events.size());
+        for (size_t k = 0; k < log.events.size(); ++k)
+        {
+            const ContactEvent& e = log.events[k];
+            const Expected& x = pairs[k % pairs.size()];
+            SCOPED_TRACE(k);
+            EXPECT_EQ(e.actors[0], x.a);
+            EXPECT_EQ(e.actors[1], x.b);
+            EXPECT_EQ(e.events, events);
+            EXPECT_EQ(e.shapes.size(), x.shapePairs);
+            if (x.weight >= 0)
+                EXPECT_NEAR(std::fabs(e.normalForce.y), x.weight * 9.81f, 0.5f);
+            // The normal of every point points from b towards a: up when a is the lower.
+            const float up = x.a == ground || x.a == block || x.a == bottom ? -1.0f : 1.0f;
+            ASSERT_FALSE(e.points.empty());
+            for (const NxContactPoint& p : e.points)
+                EXPECT_NEAR(p.normal.y * up, 1, 1e-3f);
+        }
+    };
+    // Three steps in one simulate: the sleeping pile is silent.
+    log.events.clear();
+    w.scene->simulate(3 * w.dt);
+    w.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    check(3, NX_NOTIFY_ON_TOUCH, {{ground, block, 2, 4}, {ground, lone, 1, 2}, {block, top, 2, 1}});
+
+    // Woken, the pile pushes anew: its first step's forces are not yet its weight.
+    upper->wakeUp();
+    log.events.clear();
+    w.Step();
+    check(1, NX_NOTIFY_ON_TOUCH,
+          {{ground, block, 2, 4}, {ground, lone, 1, 2}, {ground, bottom, 1, -1}, {block, top, 2, 1}, {bottom, upper, 1, -1}});
+}

@@ -1,5 +1,6 @@
 // Simulation of the kit scene: falling, resting and sleeping bodies, damping, angular speed
 // limits, materials, kinematic moves, mass from shapes, timing and repeatability.
+#include "Platform/PhysicsKit/Internal/KitInternal.h"
 #include "Tests/Platform/PhysicsKit/KitWorld.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -366,6 +367,99 @@ TEST(NxScene, GroupCollisionSwitchedOffMidRunLetsARestingBallThrough)
     ball->wakeUp();
     w.Step(60);
     EXPECT_LT(ball->getGlobalPosition().y, -0.5f);
+}
+
+// Alike blocks share one Bullet shape; a block whose shape takes another material leaves the
+// others theirs: on a slope, the changed block slides and its twin stays put.
+TEST(NxScene, AShapeGivenAnotherMaterialLeavesItsAlikeTwinsTheirs)
+{
+    KitWorld w;
+    NxMaterialDesc grippy, slippery;
+    grippy.dynamicFriction = grippy.staticFriction = 1;
+    grippy.frictionCombineMode = slippery.frictionCombineMode = NX_CM_MIN;
+    slippery.dynamicFriction = slippery.staticFriction = 0;
+    NxMaterial* hold = w.scene->createMaterial(grippy);
+    NxMaterial* slide = w.scene->createMaterial(slippery);
+    ASSERT_TRUE(hold && slide);
+    NxBoxShapeDesc slope;
+    slope.dimensions = NxVec3(10, 0.5f, 10);
+    slope.materialIndex = hold->getMaterialIndex();
+    const NxQuat tilt = NxQuat::FromAngleAxis(20 * 3.14159265f / 180, NxVec3(0, 0, 1));
+    NxActorDesc ground;
+    ground.globalPose.M.fromQuat(tilt);
+    ground.globalPose.t = NxVec3(0, -0.5f, 0);
+    ground.shapes.push_back(&slope);
+    w.scene->createActor(ground);
+    NxBoxShapeDesc block;
+    block.dimensions = NxVec3(0.25f, 0.25f, 0.25f);
+    block.materialIndex = hold->getMaterialIndex();
+    NxBodyDesc body;
+    NxActor* blocks[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        NxActorDesc d;
+        d.body = &body;
+        d.density = 1;
+        d.globalPose.M.fromQuat(tilt);
+        d.globalPose.t = NxVec3(0, 0.3f, i ? 2.0f : -2.0f);
+        d.shapes.push_back(&block);
+        blocks[i] = w.scene->createActor(d);
+        ASSERT_NE(blocks[i], nullptr);
+    }
+    EXPECT_EQ(blocks[0]->impl()->body->getCollisionShape(), blocks[1]->impl()->body->getCollisionShape());
+    w.Step(30);
+    blocks[1]->getShapes()[0]->setMaterial(slide->getMaterialIndex());
+    EXPECT_NE(blocks[0]->impl()->body->getCollisionShape(), blocks[1]->impl()->body->getCollisionShape());
+    const NxVec3 start[2] = {blocks[0]->getGlobalPosition(), blocks[1]->getGlobalPosition()};
+    blocks[0]->wakeUp();
+    blocks[1]->wakeUp();
+    w.Step(30);
+    EXPECT_LT((blocks[0]->getGlobalPosition() - start[0]).magnitude(), 0.05f);
+    EXPECT_GT((blocks[1]->getGlobalPosition() - start[1]).magnitude(), 0.3f);
+}
+
+// Alike balls dropped on the two parts of a compound: the part whose group does not collide with
+// theirs lets its ball through, as does a part that shape pair flags set apart from a ball, and a
+// ball moved into a group that does not collide with the part under it; the others rest.
+TEST(NxScene, CompoundPartsFilterAlikeBallsByEachBallsOwnGroupAndPairFlags)
+{
+    KitWorld w;
+    // A third part, far from the balls, that each ball may touch: the actors may collide, so each
+    // part's pairs are decided on their own.
+    NxBoxShapeDesc left, right, far;
+    left.dimensions = right.dimensions = far.dimensions = NxVec3(1, 0.5f, 1);
+    left.localPose.t = NxVec3(-3, 0, 0);
+    right.localPose.t = NxVec3(3, 0, 0);
+    far.localPose.t = NxVec3(0, 0, 10);
+    left.group = 1;
+    right.group = 3;
+    far.group = 4;
+    NxActorDesc table;
+    table.globalPose.t = NxVec3(0, -0.5f, 0);
+    table.shapes.push_back(&left);
+    table.shapes.push_back(&right);
+    table.shapes.push_back(&far);
+    NxActor* compound = w.scene->createActor(table);
+    ASSERT_NE(compound, nullptr);
+    w.scene->setGroupCollisionFlag(1, 2, false);
+    w.scene->setGroupCollisionFlag(3, 1, false);
+    const NxVec3 at[] = {NxVec3(-3, 0.6f, 0), NxVec3(3, 0.6f, 0), NxVec3(3.5f, 0.6f, 0.5f), NxVec3(2.5f, 0.6f, -0.5f)};
+    NxActor* balls[4];
+    for (int i = 0; i < 4; ++i)
+        balls[i] = w.Sphere(at[i], 0.25f, 1, 2);
+    EXPECT_EQ(balls[0]->impl()->body->getCollisionShape(), balls[2]->impl()->body->getCollisionShape());
+    w.scene->setShapePairFlags(*compound->getShapes()[1], *balls[2]->getShapes()[0], NX_IGNORE_PAIR);
+    balls[3]->getShapes()[0]->setGroup(1);
+    w.Step(60);
+    EXPECT_LT(balls[0]->getGlobalPosition().y, -1.0f); // group 2 on the group 1 part: through
+    EXPECT_GT(balls[1]->getGlobalPosition().y, 0.1f);  // group 2 on the group 3 part: rests
+    EXPECT_LT(balls[2]->getGlobalPosition().y, -1.0f); // set apart from the group 3 part
+    EXPECT_LT(balls[3]->getGlobalPosition().y, -1.0f); // moved into group 1
+    // The resting ball falls through once its group and the part's stop colliding.
+    w.scene->setGroupCollisionFlag(3, 2, false);
+    balls[1]->wakeUp();
+    w.Step(60);
+    EXPECT_LT(balls[1]->getGlobalPosition().y, -1.0f);
 }
 
 TEST(NxScene, ShapeCollisionSwitchedOffLetsARestingBallThroughWhicheverActorsGo)
