@@ -50,37 +50,18 @@ protected:
     }
 };
 
-// Where a rigid body keeps what the passes before and after a step touch besides its velocities:
-// its activation state, and the update revision its velocity setters bump (a line of its own).
-struct NxKitStepLines : btRigidBody
-{
-    NxKitStepLines() : btRigidBody(0, nullptr, nullptr) {}
-    size_t Offset(const void* field) const
-    {
-        return size_t(static_cast<const char*>(field) - reinterpret_cast<const char*>(static_cast<const btRigidBody*>(this)));
-    }
-    static const std::pair<size_t, size_t>& Get()
-    {
-        static const std::pair<size_t, size_t> s_Offsets = [] {
-            const NxKitStepLines probe;
-            return std::pair(probe.Offset(&probe.m_activationState1), probe.Offset(&probe.m_updateRevision));
-        }();
-        return s_Offsets;
-    }
-};
-
 // The passes before and after a step meet every body after the rest of the step (or of the
 // frame) pushed it out of the cache: the lines they touch are fetched some records ahead (the
 // records themselves come in order, which the hardware fetches ahead by itself).
 constexpr size_t kBodiesAhead = 10;
 
-void PrefetchBeforeStep(const NxKitActorStep* steps, size_t at, size_t count, const std::pair<size_t, size_t>& lines)
+void PrefetchBeforeStep(const NxKitActorStep* steps, size_t at, size_t count, const NxKitBodyLines& lines)
 {
     if (at + kBodiesAhead < count && (steps[at + kBodiesAhead].flags & NxKitActorStep::kMoves))
     {
         const char* body = reinterpret_cast<const char*>(steps[at + kBodiesAhead].body);
-        __builtin_prefetch(body + lines.first);
-        __builtin_prefetch(body + lines.second, 1);
+        __builtin_prefetch(body + lines.activation);
+        __builtin_prefetch(body + lines.updateRevision, 1);
         __builtin_prefetch(&steps[at + kBodiesAhead].body->getAngularVelocity(), 1);
     }
 }
@@ -380,7 +361,7 @@ void NxKitScene::PreStep(float dt)
                             unsolidActors == 0 && cloths.empty() && // cloths keep off what they hang on
                             std::all_of(std::begin(groupCollision), std::end(groupCollision),
                                         [](NxU32 mask) { return mask == 0xFFFFFFFFu; });
-    const std::pair<size_t, size_t>& lines = NxKitStepLines::Get();
+    const NxKitBodyLines& lines = NxKitBodyLines::Get();
     const NxKitActorStep* const steps = actorSteps.data();
     const size_t actorCount = actorSteps.size();
     for (size_t at = 0; at < actorCount; ++at)

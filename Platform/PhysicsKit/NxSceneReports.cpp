@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
 
@@ -668,26 +667,29 @@ void NxKitScene::Deliver()
     }
 }
 
+namespace
+{
+// The body's protected fields, whose places the probe reads.
+struct BodyLineProbe : btRigidBody
+{
+    BodyLineProbe() : btRigidBody(0, nullptr, nullptr) {}
+    size_t Offset(const void* field) const
+    {
+        return size_t(static_cast<const char*>(field) - reinterpret_cast<const char*>(static_cast<const btRigidBody*>(this)));
+    }
+    NxKitBodyLines Lines() const
+    {
+        NxKitBodyLines lines;
+        lines.userPointer = Offset(&m_userObjectPointer);
+        lines.activation = Offset(&m_activationState1);
+        lines.updateRevision = Offset(&m_updateRevision);
+        return lines;
+    }
+};
+}
+
 const NxKitBodyLines& NxKitBodyLines::Get()
 {
-    static const NxKitBodyLines s_Offsets = [] {
-        NxKitBodyLines offsets;
-        btCollisionObject probe;
-        probe.setUserPointer(&probe);
-        probe.forceActivationState(0x5a5a5a5a);
-        const char* base = reinterpret_cast<const char*>(&probe);
-        for (size_t at = 0; at + sizeof(void*) <= sizeof(probe); at += sizeof(int))
-        {
-            void* pointer;
-            int state;
-            std::memcpy(&pointer, base + at, sizeof(pointer));
-            std::memcpy(&state, base + at, sizeof(state));
-            if (pointer == &probe && offsets.userPointer == 0)
-                offsets.userPointer = at;
-            if (state == 0x5a5a5a5a && offsets.activation == 0)
-                offsets.activation = at;
-        }
-        return offsets;
-    }();
+    static const NxKitBodyLines s_Offsets = BodyLineProbe().Lines();
     return s_Offsets;
 }

@@ -605,13 +605,14 @@ inline NxKitActorStep& NxKitActor::Step() const
     return scene->actorSteps[stepAt];
 }
 
-// Where a collision object keeps its user pointer and activation state, found once on a probe
-// object: passes over many bodies fetch those lines ahead of use. Only a hint for the prefetches;
-// nothing is read through these offsets.
+// Where a rigid body keeps what passes over many bodies fetch ahead of use: its user pointer,
+// its activation state, and the update revision its velocity setters bump (a line of its own).
+// Found once on a probe body; only a hint for the prefetches, nothing is read through these.
 struct NxKitBodyLines
 {
     size_t userPointer = 0;
     size_t activation = 0;
+    size_t updateRevision = 0;
     static const NxKitBodyLines& Get();
     void Prefetch(const btCollisionObject* object) const
     {
