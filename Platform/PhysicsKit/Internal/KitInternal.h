@@ -493,7 +493,6 @@ public:
     btCollisionShape* Acquire(const NxKitShape& shape);
     // Counts one use of `shape` (null: nothing) less; the last frees it.
     void Release(btCollisionShape* shape);
-    size_t size() const { return m_Shapes.size(); }
 
 private:
     struct Entry
