@@ -246,6 +246,7 @@ void NxKitActor::RefreshCollision()
     }
     body->setCollisionShape(direct ? direct : solid ? static_cast<btCollisionShape*>(compound.get()) : &emptyShape);
     link.directShape = direct ? static_cast<NxShape*>(direct->getUserPointer()) : nullptr;
+    ShareLoneShape();
     UpdateLoneShape();
     if (!solid)
         mask = 0;
@@ -261,9 +262,9 @@ void NxKitActor::ShareLoneShape()
 {
     btCollisionShape* const before = sharedShape;
     const NxShape* lone = link.directShape;
-    sharedShape = lone && !scene->HasShapePairFlags(lone) ? scene->sharedShapes.Acquire(*lone->impl()) : nullptr;
-    if (link.directShape)
-        body->setCollisionShape(sharedShape ? sharedShape : link.directShape->impl()->btShape.get());
+    sharedShape = lone ? scene->sharedShapes.Acquire(*lone->impl()) : nullptr;
+    if (lone)
+        body->setCollisionShape(sharedShape ? sharedShape : lone->impl()->btShape.get());
     scene->sharedShapes.Release(before);
 }
 
@@ -287,9 +288,6 @@ void NxKitActor::UpdateFilter()
     body->setUserIndex(static_cast<int>(solverIterations));
     body->setUserIndex2(static_cast<int>(solidGroups));
     body->setUserIndex3(kNxActorBodyMark);
-    // The shared shape carries the lone shape's filter word: a change of group or flags may
-    // call for another.
-    ShareLoneShape();
 }
 
 void NxKitActor::UpdateMotion()

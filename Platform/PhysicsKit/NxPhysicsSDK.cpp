@@ -126,23 +126,13 @@ bool ChildPairCallback(const btCollisionShape* a, const btCollisionShape* b)
 {
     const void* p0 = a->getUserPointer();
     const void* p1 = b->getUserPointer();
-    if (!p0 || !p1)
-        return true;
+    // A body's shared shape names no kit shape: its pair goes on, and the narrow phase's filter,
+    // which knows the bodies, drops the points of a pair that may not collide.
     const void* shared = NxKitSharedShapes::Mark();
-    if (p0 != shared && p1 != shared)
-    {
-        const NxShape* s0 = static_cast<const NxShape*>(p0);
-        return s0->impl()->actor->scene->ShapesCollide(s0, static_cast<const NxShape*>(p1));
-    }
-    // A body's shared shape against a compound's part (never two shared shapes): the shared one
-    // carries its filter word, and no shape pair flags name it.
-    if (p0 == shared && p1 == shared)
+    if (!p0 || !p1 || p0 == shared || p1 == shared)
         return true;
-    const NxShape* part = static_cast<const NxShape*>(p0 == shared ? p1 : p0);
-    const uint32_t sharedFilter = uint32_t((p0 == shared ? a : b)->getUserIndex2());
-    const uint32_t partFilter = part->impl()->FilterWord();
-    return part->impl()->actor->scene->FiltersCollide(p0 == shared ? sharedFilter : partFilter,
-                                                      p0 == shared ? partFilter : sharedFilter);
+    const NxShape* s0 = static_cast<const NxShape*>(p0);
+    return s0->impl()->actor->scene->ShapesCollide(s0, static_cast<const NxShape*>(p1));
 }
 
 void InstallBulletHooks()

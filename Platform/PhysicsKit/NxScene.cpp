@@ -439,22 +439,13 @@ void NxKitScene::PostStep(float dt)
 
 float NxKitScene::SkinWidth() const { return std::max(0.0f, sdk->getParameter(NX_SKIN_WIDTH)); }
 
-bool NxKitScene::FiltersCollide(uint32_t a, uint32_t b) const
-{
-    return !((a | b) & 32u) && (groupCollision[a & 31u] & (1u << (b & 31u))) != 0;
-}
-
-bool NxKitScene::HasShapePairFlags(const NxShape* shape) const
-{
-    for (const auto& [key, flags] : shapePairFlags)
-        if (key.a == shape || key.b == shape)
-            return true;
-    return false;
-}
-
 bool NxKitScene::ShapesCollide(const NxShape* a, const NxShape* b) const
 {
-    if (!FiltersCollide(a->impl()->FilterWord(), b->impl()->FilterWord()))
+    const NxKitShape* ka = a->impl();
+    const NxKitShape* kb = b->impl();
+    if ((ka->flags | kb->flags) & NX_SF_DISABLE_COLLISION)
+        return false;
+    if (!(groupCollision[ka->group & 31] & (1u << (kb->group & 31))))
         return false;
     if (!shapePairFlags.empty())
     {
@@ -685,9 +676,6 @@ void NxScene::setShapePairFlags(NxShape& a, NxShape& b, NxU32 flags)
         m_Impl->shapePairFlags[NxKitScene::Key(&a, &b)] = flags;
     else
         m_Impl->shapePairFlags.erase(NxKitScene::Key(&a, &b));
-    // A shape that pair flags name keeps its own Bullet shape (the shape-only callbacks must know it).
-    a.impl()->actor->ShareLoneShape();
-    b.impl()->actor->ShareLoneShape();
 }
 
 NxU32 NxScene::getShapePairFlags(NxShape& a, NxShape& b) const

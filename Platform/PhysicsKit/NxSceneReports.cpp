@@ -37,13 +37,11 @@ bool Awake(const NxKitActor* a)
 
 NxActor* ActorOf(const void* key) { return static_cast<NxActor*>(const_cast<void*>(key)); }
 
-
 // The part of a manifold point the gathering reads, a span of less than three cache lines: the
 // four prefetches of a point (64 bytes apart, the last at the span's end) reach every line of it.
 constexpr size_t kPointReadFrom = offsetof(btManifoldPoint, m_positionWorldOnB);
 constexpr size_t kPointReadTo = offsetof(btManifoldPoint, m_lateralFrictionDir2) + sizeof(btVector3);
 static_assert(kPointReadTo - kPointReadFrom <= 3 * 64);
-
 
 size_t HashOf(const NxKitPairKey& key)
 {

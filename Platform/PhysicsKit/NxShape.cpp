@@ -581,28 +581,26 @@ void* NxKitSharedShapes::Mark()
 
 btCollisionShape* NxKitSharedShapes::Acquire(const NxKitShape& shape)
 {
+    const bool primitive = shape.type == NX_SHAPE_BOX || shape.type == NX_SHAPE_SPHERE || shape.type == NX_SHAPE_CAPSULE;
+    if (!primitive || !shape.btShape)
+        return nullptr;
     const auto bits = [](float f) {
         uint32_t u;
         std::memcpy(&u, &f, sizeof(u));
         return u;
     };
-    std::unique_ptr<btCollisionShape> made(shape.NewPrimitive());
-    if (!made)
-        return nullptr;
     const NxVec3& e = shape.boxHalfExtents;
-    const uint32_t filter = shape.FilterWord();
-    const Key key = shape.type == NX_SHAPE_BOX ? Key{uint32_t(shape.type), bits(e.x), bits(e.y), bits(e.z),
-                                                     bits(made->getMargin()), shape.material, filter}
-                                               : Key{uint32_t(shape.type), bits(shape.radius), bits(shape.height), 0,
-                                                     bits(made->getMargin()), shape.material, filter};
+    const uint32_t margin = bits(shape.btShape->getMargin());
+    const Key key = shape.type == NX_SHAPE_BOX
+                        ? Key{uint32_t(shape.type), bits(e.x), bits(e.y), bits(e.z), margin, shape.material}
+                        : Key{uint32_t(shape.type), bits(shape.radius), bits(shape.height), 0, margin, shape.material};
     Entry& entry = m_Shapes[key];
     if (!entry.shape)
     {
-        made->setUserPointer(Mark());
-        made->setUserIndex(shape.material); // read by the material callback of every new contact
-        made->setUserIndex2(int(filter));
-        m_Keys[made.get()] = key;
-        entry.shape = std::move(made);
+        entry.shape.reset(shape.NewPrimitive());
+        entry.shape->setUserPointer(Mark());
+        entry.shape->setUserIndex(shape.material); // read by the material callback of every new contact
+        m_Keys[entry.shape.get()] = key;
     }
     ++entry.users;
     return entry.shape.get();

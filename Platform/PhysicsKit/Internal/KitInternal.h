@@ -143,8 +143,6 @@ struct NxKitShape
     bool IsSolid() const { return !IsTrigger() && type != NX_SHAPE_WHEEL && btShape != nullptr; }
     // Rebuilds the Bullet shape from the kind-specific values.
     void BuildShape();
-    // What the per-shape filter reads of a shape: its group, and 32 when collision is disabled.
-    uint32_t FilterWord() const { return (group & 31u) | ((flags & NX_SF_DISABLE_COLLISION) ? 32u : 0u); }
     // A new Bullet shape of this box, sphere or capsule, as BuildShape makes it (without the kit's
     // user pointer and index); null for other kinds.
     btCollisionShape* NewPrimitive() const;
@@ -483,8 +481,9 @@ struct NxKitRecordedBreak
 // The narrow phase then reads one shape's lines for them all. The shapes are the kit's own
 // otherwise: they stay the actor's compound child, sensor and query shape. A shared shape's user
 // pointer is Mark(), not a kit shape: the body's link names its kit shape (directShape). Its
-// user index is the material, its user index 2 the filter word (NxKitShape::FilterWord), for the
-// callbacks that see shapes only; a shape that any shape pair flags name is not shared.
+// user index is the material, for the material callback. The callback that filters a compound's
+// parts sees shapes only and lets a shared one through: the part pair's points are then dropped
+// by the narrow phase's own filter (CollideAllowedPair), which knows the bodies.
 class NxKitSharedShapes
 {
 public:
@@ -500,8 +499,8 @@ private:
         std::unique_ptr<btCollisionShape> shape;
         size_t users = 0;
     };
-    // Kind, the size's and margin's bits, material, filter word.
-    using Key = std::array<uint32_t, 7>;
+    // Kind, the size's and margin's bits, material.
+    using Key = std::array<uint32_t, 6>;
     std::map<Key, Entry> m_Shapes;
     std::map<const btCollisionShape*, Key> m_Keys;
 };
@@ -578,9 +577,6 @@ struct NxKitScene
     static NxKitPairKey Key(const NxActor* a, const NxActor* b);
     static NxKitPairKey Key(const NxShape* a, const NxShape* b);
     bool ShapesCollide(const NxShape* a, const NxShape* b) const;
-    // The group and disabled-collision part of ShapesCollide, of two filter words.
-    bool FiltersCollide(uint32_t a, uint32_t b) const;
-    bool HasShapePairFlags(const NxShape* shape) const;
     bool PairIgnored(const NxKitActor* a, const NxKitActor* b) const;
     bool ActorsMayCollide(const NxKitActor* a, const NxKitActor* b) const;
     // A cloth's soft body against another collision object: groups, triggers and its own attachments.
