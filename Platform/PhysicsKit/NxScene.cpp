@@ -66,15 +66,14 @@ void PrefetchBeforeStep(const NxKitActorStep* steps, size_t at, size_t count, co
     }
 }
 
-// After the step the contacts are gathered, which read the front of every touching actor: those
-// lines are fetched here too, where the actors come in order.
+// After the step the contacts are gathered, which read the front of every touching actor (a line
+// of its own): those lines are fetched here too, where the actors come in order.
 void PrefetchAfterStep(const NxKitActorStep* steps, size_t at, size_t count)
 {
     if (at + kBodiesAhead < count)
     {
         const NxKitActorStep& ahead = steps[at + kBodiesAhead];
         __builtin_prefetch(ahead.actor);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead.actor) + 63);
         if (ahead.flags & NxKitActorStep::kMoves)
             __builtin_prefetch(&ahead.body->getAngularVelocity());
     }

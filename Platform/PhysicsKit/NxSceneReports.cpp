@@ -30,9 +30,10 @@ NxShape* ShapeOfObject(const btCollisionObject* object, int childIndex)
 
 namespace
 {
-bool Awake(const NxKitActor* a)
+// `body` is the actor's own: its activation state is read from the body at hand.
+bool Awake(const NxKitActor* a, const btCollisionObject* body)
 {
-    return a->dynamic && a->body->getActivationState() != ISLAND_SLEEPING;
+    return a->dynamic && body->getActivationState() != ISLAND_SLEEPING;
 }
 
 NxActor* ActorOf(const void* key) { return static_cast<NxActor*>(const_cast<void*>(key)); }
@@ -264,6 +265,13 @@ NxU32 EventsOf(NxU32 flags, bool isNew, bool awake)
 
 void NxKitScene::RecordContacts(float dt)
 {
+    // Nobody listens and nothing overlaps a trigger: there is nothing to gather, and pairs nobody
+    // listens to are not tracked.
+    if (!contactReport && triggerActors == 0 && triggerOverlaps.empty())
+    {
+        touching.clear();
+        return;
+    }
     const float skin = SkinWidth();
     NxKitContactGather& g = gather;
     std::set<NxKitPairKey> triggersNow;
@@ -330,58 +338,53 @@ void NxKitScene::RecordContacts(float dt)
     // points), and nothing more of the others is read.
     if (g.live.size() < size_t(count))
         g.live.resize(size_t(count));
-    uint32_t* const live = g.live.data();
+    NxKitContactGather::Live* const live = g.live.data();
     size_t liveCount = 0;
     constexpr int kCountsAhead = 16;
     for (int i = 0; i < count; ++i)
     {
         if (i + kCountsAhead < count)
             __builtin_prefetch(reinterpret_cast<const char*>(manifolds[i + kCountsAhead]) + 4 * sizeof(btManifoldPoint));
-        else
-        {
-            for (; i < count; ++i)
-            {
-                live[liveCount] = uint32_t(i);
-                liveCount += manifolds[i]->getNumContacts() > 0;
-            }
-            break;
-        }
-        live[liveCount] = uint32_t(i);
-        liveCount += manifolds[i]->getNumContacts() > 0;
+        const btPersistentManifold* m = manifolds[i];
+        live[liveCount] = {{m->getBody0(), m->getBody1()}, uint32_t(i), m->getNumContacts()};
+        liveCount += m->getNumContacts() > 0;
     }
     constexpr size_t kPointsAhead = 6, kActorsAhead = 3;
     for (size_t j = 0; j < liveCount; ++j)
     {
         // The manifolds' points and bodies left the cache since the narrow phase: fetched ahead,
         // the points and the bodies' user pointers and activation states first, nearer still the
-        // bodies' actors. Few enough requests that the core's fill buffers keep up.
+        // bodies' actors and the pair's place after the last step. Few enough requests that the
+        // core's fill buffers keep up.
         if (j + kPointsAhead < liveCount)
         {
-            const btPersistentManifold* near = manifolds[live[j + kPointsAhead]];
+            const NxKitContactGather::Live& near = live[j + kPointsAhead];
+            const btPersistentManifold* nearManifold = manifolds[near.index];
             // Of each point, what is read: from its world positions to its friction directions.
-            const int nearCount = near->getNumContacts();
-            for (int p = 0; p < nearCount; ++p)
+            for (int p = 0; p < near.count; ++p)
             {
-                const char* point = reinterpret_cast<const char*>(&near->getContactPoint(p));
+                const char* point = reinterpret_cast<const char*>(&nearManifold->getContactPoint(p));
                 __builtin_prefetch(point + kPointReadFrom);
                 __builtin_prefetch(point + kPointReadFrom + 64);
                 __builtin_prefetch(point + kPointReadFrom + 128);
                 __builtin_prefetch(point + kPointReadTo - 1);
             }
-            lines.Prefetch(near->getBody0());
-            lines.Prefetch(near->getBody1());
+            lines.Prefetch(near.bodies[0]);
+            lines.Prefetch(near.bodies[1]);
         }
         if (j + kActorsAhead < liveCount)
         {
-            const btPersistentManifold* near = manifolds[live[j + kActorsAhead]];
-            __builtin_prefetch(near->getBody0()->getUserPointer());
-            __builtin_prefetch(near->getBody1()->getUserPointer());
+            const NxKitContactGather::Live& near = live[j + kActorsAhead];
+            __builtin_prefetch(near.bodies[0]->getUserPointer());
+            __builtin_prefetch(near.bodies[1]->getUserPointer());
+            if (slotPlaces[near.index] < beforeCount)
+                __builtin_prefetch(before + slotPlaces[near.index]);
         }
-        const uint32_t i = live[j];
+        const uint32_t i = live[j].index;
         btPersistentManifold* m = manifolds[i];
-        const int contactPoints = m->getNumContacts();
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
+        const int contactPoints = live[j].count;
+        const btCollisionObject* o0 = live[j].bodies[0];
+        const btCollisionObject* o1 = live[j].bodies[1];
         const NxKitObjectLink* l0 = LinkOf(o0);
         const NxKitObjectLink* l1 = LinkOf(o1);
         if (!l0 || !l1)
@@ -431,7 +434,7 @@ void NxKitScene::RecordContacts(float dt)
                 firstPoint);
         if (inside == 0)
             continue;
-        const bool awake = Awake(a0) || Awake(a1);
+        const bool awake = Awake(a0, o0) || Awake(a1, o1);
         // Two lone shapes (the common case): their bodies meet in this manifold only, so the pair
         // is new this step and has one shape pair. (Neither side is a trigger here: a lone shape
         // is the link's own.)

@@ -2,7 +2,8 @@
 // contact report that reads every point, against the same scene built through Bullet directly:
 // same shapes, margins, masses, friction, sleeping, split impulse and solver iterations; once as
 // Bullet alone and once with the program reading the same contacts from Bullet's manifolds.
-// Two phases: the bodies falling (the first 240 steps) and lying in piles (after 600 steps).
+// Two phases: the bodies falling (the first 240 steps; each round from a layout of its own, or
+// all from the one --layout=N gives) and lying in piles (after 600 steps, from the even grid).
 // The four worlds of a phase step in lockstep, a step each in turn, so that all meet the same pace
 // of the machine.
 // The memory manager is started as the player starts it.
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <semaphore>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -33,9 +35,23 @@ constexpr int kFallingSteps = 240;
 constexpr int kSettleSteps = 600;
 constexpr int kPiledSteps = 30;
 
-NxVec3 StartPosition(int i)
+// Layout 0 is an even grid. Any other layout moves each body sideways by up to a millimetre: the
+// fall is chaotic, so each layout's bodies meet in their own way, and so do two worlds of one
+// layout (the pairs they hold differ by a few per cent, either way). Timed over several layouts,
+// both worlds meet the same work on the whole.
+NxVec3 StartPosition(int i, int layout)
 {
-    return NxVec3(float(i % 10) * 1.2f - 6, 1 + float(i / 100) * 1.2f, float((i / 10) % 10) * 1.2f - 6);
+    const auto offset = [&](uint32_t salt) {
+        if (layout == 0)
+            return 0.0f;
+        uint32_t h = (uint32_t(i) * 2654435761u) ^ (uint32_t(layout) * 40503u + salt);
+        h ^= h >> 15;
+        h *= 0x2c1b3c6du;
+        h ^= h >> 12;
+        return (float(h & 0xffffu) / 65535.0f - 0.5f) * 2e-3f;
+    };
+    return NxVec3(float(i % 10) * 1.2f - 6 + offset(0), 1 + float(i / 100) * 1.2f,
+                  float((i / 10) % 10) * 1.2f - 6 + offset(0x9e3779b9u));
 }
 
 // Reads the whole report, as a consumer does.
@@ -105,7 +121,7 @@ public:
 
 struct KitScene
 {
-    explicit KitScene(bool withReport = true, NxUserContactReport* other = nullptr)
+    explicit KitScene(int layout = 0, NxUserContactReport* other = nullptr, bool withReport = true)
     {
         sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION);
         NxSceneDesc desc;
@@ -131,7 +147,7 @@ struct KitScene
             a.body = &body;
             a.density = 1;
             a.shapes.push_back(i % 2 ? static_cast<const NxShapeDesc*>(&box) : &ball);
-            a.globalPose.t = StartPosition(i);
+            a.globalPose.t = StartPosition(i, layout);
             scene->createActor(a);
         }
     }
@@ -152,7 +168,7 @@ struct KitScene
 // threshold and maximum angular velocity.
 struct BulletScene
 {
-    BulletScene()
+    explicit BulletScene(int layout = 0)
         : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), box(btVector3(0.4f, 0.4f, 0.4f)),
           ball(0.4f), ground(btVector3(40, 0.5f, 40))
     {
@@ -171,7 +187,7 @@ struct BulletScene
         {
             btCollisionShape* shape = i % 2 ? static_cast<btCollisionShape*>(&box) : &ball;
             const float volume = i % 2 ? 0.8f * 0.8f * 0.8f : 4.0f / 3.0f * float(M_PI) * 0.4f * 0.4f * 0.4f;
-            const NxVec3 p = StartPosition(i);
+            const NxVec3 p = StartPosition(i, layout);
             btRigidBody* b = Add(shape, volume, btVector3(p.x, p.y, p.z), friction);
             b->setSleepingThresholds(0.15f, 0.14f);
             b->setDamping(0, 0.05f);
@@ -224,13 +240,14 @@ btDispatcher& DispatcherOf(BulletScene& s) { return s.dispatcher; }
 
 struct KitSceneWithoutReport : KitScene
 {
-    KitSceneWithoutReport() : KitScene(false) {}
+    explicit KitSceneWithoutReport(int layout = 0) : KitScene(layout, nullptr, false) {}
 };
 
 // Raw Bullet whose program reads the same contacts after each step straight from the manifolds,
 // as the counting report reads the kit's: every touching pair and every point within the skin.
 struct BulletSceneReadingContacts : BulletScene
 {
+    using BulletScene::BulletScene;
     void Step()
     {
         BulletScene::Step();
@@ -277,9 +294,9 @@ ManifoldCount Count(btDispatcher& dispatcher)
 btDispatcher& DispatcherOf(KitScene& s) { return *s.scene->impl()->dispatcher; }
 
 template <typename Scene>
-ManifoldCount FallingManifolds()
+ManifoldCount FallingManifolds(int layout)
 {
-    Scene scene;
+    Scene scene(layout);
     ManifoldCount sum;
     for (int i = 0; i < kFallingSteps; ++i)
     {
@@ -343,10 +360,25 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::sscanf(argv[i], "--turn=%d", &turn) == 1)
             break;
-    const ManifoldCount rawManifolds = FallingManifolds<BulletScene>(), kitManifolds = FallingManifolds<KitScene>();
-    std::printf("Manifolds a falling step, held / with points: raw Bullet %.0f / %.0f, kit %.0f / %.0f\n",
-                double(rawManifolds.held) / kFallingSteps, double(rawManifolds.touching) / kFallingSteps,
-                double(kitManifolds.held) / kFallingSteps, double(kitManifolds.touching) / kFallingSteps);
+    // The falling rounds take layouts 1, 2, ... in turn, or all the one given.
+    int fallingLayout = -1;
+    for (int i = 1; i < argc; ++i)
+        if (std::sscanf(argv[i], "--layout=%d", &fallingLayout) == 1)
+            break;
+    const auto layoutOf = [&](int round) { return fallingLayout >= 0 ? fallingLayout : round + 1; };
+    {
+        ManifoldCount raw, kit;
+        for (int r = 0; r < (fallingLayout >= 0 ? 1 : rounds); ++r)
+        {
+            const ManifoldCount a = FallingManifolds<BulletScene>(layoutOf(r)), b = FallingManifolds<KitScene>(layoutOf(r));
+            raw.held += a.held, raw.touching += a.touching, kit.held += b.held, kit.touching += b.touching;
+        }
+        const double perStep = double(kFallingSteps) * (fallingLayout >= 0 ? 1 : rounds);
+        std::printf("Manifolds a falling step (layout %s), held / with points: raw Bullet %.0f / %.0f, kit %.0f / %.0f\n",
+                    fallingLayout >= 0 ? std::to_string(fallingLayout).c_str() : ("1-" + std::to_string(rounds)).c_str(),
+                    double(raw.held) / perStep, double(raw.touching) / perStep, double(kit.held) / perStep,
+                    double(kit.touching) / perStep);
+    }
     // Each round's kit against raw Bullet that reads the same contacts, from the same round's totals.
     const auto againstReading = [](const std::vector<std::vector<double>>& totals) {
         std::vector<double> ratios;
@@ -358,28 +390,45 @@ int main(int argc, char** argv)
                     *std::max_element(ratios.begin(), ratios.end()));
     };
     // The variants in the order above: raw Bullet first, the reference of every ratio.
+    // Where a world's memory lies changes its pace by a per cent or two: the first world made is the
+    // slowest, whichever it is. So a world that never steps is made first, and the four after it in
+    // turn from `first` on, a different one first each round.
     struct Scenes
     {
-        BulletScene bullet;
-        KitScene kit;
-        BulletSceneReadingContacts reading;
-        KitSceneWithoutReport quiet;
+        Scenes(int layout, int first)
+        {
+            unstepped = std::make_unique<BulletScene>(layout);
+            for (int k = 0; k < 4; ++k)
+                switch ((first + k) % 4)
+                {
+                case 0: bullet = std::make_unique<BulletScene>(layout); break;
+                case 1: kit = std::make_unique<KitScene>(layout); break;
+                case 2: reading = std::make_unique<BulletSceneReadingContacts>(layout); break;
+                default: quiet = std::make_unique<KitSceneWithoutReport>(layout); break;
+                }
+        }
+        std::unique_ptr<BulletScene> unstepped;
+        std::unique_ptr<BulletScene> bullet;
+        std::unique_ptr<KitScene> kit;
+        std::unique_ptr<BulletSceneReadingContacts> reading;
+        std::unique_ptr<KitSceneWithoutReport> quiet;
         std::vector<bench::Stepper> Steppers()
         {
-            return {{"raw Bullet", [this] { bullet.Step(); }},
-                    {"kit + contact report", [this] { kit.Step(); }},
-                    {"raw Bullet reading its manifolds", [this] { reading.Step(); }},
-                    {"kit without report", [this] { quiet.Step(); }}};
+            return {{"raw Bullet", [this] { bullet->Step(); }},
+                    {"kit + contact report", [this] { kit->Step(); }},
+                    {"raw Bullet reading its manifolds", [this] { reading->Step(); }},
+                    {"kit without report", [this] { quiet->Step(); }}};
         }
     };
-    // --profile-threads: no timing; the four worlds step in turn for the falling steps, ten times,
-    // each on a thread of its own, so that a sampling profiler can tell their work apart by thread.
+    // --profile-threads: no timing; the four worlds step in turn for the falling steps, ten times
+    // (layouts 1-10, or the one given), each on a thread of its own, so that a sampling profiler
+    // can tell their work apart by thread.
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--profile-threads") == 0)
         {
             for (int r = 0; r < 10; ++r)
             {
-                Scenes scenes;
+                Scenes scenes(layoutOf(r), r);
                 const std::vector<bench::Stepper> steppers = scenes.Steppers();
                 std::binary_semaphore turn[4] = {std::binary_semaphore(1), std::binary_semaphore(0),
                                                  std::binary_semaphore(0), std::binary_semaphore(0)};
@@ -401,23 +450,23 @@ int main(int argc, char** argv)
         }
     std::unique_ptr<Scenes> falling;
     againstReading(bench::LockstepRounds("Step with contact reports, 1,000 bodies falling (the first 240 steps)",
-                                         rounds, kFallingSteps, turn, [&](int) {
-                                             falling = std::make_unique<Scenes>();
+                                         rounds, kFallingSteps, turn, [&](int r) {
+                                             falling = std::make_unique<Scenes>(layoutOf(r), r);
                                              return falling->Steppers();
                                          }));
     falling.reset();
 
-    auto piled = std::make_unique<Scenes>();
+    auto piled = std::make_unique<Scenes>(0, 0);
     for (int i = 0; i < kSettleSteps; ++i)
         for (const bench::Stepper& s : piled->Steppers())
             s.step();
     againstReading(bench::LockstepRounds("Step with contact reports, 1,000 bodies piled (after 600 steps)", rounds * 3,
                                          kPiledSteps, turn, [&](int) { return piled->Steppers(); }));
-    const KitScene& kit = piled->kit;
+    const KitScene& kit = *piled->kit;
     std::printf("  (report read %zu pairs, %zu points)\n", kit.report.pairs, kit.report.points);
     {
         DigestReport digest;
-        KitScene scene(true, &digest);
+        KitScene scene(0, &digest);
         for (NxU32 i = 0; i < scene.scene->getNbActors(); ++i)
             digest.index[scene.scene->getActors()[i]] = i;
         for (int i = 0; i < kFallingSteps + kPiledSteps; ++i)

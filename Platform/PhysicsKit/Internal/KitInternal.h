@@ -225,9 +225,10 @@ struct NxKitActorStep
     uint8_t flags = 0;
 };
 
-struct NxKitActor
+// A cache line of its own for the front.
+struct alignas(64) NxKitActor
 {
-    // Read for every contact of every step: kept together at the front.
+    // Read for every contact of every step: kept together at the front, on one cache line.
     NxActor* owner = nullptr;
     uint32_t serial = NxKitNextSerial();
     NxActorGroup group = 0;
@@ -428,7 +429,15 @@ struct NxKitContactGather
     // that step's sorted pairs. Entries of slots not written since may be stale: always checked.
     std::vector<const void*> slotManifolds;
     std::vector<uint32_t> slotPlaces;
-    std::vector<uint32_t> live; // this step's manifolds with points
+    // This step's manifolds with points, with what the gathering reads of each beside them: the
+    // manifold's own line has left the cache by the time its turn comes.
+    struct Live
+    {
+        const btCollisionObject* bodies[2];
+        uint32_t index;
+        int count;
+    };
+    std::vector<Live> live;
     struct Ordered
     {
         uint64_t order; // the pair key's
