@@ -104,6 +104,14 @@ void ClearManifolds(btBroadphasePair& pair)
 struct NxKitDispatcher : btCollisionDispatcher
 {
     NxKitDispatcher(btCollisionConfiguration* config, const NxKitScene& owner) : btCollisionDispatcher(config), scene(owner) {}
+    // The pool's room fits the rigid algorithms: a larger one (a cloth's) comes from the heap,
+    // which freeCollisionAlgorithm tells from the pool's.
+    void* allocateCollisionAlgorithm(int size) override
+    {
+        if (size > m_collisionAlgorithmPoolAllocator->getElementSize())
+            return btAlignedAlloc(size_t(size), 16);
+        return btCollisionDispatcher::allocateCollisionAlgorithm(size);
+    }
     const NxKitScene& scene;
 };
 
@@ -210,7 +218,19 @@ NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
     s->owner = scene;
     s->sdk = this;
     // Soft-body aware, so that cloths collide with the actors; rigid pairs are handled as before.
-    s->config.reset(new btSoftBodyRigidBodyCollisionConfiguration);
+    // Its algorithms' pool keeps the room of the rigid ones, which a rigid configuration gives it:
+    // the soft configuration would widen every room for the few soft ones, and the many rigid
+    // pairs' algorithms would lie further apart.
+    static const int s_RigidAlgorithmRoom = [] {
+        btDefaultCollisionConstructionInfo least;
+        least.m_defaultMaxPersistentManifoldPoolSize = 1;
+        least.m_defaultMaxCollisionAlgorithmPoolSize = 1;
+        return btDefaultCollisionConfiguration(least).getCollisionAlgorithmPool()->getElementSize();
+    }();
+    btDefaultCollisionConstructionInfo info;
+    s->algorithmPool.reset(new btPoolAllocator(s_RigidAlgorithmRoom, info.m_defaultMaxCollisionAlgorithmPoolSize));
+    info.m_collisionAlgorithmPool = s->algorithmPool.get();
+    s->config.reset(new btSoftBodyRigidBodyCollisionConfiguration(info));
     s->dispatcher.reset(new NxKitDispatcher(s->config.get(), *s));
     s->dispatcher->setNearCallback(&NearCallback);
     s->broadphase.reset(new btDbvtBroadphase);

@@ -694,3 +694,17 @@ const NxKitBodyLines& NxKitBodyLines::Get()
     static const NxKitBodyLines s_Offsets = BodyLineProbe().Lines();
     return s_Offsets;
 }
+
+size_t NxKitBodyPool::BodyOffset()
+{
+    static const size_t s_Offset = [] {
+        const NxKitBodyLines& lines = NxKitBodyLines::Get();
+        const size_t from = std::min(lines.activation, lines.userPointer);
+        const size_t to = std::max(lines.activation, lines.userPointer) + sizeof(void*);
+        for (size_t offset = 16; offset <= 64; offset += 16)
+            if ((offset + from) / 64 == (offset + to - 1) / 64)
+                return offset;
+        return size_t(16);
+    }();
+    return s_Offset;
+}

@@ -5,6 +5,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <LinearMath/btPoolAllocator.h>
 
 #include <algorithm>
 #include <array>
@@ -154,7 +155,9 @@ struct NxKitShape
 
 // Storage for a scene's rigid bodies, handed out in creation order from chunks: Bullet's passes
 // over the bodies then meet them side by side, as a program over Bullet alone allocates them,
-// not spread between each actor's other allocations. Each slot begins with its pool.
+// not spread between each actor's other allocations. Every body lies at the same place within its
+// cache lines, where its activation state and user pointer, read for every contact gathered,
+// share a line. Its pool lies just before it.
 class NxKitBodyPool
 {
 public:
@@ -179,28 +182,31 @@ public:
         {
             if (m_Chunks.empty() || m_Used == kChunk)
             {
-                m_Chunks.push_back(btAlignedAlloc(kChunk * kSlot, 64));
+                m_Chunks.push_back(btAlignedAlloc(kChunk * SlotSize(), 64));
                 m_Used = 0;
             }
-            slot = static_cast<char*>(m_Chunks.back()) + kSlot * m_Used++;
+            slot = static_cast<char*>(m_Chunks.back()) + SlotSize() * m_Used++;
         }
-        *reinterpret_cast<NxKitBodyPool**>(slot) = this;
-        return slot + kHeader;
+        char* const body = slot + BodyOffset();
+        *reinterpret_cast<NxKitBodyPool**>(body - sizeof(NxKitBodyPool*)) = this;
+        return body;
     }
     // Destroys a body of Take's room and keeps the room for the next.
     struct Release
     {
         void operator()(btRigidBody* body) const
         {
-            char* slot = reinterpret_cast<char*>(body) - kHeader;
+            char* const at = reinterpret_cast<char*>(body);
+            NxKitBodyPool* const pool = *reinterpret_cast<NxKitBodyPool**>(at - sizeof(NxKitBodyPool*));
             body->~btRigidBody();
-            (*reinterpret_cast<NxKitBodyPool**>(slot))->m_Free.push_back(slot);
+            pool->m_Free.push_back(at - BodyOffset());
         }
     };
 
 private:
-    static constexpr size_t kHeader = 16;
-    static constexpr size_t kSlot = (kHeader + sizeof(btRigidBody) + 15) & ~size_t(15);
+    // Where a body starts in its slot: a multiple of 16 past room for the pool, 64 at most.
+    static size_t BodyOffset();
+    static size_t SlotSize() { return (BodyOffset() + sizeof(btRigidBody) + 63) & ~size_t(63); }
     static constexpr size_t kChunk = 64;
     std::vector<void*> m_Chunks;
     std::vector<char*> m_Free;
@@ -522,6 +528,8 @@ struct NxKitScene
     NxKitSharedShapes sharedShapes;
     NxScene* owner = nullptr;
     NxPhysicsSDK* sdk = nullptr;
+    // The pool of the configuration's collision algorithms, kept by the scene (see createScene).
+    std::unique_ptr<btPoolAllocator> algorithmPool;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;

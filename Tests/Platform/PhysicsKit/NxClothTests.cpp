@@ -1,5 +1,6 @@
-// Cloth in the kit: a hanging sheet, a pressurised closed cloth, tearing within its room, attachments that
-// pull their body or not, sleep, skinned distance limits, and the refusal of bad cloth meshes.
+// Cloth in the kit: a hanging sheet, a pressurised closed cloth, tearing within its room, a sheet
+// on a triangle mesh, attachments that pull their body or not, sleep, skinned distance limits, and
+// the refusal of bad cloth meshes.
 #include <cmath>
 #include <vector>
 
@@ -424,6 +425,48 @@ TEST(NxCloth, CollisionResponsePushesBodiesOnlyTwoWayAndByItsCoefficient)
             EXPECT_GT(down, 1.3f * previous + 0.1f) << "pushed down, more with a larger coefficient";
         previous = down;
     }
+}
+
+// A cloth on a triangle mesh meets it through Bullet's largest collision algorithm, which the
+// scene's pool of rigid algorithms has no room for: it must still collide, and go cleanly.
+TEST(NxCloth, SheetLandsOnATriangleMeshGround)
+{
+    KitWorld w;
+    const float corners[4][3] = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
+    const NxU16 triangles[2][3] = {{0, 2, 1}, {0, 3, 2}};
+    NxTriangleMeshDesc d;
+    d.numVertices = 4;
+    d.numTriangles = 2;
+    d.pointStrideBytes = 12;
+    d.triangleStrideBytes = 6;
+    d.points = corners;
+    d.triangles = triangles;
+    d.flags = NX_MF_16_BIT_INDICES;
+    NxMemoryStream stream;
+    ASSERT_TRUE(NxCookTriangleMesh(d, stream));
+    NxTriangleMeshShapeDesc ground;
+    ground.meshData = w.sdk->createTriangleMesh(stream);
+    ASSERT_NE(ground.meshData, nullptr);
+    w.Add(ground, NxVec3());
+    // Rigid pairs beside it take the pool's rooms.
+    NxBoxShapeDesc box;
+    box.dimensions = NxVec3(0.2f, 0.2f, 0.2f);
+    for (int i = 0; i < 4; ++i)
+        w.Add(box, NxVec3(1.5f, 0.2f + 0.5f * float(i), 1.5f), 1);
+    const MeshSource grid = Grid(5, 1);
+    NxClothMesh* mesh = grid.Cook(*w.sdk, false);
+    ClothBuffers buffers;
+    NxCloth* cloth = w.scene->createCloth(Desc(mesh, NxVec3(-0.5f, 0.6f, -0.5f), buffers.Bind(25, NxU32(grid.indices.size()), 1)));
+    ASSERT_NE(cloth, nullptr);
+    w.Step(90);
+    for (int v : {0, 12, 24})
+    {
+        EXPECT_TRUE(std::isfinite(buffers.positions[size_t(v)].y));
+        EXPECT_GT(buffers.positions[size_t(v)].y, -0.05f) << "vertex " << v << " stays on the mesh";
+        EXPECT_LT(buffers.positions[size_t(v)].y, 0.3f) << "vertex " << v << " came down to it";
+    }
+    w.scene->releaseCloth(*cloth);
+    w.Step(2);
 }
 
 TEST(NxCloth, BadClothMeshesAndDescriptionsAreRefused)
