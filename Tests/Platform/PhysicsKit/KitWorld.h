@@ -7,6 +7,21 @@
 #include "Platform/PhysicsKit/NxCooking.h"
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
 
+// A triangle mesh over `points` and 16-bit `triangles`, as cooking takes it.
+inline NxTriangleMeshDesc MeshDesc16(const float (*points)[3], NxU32 pointCount, const NxU16 (*triangles)[3],
+                                     NxU32 triangleCount)
+{
+    NxTriangleMeshDesc d;
+    d.numVertices = pointCount;
+    d.numTriangles = triangleCount;
+    d.pointStrideBytes = 12;
+    d.triangleStrideBytes = 6;
+    d.points = points;
+    d.triangles = triangles;
+    d.flags = NX_MF_16_BIT_INDICES;
+    return d;
+}
+
 struct KitWorld
 {
     explicit KitWorld(float step = 1.0f / 60.0f, NxVec3 gravity = NxVec3(0, -9.81f, 0)) : dt(step)

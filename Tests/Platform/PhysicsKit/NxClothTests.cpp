@@ -434,16 +434,8 @@ TEST(NxCloth, SheetLandsOnATriangleMeshGround)
     KitWorld w;
     const float corners[4][3] = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
     const NxU16 triangles[2][3] = {{0, 2, 1}, {0, 3, 2}};
-    NxTriangleMeshDesc d;
-    d.numVertices = 4;
-    d.numTriangles = 2;
-    d.pointStrideBytes = 12;
-    d.triangleStrideBytes = 6;
-    d.points = corners;
-    d.triangles = triangles;
-    d.flags = NX_MF_16_BIT_INDICES;
     NxMemoryStream stream;
-    ASSERT_TRUE(NxCookTriangleMesh(d, stream));
+    ASSERT_TRUE(NxCookTriangleMesh(MeshDesc16(corners, 4, triangles, 2), stream));
     NxTriangleMeshShapeDesc ground;
     ground.meshData = w.sdk->createTriangleMesh(stream);
     ASSERT_NE(ground.meshData, nullptr);

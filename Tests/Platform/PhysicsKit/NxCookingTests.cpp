@@ -10,18 +10,7 @@ namespace
 const float kQuad[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
 const NxU16 kQuadTris16[2][3] = {{0, 2, 1}, {0, 3, 2}};
 
-NxTriangleMeshDesc QuadDesc()
-{
-    NxTriangleMeshDesc d;
-    d.numVertices = 4;
-    d.numTriangles = 2;
-    d.pointStrideBytes = 12;
-    d.triangleStrideBytes = 6;
-    d.points = kQuad;
-    d.triangles = kQuadTris16;
-    d.flags = NX_MF_16_BIT_INDICES;
-    return d;
-}
+NxTriangleMeshDesc QuadDesc() { return MeshDesc16(kQuad, 4, kQuadTris16, 2); }
 
 void Put(std::vector<NxU8>& bytes, NxU32 value)
 {
