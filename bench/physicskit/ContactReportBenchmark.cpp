@@ -1,9 +1,11 @@
 // A step of the 1,000-body scene (500 boxes, 500 spheres on a ground) through the kit with a
 // contact report that reads every point, against the same scene built through Bullet directly:
-// same shapes, margins, masses, friction, sleeping, split impulse and solver iterations; once as
-// Bullet alone and once with the program reading the same contacts from Bullet's manifolds.
+// same shapes, margins, masses, friction, damping, sleeping, split impulse and solver iterations,
+// so that both worlds move alike; once as Bullet alone and once with the program reading the same
+// contacts from Bullet's manifolds.
 // Two phases: the bodies falling (the first 240 steps; each round from a layout of its own, or
-// all from the one --layout=N gives) and lying in piles (after 600 steps, from the even grid).
+// all from the one --layout=N gives) and lying in piles (after 600 steps, from the even grid;
+// three sets of worlds, each made anew).
 // The four worlds of a phase step in lockstep, a step each in turn, so that all meet the same pace
 // of the machine.
 // The memory manager is started as the player starts it.
@@ -36,9 +38,8 @@ constexpr int kSettleSteps = 600;
 constexpr int kPiledSteps = 30;
 
 // Layout 0 is an even grid. Any other layout moves each body sideways by up to a millimetre: the
-// fall is chaotic, so each layout's bodies meet in their own way, and so do two worlds of one
-// layout (the pairs they hold differ by a few per cent, either way). Timed over several layouts,
-// both worlds meet the same work on the whole.
+// fall is chaotic, so each layout's bodies meet in their own way. Raw Bullet's world moves as the
+// kit's does, bit for bit (checked before the timing), so both meet the same pairs in each layout.
 NxVec3 StartPosition(int i, int layout)
 {
     const auto offset = [&](uint32_t salt) {
@@ -163,9 +164,11 @@ struct KitScene
     NxScene* scene;
 };
 
-// The same world through Bullet: the kit's box margin rule, density-1 masses, friction whose
-// product is the kit's default material (0.5), the kit's sleep thresholds, sleep time, bounce
-// threshold and maximum angular velocity.
+// The same world through Bullet: the kit's box margin rule, density-1 masses, the friction of the
+// kit's default material (0.5) combined as the kit combines it, the kit's sleep thresholds, sleep
+// time, bounce threshold, angular damping and maximum angular velocity. Damping and the spin cap
+// are applied as the kit applies them (before and after each step), so that both worlds move
+// alike and hold the same manifolds: the same work.
 struct BulletScene
 {
     explicit BulletScene(int layout = 0)
@@ -174,14 +177,19 @@ struct BulletScene
     {
         // Bullet's sleep time is a global: the kit's, whichever world is made first.
         gDeactivationTime = 0.4f;
+        // Frictions combine as the kit's default material combines them, by their average: a
+        // product of square roots of 0.5 is a bit less than 0.5 in floats, and the worlds would part.
+        // (A global too; the kit sets its points' friction after Bullet has combined it.)
+        gCalculateCombinedFrictionCallback = &AverageFriction;
         world.setGravity(btVector3(0, -9.81f, 0));
+        world.setInternalTickCallback(&DampSpin, nullptr, true);
         world.setInternalTickCallback(&ClampSpin, nullptr, false);
         world.getSolverInfo().m_splitImpulse = 1;
         world.getSolverInfo().m_numIterations = kSolverIterations;
         world.getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
         box.setMargin(0.04f);
         ground.setMargin(0.04f);
-        const float friction = std::sqrt(0.5f);
+        const float friction = 0.5f;
         Add(&ground, 0, btVector3(0, -0.5f, 0), friction);
         for (int i = 0; i < kBodies; ++i)
         {
@@ -190,7 +198,6 @@ struct BulletScene
             const NxVec3 p = StartPosition(i, layout);
             btRigidBody* b = Add(shape, volume, btVector3(p.x, p.y, p.z), friction);
             b->setSleepingThresholds(0.15f, 0.14f);
-            b->setDamping(0, 0.05f);
         }
     }
     ~BulletScene()
@@ -205,12 +212,36 @@ struct BulletScene
             shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_friction = friction;
-        info.m_startWorldTransform.setOrigin(at);
         bodies.emplace_back(new btRigidBody(info));
-        world.addRigidBody(bodies.back().get());
-        return bodies.back().get();
+        btRigidBody* b = bodies.back().get();
+        // Entered at the origin and then placed, as the kit places its actors: the broadphase's
+        // first volumes are the kit's, and so are the steps at which pairs begin.
+        world.addRigidBody(b);
+        const btTransform pose(btQuaternion::getIdentity(), at);
+        b->setWorldTransform(pose);
+        b->setInterpolationWorldTransform(pose);
+        world.updateSingleAabb(b);
+        return b;
     }
     void Step() { world.stepSimulation(kStep, 0, kStep); }
+    static btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b)
+    {
+        return (a->getFriction() + b->getFriction()) * 0.5f;
+    }
+    // The kit's angular damping (0.05 by default) as the kit damps, w / (1 + c dt), and its spin cap,
+    // on the awake bodies before each step.
+    static void DampSpin(btDynamicsWorld* world, btScalar dt)
+    {
+        btCollisionObjectArray& objects = world->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+            if (btRigidBody* b = btRigidBody::upcast(objects[i]); b && !b->isStaticObject() && b->isActive())
+            {
+                btVector3 w = b->getAngularVelocity() / (1.0f + kAngularDamping * dt);
+                if (w.length2() > kMaxSpin * kMaxSpin)
+                    w *= kMaxSpin / w.length();
+                b->setAngularVelocity(w);
+            }
+    }
     // The kit's maximum angular velocity (7 rad/s by default), after each step as the kit does.
     static void ClampSpin(btDynamicsWorld* world, btScalar)
     {
@@ -224,6 +255,7 @@ struct BulletScene
             }
     }
     static constexpr float kMaxSpin = 7;
+    static constexpr float kAngularDamping = 0.05f;
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
@@ -308,6 +340,34 @@ ManifoldCount FallingManifolds(int layout)
     return sum;
 }
 
+// The first step after which a body of the kit's world and the same body of raw Bullet's differ
+// in place or velocity, or in how many manifolds the worlds hold; -1 when none does.
+int FirstStepApart(int layout, int steps)
+{
+    BulletScene raw(layout);
+    KitScene kit(layout);
+    for (int step = 0; step < steps; ++step)
+    {
+        raw.Step();
+        kit.Step();
+        if (raw.dispatcher.getNumManifolds() != DispatcherOf(kit).getNumManifolds())
+            return step;
+        for (int b = 1; b <= kBodies; ++b)
+        {
+            const NxActor* a = kit.scene->getActors()[b];
+            const btRigidBody& r = *raw.bodies[size_t(b)];
+            const auto same = [](const NxVec3& k, const btVector3& v) {
+                return k.x == v.x() && k.y == v.y() && k.z == v.z();
+            };
+            if (!same(a->getGlobalPosition(), r.getWorldTransform().getOrigin()) ||
+                !same(a->getLinearVelocity(), r.getLinearVelocity()) ||
+                !same(a->getAngularVelocity(), r.getAngularVelocity()))
+                return step;
+        }
+    }
+    return -1;
+}
+
 template <typename Scene>
 double TimeFalling()
 {
@@ -378,6 +438,18 @@ int main(int argc, char** argv)
                     fallingLayout >= 0 ? std::to_string(fallingLayout).c_str() : ("1-" + std::to_string(rounds)).c_str(),
                     double(raw.held) / perStep, double(raw.touching) / perStep, double(kit.held) / perStep,
                     double(kit.touching) / perStep);
+        // The falling phase's first layout, and the piled phase's through all its steps.
+        for (const auto& [layout, steps] :
+             {std::pair{layoutOf(0), kFallingSteps}, std::pair{0, kSettleSteps + kPiledSteps}})
+        {
+            const int apart = FirstStepApart(layout, steps);
+            if (apart < 0)
+                std::printf("Raw Bullet and the kit move alike: the same places, velocities and manifolds after each of "
+                            "%d steps (layout %d)\n", steps, layout);
+            else
+                std::printf("Raw Bullet and the kit part after step %d (layout %d): they no longer do the same work\n",
+                            apart, layout);
+        }
     }
     // Each round's kit against raw Bullet that reads the same contacts, from the same round's totals.
     const auto againstReading = [](const std::vector<std::vector<double>>& totals) {
@@ -422,20 +494,18 @@ int main(int argc, char** argv)
     };
     // --profile-threads: no timing; the four worlds step in turn for the falling steps, ten times
     // (layouts 1-10, or the one given), each on a thread of its own, so that a sampling profiler
-    // can tell their work apart by thread.
+    // can tell their work apart by thread. --profile-threads=piled: 1,200 piled steps after settling
+    // (on the main thread).
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--profile-threads") == 0)
+        if (std::strncmp(argv[i], "--profile-threads", 17) == 0)
         {
-            for (int r = 0; r < 10; ++r)
-            {
-                Scenes scenes(layoutOf(r), r);
-                const std::vector<bench::Stepper> steppers = scenes.Steppers();
+            const auto inTurn = [](const std::vector<bench::Stepper>& steppers, int steps) {
                 std::binary_semaphore turn[4] = {std::binary_semaphore(1), std::binary_semaphore(0),
                                                  std::binary_semaphore(0), std::binary_semaphore(0)};
                 std::vector<std::thread> threads;
                 for (size_t v = 0; v < steppers.size(); ++v)
                     threads.emplace_back([&, v] {
-                        for (int k = 0; k < kFallingSteps; ++k)
+                        for (int k = 0; k < steps; ++k)
                         {
                             turn[v].acquire();
                             steppers[v].step();
@@ -444,7 +514,21 @@ int main(int argc, char** argv)
                     });
                 for (std::thread& t : threads)
                     t.join();
+            };
+            if (std::strcmp(argv[i], "--profile-threads=piled") == 0)
+            {
+                Scenes scenes(0, 0);
+                for (int k = 0; k < kSettleSteps; ++k)
+                    for (const bench::Stepper& s : scenes.Steppers())
+                        s.step();
+                inTurn(scenes.Steppers(), 1200);
             }
+            else
+                for (int r = 0; r < 10; ++r)
+                {
+                    Scenes scenes(layoutOf(r), r);
+                    inTurn(scenes.Steppers(), kFallingSteps);
+                }
             benchmark::Shutdown();
             return 0;
         }
@@ -456,14 +540,31 @@ int main(int argc, char** argv)
                                          }));
     falling.reset();
 
-    auto piled = std::make_unique<Scenes>(0, 0);
-    for (int i = 0; i < kSettleSteps; ++i)
-        for (const bench::Stepper& s : piled->Steppers())
-            s.step();
-    againstReading(bench::LockstepRounds("Step with contact reports, 1,000 bodies piled (after 600 steps)", rounds * 3,
-                                         kPiledSteps, turn, [&](int) { return piled->Steppers(); }));
-    const KitScene& kit = *piled->kit;
-    std::printf("  (report read %zu pairs, %zu points)\n", kit.report.pairs, kit.report.points);
+    // Three sets of piled worlds, each settled from the even grid and timed for `rounds` rounds:
+    // one set's worlds keep their places in memory for all its rounds, and the pace those places
+    // give differs from run to run by more than the kit's share, so each set is made anew, in
+    // turn as the falling ones are.
+    std::unique_ptr<Scenes> piled;
+    size_t reportedPairs = 0, reportedPoints = 0;
+    const int piledSets = 3;
+    againstReading(bench::LockstepRounds(
+        "Step with contact reports, 1,000 bodies piled (after 600 steps)", rounds * piledSets, kPiledSteps, turn,
+        [&](int r) {
+            if (r % rounds == 0)
+            {
+                if (piled)
+                    reportedPairs += piled->kit->report.pairs, reportedPoints += piled->kit->report.points;
+                piled.reset();
+                piled = std::make_unique<Scenes>(0, r / rounds);
+                for (int i = 0; i < kSettleSteps; ++i)
+                    for (const bench::Stepper& s : piled->Steppers())
+                        s.step();
+            }
+            return piled->Steppers();
+        }));
+    reportedPairs += piled->kit->report.pairs, reportedPoints += piled->kit->report.points;
+    piled.reset();
+    std::printf("  (report read %zu pairs, %zu points)\n", reportedPairs, reportedPoints);
     {
         DigestReport digest;
         KitScene scene(0, &digest);

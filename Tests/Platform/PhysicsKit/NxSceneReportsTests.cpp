@@ -573,3 +573,24 @@ TEST(NxSceneReports, AwakePairsCompoundsAndSleepingPilesReportTogether)
     check(1, NX_NOTIFY_ON_TOUCH,
           {{ground, block, 2, 4}, {ground, lone, 1, 2}, {ground, bottom, 1, -1}, {block, top, 2, 1}, {bottom, upper, 1, -1}});
 }
+
+// More touching pairs than the scene's pool of collision algorithms holds (4,096): the pairs beyond
+// take theirs from the heap and report all the same, and every algorithm goes back where it came
+// from as the actors go, so that a new clump finds the pool again.
+TEST(NxSceneReports, PairsBeyondTheAlgorithmPoolReportAndGo)
+{
+    ReportingWorld w(NX_NOTIFY_ON_START_TOUCH);
+    constexpr int kBalls = 100; // each touches every other: 4,950 pairs
+    for (int round = 0; round < 2; ++round)
+    {
+        std::vector<NxActor*> balls;
+        for (int i = 0; i < kBalls; ++i)
+            balls.push_back(w.Sphere(NxVec3(0.003f * float(i % 10), 5 + 0.003f * float(i / 10), 0), 1, 1));
+        w.log.events.clear();
+        w.Step();
+        EXPECT_EQ(w.log.Count(NX_NOTIFY_ON_START_TOUCH), kBalls * (kBalls - 1) / 2) << "round " << round;
+        for (NxActor* ball : balls)
+            w.scene->releaseActor(*ball);
+        w.Step();
+    }
+}
