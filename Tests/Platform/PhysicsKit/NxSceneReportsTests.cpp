@@ -339,52 +339,94 @@ TEST(NxSceneReports, ContactsNameTheTouchingShapesOfACompoundActor)
 // Pairs that meet where other pairs met before begin anew: a new actor touching where a released
 // one touched (Bullet may hand its pair the released pair's manifold), and a box that leaves the
 // ground for a step and comes back while its neighbour stays.
-TEST(NxSceneReports, PairsBeginAnewWhereOthersTouchedBefore)
+namespace
 {
-    ReportingWorld w(NX_NOTIFY_ALL);
-    ContactLog& log = w.log;
-    NxActor* ground = w.Ground();
-    const auto box = [&](float x) {
+// Boxes that never sleep (so stays are reported) standing on a ground, each pair reporting all.
+struct BoxesOnGround : ReportingWorld
+{
+    BoxesOnGround() : ReportingWorld(NX_NOTIFY_ALL), ground(Ground()) {}
+    NxActor* Box(float x)
+    {
         NxBoxShapeDesc shape;
         shape.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
         NxBodyDesc body;
-        body.sleepLinearVelocity = body.sleepAngularVelocity = 0; // never sleeps: stays are reported
+        body.sleepLinearVelocity = body.sleepAngularVelocity = 0;
         NxActorDesc desc;
         desc.globalPose.t = NxVec3(x, 0.5f, 0);
         desc.shapes.push_back(&shape);
         desc.body = &body;
         desc.density = 1;
-        return w.scene->createActor(desc);
-    };
-    const auto eventsOf = [&](NxActor* a) {
+        return scene->createActor(desc);
+    }
+    // Stands the box at height y, at rest.
+    static void Place(NxActor* box, float y)
+    {
+        box->setGlobalPosition(NxVec3(box->getGlobalPosition().x, y, 0));
+        box->setLinearVelocity(NxVec3(0, 0, 0));
+    }
+    // The events of the box's pair with the ground in the log.
+    NxU32 EventsOf(NxActor* a) const
+    {
         NxU32 events = 0;
         for (const ContactEvent& e : log.events)
             if ((e.actors[0] == ground && e.actors[1] == a) || (e.actors[0] == a && e.actors[1] == ground))
                 events |= e.events;
         return events;
-    };
-    const NxU32 touch = NX_NOTIFY_ON_TOUCH, start = NX_NOTIFY_ON_START_TOUCH, end = NX_NOTIFY_ON_END_TOUCH;
-    NxActor* stays = box(3);
-    NxActor* first = box(0);
+    }
+    void StepLogged()
+    {
+        log.events.clear();
+        Step();
+    }
+    NxActor* ground;
+    static constexpr NxU32 touch = NX_NOTIFY_ON_TOUCH, start = NX_NOTIFY_ON_START_TOUCH, end = NX_NOTIFY_ON_END_TOUCH;
+};
+}
+
+TEST(NxSceneReports, PairsBeginAnewWhereOthersTouchedBefore)
+{
+    BoxesOnGround w;
+    const NxU32 touch = w.touch, start = w.start, end = w.end;
+    NxActor* stays = w.Box(3);
+    NxActor* first = w.Box(0);
     w.Step(2);
     w.scene->releaseActor(*first);
-    NxActor* second = box(0);
-    log.events.clear();
-    w.Step();
-    EXPECT_EQ(start | touch, eventsOf(second));
-    EXPECT_EQ(touch, eventsOf(stays));
+    NxActor* second = w.Box(0);
+    w.StepLogged();
+    EXPECT_EQ(start | touch, w.EventsOf(second));
+    EXPECT_EQ(touch, w.EventsOf(stays));
 
-    second->setGlobalPosition(NxVec3(0, 4, 0));
-    log.events.clear();
-    w.Step();
-    EXPECT_EQ(end, eventsOf(second));
-    second->setGlobalPosition(NxVec3(0, 0.5f, 0));
-    second->setLinearVelocity(NxVec3(0, 0, 0));
-    log.events.clear();
-    w.Step();
-    EXPECT_EQ(start | touch, eventsOf(second));
-    EXPECT_EQ(touch, eventsOf(stays));
-    EXPECT_EQ(2u, log.events.size());
+    w.Place(second, 4);
+    w.StepLogged();
+    EXPECT_EQ(end, w.EventsOf(second));
+    w.Place(second, 0.5f);
+    w.StepLogged();
+    EXPECT_EQ(start | touch, w.EventsOf(second));
+    EXPECT_EQ(touch, w.EventsOf(stays));
+    EXPECT_EQ(2u, w.log.events.size());
+}
+
+// A box lifted just clear of the ground for a step keeps its pair's manifold, empty, and then
+// touches again: the pair begins anew, and the pairs that stayed meanwhile are not taken for it.
+TEST(NxSceneReports, APairApartForAStepWithinItsBoundsBeginsAnew)
+{
+    BoxesOnGround w;
+    const NxU32 touch = w.touch, start = w.start, end = w.end;
+    NxActor* lifted = w.Box(0); // first among the ground's pairs
+    NxActor* stays[2] = {w.Box(3), w.Box(6)};
+    w.Step(2);
+    for (int round = 0; round < 2; ++round)
+    {
+        w.Place(lifted, 0.53f); // 3 cm: beyond the skin and Bullet's breaking distance, within the bounds
+        w.StepLogged();
+        EXPECT_EQ(end, w.EventsOf(lifted));
+        w.Place(lifted, 0.49f);
+        w.StepLogged();
+        EXPECT_EQ(start | touch, w.EventsOf(lifted)) << "round " << round;
+        for (NxActor* s : stays)
+            EXPECT_EQ(touch, w.EventsOf(s)) << "round " << round;
+        EXPECT_EQ(3u, w.log.events.size());
+    }
 }
 
 // A fast body with a motion threshold: Bullet adds predicted contacts of its own beside the pair's
