@@ -62,8 +62,15 @@ def main():
     os.close(write_end)
     player = None
     try:
-        number = os.read(read_end, 32).decode().strip()
-        os.close(read_end)
+        # The number and its newline may come in two writes; the pipe stays open while the server
+        # runs, since a write to a closed pipe would end it.
+        said = b""
+        while not said.endswith(b"\n"):
+            chunk = os.read(read_end, 32)
+            if not chunk:
+                break
+            said += chunk
+        number = said.decode().strip()
         if not number:
             print("skipped: Xvfb did not start")
             return SKIP
@@ -128,6 +135,7 @@ def main():
             player.wait()
         server.terminate()
         server.wait()
+        os.close(read_end)
 
 
 if __name__ == "__main__":
