@@ -336,9 +336,6 @@ TEST(NxSceneReports, ContactsNameTheTouchingShapesOfACompoundActor)
     EXPECT_EQ(touching, (std::set<NxShape*>{dumbbell->getShapes()[0], dumbbell->getShapes()[1]}));
 }
 
-// Pairs that meet where other pairs met before begin anew: a new actor touching where a released
-// one touched (Bullet may hand its pair the released pair's manifold), and a box that leaves the
-// ground for a step and comes back while its neighbour stays.
 namespace
 {
 // Boxes that never sleep (so stays are reported) standing on a ground, each pair reporting all.
@@ -383,6 +380,9 @@ struct BoxesOnGround : ReportingWorld
 };
 }
 
+// Pairs that meet where other pairs met before begin anew: a new actor touching where a released
+// one touched (Bullet may hand its pair the released pair's manifold), and a box that leaves the
+// ground for a step and comes back while its neighbour stays.
 TEST(NxSceneReports, PairsBeginAnewWhereOthersTouchedBefore)
 {
     BoxesOnGround w;
