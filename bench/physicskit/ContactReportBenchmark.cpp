@@ -546,15 +546,18 @@ int main(int argc, char** argv)
     // turn as the falling ones are.
     std::unique_ptr<Scenes> piled;
     size_t reportedPairs = 0, reportedPoints = 0;
+    const auto tally = [&] {
+        if (piled)
+            reportedPairs += piled->kit->report.pairs, reportedPoints += piled->kit->report.points;
+        piled.reset();
+    };
     const int piledSets = 3;
     againstReading(bench::LockstepRounds(
         "Step with contact reports, 1,000 bodies piled (after 600 steps)", rounds * piledSets, kPiledSteps, turn,
         [&](int r) {
             if (r % rounds == 0)
             {
-                if (piled)
-                    reportedPairs += piled->kit->report.pairs, reportedPoints += piled->kit->report.points;
-                piled.reset();
+                tally();
                 piled = std::make_unique<Scenes>(0, r / rounds);
                 for (int i = 0; i < kSettleSteps; ++i)
                     for (const bench::Stepper& s : piled->Steppers())
@@ -562,8 +565,7 @@ int main(int argc, char** argv)
             }
             return piled->Steppers();
         }));
-    reportedPairs += piled->kit->report.pairs, reportedPoints += piled->kit->report.points;
-    piled.reset();
+    tally();
     std::printf("  (report read %zu pairs, %zu points)\n", reportedPairs, reportedPoints);
     {
         DigestReport digest;
