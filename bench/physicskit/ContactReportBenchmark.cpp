@@ -491,11 +491,18 @@ int main(int argc, char** argv)
                     {"raw Bullet reading its manifolds", [this] { reading->Step(); }},
                     {"kit without report", [this] { quiet->Step(); }}};
         }
+        // Lets the bodies come to lie in piles, untimed.
+        void Settle()
+        {
+            for (int i = 0; i < kSettleSteps; ++i)
+                for (const bench::Stepper& s : Steppers())
+                    s.step();
+        }
     };
     // --profile-threads: no timing; the four worlds step in turn for the falling steps, ten times
     // (layouts 1-10, or the one given), each on a thread of its own, so that a sampling profiler
-    // can tell their work apart by thread. --profile-threads=piled: 1,200 piled steps after settling
-    // (on the main thread).
+    // can tell their work apart by thread. --profile-threads=piled: 1,200 piled steps the same way,
+    // after settling on the main thread.
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--profile-threads", 17) == 0)
         {
@@ -518,9 +525,7 @@ int main(int argc, char** argv)
             if (std::strcmp(argv[i], "--profile-threads=piled") == 0)
             {
                 Scenes scenes(0, 0);
-                for (int k = 0; k < kSettleSteps; ++k)
-                    for (const bench::Stepper& s : scenes.Steppers())
-                        s.step();
+                scenes.Settle();
                 inTurn(scenes.Steppers(), 1200);
             }
             else
@@ -559,9 +564,7 @@ int main(int argc, char** argv)
             {
                 tally();
                 piled = std::make_unique<Scenes>(0, r / rounds);
-                for (int i = 0; i < kSettleSteps; ++i)
-                    for (const bench::Stepper& s : piled->Steppers())
-                        s.step();
+                piled->Settle();
             }
             return piled->Steppers();
         }));
