@@ -1,9 +1,12 @@
 // The playtest bot (Tests/Tools/Player/PlaytestBot.h) playing the game to its death, as a player would: 20
 // runs from 20 fixed clocks, each on a home past the first launch's crafting, through the player's own
 // start-up headless at 80 x 142 (the world and the bot's taps are the same at the playtests' aspect) on
-// virtual time. Prints each run's score and the median. Not a timing: how far the bot gets.
+// virtual time. Prints each run's score and death (the window of the level table, the piece kind the quavel
+// died below, its last contact), the deaths by window and piece kind, and the median. Not a timing: how far
+// the bot gets.
 //   ./build/default/bench_PlaytestBotRuns                 the 20 runs
 //   ./build/default/bench_PlaytestBotRuns --runs=5        the first 5 clocks
+//   ./build/default/bench_PlaytestBotRuns --help          its options, then the test framework's
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,21 +100,66 @@ protected:
     std::string m_GameData, m_Seed;
 };
 
+// The deaths counted by the level table's window, in the table's order, against the runs that reached the
+// window, each split by the piece kind the quavel died below.
+void PrintDeathTable(const std::vector<playtest::BotDeath>& deaths)
+{
+    std::vector<std::string> windows;
+    for (const playtest::BotDeath& death : deaths)
+        if (death.windows.size() > windows.size())
+            windows = death.windows;
+    for (const playtest::BotDeath& death : deaths)
+        if (std::find(windows.begin(), windows.end(), death.window) == windows.end())
+            windows.push_back(death.window);
+    auto order = [&](const std::string& window) {
+        return size_t(std::find(windows.begin(), windows.end(), window) - windows.begin());
+    };
+    std::printf("deaths by window and piece kind (of %zu runs):\n", deaths.size());
+    for (const std::string& window : windows)
+    {
+        int reached = 0, died = 0;
+        std::map<std::string, int> pieces;
+        for (const playtest::BotDeath& death : deaths)
+        {
+            reached += order(death.window) >= order(window);
+            if (death.window == window)
+            {
+                ++died;
+                ++pieces[death.piece];
+            }
+        }
+        std::string kinds;
+        for (const auto& [piece, count] : pieces)
+            kinds += (kinds.empty() ? "" : ", ") + piece + " " + std::to_string(count);
+        std::printf("  %-30s died %2d of %2d reaching it%s%s%s\n", window.c_str(), died, reached,
+                    kinds.empty() ? "" : "  (", kinds.c_str(), kinds.empty() ? "" : ")");
+    }
+}
+
 TEST_F(BotRuns, EachToItsDeath)
 {
     std::vector<int> scores;
+    std::vector<playtest::BotDeath> deaths;
     const size_t runs = std::min(g_Runs, kClocks.size());
     for (size_t i = 0; i < runs; ++i)
     {
         int exitCode = -1;
         const playtest::BotRun run = Play(kClocks[i], exitCode);
-        std::printf("bot run %2zu  clock %-24s  score %3d  %3d jumps  died at tick %d%s\n", i + 1, kClocks[i],
-                    run.score, run.taps, run.deathTick, exitCode == 0 ? "" : "  (the player failed)");
+        const playtest::BotDeath& death = run.death;
+        char tap[32] = "no tap";
+        if (death.tapAfterMove > -1.0f)
+            std::snprintf(tap, sizeof(tap), "tap %+.2f s", death.tapAfterMove);
+        std::printf("bot run %2zu  clock %-24s  score %3d  %3d jumps  died at tick %d (%.1f s) in %s below %s: %s, "
+                    "%s%s\n",
+                    i + 1, kClocks[i], run.score, run.taps, run.deathTick, death.seconds, death.window.c_str(),
+                    death.piece.c_str(), death.contact.c_str(), tap, exitCode == 0 ? "" : "  (the player failed)");
         std::fflush(stdout);
         EXPECT_EQ(exitCode, 0) << kClocks[i];
         EXPECT_GE(run.deathTick, 0) << kClocks[i] << ": no death within the frame budget";
         scores.push_back(run.score);
+        deaths.push_back(death);
     }
+    PrintDeathTable(deaths);
     std::vector<int> sorted = scores;
     std::sort(sorted.begin(), sorted.end());
     const size_t n = sorted.size();
@@ -126,8 +175,30 @@ TEST_F(BotRuns, EachToItsDeath)
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+        {
+            std::printf("Usage: %s [--runs=N] [test framework options]\n"
+                        "The playtest bot plays the game to its death from fixed clocks and prints each run's score,\n"
+                        "its death (window of the level table, piece kind, contact), the deaths by window and piece\n"
+                        "kind, and the median.\n"
+                        "  --runs=N   play the first N of the %zu clocks (1 to %zu; default %zu)\n\n",
+                        argv[0], kClocks.size(), kClocks.size(), kClocks.size());
+            break;
+        }
         if (std::strncmp(argv[i], "--runs=", 7) == 0)
-            g_Runs = size_t(std::max(0, std::atoi(argv[i] + 7)));
+        {
+            char* end = nullptr;
+            const long runs = std::strtol(argv[i] + 7, &end, 10);
+            if (end == argv[i] + 7 || *end != '\0' || runs < 1 || runs > long(kClocks.size()))
+            {
+                std::fprintf(stderr, "%s: --runs takes a whole number from 1 to %zu, not '%s'\n", argv[0],
+                             kClocks.size(), argv[i] + 7);
+                return 2;
+            }
+            g_Runs = size_t(runs);
+        }
+    }
     // Headless on Mesa's software renderer, as the tests draw, unless the caller chose otherwise.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);

@@ -37,12 +37,15 @@ inline ScriptedCommand HostControl(HostCommand command)
     return scripted;
 }
 
-// A piece as the bot predicts it: a slab turning about z and sliding, by the rule of its movement.
+// A piece as the bot predicts it: a slab turning about z and sliding, by the rule of its movement. A slab
+// hung from a hinge (a flap) turns about the hinge: its centre lies `armX` from the pivot along the turned
+// slab.
 struct PieceModel
 {
     enum Kind { Still, Slide, Turn } kind = Still;
     float x = 0, y = 0, halfWidth = 0, halfHeight = 0;
     float angle = 0;  // degrees about z
+    float pivotX = 0, pivotY = 0, armX = 0;
     // Sliding: the target, the speed, the rise after arriving (0: none) and its speed.
     float targetX = 0, targetY = 0, speed = 0, rise = 0, riseSpeed = 0;
     // Turning: the target angle and the speed in degrees per second.
@@ -82,7 +85,16 @@ struct PieceModel
         {
             const float diff = targetAngle - angle;
             angle += (diff > 0 ? 1.0f : diff < 0 ? -1.0f : 0.0f) * std::min(std::fabs(diff), speed * dt);
+            PlaceOnArm();
         }
+    }
+
+    // The slab's centre from the pivot and the turn.
+    void PlaceOnArm()
+    {
+        const float rad = angle * 3.14159265f / 180.0f;
+        x = pivotX + armX * std::cos(rad);
+        y = pivotY + armX * std::sin(rad);
     }
 
     // The slab's top at the column x, when it lies flat enough to stand on; -inf otherwise.
@@ -119,6 +131,17 @@ struct PieceModel
     }
 };
 
+// How a game ended, as the bot saw the game's state at the death.
+struct BotDeath
+{
+    float seconds = -1.0f;  // game time since the game proper began
+    std::string window;     // the level table's window open then
+    std::string piece;      // the prefab of the first piece the quavel had not landed on
+    std::string contact;    // the quavel's last touch other than standing on a top, or how it stood
+    float tapAfterMove = -1.0f;  // the last jump's tap, in seconds after that piece began to move; -1: none
+    std::vector<std::string> windows;  // the table's windows in their order, the last one's past-end after it
+};
+
 // What the bot saw of its run.
 struct BotRun
 {
@@ -130,6 +153,7 @@ struct BotRun
     bool quitPosted = false;
     bool tookSlowmo = false;  // slow motion ran in this game
     std::vector<std::string> trace;  // time scale and filter changes, as logged
+    BotDeath death;
 };
 
 class PlaytestBot
@@ -170,9 +194,14 @@ public:
         {
             m_Run.deathTick = m_Run.tick;
             m_Run.score = game::Scores::get_current();
-            Log("playtest bot: died with score " + std::to_string(m_Run.score));
+            m_Run.death = DescribeDeath();
+            Log("playtest bot: died with score " + std::to_string(m_Run.score) + " at " +
+                Number(m_Run.death.seconds) + " s in \"" + m_Run.death.window + "\" below " + m_Run.death.piece +
+                ", " + m_Run.death.contact);
             return false;
         }
+        if (game::IngameUI::get_isRunning())
+            WatchContacts(*avatar);
         // The head-start offer: a tap closes it at once.
         if (ui.waitForHeadStart)
         {
@@ -245,14 +274,24 @@ private:
     static PieceModel Model(game::Move& move, float now)
     {
         zx::Ref<api::Transform> transform = move.get_transform();
-        const api::Vector3 position = transform->get_position();
-        const api::Vector3 scale = transform->get_lossyScale();
+        // The slab is the piece's collider: on the moving object, or below it when that is a hinge.
+        zx::Ref<api::BoxCollider> box = move.GetComponentInChildren<api::BoxCollider>();
+        zx::Ref<api::Transform> slab = box ? box->get_transform() : transform;
+        const api::Vector3 position = slab->get_position();
+        const api::Vector3 scale = slab->get_lossyScale();
         PieceModel model;
         model.x = position.x;
         model.y = position.y;
         model.halfWidth = std::fabs(scale.x) * 0.5f;
         model.halfHeight = std::fabs(scale.y) * 0.5f;
         model.angle = transform->get_rotation().get_eulerAngles().z;
+        if (slab != transform)
+        {
+            const api::Vector3 pivot = transform->get_position();
+            model.pivotX = pivot.x;
+            model.pivotY = pivot.y;
+            model.armX = slab->get_localPosition().x;
+        }
         if (auto* linear = dynamic_cast<game::LinearMove*>(&move))
         {
             model.kind = PieceModel::Slide;
@@ -271,6 +310,8 @@ private:
             model.targetAngle = angular->targetAngle;
             model.speed = angular->currentSpeed > 0 ? angular->currentSpeed : angular->speed;
             model.startsIn = std::max(0.0f, angular->time - now);
+            if (slab != transform)
+                model.PlaceOnArm();
         }
         return model;
     }
@@ -385,7 +426,139 @@ private:
             return false;
         m_OkFrames = 0;
         ++m_Run.taps;
+        m_LastJumpTime = api::Time::get_time();
         return Tap();
+    }
+
+    // ---- What the death is put down to ----
+
+    // The prefab an instance was made from: its name without the clone's mark.
+    static std::string PrefabName(api::GameObject& instance)
+    {
+        std::string name = zx::ToUtf8(instance.get_name());
+        const std::string mark = "(Clone)";
+        if (name.size() >= mark.size() && name.compare(name.size() - mark.size(), mark.size(), mark) == 0)
+            name.erase(name.size() - mark.size());
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        return name;
+    }
+
+    // Where a soft-body point of radius r touches a slab: "top", "underside", "side", or "" for no touch.
+    static const char* Touch(const PieceModel& slab, float px, float py, float r)
+    {
+        const float rad = -slab.angle * 3.14159265f / 180.0f;
+        const float c = std::cos(rad), s = std::sin(rad);
+        const float lx = (px - slab.x) * c - (py - slab.y) * s, ly = (px - slab.x) * s + (py - slab.y) * c;
+        const float reach = r + 0.05f;
+        if (std::fabs(lx) > slab.halfWidth + reach || std::fabs(ly) > slab.halfHeight + reach)
+            return "";
+        if (std::fabs(lx) <= slab.halfWidth)
+            return ly > 0 ? "top" : "underside";
+        return "side";
+    }
+
+    // Each running frame: the quavel's touches of the pieces, by its points against the slabs, and whether a
+    // point strays past the fall-off limit.
+    void WatchContacts(game::Avatar& avatar)
+    {
+        zx::Ref<game::Generator::Objects> generated = game::Generator::This->generated;
+        game::QuavelMesh& mesh = *avatar.mesh;
+        const float now = api::Time::get_time();
+        for (zx::Ref<game::ReferencePoint> point : *mesh.get_ReferencePoints())
+        {
+            if (point->get_IsDummy())
+                continue;
+            const api::Vector3 at = point->get_GameObject()->get_transform()->get_position();
+            if (std::fabs(at.x - avatar.startPos.x) > avatar.autoDeathOffset && m_StrayTime < 0)
+                m_StrayTime = now;
+            for (int32_t i = 0; i < generated->Count(); ++i)
+            {
+                zx::Ref<api::GameObject> instance = (*generated)[i];
+                if (!instance)
+                    continue;
+                zx::Ref<zx::Array<zx::Ref<game::Move>>> moves = instance->GetComponentsInChildren<game::Move>();
+                for (int32_t m = 0; m < moves->GetLength(); ++m)
+                {
+                    const std::string touch = Touch(Model(*(*moves)[m], now), at.x, at.y, point->get_Radius());
+                    if (touch.empty())
+                        continue;
+                    const std::string what = touch + " of " + PrefabName(*instance);
+                    if (touch == "top")
+                        m_StoodOn = PrefabName(*instance);
+                    else
+                    {
+                        m_LastTouch = what;
+                        m_LastTouchTime = now;
+                    }
+                }
+            }
+        }
+    }
+
+    // The window of the level table whose time it is: the last enabled level begun with a window of its own.
+    // Past the last window's end its level stays on, which the name says.
+    static std::string OpenWindow(float now)
+    {
+        zx::Ref<game::Generator::Levels> levels = game::Generator::This->difficulty;
+        std::string open = "(none)";
+        float ends = 0.0f;
+        for (int32_t i = 0; levels && i < levels->GetLength(); ++i)
+        {
+            const game::Generator::DifficultyLevel& level = *(*levels)[i];
+            if (level.enabled && level.duration > 0 && level.time <= now)
+            {
+                open = zx::ToUtf8(level.name);
+                ends = level.time + level.duration;
+            }
+        }
+        return open != "(none)" && now >= ends ? open + " (past its window)" : open;
+    }
+
+    BotDeath DescribeDeath() const
+    {
+        BotDeath death;
+        const float now = api::Time::get_time();
+        death.seconds = now - game::IngameUI::get_startedTime();
+        death.window = OpenWindow(now);
+        zx::Ref<game::Generator::Levels> levels = game::Generator::This->difficulty;
+        for (int32_t i = 0; levels && i < levels->GetLength(); ++i)
+            if ((*levels)[i]->enabled && (*levels)[i]->duration > 0)
+                death.windows.push_back(zx::ToUtf8((*levels)[i]->name));
+        if (!death.windows.empty())
+            death.windows.push_back(death.windows.back() + " (past its window)");
+        death.piece = "(none)";
+        zx::Ref<game::Generator::Objects> generated = game::Generator::This->generated;
+        for (int32_t i = 0; i < generated->Count() && death.piece == "(none)"; ++i)
+        {
+            zx::Ref<api::GameObject> instance = (*generated)[i];
+            if (!instance)
+                continue;
+            zx::Ref<zx::Array<zx::Ref<game::Move>>> moves = instance->GetComponentsInChildren<game::Move>();
+            for (int32_t m = 0; m < moves->GetLength(); ++m)
+            {
+                game::Move& move = *(*moves)[m];
+                if (!move.main || move.touched)
+                    continue;
+                death.piece = PrefabName(*instance);
+                float began = -1.0f;
+                if (auto* linear = dynamic_cast<game::LinearMove*>(&move))
+                    began = linear->time;
+                else if (auto* angular = dynamic_cast<game::AngularMove*>(&move))
+                    began = angular->time;
+                if (began >= 0 && m_LastJumpTime >= began - 2.0f)
+                    death.tapAfterMove = m_LastJumpTime - began;
+                break;
+            }
+        }
+        // A touch of a side or an underside in the last three seconds is what stopped the quavel.
+        if (m_StrayTime >= 0 && (m_LastTouchTime < 0 || m_StrayTime >= m_LastTouchTime))
+            death.contact = "pushed off the column";
+        else if (m_LastTouchTime >= 0 && now - m_LastTouchTime < 3.0f)
+            death.contact = m_LastTouch;
+        else
+            death.contact = m_StoodOn.empty() ? "no touch" : "stood on " + m_StoodOn;
+        return death;
     }
 
     // Slow motion as the log shows it: the time scale and the music's low-pass filters each time they hold
@@ -428,6 +601,9 @@ private:
     int m_LastTap = -1000;
     int m_OkFrames = 0;
     int m_TapAfter = 0;
+    float m_LastJumpTime = -1.0f;
+    std::string m_StoodOn, m_LastTouch;
+    float m_LastTouchTime = -1.0f, m_StrayTime = -1.0f;
     std::string m_LastState, m_LoggedState;
     BotRun m_Run;
 };

@@ -360,8 +360,9 @@ const PieceShape kPieces[] = {
     {"Double Sliders Rise", PieceShape::DoubleSlide, 1, 1.2f, 3.0f, 1.5f, nullptr},
     {"Narrow Fast Left", PieceShape::Slide, -1, 1.2f, 6.0f, 0, nullptr},
     {"Narrow Fast Right", PieceShape::Slide, 1, 1.2f, 6.0f, 0, nullptr},
-    {"Flap Left", PieceShape::Flap, -1, 2.2f, 90.0f, 0, nullptr},
-    {"Flap Right", PieceShape::Flap, 1, 2.2f, 90.0f, 0, nullptr},
+    // Short enough to hang clear of the piece below; up in a third of a second, under a quavel in the air.
+    {"Flap Left", PieceShape::Flap, -1, 1.5f, 300.0f, 0, nullptr},
+    {"Flap Right", PieceShape::Flap, 1, 1.5f, 300.0f, 0, nullptr},
     // Never straight after a right slider: two pieces from opposite sides in a row look like one.
     {"Slider Left Late", PieceShape::Slide, -1, 2.0f, 4.0f, 0, "Slider Right"},
     // The warm-up's and the breathers' pieces: wide and slow.
@@ -430,13 +431,22 @@ std::vector<Transform*> PiecePrefabs(DataFileBuilder& builder, const PieceScript
             break;
         }
         case PieceShape::Flap: {
-            Transform* piece = AddPiece(builder, *root, "Piece", Vector3f(0, 0, 0), shape.width, false, true, scripts, look);
-            piece->SetLocalRotationOnCompareWithoutNotification(
-                EulerToQuaternion(Vector3f(0, 0, 70.0f * shape.side) * kDeg2Rad));
-            if (auto* move = PieceMove<game::AngularMove>(builder, *piece, *scripts.angular, true))
+            // The flap hangs from a hinge at its outer end, beside the column, and swings up into it, flat
+            // under a quavel that has jumped: turning about a point of the column instead, the slab stood
+            // across the quavel's way at every angle. Hanging, it is clear of the quavel standing below and of
+            // the piece under it, risen or not (the flaps' layer meets the quavel's points only).
+            Transform* hinge = recipe::AddGameObject(builder, kShared, "Hinge", root);
+            hinge->SetLocalPositionOnCompareWithoutNotification(Vector3f(shape.side * shape.width * 0.5f, 0, 0));
+            hinge->SetLocalRotationOnCompareWithoutNotification(
+                EulerToQuaternion(Vector3f(0, 0, 90.0f * shape.side) * kDeg2Rad));
+            Transform* piece = AddPiece(builder, *hinge, "Piece", Vector3f(-shape.side * shape.width * 0.5f, 0, 0),
+                                        shape.width, false, true, scripts, look);
+            piece->GetGameObject().SetLayer(kGameFlapLayer);
+            if (auto* move = PieceMove<game::AngularMove>(builder, *hinge, *scripts.angular, true))
             {
                 move->speed = shape.speed;
-                move->targetAngle = 0.0f;
+                // Up the short way: the left flap hangs at 270 degrees, so it turns on to 360.
+                move->targetAngle = shape.side < 0 ? 360.0f : 0.0f;
                 move->doneAngle = 5.0f;
             }
             break;
@@ -452,6 +462,16 @@ Transform* FindPiece(const std::vector<Transform*>& prefabs, const char* name)
         if (prefab->GetGameObject().GetName() == std::string(name))
             return prefab;
     return nullptr;
+}
+
+// Flaps wait a second before they swing up: the piece below them is still arriving when they are placed,
+// and the quavel must stand on it, ready to jump, when the flap starts.
+zx::Ref<game::Generator::Set> FlapSet(std::vector<Transform*> flaps)
+{
+    zx::Ref<game::Generator::Set> set = gr::GeneratorSet("Flaps", std::move(flaps), false, 1, 2);
+    set->minDelay = 1.0f;
+    set->maxDelay = 1.2f;
+    return set;
 }
 
 // The level table: windows of 15 to 40 seconds at rising priorities, from slow wide sliders to fast sliders,
@@ -472,13 +492,14 @@ zx::Ref<game::Generator::Levels> LevelTable(const std::vector<Transform*>& p)
                                        gr::GeneratorSet("Sliders", {piece("Slider Left"), piece("Slider Right")}, false, 2, 3)});
     (*levels)[3] = gr::GeneratorLevel("Doubles", 30.0f,
                                       {gr::GeneratorSet("Doubles", {piece("Double Sliders"), piece("Double Sliders Rise")}, false, 1, 3),
-                                       gr::GeneratorSet("Flaps", {piece("Flap Left"), piece("Flap Right")}, false, 1, 2)});
+                                       FlapSet({piece("Flap Left"), piece("Flap Right")})});
     (*levels)[4] = gr::GeneratorLevel("Fast", 35.0f,
                                       {gr::GeneratorSet("Fast", {piece("Narrow Fast Left"), piece("Narrow Fast Right")}, false, 2, 4),
                                        gr::GeneratorSet("Rises", {piece("Slider Left Rise"), piece("Slider Right Rise")}, false, 1, 2)});
     (*levels)[5] = gr::GeneratorLevel("Everything", 40.0f,
-                                      {gr::GeneratorSet("Mix", {piece("Narrow Fast Left"), piece("Flap Right"), piece("Double Sliders"),
-                                                                piece("Slider Right Rise"), piece("Slider Left Late")}, false, 3, 6)});
+                                      {gr::GeneratorSet("Mix", {piece("Narrow Fast Left"), piece("Double Sliders"),
+                                                                piece("Slider Right Rise"), piece("Slider Left Late")}, false, 3, 6),
+                                       FlapSet({piece("Flap Right")})});
     for (int32_t i = 0; i < levels->GetLength(); ++i)
     {
         (*levels)[i]->priority = i;
@@ -910,7 +931,8 @@ void DescribeSettings()
 {
     // The tag tables are the process's: a second build in one process finds the layers there already.
     for (const auto& [layer, name] : {std::make_pair(kGameBlobLayer, "Blob"), std::make_pair(kGameHitLayer, "HitCollider"),
-                                      std::make_pair(kGameShareOverlayLayer, "ShareOverlay")})
+                                      std::make_pair(kGameShareOverlayLayer, "ShareOverlay"),
+                                      std::make_pair(kGameFlapLayer, "Flap")})
         if (StringToLayer(name) != layer)
             RegisterLayer(layer, name);
     if (PlayerSettings* player = FindManager<PlayerSettings>())
@@ -928,7 +950,11 @@ void DescribeSettings()
         physics->SetGravity(Vector3f(0, -20, 0));
         // The showroom's hit boxes are for taps only.
         for (int layer = 0; layer < 32; ++layer)
+        {
             physics->SetIgnoreLayerCollision(kGameHitLayer, layer, true);
+            if (layer != kGameBlobLayer)
+                physics->SetIgnoreLayerCollision(kGameFlapLayer, layer, true);
+        }
     }
     if (InputManager* input = FindManager<InputManager>())
     {

@@ -15,6 +15,8 @@ class DataFileBuilder;
 const int kGameBlobLayer = 8;
 const int kGameHitLayer = 9;
 const int kGameShareOverlayLayer = 10;
+// The flaps: they meet the quavel only, so that one swinging up passes through the piece below it.
+const int kGameFlapLayer = 11;
 // The share capture's size.
 const int kGameCaptureWidth = 320;
 const int kGameCaptureHeight = 480;
