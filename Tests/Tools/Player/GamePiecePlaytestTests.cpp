@@ -2,7 +2,7 @@
 // (velto-data game), headless on virtual time, from a home past the first launch's crafting. Before the game
 // proper begins the generator's table is swapped for one window of one set holding only that kind, every rise
 // kept, and the playtest bot taps as a player would: it lands on ten of them in a row. A kind no tap timing
-// passes leaves the bot under its first one.
+// passes leaves the bot under its first one; a flap swings up the short way.
 #include "Tests/Tools/Player/PlayerHostFixture.h"
 
 #include <algorithm>
@@ -35,6 +35,7 @@ struct Column
     std::string kind;
     bool swapped = false;
     std::set<std::string> tableKinds;  // the kinds the game's own table held
+    float widestTurn = 0.0f;           // degrees, of the turning pieces placed
 };
 
 class GamePiecePlaytestTest : public PlayerHostFixture, public testing::WithParamInterface<const char*>
@@ -127,6 +128,11 @@ protected:
         if (s_BehaviourUpdate)
             s_BehaviourUpdate();
         SwapTable();
+        if (game::Generator* generator = game::Generator::This.Get(); generator && generator->generated)
+            for (int32_t i = 0; i < generator->generated->Count(); ++i)
+                if (zx::Ref<api::GameObject> instance = (*generator->generated)[i])
+                    for (zx::Ref<game::AngularMove> turn : *instance->GetComponentsInChildren<game::AngularMove>())
+                        Only().widestTurn = std::max(Only().widestTurn, turn->initialDistance);
         if (playtest::PlaytestBot* bot = Bot())
             bot->Step();
     }
@@ -169,6 +175,8 @@ TEST_P(GamePiecePlaytestTest, TheBotLandsOnTenOfTheKindInARow)
                                   << run.death.piece << ", " << run.death.contact << ", tap "
                                   << run.death.tapAfterMove << " s after it began to move";
     EXPECT_LT(run.deathTick, 0) << GetParam();
+    // A flap swings up the short way, a quarter turn.
+    EXPECT_LE(Only().widestTurn, 90.5f) << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, GamePiecePlaytestTest, testing::ValuesIn(kKinds),
