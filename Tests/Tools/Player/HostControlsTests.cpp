@@ -70,7 +70,8 @@ TEST(HostControls, TheHelpAndTheReadmeNameEveryCommandTheParserReads)
     {
         parsed.insert(word);
         verbs.insert(word);
-        EXPECT_NE(usage.find(" " + word + (word == "memory-warning" ? "\n" : ",")), std::string::npos) << word;
+        EXPECT_TRUE(usage.find(" " + word + ",") != std::string::npos || usage.find(" " + word + "\n") != std::string::npos)
+            << word;
     }
     for (const ScriptCommandForm& form : ScriptCommandForms())
     {
