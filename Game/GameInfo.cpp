@@ -1,6 +1,7 @@
 // The save table and its file.
 #include "Game/GameInfo.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Platform/Zentrix/Array.h"
@@ -31,7 +32,8 @@ zx::Ref<zx::String> WithSuffix(const zx::Ref<zx::String>& file, const char* suff
     return zx::String::Concat(file, zx::Str(suffix));
 }
 
-// The keys the game reads, with the kind each holds; a key of another kind would throw at every read.
+// The keys the game reads, with the kind each holds (a key of another kind would throw at every read) and
+// the values it may take (a negative coin count would reach the screen as it is).
 enum class ValueKind
 {
     Int,
@@ -39,25 +41,34 @@ enum class ValueKind
     Float,
     Strings,
 };
+enum class ValueRange
+{
+    Any,
+    NotNegative,
+    // An index into the owned skins ("avlsk"), or 0 while none is owned.
+    OwnedSkin,
+};
 struct SavedKey
 {
     const char* key;
     ValueKind kind;
+    ValueRange range;
 };
+// The owned skins come before the index into them, so that the index is checked against the list that stays.
 const SavedKey kSavedKeys[] = {
-    {"clkt", ValueKind::Int},
-    {"rklm", ValueKind::Bool},
-    {"highscore", ValueKind::Int},
-    {"skin", ValueKind::Int},
-    {"avlsk", ValueKind::Strings},
-    {"mute_sounds", ValueKind::Bool},
-    {"mute_music", ValueKind::Bool},
-    {"qudelay", ValueKind::Int},
-    {"anlt_rc", ValueKind::Int},
-    {"anlt_rc_per_rg", ValueKind::Int},
-    {"anlt_avrg_scr", ValueKind::Float},
-    {"anlt_devicereported", ValueKind::Bool},
-    {"anlt_firsttimetrytocraft", ValueKind::Bool},
+    {"clkt", ValueKind::Int, ValueRange::NotNegative},
+    {"rklm", ValueKind::Bool, ValueRange::Any},
+    {"highscore", ValueKind::Int, ValueRange::NotNegative},
+    {"avlsk", ValueKind::Strings, ValueRange::Any},
+    {"skin", ValueKind::Int, ValueRange::OwnedSkin},
+    {"mute_sounds", ValueKind::Bool, ValueRange::Any},
+    {"mute_music", ValueKind::Bool, ValueRange::Any},
+    {"qudelay", ValueKind::Int, ValueRange::NotNegative},
+    {"anlt_rc", ValueKind::Int, ValueRange::NotNegative},
+    {"anlt_rc_per_rg", ValueKind::Int, ValueRange::NotNegative},
+    {"anlt_avrg_scr", ValueKind::Float, ValueRange::NotNegative},
+    {"anlt_devicereported", ValueKind::Bool, ValueRange::Any},
+    {"anlt_firsttimetrytocraft", ValueKind::Bool, ValueRange::Any},
 };
 
 zx::Class* ClassOfKind(ValueKind kind)
@@ -80,6 +91,46 @@ bool HoldsKind(const zx::Ref<zx::Object>& value, ValueKind kind)
 std::string KindName(const zx::Ref<zx::Object>& value)
 {
     return value.IsNull() ? std::string("null") : value->GetClass()->FullName();
+}
+
+// How many skins `table` owns (0 without a list of them).
+int32_t OwnedSkins(const zx::Ref<zx::Hashtable>& table)
+{
+    const zx::Ref<zx::Object> owned = table->Get(zx::Str("avlsk"));
+    if (!HoldsKind(owned, ValueKind::Strings))
+        return 0;
+    return static_cast<zx::Array<zx::Ref<zx::String>>*>(owned.GetObject())->GetLength();
+}
+
+// Empty when `value`, of the key's kind, lies in its range; else why not, for the log.
+std::string OutOfRange(const SavedKey& known, const zx::Ref<zx::Object>& value, const zx::Ref<zx::Hashtable>& table)
+{
+    if (known.range == ValueRange::Any)
+        return std::string();
+    if (known.kind == ValueKind::Float)
+    {
+        const float f = zx::Unbox<float>(value);
+        if (!std::isfinite(f))
+            return "holds " + std::to_string(f) + ", not a finite number";
+        return f >= 0.0f ? std::string() : "holds " + std::to_string(f) + ", less than 0";
+    }
+    const int32_t n = zx::Unbox<int32_t>(value);
+    if (known.range == ValueRange::NotNegative)
+        return n >= 0 ? std::string() : "holds " + std::to_string(n) + ", less than 0";
+    const int32_t owned = OwnedSkins(table);
+    if (n < 0)
+        return "holds " + std::to_string(n) + ", less than 0";
+    if (n < (owned > 0 ? owned : 1))
+        return std::string();
+    return "holds " + std::to_string(n) + ", past the " + std::to_string(owned) + " owned skins";
+}
+
+// Empty when `value` is of the key's kind and in its range; else why not.
+std::string Unusable(const SavedKey& known, const zx::Ref<zx::Object>& value, const zx::Ref<zx::Hashtable>& table)
+{
+    if (!HoldsKind(value, known.kind))
+        return "holds " + KindName(value) + ", not " + ClassOfKind(known.kind)->FullName();
+    return OutOfRange(known, value, table);
 }
 } // namespace
 
@@ -132,7 +183,9 @@ zx::Ref<zx::Array<zx::Ref<zx::String>>> GameInfo::GetStrings(zx::Ref<zx::String>
     return zx::Ref<zx::Array<zx::Ref<zx::String>>>(static_cast<zx::Array<zx::Ref<zx::String>>*>(value.GetObject()));
 }
 
-void GameInfo::Save()
+void GameInfo::Save() { Write(true); }
+
+void GameInfo::Write(bool keepPrevious)
 {
     const zx::Ref<zx::String> temporary = WithSuffix(path, ".tmp");
     zx::Ref<zx::FileStream> stream = zx::New<zx::FileStream>(temporary, zx::FileMode::Create);
@@ -158,7 +211,7 @@ void GameInfo::Save()
         return;
     // The old file gets its second name first: the rename then swaps the new one in at once, and there is
     // never a moment without a whole file under one of the two names.
-    if (zx::FileStatics::Exists(path))
+    if (keepPrevious && zx::FileStatics::Exists(path))
         zx::FileStatics::CreateHardLink(path, WithSuffix(path, ".bak"));
     if (!GoOn(SaveStep::Linked, temporary))
         return;
@@ -185,20 +238,25 @@ zx::Ref<zx::Hashtable> GameInfo::ReadFile(const zx::Ref<zx::String>& file, std::
     }
 }
 
-void GameInfo::MoveAside(const zx::Ref<zx::String>& file)
+void GameInfo::MoveAside(const zx::Ref<zx::String>& file, bool keepInPlace)
 {
-    // An earlier unreadable file keeps its name: each one gets the next free number.
+    // An earlier damaged file keeps its name: each one gets the next free number.
     zx::Ref<zx::String> target = WithSuffix(file, ".corrupt");
     for (int i = 1; zx::FileStatics::Exists(target) && i < 100; ++i)
         target = WithSuffix(file, (".corrupt." + std::to_string(i)).c_str());
     try
     {
-        zx::FileStatics::Delete(target);
-        zx::FileStatics::Move(file, target);
+        if (keepInPlace)
+            zx::FileStatics::CreateHardLink(file, target);
+        else
+        {
+            zx::FileStatics::Delete(target);
+            zx::FileStatics::Move(file, target);
+        }
     }
     catch (const zx::ScriptException& e)
     {
-        api::Debug::LogError(zx::Str("gameinfo.dat: could not move the unreadable file aside: " + e.Message()));
+        api::Debug::LogError(zx::Str("gameinfo.dat: could not keep the damaged file aside: " + e.Message()));
     }
 }
 
@@ -216,11 +274,12 @@ void GameInfo::Load()
     if (!read.IsNull())
     {
         table = read;
-        CheckKinds(true);
+        if (CheckValues(true))
+            WriteBackRepaired();
         return;
     }
     api::Debug::LogError(zx::Str("gameinfo.dat: " + error));
-    MoveAside(path);
+    MoveAside(path, false);
     if (!LoadBackup("gameinfo.dat is unreadable"))
         table = zx::New<zx::Hashtable>();
 }
@@ -239,7 +298,7 @@ bool GameInfo::LoadBackup(const char* why)
     }
     api::Debug::LogWarning(zx::Str(std::string(why) + "; loaded the previous save from gameinfo.dat.bak"));
     table = read;
-    CheckKinds(false);
+    CheckValues(false);
     // Written back at once: the next save would otherwise make a first-launch table the backup.
     try
     {
@@ -252,21 +311,37 @@ bool GameInfo::LoadBackup(const char* why)
     return true;
 }
 
-void GameInfo::CheckKinds(bool backupMayHelp)
+void GameInfo::WriteBackRepaired()
+{
+    // The damaged file must not become the backup: the next save would link it over the good one, and a
+    // later damaged file would then fall back on it. It is kept aside, and the backup stays as it is.
+    MoveAside(path, true);
+    try
+    {
+        Write(false);
+    }
+    catch (const zx::ScriptException& e)
+    {
+        api::Debug::LogError(zx::Str("gameinfo.dat: could not write back the repaired save: " + e.Message()));
+    }
+}
+
+bool GameInfo::CheckValues(bool backupMayHelp)
 {
     zx::Ref<zx::Hashtable> backup;
     bool backupRead = !backupMayHelp;
+    bool changed = false;
     for (const SavedKey& known : kSavedKeys)
     {
         const zx::Ref<zx::String> key = zx::Str(known.key);
         if (!table->ContainsKey(key))
             continue;
-        const zx::Ref<zx::Object> value = table->Get(key);
-        if (HoldsKind(value, known.kind))
+        const std::string why = Unusable(known, table->Get(key), table);
+        if (why.empty())
             continue;
-        std::string message = std::string("gameinfo.dat: \"") + known.key + "\" holds " + KindName(value) + ", not " +
-                              ClassOfKind(known.kind)->FullName();
-        // The previous save may still hold the right kind; it is only read when a key needs it.
+        changed = true;
+        const std::string message = std::string("gameinfo.dat: \"") + known.key + "\" " + why;
+        // The previous save may still hold a usable value; it is only read when a key needs it.
         if (!backupRead)
         {
             backupRead = true;
@@ -275,7 +350,7 @@ void GameInfo::CheckKinds(bool backupMayHelp)
             if (zx::FileStatics::Exists(file))
                 backup = ReadFile(file, error);
         }
-        if (!backup.IsNull() && HoldsKind(backup->Get(key), known.kind))
+        if (!backup.IsNull() && backup->ContainsKey(key) && Unusable(known, backup->Get(key), table).empty())
         {
             table->Set(key, backup->Get(key));
             api::Debug::LogError(zx::Str(message + "; took the value of gameinfo.dat.bak"));
@@ -286,6 +361,7 @@ void GameInfo::CheckKinds(bool backupMayHelp)
             api::Debug::LogError(zx::Str(message + "; read as absent"));
         }
     }
+    return changed;
 }
 
 } // namespace game

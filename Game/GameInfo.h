@@ -61,11 +61,17 @@ public:
 private:
     // The table of one file, or null with `error` set.
     zx::Ref<zx::Hashtable> ReadFile(const zx::Ref<zx::String>& file, std::string& error);
-    void MoveAside(const zx::Ref<zx::String>& file);
+    // Saves; `keepPrevious` false leaves the backup as it is instead of making the current file the backup.
+    void Write(bool keepPrevious);
+    // Gives a damaged file the next free ".corrupt" name: moved, or linked when `keepInPlace`.
+    void MoveAside(const zx::Ref<zx::String>& file, bool keepInPlace);
     // Loads the backup in place of the file (logged as `why`) and writes it back; false when it is unreadable.
     bool LoadBackup(const char* why);
-    // Drops each known key of another kind, or, when `backupMayHelp`, takes the backup's value of the right kind.
-    void CheckKinds(bool backupMayHelp);
+    // Drops each known key of another kind or out of its range, or, when `backupMayHelp`, takes the backup's
+    // usable value; true when it changed the table.
+    bool CheckValues(bool backupMayHelp);
+    // Writes a table CheckValues changed back over the file, keeping the backup.
+    void WriteBackRepaired();
 };
 
 } // namespace game

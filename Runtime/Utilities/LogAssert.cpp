@@ -1,6 +1,8 @@
 // The logging call: classify by mode, run the hooks, print one console entry.
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -85,6 +87,13 @@ void AddCleanLogHandler(CleanLogHandlerFunc func)
     if (!s_CleanHandlers)
         s_CleanHandlers = new std::vector<CleanLogHandlerFunc>();
     s_CleanHandlers->push_back(func);
+}
+
+void RemoveCleanLogHandler(CleanLogHandlerFunc func)
+{
+    std::lock_guard<std::mutex> lock(s_CleanHandlersLock);
+    if (s_CleanHandlers)
+        s_CleanHandlers->erase(std::remove(s_CleanHandlers->begin(), s_CleanHandlers->end(), func), s_CleanHandlers->end());
 }
 
 void CleanLogHandler(LogType type, const char* format, ...)

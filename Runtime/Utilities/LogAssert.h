@@ -62,6 +62,8 @@ void RegisterLogPreprocessor(LogPreprocessor func);
 void RegisterLogCallback(LogCallback func, bool threadSafe);
 void SetLogEntryHandler(LogEntryHandler func);
 void AddCleanLogHandler(CleanLogHandlerFunc func);
+// Removes each registration of `func`.
+void RemoveCleanLogHandler(CleanLogHandlerFunc func);
 void CleanLogHandler(LogType type, const char* format, ...);
 void ReleaseLogHandlers();
 // Redirects the default console output (standard output when null); tests capture through it.

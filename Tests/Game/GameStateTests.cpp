@@ -4,6 +4,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -293,19 +295,22 @@ TEST_F(GameStateTest, ARecoveredSaveOutlastsTheLaunchesAfterIt)
 }
 
 // A readable file whose known keys hold other kinds: each is logged once by name and read as absent, or takes
-// the backup's value of the right kind; the other keys, unknown ones included, load as they were.
+// the backup's value of the right kind; the other keys, unknown ones included, load as they were. The repaired
+// table is the file at once (the next launch logs nothing), the backup stays and the damaged file is kept aside.
 TEST_F(GameStateTest, AKnownKeyOfAnotherKindIsLoggedOnceAndReadAsAbsentOrFromTheBackup)
 {
     Ref<game::GameInfo> info = NewInfo();
     info->SetInt(Str("highscore"), 30);
     info->Save();
+    const std::vector<uint8_t> backup = ReadWholeFile(SavePath());
     info->SetBool(Str("clkt"), true);
     info->SetFloat(Str("highscore"), 87.0f);
     info->SetInt(Str("avlsk"), 4);
     info->SetInt(Str("rklm"), 1);
     info->SetBool(Str("unknown"), true);
-    info->SetInt(Str("skin"), 2);
+    info->SetInt(Str("skin"), 0);
     info->Save();
+    const std::vector<uint8_t> damaged = ReadWholeFile(SavePath());
 
     LogCapture log;
     Ref<game::GameInfo> loaded = NewInfo();
@@ -321,8 +326,134 @@ TEST_F(GameStateTest, AKnownKeyOfAnotherKindIsLoggedOnceAndReadAsAbsentOrFromThe
     EXPECT_EQ(loaded->GetInt(Str("clkt")), 0);
     EXPECT_EQ(loaded->GetInt(Str("highscore")), 30);
     EXPECT_EQ(loaded->GetBool(Str("rklm")), false);
-    EXPECT_EQ(loaded->GetInt(Str("skin")), 2);
+    EXPECT_EQ(loaded->GetInt(Str("skin")), 0);
     EXPECT_TRUE(loaded->GetBool(Str("unknown")));
+
+    EXPECT_EQ(ReadWholeFile(SavePath(".bak")), backup);
+    EXPECT_EQ(ReadWholeFile(SavePath(".corrupt")), damaged);
+    log.Clear();
+    Ref<game::GameInfo> next = NewInfo();
+    next->Load();
+    EXPECT_EQ(log.Count(), 0u) << log.All();
+    EXPECT_EQ(next->GetInt(Str("highscore")), 30);
+    EXPECT_TRUE(next->GetBool(Str("unknown")));
+}
+
+// A wrongly typed coin count beside a good backup (777 coins, best 87), over three launches that save only at
+// the third's death, then a cut file: the launch after it still finds 777 and 87 in the backup. Were the first
+// launch's repair kept in memory only, the third's save would have made the damaged file the backup.
+TEST_F(GameStateTest, ARepairedKeyOutlastsTheLaunchesAfterItAndACutFileLater)
+{
+    Ref<game::GameInfo> info = NewInfo();
+    info->SetInt(Str("clkt"), 777);
+    info->SetInt(Str("highscore"), 87);
+    info->Save();
+    info->SetBool(Str("clkt"), true);
+    info->Save();
+
+    LogCapture log;
+    for (int launch = 1; launch <= 3; ++launch)
+    {
+        Ref<game::GameInfo> loaded = NewInfo();
+        loaded->Load();
+        EXPECT_EQ(loaded->GetInt(Str("clkt")), 777) << launch;
+        EXPECT_EQ(loaded->GetInt(Str("highscore")), 87) << launch;
+        if (launch == 3)
+        {
+            loaded->SetInt(Str("anlt_rc"), 1);
+            loaded->Save();
+        }
+    }
+    EXPECT_EQ(log.CountContaining("took the value of gameinfo.dat.bak"), 1u) << log.All();
+
+    std::vector<uint8_t> cut = ReadWholeFile(SavePath());
+    cut.resize(100);
+    WriteWholeFile(SavePath(), cut);
+    Ref<game::GameInfo> after = NewInfo();
+    after->Load();
+    EXPECT_TRUE(log.Contains("loaded the previous save from gameinfo.dat.bak")) << log.All();
+    EXPECT_EQ(after->GetInt(Str("clkt")), 777);
+    EXPECT_EQ(after->GetInt(Str("highscore")), 87);
+}
+
+// Values of the right kind outside their range are logged by key and value and read as absent, or take the
+// backup's value when that one is in range (a skin index against the owned list that stays); the file is
+// written back repaired.
+TEST_F(GameStateTest, AValueOutOfItsRangeIsReadAsAbsentOrFromTheBackup)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        std::function<void(game::GameInfo&)> damage;
+        std::function<void(game::GameInfo&)> backup; // null: no backup
+        const char* logged;
+        std::function<void(game::GameInfo&)> expect;
+    };
+    const auto none = std::function<void(game::GameInfo&)>();
+    const Case cases[] = {
+        {"negative coins", [](game::GameInfo& i) { i.SetInt(Str("clkt"), -5); }, none,
+         "\"clkt\" holds -5, less than 0; read as absent",
+         [](game::GameInfo& i) { EXPECT_FALSE(i.Contains(Str("clkt"))); }},
+        {"negative coins, backup", [](game::GameInfo& i) { i.SetInt(Str("clkt"), -5); },
+         [](game::GameInfo& i) { i.SetInt(Str("clkt"), 777); }, "\"clkt\" holds -5, less than 0; took the value",
+         [](game::GameInfo& i) { EXPECT_EQ(i.GetInt(Str("clkt")), 777); }},
+        {"negative best", [](game::GameInfo& i) { i.SetInt(Str("highscore"), -1); },
+         [](game::GameInfo& i) { i.SetInt(Str("highscore"), -3); }, "\"highscore\" holds -1, less than 0; read as absent",
+         [](game::GameInfo& i) { EXPECT_FALSE(i.Contains(Str("highscore"))); }},
+        {"skin past the owned ones",
+         [](game::GameInfo& i) {
+             i.SetStrings(Str("avlsk"), Strings::From({Str("Quavel"), Str("Smiley")}));
+             i.SetInt(Str("skin"), 2);
+         },
+         [](game::GameInfo& i) { i.SetInt(Str("skin"), 1); }, "\"skin\" holds 2, past the 2 owned skins; took the value",
+         [](game::GameInfo& i) { EXPECT_EQ(i.GetInt(Str("skin")), 1); }},
+        {"skin without owned ones", [](game::GameInfo& i) { i.SetInt(Str("skin"), 1); },
+         [](game::GameInfo& i) { i.SetInt(Str("skin"), 1); }, "\"skin\" holds 1, past the 0 owned skins; read as absent",
+         [](game::GameInfo& i) { EXPECT_FALSE(i.Contains(Str("skin"))); }},
+        {"negative skin", [](game::GameInfo& i) { i.SetInt(Str("skin"), -1); }, none,
+         "\"skin\" holds -1, less than 0; read as absent",
+         [](game::GameInfo& i) { EXPECT_FALSE(i.Contains(Str("skin"))); }},
+        {"negative hint delay", [](game::GameInfo& i) { i.SetInt(Str("qudelay"), -2); }, none,
+         "\"qudelay\" holds -2, less than 0", [](game::GameInfo& i) { EXPECT_FALSE(i.Contains(Str("qudelay"))); }},
+        {"negative games played", [](game::GameInfo& i) { i.SetInt(Str("anlt_rc_per_rg"), -2); }, none,
+         "\"anlt_rc_per_rg\" holds -2, less than 0",
+         [](game::GameInfo& i) { EXPECT_FALSE(i.Contains(Str("anlt_rc_per_rg"))); }},
+        {"score sum not a number", [&](game::GameInfo& i) { i.SetFloat(Str("anlt_avrg_scr"), nan); }, none,
+         "\"anlt_avrg_scr\" holds nan, not a finite number",
+         [](game::GameInfo& i) { EXPECT_FALSE(i.Contains(Str("anlt_avrg_scr"))); }},
+        {"negative score sum", [](game::GameInfo& i) { i.SetFloat(Str("anlt_avrg_scr"), -4.0f); },
+         [](game::GameInfo& i) { i.SetFloat(Str("anlt_avrg_scr"), 12.5f); }, "\"anlt_avrg_scr\" holds -4.000000, less than 0",
+         [](game::GameInfo& i) { EXPECT_EQ(i.GetFloat(Str("anlt_avrg_scr")), 12.5f); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_Home.Path());
+        std::filesystem::create_directories(m_Home.Path());
+        Ref<game::GameInfo> info = NewInfo();
+        info->SetInt(Str("anlt_rc"), 9);
+        if (c.backup)
+        {
+            c.backup(*info);
+            info->Save();
+        }
+        c.damage(*info);
+        info->Save();
+
+        LogCapture log;
+        Ref<game::GameInfo> loaded = NewInfo();
+        loaded->Load();
+        EXPECT_EQ(log.CountContaining(c.logged), 1u) << log.All();
+        EXPECT_EQ(log.Count(), 1u) << log.All();
+        c.expect(*loaded);
+        EXPECT_EQ(loaded->GetInt(Str("anlt_rc")), 9);
+        log.Clear();
+        Ref<game::GameInfo> next = NewInfo();
+        next->Load();
+        EXPECT_EQ(log.Count(), 0u) << log.All();
+        c.expect(*next);
+    }
 }
 
 // A process killed at any point of a save (the step hook kills it there) leaves a home whose next two launches

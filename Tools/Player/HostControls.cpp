@@ -6,9 +6,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <cmath>
+#include <iterator>
 #include <sstream>
 
 #include "Platform/Services/Store.h"
@@ -168,293 +169,352 @@ int ParseSensorValues(std::istringstream& words, int most, float* values)
     return count;
 }
 
-// "gyro …", "location …", "heading …"; false for anything else.
-bool ParseSensorCommand(const std::string& verb, std::istringstream& words, ScriptedCommand& command)
+// The rest of the line, without surrounding blanks.
+std::string RestOfLine(std::istringstream& words)
 {
-    if (verb == "gyro")
-    {
-        static const char* const kReadings[] = {"rate", "unbiased", "user", "gravity", "attitude"};
-        std::string reading;
-        words >> reading;
-        command.command = kHostGyro;
-        for (int k = 0; k < 5; ++k)
-            if (reading == kReadings[k])
-            {
-                command.key = k;
-                const int count = k == 4 ? 4 : 3;
-                return ParseSensorValues(words, count, command.values) == count;
-            }
+    std::string rest;
+    std::getline(words, rest);
+    return Trim(rest);
+}
+
+bool NothingMore(std::istringstream& words)
+{
+    std::string rest;
+    return !(words >> rest);
+}
+
+// A whole number in [least, most], and nothing after it.
+bool ReadNumber(std::istringstream& words, long least, long most, int& value)
+{
+    std::string text;
+    if (!(words >> text) || !NothingMore(words))
         return false;
-    }
-    if (verb == "location")
-    {
-        command.command = kHostLocation;
-        return ParseSensorValues(words, 5, command.values) >= 2;
-    }
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || n < least || n > most)
+        return false;
+    value = int(n);
+    return true;
+}
+
+// Each reader takes the words after the command's first one; false for anything else, out-of-range values
+// and unknown key names included.
+bool ReadGyro(std::istringstream& words, ScriptedCommand& command)
+{
+    static const char* const kReadings[] = {"rate", "unbiased", "user", "gravity", "attitude"};
+    std::string reading;
+    words >> reading;
+    command.command = kHostGyro;
+    for (int k = 0; k < 5; ++k)
+        if (reading == kReadings[k])
+        {
+            command.key = k;
+            const int count = k == 4 ? 4 : 3;
+            return ParseSensorValues(words, count, command.values) == count;
+        }
+    return false;
+}
+
+bool ReadLocation(std::istringstream& words, ScriptedCommand& command)
+{
+    command.command = kHostLocation;
+    return ParseSensorValues(words, 5, command.values) >= 2;
+}
+
+bool ReadHeading(std::istringstream& words, ScriptedCommand& command)
+{
     // Both headings, then the raw field whole or not at all.
     command.command = kHostHeading;
     const int count = ParseSensorValues(words, 5, command.values);
     return count == 2 || count == 5;
 }
 
-// The input commands; false for anything else, including out-of-range values and unknown key names.
-bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
+bool ReadAccel(std::istringstream& words, ScriptedCommand& command)
 {
-    std::istringstream words(text);
-    std::string verb, phase;
-    words >> verb;
-    if (verb == "gyro" || verb == "location" || verb == "heading")
-        return ParseSensorCommand(verb, words, command);
-    if (verb == "accel")
+    command.command = kHostAccel;
+    std::string x, y, z;
+    if (!(words >> x >> y >> z) || !NothingMore(words))
+        return false;
+    char* ends[3] = {};
+    command.x = std::strtof(x.c_str(), &ends[0]);
+    command.y = std::strtof(y.c_str(), &ends[1]);
+    command.z = std::strtof(z.c_str(), &ends[2]);
+    return *ends[0] == '\0' && *ends[1] == '\0' && *ends[2] == '\0' && std::isfinite(command.x) &&
+           std::isfinite(command.y) && std::isfinite(command.z);
+}
+
+bool ReadGameCenter(std::istringstream& words, ScriptedCommand& command)
+{
+    command.command = kHostGameCenterAuth;
+    std::string what, outcome;
+    if (!(words >> what >> outcome) || !NothingMore(words) || what != "auth" || (outcome != "ok" && outcome != "fail"))
+        return false;
+    command.key = outcome == "ok" ? 1 : 0;
+    return true;
+}
+
+bool ReadStore(std::istringstream& words, ScriptedCommand& command)
+{
+    std::string what, outcome;
+    if (!(words >> what >> outcome) || !NothingMore(words))
+        return false;
+    if ((what == "sheet" || what == "load") && (outcome == "ok" || outcome == "fail"))
     {
-        command.command = kHostAccel;
-        std::string x, y, z, rest;
-        if (!(words >> x >> y >> z) || (words >> rest))
-            return false;
-        char* ends[3] = {};
-        command.x = std::strtof(x.c_str(), &ends[0]);
-        command.y = std::strtof(y.c_str(), &ends[1]);
-        command.z = std::strtof(z.c_str(), &ends[2]);
-        return *ends[0] == '\0' && *ends[1] == '\0' && *ends[2] == '\0' && std::isfinite(command.x) &&
-               std::isfinite(command.y) && std::isfinite(command.z);
-    }
-    if (verb == "gc")
-    {
-        command.command = kHostGameCenterAuth;
-        std::string what, outcome, rest;
-        if (!(words >> what >> outcome) || (words >> rest) || what != "auth" || (outcome != "ok" && outcome != "fail"))
-            return false;
+        command.command = what == "sheet" ? kHostStoreSheet : kHostStoreLoad;
         command.key = outcome == "ok" ? 1 : 0;
         return true;
     }
-    if (verb == "store")
-    {
-        std::string what, outcome, rest;
-        if (!(words >> what >> outcome) || (words >> rest))
-            return false;
-        if (what == "sheet" && (outcome == "ok" || outcome == "fail"))
-        {
-            command.command = kHostStoreSheet;
-            command.key = outcome == "ok" ? 1 : 0;
-            return true;
-        }
-        if (what == "load" && (outcome == "ok" || outcome == "fail"))
-        {
-            command.command = kHostStoreLoad;
-            command.key = outcome == "ok" ? 1 : 0;
-            return true;
-        }
-        const std::pair<const char*, services::StorePurchaseOutcome> outcomes[] = {
-            {"ok", services::kStorePurchaseSucceeds},
-            {"cancel", services::kStorePurchaseIsCancelled},
-            {"fail", services::kStorePurchaseFails},
-            {"defer", services::kStorePurchaseIsDeferred},
-        };
-        command.command = kHostStoreBuy;
-        for (const auto& [word, value] : outcomes)
-            if (what == "buy" && outcome == word)
-            {
-                command.key = value;
-                return true;
-            }
-        return false;
-    }
-    if (verb == "screenshot")
-    {
-        command.command = kHostScreenshot;
-        std::string factor, rest;
-        if (!(words >> command.path) || (words >> factor && (words >> rest)))
-            return false;
-        if (factor.empty())
-            return true;
-        if (factor == "views")
-        {
-            command.text = factor;
-            return true;
-        }
-        char* end = nullptr;
-        const long n = std::strtol(factor.c_str(), &end, 10);
-        // Each step of the factor renders the scene n x n times; beyond 8 the image is too big to hold.
-        if (*end != '\0' || n < 0 || n > 8)
-            return false;
-        command.key = int(n);
-        return true;
-    }
-    if (verb == "connect-display" || verb == "disconnect-display")
-    {
-        const bool connect = verb == "connect-display";
-        command.command = connect ? kHostConnectDisplay : kHostDisconnectDisplay;
-        std::string a, b, rest;
-        if (!(words >> a) || (connect && !(words >> b)) || (words >> rest))
-            return false;
-        char* endA = nullptr;
-        char* endB = nullptr;
-        const long first = std::strtol(a.c_str(), &endA, 10);
-        const long second = connect ? std::strtol(b.c_str(), &endB, 10) : 1;
-        // Sizes a display could have; screen 0 is the main one and cannot go.
-        if (*endA != '\0' || (connect && *endB != '\0') || first < 1 || second < 1 || first > 16384 || second > 16384)
-            return false;
-        if (connect)
-        {
-            command.x = float(first);
-            command.y = float(second);
-        }
-        else
-            command.key = int(first);
-        return true;
-    }
-    if (verb == "ad")
-    {
-        command.command = kHostAd;
-        std::getline(words, command.text);
-        command.text = Trim(command.text);
-        if (command.text == "click")
-            return true;
-        std::istringstream split(command.text);
-        std::string kind, outcome, network, rest;
-        split >> kind >> outcome >> network >> rest;
-        const bool networkKnown = network.empty() || network == "native" || network == "plugin" || network == "platform";
-        return (kind == "banner" || kind == "interstitial") && (outcome == "load" || outcome == "fail") &&
-               networkKnown && rest.empty();
-    }
-    if (verb == "level")
-    {
-        command.command = kHostLoadLevel;
-        std::string index, rest;
-        if (!(words >> index) || (words >> rest))
-            return false;
-        char* end = nullptr;
-        const long n = std::strtol(index.c_str(), &end, 10);
-        // The player checks the index against the build's levels when it loads.
-        if (*end != '\0' || n < 0 || n > 100000)
-            return false;
-        command.key = int(n);
-        return true;
-    }
-    if (verb == "authorize")
-    {
-        command.command = kHostAuthorize;
-        std::string mode, rest;
-        if (!(words >> mode) || (words >> rest))
-            return false;
-        char* end = nullptr;
-        const long n = std::strtol(mode.c_str(), &end, 10);
-        if (*end != '\0' || n < 0 || n > 0x7fffffff)
-            return false;
-        command.key = int(n);
-        return true;
-    }
-    if (verb == "stats" || verb == "mark")
-    {
-        command.command = verb == "stats" ? kHostStats : kHostMark;
-        std::string rest;
-        return !(words >> rest);
-    }
-    if (verb == "audio-route-change")
-    {
-        command.command = kHostAudioRouteChange;
-        std::string rest;
-        return !(words >> rest);
-    }
-    const std::pair<const char*, HostCommand> textCommands[] = {
-        {"push", kHostPush}, {"local-notification", kHostLocalNotification}, {"device-token", kHostDeviceToken},
-        {"register-error", kHostRegisterError}, {"open-url", kHostOpenURL},
+    const std::pair<const char*, services::StorePurchaseOutcome> outcomes[] = {
+        {"ok", services::kStorePurchaseSucceeds},
+        {"cancel", services::kStorePurchaseIsCancelled},
+        {"fail", services::kStorePurchaseFails},
+        {"defer", services::kStorePurchaseIsDeferred},
     };
-    for (const auto& [word, kind] : textCommands)
-    {
-        if (verb != word)
-            continue;
-        command.command = kind;
-        std::getline(words, command.text);
-        command.text = Trim(command.text);
-        if (kind == kHostDeviceToken)
+    command.command = kHostStoreBuy;
+    for (const auto& [word, value] : outcomes)
+        if (what == "buy" && outcome == word)
         {
-            // Pairs of hex digits, decoded into the token's bytes.
-            const std::string hex = command.text;
-            if (hex.empty() || hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-                return false;
-            command.text.clear();
-            for (size_t i = 0; i < hex.size(); i += 2)
-                command.text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+            command.key = value;
+            return true;
         }
-        // The payload's JSON is read when it is delivered, where a damaged one is logged and dropped.
-        return kind == kHostRegisterError || !command.text.empty();
-    }
-    if (verb == "orient")
+    return false;
+}
+
+bool ReadScreenshot(std::istringstream& words, ScriptedCommand& command)
+{
+    command.command = kHostScreenshot;
+    std::string factor;
+    if (!(words >> command.path) || (words >> factor && !NothingMore(words)))
+        return false;
+    if (factor.empty())
+        return true;
+    if (factor == "views")
     {
-        command.command = kHostOrient;
-        static const char* const kOrientations[] = {"portrait", "upside-down", "landscape-left", "landscape-right"};
-        std::string which, rest;
-        if (!(words >> which) || (words >> rest))
-            return false;
-        for (int i = 0; i < 4; ++i)
-            if (which == kOrientations[i])
-                command.key = i + 1;
-        return command.key != 0;
-    }
-    if (verb == "text")
-    {
-        command.command = kHostText;
-        std::string rest;
-        std::getline(words, rest);
-        rest = Trim(rest);
-        if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"')
-            return false;
-        command.text = rest.substr(1, rest.size() - 2);
+        command.text = factor;
         return true;
     }
-    if (verb == "locate")
+    // Each step of the factor renders the scene n x n times; beyond 8 the image is too big to hold.
+    char* end = nullptr;
+    const long n = std::strtol(factor.c_str(), &end, 10);
+    command.key = int(n);
+    return *end == '\0' && n >= 0 && n <= 8;
+}
+
+template <bool kConnect> bool ReadDisplay(std::istringstream& words, ScriptedCommand& command)
+{
+    command.command = kConnect ? kHostConnectDisplay : kHostDisconnectDisplay;
+    std::string a, b;
+    if (!(words >> a) || (kConnect && !(words >> b)) || !NothingMore(words))
+        return false;
+    char* endA = nullptr;
+    char* endB = nullptr;
+    const long first = std::strtol(a.c_str(), &endA, 10);
+    const long second = kConnect ? std::strtol(b.c_str(), &endB, 10) : 1;
+    // Sizes a display could have; screen 0 is the main one and cannot go.
+    if (*endA != '\0' || (kConnect && *endB != '\0') || first < 1 || second < 1 || first > 16384 || second > 16384)
+        return false;
+    if (kConnect)
     {
-        command.command = kHostLocate;
-        std::getline(words, command.text);
-        command.text = Trim(command.text);
+        command.x = float(first);
+        command.y = float(second);
+    }
+    else
+        command.key = int(first);
+    return true;
+}
+
+bool ReadAd(std::istringstream& words, ScriptedCommand& command)
+{
+    command.command = kHostAd;
+    command.text = RestOfLine(words);
+    if (command.text == "click")
+        return true;
+    std::istringstream split(command.text);
+    std::string kind, outcome, network, rest;
+    split >> kind >> outcome >> network >> rest;
+    const bool networkKnown = network.empty() || network == "native" || network == "plugin" || network == "platform";
+    return (kind == "banner" || kind == "interstitial") && (outcome == "load" || outcome == "fail") && networkKnown &&
+           rest.empty();
+}
+
+bool ReadLevel(std::istringstream& words, ScriptedCommand& command)
+{
+    // The player checks the index against the build's levels when it loads.
+    command.command = kHostLoadLevel;
+    return ReadNumber(words, 0, 100000, command.key);
+}
+
+bool ReadAuthorize(std::istringstream& words, ScriptedCommand& command)
+{
+    command.command = kHostAuthorize;
+    return ReadNumber(words, 0, 0x7fffffff, command.key);
+}
+
+// A command of one word.
+template <HostCommand kCommand> bool ReadWord(std::istringstream& words, ScriptedCommand& command)
+{
+    command.command = kCommand;
+    return NothingMore(words);
+}
+
+// A command whose rest of the line is its text; only a registration error may come without one.
+template <HostCommand kCommand> bool ReadPayload(std::istringstream& words, ScriptedCommand& command)
+{
+    command.command = kCommand;
+    command.text = RestOfLine(words);
+    if (kCommand == kHostDeviceToken)
+    {
+        // Pairs of hex digits, decoded into the token's bytes.
+        const std::string hex = command.text;
+        if (hex.empty() || hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return false;
+        command.text.clear();
+        for (size_t i = 0; i < hex.size(); i += 2)
+            command.text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    // The payload's JSON is read when it is delivered, where a damaged one is logged and dropped.
+    return kCommand == kHostRegisterError || !command.text.empty();
+}
+
+bool ReadOrient(std::istringstream& words, ScriptedCommand& command)
+{
+    command.command = kHostOrient;
+    static const char* const kOrientations[] = {"portrait", "upside-down", "landscape-left", "landscape-right"};
+    std::string which;
+    if (!(words >> which) || !NothingMore(words))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (which == kOrientations[i])
+            command.key = i + 1;
+    return command.key != 0;
+}
+
+bool ReadText(std::istringstream& words, ScriptedCommand& command)
+{
+    command.command = kHostText;
+    const std::string rest = RestOfLine(words);
+    if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"')
+        return false;
+    command.text = rest.substr(1, rest.size() - 2);
+    return true;
+}
+
+bool ReadLocate(std::istringstream& words, ScriptedCommand& command)
+{
+    command.command = kHostLocate;
+    command.text = RestOfLine(words);
+    return !command.text.empty() && command.text.size() <= 256;
+}
+
+bool ReadTap(std::istringstream& words, ScriptedCommand& command)
+{
+    command.command = kHostTap;
+    const std::string rest = RestOfLine(words);
+    if (rest.compare(0, 7, "object ") == 0)
+    {
+        command.command = kHostTapObject;
+        command.text = Trim(rest.substr(7));
         return !command.text.empty() && command.text.size() <= 256;
     }
-    if (verb == "tap")
-    {
-        command.command = kHostTap;
-        std::string rest;
-        std::getline(words, rest);
-        rest = Trim(rest);
-        if (rest.compare(0, 7, "object ") == 0)
-        {
-            command.command = kHostTapObject;
-            command.text = Trim(rest.substr(7));
-            return !command.text.empty() && command.text.size() <= 256;
-        }
-        std::istringstream point(rest);
-        return ParsePoint(point, command);
-    }
-    if (!(words >> phase))
+    std::istringstream point(rest);
+    return ParsePoint(point, command);
+}
+
+bool ReadTouch(std::istringstream& words, ScriptedCommand& command)
+{
+    std::string phase, finger;
+    words >> phase;
+    if (phase == "down")
+        command.command = kHostTouchDown;
+    else if (phase == "move")
+        command.command = kHostTouchMove;
+    else if (phase == "up")
+        command.command = kHostTouchUp;
+    else
         return false;
-    if (verb == "touch")
-    {
-        if (phase == "down")
-            command.command = kHostTouchDown;
-        else if (phase == "move")
-            command.command = kHostTouchMove;
-        else if (phase == "up")
-            command.command = kHostTouchUp;
-        else
-            return false;
-        std::string finger;
-        if (!(words >> finger) || finger.size() != 1 || finger[0] < '0' || finger[0] > '9')
-            return false;
-        command.finger = finger[0] - '0';
-        return ParsePoint(words, command);
-    }
-    if (verb == "key" && (phase == "down" || phase == "up"))
-    {
-        command.command = phase == "down" ? kHostKeyDown : kHostKeyUp;
-        std::string name;
-        std::getline(words, name);
-        name = Trim(name);
-        command.key = StringToKey(name);
-        return command.key != 0;
-    }
+    if (!(words >> finger) || finger.size() != 1 || finger[0] < '0' || finger[0] > '9')
+        return false;
+    command.finger = finger[0] - '0';
+    return ParsePoint(words, command);
+}
+
+bool ReadKey(std::istringstream& words, ScriptedCommand& command)
+{
+    std::string phase;
+    words >> phase;
+    if (phase != "down" && phase != "up")
+        return false;
+    command.command = phase == "down" ? kHostKeyDown : kHostKeyUp;
+    command.key = StringToKey(RestOfLine(words));
+    return command.key != 0;
+}
+
+// The control script's commands beyond the life-cycle words: the parser reads a line with the reader of the
+// first form whose first word it starts with, and --help lists every form, so that neither can name a command
+// the other lacks.
+const ScriptCommandForm kScriptCommandForms[] = {
+    {"tap", "tap X Y", "a finger that begins and ends at the view point (X, Y)", &ReadTap},
+    {"tap", "tap object PATH", "a tap where the active object PATH is on the screen", &ReadTap},
+    {"touch", "touch down|move|up F X Y", "finger F (0 to 9) lands, moves or lifts at (X, Y)", &ReadTouch},
+    {"key", "key down|up NAME", "a key of the key-name table ('space', 'a', 'left ctrl')", &ReadKey},
+    {"accel", "accel X Y Z", "an accelerometer reading in g, in the device's frame", &ReadAccel},
+    {"gyro", "gyro rate|unbiased|user|gravity X Y Z", "a gyroscope or device-motion sample", &ReadGyro},
+    {"gyro", "gyro attitude X Y Z W", "the device-motion attitude", &ReadGyro},
+    {"location", "location LAT LON [ALT [HACC [VACC]]]", "a location report", &ReadLocation},
+    {"heading", "heading MAGNETIC TRUE [X Y Z]", "a compass report in degrees (and the raw field)", &ReadHeading},
+    {"text", "text \"WORDS\"", "words typed into the open on-screen keyboard", &ReadText},
+    {"orient", "orient portrait|upside-down|landscape-left|landscape-right", "the device turns", &ReadOrient},
+    {"screenshot", "screenshot FILE [N|views]",
+     "the next presented frame as a PNG (N times larger, or with the shell's views)", &ReadScreenshot},
+    {"locate", "locate PATH", "logs where the object PATH is on the screen", &ReadLocate},
+    {"gc", "gc auth ok|fail", "the outcome of the next Game Center sign-in", &ReadGameCenter},
+    {"store", "store buy ok|cancel|fail|defer", "the outcome of the next store purchase", &ReadStore},
+    {"store", "store load ok|fail", "the outcome of the next catalogue load", &ReadStore},
+    {"store", "store sheet ok|fail", "whether the store's product sheets load", &ReadStore},
+    {"ad", "ad banner|interstitial load|fail [NETWORK]",
+     "the ad network (native, plugin, platform) loads or fails its banner or interstitial", &ReadAd},
+    {"ad", "ad click", "a click on the loaded banner, or the end of its action", &ReadAd},
+    {"push", "push JSON", "a remote notification arrives", &ReadPayload<kHostPush>},
+    {"local-notification", "local-notification JSON", "a local notification arrives",
+     &ReadPayload<kHostLocalNotification>},
+    {"device-token", "device-token HEX", "the push registration succeeds with this token",
+     &ReadPayload<kHostDeviceToken>},
+    {"register-error", "register-error [TEXT]", "the push registration fails", &ReadPayload<kHostRegisterError>},
+    {"open-url", "open-url URL", "the application is asked to open a URL", &ReadPayload<kHostOpenURL>},
+    {"connect-display", "connect-display W H", "an external screen of W x H pixels is connected", &ReadDisplay<true>},
+    {"disconnect-display", "disconnect-display N", "external screen N goes", &ReadDisplay<false>},
+    {"audio-route-change", "audio-route-change", "the audio route changes", &ReadWord<kHostAudioRouteChange>},
+    {"level", "level N", "the level of build index N replaces the loaded one", &ReadLevel},
+    {"stats", "stats", "logs the draw calls and triangles of the tick's frame", &ReadWord<kHostStats>},
+    {"mark", "mark", "logs the process's CPU time and the clock as the tick begins", &ReadWord<kHostMark>},
+    {"authorize", "authorize MODE", "the content asks for authorization of MODE (1 camera, 2 microphone, 3 both)",
+     &ReadAuthorize},
+};
+
+bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
+{
+    std::istringstream words(text);
+    std::string verb;
+    words >> verb;
+    for (const ScriptCommandForm& form : kScriptCommandForms)
+        if (verb == form.verb)
+            return form.read(words, command);
     return false;
 }
 } // namespace
+
+std::vector<std::string> LifeCycleCommandWords()
+{
+    std::vector<std::string> words;
+    for (const CommandName& entry : kCommands)
+        words.push_back(entry.name);
+    return words;
+}
+
+std::vector<ScriptCommandForm> ScriptCommandForms()
+{
+    return std::vector<ScriptCommandForm>(std::begin(kScriptCommandForms), std::end(kScriptCommandForms));
+}
 
 bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& commands, std::string& error)
 {

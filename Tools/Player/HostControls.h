@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,8 @@ enum HostCommand
 // False for an unknown word (surrounding blanks are ignored).
 bool ParseHostCommand(const std::string& text, HostCommand& command);
 const char* HostCommandName(HostCommand command);
+// The words ParseHostCommand takes, in their order: the life-cycle commands of stdin and the control script.
+std::vector<std::string> LifeCycleCommandWords();
 
 struct ScriptedCommand
 {
@@ -109,6 +112,18 @@ struct ScriptedCommand
 };
 
 const int kScriptedFingerCount = 10;
+
+// One form of a control-script command beyond the life-cycle words ("tap X Y"): its first word, the form as
+// --help and the README show it, what it does, and the reader of the words after the first.
+struct ScriptCommandForm
+{
+    const char* verb;
+    const char* form;
+    const char* what;
+    bool (*read)(std::istringstream& words, ScriptedCommand& command);
+};
+// Every form the control script's parser reads, in --help's order.
+std::vector<ScriptCommandForm> ScriptCommandForms();
 
 // Lines "TICK COMMAND"; blank lines and lines starting with '#' are skipped. Ticks must not go back.
 // Input commands: "tap X Y", "touch down|move|up FINGER X Y", "key down|up NAME" (a name of the key

@@ -1,6 +1,7 @@
 // HostProcess: the run's hold on the process, and what it puts back when the run ends.
 #include "Tools/Player/HostProcess.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -69,6 +70,24 @@ FILE* s_RunLog = nullptr;
 // Whether the line being written (an entry may come in pieces) goes to the terminal too.
 bool s_LineToTerminal = false;
 bool s_AtLineStart = true;
+// The message of the error, exception or failed assertion being logged on this thread: the engine hands it to
+// the clean handlers before the entry's whole text, with its stack and position, reaches LogToRunLog.
+thread_local bool t_ErrorAnnounced = false;
+thread_local std::string t_ErrorMessage;
+
+void NoteErrorMessage(LogType type, const char* format, va_list args)
+{
+    if (type != LogType_Error && type != LogType_Exception && type != LogType_Assert)
+        return;
+    char text[2048];
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    if (length < 0)
+        return;
+    t_ErrorMessage.assign(text, std::min(size_t(length), sizeof text - 1));
+    while (!t_ErrorMessage.empty() && t_ErrorMessage.back() == '\n')
+        t_ErrorMessage.pop_back();
+    t_ErrorAnnounced = true;
+}
 } // namespace
 
 bool OpenRunLog(const std::string& path)
@@ -79,14 +98,20 @@ bool OpenRunLog(const std::string& path)
     if (s_RunLog == nullptr)
         std::fprintf(stderr, "velto-player: cannot write the log file '%s'\n", path.c_str());
     s_AtLineStart = true;
+    if (s_RunLog != nullptr)
+        AddCleanLogHandler(&NoteErrorMessage);
     return s_RunLog != nullptr;
 }
 
 void CloseRunLog()
 {
     if (s_RunLog != nullptr)
+    {
+        RemoveCleanLogHandler(&NoteErrorMessage);
         std::fclose(s_RunLog);
+    }
     s_RunLog = nullptr;
+    t_ErrorAnnounced = false;
 }
 
 bool LogToRunLog(LogType type, const char* format, va_list args)
@@ -112,8 +137,17 @@ bool LogToRunLog(LogType type, const char* format, va_list args)
         std::fwrite(text.data(), 1, text.size(), s_RunLog);
         std::fflush(s_RunLog);
     }
-    // An entry's first piece decides for its line.
-    if (s_AtLineStart)
+    // An entry's first piece decides for its line. An error's stack and position stay in the file: the terminal
+    // gets its message, exceptions included (their console type is that of a plain log line).
+    if (s_AtLineStart && t_ErrorAnnounced)
+    {
+        t_ErrorAnnounced = false;
+        s_LineToTerminal = false;
+        std::fwrite(t_ErrorMessage.data(), 1, t_ErrorMessage.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    else if (s_AtLineStart)
         s_LineToTerminal = type == LogType_Error || type == LogType_Exception || type == LogType_Assert ||
                            text.rfind("velto-player: ", 0) == 0;
     if (s_LineToTerminal)

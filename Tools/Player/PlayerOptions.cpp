@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Runtime/Utilities/PlatformClock.h"
+#include "Tools/Player/HostControls.h"
 
 namespace
 {
@@ -47,38 +48,54 @@ std::string LastComponent(std::string path)
 }
 } // namespace
 
+namespace
+{
+std::string ControlsUsage()
+{
+    std::string text = "controls, typed on stdin (one a line), stamped in --script, or by signal (SIGUSR1 pause, "
+                       "SIGUSR2 resume,\nSIGINT/SIGTERM quit):";
+    const std::vector<std::string> words = LifeCycleCommandWords();
+    for (size_t i = 0; i < words.size(); ++i)
+        text += (i == 0 ? " " : ", ") + words[i];
+    text += "\ncontrol script commands, in --script only (points in view pixels from the top left):\n";
+    const size_t column = 42;
+    for (const ScriptCommandForm& form : ScriptCommandForms())
+    {
+        std::string line = std::string("  ") + form.form;
+        line += line.size() + 1 < column ? std::string(column - line.size(), ' ') : "\n" + std::string(column, ' ');
+        text += line + form.what + "\n";
+    }
+    return text;
+}
+} // namespace
+
 const char* GetPlayerUsage()
 {
-    return "usage: velto-player --data DIR [options]\n"
-           "  --data DIR      the Data folder of the application (written by velto-data); it must be called Data\n"
-           "  --frames N      run N display-link ticks on virtual time (no waiting), then clean up and exit\n"
-           "  --headless      run without a window (the default when there is no display)\n"
-           "  --size WxH      view size in pixels (default: the device's screen, 640x1136 for the iPhone 5)\n"
-           "  --device D      device profile: a built-in name or model (iphone5, iPad4,5 ...) or a profile file\n"
-           "  --gles 2|3      OpenGL ES generation to select (default 3)\n"
-           "  --home DIR      home folder for documents, caches and preferences\n"
-           "  --script FILE   control commands by tick: lines 'TICK COMMAND' (see below)\n"
-           "  --record FILE   write a windowed run's input (clicks, keys, focus) to FILE in --script's form\n"
-           "  --log FILE      append the whole log to FILE; the terminal keeps the player's own lines, errors and\n"
-           "                  exceptions\n"
-           "  --allow-network let web requests reach hosts other than loopback (offline otherwise)\n"
-           "  --installed-scheme S  an installed application's URL scheme (repeatable; none by default)\n"
-           "  --level N       once the first level is up, load level N of the build list instead\n"
-           "  --clock DATE    with --frames: the local date virtual time starts from (YYYY-MM-DD[THH:MM:SS[.fff]])\n"
-           "  --game-settings FILE  the game's account values (\"key=value\" lines) in place of its settings asset\n"
-           "  --skip-draw     with --frames: every frame runs, but the cameras and overlay canvases draw only the\n"
-           "                  frames screenshots read (for runs no picture is judged of)\n"
-           "  --draw-shots-only  headless: every frame runs, but only the frames a screenshot reads are drawn into\n"
-           "                  the screen (render textures always are); reading the screen in another frame is an error\n"
-           "  --help          this text\n"
-           "controls: resign (or pause), activate (or resume), background, foreground, memory-warning, focus,\n"
-           "unfocus, quit; typed on stdin,\n"
-           "stamped in --script, or by signal: SIGUSR1 pause, SIGUSR2 resume, SIGINT/SIGTERM quit\n"
-           "input, in --script only (points in view pixels from the top left): tap X Y;\n"
-           "touch down|move|up FINGER X Y (finger 0-9); key down|up NAME (as 'space', 'left ctrl', 'a');\n"
-           "accel X Y Z (an accelerometer reading in g, in the device's frame);\n"
-           "tap object NAME (where the active object NAME is on the screen); locate NAME (logs where it is);\n"
-           "screenshot PATH [N|views] (N times the size, or with the shell's views over the frame)\n";
+    static const std::string s_Usage =
+        std::string("usage: velto-player --data DIR [options]\n"
+                    "  --data DIR      the Data folder of the application (written by velto-data); it must be called Data\n"
+                    "  --frames N      run N display-link ticks on virtual time (no waiting), then clean up and exit\n"
+                    "  --headless      run without a window (the default when there is no display)\n"
+                    "  --size WxH      view size in pixels (default: the device's screen, 640x1136 for the iPhone 5)\n"
+                    "  --device D      device profile: a built-in name or model (iphone5, iPad4,5 ...) or a profile file\n"
+                    "  --gles 2|3      OpenGL ES generation to select (default 3)\n"
+                    "  --home DIR      home folder for documents, caches and preferences\n"
+                    "  --script FILE   control commands by tick: lines 'TICK COMMAND' (see below)\n"
+                    "  --record FILE   write a windowed run's input (clicks, keys, focus) to FILE in --script's form\n"
+                    "  --log FILE      append the whole log to FILE; the terminal keeps the player's own lines and the\n"
+                    "                  messages of errors and exceptions (their stacks stay in the file)\n"
+                    "  --allow-network let web requests reach hosts other than loopback (offline otherwise)\n"
+                    "  --installed-scheme S  an installed application's URL scheme (repeatable; none by default)\n"
+                    "  --level N       once the first level is up, load level N of the build list instead\n"
+                    "  --clock DATE    with --frames: the local date virtual time starts from (YYYY-MM-DD[THH:MM:SS[.fff]])\n"
+                    "  --game-settings FILE  the game's account values (\"key=value\" lines) in place of its settings asset\n"
+                    "  --skip-draw     with --frames: every frame runs, but the cameras and overlay canvases draw only the\n"
+                    "                  frames screenshots read (for runs no picture is judged of)\n"
+                    "  --draw-shots-only  headless: every frame runs, but only the frames a screenshot reads are drawn into\n"
+                    "                  the screen (render textures always are); reading the screen in another frame is an error\n"
+                    "  --help          this text\n") +
+        ControlsUsage();
+    return s_Usage.c_str();
 }
 
 bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error)

@@ -179,14 +179,20 @@ TEST(LogAssert, CleanHandlersCalledInOrder)
         DebugStringToFile("m", 3, "", 1, kError);
         DebugStringToFile("n", 0, "", 1, kError);
     }
+    // A removed handler is no longer called; the others are.
+    RemoveCleanLogHandler(&RecordCleanFirst);
+    {
+        LogCapture capture;
+        DebugStringToFile("p", 0, "", 1, kError);
+    }
     ReleaseLogHandlers();
-    EXPECT_EQ(lines, (std::vector<std::string>{"1:m (Error: 3)\n\n", "2:m (Error: 3)\n\n", "1:n\n\n", "2:n\n\n"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"1:m (Error: 3)\n\n", "2:m (Error: 3)\n\n", "1:n\n\n", "2:n\n\n", "2:p\n\n"}));
     {
         // Released: no handler is called any more.
         LogCapture capture;
         DebugStringToFile("o", 0, "", 1, kError);
     }
-    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines.size(), 5u);
     g_CleanLines = nullptr;
 }
 

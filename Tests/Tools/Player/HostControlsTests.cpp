@@ -1,17 +1,105 @@
 // Host controls: the control script's grammar, commands read from a pipe without blocking, and signals.
 #include "Platform/Services/Store.h"
 #include "Tools/Player/HostControls.h"
+#include "Tools/Player/PlayerOptions.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 namespace
 {
+// The commands the README's control tables name: every `…` span in a row's first cell, from the life-cycle
+// table to the paragraph after the last one, with the cells' escaped bars read as bars.
+std::set<std::string> ReadmeCommandForms()
+{
+    std::ifstream readme(std::string(VELTO_SOURCE_DIR) + "/README.md");
+    std::set<std::string> forms;
+    std::string line;
+    bool inTables = false;
+    while (std::getline(readme, line))
+    {
+        if (line.rfind("Controls, from `--script`", 0) == 0)
+            inTables = true;
+        else if (inTables && line.rfind("A line with an unknown command", 0) == 0)
+            break;
+        if (!inTables || line.rfind("| `", 0) != 0)
+            continue;
+        std::string cell;
+        for (size_t i = 1; i < line.size() && line[i] != '|'; ++i)
+        {
+            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '|')
+                ++i;
+            cell += line[i];
+        }
+        for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open))
+        {
+            const size_t close = cell.find('`', open + 1);
+            if (close == std::string::npos)
+                break;
+            forms.insert(cell.substr(open + 1, close - open - 1));
+            open = close + 1;
+        }
+    }
+    return forms;
+}
+
+std::string Listed(const std::set<std::string>& forms)
+{
+    std::string text;
+    for (const std::string& form : forms)
+        text += "\n  " + form;
+    return text;
+}
+
+// The help, the parser's table and the README's tables name the same commands: none can gain or lose one
+// alone, and every command the player knows has a form there.
+TEST(HostControls, TheHelpAndTheReadmeNameEveryCommandTheParserReads)
+{
+    const std::string usage = GetPlayerUsage();
+    std::set<std::string> parsed, verbs;
+    for (const std::string& word : LifeCycleCommandWords())
+    {
+        parsed.insert(word);
+        verbs.insert(word);
+        EXPECT_TRUE(usage.find(" " + word + ",") != std::string::npos || usage.find(" " + word + "\n") != std::string::npos)
+            << word;
+    }
+    for (const ScriptCommandForm& form : ScriptCommandForms())
+    {
+        parsed.insert(form.form);
+        verbs.insert(form.verb);
+        EXPECT_EQ(std::string(form.form).rfind(std::string(form.verb) + (form.form[std::strlen(form.verb)] ? " " : ""), 0),
+                  0u) << form.form;
+        const size_t at = usage.find("\n  " + std::string(form.form));
+        const size_t after = at + 3 + std::strlen(form.form);
+        EXPECT_TRUE(at != std::string::npos && (usage[after] == ' ' || usage[after] == '\n')) << form.form;
+        EXPECT_NE(usage.find(form.what), std::string::npos) << form.form;
+    }
+    for (int command = kHostPause; command <= kHostMark; ++command)
+    {
+        const std::string name = HostCommandName(HostCommand(command));
+        EXPECT_TRUE(verbs.count(name.substr(0, name.find(' ')))) << name << " has no form in the help";
+    }
+
+    const std::set<std::string> readme = ReadmeCommandForms();
+    std::set<std::string> onlyParsed, onlyReadme;
+    std::set_difference(parsed.begin(), parsed.end(), readme.begin(), readme.end(),
+                        std::inserter(onlyParsed, onlyParsed.end()));
+    std::set_difference(readme.begin(), readme.end(), parsed.begin(), parsed.end(),
+                        std::inserter(onlyReadme, onlyReadme.end()));
+    EXPECT_TRUE(onlyParsed.empty()) << "the README's tables lack:" << Listed(onlyParsed);
+    EXPECT_TRUE(onlyReadme.empty()) << "the parser reads none of the README's:" << Listed(onlyReadme);
+}
+
 TEST(HostControls, ControlScriptsParseTickStampedCommandsAndRefuseAnythingElse)
 {
     std::vector<ScriptedCommand> commands;

@@ -4,6 +4,8 @@
 #include "Tests/Tools/Player/PlayerHostFixture.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -163,5 +165,27 @@ TEST_F(ScriptTourTest, AMissingScriptClassOrAssemblyIsNamedOnceAndTheRunGoesOn)
         // The run goes on to its last frame.
         EXPECT_TRUE(cap.Contains("velto-player: 20 ticks, 22 player-loop passes")) << cap.All();
     }
+}
+// With a log file the terminal gets the exception's message alone, though an exception's console line is of a
+// plain log line's kind; its script stack and position stay in the file.
+TEST_F(ScriptTourTest, WithALogFileTheTerminalGetsTheExceptionsMessageAndTheFileItsStack)
+{
+    const std::string script = WriteScript("3 tap 320 568\n");
+    const std::string log = m_TourBundle.Path() + "/run.log";
+    testing::internal::CaptureStdout();
+    const int code = Run({"--data", m_TourData, "--frames", "2000", "--script", script, "--log", log});
+    const std::string terminal = testing::internal::GetCapturedStdout();
+    std::ifstream file(log);
+    const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(0, code);
+    const std::string message = "InvalidOperationException: thrown on purpose in Update 4\n";
+    EXPECT_NE(terminal.find(message), std::string::npos) << terminal;
+    for (const char* stack : {"LifeLogger.Update", "(Filename: "})
+    {
+        EXPECT_EQ(terminal.find(stack), std::string::npos) << stack << " on the terminal:\n" << terminal;
+        EXPECT_NE(kept.find(message + "  at VeltoSample.LifeLogger.Update"), std::string::npos) << kept;
+        EXPECT_NE(kept.find(stack), std::string::npos) << stack << " missing from the log file";
+    }
+    EXPECT_NE(terminal.find("velto-player: "), std::string::npos) << terminal;
 }
 } // namespace

@@ -10,26 +10,15 @@ import re
 import shutil
 import subprocess
 import sys
-import time
 
 sys.dont_write_bytecode = True  # the helper sits in the source tree: leave no cache there
 from player_shots import build_data  # noqa: E402
+from virtual_display import virtual_display, wait_for  # noqa: E402
 
 DISPLAY_W, DISPLAY_H = 1280, 1024
 VIEW_W, VIEW_H = 640, 1136
 SKIP = 77
 HEADLESS = "headless"
-
-
-def wait_for(what, timeout=60.0):
-    """`what()` once it is true (or anything but None), polled; None after `timeout` seconds."""
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.2)
-    return None
 
 
 def window_geometry(xwininfo, env):
@@ -49,39 +38,25 @@ def window_geometry(xwininfo, env):
 
 def main():
     velto_data, velto_player, scratch = sys.argv[1:4]
-    xvfb, xwininfo = shutil.which("Xvfb"), shutil.which("xwininfo")
-    if xvfb is None or xwininfo is None:
-        print("skipped: no Xvfb or xwininfo here")
+    xwininfo = shutil.which("xwininfo")
+    if xwininfo is None:
+        print("skipped: no xwininfo here")
         return SKIP
     data = os.path.join(build_data(velto_data, "uitests", scratch, "UI"), "toggles", "Data")
-    # Xvfb picks a free display and writes its number to the pipe.
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen([xvfb, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (DISPLAY_W, DISPLAY_H),
-                               "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    player = None
-    try:
-        # The number and its newline may come in two writes; the pipe stays open while the server
-        # runs, since a write to a closed pipe would end it.
-        said = b""
-        while not said.endswith(b"\n"):
-            chunk = os.read(read_end, 32)
-            if not chunk:
-                break
-            said += chunk
-        number = said.decode().strip()
-        if not number:
-            print("skipped: Xvfb did not start")
+    with virtual_display(DISPLAY_W, DISPLAY_H) as env:
+        if env is None:
+            print("skipped: no Xvfb here, or it did not start")
             return SKIP
-        # X11 itself: SDL would otherwise fall back to its offscreen video, which no xwininfo sees.
-        env = dict(os.environ, DISPLAY=":" + number, SDL_VIDEODRIVER="x11")
-        log_path = os.path.join(scratch, "player.log")
-        with open(log_path, "w") as log:
-            player = subprocess.Popen([velto_player, "--data", data, "--home", os.path.join(scratch, "home"),
-                                       "--size", "%dx%d" % (VIEW_W, VIEW_H)], stdin=subprocess.PIPE,
-                                      stdout=log, stderr=subprocess.STDOUT, env=env, cwd=scratch)
+        return check_window(velto_player, data, scratch, xwininfo, env)
 
+
+def check_window(velto_player, data, scratch, xwininfo, env):
+    log_path = os.path.join(scratch, "player.log")
+    with open(log_path, "w") as log:
+        player = subprocess.Popen([velto_player, "--data", data, "--home", os.path.join(scratch, "home"),
+                                   "--size", "%dx%d" % (VIEW_W, VIEW_H)], stdin=subprocess.PIPE,
+                                  stdout=log, stderr=subprocess.STDOUT, env=env, cwd=scratch)
+    try:
         def shown():
             with open(log_path) as f:
                 said = f.read()
@@ -130,12 +105,9 @@ def main():
                                                                       geometry[1], DISPLAY_W, DISPLAY_H))
         return 0
     finally:
-        if player is not None and player.poll() is None:
+        if player.poll() is None:
             player.kill()
             player.wait()
-        server.terminate()
-        server.wait()
-        os.close(read_end)
 
 
 if __name__ == "__main__":
