@@ -10,6 +10,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Platform/Services/GameCenter.h"
 #include "Platform/Services/PopUps.h"
+#include "Platform/Services/Sharing.h"
 #include "Tools/Player/HostAds.h"
 #include "Tools/Player/PlayerOverlay.h"
 
@@ -50,11 +51,14 @@ void PlayerRun::SendTouch(int finger, int phase, float x, float y)
     if (phase == kUITouchPhaseBegan)
     {
         const UIViewRecord& record = m_Controller->GetVeltoView().GetRecord();
-        const ShellTouch shell = ShellOverlayTouch(x, y, record.boundsWidth, record.boundsHeight);
+        size_t button = 0;
+        const ShellTouch shell = ShellOverlayTouch(x, y, record.boundsWidth, record.boundsHeight, &button);
         if (shell == ShellTouch::kClosesPopUp)
-            services::DismissPopUp();
+            services::AnswerPopUp(button);
         else if (shell == ShellTouch::kClosesScreen)
             services::GameCenter::Get().DismissScreen();
+        else if (shell == ShellTouch::kClosesShare)
+            services::DismissShare();
         m_FingerOnShellView[finger] = shell != ShellTouch::kPasses;
         if (m_FingerOnShellView[finger])
             return;

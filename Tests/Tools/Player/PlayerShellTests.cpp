@@ -920,12 +920,14 @@ void ShowAnInterstitialThenWatch()
 } // namespace
 
 // A shown interstitial covers the game: the main view disappears and the player pauses (no passes) until
-// a tap closes it, which the game never sees; then the view appears and the player resumes once.
-TEST_F(PlayerShellTest, AnInterstitialPausesThePlayerUntilATapClosesIt)
+// a tap on its close mark closes it; a tap beside the mark does nothing and neither reaches the game; then
+// the view appears and the player resumes once.
+TEST_F(PlayerShellTest, AnInterstitialPausesThePlayerUntilATapOnItsCloseMarkClosesIt)
 {
     InterstitialSeen().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ShowAnInterstitialThenWatch;
-    const std::string script = WriteScript("8 tap 100 100\n");
+    // The mark is 6 to 36 points from the top left corner: 12 to 72 pixels at the default scale of 2.
+    const std::string script = WriteScript("6 tap 100 100\n7 tap 320 600\n8 tap 40 40\n");
     std::string out;
     ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "12", "--script", script}, out));
     // Shown in pass 4 (paused from there: "P"), closed by the tap at tick 8; passes 5 to 8 run in ticks 9
