@@ -1,7 +1,8 @@
 """The shell's views are laid out in the device's points and drawn scaled to the view's pixels: the leaderboard
-and the "Error" alert look the same at 320 x 568 pixels (one pixel a point) and at 640 x 1136 (the iPhone 5's
-screen, two pixels a point), against reviewed pictures at both sizes. The alert is 270 points wide, 84 % of the
-view's width at either size; the leaderboard shows its title from the game's listing, the player's row marked."""
+and the "Error" alert (the game's answer to Scores while the player file signs the account out) look the same
+at 320 x 568 pixels (one pixel a point) and at 640 x 1136 (the iPhone 5's screen, two pixels a point), against
+reviewed pictures at both sizes. The alert is 270 points wide, 84 % of the view's width at either size; the
+leaderboard shows its title from the game's listing, the player's row marked."""
 import json
 
 from check_game import SEEDED
@@ -10,7 +11,7 @@ FRAMES = 160
 ARGS = []
 SEED = SEEDED
 LARGE = ["--size", "640x1136"]
-ALERT = ["0 gc auth fail", "120 tap object PreStart/Leaderboards", "150 screenshot %s views"]
+ALERT = ["120 tap object PreStart/Leaderboards", "150 screenshot %s views"]
 BOX = (247, 247, 247)
 
 
@@ -35,11 +36,14 @@ def check(run):
     code, log = run.launch(["0 gc auth ok", "120 tap object PreStart/Leaderboards",
                             "150 screenshot leaderboard-640.png views"], frames=FRAMES, args=LARGE)
     problems += run.launch_problems("the leaderboard at 640 x 1136", code, log)
+    # The device's account signs out: the game says so when the Scores button is tapped.
+    run.write("Documents/GameCenter/player.json", json.dumps({"signedIn": False}))
     for size, args in (("320", []), ("640", LARGE)):
         shot = "alert-%s.png" % size
         code, log = run.launch([line % shot if "%s" in line else line for line in ALERT], frames=FRAMES, args=args)
         problems += run.launch_problems("the alert at %s" % size, code, log)
-        if "Pop-up: Error / Log into Game Center to see the leaderboard." not in log:
+        if "Game Center: no account is signed in on this device" not in log or \
+                "Pop-up: Error / Log into Game Center to see the leaderboard." not in log:
             problems.append("signed out, the Scores button showed no \"Error\" alert at %s" % size)
         # The message band's middle: 280 points down.
         share = box_share(run.pixels(shot), 280 * int(size) // 320)
