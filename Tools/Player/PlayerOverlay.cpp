@@ -294,16 +294,14 @@ ShareSheetLayout LayOutShareSheet(const services::ShareRecord& share, const Nati
     return l;
 }
 
-// The shown share's picture, decoded once per share.
+// The shown share's picture, decoded once per picture (the bytes are kept to tell a new share's apart).
 std::shared_ptr<const NativeImage> SharePicture(const services::ShareRecord& share)
 {
-    static const services::ShareRecord* s_For = nullptr;
-    static size_t s_Size = 0;
+    static std::vector<uint8_t> s_Bytes;
     static std::shared_ptr<const NativeImage> s_Picture;
-    if (s_For != &share || s_Size != share.png.size())
+    if (share.png != s_Bytes)
     {
-        s_For = &share;
-        s_Size = share.png.size();
+        s_Bytes = share.png;
         auto decoded = std::make_shared<NativeImage>();
         std::string error;
         s_Picture = !share.png.empty() && DecodePNGImage(share.png.data(), share.png.size(), 4096, *decoded, error)
@@ -409,13 +407,15 @@ const OverlayPicture& CachedText(const OverlayRect& rect, int width, int height,
 
 // An image scaled to `width` x `height` pixels (nearest pixel), opaque; kept while the same image is drawn
 // at the same size.
-const OverlayPicture& ScaledImage(const NativeImage& image, int width, int height)
+const OverlayPicture& ScaledImage(const std::shared_ptr<const NativeImage>& shown, int width, int height)
 {
-    static const NativeImage* s_From = nullptr;
+    // Held, so that a later image never comes at the same address while this one is remembered.
+    static std::shared_ptr<const NativeImage> s_From;
     static OverlayPicture s_Scaled;
-    if (s_From == &image && s_Scaled.width == width && s_Scaled.height == height)
+    if (s_From == shown && s_Scaled.width == width && s_Scaled.height == height)
         return s_Scaled;
-    s_From = &image;
+    s_From = shown;
+    const NativeImage& image = *shown;
     s_Scaled.width = width;
     s_Scaled.height = height;
     s_Scaled.rgba.assign(size_t(width) * size_t(height) * 4, 255);
@@ -571,7 +571,7 @@ void DrawOverlay(const gles::GLFunctions& gl, const std::vector<OverlayRect>& re
         gl.glClearColor(rect.r, rect.g, rect.b, 1.0f);
         gl.glClear(kGLColorBufferBit);
         if (rect.image != nullptr)
-            DrawPicture(gl, ScaledImage(*rect.image, x1 - x0, bottom - top), x0, top, targetHeight);
+            DrawPicture(gl, ScaledImage(rect.image, x1 - x0, bottom - top), x0, top, targetHeight);
         else if (!rect.text.empty())
             DrawPicture(gl, CachedText(rect, x1 - x0, bottom - top, sy), x0, top, targetHeight);
     }
