@@ -47,7 +47,8 @@ void PlayerRun::SendTouch(int finger, int phase, float x, float y)
     // Scripts and the window give view pixels; the views, as the platform's touches, take points.
     x /= m_Options.scale;
     y /= m_Options.scale;
-    // The alert and the Game Center screens lie over everything; a touch that begins on them stays theirs.
+    // The alert, the share sheet and the Game Center screens lie over everything; a touch that begins on them
+    // stays theirs.
     if (phase == kUITouchPhaseBegan)
     {
         const UIViewRecord& record = m_Controller->GetVeltoView().GetRecord();

@@ -1,5 +1,5 @@
-// PlayerOverlay: the keyboard's editor bar, the loading spinner, advertisements, the Game Center screen and
-// native pop-ups drawn over the window's frame.
+// PlayerOverlay: the keyboard's editor bar, the loading spinner, advertisements, the Game Center screen, the
+// share sheet and native pop-ups drawn over the window's frame, laid out in the view's points.
 #include "Tools/Player/PlayerOverlay.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // PlayerOverlay: what the platform's own views would show over the game in a window (the keyboard's
-// editor bar, the loading spinner, the shell's native views), as flat rectangles drawn after the frame is blitted, and the window
+// editor bar, the loading spinner, the shell's native views, the alerts, the Game Center screen and the share
+// sheet), as flat rectangles and pictures in points drawn scaled after the frame is blitted, and the window
 // title that carries the editor's text.
 #pragma once
 
