@@ -53,10 +53,22 @@ void GameCenter::Configure(const std::string& documentsFolder)
 {
     m_Folder = documentsFolder;
     m_Configured = true;
+    ReadLocalPlayer();
+}
+
+void GameCenter::ReadLocalPlayer()
+{
     const json player = ReadStore(StorePath("player.json"));
-    m_LocalPlayer.playerID = Field<std::string>(player, "playerID", "G:1000");
-    m_LocalPlayer.alias = Field<std::string>(player, "alias", "Player");
+    // Without a player file (or with an empty identifier) the device's own account signs in: a score
+    // stored under no player would be reported and never listed.
+    m_LocalPlayer.playerID = Field<std::string>(player, "playerID", kDefaultPlayerID);
+    if (m_LocalPlayer.playerID.empty())
+        m_LocalPlayer.playerID = kDefaultPlayerID;
+    m_LocalPlayer.alias = Field<std::string>(player, "alias", kDefaultPlayerAlias);
+    if (m_LocalPlayer.alias.empty())
+        m_LocalPlayer.alias = kDefaultPlayerAlias;
     m_Underage = Field<bool>(player, "underage", false);
+    m_SignedOut = !Field<bool>(player, "signedIn", true);
     m_Players.clear();
     for (const char* list : {"friends", "players"})
     {
@@ -73,6 +85,24 @@ void GameCenter::Configure(const std::string& documentsFolder)
                 m_Players.push_back(other);
         }
     }
+}
+
+void GameCenter::SetListing(const std::string& listingFile)
+{
+    m_Listing = listingFile;
+}
+
+std::string GameCenter::LeaderboardTitle(const std::string& own, const std::string& category) const
+{
+    if (!own.empty() || m_Listing.empty() || !std::filesystem::exists(m_Listing))
+        return own;
+    const json listing = ReadStore(m_Listing);
+    const auto boards = listing.find("leaderboards");
+    if (boards != listing.end() && boards->is_array())
+        for (const json& entry : *boards)
+            if (Field<std::string>(entry, "identifier", "") == category)
+                return Field<std::string>(entry, "title", "");
+    return std::string();
 }
 
 void GameCenter::SetPoster(Poster poster)
@@ -128,7 +158,11 @@ bool GameCenter::RequireAuthenticated() const
 void GameCenter::Authenticate(std::function<void(bool)> done)
 {
     ++m_AuthRequests;
-    const bool ok = m_AuthSucceeds && !m_Failing;
+    // The account is the one the player file names now (the documents folder's when unconfigured).
+    ReadLocalPlayer();
+    if (m_SignedOut)
+        LogString("Game Center: no account is signed in on this device");
+    const bool ok = m_AuthSucceeds && !m_Failing && !m_SignedOut;
     Post([this, ok, done = std::move(done)] {
         m_Authenticated = ok;
         done(ok);
@@ -294,7 +328,7 @@ GCLeaderboardResult GameCenter::QueryScores(const GCLeaderboardQuery& query) con
     GCLeaderboardResult result;
     const json store = ReadStore(StorePath("leaderboards.json"));
     const json board = store.contains(query.category) ? store[query.category] : json::object();
-    result.title = Field<std::string>(board, "title", query.category);
+    result.title = LeaderboardTitle(Field<std::string>(board, "title", ""), query.category);
     const int64_t now = Now();
     const int64_t since = query.timeScope == kGCTimeScopeToday ? now - now % kDaySeconds
                           : query.timeScope == kGCTimeScopeWeek ? now - 7 * kDaySeconds
@@ -381,7 +415,9 @@ void GameCenter::Reset()
     m_Folder.clear();
     m_Configured = false;
     m_Completions.Clear();
-    m_LocalPlayer = GCPlayer{"G:1000", "Player", false};
+    m_Listing.clear();
+    m_LocalPlayer = GCPlayer{kDefaultPlayerID, kDefaultPlayerAlias, false};
+    m_SignedOut = false;
     m_Players.clear();
     m_Underage = false;
     m_AuthSucceeds = true;

@@ -1,5 +1,6 @@
 // GameCenter: the stand-in for the platform's game-services kit. The local player comes from
-// configuration (Documents/GameCenter/player.json), sign-in has a scripted outcome ("gc auth ok|fail"),
+// configuration (Documents/GameCenter/player.json; without one the device's account, "Player" G:1000, is
+// signed in; "signedIn": false there signs it out), sign-in has a scripted outcome ("gc auth ok|fail"),
 // leaderboards and achievements are JSON stores under Documents/GameCenter, photos are blank and the
 // screens log a line (an overlay a click dismisses). Every completion arrives on the main queue a turn
 // after its request, through the installed poster.
@@ -83,6 +84,10 @@ struct GCLeaderboardResult
     std::string title;
 };
 
+// The device's own account: the local player when no player file names one.
+const char* const kDefaultPlayerID = "G:1000";
+const char* const kDefaultPlayerAlias = "Player";
+
 class GameCenter
 {
 public:
@@ -93,6 +98,9 @@ public:
     // Where the stores live; reads the local player and the achievement descriptions from there.
     void Configure(const std::string& documentsFolder);
     bool IsConfigured() const { return m_Configured; }
+    // The application's leaderboards as its content pack lists them ({"leaderboards": [{"identifier",
+    // "title"}]}): the titles the screens and loads show for a leaderboard whose store names none.
+    void SetListing(const std::string& listingFile);
     // How completions reach the main thread; without one they wait for `RunPendingCompletions`.
     void SetPoster(Poster poster);
     // Runs the completions queued while no poster was installed (one turn's worth).
@@ -146,15 +154,21 @@ private:
     void Post(std::function<void()> work);
     std::string StorePath(const char* name) const;
     bool RequireAuthenticated() const;
+    // The local player, friends and others from the player file.
+    void ReadLocalPlayer();
+    // The store's own title of a leaderboard, else the listing's; empty when neither names one.
+    std::string LeaderboardTitle(const std::string& ownTitle, const std::string& category) const;
 
     std::string m_Folder;
+    std::string m_Listing;
     bool m_Configured = false;
     CompletionQueue m_Completions;
-    GCPlayer m_LocalPlayer;
+    GCPlayer m_LocalPlayer{kDefaultPlayerID, kDefaultPlayerAlias, false};
     std::vector<GCPlayer> m_Players;  // friends and other known players
     bool m_Underage = false;
     bool m_AuthSucceeds = true;
     bool m_Authenticated = false;
+    bool m_SignedOut = false;  // the player file says no account is signed in
     bool m_Failing = false;
     int m_AuthRequests = 0;
     int64_t m_Now = -1;

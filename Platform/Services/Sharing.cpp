@@ -14,6 +14,7 @@ namespace services
 namespace
 {
 std::vector<ShareRecord> s_Shares;
+bool s_SheetUp = false;
 
 bool WriteFile(const std::string& path, const void* data, size_t size)
 {
@@ -68,6 +69,7 @@ bool ShareMedia(const std::string& text, const std::vector<uint8_t>& png)
             return false;
         }
         record.picturePath = stem + ".png";
+        record.png = png;
         LogString("Share: picture " + record.picturePath);
     }
     else if (!png.empty())
@@ -80,10 +82,27 @@ bool ShareMedia(const std::string& text, const std::vector<uint8_t>& png)
     record.textPath = stem + ".txt";
     LogString("Share: text " + record.textPath);
     s_Shares.push_back(record);
+    s_SheetUp = true;
+    LogString("Share: the share sheet is shown (Close closes it)");
+    return true;
+}
+
+const ShareRecord* PresentedShare() { return s_SheetUp && !s_Shares.empty() ? &s_Shares.back() : nullptr; }
+
+bool DismissShare()
+{
+    if (!s_SheetUp)
+        return false;
+    s_SheetUp = false;
+    LogString("Share: the share sheet is closed");
     return true;
 }
 
 const std::vector<ShareRecord>& ShareHistory() { return s_Shares; }
 
-void ResetSharing() { s_Shares.clear(); }
+void ResetSharing()
+{
+    s_Shares.clear();
+    s_SheetUp = false;
+}
 } // namespace services

@@ -195,13 +195,33 @@ bool Store::AppendReceipt(StoreTransaction& transaction)
 
 void Store::Purchase(const std::string& productIdentifier, TransactionDone done)
 {
-    StoreTransaction transaction;
     const std::vector<StoreProduct> catalogue = ReadCatalogue();
-    const bool known = std::any_of(catalogue.begin(), catalogue.end(),
-                                   [&](const StoreProduct& p) { return p.identifier == productIdentifier; });
-    if (!known)
-        transaction = Failed(productIdentifier, kStoreErrorProductNotAvailable, "The product is not available.");
-    else if (m_PurchaseOutcome == kStorePurchaseIsCancelled)
+    const auto product = std::find_if(catalogue.begin(), catalogue.end(),
+                                      [&](const StoreProduct& p) { return p.identifier == productIdentifier; });
+    if (product == catalogue.end())
+    {
+        Complete(Failed(productIdentifier, kStoreErrorProductNotAvailable, "The product is not available."), "",
+                 std::move(done));
+        return;
+    }
+    // The platform asks before it charges: the product's name and price, Cancel or Buy.
+    const std::string title = product->title.empty() ? productIdentifier : product->title;
+    const std::string price = FormatStorePrice(*product);
+    ShowQuestion("Confirm Your In-App Purchase",
+                 "Do you want to buy one " + title + (price.empty() ? "" : " for " + price) + "?", {"Cancel", "Buy"},
+                 [this, productIdentifier, title, done = std::move(done)](size_t button) mutable {
+                     if (button == kStoreBuyButton)
+                         Charge(productIdentifier, title, std::move(done));
+                     else
+                         Complete(Failed(productIdentifier, kStoreErrorPaymentCancelled, "The payment was cancelled."),
+                                  title, std::move(done));
+                 });
+}
+
+void Store::Charge(const std::string& productIdentifier, const std::string& title, TransactionDone done)
+{
+    StoreTransaction transaction;
+    if (m_PurchaseOutcome == kStorePurchaseIsCancelled)
         transaction = Failed(productIdentifier, kStoreErrorPaymentCancelled, "The payment was cancelled.");
     else if (m_PurchaseOutcome == kStorePurchaseFails)
         transaction = Failed(productIdentifier, kStoreErrorUnknown, "The purchase could not be completed.");
@@ -221,16 +241,32 @@ void Store::Purchase(const std::string& productIdentifier, TransactionDone done)
             transaction = Failed(productIdentifier, kStoreErrorUnknown, "The purchase could not be completed.");
         }
     }
-    // The platform confirms a completed purchase with its own pop-up, by the product's title.
-    std::string title = productIdentifier;
-    for (const StoreProduct& product : catalogue)
-        if (product.identifier == productIdentifier && !product.title.empty())
-            title = product.title;
+    Complete(transaction, title, std::move(done));
+}
+
+void Store::Complete(const StoreTransaction& transaction, const std::string& title, TransactionDone done)
+{
     m_Completions.Post([transaction, title, done = std::move(done)] {
+        // The platform confirms a completed purchase with its own pop-up, by the product's title.
         if (transaction.state == kStoreTransactionPurchased)
             ShowPopUp("You're all set", "Your purchase of \"" + title + "\" was successful.");
         done(transaction);
     });
+}
+
+std::string FormatStorePrice(const StoreProduct& product)
+{
+    if (product.price.empty())
+        return std::string();
+    const struct
+    {
+        const char* code;
+        const char* symbol;
+    } kSymbols[] = {{"USD", "$"}, {"GBP", "\xC2\xA3"}, {"EUR", "\xE2\x82\xAC"}, {"JPY", "\xC2\xA5"}};
+    for (const auto& known : kSymbols)
+        if (product.currencyCode == known.code)
+            return known.symbol + product.price;
+    return product.currencyCode.empty() ? product.price : product.price + " " + product.currencyCode;
 }
 
 // ---- Restore ----

@@ -1,5 +1,7 @@
 // Store: the stand-in for the platform's in-app purchase service. The catalogue is local
-// (Documents/Store/catalogue.json), a purchase ends as scripted ("store buy ok|cancel|fail|defer"), a
+// (Documents/Store/catalogue.json), a purchase asks for confirmation first (the platform's pop-up with the
+// product's name and price, Cancel and Buy: a Cancel ends it as cancelled by the user) and then ends as
+// scripted ("store buy ok|cancel|fail|defer"), a
 // completed purchase is written to the receipts file (Documents/Store/receipts.json) and a restore gives
 // every receipt back. Without a catalogue of its own the store offers the application's listing. A completed
 // purchase and every restore answer with the platform's pop-up. Loading the catalogue can be scripted to fail
@@ -8,6 +10,7 @@
 // sheet loads or fails to load as scripted ("store sheet ok|fail").
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -57,7 +60,15 @@ struct StoreTransaction
     int64_t date = 0;  // seconds since 1970
 };
 
-// What the next purchases end as.
+// The price as the store shows it: "$0.99" for 0.99 US dollars, the code after prices of other currencies;
+// empty without a price.
+std::string FormatStorePrice(const StoreProduct& product);
+
+// The confirmation's buttons: Cancel, then Buy.
+const size_t kStoreCancelButton = 0;
+const size_t kStoreBuyButton = 1;
+
+// What the next purchases end as, once confirmed.
 enum StorePurchaseOutcome
 {
     kStorePurchaseSucceeds,
@@ -95,8 +106,9 @@ public:
 
     // The catalogue's entries among `identifiers`; the others come back as invalid.
     void LoadProducts(const std::vector<std::string>& identifiers, ProductsDone done);
-    // One transaction: purchased (and a receipt written), failed, or deferred, as scripted. A product
-    // outside the catalogue fails as not available.
+    // One transaction: once the user confirms it, purchased (and a receipt written), failed, or deferred,
+    // as scripted; cancelled when the user cancels. A product outside the catalogue fails as not available
+    // without asking.
     void Purchase(const std::string& productIdentifier, TransactionDone done);
     // Every receipt as a restored transaction, in purchase order, then `finished`.
     void RestorePurchases(TransactionDone each, std::function<void(bool failed, std::string error)> finished);
@@ -113,6 +125,10 @@ private:
     std::string StorePath(const char* name) const;
     std::vector<StoreProduct> ReadCatalogue() const;
     bool AppendReceipt(StoreTransaction& transaction);
+    // The confirmed purchase ends as scripted.
+    void Charge(const std::string& productIdentifier, const std::string& title, TransactionDone done);
+    // The transaction reaches `done` a turn later.
+    void Complete(const StoreTransaction& transaction, const std::string& title, TransactionDone done);
     int64_t Now() const;
 
     std::string m_Folder;

@@ -8,6 +8,7 @@
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PresentingNullGfxDevice.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
+#include "Platform/Services/GameCenter.h"
 #include "Platform/Services/Store.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -100,6 +101,7 @@ void VeltoInitApplicationNoGraphics(const char* appPathName)
     const std::string bundlePath = appPathName != nullptr ? appPathName : "";
     const std::string dataFolder = AppendPathName(bundlePath, kVeltoDataFolderName);
     services::Store::Get().SetListing(AppendPathName(bundlePath, kVeltoStoreListingName));
+    services::GameCenter::Get().SetListing(AppendPathName(bundlePath, kVeltoGameCenterListingName));
     InitializeZentrixFromMain(AppendPathName(dataFolder, kVeltoManagedFolderName).c_str());
     if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
     {

@@ -37,3 +37,5 @@ const char* const kVeltoDataFolderName = "Data";
 const char* const kVeltoManagedFolderName = "Managed";
 // The products of the application's store listing, beside the data folder (the store stand-in's catalogue).
 const char* const kVeltoStoreListingName = "StoreListing.json";
+// The application's leaderboards and their titles, beside the data folder (the Game Center stand-in's).
+const char* const kVeltoGameCenterListingName = "GameCenterListing.json";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Services/GameCenter.h"
+#include "Platform/Services/PopUps.h"
 #include "Platform/Services/Store.h"
 #include "Tests/Fuzz/Support/FuzzSupport.h"
 
@@ -82,11 +83,14 @@ void ExerciseStore(const std::string& folder)
     store.Configure(folder);
     store.LoadProducts({"coins", "skin", ""}, [](std::vector<StoreProduct>, std::vector<std::string>, bool, std::string) {});
     store.Purchase("coins", [](const StoreTransaction&) {});
+    // The confirmation's Buy charges the purchase, writing the receipts file the input shaped.
+    AnswerPopUp(kStoreBuyButton);
     store.RestorePurchases([](const StoreTransaction&) {}, [](bool, std::string) {});
     store.LoadProductSheet({"coins"}, [](bool) {});
     store.RunPendingCompletions();
     store.GetReceipts();
     store.Reset();
+    ResetPopUps();
 }
 } // namespace
 

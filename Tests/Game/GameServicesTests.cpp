@@ -417,6 +417,7 @@ struct PurchaseCase
 {
     const char* name;
     services::StorePurchaseOutcome outcome;
+    size_t answer;  // the button the player taps on the store's confirmation
     bool restore;
     bool adsOff;
 };
@@ -434,7 +435,9 @@ TEST_P(PurchaseTest, APurchaseOrARestoreTurnsAdsOffForGoodAndACancelChangesNothi
     {
         // Bought before on this device; the game's home is fresh.
         services::Store::Get().Purchase("plinkwell.removeads", [](const services::StoreTransaction&) {});
+        services::AnswerPopUp(services::kStoreBuyButton);
         services::Store::Get().RunPendingCompletions();
+        services::ResetPopUps();
         Launch();
     }
     else
@@ -455,6 +458,12 @@ TEST_P(PurchaseTest, APurchaseOrARestoreTurnsAdsOffForGoodAndACancelChangesNothi
     {
         services::Store::Get().SetPurchaseOutcome(c.outcome);
         game::IAPs::RemoveAds();
+        RunFrames(2);
+        // Nothing happens until the player answers the store's confirmation.
+        EXPECT_TRUE(GameState::get_ads());
+        ASSERT_EQ(1u, services::PopUps().size());
+        EXPECT_EQ("Confirm Your In-App Purchase", services::PopUps().front().title);
+        services::AnswerPopUp(c.answer);
     }
     RunFrames(2);
     zx::Ref<game::GameInfo> saved = zx::New<game::GameInfo>(zx::Str(m_Home.Path()));
@@ -466,6 +475,7 @@ TEST_P(PurchaseTest, APurchaseOrARestoreTurnsAdsOffForGoodAndACancelChangesNothi
     if (!c.adsOff)
     {
         EXPECT_EQ(1u, log.CountContaining("Transaction failed with error, code: SKErrorPaymentCancelled")) << log.All();
+        EXPECT_TRUE(services::Store::Get().GetReceipts().empty());
         return;
     }
     ASSERT_NE(nullptr, PluginBanner());
@@ -479,9 +489,12 @@ TEST_P(PurchaseTest, APurchaseOrARestoreTurnsAdsOffForGoodAndACancelChangesNothi
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, PurchaseTest,
-                         testing::Values(PurchaseCase{"Bought", services::kStorePurchaseSucceeds, false, true},
-                                         PurchaseCase{"Cancelled", services::kStorePurchaseIsCancelled, false, false},
-                                         PurchaseCase{"Restored", services::kStorePurchaseSucceeds, true, true}),
+                         testing::Values(PurchaseCase{"Bought", services::kStorePurchaseSucceeds, services::kStoreBuyButton, false, true},
+                                         PurchaseCase{"CancelledAtTheConfirmation", services::kStorePurchaseSucceeds,
+                                                      services::kStoreCancelButton, false, false},
+                                         PurchaseCase{"CancelledByTheStore", services::kStorePurchaseIsCancelled,
+                                                      services::kStoreBuyButton, false, false},
+                                         PurchaseCase{"Restored", services::kStorePurchaseSucceeds, 0, true, true}),
                          [](const testing::TestParamInfo<PurchaseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameServicesTest, ASheetThatFailsToLoadOpensTheStoreApplication)

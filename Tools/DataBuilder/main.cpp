@@ -217,18 +217,31 @@ bool WriteSampleBundleInfo(const std::string& dataFolder)
     return true;
 }
 
-// The game's store listing beside the Data folder: its one product, the no-ads purchase, as the store
-// stand-in's catalogue reads it.
-bool WriteGameStoreListing(const std::string& dataFolder)
+// The game's service listings beside the Data folder, as the stand-ins read them: the store's one product,
+// the no-ads purchase, and Game Center's one leaderboard with its title.
+bool WriteGameServiceListings(const std::string& dataFolder)
 {
-    const std::string path = BundleOf(dataFolder) + "/" + kVeltoStoreListingName;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << "{\"products\": [{\"identifier\": \"plinkwell.removeads\", \"title\": \"No ads\", "
-            "\"description\": \"No more ads\", \"price\": \"0.99\", \"currencyCode\": \"USD\"}]}\n";
-    if (!file)
+    const struct
     {
-        std::fprintf(stderr, "velto-data: cannot write %s\n", path.c_str());
-        return false;
+        const char* name;
+        const char* text;
+    } kListings[] = {
+        {kVeltoStoreListingName,
+         "{\"products\": [{\"identifier\": \"plinkwell.removeads\", \"title\": \"No ads\", "
+         "\"description\": \"No more ads\", \"price\": \"0.99\", \"currencyCode\": \"USD\"}]}\n"},
+        {kVeltoGameCenterListingName,
+         "{\"leaderboards\": [{\"identifier\": \"plinkwell.scores\", \"title\": \"High Scores\"}]}\n"},
+    };
+    for (const auto& listing : kListings)
+    {
+        const std::string path = BundleOf(dataFolder) + "/" + listing.name;
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << listing.text;
+        if (!file)
+        {
+            std::fprintf(stderr, "velto-data: cannot write %s\n", path.c_str());
+            return false;
+        }
     }
     return true;
 }
@@ -303,7 +316,7 @@ int RunCommand(int argc, char** argv)
         return LoadGameSettingsFile(argv[4]) && BuildGameTestsFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0
                                                                                                              : 1;
     if (argc == 3 && std::strcmp(argv[1], "game") == 0)
-        return BuildGameFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) && WriteGameStoreListing(argv[2]) ? 0 : 1;
+        return BuildGameFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) && WriteGameServiceListings(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "kittests") == 0)
         return BuildKitTestFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)

@@ -7,6 +7,7 @@
 #include "Platform/iOS/DeviceProfile.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
+#include "Tools/Player/PlayerOverlay.h"
 
 namespace
 {
@@ -82,9 +83,11 @@ services::AdPresenter MakeAdPresenter()
 
 bool AdBannersTakeClick(float x, float y)
 {
+    // A shown interstitial takes every touch; only its close mark closes it.
     if (services::AdInterstitial* interstitial = services::PresentedAdInterstitial())
     {
-        interstitial->Dismiss();
+        if (InterstitialCloseMarkAt(x, y))
+            interstitial->Dismiss();
         return true;
     }
     for (services::AdBannerView* view : services::AdBannerViews())

@@ -14,6 +14,7 @@ iphone::AdBannerServices MakeAdBannerServices();
 AdvertisingHooks MakeAdvertisingHooks();
 // An interstitial covers the window: the main view disappears while it is up and comes back after.
 services::AdPresenter MakeAdPresenter();
-// A click on a loaded banner begins its action; while an action runs, the next click ends it; a click on
-// a shown interstitial closes it. The game does not see these. False when none of them takes the point.
+// A click on a loaded banner begins its action; while an action runs, the next click ends it; a shown
+// interstitial takes every click and closes at its close mark. The game does not see these. False
+// when none of them takes the point.
 bool AdBannersTakeClick(float x, float y);

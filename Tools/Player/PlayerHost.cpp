@@ -50,6 +50,8 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
         options.width = static_cast<unsigned>(profile.pointsWidth * profile.scale);
         options.height = static_cast<unsigned>(profile.pointsHeight * profile.scale);
     }
+    else
+        options.scale = FitContentsScale(profile.pointsWidth, profile.pointsHeight, options.width, options.height);
     if (!options.scriptFile.empty() && !CheckScriptedPoints(script, options.width, options.height, error))
     {
         std::fprintf(stderr, "velto-player: %s: %s\n", options.scriptFile.c_str(), error.c_str());

@@ -10,6 +10,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Platform/Services/GameCenter.h"
 #include "Platform/Services/PopUps.h"
+#include "Platform/Services/Sharing.h"
 #include "Tools/Player/HostAds.h"
 #include "Tools/Player/PlayerOverlay.h"
 
@@ -43,15 +44,22 @@ void PlayerRun::ApplyInput(const ScriptedCommand& command)
 
 void PlayerRun::SendTouch(int finger, int phase, float x, float y)
 {
-    // The alert and the Game Center screens lie over everything; a touch that begins on them stays theirs.
+    // Scripts and the window give view pixels; the views, as the platform's touches, take points.
+    x /= m_Options.scale;
+    y /= m_Options.scale;
+    // The alert, the share sheet and the Game Center screens lie over everything; a touch that begins on them
+    // stays theirs.
     if (phase == kUITouchPhaseBegan)
     {
         const UIViewRecord& record = m_Controller->GetVeltoView().GetRecord();
-        const ShellTouch shell = ShellOverlayTouch(x, y, record.boundsWidth, record.boundsHeight);
+        size_t button = 0;
+        const ShellTouch shell = ShellOverlayTouch(x, y, record.boundsWidth, record.boundsHeight, &button);
         if (shell == ShellTouch::kClosesPopUp)
-            services::DismissPopUp();
+            services::AnswerPopUp(button);
         else if (shell == ShellTouch::kClosesScreen)
             services::GameCenter::Get().DismissScreen();
+        else if (shell == ShellTouch::kClosesShare)
+            services::DismissShare();
         m_FingerOnShellView[finger] = shell != ShellTouch::kPasses;
         if (m_FingerOnShellView[finger])
             return;

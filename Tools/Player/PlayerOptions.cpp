@@ -1,7 +1,9 @@
 // PlayerOptions: parsing and checking of the player host's command line.
 #include "Tools/Player/PlayerOptions.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -217,4 +219,14 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         return false;
     }
     return true;
+}
+
+float FitContentsScale(float pointsWidth, float pointsHeight, unsigned width, unsigned height)
+{
+    if (width > height)
+        std::swap(pointsWidth, pointsHeight);
+    if (!(pointsWidth > 0.0f) || !(pointsHeight > 0.0f))
+        return 1.0f;
+    const float fit = std::min(float(width) / pointsWidth, float(height) / pointsHeight);
+    return std::max(1.0f, std::floor(fit));
 }

@@ -13,7 +13,7 @@ struct PlayerOptions
     unsigned width = 640;       // --size WxH: the view and back-buffer size in pixels
     unsigned height = 1136;     //   (default: the device profile's screen in pixels)
     bool sizeGiven = false;
-    float scale = 2.0f;         // pixels per point (the device profile's); the window is sized in points
+    float scale = 2.0f;         // pixels per point: the device profile's, or with --size the one that fits (below)
     std::string device;         // --device NAME|FILE: a built-in device profile or a profile file
     int gles = 3;               // --gles 2|3
     std::string home;           // --home DIR: documents, caches and preferences
@@ -30,6 +30,11 @@ struct PlayerOptions
     bool skipDraw = false;      // --skip-draw: with --frames, the cameras and overlay canvases draw only for screenshots
     bool drawShotsOnly = false; // --draw-shots-only: headless, only the frames a screenshot reads fill the screen
 };
+
+// The contents scale of a view of `width` x `height` pixels for a device of `pointsWidth` x `pointsHeight`
+// points (portrait; a wider view is the device turned): the largest whole scale at which the device's
+// points fit in the view, at least 1, as the platform's screens come in whole scales.
+float FitContentsScale(float pointsWidth, float pointsHeight, unsigned width, unsigned height);
 
 // False with `error` set when the command line cannot be used.
 bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error);

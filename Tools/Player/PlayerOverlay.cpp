@@ -1,5 +1,5 @@
-// PlayerOverlay: the keyboard's editor bar, the loading spinner, advertisements, the Game Center screen and
-// native pop-ups drawn over the window's frame.
+// PlayerOverlay: the keyboard's editor bar, the loading spinner, advertisements, the Game Center screen, the
+// share sheet and native pop-ups drawn over the window's frame, laid out in the view's points.
 #include "Tools/Player/PlayerOverlay.h"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "Platform/Services/AdNetwork.h"
 #include "Platform/Services/GameCenter.h"
 #include "Platform/Services/PopUps.h"
+#include "Platform/Services/Sharing.h"
 #include "Platform/iOS/MediaReader.h"
 
 namespace
@@ -178,6 +179,9 @@ OverlayTextStyle Style(float size, bool bold, float r, float g, float b, Overlay
     return style;
 }
 
+// The interstitial's close mark in the top left corner (points); a touch within a few points of it closes.
+const float kCloseMarkX = 6.0f, kCloseMarkY = 6.0f, kCloseMarkSide = 30.0f, kCloseMarkReach = 7.0f;
+
 // A shown interstitial covers the whole view: a dark field with a lighter advertisement block that says
 // what it is, and the close mark in the top left corner.
 void AddInterstitial(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight)
@@ -194,7 +198,8 @@ void AddInterstitial(std::vector<OverlayRect>& rects, float viewWidth, float vie
     note.wrap = true;
     const std::string network = interstitial->network.empty() ? "" : " (" + interstitial->network + ")";
     rects.push_back(Words(x, y + h * 0.3f + 36.0f, w, 40.0f, block, "A test interstitial" + network + ".", note));
-    rects.push_back(Words(6.0f, 6.0f, 30.0f, 30.0f, field, "\xC3\x97", Style(26.0f, false, 1.0f, 1.0f, 1.0f)));
+    rects.push_back(Words(kCloseMarkX, kCloseMarkY, kCloseMarkSide, kCloseMarkSide, field, "\xC3\x97",
+                          Style(26.0f, false, 1.0f, 1.0f, 1.0f)));
 }
 
 const char* TimeScopeName(int scope)
@@ -254,6 +259,80 @@ void AddGameCenterScreen(std::vector<OverlayRect>& rects, float viewWidth, float
     }
 }
 
+// The share sheet rises over the lower part of the view: its title band, the shared picture fitted whole,
+// the text under it and the Close button along the bottom. It is modal while it is up.
+struct ShareSheetLayout
+{
+    float top = 0.0f, titleHeight = 44.0f;
+    float pictureX = 0.0f, pictureY = 0.0f, pictureW = 0.0f, pictureH = 0.0f;
+    float textY = 0.0f, textHeight = 0.0f;
+    float closeX = 0.0f, closeY = 0.0f, closeW = 0.0f, closeH = 44.0f;
+};
+const float kShareMargin = 16.0f, kShareTextSize = 15.0f;
+
+ShareSheetLayout LayOutShareSheet(const services::ShareRecord& share, const NativeImage* picture, float viewWidth,
+                                  float viewHeight)
+{
+    ShareSheetLayout l;
+    l.top = viewHeight * 0.2f;
+    l.closeW = viewWidth - 2.0f * kShareMargin;
+    l.closeX = kShareMargin;
+    l.closeY = viewHeight - kShareMargin - l.closeH;
+    const float lines = float(std::max<size_t>(1, std::min<size_t>(4, WrapOverlayText(share.text, kShareTextSize,
+                                                                                       false, l.closeW).size())));
+    l.textHeight = lines * 19.0f + 8.0f;
+    l.textY = l.closeY - kShareMargin - l.textHeight;
+    const float roomTop = l.top + l.titleHeight + kShareMargin, roomH = std::max(0.0f, l.textY - 8.0f - roomTop);
+    if (picture != nullptr && picture->width > 0 && picture->height > 0)
+    {
+        const float fit = std::min(l.closeW / float(picture->width), roomH / float(picture->height));
+        l.pictureW = float(picture->width) * fit;
+        l.pictureH = float(picture->height) * fit;
+        l.pictureX = (viewWidth - l.pictureW) / 2.0f;
+        l.pictureY = roomTop + (roomH - l.pictureH) / 2.0f;
+    }
+    return l;
+}
+
+// The shown share's picture, decoded once per picture (the bytes are kept to tell a new share's apart).
+std::shared_ptr<const NativeImage> SharePicture(const services::ShareRecord& share)
+{
+    static std::vector<uint8_t> s_Bytes;
+    static std::shared_ptr<const NativeImage> s_Picture;
+    if (share.png != s_Bytes)
+    {
+        s_Bytes = share.png;
+        auto decoded = std::make_shared<NativeImage>();
+        std::string error;
+        s_Picture = !share.png.empty() && DecodePNGImage(share.png.data(), share.png.size(), 4096, *decoded, error)
+                        ? decoded
+                        : nullptr;
+    }
+    return s_Picture;
+}
+
+void AddShareSheet(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight)
+{
+    const services::ShareRecord* share = services::PresentedShare();
+    if (share == nullptr)
+        return;
+    const std::shared_ptr<const NativeImage> picture = SharePicture(*share);
+    const ShareSheetLayout l = LayOutShareSheet(*share, picture.get(), viewWidth, viewHeight);
+    const float sheet[3] = {0.94f, 0.94f, 0.96f}, band[3] = {0.75f, 0.75f, 0.78f}, button[3] = {0.0f, 0.48f, 1.0f};
+    rects.push_back(Block(0.0f, l.top, viewWidth, viewHeight - l.top, sheet[0], sheet[1], sheet[2]));
+    rects.push_back(Words(0.0f, l.top, viewWidth, l.titleHeight, band, "Share", Style(17.0f, true, 0.1f, 0.1f, 0.1f)));
+    if (picture != nullptr)
+    {
+        OverlayRect shown = Block(l.pictureX, l.pictureY, l.pictureW, l.pictureH, 0.0f, 0.0f, 0.0f);
+        shown.image = picture;
+        rects.push_back(shown);
+    }
+    OverlayTextStyle text = Style(kShareTextSize, false, 0.15f, 0.15f, 0.15f);
+    text.wrap = true;
+    rects.push_back(Words(kShareMargin, l.textY, l.closeW, l.textHeight, sheet, share->text, text));
+    rects.push_back(Words(l.closeX, l.closeY, l.closeW, l.closeH, button, "Close", Style(17.0f, true, 1.0f, 1.0f, 1.0f)));
+}
+
 // The oldest native message's box in the middle of the view: its title band, its message (as many lines
 // as it needs) and its one button, OK, along the bottom.
 struct AlertLayout
@@ -276,6 +355,13 @@ AlertLayout LayOutAlert(const services::PopUpRecord& popUp, float viewWidth, flo
     return layout;
 }
 
+// The alert's buttons side by side along its bottom, a point apart; the first of several cancels, the
+// last is the one the platform sets in bold.
+float AlertButtonWidth(const AlertLayout& a, size_t buttons)
+{
+    return (a.width - float(buttons - 1)) / float(buttons);
+}
+
 void AddPopUp(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight)
 {
     if (services::PopUps().empty())
@@ -289,8 +375,15 @@ void AddPopUp(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight
     message.wrap = true;
     rects.push_back(Words(a.x, a.y + a.titleHeight, a.width, a.height - a.titleHeight - a.buttonHeight, box,
                           popUp.message, message));
-    rects.push_back(Words(a.x, a.y + a.height - a.buttonHeight, a.width, a.buttonHeight, button, "OK",
-                          Style(17.0f, true, 1.0f, 1.0f, 1.0f)));
+    const size_t count = std::max<size_t>(1, popUp.buttons.size());
+    const float width = AlertButtonWidth(a, count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const std::string& label = i < popUp.buttons.size() ? popUp.buttons[i] : std::string("OK");
+        const bool bold = count == 1 || i + 1 == count;
+        rects.push_back(Words(a.x + float(i) * (width + 1.0f), a.y + a.height - a.buttonHeight, width, a.buttonHeight,
+                              button, label, Style(17.0f, bold, 1.0f, 1.0f, 1.0f)));
+    }
 }
 
 // A picture the words were set into, kept while the same words are shown (the views redraw each frame).
@@ -310,6 +403,31 @@ const OverlayPicture& CachedText(const OverlayRect& rect, int width, int height,
     if (s_Cache.size() > 256)
         s_Cache.clear();
     return s_Cache[name] = SetOverlayText(rect.text, style, width, height, rect.r, rect.g, rect.b);
+}
+
+// An image scaled to `width` x `height` pixels (nearest pixel), opaque; kept while the same image is drawn
+// at the same size.
+const OverlayPicture& ScaledImage(const std::shared_ptr<const NativeImage>& shown, int width, int height)
+{
+    // Held, so that a later image never comes at the same address while this one is remembered.
+    static std::shared_ptr<const NativeImage> s_From;
+    static OverlayPicture s_Scaled;
+    if (s_From == shown && s_Scaled.width == width && s_Scaled.height == height)
+        return s_Scaled;
+    s_From = shown;
+    const NativeImage& image = *shown;
+    s_Scaled.width = width;
+    s_Scaled.height = height;
+    s_Scaled.rgba.assign(size_t(width) * size_t(height) * 4, 255);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int sx = std::min(image.width - 1, int(int64_t(x) * image.width / width));
+            const int sy = std::min(image.height - 1, int(int64_t(y) * image.height / height));
+            const uint8_t* from = image.rgba.data() + (size_t(sy) * size_t(image.width) + size_t(sx)) * 4;
+            std::copy(from, from + 3, s_Scaled.rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4);
+        }
+    return s_Scaled;
 }
 
 // The picture into the bound draw framebuffer with its top left at (x0, top) (pixels; rows counted from the
@@ -368,15 +486,36 @@ void DrawPicture(const gles::GLFunctions& gl, const OverlayPicture& picture, int
 }
 } // namespace
 
-ShellTouch ShellOverlayTouch(float x, float y, float viewWidth, float viewHeight)
+bool InterstitialCloseMarkAt(float x, float y)
+{
+    return x >= kCloseMarkX - kCloseMarkReach && x < kCloseMarkX + kCloseMarkSide + kCloseMarkReach &&
+           y >= kCloseMarkY - kCloseMarkReach && y < kCloseMarkY + kCloseMarkSide + kCloseMarkReach;
+}
+
+ShellTouch ShellOverlayTouch(float x, float y, float viewWidth, float viewHeight, size_t* button)
 {
     if (!services::PopUps().empty())
     {
-        // The alert is modal: only its button does anything.
-        const AlertLayout a = LayOutAlert(services::PopUps().front(), viewWidth, viewHeight);
+        // The alert is modal: only its buttons do anything.
+        const services::PopUpRecord& popUp = services::PopUps().front();
+        const AlertLayout a = LayOutAlert(popUp, viewWidth, viewHeight);
         const float buttonTop = a.y + a.height - a.buttonHeight;
-        return x >= a.x && x < a.x + a.width && y >= buttonTop && y < a.y + a.height ? ShellTouch::kClosesPopUp
-                                                                                     : ShellTouch::kSwallowed;
+        if (!(x >= a.x && x < a.x + a.width && y >= buttonTop && y < a.y + a.height))
+            return ShellTouch::kSwallowed;
+        // The point between two buttons belongs to the one on its left.
+        const size_t count = std::max<size_t>(1, popUp.buttons.size());
+        const size_t at = std::min(count - 1, size_t((x - a.x) / (AlertButtonWidth(a, count) + 1.0f)));
+        if (button != nullptr)
+            *button = at;
+        return ShellTouch::kClosesPopUp;
+    }
+    if (const services::ShareRecord* share = services::PresentedShare())
+    {
+        // The sheet is modal: only its Close button does anything.
+        const ShareSheetLayout l = LayOutShareSheet(*share, SharePicture(*share).get(), viewWidth, viewHeight);
+        return x >= l.closeX && x < l.closeX + l.closeW && y >= l.closeY && y < l.closeY + l.closeH
+                   ? ShellTouch::kClosesShare
+                   : ShellTouch::kSwallowed;
     }
     if (services::GameCenter::Get().IsScreenShown())
         return ShellTouch::kClosesScreen;
@@ -399,6 +538,7 @@ std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float v
     AddNativeView(rects, NativeOverlayRoot(), 0.0f, 0.0f, 1.0f);
     AddInterstitial(rects, viewWidth, viewHeight);
     AddGameCenterScreen(rects, viewWidth, viewHeight);
+    AddShareSheet(rects, viewWidth, viewHeight);
     AddPopUp(rects, viewWidth, viewHeight);
     AddKeyboard(rects);
     AddSpinner(rects, frame);
@@ -430,7 +570,9 @@ void DrawOverlay(const gles::GLFunctions& gl, const std::vector<OverlayRect>& re
         gl.glScissor(x0, targetHeight - bottom, x1 - x0, bottom - top);
         gl.glClearColor(rect.r, rect.g, rect.b, 1.0f);
         gl.glClear(kGLColorBufferBit);
-        if (!rect.text.empty())
+        if (rect.image != nullptr)
+            DrawPicture(gl, ScaledImage(rect.image, x1 - x0, bottom - top), x0, top, targetHeight);
+        else if (!rect.text.empty())
             DrawPicture(gl, CachedText(rect, x1 - x0, bottom - top, sy), x0, top, targetHeight);
     }
     gl.glScissor(box[0], box[1], box[2], box[3]);

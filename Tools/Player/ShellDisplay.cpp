@@ -39,7 +39,7 @@ bool HeadlessDisplay::CreateGLESContext(int version)
 void HeadlessDisplay::InitRendering(int api)
 {
     m_API = api;
-    // The main view fills the surface; on the desktop a point is a pixel.
+    // The main view fills the surface; its turns are tracked in pixels, its bounds are points (ResizeView).
     m_Orientation.OnUpdateSurfaceSize(float(m_ViewW), float(m_ViewH));
     if (!m_GL.IsValid())
     {
@@ -215,10 +215,11 @@ void HeadlessDisplay::ResizeView(int width, int height, int orientation)
     const int content = m_Orientation.GetContentOrientation() != 0 ? orientation
                         : width > height                            ? int(kLandscapeLeft)
                                                                     : int(kPortrait);
+    // The view is laid out in points, as the platform lays it out: pixels over the contents scale.
     if (VeltoView* view = VeltoGetGLView())
     {
-        view->GetRecord().boundsWidth = float(width);
-        view->GetRecord().boundsHeight = float(height);
+        view->GetRecord().boundsWidth = float(width) / m_Options.scale;
+        view->GetRecord().boundsHeight = float(height) / m_Options.scale;
         view->SetContentOrientation(content);
     }
     if (resized)

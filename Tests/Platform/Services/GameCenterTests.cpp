@@ -271,3 +271,94 @@ TEST(GameCenterUnconfigured, ScoresGoToThePlayersDocumentsAndWithoutAHomeNowhere
     SetApplicationHomeFolder(previousHome);
     std::filesystem::current_path(before);
 }
+
+// The player's own run configures nothing: the account is read from the home's player file at sign-in, the
+// device's account when there is none, and the scores it reports are listed under it. A player file that
+// says no account is signed in makes the sign-in fail.
+TEST(GameCenterUnconfigured, TheSignedInAccountIsThePlayerFilesOrElseTheDevicesAndItsScoresAreListed)
+{
+    TemporaryFolder scratch;
+    const std::filesystem::path home = std::filesystem::path(scratch.Path()) / "home";
+    const std::filesystem::path gcFolder = home / "Documents" / "GameCenter";
+    const std::string previousHome = GetApplicationHomeFolder();
+    SetApplicationHomeFolder(home.string());
+    GameCenter& gc = GameCenter::Get();
+    struct Case
+    {
+        const char* playerFile;  // null: none
+        bool signsIn;
+        const char* id;
+        const char* alias;
+    } cases[] = {
+        {nullptr, true, "G:1000", "Player"},
+        {R"({"playerID": "", "alias": ""})", true, "G:1000", "Player"},
+        {R"({"playerID": "G:7", "alias": "Quinn"})", true, "G:7", "Quinn"},
+        {R"({"signedIn": false})", false, "G:1000", "Player"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.playerFile ? c.playerFile : "no player file");
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(gcFolder);
+        if (c.playerFile)
+            std::ofstream(gcFolder / "player.json") << c.playerFile;
+        gc.Reset();
+        gc.SetNow(kNoon);
+        LogCapture log;
+        int signedIn = -1;
+        gc.Authenticate([&](bool ok) { signedIn = ok; });
+        gc.RunPendingCompletions();
+        EXPECT_EQ(c.signsIn, signedIn == 1);
+        EXPECT_EQ(!c.signsIn, log.Contains("Game Center: no account is signed in on this device"));
+        EXPECT_EQ(c.id, gc.GetLocalPlayer().playerID);
+        EXPECT_EQ(c.alias, gc.GetLocalPlayer().alias);
+        for (int value : {12, 45, 31})
+        {
+            GCScore score;
+            score.category = "board";
+            score.value = value;
+            gc.ReportScore(score, [](bool) {});
+            gc.RunPendingCompletions();
+        }
+        GCLeaderboardQuery query;
+        query.category = "board";
+        const GCLeaderboardResult result = gc.QueryScores(query);
+        ASSERT_EQ(c.signsIn ? 1u : 0u, result.scores.size());
+        EXPECT_EQ(c.signsIn, result.hasLocalScore);
+        if (c.signsIn)
+        {
+            EXPECT_EQ(c.id, result.scores[0].playerID);
+            EXPECT_EQ(45, result.scores[0].value);
+        }
+    }
+    gc.Reset();
+    SetApplicationHomeFolder(previousHome);
+}
+
+// A leaderboard's title is the store's own, else the application listing's, never its identifier.
+TEST_F(GameCenterTest, ALeaderboardsTitleIsTheStoresElseTheListingsElseEmpty)
+{
+    const std::filesystem::path listing = m_Folder / "GameCenterListing.json";
+    std::ofstream(listing) << R"({"leaderboards": [{"identifier": "board", "title": "High Scores"},
+                                                  {"identifier": "titled", "title": "Listed"}]})";
+    std::ofstream(m_Folder / "GameCenter" / "leaderboards.json") << R"({"titled": {"title": "Own", "scores": []}})";
+    struct Case
+    {
+        const char* listing;
+        const char* category;
+        const char* title;
+    } cases[] = {
+        {"", "board", ""}, {"listed", "board", "High Scores"}, {"listed", "titled", "Own"}, {"listed", "other", ""},
+        {"missing", "board", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string file = std::string(c.listing) == "listed" ? listing.string()
+                                 : std::string(c.listing) == "missing" ? (m_Folder / "none.json").string()
+                                                                       : std::string();
+        gc().SetListing(file);
+        GCLeaderboardQuery query;
+        query.category = c.category;
+        EXPECT_EQ(c.title, gc().QueryScores(query).title) << c.listing << " " << c.category;
+    }
+}

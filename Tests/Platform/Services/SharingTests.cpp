@@ -79,5 +79,23 @@ TEST_F(SharingTest, WithoutADocumentsFolderNothingIsWritten)
     EXPECT_FALSE(services::ShareMedia("nowhere", kPng));
     EXPECT_TRUE(services::ShareHistory().empty());
     EXPECT_EQ(1u, log.CountContaining("no documents folder"));
+    EXPECT_EQ(nullptr, services::PresentedShare()) << "a share that failed shows no sheet";
+}
+
+// The sheet shows the newest share, with its picture's bytes and its text, until it is closed once.
+TEST_F(SharingTest, TheSheetShowsTheNewestShareUntilItIsClosed)
+{
+    EXPECT_EQ(nullptr, services::PresentedShare());
+    ASSERT_TRUE(services::ShareMedia("first", kPng));
+    ASSERT_TRUE(services::ShareMedia("I scored 12", kPng));
+    const services::ShareRecord* shown = services::PresentedShare();
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ("I scored 12", shown->text);
+    EXPECT_EQ(kPng, shown->png);
+    LogCapture log;
+    EXPECT_TRUE(services::DismissShare());
+    EXPECT_EQ(nullptr, services::PresentedShare());
+    EXPECT_FALSE(services::DismissShare());
+    EXPECT_EQ(1u, log.CountContaining("Share: the share sheet is closed"));
 }
 } // namespace

@@ -39,12 +39,18 @@ protected:
     }
     static Store& store() { return Store::Get(); }
 
-    // One purchase, its completion delivered.
-    static StoreTransaction Buy(const std::string& product)
+    // One purchase, its confirmation (when the store asks for one) answered with `button` and its
+    // completion delivered.
+    static StoreTransaction Buy(const std::string& product, size_t button = kStoreBuyButton)
     {
         StoreTransaction result;
         result.errorDescription = "not delivered";
+        // Earlier purchases' answers go first: the confirmation is the newest message.
+        while (!PopUps().empty())
+            DismissPopUp();
         store().Purchase(product, [&](const StoreTransaction& t) { result = t; });
+        if (!PopUps().empty() && PopUps().front().title == "Confirm Your In-App Purchase")
+            AnswerPopUp(button);
         EXPECT_EQ("not delivered", result.errorDescription) << "completions come a turn later";
         store().RunPendingCompletions();
         return result;
@@ -116,6 +122,62 @@ TEST_F(StoreTest, PurchasesEndAsScriptedAndOnlySuccessesWriteReceipts)
 
     for (const char* bad : {"store buy maybe", "store sell ok", "gc auth ok", "store buy ok now"})
         EXPECT_FALSE(store().HandleScriptCommand(bad)) << bad;
+}
+
+// The platform asks before it charges: the product's name and its price in the catalogue's currency, Cancel
+// and Buy. Nothing is charged or written until the answer; a Cancel ends the purchase as the user's cancel,
+// whatever the run scripted, and writes no receipt. A product the catalogue lacks fails without asking.
+TEST_F(StoreTest, APurchaseAsksForConfirmationAndACancelChargesNothing)
+{
+    std::ofstream(m_Folder / "Store" / "catalogue.json")
+        << R"({"products": [{"identifier": "game.removeads", "title": "No ads", "price": "0.99"},
+                            {"identifier": "game.gems", "title": "Gems", "price": "2,49", "currencyCode": "EUR"},
+                            {"identifier": "game.gift", "title": "Gift", "price": "1", "currencyCode": "SEK"},
+                            {"identifier": "game.free", "title": "Free"}]})";
+    const struct
+    {
+        const char* product;
+        const char* message;
+    } asks[] = {
+        {"game.removeads", "Do you want to buy one No ads for $0.99?"},
+        {"game.gems", "Do you want to buy one Gems for \xE2\x82\xAC" "2,49?"},
+        {"game.gift", "Do you want to buy one Gift for 1 SEK?"},
+        {"game.free", "Do you want to buy one Free?"},
+    };
+    for (const auto& c : asks)
+    {
+        bool heard = false;
+        store().Purchase(c.product, [&](const StoreTransaction&) { heard = true; });
+        ASSERT_EQ(1u, PopUps().size()) << c.product;
+        EXPECT_EQ("Confirm Your In-App Purchase", PopUps().front().title);
+        EXPECT_EQ(c.message, PopUps().front().message);
+        EXPECT_EQ((std::vector<std::string>{"Cancel", "Buy"}), PopUps().front().buttons);
+        store().RunPendingCompletions();
+        EXPECT_FALSE(heard) << "no answer, no transaction";
+        EXPECT_TRUE(store().GetReceipts().empty());
+        ResetPopUps();
+    }
+
+    ASSERT_TRUE(store().HandleScriptCommand("store buy ok"));
+    LogCapture log;
+    const StoreTransaction cancelled = Buy("game.removeads", kStoreCancelButton);
+    EXPECT_EQ(kStoreTransactionFailed, cancelled.state);
+    EXPECT_EQ(kStoreErrorPaymentCancelled, cancelled.errorCode);
+    EXPECT_TRUE(cancelled.transactionIdentifier.empty());
+    EXPECT_TRUE(store().GetReceipts().empty());
+    EXPECT_TRUE(log.Contains("Pop-up: answered Cancel"));
+    EXPECT_TRUE(PopUps().empty()) << "a cancel shows no success";
+
+    const StoreTransaction bought = Buy("game.removeads");
+    EXPECT_EQ(kStoreTransactionPurchased, bought.state);
+    EXPECT_EQ(1u, store().GetReceipts().size());
+    ASSERT_EQ(1u, PopUps().size());
+    EXPECT_EQ("You're all set", PopUps().front().title);
+    ResetPopUps();
+
+    store().Purchase("game.unknown", [](const StoreTransaction&) {});
+    EXPECT_TRUE(PopUps().empty()) << "nothing to confirm for a product the store does not sell";
+    store().RunPendingCompletions();
 }
 
 TEST_F(StoreTest, AReceiptOnVirtualTimeCarriesThePlayedDate)

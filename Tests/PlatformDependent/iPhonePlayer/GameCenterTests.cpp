@@ -200,7 +200,8 @@ TEST_F(GameCenterTest, LeaderboardLoadFillsTheBoardAndDropsItsWrapper)
     ASSERT_EQ(1, board->m_Scores->GetLength());
     EXPECT_EQ(30, board->m_Scores->Data()[0]->value);
     EXPECT_EQ(1u, board->m_MaxRange);
-    EXPECT_EQ("board", board->m_Title->ToUtf8());
+    // A leaderboard no listing titles has an empty title, never its identifier.
+    EXPECT_EQ("", board->m_Title->ToUtf8());
     EXPECT_EQ(0, GameCenterPlatform::m_GcBoards->Count());
 }
 

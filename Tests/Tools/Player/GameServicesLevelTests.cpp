@@ -116,7 +116,7 @@ TEST_F(GameServicesLevelTest, ALaterLaunchStartsAdvertisingWithTheGamesSettings)
     ASSERT_EQ(0, Run({"--data", m_GameData, "--frames", "8", "--script", script})) << second.All();
     const std::string log = second.All();
     const size_t promotion = log.find("FacebookAds: cross-promotion requested");
-    const size_t banner = log.find("FacebookAds: banner for 'native-e2e' created, 640 x 50 points at the bottom");
+    const size_t banner = log.find("FacebookAds: banner for 'native-e2e' created, 320 x 50 points at the bottom");
     ASSERT_NE(std::string::npos, promotion) << log;
     ASSERT_NE(std::string::npos, banner) << log;
     EXPECT_LT(promotion, banner);

@@ -2,10 +2,12 @@
 // their records say, nothing else of the frame changes, and the engine's cached GL state comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -18,8 +20,10 @@
 #include "Platform/Services/AdNetwork.h"
 #include "Platform/Services/GameCenter.h"
 #include "Platform/Services/PopUps.h"
+#include "Platform/Services/Sharing.h"
 #include "Platform/iOS/MediaReader.h"
 #include "Platform/iOS/RunLoop.h"
+#include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tests/Tools/Player/ScreenshotReader.h"
 #include "Tools/Player/PlayerOverlay.h"
@@ -250,6 +254,68 @@ TEST_F(PlayerOverlayTest, TheAlertTakesEveryTouchAndClosesOnlyAtItsButtonAndTheG
     banner.hidden = false;
     banner.network.clear();
     EXPECT_EQ(ShellTouch::kPasses, ShellOverlayTouch(5.0f, 520.0f, 320.0f, 568.0f));
+}
+
+// A question's buttons share the alert's bottom row, a point apart, the last in bold: each touch answers with
+// the button under it. The share sheet is modal and closes at its Close button only; an interstitial closes
+// at its close mark only.
+TEST_F(PlayerOverlayTest, AQuestionsButtonsTheShareSheetsCloseAndTheInterstitialsMarkEachTakeTheirTouches)
+{
+    services::ResetPopUps();
+    services::ShowQuestion("Confirm Your In-App Purchase", "Do you want to buy one No ads for $0.99?",
+                           {"Cancel", "Buy"}, nullptr);
+    const std::vector<OverlayRect> shown = CollectShellOverlay(0, 320.0f, 568.0f);
+    ASSERT_EQ(5u, shown.size());
+    const OverlayRect &cancel = shown[3], &buy = shown[4];
+    EXPECT_EQ("Cancel", cancel.text);
+    EXPECT_EQ("Buy", buy.text);
+    EXPECT_FALSE(cancel.style.bold);
+    EXPECT_TRUE(buy.style.bold);
+    EXPECT_FLOAT_EQ(25.0f, cancel.x);
+    EXPECT_FLOAT_EQ(cancel.width, buy.width);
+    EXPECT_FLOAT_EQ(295.0f, buy.x + buy.width);
+    EXPECT_FLOAT_EQ(cancel.x + cancel.width + 1.0f, buy.x);
+    struct Case
+    {
+        float x;
+        size_t button;
+    };
+    for (const Case& c : {Case{cancel.x + 1.0f, 0}, Case{cancel.x + cancel.width - 0.5f, 0},
+                          Case{buy.x + 0.5f, 1}, Case{buy.x + buy.width - 1.0f, 1}})
+    {
+        size_t button = 9;
+        EXPECT_EQ(ShellTouch::kClosesPopUp, ShellOverlayTouch(c.x, buy.y + 5.0f, 320.0f, 568.0f, &button)) << c.x;
+        EXPECT_EQ(c.button, button) << c.x;
+    }
+    services::ResetPopUps();
+
+    // The sheet's Close button spans its bottom, 16 points in from each side and from the bottom edge.
+    const std::string home = ::testing::TempDir() + "velto-overlay-share-" + std::to_string(::getpid());
+    const std::string previousHome = GetApplicationHomeFolder();
+    SetApplicationHomeFolder(home);
+    services::ResetSharing();
+    ASSERT_TRUE(services::ShareMedia("I scored 12 points", {}));
+    const std::vector<OverlayRect> sheet = CollectShellOverlay(0, 320.0f, 568.0f);
+    ASSERT_FALSE(sheet.empty());
+    const OverlayRect& close = sheet.back();
+    EXPECT_EQ("Close", close.text);
+    EXPECT_FLOAT_EQ(16.0f, close.x);
+    EXPECT_FLOAT_EQ(552.0f, close.y + close.height);
+    EXPECT_TRUE(std::any_of(sheet.begin(), sheet.end(), [](const OverlayRect& r) { return r.text == "I scored 12 points"; }));
+    for (const auto& [x, y, touch] : {std::tuple{160.0f, 530.0f, ShellTouch::kClosesShare},
+                                      std::tuple{10.0f, 530.0f, ShellTouch::kSwallowed},
+                                      std::tuple{160.0f, 300.0f, ShellTouch::kSwallowed},
+                                      std::tuple{160.0f, 20.0f, ShellTouch::kSwallowed}})
+        EXPECT_EQ(touch, ShellOverlayTouch(x, y, 320.0f, 568.0f)) << x << " " << y;
+    services::DismissShare();
+    EXPECT_EQ(ShellTouch::kPasses, ShellOverlayTouch(160.0f, 530.0f, 320.0f, 568.0f));
+    services::ResetSharing();
+    SetApplicationHomeFolder(previousHome);
+    std::filesystem::remove_all(home);
+
+    for (const auto& [x, y, closes] : {std::tuple{21.0f, 21.0f, true}, std::tuple{0.0f, 42.0f, true},
+                                       std::tuple{44.0f, 10.0f, false}, std::tuple{160.0f, 300.0f, false}})
+        EXPECT_EQ(closes, InterstitialCloseMarkAt(x, y)) << x << " " << y;
 }
 
 // The shell's views with their words, drawn over a 320 x 568 view at a pixel a point, against reviewed

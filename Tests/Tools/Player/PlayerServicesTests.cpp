@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Platform/Services/GameCenter.h"
+#include "Platform/Services/PopUps.h"
 #include "Platform/Services/Store.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Platform/iOS/URLConnection.h"
@@ -100,6 +101,9 @@ void BuyAsAKitWould()
             Bought().state = t.state;
             Bought().endedFrame = Bought().frame;
         });
+    // The player confirms on the next frame.
+    if (Bought().frame == 6)
+        services::AnswerPopUp(services::kStoreBuyButton);
 }
 
 class PlayerServicesTest : public PlayerHostFixture
@@ -176,5 +180,5 @@ TEST_F(PlayerServicesTest, ScriptedPurchaseOutcomeReachesThePurchasesCompletion)
     LogCapture cap;
     ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "8", "--script", script}));
     EXPECT_EQ(services::kStoreTransactionDeferred, Bought().state);
-    EXPECT_EQ(5, Bought().endedFrame);  // on the run-loop turn after frame 5's behaviour step
+    EXPECT_EQ(6, Bought().endedFrame);  // on the run-loop turn after the confirmation in frame 6's behaviour step
 }

@@ -815,13 +815,13 @@ void OpenAKeyboardAndWatchTouches()
 }
 } // namespace
 
-// The field toolbar lies above the keyboard (872 to 920 on the 1136-pixel view): a tap there never reaches
-// the engine, one above it does.
+// The field toolbar lies above the keyboard (the view's points: 304 to 352 on the 568-point view, 608 to 704
+// of its 1136 pixels): a tap there never reaches the engine, one above it does.
 TEST_F(PlayerShellTest, TouchesInTheKeyboardsFieldToolbarNeverReachTheEngine)
 {
     ToolbarTouchesSeen().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &OpenAKeyboardAndWatchTouches;
-    const std::string script = WriteScript("6 tap 100 900\n8 tap 100 400\n");
+    const std::string script = WriteScript("6 tap 100 650\n8 tap 100 400\n");
     std::string out;
     ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "12", "--script", script}, out));
     EXPECT_EQ(ToolbarTouchesSeen(), "736 ") << out;
@@ -874,8 +874,8 @@ TEST_F(PlayerShellTest, AdBannersLoadPauseThePlayerWhileClickedAndReportTheClick
     ASSERT_EQ(0, code) << out;
     // Loaded a pass after it was made; passes stop for the ticks the action ran (pass numbers count passes
     // only: 16 ticks, 13 passes and the game view's two); the click is delivered first thing in the pass after
-    // the resume.
-    EXPECT_EQ(BannerSeen(), "1 2 3 4 loaded 5 6 7 8 clicked 9 10 11 12 13 14 bottom 1136 15 ") << out;
+    // the resume. The banner sits in the view's points: its bottom is the 568-point view's.
+    EXPECT_EQ(BannerSeen(), "1 2 3 4 loaded 5 6 7 8 clicked 9 10 11 12 13 14 bottom 568 15 ") << out;
     EXPECT_TRUE(services::AdBannerViews().empty());
 }
 
@@ -920,12 +920,14 @@ void ShowAnInterstitialThenWatch()
 } // namespace
 
 // A shown interstitial covers the game: the main view disappears and the player pauses (no passes) until
-// a tap closes it, which the game never sees; then the view appears and the player resumes once.
-TEST_F(PlayerShellTest, AnInterstitialPausesThePlayerUntilATapClosesIt)
+// a tap on its close mark closes it; a tap beside the mark does nothing and neither reaches the game; then
+// the view appears and the player resumes once.
+TEST_F(PlayerShellTest, AnInterstitialPausesThePlayerUntilATapOnItsCloseMarkClosesIt)
 {
     InterstitialSeen().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ShowAnInterstitialThenWatch;
-    const std::string script = WriteScript("8 tap 100 100\n");
+    // The mark is 6 to 36 points from the top left corner: 12 to 72 pixels at the default scale of 2.
+    const std::string script = WriteScript("6 tap 100 100\n7 tap 320 600\n8 tap 40 40\n");
     std::string out;
     ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "12", "--script", script}, out));
     // Shown in pass 4 (paused from there: "P"), closed by the tap at tick 8; passes 5 to 8 run in ticks 9

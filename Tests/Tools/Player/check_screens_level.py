@@ -4,7 +4,8 @@ the screens level headless on OpenGL ES 3 with a fresh home. After the first lau
 a drag across the play field moves the row without starting; the scene selection lists the build's seven scenes
 only and closes again; the space key, as a touch of the play field, starts the game; the pause button shows "3" and a tap on it resumes through the
 countdown; the hazard catches the quavel, which never jumps, and the finish screen follows; the share button
-writes the share picture and text; the restart button reloads the scene, which starts without a tap; the
+writes the share picture and text and brings up the share sheet, whose Close button (along the view's bottom)
+closes it; the restart button reloads the scene, which starts without a tap; the
 application going to the background pauses it as the button does, and its return resumes through the
 countdown. The screenshots must match the reviewed pictures in ScreensLevel/ within 2 per channel
 (--update writes them instead, for review).
@@ -42,6 +43,7 @@ CONTROLS = """1 level 6
 740 screenshot {dir}/countdown.png
 1090 screenshot {dir}/finish.png
 1120 tap 379 225
+1140 tap 284 282
 1160 tap 284 225
 1240 screenshot {dir}/restarted.png
 1270 resign

@@ -1,5 +1,5 @@
 """Restarts from the finish screen, with advertising on: every 4th death brings the interstitial over the
-screen, 0.2 s after it, and a tap closes it; the restarts stay in a scene for 2 or 3 games and then move to
+screen, 0.2 s after it, and it stays through a tap beside its close mark until a tap on the mark closes it; the restarts stay in a scene for 2 or 3 games and then move to
 another, as each game's palette shows (the sky of scene 0, 1 or 2 in the pictures of the game's check)."""
 import regions
 
@@ -26,7 +26,8 @@ def check(run):
     if len(scores) != 5:
         return ["the six games' first five should have ended; the analytics hold scores %r" % scores]
     for shot, shown in (("finish-1.png", False), ("finish-2.png", False), ("finish-3.png", False),
-                        ("finish-4.png", True), ("finish-4-closed.png", False), ("finish-5.png", False)):
+                        ("finish-4.png", True), ("finish-4-tapped.png", True), ("finish-4-closed.png", False),
+                        ("finish-5.png", False)):
         share = covered(run.pixels(shot))
         if (share > 0.5) != shown:
             problems.append("%s: the interstitial %s (%.0f %% of the screen)" %

@@ -1,9 +1,17 @@
 """Share on the finish screen writes the capture, a 320 x 480 PNG with the score label over the scene, and its
-text with the run's score."""
+text with the run's score, and shows the platform's share sheet over the game: its title, the picture, the text
+and a Close button (a reviewed picture). The sheet is modal: a tap on it beside Close does nothing, a tap on
+Close closes it."""
 import os
 import re
 
-FRAMES = 1040
+FRAMES = 1070
+SHEET = (240, 240, 245)
+
+
+def sheet_shows(rows):
+    """The sheet's pale field beside its picture, where the finish screen has none of that colour."""
+    return sum(1 for row in rows[200:400] for p in row[0:12] if max(abs(a - b) for a, b in zip(p, SHEET)) <= 6) > 1800
 ARGS = []
 SEED = None
 
@@ -31,4 +39,9 @@ def check(run):
         problems.append("the shared text %r does not give the run's score %r" % (words, scores))
     if len(os.listdir(folder)) != 2:
         problems.append("one Share wrote more than one picture and text: %s" % os.listdir(folder))
-    return problems
+    for shot, up in (("sheet.png", True), ("still.png", True), ("closed.png", False)):
+        if sheet_shows(run.pixels(shot)) != up:
+            problems.append("%s: the share sheet %s" % (shot, "is not shown" if up else "is still up after Close"))
+    if run.log.count("Share: the share sheet is closed") != 1:
+        problems.append("the taps did not close the share sheet once")
+    return problems + run.picture("sheet.png", "share-sheet.png")
