@@ -166,6 +166,7 @@ def sun_edge_faults(picture, soft):
                     picture.screen(FLOOR)):
         picture.mark_outline(others, polygon, 3)
     cube = hull(picture.screen(CUBE))
+    picture.mark_outline(others, cube, 3)
     reach = 4.0 if not soft else 6.0
     cx = sum(p[0] for p in sun) / len(sun)
     cy = sum(p[1] for p in sun) / len(sun)
@@ -190,15 +191,13 @@ def sun_edge_faults(picture, soft):
                 sx, sy = px + nx * k * 0.5, py + ny * k * 0.5
                 ix, iy = int(math.floor(sx)), int(math.floor(sy))
                 if not (0 <= ix < picture.width and 0 <= iy < picture.height) or others[iy][ix] or \
-                        inside(cube, sx, sy) or math.hypot(*min(((sx - qx, sy - qy) for qx, qy in cube),
-                                                               key=lambda d: math.hypot(*d))) < 3:
+                        inside(cube, sx, sy):
                     clear = False
                     break
                 samples.append((k * 0.5, picture.lum[iy][ix]))
             along += 1.0
             if not clear:
                 continue
-            # Consecutive samples may read the same pixel; the profile is the pixels in order.
             values = [v for _, v in samples]
             low, high = values[0], values[-1]
             if high - low < 20:
