@@ -756,8 +756,10 @@ const std::string& GetDiffuseShaderText()
         for (const DiffuseVariantEntry& e : DiffuseVariantEntries(true))
             text += sub(e.keywords.c_str(), e.defines);
         text += "  }\n }\n";
+        // The light's bias is constant; the polygon offset adds one depth slope, so that a face at a slant to
+        // the light, whose depth changes across a texel by more than the bias, does not shadow itself.
         text += " Pass { Name \"ShadowCaster\" Tags { \"LightMode\" = \"ShadowCaster\" } Fog { Mode Off }\n"
-                "  ZWrite On ZTest LEqual Cull Off\n  Program \"vp\" {\n"
+                "  ZWrite On ZTest LEqual Cull Off Offset 1, 1\n  Program \"vp\" {\n"
                 "    SubProgram \"gles3 \" { Keywords { \"SHADOWS_DEPTH\" } \"" +
                 ProgramVariant(kShadowCasterProgramES3, {}) + "\" }\n"
                 "    SubProgram \"gles3 \" { Keywords { \"SHADOWS_CUBE\" } \"" +

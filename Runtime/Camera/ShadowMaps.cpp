@@ -323,7 +323,17 @@ void RenderDirectional(ShadowCameraData& data, const Light& light, RenderTexture
             outMatrices[i] = Matrix4x4f::identity;
             continue;
         }
-        device.SetProjectionMatrix(infos[i].projectionMatrix);
+        // A lone cascade draws inset by a pixel, so that its border keeps the clear depth; its projection
+        // narrows by the same texel on every side, or the drawn texels would sit up to a texel away from
+        // where the shadow matrix looks them up (1 - 2u texels at texture coordinate u).
+        Matrix4x4f projection = infos[i].projectionMatrix;
+        if (count == 1 && w > 2 && h > 2)
+        {
+            Matrix4x4f inset;
+            inset.SetScale(Vector3f(float(w) / float(w - 2), float(h) / float(h - 2), 1.0f));
+            projection = inset * projection;
+        }
+        device.SetProjectionMatrix(projection);
         device.SetViewMatrix(infos[i].viewMatrix.GetPtr());
         SetClippingPlaneShaderProps(device);
         const float* deviceProjection = device.GetDeviceProjectionMatrix();
@@ -337,6 +347,8 @@ void RenderDirectional(ShadowCameraData& data, const Light& light, RenderTexture
         atlas.Get(0, 3) = float(c) / columns;
         atlas.Get(1, 3) = float(r) / rows;
         outMatrices[i] = atlas * infos[i].shadowMatrix;
+        s_ShadowMapStats.drawnViewProjections[s_ShadowMapStats.viewportCount & 3] = projection * infos[i].viewMatrix;
+        s_ShadowMapStats.lookups[s_ShadowMapStats.viewportCount & 3] = outMatrices[i];
         if (count > 1)
             SetShadowViewport(device, c * w, r * h, w, h);
         else

@@ -73,6 +73,10 @@ struct ShadowMapDrawStats
     int drawnRecords = 0;
     int viewports[4][4] = {};
     int viewportCount = 0;
+    // Per drawn directional cascade: the projection times view it was drawn with, and the matrix receivers
+    // look it up through (world to texture coordinates), so tests can check the two agree.
+    Matrix4x4f drawnViewProjections[4];
+    Matrix4x4f lookups[4];
     int width = 0;
     int height = 0;
 };

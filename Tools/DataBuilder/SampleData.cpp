@@ -298,9 +298,9 @@ void DescribeSampleLighting(DataFileBuilder& builder, Transform& sun)
     }
 }
 // The shadow test level: a cube floating over a floor that takes shadows but casts none, lit by a
-// directional, a spot and a point light, all with hard shadows; its own render settings, halo manager and
-// navigation settings like every level.
-void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level)
+// directional, a spot and a point light, all with shadows of `shadowType` (1 hard, 2 soft); its own render
+// settings, halo manager and navigation settings like every level.
+void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level, int shadowType)
 {
     // Lit by the built-in "Diffuse" shader, so the lights and the cube's shadows show; the sample colour
     // shader stands in when the built-in resources lack it.
@@ -339,15 +339,21 @@ void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level)
         renderer->SetCastShadows(shape.casts);
         renderer->SetReceiveShadows(true);
     }
+    // Intensities that keep the lit floor and cube below white in every channel: at full intensity the sun
+    // alone lights the floor's red to 0.8 x 2 x 0.87 = 1.39, so red and green clip and the other lights'
+    // shadows show in blue alone. The maps are very high resolution: at the quality level's medium
+    // resolution the sun's map (512 texels over the 51.5 units of the stable fit at 480 x 320) puts about
+    // 2.8 screen pixels on a texel here, and hard edges step.
     struct Lamp
     {
         const char* name;
         int type;
         Vector3f position;
         Vector3f eulerDegrees;
-    } const lamps[] = {{"Shadow Sun", kLightDirectional, Vector3f(0, 5, 0), Vector3f(60, 30, 0)},
-                       {"Shadow Spot", kLightSpot, Vector3f(2, 4, 0), Vector3f(90, 0, 0)},
-                       {"Shadow Lamp", kLightPoint, Vector3f(-2, 3, 0), Vector3f(0, 0, 0)}};
+        float intensity;
+    } const lamps[] = {{"Shadow Sun", kLightDirectional, Vector3f(0, 5, 0), Vector3f(60, 30, 0), 0.4f},
+                       {"Shadow Spot", kLightSpot, Vector3f(2, 4, 0), Vector3f(90, 0, 0), 0.6f},
+                       {"Shadow Lamp", kLightPoint, Vector3f(-2, 3, 0), Vector3f(0, 0, 0), 0.6f}};
     for (const Lamp& lamp : lamps)
     {
         Transform* transform = AddGameObject(builder, level, lamp.name, nullptr);
@@ -357,7 +363,9 @@ void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level)
         light->SetType(lamp.type);
         light->SetRange(8.0f);
         light->SetSpotAngle(60.0f);
-        light->GetShadowsWritable().m_Type = 1;
+        light->SetIntensity(lamp.intensity);
+        light->GetShadowsWritable().m_Type = shadowType;
+        light->GetShadowsWritable().m_Resolution = 3;
     }
     RenderSettings* settings = Make<RenderSettings>("RenderSettings");
     settings->Reset();
@@ -622,7 +630,7 @@ void DescribeSampleData(DataFileBuilder& builder)
                               "Assets/SoftBody.scene", "Assets/Shadows.scene", "Assets/TerrainDrop.scene",
                               "Assets/Lit.scene", "Assets/LitPrePass.scene", "Assets/Occlusion.scene",
                               "Assets/OcclusionOff.scene", "Assets/OcclusionClosed.scene",
-                              "Assets/OcclusionDamaged.scene"});
+                              "Assets/OcclusionDamaged.scene", "Assets/ShadowsSoft.scene"});
     Transform* playerObject = AddGameObject(builder, "level0", "Player", nullptr);
     Transform* ground = AddGameObject(builder, "level0", "Ground", nullptr);
     for (const char* name : {"PlayerController", "CameraFollow"})
@@ -716,8 +724,8 @@ void DescribeSampleData(DataFileBuilder& builder)
         if (std::string(static_cast<Avatar*>(o)->GetName()) == "Humanoid Rig")
             humanoid = static_cast<Avatar*>(o);
     DescribeUnresolvedAnimator(builder, "level1", humanoid);
-    // The eighth level: shadows of a cube over a floor from three kinds of light.
-    DescribeShadowTestLevel(builder, "level6");
+    // The eighth level: hard shadows of a cube over a floor from three kinds of light.
+    DescribeShadowTestLevel(builder, "level6", 1);
     // The ninth level: a ball dropped onto a sloped terrain with tree capsules.
     // Its level loads with build index 8, whose shared-assets file holds its preload list.
     DescribeTerrainDropLevel(builder, "level7", "sharedassets7.assets", "sharedassets8.assets");
@@ -730,6 +738,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     DescribeOcclusionSampleLevel(builder, "level11", kOcclusionSampleCameraOff);
     DescribeOcclusionSampleLevel(builder, "level12", kOcclusionSamplePortalClosed);
     DescribeOcclusionSampleLevel(builder, "level13", kOcclusionSampleDamaged);
+    // The sixteenth level: the shadow level with soft shadows.
+    DescribeShadowTestLevel(builder, "level14", 2);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

@@ -1,7 +1,8 @@
 // The sample Data folder: "mainData", "level0", "level1" (the avatar test level), "level2" (the
 // navigation test level), "level3" (the off-mesh link level), "level4" (the 2D soft body), "level5" (the
 // 3D soft body), "level6" (shadows), "level7" (the terrain drop), "level8" and "level9" (the lit level
-// drawn forward and through the light pre-pass), "sharedassets0.assets",
+// drawn forward and through the light pre-pass), "level10" to "level13" (the occlusion level),
+// "level14" (the shadow level with soft shadows), "sharedassets0.assets",
 // "sharedassets1.assets" and the built-in resource file, described in code and written through the data
 // file builder.
 #pragma once
@@ -14,8 +15,9 @@ class BuildSettings;
 class DataFileBuilder;
 
 // The build indices of the shadow level (a cube over a floor under three lights that cast hard shadows,
-// seen by kShadowCameraName) and of the terrain valley.
+// seen by kShadowCameraName), of its twin whose lights cast soft shadows, and of the terrain valley.
 const int kSampleShadowLevel = 7;
+const int kSampleSoftShadowLevel = 15;
 const int kSampleTerrainLevel = 8;
 const char* const kShadowCameraName = "Shadow Camera";
 

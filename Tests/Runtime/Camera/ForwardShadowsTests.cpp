@@ -258,6 +258,27 @@ TEST_F(ForwardShadowsTest, CascadeAtlasesTheSingleCascadesInsetAndNoCasterNoMap)
         for (int i = 0; i < c.viewportCount; ++i)
             for (int k = 0; k < 4; ++k)
                 EXPECT_EQ(c.viewports[i][k], stats.viewports[i][k]) << c.cascades << " cascade " << i;
+        // Every cascade is drawn where receivers look it up: a world point the lookup matrix sends to a
+        // texture coordinate lands on that texel in the drawn cell, out to the cell's corners (the lone
+        // cascade's inset viewport narrows its projection by the same texel).
+        for (int i = 0; i < c.viewportCount; ++i)
+        {
+            Matrix4x4f toWorld = stats.lookups[i];
+            ASSERT_TRUE(toWorld.Invert_Full());
+            const int* viewport = stats.viewports[i];
+            for (const float fx : {0.02f, 0.5f, 0.98f})
+                for (const float fy : {0.02f, 0.98f})
+                {
+                    const float u = (viewport[0] + fx * viewport[2]) / float(stats.width);
+                    const float v = (viewport[1] + fy * viewport[3]) / float(stats.height);
+                    const Vector3f world = toWorld.MultiplyPoint3(Vector3f(u, v, 0.5f));
+                    const Vector3f ndc = stats.drawnViewProjections[i].MultiplyPoint3(world);
+                    EXPECT_NEAR(u * stats.width, viewport[0] + (ndc.x * 0.5f + 0.5f) * viewport[2], 0.01f)
+                        << c.cascades << " cascade " << i << " at " << fx << ", " << fy;
+                    EXPECT_NEAR(v * stats.height, viewport[1] + (ndc.y * 0.5f + 0.5f) * viewport[3], 0.01f)
+                        << c.cascades << " cascade " << i << " at " << fx << ", " << fy;
+                }
+        }
     }
 
     // Nothing casts: no map, and the main light draws unshadowed.

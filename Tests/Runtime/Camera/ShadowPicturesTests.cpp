@@ -192,6 +192,29 @@ protected:
         return {std::move(off), std::move(on)};
     }
 
+    // The cube's face towards the camera takes the sun at 45 degrees. At the lowest resolution, the map fitted
+    // to the stable sphere, a texel spans more depth across that face than the light's bias: without a bias
+    // that grows with the slope the face shadows itself in specks and bands.
+    void ExpectASlantedLitFaceUnshadowed(const std::string& generation)
+    {
+        m_Quality->GetLevelsForEditing()[0].shadowResolution = 0;
+        m_Quality->GetLevelsForEditing()[0].shadowProjection = 1;
+        MakeCamera(1);
+        MakeSunCubeAndPlane();
+        const picture::Image actual = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/" + generation + "-shadow-slanted-face.png", actual);
+        const ColorRGBAf lit(kAlbedo.r * (2 * 0.70710678f * kLightColour.r + 0.2f),
+                             kAlbedo.g * (2 * 0.70710678f * kLightColour.g + 0.2f),
+                             kAlbedo.b * (2 * 0.70710678f * kLightColour.b + 0.2f), 1);
+        // The face covers x from -1 to -0.5 and y from -0.25 to 0.25: pixels 0 to 32 and 48 to 80.
+        int darker = 0;
+        for (int y = 50; y < 78; ++y)
+            for (int x = 1; x < 31; ++x)
+                if (actual.At(x, y)[0] < ToByteValue(lit.r) - 3)
+                    ++darker;
+        EXPECT_EQ(0, darker) << "of " << 28 * 30 << " face pixels";
+    }
+
     // The sun's shadow of the cube with hard and with soft shadows: the soft one has a penumbra, plane pixels
     // between the shadowed colour and the colour without shadows, where the hard one steps from one to the other.
     // A device that declares soft shadows unsupported (the OpenGL ES 2.0 one) draws the soft ones hard.
@@ -429,6 +452,16 @@ TEST_F(ShadowPictures, WithTheQualityLevelsShadowsOffNothingDarkens)
                 ++wrong;
         }
     EXPECT_EQ(0, wrong);
+}
+
+TEST_F(ShadowPictures, ALitFaceAtASlantToTheSunDoesNotShadowItselfOnACoarseMap)
+{
+    ExpectASlantedLitFaceUnshadowed("es3");
+}
+
+TEST_F(GLES20ShadowPictures, ALitFaceAtASlantToTheSunDoesNotShadowItselfOnACoarseMap)
+{
+    ExpectASlantedLitFaceUnshadowed("es2");
 }
 
 class ShadowPicturesLocal : public ShadowPictures, public ::testing::WithParamInterface<int>

@@ -39,12 +39,15 @@ def edges(rows, radius=1, step=8):
 
 
 def compare(expected, actual, what, share=0.005):
+    """Problems of `actual` against the reviewed picture `expected`: more than `share` of the pixels away from
+    the colour edges of either differing by more than TOLERANCE."""
     if (len(actual), len(actual[0])) != (len(expected), len(expected[0])):
         return ["%s: the screenshot is %d x %d" % (what, len(actual[0]), len(actual))]
+    height, width = len(actual), len(actual[0])
     edge_e, edge_a = edges(expected), edges(actual)
-    differing = [(x, y) for y in range(HEIGHT) for x in range(WIDTH)
+    differing = [(x, y) for y in range(height) for x in range(width)
                  if not edge_e[y][x] and not edge_a[y][x] and not near(expected[y][x], actual[y][x])]
-    if len(differing) > share * WIDTH * HEIGHT:
+    if len(differing) > share * width * height:
         x, y = differing[0]
         return ["%s: %d pixels away from the edges differ by more than %d/255, the first at (%d, %d) from the top "
                 "left reads %s, expected %s" % (what, len(differing), TOLERANCE, x, y, actual[y][x], expected[y][x])]

@@ -1,0 +1,319 @@
+#!/usr/bin/env python3
+"""The sample's shadow level as a developer looks at it: velto-data writes the sample, velto-player runs the
+shadow level (7, hard shadows) and its soft twin (15) headless at 480 x 320 and 960 x 640 and takes one
+screenshot at tick 20. Each picture must match its reviewed picture away from the colour edges, and show
+shadows without the three faults a developer sees at once:
+- speckles: on the cube's lit faces no pixel much darker than its neighbours (a surface shadowing itself);
+- ragged edges: across the sun's shadow edge on the floor a monotone profile, its crossings on a straight
+  line (a hard edge within a pixel, a soft one within a pixel and a half);
+- lit patches: on the floor away from the shadows' outlines no step larger than the lighting's own change
+  between neighbouring pixels, and no channel clipped at white (a clipped channel hides a shadow in it, which
+  then shows in the other channels alone, as a patch of another colour).
+The places come from the level's geometry (Tools/DataBuilder/SampleData.cpp): the camera, the cube, the
+floor and the three lights.
+Usage: check_shadow_level.py VELTO_DATA VELTO_PLAYER SCRATCH EXPECTED_DIR --gles 2|3 [--update]
+       check_shadow_level.py --judge PICTURE.png hard|soft  (the fault checks of one screenshot of either size)"""
+import math
+import os
+import re
+import shutil
+import sys
+
+sys.dont_write_bytecode = True  # the helpers sit in the source tree: leave no cache there
+from check_sample_levels import compare  # noqa: E402
+from png_pictures import read_png  # noqa: E402
+from player_shots import build_data, run_player  # noqa: E402
+
+# kSampleShadowLevel and kSampleSoftShadowLevel of Tools/DataBuilder/SampleData.h.
+LEVELS = {"hard": 7, "soft": 15}
+SIZES = [(480, 320), (960, 640)]
+SHOT_TICK = 20
+
+# The level: the camera at (0, 6, -8) pitched 36.87 degrees down (it looks at the floor's middle), 60 degrees
+# of vertical view; the unit cube centred at (0, 1.5, 0); the floor from -5 to 5 in x and z at height 0.
+EYE = (0.0, 6.0, -8.0)
+FORWARD, UP, RIGHT = (0.0, -0.6, 0.8), (0.0, 0.8, 0.6), (1.0, 0.0, 0.0)
+TAN_HALF_FOV = math.tan(math.radians(30.0))
+CUBE = [(x, y, z) for x in (-0.5, 0.5) for y in (1.0, 2.0) for z in (-0.5, 0.5)]
+FLOOR = [(-5.0, 0.0, -5.0), (5.0, 0.0, -5.0), (5.0, 0.0, 5.0), (-5.0, 0.0, 5.0)]
+# The sun shines along the forward direction of its rotation (60, 30, 0); the spot and the point light.
+SUN = (0.25, -0.8660254, 0.4330127)
+SPOT, LAMP = (2.0, 4.0, 0.0), (-2.0, 3.0, 0.0)
+# The cube's faces the camera sees: the front one (z = -0.5, lit by the sun) and the top (lit by all three).
+FACES = {"front": [(-0.5, 1.0, -0.5), (0.5, 1.0, -0.5), (0.5, 2.0, -0.5), (-0.5, 2.0, -0.5)],
+         "top": [(-0.5, 2.0, -0.5), (0.5, 2.0, -0.5), (0.5, 2.0, 0.5), (-0.5, 2.0, 0.5)]}
+
+
+def sub(a, b):
+    return tuple(p - q for p, q in zip(a, b))
+
+
+def dot(a, b):
+    return sum(p * q for p, q in zip(a, b))
+
+
+def project(p, width, height):
+    """A world point's pixel position (x right, y down from the top left)."""
+    v = sub(p, EYE)
+    depth = dot(v, FORWARD)
+    ndc_x = dot(v, RIGHT) / (depth * TAN_HALF_FOV * width / height)
+    ndc_y = dot(v, UP) / (depth * TAN_HALF_FOV)
+    return ((ndc_x + 1) * 0.5 * width, (1 - ndc_y) * 0.5 * height)
+
+
+def hull(points):
+    """Convex hull of 2D points, counter-clockwise."""
+    pts = sorted(set(points))
+    if len(pts) < 3:
+        return pts
+
+    def cross(o, a, b):
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+    lower, upper = [], []
+    for p in pts:
+        while len(lower) >= 2 and cross(lower[-2], lower[-1], p) <= 0:
+            lower.pop()
+        lower.append(p)
+    for p in reversed(pts):
+        while len(upper) >= 2 and cross(upper[-2], upper[-1], p) <= 0:
+            upper.pop()
+        upper.append(p)
+    return lower[:-1] + upper[:-1]
+
+
+def shadow_outline(light, directional):
+    """The cube's shadow on the floor as a world polygon (y = 0)."""
+    floor = []
+    for c in CUBE:
+        if directional:
+            t = -c[1] / light[1]
+            floor.append((c[0] + t * light[0], c[2] + t * light[2]))
+        else:
+            t = light[1] / (light[1] - c[1])
+            floor.append((light[0] + (c[0] - light[0]) * t, light[2] + (c[2] - light[2]) * t))
+    return [(x, 0.0, z) for x, z in hull(floor)]
+
+
+def inside(polygon, x, y):
+    """Point in a convex screen polygon of either winding."""
+    sign = 0
+    for i in range(len(polygon)):
+        (ax, ay), (bx, by) = polygon[i], polygon[(i + 1) % len(polygon)]
+        c = (bx - ax) * (y - ay) - (by - ay) * (x - ax)
+        if c != 0:
+            if sign == 0:
+                sign = 1 if c > 0 else -1
+            elif (c > 0) != (sign > 0):
+                return False
+    return True
+
+
+def luminance(p):
+    return (p[0] + p[1] + p[2]) / 3.0
+
+
+class Picture:
+    def __init__(self, rows):
+        self.rows = rows
+        self.height, self.width = len(rows), len(rows[0])
+        self.lum = [[luminance(p) for p in row] for row in rows]
+
+    def screen(self, points):
+        return [project(p, self.width, self.height) for p in points]
+
+    def mark_outline(self, mask, polygon, radius):
+        """Marks every pixel within `radius` of the polygon's outline."""
+        r = int(math.ceil(radius))
+        for i in range(len(polygon)):
+            (ax, ay), (bx, by) = polygon[i], polygon[(i + 1) % len(polygon)]
+            steps = int(max(abs(bx - ax), abs(by - ay)) * 2) + 1
+            for s in range(steps + 1):
+                x, y = ax + (bx - ax) * s / steps, ay + (by - ay) * s / steps
+                for yy in range(int(y) - r, int(y) + r + 1):
+                    for xx in range(int(x) - r, int(x) + r + 1):
+                        if 0 <= xx < self.width and 0 <= yy < self.height:
+                            mask[yy][xx] = True
+
+    def new_mask(self):
+        return [[False] * self.width for _ in range(self.height)]
+
+
+def speckles(picture):
+    """Pixels of the cube's lit faces darker than the mean of their eight neighbours by more than 12 levels."""
+    found = []
+    for name, corners in FACES.items():
+        polygon = picture.screen(corners)
+        edge = picture.new_mask()
+        picture.mark_outline(edge, polygon, 2.5)
+        for y in range(1, picture.height - 1):
+            for x in range(1, picture.width - 1):
+                if edge[y][x] or not inside(polygon, x + 0.5, y + 0.5):
+                    continue
+                around = [picture.lum[y + dy][x + dx] for dy in (-1, 0, 1) for dx in (-1, 0, 1) if dx or dy]
+                if picture.lum[y][x] < sum(around) / 8.0 - 12:
+                    found.append("%s face (%d, %d)" % (name, x, y))
+    return found
+
+
+def sun_edge_faults(picture, soft):
+    """Profiles across the sun's shadow outline on the floor, from inside to outside, where nothing else
+    crosses them: each must brighten monotonically, and the edge's crossings of each outline side must lie
+    on a straight line."""
+    faults = []
+    sun = picture.screen(shadow_outline(SUN, True))
+    others = picture.new_mask()
+    for polygon in (picture.screen(shadow_outline(SPOT, False)), picture.screen(shadow_outline(LAMP, False)),
+                    picture.screen(FLOOR)):
+        picture.mark_outline(others, polygon, 3)
+    cube = hull(picture.screen(CUBE))
+    picture.mark_outline(others, cube, 3)
+    reach = 4.0 if not soft else 6.0
+    cx = sum(p[0] for p in sun) / len(sun)
+    cy = sum(p[1] for p in sun) / len(sun)
+    profiles = 0
+    for i in range(len(sun)):
+        (ax, ay), (bx, by) = sun[i], sun[(i + 1) % len(sun)]
+        length = math.hypot(bx - ax, by - ay)
+        if length < 12:
+            continue
+        ux, uy = (bx - ax) / length, (by - ay) / length
+        nx, ny = -uy, ux
+        mx, my = (ax + bx) / 2, (ay + by) / 2
+        if (mx - cx) * nx + (my - cy) * ny < 0:
+            nx, ny = -nx, -ny
+        crossings = []
+        along = 3.0
+        while along < length - 3.0:
+            px, py = ax + ux * along, ay + uy * along
+            samples = []
+            clear = True
+            for k in range(int(-reach * 2), int(reach * 2) + 1):
+                sx, sy = px + nx * k * 0.5, py + ny * k * 0.5
+                ix, iy = int(math.floor(sx)), int(math.floor(sy))
+                if not (0 <= ix < picture.width and 0 <= iy < picture.height) or others[iy][ix] or \
+                        inside(cube, sx, sy):
+                    clear = False
+                    break
+                samples.append((k * 0.5, picture.lum[iy][ix]))
+            along += 1.0
+            if not clear:
+                continue
+            values = [v for _, v in samples]
+            low, high = values[0], values[-1]
+            if high - low < 20:
+                continue  # the shadow is not darker here (hidden, or under another shadow's interior)
+            profiles += 1
+            for j in range(1, len(values)):
+                if values[j] < values[j - 1] - 3:
+                    faults.append("the sun's shadow edge at (%.0f, %.0f) darkens outwards: %s" %
+                                  (px, py, " ".join("%.0f" % v for v in values)))
+                    break
+            middle = (low + high) / 2
+            for j in range(1, len(samples)):
+                (o0, v0), (o1, v1) = samples[j - 1], samples[j]
+                if v0 < middle <= v1:
+                    crossings.append((along - 1.0, o0 + (o1 - o0) * (middle - v0) / (v1 - v0)))
+                    break
+        if len(crossings) >= 5:
+            n = len(crossings)
+            sa = sum(a for a, _ in crossings) / n
+            so = sum(o for _, o in crossings) / n
+            var = sum((a - sa) ** 2 for a, _ in crossings)
+            slope = sum((a - sa) * (o - so) for a, o in crossings) / var if var else 0.0
+            worst = max(abs(o - (so + slope * (a - sa))) for a, o in crossings)
+            if worst > (1.5 if soft else 1.0):
+                faults.append("the sun's shadow edge from (%.0f, %.0f) to (%.0f, %.0f) is ragged: its crossings stray "
+                              "%.1f pixels from a straight line" % (ax, ay, bx, by, worst))
+    if profiles < 5:
+        faults.append("only %d profiles cross the sun's shadow edge" % profiles)
+    return faults
+
+
+def floor_faults(picture):
+    """Steps on the floor away from the shadows' outlines and the cube, and channels clipped at white."""
+    faults = []
+    floor = picture.screen(FLOOR)
+    skip = picture.new_mask()
+    picture.mark_outline(skip, floor, 3)
+    for light, directional in ((SUN, True), (SPOT, False), (LAMP, False)):
+        picture.mark_outline(skip, picture.screen(shadow_outline(light, directional)), 3)
+    cube = hull(picture.screen(CUBE))
+    picture.mark_outline(skip, cube, 3)
+    clipped = 0
+    steps = []
+    for y in range(2, picture.height - 2):
+        for x in range(2, picture.width - 2):
+            if skip[y][x] or not inside(floor, x + 0.5, y + 0.5) or inside(cube, x + 0.5, y + 0.5):
+                continue
+            if max(picture.rows[y][x]) >= 255:
+                clipped += 1
+            # The lighting changes smoothly: its change between neighbours a pixel further on either side
+            # bounds the change here, to within 3 levels (the rounding of the values, and the 8-bit steps of
+            # the lights' falloff textures).
+            for dx, dy in ((1, 0), (0, 1)):
+                if skip[y + dy][x + dx] or skip[y + 2 * dy][x + 2 * dx] or skip[y - dy][x - dx]:
+                    continue
+                for c in range(3):
+                    def at(k):
+                        return picture.rows[y + k * dy][x + k * dx][c]
+                    here, before, after = at(1) - at(0), at(0) - at(-1), at(2) - at(1)
+                    if abs(here) > max(abs(before), abs(after)) + 3:
+                        steps.append("(%d, %d) channel %d steps by %d between neighbours whose own steps are %d "
+                                     "and %d" % (x, y, c, here, before, after))
+    if clipped:
+        faults.append("%d floor pixels clip a channel at white" % clipped)
+    if steps:
+        faults.append("%d steps on the floor away from the shadows, the first at %s" % (len(steps), steps[0]))
+    return faults
+
+
+def judge(rows, soft):
+    picture = Picture(rows)
+    faults = ["speckle on the cube's %s" % s for s in speckles(picture)][:5]
+    faults += sun_edge_faults(picture, soft)[:5]
+    faults += floor_faults(picture)
+    return faults
+
+
+def main():
+    if sys.argv[1] == "--judge":
+        faults = judge(read_png(sys.argv[2]), sys.argv[3] == "soft")
+        print("\n".join(faults) if faults else "no faults")
+        sys.exit(1 if faults else 0)
+    velto_data, velto_player, scratch, expected_dir = sys.argv[1:5]
+    gles = int(sys.argv[sys.argv.index("--gles") + 1])
+    update = "--update" in sys.argv[5:]
+    data = build_data(velto_data, "sample", scratch, "Sample")
+    problems = []
+    # OpenGL ES 2.0 has no soft shadows: the soft level would draw what the hard one does.
+    kinds = ["hard", "soft"] if gles == 3 else ["hard"]
+    for kind in kinds:
+        for width, height in SIZES:
+            name = "%s-es%d-%dx%d" % (kind, gles, width, height)
+            shot = os.path.join(scratch, name + ".png")
+            controls = os.path.join(scratch, name + ".txt")
+            with open(controls, "w") as f:
+                f.write("%d screenshot %s\n" % (SHOT_TICK, shot))
+            code, log = run_player(velto_player, data, scratch, controls, gles, (width, height), SHOT_TICK + 2,
+                                   ["--level", str(LEVELS[kind])])
+            what = "level %d (%s shadows) on OpenGL ES %d at %d x %d" % (LEVELS[kind], kind, gles, width, height)
+            if code != 0 or not os.path.exists(shot):
+                problems.append("%s failed (exit %d):\n%s" % (what, code, log[-3000:]))
+                continue
+            errors = re.search(r"; (\d+) errors logged", log)
+            if not errors or int(errors.group(1)) != 0:
+                problems.append("%s logs errors:\n%s" % (what, log[-3000:]))
+            rows = read_png(shot)
+            problems += ["%s: %s" % (what, fault) for fault in judge(rows, kind == "soft")]
+            expected = os.path.join(expected_dir, name + ".png")
+            if update:
+                shutil.copyfile(shot, expected)
+            problems += compare(read_png(expected), rows, "%s against %s" % (what, expected))
+    if problems:
+        sys.exit("\n".join(problems))
+    print("shadow level: %s on OpenGL ES %d match their reviewed pictures, without speckles, ragged edges or "
+          "lit patches" % (" and ".join(kinds), gles))
+
+
+if __name__ == "__main__":
+    main()
