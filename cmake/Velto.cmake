@@ -235,6 +235,12 @@ function(velto_engine_tests)
       set(name engine_${leaf}_tests)
     endif()
     velto_tests(${name} LIBS ${libs} FOLDERS ${folder} EXCLUDE ${ARG_EXCLUDE} SKIP ${support})
+    # Every binary links both the shell's camera capture (through the player host) and the support
+    # library's fake camera. Which members mold and lld extract depends on what the binary's own tests
+    # reach, so a small binary can meet both definitions; the first one on the line is taken.
+    if(TARGET ${name} AND NOT velto_linker STREQUAL "default" AND NOT velto_linker STREQUAL "bfd")
+      target_link_options(${name} PRIVATE LINKER:--allow-multiple-definition)
+    endif()
   endforeach()
 endfunction()
 
