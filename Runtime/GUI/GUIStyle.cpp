@@ -321,7 +321,8 @@ void GUIStyle::RenderText(const Rectf& rect, TextMeshGenerator2& generator, Colo
     GfxDevice* device = GetUncheckedGfxDevice();
     if (material == nullptr || device == nullptr)
         return;
-    material->SetColor(Velto::Material::PropertyName("_Color"), color.ToColorRGBAf());
+    static const Tintforge::CachedPropertyName kColor("_Color"), kMainTex("_MainTex");
+    material->SetColor(kColor, color.ToColorRGBAf());
     Font* font = generator.GetFont();
     Texture* texture = nullptr;
     if (font != nullptr)
@@ -329,9 +330,9 @@ void GUIStyle::RenderText(const Rectf& rect, TextMeshGenerator2& generator, Colo
         texture = font->m_Texture.Resolve();
         if (texture == nullptr)
             if (Velto::Material* fontMaterial = font->m_DefaultMaterial.Resolve())
-                texture = fontMaterial->GetTexture(Velto::Material::PropertyName("_MainTex"));
+                texture = fontMaterial->GetTexture(kMainTex);
     }
-    material->SetTexture(Velto::Material::PropertyName("_MainTex"), texture);
+    material->SetTexture(kMainTex, texture);
     Matrix4x4f savedView(device->GetViewMatrix()), savedWorld(device->GetWorldMatrix());
     const Vector2f offset = generator.GetTextOffset(rect);
     Matrix4x4f view;

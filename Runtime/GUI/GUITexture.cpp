@@ -29,10 +29,11 @@ const uint16_t kSingleQuadIndices[6] = {0, 2, 1, 1, 2, 3};
 
 namespace
 {
-// Looked up at each use: the property-name table is the engine's and may be built anew.
+// Interned once, and again after the engine's name table is built anew.
 Velto::Material::PropertyName MainTex()
 {
-    return Velto::Material::PropertyName("_MainTex");
+    static const Tintforge::CachedPropertyName s_MainTex("_MainTex");
+    return s_MainTex.Get();
 }
 const int kMaterialHideFlags = 13; // hidden, not saved
 

@@ -9,6 +9,7 @@
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
+#include "Platform/GLES/GLFunctions.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/Player/ScreenDrawGate.h"
 
@@ -146,6 +147,17 @@ void HeadlessDisplay::Present()
     // Every other display presents too; a rendering size requested for one applies now.
     if (m_External != nullptr)
         m_External->Present();
+    FinishFrame();
+}
+
+void HeadlessDisplay::FinishFrame()
+{
+    // A phone's present hands the frame to the GPU, which draws it before the next. Without a window
+    // nothing hands it over: the software rasteriser queues frame after frame until a call that must wait
+    // for them (a render texture drawn into or sampled, say the share picture at a death) draws hundreds
+    // at once. Each frame is drawn in its own present instead.
+    if (m_GL.IsValid() && gles::gGL != nullptr && gles::gGL->glFinish != nullptr)
+        gles::gGL->glFinish();
 }
 
 void HeadlessDisplay::CaptureShellViewsNext()

@@ -73,6 +73,8 @@ public:
 
 private:
     ViewOrientationHooks OrientationHooks();
+    // Waits until the device has drawn the frame just presented.
+    void FinishFrame();
 
     // The engine's enabled orientations as bits 1, 2, 4, 8.
     static int EnabledOrientations();

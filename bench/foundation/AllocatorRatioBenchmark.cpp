@@ -1,4 +1,4 @@
-// Small-block churn (16 to 256 bytes, 1,024 live blocks replaced at random) through the engine's
+// Small-block churn (16 to 256 bytes, 1,024 live blocks or --window=N replaced at random) through the engine's
 // allocation paths against glibc malloc and free, in one process, on one thread and on four
 // threads at once: the default allocator itself, the memory manager under a default label (what
 // engine code calls), and the global operator new and delete (routed through the manager).
@@ -34,9 +34,11 @@
 
 namespace
 {
-constexpr size_t kWindow = 1024;
 constexpr size_t kSteps = 4096;
 int g_OpsPerRound = 2000000; // --ops=N sets it (an instruction-count profile needs fewer)
+// Live blocks a thread keeps (--window=N): 1,024 hold about 150 KiB; more show the blocks' and spans' footprint
+// against the machine's second-level cache.
+size_t g_Window = 1024;
 
 struct Churn
 {
@@ -48,7 +50,7 @@ struct Churn
         for (size_t i = 0; i < kSteps; ++i)
         {
             sizes.push_back(16 + random() % 241);
-            slots.push_back(random() % kWindow);
+            slots.push_back(random() % g_Window);
         }
     }
 };
@@ -143,9 +145,9 @@ void RunChurn(unsigned seed, int ops)
 {
     static thread_local std::vector<void*> live;
     const Churn churn(seed);
-    live.assign(kWindow, nullptr);
-    for (size_t i = 0; i < kWindow; ++i)
-        live[i] = Take<path>(churn.sizes[i]);
+    live.assign(g_Window, nullptr);
+    for (size_t i = 0; i < g_Window; ++i)
+        live[i] = Take<path>(churn.sizes[i % kSteps]);
     for (int step = 0; step < ops; ++step)
     {
         const size_t index = size_t(step) & (kSteps - 1);
@@ -241,7 +243,9 @@ struct ChildReference
         envp.push_back(nullptr);
         std::string childFlag = std::string("--reference-child=") + match;
         std::string opsFlag = "--ops=" + std::to_string(g_OpsPerRound);
-        std::vector<char*> argv = {const_cast<char*>(self), const_cast<char*>(part), childFlag.data(), opsFlag.data(), nullptr};
+        std::string windowFlag = "--window=" + std::to_string(g_Window);
+        std::vector<char*> argv = {const_cast<char*>(self), const_cast<char*>(part), childFlag.data(), opsFlag.data(),
+                                   windowFlag.data(), nullptr};
         std::fflush(stdout);
         const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
@@ -297,7 +301,7 @@ void BM_Churn(benchmark::State& state)
 {
     static thread_local std::vector<void*> live;
     const Churn churn(11 + static_cast<unsigned>(state.thread_index()));
-    live.assign(kWindow, nullptr);
+    live.assign(g_Window, nullptr);
     size_t step = 0;
     for (auto _ : state)
     {
@@ -327,9 +331,14 @@ int main(int argc, char** argv)
     int rounds = 11;
     const char* childOf = nullptr;
     for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) != 1 && std::sscanf(argv[i], "--ops=%d", &g_OpsPerRound) != 1 &&
-            std::strncmp(argv[i], "--reference-child=", 18) == 0)
+    {
+        unsigned long window = 0;
+        if (std::sscanf(argv[i], "--window=%lu", &window) == 1 && window > 0)
+            g_Window = window;
+        else if (std::sscanf(argv[i], "--rounds=%d", &rounds) != 1 && std::sscanf(argv[i], "--ops=%d", &g_OpsPerRound) != 1 &&
+                 std::strncmp(argv[i], "--reference-child=", 18) == 0)
             childOf = argv[i] + 18;
+    }
     if (childOf)
         return RunReferenceChild(childOf);
     LoadReferenceAllocators();
@@ -370,10 +379,11 @@ int main(int argc, char** argv)
             for (size_t e = 1; e < 4; ++e)
                 std::printf("  %-44s %.3f\n", (variants[e].name + " / " + variants[r].name).c_str(), medians[e - 1] / medians[r - 1]);
     };
-    againstReferences(one, bench::RatioRounds("Small-block churn, one thread (" + std::to_string(g_OpsPerRound) + " replacements)",
+    againstReferences(one, bench::RatioRounds("Small-block churn, one thread (" + std::to_string(g_OpsPerRound) + " replacements, " +
+                                                  std::to_string(g_Window) + " live blocks)",
                                               rounds, one));
     againstReferences(four, bench::RatioRounds("Small-block churn, four threads at once (" + std::to_string(g_OpsPerRound) +
-                                                   " replacements each)",
+                                                   " replacements each, " + std::to_string(g_Window) + " live blocks each)",
                                                rounds, four));
     for (ChildReference& c : g_Children)
         c.Stop();

@@ -1,6 +1,7 @@
 // Immediate-mode GUI style drawing: 500 styled buttons with text per repaint (state choice from the hot
 // and keyboard controls, the nine-sliced background, the cached text mesh drawn through the text material)
-// against DrawGUITexture alone over the same rectangles, on the recording null device.
+// against the same backgrounds and text meshes drawn straight, on the recording null device; the reference
+// runs only when both sides draw the same calls, triangles and vertices.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/GUI/GUIState.h"
 #include "Runtime/GUI/GUIStyleResources.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/DrawGUITexture.h"
 #include "Runtime/IMGUI/GUIContent.h"
@@ -93,41 +95,104 @@ ButtonScene& Scene()
     return scene;
 }
 
-void BM_StyledButtons500PerRepaint(benchmark::State& state)
+// The reference: what the buttons draw, straight: each nine-sliced background and its label's cached text
+// mesh through the text material, with no state choice, control ids or content placement.
+struct Reference
 {
-    ButtonScene& scene = Scene();
+    std::vector<Rectf> textRects;
+};
+
+Reference& PrepareReference(ButtonScene& scene)
+{
+    static Reference* s_Reference = nullptr;
+    if (s_Reference != nullptr)
+        return *s_Reference;
+    s_Reference = new Reference();
+    const GUIStyle& style = scene.style;
+    for (int i = 0; i < kButtons; ++i)
+    {
+        const Rectf rect = ButtonRect(i);
+        s_Reference->textRects.push_back(Rectf(rect.x + style.m_Padding.m_Left, rect.y + style.m_Padding.m_Top,
+                                               rect.width - style.m_Padding.m_Left - style.m_Padding.m_Right,
+                                               rect.height - style.m_Padding.m_Top - style.m_Padding.m_Bottom));
+    }
+    return *s_Reference;
+}
+
+void DrawReference(ButtonScene& scene, Reference& reference)
+{
+    const ColorRGBA32 white(255, 255, 255, 255);
+    const ColorRGBA32 text(ColorRGBAf(scene.style.m_Normal.m_TextColor));
+    for (int i = 0; i < kButtons; ++i)
+    {
+        DrawGUITexture(ButtonRect(i), scene.background, 6, 6, 6, 4, white, GetGUIBlendMaterial());
+        // The style's generator: the text mesh cached by content, font and colour, as the buttons find it.
+        if (TextMeshGenerator2* generator = scene.style.GetGenerator(ButtonRect(i), scene.contents[size_t(i)], text))
+            GUIStyle::RenderText(reference.textRects[size_t(i)], *generator, text);
+    }
+}
+
+void DrawButtons(ButtonScene& scene)
+{
     GUIState& gui = GetGUIState();
     InputEvent repaint;
     repaint.type = InputEvent::kRepaint;
     repaint.mousePosition = Vector2f(100, 30);
-    for (auto _ : state)
+    gui.SetEvent(repaint);
+    gui.BeginOnGUI(scene.behaviour);
+    gui.m_CanvasGUIState.BeginOnGUI(*gui.m_CurrentEvent);
+    for (int i = 0; i < kButtons; ++i)
     {
-        gui.SetEvent(repaint);
-        gui.BeginOnGUI(scene.behaviour);
-        gui.m_CanvasGUIState.BeginOnGUI(*gui.m_CurrentEvent);
-        for (int i = 0; i < kButtons; ++i)
-        {
-            const int id = gui.GetControlID(1, kFocusTypeKeyboard);
-            scene.style.Draw(gui, ButtonRect(i), scene.contents[size_t(i)], id, i % 7 == 0);
-        }
-        gui.m_CanvasGUIState.EndOnGUI(*gui.m_CurrentEvent);
-        gui.EndOnGUI();
+        const int id = gui.GetControlID(1, kFocusTypeKeyboard);
+        scene.style.Draw(gui, ButtonRect(i), scene.contents[size_t(i)], id, i % 7 == 0);
     }
+    gui.m_CanvasGUIState.EndOnGUI(*gui.m_CurrentEvent);
+    gui.EndOnGUI();
+}
+
+void BM_StyledButtons500PerRepaint(benchmark::State& state)
+{
+    ButtonScene& scene = Scene();
+    for (auto _ : state)
+        DrawButtons(scene);
     state.SetItemsProcessed(state.iterations() * kButtons);
 }
 BENCHMARK(BM_StyledButtons500PerRepaint);
 
-// The reference: only the nine-sliced backgrounds, through the same drawing function and material.
-void BM_DrawGUITextureAlone500(benchmark::State& state)
+// Both sides draw the same: as many draw calls, triangles and vertices in one repaint.
+bool SameWork(ButtonScene& scene, Reference& reference, std::string& why)
+{
+    GfxDeviceStats& stats = GetGfxDevice().GetFrameStats();
+    auto count = [&](auto draw) {
+        stats.ResetFrame();
+        draw();
+        const GfxDeviceStats::DrawStats& d = stats.GetDrawStats();
+        return std::vector<int>{d.calls, d.triangles, d.vertices};
+    };
+    const std::vector<int> buttons = count([&] { DrawButtons(scene); });
+    const std::vector<int> plain = count([&] { DrawReference(scene, reference); });
+    why = "buttons: " + std::to_string(buttons[0]) + " draws, " + std::to_string(buttons[1]) + " triangles, " +
+          std::to_string(buttons[2]) + " vertices; reference: " + std::to_string(plain[0]) + " draws, " +
+          std::to_string(plain[1]) + " triangles, " + std::to_string(plain[2]) + " vertices";
+    return buttons == plain && buttons[0] >= 2 * kButtons;
+}
+
+void BM_DrawGUITextureAndTextAlone500(benchmark::State& state)
 {
     ButtonScene& scene = Scene();
-    const ColorRGBA32 color(255, 255, 255, 255);
+    Reference& reference = PrepareReference(scene);
+    std::string why;
+    if (!SameWork(scene, reference, why))
+    {
+        state.SkipWithError(("the sides draw differently: " + why).c_str());
+        return;
+    }
     for (auto _ : state)
-        for (int i = 0; i < kButtons; ++i)
-            DrawGUITexture(ButtonRect(i), scene.background, 6, 6, 6, 4, color, GetGUIBlendMaterial());
+        DrawReference(scene, reference);
+    state.SetLabel(why);
     state.SetItemsProcessed(state.iterations() * kButtons);
 }
-BENCHMARK(BM_DrawGUITextureAlone500);
+BENCHMARK(BM_DrawGUITextureAndTextAlone500);
 } // namespace
 
 BENCHMARK_MAIN();

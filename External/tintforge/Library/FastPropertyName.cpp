@@ -2,6 +2,7 @@
 // intern names, so the table and its counter sit behind one lock.
 #include "External/tintforge/Library/FastPropertyName.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <new>
@@ -15,6 +16,8 @@
 
 namespace Tintforge
 {
+std::atomic<uint32_t> detail::g_FastPropertyNameGeneration{0};
+
 namespace
 {
 // Keys point into heap copies the table owns.
@@ -128,5 +131,7 @@ void CleanupFastPropertyNames()
         s_NameTable = nullptr;
     }
     CleanupBuiltinShaderParamNames();
+    detail::g_FastPropertyNameGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
+
 } // namespace Tintforge

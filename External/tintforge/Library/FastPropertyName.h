@@ -2,6 +2,7 @@
 // as built-in values carry their kind in the top two bits and their slot below.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -49,6 +50,43 @@ struct CStringCompare
 uint32_t GenerateFastPropertyName28BitHash(const char* name);
 // Frees the interning table and the built-in name lookups; the counter keeps counting.
 void CleanupFastPropertyNames();
+namespace detail
+{
+extern std::atomic<uint32_t> g_FastPropertyNameGeneration;
+}
+// Counts the clean-ups: an id taken under one generation names nothing under the next.
+inline uint32_t GetFastPropertyNameGeneration()
+{
+    return detail::g_FastPropertyNameGeneration.load(std::memory_order_acquire);
+}
+
+// A name a call site uses on every draw, interned at its first use and again only after a clean-up
+// (a function-local static: `static const CachedPropertyName kMainTex("_MainTex");`).
+class CachedPropertyName
+{
+public:
+    explicit constexpr CachedPropertyName(const char* name) : m_Name(name) {}
+    FastPropertyName Get() const
+    {
+        // Generation and id in one word, so that no thread reads one of them without the other.
+        const uint64_t cached = m_Cached.load(std::memory_order_acquire);
+        const uint32_t generation = GetFastPropertyNameGeneration();
+        if (cached != 0 && uint32_t(cached >> 32) == generation + 1)
+        {
+            FastPropertyName name;
+            name.index = int(uint32_t(cached));
+            return name;
+        }
+        FastPropertyName name(m_Name);
+        m_Cached.store((uint64_t(generation + 1) << 32) | uint32_t(name.index), std::memory_order_release);
+        return name;
+    }
+    operator FastPropertyName() const { return Get(); }
+
+private:
+    const char* m_Name;
+    mutable std::atomic<uint64_t> m_Cached{0};
+};
 } // namespace Tintforge
 
 template <>

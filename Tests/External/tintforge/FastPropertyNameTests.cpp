@@ -107,6 +107,20 @@ TEST(FastPropertyName, CleanupForgetsNamesButKeepsCounting)
     EXPECT_EQ(int(0x40000000u | 63), FastPropertyName("_Time").index);
 }
 
+// A call site's cached name takes the interned id, and the new one after the table is built anew.
+TEST(FastPropertyName, ACachedNameFollowsTheTableThroughACleanup)
+{
+    static const Tintforge::CachedPropertyName cached("_FptCached");
+    EXPECT_EQ(FastPropertyName("_FptCached"), cached.Get());
+    EXPECT_EQ(cached.Get(), cached.Get());
+    const FastPropertyName before = cached.Get();
+    Tintforge::CleanupFastPropertyNames();
+    const FastPropertyName after = cached.Get();
+    EXPECT_NE(before, after);
+    EXPECT_EQ(FastPropertyName("_FptCached"), after);
+    EXPECT_STREQ("_FptCached", after.GetName());
+}
+
 TEST(FastPropertyName, TwoThreadsInterningTheSameNamesAgree)
 {
     const int kNames = 2000;

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Platform/GLES/GLCallDecorator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -97,11 +99,15 @@ public:
         if (passes == 1 && attachToCamera)
             if (Velto::GameObject* camera = FindGameObject("Main Camera"))
                 attachToCamera(*camera);
+        if (eachPass)
+            eachPass(passes);
     }
     PlayerLoopCallback behaviourUpdate = nullptr;
     int passes = 0;
     // Adds a script behaviour to the main camera in the first pass.
     void (*attachToCamera)(Velto::GameObject&) = nullptr;
+    // Called at the end of every pass's behaviour step with the pass's number.
+    void (*eachPass)(int pass) = nullptr;
     // What the frames saw of the settings read from the main data.
     std::string productName;
     // The game objects alive in the first frame.
@@ -194,6 +200,34 @@ TEST_F(PlayerHostTest, HeadlessRunsOfAHundredAndTwentyFramesOnEitherOpenGLESDevi
         EXPECT_TRUE(cap.Contains(c.banner)) << c.gles;
         EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
     }
+}
+
+// Without a window nothing else hands a frame to the rasteriser: each present waits until its frame is
+// drawn, so that no later call has to draw a queue of earlier frames at once.
+TEST_F(PlayerHostTest, EachHeadlessPresentWaitsForItsFrameOnEitherOpenGLESDevice)
+{
+    static std::unique_ptr<gles::GLCallDecorator> s_Calls;
+    static int s_Finishes;
+    // From the behaviour step of pass 3 to that of pass 7: the presents that begin passes 4 to 7.
+    m_Systems.eachPass = [](int pass) {
+        if (pass == 3)
+            s_Calls = std::make_unique<gles::GLCallDecorator>();
+        if (pass == 7 && s_Calls)
+        {
+            s_Finishes = s_Calls->CountCalls("glFinish");
+            s_Calls.reset();
+        }
+    };
+    for (const char* gles : {"3", "2"})
+    {
+        ForgetPreviousRun();
+        s_Finishes = -1;
+        LogCapture cap;
+        ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "8", "--gles", gles})) << Dump(cap);
+        EXPECT_EQ(4, s_Finishes) << gles;
+    }
+    m_Systems.eachPass = nullptr;
+    s_Calls.reset();
 }
 
 TEST_F(PlayerHostTest, AMissingMainDataEndsStartUpWithOneAndItsConsoleLines)
