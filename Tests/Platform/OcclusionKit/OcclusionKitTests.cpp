@@ -195,6 +195,8 @@ TEST(OcclusionData, DamagedAndForeignImagesAreRefusedWithTheirStatus)
         {"a portal to a missing gate", withWord(firstPortal + 8, 4, true), kTomeBadRecord},
         {"a box with a NaN corner", withWord(kTomeHeaderSize, nanBits, true), kTomeBadRecord},
         {"a box turned inside out", withWord(kTomeHeaderSize, 0x41A00000u /* 20 */, true), kTomeBadRecord},
+        // The last record, read after every other: nothing read before it is kept.
+        {"the last object with a NaN corner", withWord(good.size() - 4, nanBits, true), kTomeBadRecord},
     };
     for (const Case& c : cases)
     {
@@ -203,6 +205,8 @@ TEST(OcclusionData, DamagedAndForeignImagesAreRefusedWithTheirStatus)
         EXPECT_EQ(c.status, tome->getStatus()) << c.name;
         EXPECT_STRNE("", tome->getStatusText()) << c.name;
         EXPECT_EQ(0, tome->getObjectCount()) << c.name;
+        EXPECT_EQ(0, tome->getGateCount()) << c.name;
+        EXPECT_TRUE(tome->GetCells().empty() && tome->GetPortals().empty() && tome->GetOccluders().empty()) << c.name;
         TomeLoader::freeTome(tome);
     }
 }
@@ -291,6 +295,31 @@ TEST_F(OcclusionQueryTest, NothingThatARayFromTheEyeReachesUnobstructedIsEverLef
     EXPECT_GT(hidden, 15000);
     EXPECT_GT(turned, 10000);
     EXPECT_GT(checked, 100000);
+}
+
+// A wall a billion units wide just before the eye projects far beyond any pixel index: it still covers the
+// whole buffer and hides what is behind it.
+TEST(OcclusionBuffer, AWallReachingFarPastTheScreenHidesWhatIsBehindIt)
+{
+    TomeBuilder builder;
+    builder.AddOccluder(MakeBox(-1e9f, -1e9f, 3.0f, 1e9f, 1e9f, 3.5f));
+    builder.AddObject(1, Around(Vector3f(0, 0, -5), 0.5f));
+    const std::vector<uint8_t> bytes = builder.Build();
+    Tome* tome = TomeLoader::loadFromBuffer(bytes.data(), bytes.size());
+    ASSERT_EQ(kTomeOk, tome->getStatus());
+    QueryExt query(tome);
+    int32_t out[1];
+    IndexList list(out, 1);
+    Visibility visibility(&list);
+    CameraTransform camera;
+    const Vector3f eye(0, 0, 5);
+    camera.set(Perspective(eye), eye);
+    ASSERT_EQ(kErrorOk, query.queryPortalVisibility(2, visibility, camera));
+    EXPECT_EQ(0, list.getSize());
+    EXPECT_TRUE(visibility.getOutputBuffer()->testAABBVisibility(Vector3f(-0.2f, -0.2f, 4.0f), Vector3f(0.2f, 0.2f, 4.2f)));
+    // A box as wide as the wall, in front of it, projects just as far and is seen.
+    EXPECT_TRUE(visibility.getOutputBuffer()->testAABBVisibility(Vector3f(-1e9f, -1e9f, 3.6f), Vector3f(1e9f, 1e9f, 3.7f)));
+    TomeLoader::freeTome(tome);
 }
 
 TEST_F(OcclusionQueryTest, TheQueryAnswersFiveWhenItCannotRun)
