@@ -3,13 +3,15 @@
 the controls, tweens and words levels headless at 640 x 480 with control scripts, and the control probes' log
 lines and the screenshots (against reviewed pictures) show each control working:
 - controls (level 10): a drag of the slider's thumb moves it to 0.75 and the bound progress bar follows; a tap
-  on the stepped slider sets 0.5 and the right arrow key then 0.75; a drag of the list's scroll bar to its end
-  scrolls the list to its last row; taps uncheck the saved toggle and check "Hard" in the saved group; the
+  on the stepped slider sets 0.5 and a drag along its track to 0.8 of it then snaps to 0.75; a drag of the
+  list's scroll bar to its end scrolls the list to its last row (its first row gone above the view's top, its
+  last at the view's foot, where the list that starts again unscrolled shows its first row and a gap); taps uncheck the saved toggle and check "Hard" in the saved group; the
   sprite naming a missing atlas entry logs one error naming it. A second launch on the same home restores
   the slider, the toggle and the group's choice.
 - tweens (level 11): each of the eleven tweens logs its stored fields and ends at its "to" value; a click on
-  the button plays the trigger's tween to its end, the next click back; the sprite animation flips through
-  the atlas's entries.
+  the button plays the trigger's tween to its end, the next click back, and plays the trigger's tone, which
+  the probe on the camera's audio listener hears in the mix (and hears nothing before the click); the sprite
+  animation flips through the atlas's entries.
 - words (level 12): a click on the language button relabels the greeting in French, the next in English;
   the typewriter finishes its line; a line typed into the field and submitted joins the chat list; a
   finger held on the tip button shows the tooltip at the finger (in the reviewed picture).
@@ -122,6 +124,23 @@ def bad_input_problems(r, log, what):
     r.problems += problems
 
 
+LIST_TOP, LIST_FOOT = px(130, 40 + 120 - 2), px(130, 40 - 120 + 2)  # two pixels inside the view's edges
+
+
+def list_edge_problems(rows, scrolled):
+    """What the list shows two pixels inside its view's top and foot, against a list scrolled to its end
+    (gap at the top, the last, blue row at the foot) or an unscrolled one (the first, orange row at the top, a
+    gap at the foot)."""
+    def looks(point):
+        red, _, blue = rows[point[1]][point[0]][:3]
+        return "blue" if blue > 150 and red < 100 else "orange" if red > 150 and blue < 100 else \
+            "dark" if max(red, blue) < 60 else "%s" % (rows[point[1]][point[0]],)
+    expected = {"top": "dark", "foot": "blue"} if scrolled else {"top": "orange", "foot": "dark"}
+    shown = {"top": looks(LIST_TOP), "foot": looks(LIST_FOOT)}
+    return ["the list's %s shows %s, expected %s" % (edge, shown[edge], expected[edge])
+            for edge in ("top", "foot") if shown[edge] != expected[edge]]
+
+
 def check_controls(r):
     # The slider's thumb sits at 0.25 of the 200-pixel track at (-150, 170).
     thumb = px(-150 - 100 + 50, 170)
@@ -156,11 +175,11 @@ def check_controls(r):
     bad_input_problems(r, log, "the controls launch")
     played = r.compare("controls-played.png")
     if played:
-        # The list shows its last row at the bottom of the view: Row 12 (blue) ends 0 pixels above the view's foot.
-        foot = px(130, 40 - 120 + 10)
-        if played[foot[1]][foot[0]][2] < 150:
-            r.problems.append("after the scroll bar's drag the view's foot shows %s, not the last (blue) row" %
-                              (played[foot[1]][foot[0]],))
+        # Scrolled to its end by 236 pixels (12 rows 40 apart, 36 high, in a 240-pixel view), the list shows
+        # Row 12 (blue) down to the view's foot and the 4-pixel gap above Row 7 at its top; unscrolled, the
+        # foot shows the gap below Row 6 and the top Row 1 (orange). So does the relaunch, below.
+        problems = list_edge_problems(played, scrolled=True)
+        r.problems += ["after the scroll bar's drag " + p for p in problems]
 
     # The next launch on the same home: the saved options come back.
     log = r.launch("controls-again", CONTROLS, ["20 screenshot %s" % r.shot("controls-restored.png")], 24)
@@ -168,7 +187,9 @@ def check_controls(r):
         if line not in log.splitlines():
             r.problems.append("the relaunch does not restore the saved option: no %r in its log" % line)
     bad_input_problems(r, log, "the relaunch")
-    r.compare("controls-restored.png")
+    restored = r.compare("controls-restored.png")
+    if restored:
+        r.problems += ["on the relaunch " + p for p in list_edge_problems(restored, scrolled=False)]
 
 
 def check_tweens(r):
@@ -205,6 +226,14 @@ def check_tweens(r):
     if ends != ["(100, -160, 0)", "(-100, -160, 0)"]:
         r.problems.append("the trigger's tween ends at %s, expected forward to (100, -160, 0) and back" % ends)
     r.expect_lines(log, "Tween Button:", ["Tween Button: played its tweens to the end"] * 2, "the tween trigger")
+    # The camera's probe hears the mix of the listener the kit plays its interface sounds on: silence until
+    # the first click (the screenshot at tick 45 comes before it), then the trigger's tone.
+    lines = log.splitlines()
+    heard = [i for i, line in enumerate(lines) if line == "Camera: hears sound"]
+    ended = [i for i, line in enumerate(lines) if line.startswith("velto-player: screenshot") and "tweens-ended" in line]
+    if len(heard) != 1 or not ended or heard[0] < ended[0]:
+        r.problems.append("the trigger's tone: the camera's probe logs 'hears sound' at lines %s, expected once "
+                          "after the screenshot before the click (line %s)" % (heard, ended))
     # The flipbook shows its stored entry, then the atlas's entries in name order, round and round.
     shown = [line.split(": shows ", 1)[1] for line in log.splitlines() if line.startswith("Flipbook: shows ")]
     cycle = ["bordered", "padded", "simple"]
