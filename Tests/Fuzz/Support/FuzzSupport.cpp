@@ -1,6 +1,7 @@
 // Shared set-up of the fuzz harnesses.
 #include "Tests/Fuzz/Support/FuzzSupport.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -87,4 +88,17 @@ std::string FuzzSourceDir()
 {
     const char* env = std::getenv("VELTO_SOURCE_DIR");
     return env != nullptr && env[0] != '\0' ? env : VELTO_SOURCE_DIR;
+}
+
+std::vector<uint8_t> FuzzSealedDataFile(const uint8_t* data, size_t size)
+{
+    const size_t kHeader = 20, kSizeAt = 4;
+    if (size < kHeader || size > 0xFFFFFFFFu)
+        return {};
+    std::vector<uint8_t> sealed(data, data + size);
+    for (int i = 0; i < 4; ++i)
+        sealed[kSizeAt + size_t(i)] = uint8_t(size >> (24 - 8 * i));
+    if (std::equal(sealed.begin(), sealed.begin() + kHeader, data))
+        return {};
+    return sealed;
 }

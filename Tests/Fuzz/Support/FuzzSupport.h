@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Starts the memory manager and the runtime's registered singletons once, and routes the console:
 // errors, warnings and messages are dropped, an assertion prints and aborts.
@@ -19,3 +20,8 @@ bool FuzzReadFile(const std::string& path, std::string& bytes);
 
 // The source tree (VELTO_SOURCE_DIR from the environment, else the one this build came from).
 std::string FuzzSourceDir();
+
+// The data file's bytes with their file-size word (big-endian, after the metadata size) made to say how long
+// they are, so that bytes a mutation inserts or erases reach the reader past its size check; empty when the
+// input is shorter than a header or already says its own length.
+std::vector<uint8_t> FuzzSealedDataFile(const uint8_t* data, size_t size);
