@@ -1,7 +1,6 @@
 // Shared set-up of the fuzz harnesses.
 #include "Tests/Fuzz/Support/FuzzSupport.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -95,10 +94,13 @@ std::vector<uint8_t> FuzzSealedDataFile(const uint8_t* data, size_t size)
     const size_t kHeader = 20, kSizeAt = 4;
     if (size < kHeader || size > 0xFFFFFFFFu)
         return {};
+    uint32_t stored = 0;
+    for (int i = 0; i < 4; ++i)
+        stored = (stored << 8) | data[kSizeAt + size_t(i)];
+    if (stored <= size)
+        return {};
     std::vector<uint8_t> sealed(data, data + size);
     for (int i = 0; i < 4; ++i)
         sealed[kSizeAt + size_t(i)] = uint8_t(size >> (24 - 8 * i));
-    if (std::equal(sealed.begin(), sealed.begin() + kHeader, data))
-        return {};
     return sealed;
 }

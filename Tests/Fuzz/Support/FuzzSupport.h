@@ -22,6 +22,7 @@ bool FuzzReadFile(const std::string& path, std::string& bytes);
 std::string FuzzSourceDir();
 
 // The data file's bytes with their file-size word (big-endian, after the metadata size) made to say how long
-// they are, so that bytes a mutation inserts or erases reach the reader past its size check; empty when the
-// input is shorter than a header or already says its own length.
+// they are, when it says more than they hold: the reader refuses such a file at its header, so bytes a
+// mutation erased would never reach the rest of it. Empty otherwise (a file that says less is read as far as
+// it says).
 std::vector<uint8_t> FuzzSealedDataFile(const uint8_t* data, size_t size);
