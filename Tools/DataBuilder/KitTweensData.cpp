@@ -290,8 +290,6 @@ void DescribeKitTweensLevel(DataFileBuilder& builder, PreloadData& preload, Mono
     AddScriptInstance(builder, level, *root, rootScript, "kit tweens level");
     Transform* cameraTransform = AddKitScreenCamera(builder, level, *root);
     l.Add<kit::UICamera>(*cameraTransform, "UICamera");
-    // The kit's interface sounds play on the main camera's listener: a probe there hears them.
-    AddScriptBehaviour(builder, level, *cameraTransform, *probeScript);
     l.probe = AddScriptBehaviour(builder, level, *recipe::AddGameObject(builder, level, "Tweens Probe", root), *probeScript);
     l.panel = recipe::AddGameObject(builder, level, "Tweens Panel", root);
     AddScriptInstance(builder, level, *l.panel, panelScript, "kit tweens level");

@@ -1,7 +1,6 @@
 // The kit control probe's log lines.
 #include "Tools/SampleScripts/KitControlProbe.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "Platform/Zentrix/Runtime.h"
@@ -104,7 +103,6 @@ void KitControlProbe::Describe(zx::ClassBuilder<KitControlProbe>& b)
     b.Field("mLastText", &KitControlProbe::mLastText).Private().NonSerialized();
     b.Field("mLastSprite", &KitControlProbe::mLastSprite).Private().NonSerialized();
     b.Field("mWatching", &KitControlProbe::mWatching).Private().NonSerialized();
-    b.Field("mHeard", &KitControlProbe::mHeard).Private().NonSerialized();
     b.Method<&KitControlProbe::OnValue>("OnValue");
     b.Method<&KitControlProbe::OnTweenFinished>("OnTweenFinished");
     b.Method<&KitControlProbe::OnTypewriterFinished>("OnTypewriterFinished");
@@ -113,7 +111,6 @@ void KitControlProbe::Describe(zx::ClassBuilder<KitControlProbe>& b)
     b.Method<&KitControlProbe::SwitchLanguage>("SwitchLanguage");
     b.Method<&KitControlProbe::OnClicked>("OnClicked");
     b.Method<&KitControlProbe::ShowTip>("ShowTip");
-    b.Method<&KitControlProbe::OnAudioFilterRead>("OnAudioFilterRead");
 }
 
 void KitControlProbe::Ctor()
@@ -199,27 +196,8 @@ void KitControlProbe::ShowTip()
     Say(zx::ToUtf8(get_name()) + ": tooltip '" + zx::ToUtf8(tip) + "'");
 }
 
-void KitControlProbe::OnAudioFilterRead(zx::Ref<zx::Array<float>> data, int32_t)
-{
-    if (!data)
-        return;
-    // Well above the mixer's rounding, well below any sound the levels play.
-    const float kSilence = 1e-3f;
-    for (int32_t i = 0; i < data->GetLength(); ++i)
-        if (std::fabs((*data)[i]) > kSilence)
-        {
-            mLoudBlocks.fetch_add(1);
-            return;
-        }
-}
-
 void KitControlProbe::Update()
 {
-    if (!mHeard && mLoudBlocks.load() > 0)
-    {
-        mHeard = true;
-        Say(zx::ToUtf8(get_name()) + ": hears sound");
-    }
     if (watchSprite && !zx::String::Equals(watchSprite->get_spriteName(), mLastSprite))
     {
         mLastSprite = watchSprite->get_spriteName();

@@ -3,11 +3,8 @@
 // true", a finished tween's stored fields and end value, a typewriter's full text), so a player run shows
 // every control working. It also feeds a text list from a submitted input, switches the language or shows the
 // tooltip on a click, and each frame says when its watched label's text or watched sprite's entry changes.
-// On the object of an audio listener it hears the listener's mix and says once when sound first comes.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <string>
 
 #include "Platform/Zentrix/ClassBuilder.h"
@@ -43,8 +40,6 @@ public:
     // The kit's tooltip shows `tip` (the touch screen has no hover to bring it up).
     void ShowTip();
     void Update();
-    // The listener's mix, block by block on the mixer thread; passed on as it came.
-    void OnAudioFilterRead(zx::Ref<zx::Array<float>> data, int32_t channels);
 
     zx::Ref<kit::UILabel> watchLabel;
     zx::Ref<kit::UITextList> textList;
@@ -57,9 +52,6 @@ private:
     zx::Ref<zx::String> mLastText;
     zx::Ref<zx::String> mLastSprite;
     bool mWatching;
-    bool mHeard;
-    // Blocks of the mix louder than silence, counted on the mixer thread.
-    std::atomic<int32_t> mLoudBlocks;
 };
 
 void RegisterKitControlProbe();

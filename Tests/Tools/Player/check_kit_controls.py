@@ -9,9 +9,9 @@ lines and the screenshots (against reviewed pictures) show each control working:
   sprite naming a missing atlas entry logs one error naming it. A second launch on the same home restores
   the slider, the toggle and the group's choice.
 - tweens (level 11): each of the eleven tweens logs its stored fields and ends at its "to" value; a click on
-  the button plays the trigger's tween to its end, the next click back, and plays the trigger's tone, which
-  the probe on the camera's audio listener hears in the mix (and hears nothing before the click); the sprite
-  animation flips through the atlas's entries.
+  the button plays the trigger's tween to its end, the next click back, and each click plays the trigger's
+  half-second tone at half volume, which the audio kit's play log (VELTO_AUDIO_LOG_PLAYS) says, and nothing
+  plays before the first click; the sprite animation flips through the atlas's entries.
 - words (level 12): a click on the language button relabels the greeting in French, the next in English;
   the typewriter finishes its line; a line typed into the field and submitted joins the chat list; a
   finger held on the tip button shows the tooltip at the finger (in the reviewed picture).
@@ -65,13 +65,14 @@ class Runner:
         os.makedirs(self.home)
         self.problems = []
 
-    def launch(self, tag, level, lines, frames):
+    def launch(self, tag, level, lines, frames, env=None):
         controls = os.path.join(self.scratch, "controls-%s.txt" % tag)
         with open(controls, "w") as f:
             f.write("1 level %d\n" % level + "".join(line + "\n" for line in lines))
         run = subprocess.run([self.player, "--data", self.data, "--home", self.home, "--headless", "--gles", "3",
                               "--size", "%dx%d" % (WIDTH, HEIGHT), "--frames", str(frames), "--script", controls],
-                             cwd=self.scratch, capture_output=True, text=True)
+                             cwd=self.scratch, capture_output=True, text=True,
+                             env=dict(os.environ, **env) if env else None)
         log = run.stdout + run.stderr
         with open(os.path.join(self.scratch, "log-%s.txt" % tag), "w") as f:
             f.write(log)
@@ -196,7 +197,8 @@ def check_tweens(r):
     button = px(-220, -160)
     log = r.launch("tweens", TWEENS, ["45 screenshot %s" % r.shot("tweens-ended.png"),
                                       "50 tap %d %d" % button, "100 tap %d %d" % button,
-                                      "140 screenshot %s" % r.shot("tweens-trigger.png")], 144)
+                                      "140 screenshot %s" % r.shot("tweens-trigger.png")], 144,
+                     env={"VELTO_AUDIO_LOG_PLAYS": "1"})
     kinds = ["TweenPosition", "TweenRotation", "TweenScale", "TweenTransform", "TweenWidth", "TweenHeight",
              "TweenAlpha", "TweenColor", "TweenFOV", "TweenOrthoSize", "TweenVolume"]
     finished = {}
@@ -226,14 +228,16 @@ def check_tweens(r):
     if ends != ["(100, -160, 0)", "(-100, -160, 0)"]:
         r.problems.append("the trigger's tween ends at %s, expected forward to (100, -160, 0) and back" % ends)
     r.expect_lines(log, "Tween Button:", ["Tween Button: played its tweens to the end"] * 2, "the tween trigger")
-    # The camera's probe hears the mix of the listener the kit plays its interface sounds on: silence until
-    # the first click (the screenshot at tick 45 comes before it), then the trigger's tone.
+    # The headless player plays into no device; the audio kit's play log says what starts. The trigger's tone
+    # (22050 frames, the button's volume 0.5) plays once a click, and nothing plays before the first click
+    # (the screenshot at tick 45 comes before it).
     lines = log.splitlines()
-    heard = [i for i, line in enumerate(lines) if line == "Camera: hears sound"]
+    plays = [i for i, line in enumerate(lines) if line.startswith("audio: plays")]
+    tone = [i for i in plays if lines[i] == "audio: plays a sound of 22050 frames at volume 0.50"]
     ended = [i for i, line in enumerate(lines) if line.startswith("velto-player: screenshot") and "tweens-ended" in line]
-    if len(heard) != 1 or not ended or heard[0] < ended[0]:
-        r.problems.append("the trigger's tone: the camera's probe logs 'hears sound' at lines %s, expected once "
-                          "after the screenshot before the click (line %s)" % (heard, ended))
+    if len(tone) != 2 or plays != tone or not ended or tone[0] < ended[0]:
+        r.problems.append("the trigger's tone: the play log says %s, expected the tone twice after the screenshot "
+                          "before the first click (line %s) and nothing else" % ([lines[i] for i in plays], ended))
     # The flipbook shows its stored entry, then the atlas's entries in name order, round and round.
     shown = [line.split(": shows ", 1)[1] for line in log.splitlines() if line.startswith("Flipbook: shows ")]
     cycle = ["bordered", "padded", "simple"]
