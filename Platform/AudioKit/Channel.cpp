@@ -52,6 +52,7 @@ FMOD_RESULT Channel::setPaused(bool paused)
 {
     VOICE_OR_FAIL(a);
     a.voice->m_Paused = paused;
+    a.system->AnnouncePlay(*a.voice);
     return FMOD_OK;
 }
 

@@ -115,6 +115,7 @@ struct Voice
     float m_Pan = 0.0f;
     bool m_Mute = false;
     bool m_Paused = false;
+    bool m_Announced = false; // said in the play log
     FMOD_MODE m_Mode = 0;
     int m_Priority = 128;
     void* m_UserData = nullptr;
@@ -166,6 +167,8 @@ public:
     FMOD_VECTOR m_ListenerUp{0.0f, 1.0f, 0.0f};
     void* m_UserData = nullptr;
     bool m_DisconnectReported = false;
+    // VELTO_AUDIO_LOG_PLAYS set: each playback says on the console when it first runs unpaused.
+    bool m_LogPlays = false;
 
     std::vector<Voice> m_Voices;
     GroupImpl* m_Master = nullptr;
@@ -190,6 +193,8 @@ public:
     // The voice a handle names, or null when the handle is stale or foreign. Lock held.
     Voice* VoiceFor(const Channel* channel, int* slot = nullptr);
     void FreeVoice(int slot);
+    // The play log's line for a voice that now runs, once per playback. Lock held.
+    void AnnouncePlay(Voice& voice);
     int AllocateVoice(int priority);
     GroupImpl* NewGroup(const char* name);
     void ReleaseEverything();

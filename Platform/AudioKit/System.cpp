@@ -7,6 +7,7 @@
 
 #include "Platform/AudioKit/AudioOutput.h"
 #include "Platform/AudioKit/KitInternal.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace FMOD
 {
@@ -57,7 +58,25 @@ SystemImpl* SystemFromHandle(const Channel* channel)
     return s_Registry[index].load();
 }
 
-SystemImpl::SystemImpl() { m_OutputType = OutputFromEnvironment(); }
+SystemImpl::SystemImpl()
+{
+    m_OutputType = OutputFromEnvironment();
+    const char* logPlays = std::getenv("VELTO_AUDIO_LOG_PLAYS");
+    m_LogPlays = logPlays != nullptr && logPlays[0] != '\0' && std::strcmp(logPlays, "0") != 0;
+}
+
+void SystemImpl::AnnouncePlay(Voice& voice)
+{
+    if (!m_LogPlays || voice.m_Announced || voice.m_Paused)
+        return;
+    voice.m_Announced = true;
+    // A headless run plays into no device: this line is what a check can read of what played.
+    if (voice.m_Sound != nullptr)
+        printf_console("audio: plays a sound of %llu frames at volume %.2f\n",
+                       static_cast<unsigned long long>(voice.m_Sound->m_LengthFrames), double(voice.m_Volume));
+    else
+        printf_console("audio: plays a unit at volume %.2f\n", double(voice.m_Volume));
+}
 
 SystemImpl::~SystemImpl() = default;
 
@@ -671,11 +690,13 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX channelid, Sound* sound, bool pa
     voice.m_Priority = source->m_DefaultPriority;
     voice.m_Mode = source->m_Mode;
     voice.m_Paused = paused;
+    voice.m_Announced = false;
     if (source->IsStream())
     {
         source->m_PlayingSlot = slot;
         source->m_WindowFrames = 0;
     }
+    self->AnnouncePlay(voice);
     *channel = self->HandleFor(slot);
     return FMOD_OK;
 }
@@ -700,7 +721,9 @@ FMOD_RESULT System::playDSP(FMOD_CHANNELINDEX channelid, DSP* dsp, bool paused, 
     voice.m_Frequency = float(self->m_SampleRate);
     voice.m_Mode = FMOD_2D | FMOD_LOOP_OFF;
     voice.m_Paused = paused;
+    voice.m_Announced = false;
     unit->m_GeneratorSlot = slot;
+    self->AnnouncePlay(voice);
     *channel = self->HandleFor(slot);
     return FMOD_OK;
 }

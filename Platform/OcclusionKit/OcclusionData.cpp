@@ -91,9 +91,15 @@ uint32_t TomeChecksum(const uint8_t* bytes, size_t size)
 Tome* TomeLoader::loadFromBuffer(const uint8_t* bytes, size_t size)
 {
     Tome* tome = new Tome();
+    // A refused image keeps none of the records read before the bad one.
     auto refuse = [tome](int status, const char* why) {
         tome->m_Status = status;
         tome->m_StatusText = why;
+        tome->m_Cells.clear();
+        tome->m_Portals.clear();
+        tome->m_GateUserIDs.clear();
+        tome->m_Occluders.clear();
+        tome->m_Objects.clear();
         return tome;
     };
     if (bytes == nullptr || size < kTomeHeaderSize)

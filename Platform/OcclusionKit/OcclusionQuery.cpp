@@ -205,6 +205,9 @@ void OcclusionBuffer::AddOccluderFace(const Vector3f corners[4])
         sx[i] = (p.x / p.w + 1.0f) * 0.5f * float(kResolution);
         sy[i] = (p.y / p.w + 1.0f) * 0.5f * float(kResolution);
         far = std::max(far, p.z / p.w);
+        // A corner whose place overflows is left out with its face: an occluder only ever hides less.
+        if (!std::isfinite(sx[i]) || !std::isfinite(sy[i]))
+            return;
     }
     float area = 0.0f;
     for (int i = 0; i < 4; ++i)
@@ -223,8 +226,10 @@ void OcclusionBuffer::AddOccluderFace(const Vector3f corners[4])
     };
     const float lowX = std::min({sx[0], sx[1], sx[2], sx[3]}), highX = std::max({sx[0], sx[1], sx[2], sx[3]});
     const float lowY = std::min({sy[0], sy[1], sy[2], sy[3]}), highY = std::max({sy[0], sy[1], sy[2], sy[3]});
-    const int x0 = std::max(0, int(std::floor(lowX))), x1 = std::min(kResolution - 1, int(std::floor(highX)));
-    const int y0 = std::max(0, int(std::floor(lowY))), y1 = std::min(kResolution - 1, int(std::floor(highY)));
+    // Clamped before the conversion: a face reaching far past the screen has corners beyond any int.
+    const float r = float(kResolution);
+    const int x0 = int(std::clamp(std::floor(lowX), 0.0f, r)), x1 = int(std::clamp(std::floor(highX), -1.0f, r - 1.0f));
+    const int y0 = int(std::clamp(std::floor(lowY), 0.0f, r)), y1 = int(std::clamp(std::floor(highY), -1.0f, r - 1.0f));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
         {
@@ -260,7 +265,9 @@ bool OcclusionBuffer::testAABBVisibility(const Vector3f& min, const Vector3f& ma
         return false;
     ScreenRect rect;
     float nearest = 0.0f;
-    if (!ProjectBox(m_WorldToClip, min, max, rect, nearest))
+    // A box whose projection overflows may cover any part of the screen, as one reaching behind the eye.
+    if (!ProjectBox(m_WorldToClip, min, max, rect, nearest) || !std::isfinite(rect.x0) || !std::isfinite(rect.x1) ||
+        !std::isfinite(rect.y0) || !std::isfinite(rect.y1) || std::isnan(nearest))
         return SeenThroughCells(min, max, nullptr);
     // The projected box lies within its corners' rectangle: wholly off the screen is unseen.
     const ScreenRect onScreen = Intersect(rect, ScreenRect::Full());
@@ -341,7 +348,9 @@ ErrorCode Query::queryPortalVisibility(uint32_t, Visibility& visibility, const C
                 continue;
             ScreenRect through;
             float nearest = 0.0f;
-            if (!ProjectBox(camera.GetWorldToClip(), portal.bounds.min, portal.bounds.max, through, nearest))
+            if (!ProjectBox(camera.GetWorldToClip(), portal.bounds.min, portal.bounds.max, through, nearest) ||
+                !std::isfinite(through.x0) || !std::isfinite(through.x1) || !std::isfinite(through.y0) ||
+                !std::isfinite(through.y1))
                 through = ScreenRect::Full();
             const ScreenRect narrowed = Intersect(Intersect(step.rect, through), ScreenRect::Full());
             if (narrowed.IsEmpty() || Contains(reach[other], narrowed))

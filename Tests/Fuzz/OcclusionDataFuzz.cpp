@@ -1,5 +1,7 @@
 // Fuzz target: the occlusion kit's data loader. A refused image carries nothing; an accepted one is run
-// through a query, a box test and the shadow culler, and its byte image must be kept exactly.
+// through a query, a box test and the shadow culler, and its byte image must be kept exactly. Each input is
+// loaded as it came and again with its size and checksum words recomputed, so that mutated records reach the
+// record checks and the query instead of stopping at the checksum.
 // fuzz-link: velto_occlusionkit velto_foundation
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +29,9 @@ Matrix4x4f LookDownZ()
     m[14] = -0.6f;
     return m;
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void Load(const uint8_t* data, size_t size)
 {
-    FuzzStartFoundation();
     Occlusion::Tome* tome = Occlusion::TomeLoader::loadFromBuffer(data, size);
     if (tome == nullptr)
         Fail("the loader answered no tome");
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (tome->getObjectCount() != 0 || tome->getGateCount() != 0)
             Fail("a refused image carries records");
         Occlusion::TomeLoader::freeTome(tome);
-        return 0;
+        return;
     }
     if (tome->getSize() != size || std::memcmp(tome->getBytes(), data, size) != 0)
         Fail("an accepted image is not kept as it came");
@@ -64,5 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (query.queryStaticShadowCasters(culler, list) != Occlusion::kErrorOk)
         Fail("a shadow query over an accepted image failed");
     Occlusion::TomeLoader::freeTome(tome);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzStartFoundation();
+    Load(data, size);
+    if (size < Occlusion::kTomeHeaderSize)
+        return 0;
+    // Sealed again: the size and checksum words say what the bytes are.
+    std::vector<uint8_t> sealed(data, data + size);
+    const uint32_t length = uint32_t(size);
+    std::memcpy(sealed.data() + 8, &length, 4);
+    const uint32_t sum = Occlusion::TomeChecksum(sealed.data(), sealed.size());
+    std::memcpy(sealed.data() + 12, &sum, 4);
+    if (std::memcmp(sealed.data(), data, 16) != 0)
+        Load(sealed.data(), sealed.size());
     return 0;
 }

@@ -1,10 +1,14 @@
 // Fuzz target: a downloaded web-stream container end to end. The input goes through a web stream in memory
 // (header, LZMA or stored payload, directory, CRC) and through the disk-cache writer of its kind, which must
-// never write outside the download cache. Listed files must lie inside what was decoded.
+// never write outside the download cache. Listed files must lie inside what was decoded. An input whose
+// header parses runs again sealed: a raw container's complete size made its length and no CRC expected, so
+// that a mutated payload reaches the end of the download instead of a size or CRC mismatch.
 // fuzz-link: velto_engine
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "PlatformDependent/CommonWebPlugin/CachingManager.h"
 #include "PlatformDependent/CommonWebPlugin/DiskCacheFileStreams.h"
@@ -34,9 +38,9 @@ void CheckListedFiles(FileStream& stream)
     }
 }
 
-void RunMemoryStream(const uint8_t* data, size_t size)
+void RunMemoryStream(const uint8_t* data, size_t size, uint32_t expectedCRC)
 {
-    VeltoWebStream* stream = new VeltoWebStream(nullptr, 0, size > 64 ? data[size / 2] : 0);
+    VeltoWebStream* stream = new VeltoWebStream(nullptr, 0, expectedCRC);
     stream->Retain();
     const size_t first = size / 3;
     stream->FeedDownloadData(data, first, false);
@@ -82,17 +86,40 @@ void RunDiskWriter(const VeltoWebStreamHeader& header, const uint8_t* payload, s
     }
     fs::remove_all(home, ignored);
 }
+
+// The raw header's complete-size word, behind the signature, version, two texts, two words, the ready count,
+// the level count and the level table; 0 when the header has none.
+size_t CompleteSizeOffset(const VeltoWebStreamHeader& header)
+{
+    if (header.compressed || header.streamVersion < 2)
+        return 0;
+    return std::strlen("VeltoRaw") + 1 + 4 + header.versionText1.size() + 1 + header.versionText2.size() + 1 + 4 * 4 +
+           8 * header.levels.size();
+}
+
+void Run(const uint8_t* data, size_t size, uint32_t expectedCRC)
+{
+    RunMemoryStream(data, size, expectedCRC);
+    VeltoWebStreamHeader header;
+    if (ParseStreamHeader(header, data, data + size) != kParseHeaderOK)
+        return;
+    if (!header.compressed && !IsUsableRawHeader(header))
+        return;
+    RunDiskWriter(header, data + header.headerSize, size - header.headerSize);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzStartFoundation();
-    RunMemoryStream(data, size);
+    Run(data, size, size > 64 ? data[size / 2] : 0);
     VeltoWebStreamHeader header;
-    if (ParseStreamHeader(header, data, data + size) != kParseHeaderOK)
+    if (ParseStreamHeader(header, data, data + size) != kParseHeaderOK || size > 0xFFFFFFFFu)
         return 0;
-    if (!header.compressed && !IsUsableRawHeader(header))
-        return 0;
-    RunDiskWriter(header, data + header.headerSize, size - header.headerSize);
+    std::vector<uint8_t> sealed(data, data + size);
+    if (const size_t at = CompleteSizeOffset(header); at != 0 && at + 4 <= size)
+        for (int i = 0; i < 4; ++i)
+            sealed[at + size_t(i)] = uint8_t(size >> (24 - 8 * i));
+    Run(sealed.data(), sealed.size(), 0);
     return 0;
 }

@@ -88,3 +88,19 @@ std::string FuzzSourceDir()
     const char* env = std::getenv("VELTO_SOURCE_DIR");
     return env != nullptr && env[0] != '\0' ? env : VELTO_SOURCE_DIR;
 }
+
+std::vector<uint8_t> FuzzSealedDataFile(const uint8_t* data, size_t size)
+{
+    const size_t kHeader = 20, kSizeAt = 4;
+    if (size < kHeader || size > 0xFFFFFFFFu)
+        return {};
+    uint32_t stored = 0;
+    for (int i = 0; i < 4; ++i)
+        stored = (stored << 8) | data[kSizeAt + size_t(i)];
+    if (stored <= size)
+        return {};
+    std::vector<uint8_t> sealed(data, data + size);
+    for (int i = 0; i < 4; ++i)
+        sealed[kSizeAt + size_t(i)] = uint8_t(size >> (24 - 8 * i));
+    return sealed;
+}

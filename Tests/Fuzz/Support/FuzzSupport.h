@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Starts the memory manager and the runtime's registered singletons once, and routes the console:
 // errors, warnings and messages are dropped, an assertion prints and aborts.
@@ -19,3 +20,9 @@ bool FuzzReadFile(const std::string& path, std::string& bytes);
 
 // The source tree (VELTO_SOURCE_DIR from the environment, else the one this build came from).
 std::string FuzzSourceDir();
+
+// The data file's bytes with their file-size word (big-endian, after the metadata size) made to say how long
+// they are, when it says more than they hold: the reader refuses such a file at its header, so bytes a
+// mutation erased would never reach the rest of it. Empty otherwise (a file that says less is read as far as
+// it says).
+std::vector<uint8_t> FuzzSealedDataFile(const uint8_t* data, size_t size);

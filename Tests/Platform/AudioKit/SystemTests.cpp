@@ -1,8 +1,11 @@
 // The system: set-up rules, the mixer clock and the master pause, drivers and formats, error
-// texts, and the allocation hooks.
+// texts, the allocation hooks and the play log.
 #include <atomic>
+#include <cstdlib>
+#include <string>
 
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 using namespace audiokit_test;
 
@@ -118,6 +121,58 @@ TEST(AudioKitSystem, MonoSpeakerModeMixesOneChannel)
     EXPECT_FLOAT_EQ(out[63], 0.5f);
     EXPECT_EQ(out[64], -1.0f);
     system->release();
+}
+
+// With VELTO_AUDIO_LOG_PLAYS set when the system is made, each playback says once, when it first runs
+// unpaused, what it plays and how loud; a paused start says nothing until it is resumed. Without it, nothing.
+TEST(AudioKitSystem, ThePlayLogSaysEachPlaybackOnceWhenItFirstRuns)
+{
+    const char* before = std::getenv("VELTO_AUDIO_LOG_PLAYS");
+    const std::string saved = before != nullptr ? before : "";
+    const std::vector<float> pcm(100, 0.25f);
+    FMOD_CREATESOUNDEXINFO info{};
+    info.length = unsigned(pcm.size() * sizeof(float));
+    info.numchannels = 1;
+    info.defaultfrequency = kRate;
+    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    for (const bool logged : {true, false})
+    {
+        if (logged)
+            setenv("VELTO_AUDIO_LOG_PLAYS", "1", 1);
+        else
+            unsetenv("VELTO_AUDIO_LOG_PLAYS");
+        FMOD::System* system = nullptr;
+        ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
+        system->setOutput(FMOD_OUTPUTTYPE_CAPTURE);
+        ASSERT_EQ(system->init(8, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+        FMOD::Sound* sound = nullptr;
+        ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(pcm.data()), FMOD_OPENMEMORY | FMOD_OPENRAW,
+                                      &info, &sound),
+                  FMOD_OK);
+        LogCapture log;
+        FMOD::Channel* held = nullptr;
+        system->playSound(FMOD_CHANNEL_FREE, sound, true, &held);
+        held->setVolume(0.5f);
+        EXPECT_EQ(0u, log.CountContaining("audio: plays")) << log.All();
+        held->setPaused(false);
+        held->setPaused(true);
+        held->setPaused(false);
+        FMOD::Channel* direct = nullptr;
+        system->playSound(FMOD_CHANNEL_FREE, sound, false, &direct);
+        if (logged)
+        {
+            EXPECT_EQ(1u, log.CountContaining("audio: plays a sound of 100 frames at volume 0.50")) << log.All();
+            EXPECT_EQ(1u, log.CountContaining("audio: plays a sound of 100 frames at volume 1.00")) << log.All();
+            EXPECT_EQ(2u, log.CountContaining("audio: plays")) << log.All();
+        }
+        else
+            EXPECT_EQ(0u, log.CountContaining("audio: plays")) << log.All();
+        system->release();
+    }
+    if (before != nullptr)
+        setenv("VELTO_AUDIO_LOG_PLAYS", saved.c_str(), 1);
+    else
+        unsetenv("VELTO_AUDIO_LOG_PLAYS");
 }
 
 TEST(AudioKitSystem, ErrorTextsCoverTheKnownCodesAndCallTheRestUnknown)

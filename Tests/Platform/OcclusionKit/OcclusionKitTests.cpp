@@ -23,21 +23,32 @@ Box Around(const Vector3f& c, float half)
     return {c - Vector3f(half, half, half), c + Vector3f(half, half, half)};
 }
 
-// A GL perspective looking down -z from `eye`.
-Matrix4x4f Perspective(const Vector3f& eye, float fovDegrees = 60.0f, float nearClip = 0.3f, float farClip = 100.0f)
+// A GL perspective from `eye`, looking down -z turned by `yaw` degrees about y (positive towards -x), then
+// `pitch` degrees up.
+Matrix4x4f Perspective(const Vector3f& eye, float yaw = 0.0f, float pitch = 0.0f, float fovDegrees = 60.0f,
+                       float nearClip = 0.3f, float farClip = 100.0f)
 {
-    const float f = 1.0f / std::tan(fovDegrees * 3.14159265f / 360.0f);
+    const float kRadians = 3.14159265f / 180.0f;
+    const float f = 1.0f / std::tan(fovDegrees * kRadians * 0.5f);
+    const float cy = std::cos(yaw * kRadians), sy = std::sin(yaw * kRadians);
+    const float cp = std::cos(pitch * kRadians), sp = std::sin(pitch * kRadians);
+    // The view's rows: right, up and back (the camera looks down -back).
+    const Vector3f right(cy, 0.0f, -sy), up(sy * sp, cp, cy * sp), back(sy * cp, -sp, cy * cp);
+    const float a = (farClip + nearClip) / (nearClip - farClip), b = 2.0f * farClip * nearClip / (nearClip - farClip);
     Matrix4x4f m;
-    m[0] = f;
-    m[5] = f;
-    m[10] = (farClip + nearClip) / (nearClip - farClip);
-    m[11] = -1.0f;
-    m[14] = 2.0f * farClip * nearClip / (nearClip - farClip);
-    // Translate by -eye.
-    m[12] = -f * eye.x;
-    m[13] = -f * eye.y;
-    m[14] += -m[10] * eye.z;
-    m[15] = eye.z;
+    const Vector3f rows[3] = {right, up, back};
+    for (int column = 0; column < 3; ++column)
+    {
+        m[4 * column + 0] = f * right[column];
+        m[4 * column + 1] = f * up[column];
+        m[4 * column + 2] = a * back[column];
+        m[4 * column + 3] = -back[column];
+    }
+    const float tx = -Dot(rows[0], eye), ty = -Dot(rows[1], eye), tz = -Dot(rows[2], eye);
+    m[12] = f * tx;
+    m[13] = f * ty;
+    m[14] = a * tz + b;
+    m[15] = -tz;
     return m;
 }
 
@@ -109,10 +120,10 @@ protected:
     }
     void TearDown() override { TomeLoader::freeTome(m_Tome); }
 
-    std::vector<int> Visible(const Vector3f& eye)
+    std::vector<int> Visible(const Vector3f& eye, float yaw = 0.0f, float pitch = 0.0f)
     {
         CameraTransform camera;
-        camera.set(Perspective(eye), eye);
+        camera.set(Perspective(eye, yaw, pitch), eye);
         m_Last = camera;
         EXPECT_EQ(kErrorOk, m_Query->queryPortalVisibility(2, m_Visibility, camera, 0.0f, -1.0f, nullptr, 0, 1));
         return std::vector<int>(m_List.getPtr(), m_List.getPtr() + m_List.getSize());
@@ -184,6 +195,8 @@ TEST(OcclusionData, DamagedAndForeignImagesAreRefusedWithTheirStatus)
         {"a portal to a missing gate", withWord(firstPortal + 8, 4, true), kTomeBadRecord},
         {"a box with a NaN corner", withWord(kTomeHeaderSize, nanBits, true), kTomeBadRecord},
         {"a box turned inside out", withWord(kTomeHeaderSize, 0x41A00000u /* 20 */, true), kTomeBadRecord},
+        // The last record, read after every other: nothing read before it is kept.
+        {"the last object with a NaN corner", withWord(good.size() - 4, nanBits, true), kTomeBadRecord},
     };
     for (const Case& c : cases)
     {
@@ -192,6 +205,8 @@ TEST(OcclusionData, DamagedAndForeignImagesAreRefusedWithTheirStatus)
         EXPECT_EQ(c.status, tome->getStatus()) << c.name;
         EXPECT_STRNE("", tome->getStatusText()) << c.name;
         EXPECT_EQ(0, tome->getObjectCount()) << c.name;
+        EXPECT_EQ(0, tome->getGateCount()) << c.name;
+        EXPECT_TRUE(tome->GetCells().empty() && tome->GetPortals().empty() && tome->GetOccluders().empty()) << c.name;
         TomeLoader::freeTome(tome);
     }
 }
@@ -224,22 +239,27 @@ TEST_F(OcclusionQueryTest, AnEyeOutsideEveryCellOrInTheDoorwayStillSeesEverythin
     EXPECT_NE(outside.end(), std::find(outside.begin(), outside.end(), 0));
 }
 
+// Eyes all over both rooms, turned every way: a face seen at a slant spans depths, so a buffer that kept a
+// face's nearest depth in place of its farthest would hide what lies just behind the face's near edge.
 TEST_F(OcclusionQueryTest, NothingThatARayFromTheEyeReachesUnobstructedIsEverLeftOut)
 {
     std::mt19937 random(1234);
     std::uniform_real_distribution<float> x(-9.5f, 9.5f), y(-4.5f, 4.5f), z(-29.5f, 4.0f), size(0.05f, 1.5f);
     std::uniform_real_distribution<float> eyeX(-8, 8), eyeY(-4, 4), eyeZ(-8, 9);
-    int hidden = 0, checked = 0;
-    for (int round = 0; round < 40; ++round)
+    std::uniform_real_distribution<float> yaw(-75.0f, 75.0f), pitch(-40.0f, 40.0f);
+    int hidden = 0, checked = 0, turned = 0;
+    for (int round = 0; round < 400; ++round)
     {
         const Vector3f eye(eyeX(random), eyeY(random), eyeZ(random));
+        // Every fourth round looks straight down -z, the rest turned.
+        const float turnYaw = round % 4 == 0 ? 0.0f : yaw(random), turnPitch = round % 4 == 0 ? 0.0f : pitch(random);
         const bool open = round % 3 != 0;
         m_GateVector->setState(0, open);
-        Visible(eye);
+        Visible(eye, turnYaw, turnPitch);
         std::vector<Box> blockers = m_Rooms.occluders;
         if (!open)
             blockers.push_back(m_Rooms.doorway);
-        const Matrix4x4f clip = Perspective(eye);
+        const Matrix4x4f clip = Perspective(eye, turnYaw, turnPitch);
         for (int b = 0; b < 60; ++b)
         {
             const Vector3f c(x(random), y(random), z(random));
@@ -248,7 +268,9 @@ TEST_F(OcclusionQueryTest, NothingThatARayFromTheEyeReachesUnobstructedIsEverLef
             if (m_Visibility.getOutputBuffer()->testAABBVisibility(box.min, box.max))
                 continue;
             ++hidden;
+            turned += turnYaw != 0.0f ? 1 : 0;
             // Every sample of a hidden box is off screen or behind a blocker.
+            int unblocked = 0;
             for (int s = 0; s < 27; ++s)
             {
                 const Vector3f p(c.x + h * float(s % 3 - 1), c.y + h * float(s / 3 % 3 - 1), c.z + h * float(s / 9 - 1));
@@ -262,13 +284,42 @@ TEST_F(OcclusionQueryTest, NothingThatARayFromTheEyeReachesUnobstructedIsEverLef
                 for (const Box& blocker : blockers)
                     blocked = blocked || RayHitsBox(eye, p, blocker);
                 ++checked;
-                EXPECT_TRUE(blocked) << "round " << round << " box at " << c.x << " " << c.y << " " << c.z;
+                unblocked += blocked ? 0 : 1;
             }
+            EXPECT_EQ(0, unblocked) << "round " << round << " eye " << eye.x << " " << eye.y << " " << eye.z << " turned "
+                                    << turnYaw << " " << turnPitch << ": box at " << c.x << " " << c.y << " " << c.z
+                                    << " half " << h;
         }
     }
-    // The walls hide a good share of the boxes.
-    EXPECT_GT(hidden, 200);
-    EXPECT_GT(checked, 1000);
+    // The walls hide a good share of the boxes, from turned eyes too.
+    EXPECT_GT(hidden, 15000);
+    EXPECT_GT(turned, 10000);
+    EXPECT_GT(checked, 100000);
+}
+
+// A wall a billion units wide just before the eye projects far beyond any pixel index: it still covers the
+// whole buffer and hides what is behind it.
+TEST(OcclusionBuffer, AWallReachingFarPastTheScreenHidesWhatIsBehindIt)
+{
+    TomeBuilder builder;
+    builder.AddOccluder(MakeBox(-1e9f, -1e9f, 3.0f, 1e9f, 1e9f, 3.5f));
+    builder.AddObject(1, Around(Vector3f(0, 0, -5), 0.5f));
+    const std::vector<uint8_t> bytes = builder.Build();
+    Tome* tome = TomeLoader::loadFromBuffer(bytes.data(), bytes.size());
+    ASSERT_EQ(kTomeOk, tome->getStatus());
+    QueryExt query(tome);
+    int32_t out[1];
+    IndexList list(out, 1);
+    Visibility visibility(&list);
+    CameraTransform camera;
+    const Vector3f eye(0, 0, 5);
+    camera.set(Perspective(eye), eye);
+    ASSERT_EQ(kErrorOk, query.queryPortalVisibility(2, visibility, camera));
+    EXPECT_EQ(0, list.getSize());
+    EXPECT_TRUE(visibility.getOutputBuffer()->testAABBVisibility(Vector3f(-0.2f, -0.2f, 4.0f), Vector3f(0.2f, 0.2f, 4.2f)));
+    // A box as wide as the wall, in front of it, projects just as far and is seen.
+    EXPECT_TRUE(visibility.getOutputBuffer()->testAABBVisibility(Vector3f(-1e9f, -1e9f, 3.6f), Vector3f(1e9f, 1e9f, 3.7f)));
+    TomeLoader::freeTome(tome);
 }
 
 TEST_F(OcclusionQueryTest, TheQueryAnswersFiveWhenItCannotRun)

@@ -80,6 +80,37 @@ TEST_F(GUIEventScriptTest, EqualityHashAndText)
     EXPECT_TRUE(repaint->Equals(repaint));
     EXPECT_FALSE(a->Equals(nullptr));
     EXPECT_EQ(37, repaint->GetHashCode());
+    // Mouse events differ by place and modifiers, key events by key code and modifiers, all by type.
+    const auto mouse = [&](int type, Vector2f at, int modifiers) {
+        zx::Ref<api::Event> e = MakeEvent(type, at);
+        Native(e)->modifiers = modifiers;
+        return e;
+    };
+    const auto keyOf = [&](uint16_t code, int modifiers, uint16_t character) {
+        zx::Ref<api::Event> e = MakeEvent(InputEvent::kKeyDown, Vector2f(float(code), 0));
+        Native(e)->keycode = code;
+        Native(e)->modifiers = modifiers;
+        Native(e)->character = character;
+        return e;
+    };
+    const struct
+    {
+        const char* what;
+        zx::Ref<api::Event> left, right;
+        bool equal;
+    } cases[] = {
+        {"another place", mouse(InputEvent::kMouseDown, Vector2f(10, 10), 0), mouse(InputEvent::kMouseDown, Vector2f(10, 10.01f), 0), false},
+        {"another modifier", mouse(InputEvent::kMouseDown, Vector2f(10, 10), 1), mouse(InputEvent::kMouseDown, Vector2f(10, 10), 2), false},
+        {"another type", mouse(InputEvent::kMouseDown, Vector2f(10, 10), 0), mouse(InputEvent::kMouseUp, Vector2f(10, 10), 0), false},
+        {"the same key elsewhere, another character", keyOf(97, 1, 'A'), keyOf(97, 1, 'a'), true},
+        {"another key", keyOf(97, 0, 'a'), keyOf(98, 0, 'a'), false},
+        {"the same key, another modifier", keyOf(97, 0, 'a'), keyOf(97, 1, 'a'), false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.equal, c.left->Equals(c.right)) << c.what;
+        EXPECT_EQ(c.equal, c.right->Equals(c.left)) << c.what;
+    }
 
     zx::Ref<api::Event> key = MakeEvent(InputEvent::kKeyDown);
     Native(key)->character = 'a';

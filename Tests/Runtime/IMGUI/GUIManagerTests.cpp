@@ -164,6 +164,17 @@ TEST_F(GUIManagerTest, APlainBehaviourThatUsesThePressStopsEveryOtherCall)
     EXPECT_EQ(0, GetGUIEventManager().GetEventCount());
 }
 
+TEST_F(GUIManagerTest, ALayoutBehaviourThatUsesThePressStopsTheLayoutBehavioursAfterIt)
+{
+    AddProbe("first", 1 << InputEvent::kMouseDown);
+    AddProbe("second", 0);
+    Queue(InputEvent::kMouseDown);
+    GetGUIManager().SendQueuedEvents();
+    // Both have their layout pass; the press ends with the first.
+    EXPECT_EQ((std::vector<std::string>{H("first", 8), H("second", 8), H("first", 0)}), Heard());
+    EXPECT_EQ(0, GetGUIEventManager().GetEventCount());
+}
+
 TEST_F(GUIManagerTest, TheEarlierLayoutBehaviourGetsInputFirstAndIsDrawnLast)
 {
     AddProbe("first", 0);

@@ -1,6 +1,7 @@
 // The script GUIStyle handle: lazily made state and offset handles that keep the style alive, the native
 // fields behind its properties, the line height's rounding, its text form, and calls on a style without a
-// native object; a new style's stored bytes against the ones Python's struct lays out, and damaged stored styles.
+// native object; a new style's stored bytes against the ones Python's struct lays out, and damaged stored styles,
+// alone and as a script's list of styles.
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,12 +16,34 @@
 #include "Runtime/GUI/ScriptApi/GUIUtility.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/ScriptApi/GUIStyle.h"
+#include "Runtime/Mono/Serialization/TransferScriptingObject.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
+// A script whose stored field is a list of styles.
+class StyleList : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<StyleList>& b) { b.Field("styles", &StyleList::styles).Public(); }
+    zx::Ref<zx::Array<zx::Ref<api::GUIStyle>>> styles;
+};
+
+void RegisterStyleList()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    zx::RegisterClass<StyleList, api::DuruZizezodov>(zx::kGameImageName, "GUIStyleTest", "StyleList");
+}
+
 class GUIStyleScriptTest : public ScriptApiFixture
 {
 protected:
@@ -28,6 +51,7 @@ protected:
     {
         ScriptApiFixture::SetUp();
         RegisterAllInternalCalls();
+        RegisterStyleList();
         CleanupGUIState();
     }
     void TearDown() override
@@ -129,6 +153,55 @@ TEST_F(GUIStyleScriptTest, DamagedStoredStylesAreRefusedWithTheReadersError)
         ReadFromBytes(back, damaged[i]);
         EXPECT_GE(log.CountContaining("is corrupted!"), 1u) << "case " << i << log.All();
         EXPECT_LE(back.m_Name.size(), 3u) << "case " << i;
+    }
+}
+// A script's stored list of styles whose count runs past its bytes: the count is checked against the bytes
+// left before any style is made, so the list reads empty. Reading on with the count would also meet the end
+// of the data, so the error alone does not show the check; the list's length does.
+TEST_F(GUIStyleScriptTest, AStoredListOfStylesCountedPastItsBytesReadsEmpty)
+{
+    ScriptingClassPtr klass = GameClass("GUIStyleTest", "StyleList");
+    zx::Root<StyleList> source(zx::Ref<StyleList>(static_cast<StyleList*>(scripting_object_new(klass))));
+    source->styles = zx::Array<zx::Ref<api::GUIStyle>>::New(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        source->styles->Data()[i] = zx::New<api::GUIStyle>();
+        source->styles->Data()[i]->set_name(zx::Str(i == 0 ? "first" : "second"));
+    }
+    std::vector<uint8_t> bytes;
+    {
+        MemoryCacheWriter cache(bytes);
+        StreamedBinaryWrite write(0);
+        write.GetCachedWriter().InitWrite(cache);
+        TransferScriptingObject(write, source.Get().Get(), klass, nullptr);
+        write.GetCachedWriter().CompleteWriting();
+    }
+    // The list's count, then the first style's name with its length word before it.
+    size_t name = 8;
+    while (name + 5 <= bytes.size() && std::memcmp(bytes.data() + name, "first", 5) != 0)
+        ++name;
+    ASSERT_LT(name + 5, bytes.size());
+    const auto read = [&](const std::vector<uint8_t>& data) {
+        zx::Root<StyleList> back(zx::Ref<StyleList>(static_cast<StyleList*>(scripting_object_new(klass))));
+        MemoryCacheReader cache(data);
+        StreamedBinaryRead reader(0);
+        reader.GetCachedReader().InitRead(cache, 0, data.size());
+        TransferScriptingObject(reader, back.Get().Get(), klass, nullptr);
+        reader.GetCachedReader().End();
+        return back->styles ? back->styles->GetLength() : -1;
+    };
+    {
+        LogCapture log;
+        EXPECT_EQ(2, read(bytes));
+        EXPECT_EQ(0u, log.Count()) << log.All();
+    }
+    for (const int32_t count : {5000, 0x7fffffff})
+    {
+        std::vector<uint8_t> damaged = bytes;
+        std::memcpy(damaged.data() + name - 8, &count, 4);
+        LogCapture log;
+        ASSERT_EQ(0, read(damaged)) << count;
+        EXPECT_GE(log.CountContaining("is corrupted!"), 1u) << count << log.All();
     }
 }
 } // namespace

@@ -3,13 +3,15 @@
 the controls, tweens and words levels headless at 640 x 480 with control scripts, and the control probes' log
 lines and the screenshots (against reviewed pictures) show each control working:
 - controls (level 10): a drag of the slider's thumb moves it to 0.75 and the bound progress bar follows; a tap
-  on the stepped slider sets 0.5 and the right arrow key then 0.75; a drag of the list's scroll bar to its end
-  scrolls the list to its last row; taps uncheck the saved toggle and check "Hard" in the saved group; the
+  on the stepped slider sets 0.5 and a drag along its track to 0.8 of it then snaps to 0.75; a drag of the
+  list's scroll bar to its end scrolls the list to its last row (its first row gone above the view's top, its
+  last at the view's foot, where the list that starts again unscrolled shows its first row and a gap); taps uncheck the saved toggle and check "Hard" in the saved group; the
   sprite naming a missing atlas entry logs one error naming it. A second launch on the same home restores
   the slider, the toggle and the group's choice.
 - tweens (level 11): each of the eleven tweens logs its stored fields and ends at its "to" value; a click on
-  the button plays the trigger's tween to its end, the next click back; the sprite animation flips through
-  the atlas's entries.
+  the button plays the trigger's tween to its end, the next click back, and each click plays the trigger's
+  half-second tone at half volume, which the audio kit's play log (VELTO_AUDIO_LOG_PLAYS) says, and nothing
+  plays before the first click; the sprite animation flips through the atlas's entries.
 - words (level 12): a click on the language button relabels the greeting in French, the next in English;
   the typewriter finishes its line; a line typed into the field and submitted joins the chat list; a
   finger held on the tip button shows the tooltip at the finger (in the reviewed picture).
@@ -63,13 +65,14 @@ class Runner:
         os.makedirs(self.home)
         self.problems = []
 
-    def launch(self, tag, level, lines, frames):
+    def launch(self, tag, level, lines, frames, env=None):
         controls = os.path.join(self.scratch, "controls-%s.txt" % tag)
         with open(controls, "w") as f:
             f.write("1 level %d\n" % level + "".join(line + "\n" for line in lines))
         run = subprocess.run([self.player, "--data", self.data, "--home", self.home, "--headless", "--gles", "3",
                               "--size", "%dx%d" % (WIDTH, HEIGHT), "--frames", str(frames), "--script", controls],
-                             cwd=self.scratch, capture_output=True, text=True)
+                             cwd=self.scratch, capture_output=True, text=True,
+                             env=dict(os.environ, **env) if env else None)
         log = run.stdout + run.stderr
         with open(os.path.join(self.scratch, "log-%s.txt" % tag), "w") as f:
             f.write(log)
@@ -122,6 +125,23 @@ def bad_input_problems(r, log, what):
     r.problems += problems
 
 
+LIST_TOP, LIST_FOOT = px(130, 40 + 120 - 2), px(130, 40 - 120 + 2)  # two pixels inside the view's edges
+
+
+def list_edge_problems(rows, scrolled):
+    """What the list shows two pixels inside its view's top and foot, against a list scrolled to its end
+    (gap at the top, the last, blue row at the foot) or an unscrolled one (the first, orange row at the top, a
+    gap at the foot)."""
+    def looks(point):
+        red, _, blue = rows[point[1]][point[0]][:3]
+        return "blue" if blue > 150 and red < 100 else "orange" if red > 150 and blue < 100 else \
+            "dark" if max(red, blue) < 60 else "%s" % (rows[point[1]][point[0]],)
+    expected = {"top": "dark", "foot": "blue"} if scrolled else {"top": "orange", "foot": "dark"}
+    shown = {"top": looks(LIST_TOP), "foot": looks(LIST_FOOT)}
+    return ["the list's %s shows %s, expected %s" % (edge, shown[edge], expected[edge])
+            for edge in ("top", "foot") if shown[edge] != expected[edge]]
+
+
 def check_controls(r):
     # The slider's thumb sits at 0.25 of the 200-pixel track at (-150, 170).
     thumb = px(-150 - 100 + 50, 170)
@@ -156,11 +176,11 @@ def check_controls(r):
     bad_input_problems(r, log, "the controls launch")
     played = r.compare("controls-played.png")
     if played:
-        # The list shows its last row at the bottom of the view: Row 12 (blue) ends 0 pixels above the view's foot.
-        foot = px(130, 40 - 120 + 10)
-        if played[foot[1]][foot[0]][2] < 150:
-            r.problems.append("after the scroll bar's drag the view's foot shows %s, not the last (blue) row" %
-                              (played[foot[1]][foot[0]],))
+        # Scrolled to its end by 236 pixels (12 rows 40 apart, 36 high, in a 240-pixel view), the list shows
+        # Row 12 (blue) down to the view's foot and the 4-pixel gap above Row 7 at its top; unscrolled, the
+        # foot shows the gap below Row 6 and the top Row 1 (orange). So does the relaunch, below.
+        problems = list_edge_problems(played, scrolled=True)
+        r.problems += ["after the scroll bar's drag " + p for p in problems]
 
     # The next launch on the same home: the saved options come back.
     log = r.launch("controls-again", CONTROLS, ["20 screenshot %s" % r.shot("controls-restored.png")], 24)
@@ -168,14 +188,17 @@ def check_controls(r):
         if line not in log.splitlines():
             r.problems.append("the relaunch does not restore the saved option: no %r in its log" % line)
     bad_input_problems(r, log, "the relaunch")
-    r.compare("controls-restored.png")
+    restored = r.compare("controls-restored.png")
+    if restored:
+        r.problems += ["on the relaunch " + p for p in list_edge_problems(restored, scrolled=False)]
 
 
 def check_tweens(r):
     button = px(-220, -160)
     log = r.launch("tweens", TWEENS, ["45 screenshot %s" % r.shot("tweens-ended.png"),
                                       "50 tap %d %d" % button, "100 tap %d %d" % button,
-                                      "140 screenshot %s" % r.shot("tweens-trigger.png")], 144)
+                                      "140 screenshot %s" % r.shot("tweens-trigger.png")], 144,
+                     env={"VELTO_AUDIO_LOG_PLAYS": "1"})
     kinds = ["TweenPosition", "TweenRotation", "TweenScale", "TweenTransform", "TweenWidth", "TweenHeight",
              "TweenAlpha", "TweenColor", "TweenFOV", "TweenOrthoSize", "TweenVolume"]
     finished = {}
@@ -205,6 +228,16 @@ def check_tweens(r):
     if ends != ["(100, -160, 0)", "(-100, -160, 0)"]:
         r.problems.append("the trigger's tween ends at %s, expected forward to (100, -160, 0) and back" % ends)
     r.expect_lines(log, "Tween Button:", ["Tween Button: played its tweens to the end"] * 2, "the tween trigger")
+    # The headless player plays into no device; the audio kit's play log says what starts. The trigger's tone
+    # (22050 frames, the button's volume 0.5) plays once a click, and nothing plays before the first click
+    # (the screenshot at tick 45 comes before it).
+    lines = log.splitlines()
+    plays = [i for i, line in enumerate(lines) if line.startswith("audio: plays")]
+    tone = [i for i in plays if lines[i] == "audio: plays a sound of 22050 frames at volume 0.50"]
+    ended = [i for i, line in enumerate(lines) if line.startswith("velto-player: screenshot") and "tweens-ended" in line]
+    if len(tone) != 2 or plays != tone or not ended or tone[0] < ended[0]:
+        r.problems.append("the trigger's tone: the play log says %s, expected the tone twice after the screenshot "
+                          "before the first click (line %s) and nothing else" % ([lines[i] for i in plays], ended))
     # The flipbook shows its stored entry, then the atlas's entries in name order, round and round.
     shown = [line.split(": shows ", 1)[1] for line in log.splitlines() if line.startswith("Flipbook: shows ")]
     cycle = ["bordered", "padded", "simple"]
