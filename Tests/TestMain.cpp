@@ -1,45 +1,31 @@
-// Shared GoogleTest entry point of every test binary. It starts and stops the engine's foundation
-// the way the runtime does: the memory manager first, then the registered singletons.
+// Shared GoogleTest entry point of every test program. It gives the program scratch and a home folder of its
+// own, then starts and stops the engine's foundation the way the runtime does: the memory manager first, then
+// the registered singletons.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
-
-namespace
-{
-// GoogleTest's temporary folder (testing::TempDir(), which tests name their scratch files in) is a folder of
-// this process's own, inside the test folder when there is one: test programs run side by side, by two
-// engineers or by one suite's parallel entries, would otherwise write and read the same names in /tmp.
-std::string MakeProcessTempDir()
-{
-    const char* testTmp = std::getenv("VELTO_TEST_TMP");
-    std::error_code error;
-    const std::string base = testTmp && *testTmp ? testTmp : std::filesystem::temp_directory_path(error).string();
-    std::filesystem::create_directories(base, error);
-    std::string folder = base + "/gtest-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr)
-        return std::string();
-    setenv("TEST_TMPDIR", folder.c_str(), 1);
-    return folder;
-}
-} // namespace
+#include "Tests/Support/ProcessSandbox.h"
 
 int main(int argc, char** argv)
 {
-    const std::string tempDir = MakeProcessTempDir();
+    const char* testTmp = std::getenv("VELTO_TEST_TMP");
+    // Before anything reads HOME or the XDG folders, and removed after everything has run.
+    const testsupport::ProcessSandbox sandbox(testTmp ? testTmp : "");
+    if (!sandbox.IsReady())
+    {
+        std::fprintf(stderr, "%s: cannot make the program's scratch and home folders\n", argv[0]);
+        return 1;
+    }
     MemoryManager::StaticInitialize();
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new testsupport::ProcessStateGuard);
     const int result = RUN_ALL_TESTS();
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
-    if (!tempDir.empty())
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(tempDir, ignored);
-    }
     return result;
 }

@@ -303,3 +303,34 @@ function(velto_split_tests test)
   endwhile()
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "${kept_env};GTEST_FILTER=-${taken}")
 endfunction()
+
+# velto_watch_test_home(): every CTest entry runs with HOME and the XDG folders pointed into a watched home
+# (build/testhome), made afresh by the entry test_home_seed before the others and checked by test_home_untouched
+# after them all: a test program that writes into the home it was started with, rather than the one the
+# shared entry point gives it, fails the suite. Call it after the last entry is added and its environment set.
+function(velto_watch_test_home)
+  find_package(Python3 COMPONENTS Interpreter QUIET)
+  if(NOT Python3_Interpreter_FOUND)
+    return()
+  endif()
+  set(home ${CMAKE_BINARY_DIR}/testhome)
+  set(script ${PROJECT_SOURCE_DIR}/Tests/scripts/watched_home.py)
+  get_property(entries DIRECTORY PROPERTY TESTS)
+  foreach(entry IN LISTS entries)
+    # The programs an entry starts keep Mesa's shader cache in the build tree, as the GL entries do.
+    get_test_property(${entry} ENVIRONMENT env)
+    if(NOT env MATCHES "MESA_SHADER_CACHE_DIR=")
+      set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT "MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/mesa-shader-cache")
+    endif()
+    set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT "HOME=${home}" "XDG_DATA_HOME=${home}/.local/share"
+      "XDG_CONFIG_HOME=${home}/.config" "XDG_CACHE_HOME=${home}/.cache" "XDG_STATE_HOME=${home}/.local/state")
+    # The engine's own home variable would name a folder outside the watched one.
+    set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT_MODIFICATION "VELTO_HOME=unset:")
+    set_property(TEST ${entry} APPEND PROPERTY FIXTURES_REQUIRED watched_home)
+  endforeach()
+  add_test(NAME test_home_seed COMMAND ${Python3_EXECUTABLE} ${script} seed ${home})
+  add_test(NAME test_home_untouched COMMAND ${Python3_EXECUTABLE} ${script} check ${home})
+  set_tests_properties(test_home_seed PROPERTIES FIXTURES_SETUP watched_home)
+  set_tests_properties(test_home_untouched PROPERTIES FIXTURES_CLEANUP watched_home)
+  add_test(NAME test_home_check_tests COMMAND ${Python3_EXECUTABLE} ${script} selftest)
+endfunction()

@@ -30,6 +30,7 @@ public:
             work();
     }
     size_t GetPendingCount() const { return m_Pending.size(); }
+    // Back to a process's first state: no poster (the host installs one at each start) and nothing waiting.
     void Clear()
     {
         m_Poster = nullptr;

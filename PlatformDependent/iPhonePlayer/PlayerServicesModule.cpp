@@ -39,6 +39,21 @@ void EndOfFrameWithGameCenter()
 
 namespace
 {
+// Game Center's and the store's completions arrive on the main run loop while a player runs; between runs
+// they wait to be pumped, as in a process that never started one.
+void PostServiceCompletionsOnTheMainLoop()
+{
+    auto postOnMainLoop = [](std::function<void()> work) { ios::RunLoop::Main().Post(std::move(work)); };
+    services::GameCenter::Get().SetPoster(postOnMainLoop);
+    services::Store::Get().SetPoster(postOnMainLoop);
+}
+
+void HoldServiceCompletions()
+{
+    services::GameCenter::Get().SetPoster(nullptr);
+    services::Store::Get().SetPoster(nullptr);
+}
+
 void RegisterPlayerServicesInternalCalls()
 {
     GameCenter::RegisterGameCenterInternalCalls();
@@ -67,7 +82,6 @@ void RegisterEngineModule_PlayerServices()
         hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance] = &EndOfFrameWithGameCenter;
     }
     SetFontMetadataPresetFiller(&iphone::FillFontMetadataPreset);
-    auto postOnMainLoop = [](std::function<void()> work) { ios::RunLoop::Main().Post(std::move(work)); };
-    services::GameCenter::Get().SetPoster(postOnMainLoop);
-    services::Store::Get().SetPoster(postOnMainLoop);
+    hooks.engineSteps[kEngineStepStartPlatformServices] = &PostServiceCompletionsOnTheMainLoop;
+    hooks.engineSteps[kEngineStepStopPlatformServices] = &HoldServiceCompletions;
 }

@@ -113,6 +113,9 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     }
     RegisterEngineModules();
+    // Each start wires the services again: the modules register once per process, but a clean-up or a
+    // test's reset between starts may have taken the wiring out.
+    RunEngineStep(kEngineStepStartPlatformServices);
     InitPathNamePersistentManager();
     InstallPlayerLoadingHooks();
     File::SetCurrentDirectory(dataFolder);
@@ -316,6 +319,7 @@ bool PlayerCleanup(bool cleanupEngine, bool forced)
         RunEngineStep(kEngineStepCleanupEngine);
     CleanupPersistentManager();
     RunEngineStep(kEngineStepShutdownHardwareReporter);
+    RunEngineStep(kEngineStepStopPlatformServices);
     return true;
 }
 

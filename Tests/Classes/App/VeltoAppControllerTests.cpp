@@ -2,6 +2,7 @@
 // choice, the display-link frames on virtual time and the activity changes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "Platform/iOS/NotificationCenter.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Runtime/Utilities/PlatformClock.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 namespace
 {
@@ -162,6 +164,8 @@ protected:
         ASSERT_EQ(end, m_Controller.GetHandledTicks());
     }
 
+    // The trampoline points the configuration folder at the documents; the next test finds it as it was.
+    testsupport::ScopedEnvironmentVariable m_ConfigHome{"XDG_CONFIG_HOME", std::getenv("XDG_CONFIG_HOME")};
     VirtualClock m_Clock;
     FakeEngine m_Engine;
     FakeDisplay m_Display{m_Engine};
@@ -461,18 +465,12 @@ TEST_F(VeltoAppControllerTest, LaunchNotificationsReachTheEngineBeforeItStarts)
 
 TEST_F(VeltoAppControllerTest, TheTrampolinePointsTheConfigurationFolderAtTheDocuments)
 {
-    const char* before = std::getenv("XDG_CONFIG_HOME");
-    const std::string saved = before ? before : "";
     const std::string savedHome = GetApplicationHomeFolder();
     SetApplicationHomeFolder("/home-for-test");
     VeltoInitTrampoline();
     const char* now = std::getenv("XDG_CONFIG_HOME");
     EXPECT_STREQ("/home-for-test/Documents", now ? now : "(unset)");
     SetApplicationHomeFolder(savedHome);
-    if (before)
-        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 using namespace audiokit_test;
 
@@ -132,7 +133,7 @@ TEST(AudioKitThreaded, NoSoundOutputRunsInRealTimeAndClosesPromptly)
 // OpenAL Soft is not built for the thread sanitizer, so this runs in the other builds only.
 TEST(AudioKitThreaded, OpenALOutputPlaysOnTheNullBackEnd)
 {
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    const testsupport::ScopedEnvironmentVariable nullDriver("ALSOFT_DRIVERS", "null");
     FMOD::System* system = nullptr;
     ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
     ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_OPENAL), FMOD_OK);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/Screen.h"
@@ -38,10 +39,10 @@ TEST(Screen, StandardOutputIsAConsoleWhenAFileOrPipe)
         close(fd);
         return ios::IsStandardOutputConsole();
     };
-    char path[] = "/tmp/velto-console-XXXXXX";
-    const int file = mkstemp(path);
+    std::string path = testing::TempDir() + "velto-console-XXXXXX";
+    const int file = mkstemp(path.data());
     ASSERT_GE(file, 0);
-    unlink(path);
+    unlink(path.c_str());
     const bool toFile = redirected(file);
     int fds[2];
     ASSERT_EQ(0, pipe(fds));

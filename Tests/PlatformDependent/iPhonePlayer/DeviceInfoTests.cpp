@@ -9,6 +9,7 @@
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 namespace
 {
@@ -18,19 +19,12 @@ class DeviceInfo : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* lang = std::getenv("LANG");
-        m_HadLang = lang != nullptr;
-        m_Lang = lang ? lang : "";
         m_Home = GetApplicationHomeFolder();
         SetApplicationHomeFolder(m_Folder.Path());
         ResetDeviceInfoCaches();
     }
     void TearDown() override
     {
-        if (m_HadLang)
-            setenv("LANG", m_Lang.c_str(), 1);
-        else
-            unsetenv("LANG");
         SetApplicationHomeFolder(m_Home);
         ios::ResetCurrentDeviceProfile();
         ios::Application::Shared().Reset();
@@ -47,8 +41,8 @@ protected:
     }
 
     TemporaryFolder m_Folder;
-    bool m_HadLang = false;
-    std::string m_Lang;
+    // LANG as the test found it comes back when the fixture goes.
+    testsupport::ScopedEnvironmentVariable m_Lang{"LANG", std::getenv("LANG")};
     std::string m_Home;
 };
 } // namespace
@@ -116,7 +110,7 @@ TEST_F(DeviceInfo, LanguageFromLang)
     };
     for (const auto& c : cases)
     {
-        setenv("LANG", c.lang, 1);
+        m_Lang.Set(c.lang);
         ResetDeviceInfoCaches();
         EXPECT_EQ(c.language, systeminfo::GetSystemLanguage()) << c.lang;
     }

@@ -9,35 +9,15 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 namespace audiotest
 {
 // Sets VELTO_AUDIO_OUTPUT for its lifetime; the kit reads it when a system is created.
-class ScopedAudioOutput
+class ScopedAudioOutput : testsupport::ScopedEnvironmentVariable
 {
 public:
-    explicit ScopedAudioOutput(const char* output)
-    {
-        if (const char* old = std::getenv("VELTO_AUDIO_OUTPUT"))
-        {
-            m_Had = true;
-            m_Old = old;
-        }
-        setenv("VELTO_AUDIO_OUTPUT", output, 1);
-    }
-    ~ScopedAudioOutput()
-    {
-        if (m_Had)
-            setenv("VELTO_AUDIO_OUTPUT", m_Old.c_str(), 1);
-        else
-            unsetenv("VELTO_AUDIO_OUTPUT");
-    }
-    ScopedAudioOutput(const ScopedAudioOutput&) = delete;
-    ScopedAudioOutput& operator=(const ScopedAudioOutput&) = delete;
-
-private:
-    bool m_Had = false;
-    std::string m_Old;
+    explicit ScopedAudioOutput(const char* output) : ScopedEnvironmentVariable("VELTO_AUDIO_OUTPUT", output) {}
 };
 
 inline float Parameter(FMOD::DSP* dsp, int index)

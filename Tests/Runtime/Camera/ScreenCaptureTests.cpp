@@ -71,9 +71,11 @@ gles::EGLContextHost* CaptureContext(std::string* whyNot)
     return s_Host;
 }
 
+// The captures are written and read back in this program's own folder: the suite runs this binary in two
+// entries side by side, which wrote and read the same names in the shared output folder.
 std::string TempPath(const char* name)
 {
-    return picture::OutputFolder() + "/" + name;
+    return testing::TempDir() + name;
 }
 
 // The PNG decoded by ImageMagick into bottom-row-first RGBA, or an empty image.

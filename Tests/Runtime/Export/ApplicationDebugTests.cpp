@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 namespace
 {
@@ -218,18 +219,15 @@ TEST_F(ApplicationDebugTest, DeviceServices)
     Application::OpenURL(zx::Str("HTTP://example.com"));
     EXPECT_EQ((std::vector<std::string>{"https://example.com/a b", "HTTP://example.com"}), ios::GetOpenedURLs());
 
-    const char* savedLang = std::getenv("LANG");
-    const std::string saved = savedLang ? savedLang : "";
     const std::pair<const char*, api::SystemLanguage> languages[] = {
         {"de_DE.UTF-8", api::SystemLanguage(15)}, {"hr_HR", api::SystemLanguage(31)}, {"C", api::SystemLanguage::English},
         {"xx_YY", api::SystemLanguage::Unknown}};
     for (const auto& [lang, language] : languages)
     {
-        setenv("LANG", lang, 1);
+        const testsupport::ScopedEnvironmentVariable scoped("LANG", lang);
         ResetDeviceInfoCaches();
         EXPECT_EQ(language, Application::get_systemLanguage()) << lang;
     }
-    savedLang ? setenv("LANG", saved.c_str(), 1) : unsetenv("LANG");
     ResetDeviceInfoCaches();
 
     EXPECT_EQ(api::NetworkReachability::NotReachable, Application::get_internetReachability());

@@ -110,7 +110,6 @@ TEST_F(GameServicesLevelTest, ALaterLaunchStartsAdvertisingWithTheGamesSettings)
         EXPECT_EQ(0u, first.CountContaining("FacebookAds:")) << first.All();
     }
     ForgetPreviousRun();
-    game::ResetGameStatics();
     LogCapture second;
     const std::string script = WriteScript("3 ad banner fail native\n");
     ASSERT_EQ(0, Run({"--data", m_GameData, "--frames", "8", "--script", script})) << second.All();
@@ -154,7 +153,6 @@ TEST_F(GameServicesLevelTest, ALaterLaunchAsksTheSettingsPromotionServerAndCount
     ASSERT_EQ(0, Run({"--data", m_GameData, "--frames", "5"}));
     EXPECT_TRUE(server.Requests().empty()) << "the first launch shows no promotion";
     ForgetPreviousRun();
-    game::ResetGameStatics();
     ASSERT_EQ(0, Run({"--data", m_GameData, "--frames", "8"}));
     WaitForCrossPromotionWork();
     const auto requests = server.Requests();

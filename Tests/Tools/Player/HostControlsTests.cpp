@@ -367,7 +367,8 @@ TEST(HostControls, AFolderIsNotAControlScript)
 {
     std::vector<ScriptedCommand> commands;
     std::string error;
-    const std::string folder = std::filesystem::temp_directory_path().string();
+    std::string folder = testing::TempDir();
+    folder.pop_back();
     EXPECT_FALSE(LoadControlScript(folder, commands, error));
     EXPECT_EQ("the control script '" + folder + "' is a folder", error);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
+#include "Tests/Support/ScopedEnvironment.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/Player/PlayerHost.h"
 
@@ -111,6 +113,11 @@ protected:
         return path;
     }
 
+    // A run sets these for its process, as a player does once: the shell points the configuration folder at
+    // the run's documents, and a machine without a sound device gets OpenAL's null output. The next test
+    // finds them as they were.
+    testsupport::ScopedEnvironmentVariable m_ConfigHome{"XDG_CONFIG_HOME", std::getenv("XDG_CONFIG_HOME")};
+    testsupport::ScopedEnvironmentVariable m_SoundDrivers{"ALSOFT_DRIVERS", std::getenv("ALSOFT_DRIVERS")};
     TemporaryFolder m_Bundle;
     TemporaryFolder m_Home;
     std::string m_DataFolder;

@@ -9,7 +9,6 @@
 #include "Platform/Services/GameCenter.h"
 #include "Platform/Services/PopUps.h"
 #include "Platform/Services/Store.h"
-#include "Platform/iOS/RunLoop.h"
 #include "Platform/iOS/URLConnection.h"
 #include "PlatformDependent/iPhonePlayer/WWWConnectionDelegate.h"
 #include "Runtime/Export/WWW.h"
@@ -114,8 +113,6 @@ protected:
         State() = ScriptState();
         services::GameCenter::Get().Reset();
         PlayerHostFixture::SetUp();
-        // As the services module installs it; the module may have been registered before the reset.
-        services::GameCenter::Get().SetPoster([](std::function<void()> work) { ios::RunLoop::Main().Post(std::move(work)); });
     }
     void TearDown() override
     {
@@ -152,7 +149,6 @@ TEST_F(PlayerServicesTest, ScriptedSignInOutcomeReachesTheSignInsCompletionOnALa
     for (const char* outcome : {"fail", "ok"})
     {
         SCOPED_TRACE(outcome);
-        // No reset between the runs: it would drop the run loop poster the engine module installed.
         State() = ScriptState();
         const std::string script = WriteScript(std::string("1 gc auth ") + outcome + "\n");
         LogCapture cap;
@@ -173,7 +169,6 @@ TEST_F(PlayerServicesTest, ScriptedPurchaseOutcomeReachesThePurchasesCompletion)
     std::ofstream(documents / "Store" / "catalogue.json") << R"({"products": [{"identifier": "game.removeads"}]})";
     services::Store::Get().Reset();
     services::Store::Get().Configure(documents.string());
-    services::Store::Get().SetPoster([](std::function<void()> work) { ios::RunLoop::Main().Post(std::move(work)); });
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &BuyAsAKitWould;
     Bought() = Purchase();
     const std::string script = WriteScript("1 store buy defer\n");

@@ -9,6 +9,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/LoopbackServer.h"
 #include "Tests/Support/PictureCompare.h"
+#include "Tests/Support/ScopedEnvironment.h"
 #include "Tests/Tools/Player/ScreenshotReader.h"
 
 #include <filesystem>
@@ -105,14 +106,9 @@ protected:
     // was.
     int RunInAWindow(std::vector<std::string> args)
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        const char* display = std::getenv("DISPLAY");
-        const std::string savedDisplay = display != nullptr ? display : "";
-        setenv("DISPLAY", ":0", 1);
-        const int code = Run(std::move(args), false);
-        unsetenv("SDL_VIDEODRIVER");
-        display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
-        return code;
+        const testsupport::ScopedEnvironmentVariable driver("SDL_VIDEODRIVER", "offscreen");
+        const testsupport::ScopedEnvironmentVariable display("DISPLAY", ":0");
+        return Run(std::move(args), false);
     }
 
     // A run with standard output captured.
