@@ -89,8 +89,9 @@ bool CanvasUpdateRegistry::ObjectValidForUpdate(CanvasElementRef element)
 {
     if (element.IsNull())
         return false;
-    if (zx::DynamicAs<api::Object>(element.GetObject()) != nullptr)
-        return static_cast<bool>(zx::Ref<zx::Object>(element.GetObject())); // the engine's null test
+    // The engine's null test, answered at once for a wrapper that still holds its engine object.
+    if (const auto* object = zx::DynamicAs<api::Object>(element.GetObject()))
+        return object->m_VeltoRuntimeReferenceData.cachedPtr != 0 || static_cast<bool>(zx::Ref<zx::Object>(element.GetObject()));
     return true;
 }
 

@@ -159,6 +159,25 @@ TEST_F(CanvasUpdateRegistryTest, RegistrationsFromInsideTheStages)
         << cap.All();
 }
 
+TEST_F(CanvasUpdateRegistryTest, GraphicDestroyedByAnEarlierRebuildIsSkipped)
+{
+    NewCanvas("Canvas");
+    zx::Ref<StageElement> a = Element("A");
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(a);
+    zx::Ref<api::GameObject> imageObject = NewRect("Image", zx::Ref<api::GameObject>())->get_gameObject();
+    imageObject->AddComponent<api::CanvasRenderer>();
+    zx::Ref<RawImage> image = imageObject->AddComponent<RawImage>();
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(image);
+    StageElement::Hook() = [&](StageElement&, CanvasUpdate stage) {
+        if (stage == CanvasUpdate::PreRender)
+            api::Object::DestroyImmediate(zx::Ref<api::Object>(imageObject.Get()));
+    };
+    LogCapture cap;
+    Update();
+    EXPECT_EQ((std::vector<std::string>{"A:PreRender", "A:LatePreRender"}), TakeCalls());
+    EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
+}
+
 TEST_F(CanvasUpdateRegistryTest, SubscribesAgainWhenTheWillRenderEventWasEmptied)
 {
     zx::Ref<StageElement> a = Element("A");
