@@ -2,6 +2,8 @@
 // and value lives in runtime memory), the generic stack and the non-generic stack of objects.
 #pragma once
 
+#include <algorithm>
+
 #include "Platform/Zentrix/Collections.h"
 
 namespace zx
@@ -29,8 +31,11 @@ public:
 
     int32_t Count() const { return _count - _freeCount; }
 
-    void Add(const K& key, const V& value) { Insert(key, value, true); }
-    void Set(const K& key, const V& value) { Insert(key, value, false); }
+    void Add(const K& key, const V& value) { Insert(key, value, InsertMode::Add); }
+    void Set(const K& key, const V& value) { Insert(key, value, InsertMode::Set); }
+    // Adds the pair unless the key is there already (then nothing changes): one search where a
+    // ContainsKey and an Add would make two.
+    bool TryAdd(const K& key, const V& value) { return Insert(key, value, InsertMode::TryAdd); }
     V& operator[](const K& key)
     {
         const int32_t i = Find(key);
@@ -83,7 +88,8 @@ public:
     {
         if (_count > 0)
         {
-            _buckets = Array<int32_t>::New(_buckets->GetLength());
+            // Emptied in place: a set cleared every frame allocates nothing.
+            std::fill_n(_buckets->Data(), _buckets->GetLength(), 0);
             for (int32_t i = 0; i < _count; ++i)
             {
                 _hashes->Data()[i] = -1;
@@ -156,7 +162,10 @@ private:
         CheckKey(key);
         if (_buckets.IsNull())
             return -1;
-        const int32_t hash = C::Hash(key) & 0x7fffffff;
+        return Find(key, C::Hash(key) & 0x7fffffff);
+    }
+    int32_t Find(const K& key, int32_t hash)
+    {
         for (int32_t i = _buckets->Data()[hash % _buckets->GetLength()] - 1; i >= 0; i = _next->Data()[i])
             if (_hashes->Data()[i] == hash && C::Equals(_keys->Data()[i], key))
                 return i;
@@ -191,16 +200,26 @@ private:
         _keys = keys;
         _values = values;
     }
-    void Insert(const K& key, const V& value, bool add)
+    enum class InsertMode
     {
-        const int32_t existing = Find(key);
+        Add,
+        Set,
+        TryAdd
+    };
+    bool Insert(const K& key, const V& value, InsertMode mode)
+    {
+        CheckKey(key);
+        const int32_t hash = C::Hash(key) & 0x7fffffff;
+        const int32_t existing = _buckets.IsNull() ? -1 : Find(key, hash);
         if (existing >= 0)
         {
-            if (add)
+            if (mode == InsertMode::TryAdd)
+                return false;
+            if (mode == InsertMode::Add)
                 ThrowArgument("An item with the same key has already been added.", "");
             _values->Data()[existing] = value;
             ++_version;
-            return;
+            return true;
         }
         if (_buckets.IsNull())
         {
@@ -220,7 +239,6 @@ private:
                 Resize(_count * 2 + 1);
             index = _count++;
         }
-        const int32_t hash = C::Hash(key) & 0x7fffffff;
         const int32_t bucket = hash % _buckets->GetLength();
         _hashes->Data()[index] = hash;
         _next->Data()[index] = _buckets->Data()[bucket] - 1;
@@ -228,6 +246,7 @@ private:
         _values->Data()[index] = value;
         _buckets->Data()[bucket] = index + 1;
         ++_version;
+        return true;
     }
 };
 

@@ -36,6 +36,7 @@ void CanvasUpdateRegistry::Describe(zx::ClassBuilder<CanvasUpdateRegistry>& b)
     b.Field("m_GraphicRebuildQueue", &CanvasUpdateRegistry::m_GraphicRebuildQueue);
     b.Static("s_SortLayoutFunction", &s_SortLayoutFunction);
     b.Field("m_PerformUpdateHandler", &CanvasUpdateRegistry::m_PerformUpdateHandler);
+    b.Field("m_SubscribedEvent", &CanvasUpdateRegistry::m_SubscribedEvent).NonSerialized();
     b.Method<&CanvasUpdateRegistry::get_instance>("get_instance");
     b.Method<&CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild>("RegisterCanvasElementForLayoutRebuild");
     b.Method<&CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild>("RegisterCanvasElementForGraphicRebuild");
@@ -68,22 +69,29 @@ void CanvasUpdateRegistry::SubscribeIfDropped()
         m_PerformUpdateHandler = Event::Bind<&CanvasUpdateRegistry::PerformUpdate>(zx::Ref<CanvasUpdateRegistry>(this));
     zx::Ref<Event> handler = m_PerformUpdateHandler;
     zx::Ref<Event> current = api::Canvas::willRenderCanvases;
+    if (!current.IsNull() && current.GetObject() == m_SubscribedEvent.GetObject())
+        return;
     if (!current.IsNull())
     {
         const int32_t count = current->GetInvocationCount();
         for (int32_t i = 0; i < count; ++i)
             if (current->GetInvocation(i)->SameBinding(handler.Get()))
+            {
+                m_SubscribedEvent = current;
                 return;
+            }
     }
     api::Canvas::add_willRenderCanvases(handler);
+    m_SubscribedEvent = api::Canvas::willRenderCanvases;
 }
 
 bool CanvasUpdateRegistry::ObjectValidForUpdate(CanvasElementRef element)
 {
     if (element.IsNull())
         return false;
-    if (zx::DynamicAs<api::Object>(element.GetObject()) != nullptr)
-        return static_cast<bool>(zx::Ref<zx::Object>(element.GetObject())); // the engine's null test
+    // The engine's null test, answered at once for a wrapper that still holds its engine object.
+    if (const auto* object = zx::DynamicAs<api::Object>(element.GetObject()))
+        return object->m_VeltoRuntimeReferenceData.cachedPtr != 0 || static_cast<bool>(zx::Ref<zx::Object>(element.GetObject()));
     return true;
 }
 

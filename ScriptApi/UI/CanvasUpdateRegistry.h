@@ -61,6 +61,9 @@ public:
     static inline zx::Ref<Comparison> s_SortLayoutFunction;
     // The subscription, made once, so that checking it allocates nothing.
     zx::Ref<api::Canvas::WillRenderCanvases> m_PerformUpdateHandler;
+    // The event's value last seen holding the subscription: delegates never change, so while the event
+    // holds this same object the subscription stands, and the check reads no invocation list.
+    zx::Ref<api::Canvas::WillRenderCanvases> m_SubscribedEvent;
 
 private:
     void PerformUpdate();

@@ -26,10 +26,8 @@ public:
 
     void Add(const T& item)
     {
-        if (m_Dictionary->ContainsKey(item))
-            return;
-        m_List->Add(item);
-        m_Dictionary->Add(item, m_List->Count() - 1);
+        if (m_Dictionary->TryAdd(item, m_List->Count()))
+            m_List->Add(item);
     }
     bool Remove(const T& item)
     {

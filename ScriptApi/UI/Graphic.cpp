@@ -30,6 +30,22 @@ template <class I> I* AsInterface(const zx::Ref<api::Component>& component)
 {
     return zx::DynamicAs<I>(component.GetObject());
 }
+
+// Appends a quad of the template vertex in `color` (see Graphic::TemplateVertex) with each corner's position
+// (x, y) and texture coordinates (u, v). The corners are written into the list in place: a vertex put
+// together field by field and copied at once is read back before its parts have settled, which costs more
+// than the copy.
+void AddCornerQuad(VertexList& vbo, api::Color32 color, const float (&corners)[4][4])
+{
+    for (const auto& c : corners)
+    {
+        vbo.Add(api::UIVertex::simpleVert);
+        api::UIVertex& added = vbo[vbo.Count() - 1];
+        added.color = color;
+        added.position = api::Vector3(c[0], c[1], 0);
+        added.uv0 = api::Vector2(c[2], c[3]);
+    }
+}
 } // namespace
 
 // ---- Graphic ------------------------------------------------------------------------------------
@@ -220,13 +236,7 @@ void Graphic::OnFillVBO(zx::Ref<VertexList> vbo)
     const api::Rect r = GetPixelAdjustedRect();
     const float x0 = r.get_x(), y0 = r.get_y(), x1 = r.get_x() + r.get_width(), y1 = r.get_y() + r.get_height();
     const float corners[4][4] = {{x0, y0, 0, 0}, {x0, y1, 0, 1}, {x1, y1, 1, 1}, {x1, y0, 1, 0}};
-    api::UIVertex vertex = TemplateVertex();
-    for (const auto& c : corners)
-    {
-        vertex.position = api::Vector3(c[0], c[1], 0);
-        vertex.uv0 = api::Vector2(c[2], c[3]);
-        vbo->Add(vertex);
-    }
+    AddCornerQuad(*vbo, api::Color32(m_Color), corners);
 }
 
 zx::Ref<api::Material> Graphic::get_materialForRendering()
@@ -705,13 +715,7 @@ void RawImage::OnFillVBO(zx::Ref<VertexList> vbo)
     const float u0 = m_UVRect.get_xMin(), u1 = m_UVRect.get_xMax(), v0 = m_UVRect.get_yMin(), v1 = m_UVRect.get_yMax();
     vbo->Clear();
     const float corners[4][4] = {{x0, y0, u0, v0}, {x0, y1, u0, v1}, {x1, y1, u1, v1}, {x1, y0, u1, v0}};
-    api::UIVertex vertex = TemplateVertex();
-    for (const auto& c : corners)
-    {
-        vertex.position = api::Vector3(c[0], c[1], 0);
-        vertex.uv0 = api::Vector2(c[2], c[3]);
-        vbo->Add(vertex);
-    }
+    AddCornerQuad(*vbo, api::Color32(m_Color), corners);
 }
 
 void RawImage::Describe(zx::ClassBuilder<RawImage>& b)

@@ -82,6 +82,21 @@ TEST_F(PropertyTweenTest, PausedGameFadesOnlyOnUnscaledTime)
     }
 }
 
+TEST_F(PropertyTweenTest, AlphaStopsWritingAWidgetDestroyedWhileItFades)
+{
+    zx::Ref<UIWidget> widget = NewObject("Faded")->AddComponent<UIWidget>();
+    zx::Ref<TweenAlpha> tween = TweenAlpha::Begin(widget->get_gameObject(), 1.0f, 0.0f);
+    Advance(tween.Get(), 0.25f, 0.25f);
+    EXPECT_FLOAT_EQ(0.75f, widget.Get()->get_alpha());
+    api::Object::DestroyImmediate(zx::Ref<api::Object>(widget.Get()));
+    ASSERT_FALSE(widget);
+    LogCapture cap;
+    Advance(tween.Get(), 0.25f, 0.25f);
+    // The wrapper outlives its engine object; what it holds stays as the last live frame left it.
+    EXPECT_FLOAT_EQ(0.75f, widget.Get()->get_alpha());
+    EXPECT_EQ(0u, cap.Count()) << cap.All();
+}
+
 TEST_F(PropertyTweenTest, VolumeEndsThroughTheTimingStep)
 {
     zx::Ref<api::GameObject> go = NewObject("Music");

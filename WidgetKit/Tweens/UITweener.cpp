@@ -280,7 +280,8 @@ float UITweener::Ease(Method easing, bool steeper, float factor)
 
 void UITweener::Sample(float factor, bool isFinished)
 {
-    float v = Ease(method, steeperCurves, factor);
+    // Most tweens are linear: their easing is the clamp alone, without the call.
+    float v = method == Method::Linear ? TweenClamp01(factor) : Ease(method, steeperCurves, factor);
     // Keys (0, 0) and (1, 1) with unit slopes make the segment's cubic u * 1 + 0 with u = v - 0, which is
     // v + 0 to the bit (a negative zero comes out positive); the end and anything outside go to the curve.
     if (!animationCurve.IsNull() && animationCurve.Get() == mLinearCurve.Get() && v >= 0.0f && v < 1.0f)

@@ -91,9 +91,25 @@ void TweenAlpha::set_value(float v)
     }
 }
 
+namespace
+{
+// `if (ref)` for an engine object, answered without the engine's call while the wrapper still holds its
+// engine object (a live one), as the engine's own test answers first.
+bool IsLiveEngineObject(const zx::Ref<UIRect>& ref)
+{
+    const UIRect* rect = ref.Get();
+    return rect && (rect->m_VeltoRuntimeReferenceData.cachedPtr != 0 || static_cast<bool>(ref));
+}
+} // namespace
+
 void TweenAlpha::OnUpdate(float factor, bool)
 {
-    set_value(api::Mathf::Lerp(from, to, factor));
+    const float v = api::Mathf::Lerp(from, to, factor);
+    // Each frame's usual case, a live widget found before, without a second look at the other targets.
+    if (mCached && IsLiveEngineObject(mRect))
+        mRect.Get()->set_alpha(v);
+    else
+        set_value(v);
 }
 
 zx::Ref<TweenAlpha> TweenAlpha::Begin(zx::Ref<api::GameObject> go, float duration, float alpha)

@@ -2,8 +2,11 @@
 // - 100 entries naming a method without parameters (called through the delegate bound at resolution);
 // - 100 entries naming a method with two parameters, one read from a stored field and one fixed (called
 //   reflectively with the argument array reused from call to call).
+// A frame of either side must leave the same calls behind (how many, and what the two-parameter method was
+// given); that is checked before and after the ratio rounds.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "bench/RatioRounds.h"
@@ -67,6 +70,33 @@ void DirectCalls(sample::CallbackProbe* probe, bool pair)
     }
 }
 
+void StoredFrame(bool pair)
+{
+    kit::EventDelegate::Execute(pair ? Scene().reflective : Scene().bound);
+}
+
+// What a frame left on the probe: the calls counted and the last pair received.
+std::pair<int32_t, int32_t> FrameCalls(void (*frame)(bool), bool pair)
+{
+    sample::CallbackProbe* probe = Scene().probe;
+    probe->receiveCount = 0;
+    probe->received = -1;
+    frame(pair);
+    return {probe->receiveCount, probe->received};
+}
+
+bool SameCalls()
+{
+    bool same = true;
+    for (bool pair : {false, true})
+    {
+        const std::pair<int32_t, int32_t> direct = FrameCalls([](bool p) { DirectCalls(Scene().probe, p); }, pair);
+        const std::pair<int32_t, int32_t> stored = FrameCalls(&StoredFrame, pair);
+        same = same && direct == stored && direct.first == kEntries && direct.second == (pair ? 1 : -1);
+    }
+    return same;
+}
+
 void BM_BoundList(benchmark::State& state)
 {
     CallbackScene& scene = Scene();
@@ -87,6 +117,8 @@ BENCHMARK(BM_ReflectiveList);
 
 void BM_CallbackRatios(benchmark::State& state)
 {
+    // The scene is made, and both sides run and compared, before any round is timed.
+    const bool same = SameCalls();
     for (auto _ : state)
     {
         for (bool pair : {false, true})
@@ -101,13 +133,17 @@ void BM_CallbackRatios(benchmark::State& state)
                 {pair ? "stored list, two parameters" : "stored list, bound", [pair] {
                      return bench::Seconds([pair] {
                          for (int f = 0; f < kFrames; ++f)
-                             kit::EventDelegate::Execute(pair ? Scene().reflective : Scene().bound);
+                             StoredFrame(pair);
                      });
                  }},
             };
             bench::RatioRounds(pair ? "100 two-parameter callbacks per frame" : "100 bound callbacks per frame", 9, variants);
         }
     }
+    const bool stillSame = SameCalls();
+    std::printf("  same calls on both sides: %s\n", same && stillSame ? "yes" : "NO");
+    if (!same || !stillSame)
+        state.SkipWithError("the stored lists and the direct calls leave different calls");
 }
 BENCHMARK(BM_CallbackRatios)->Iterations(1);
 } // namespace

@@ -4,6 +4,7 @@
 #include "Tests/Platform/Zentrix/ScriptErrors.h"
 
 #include <functional>
+#include <map>
 
 #include "Platform/Zentrix/Dictionary.h"
 #include "Platform/Zentrix/List.h"
@@ -115,6 +116,43 @@ TEST(ZentrixCollections, Dictionary)
     numbers->Clear();
     EXPECT_EQ(numbers->Count(), 0);
     EXPECT_FALSE(numbers->ContainsKey(0));
+    // Cleared in place and filled again: the chains of the first fill are gone.
+    for (int32_t i = 0; i < 50; ++i)
+        numbers->Add(i * 7 + 1, -i);
+    EXPECT_EQ(numbers->Count(), 50);
+    EXPECT_FALSE(numbers->ContainsKey(7));
+    EXPECT_EQ((*numbers.Get())[50 * 7 - 6], -49);
+    // Adds, removals and clears mixed, against the standard map (a cleared dictionary that kept its chains
+    // answers these wrongly or loops).
+    numbers->Clear();
+    std::map<int32_t, int32_t> expected;
+    uint32_t seed = 12345;
+    for (int32_t op = 0; op < 3000; ++op)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const int32_t key = int32_t(seed >> 16) % 40;
+        if (op % 500 == 499)
+        {
+            numbers->Clear();
+            expected.clear();
+        }
+        else if ((seed & 3) == 0)
+            ASSERT_EQ(numbers->Remove(key), expected.erase(key) == 1);
+        else if (numbers->TryAdd(key, op))
+            ASSERT_TRUE(expected.emplace(key, op).second);
+        int32_t value = 0;
+        const auto found = expected.find(key ^ 1);
+        ASSERT_EQ(numbers->TryGetValue(key ^ 1, value), found != expected.end());
+        ASSERT_EQ(value, found != expected.end() ? found->second : 0);
+        ASSERT_EQ(numbers->Count(), int32_t(expected.size()));
+    }
+    numbers->Clear();
+    // TryAdd adds a missing key and leaves a present one as it was.
+    EXPECT_TRUE(d->TryAdd(Str("five"), 5));
+    EXPECT_FALSE(d->TryAdd(Str("five"), 55));
+    EXPECT_EQ((*d.Get())[Str("five")], 5);
+    EXPECT_EQ(d->Count(), 4);
+    d->Remove(Str("five"));
 
     EXPECT_EQ(ErrorOf([&] { d->Add(Str("one"), 0); }), "ArgumentException: An item with the same key has already been added.");
     EXPECT_EQ(ErrorOf([&] { (*d.Get())[Str("none")]; }), "KeyNotFoundException: The given key was not present in the dictionary.");

@@ -33,6 +33,11 @@ public:
     bool destroyed;
 };
 
+void NoteOtherHandler()
+{
+    uitest::Calls().push_back("other");
+}
+
 void RegisterStageElement()
 {
     static bool s_Done = false;
@@ -154,6 +159,25 @@ TEST_F(CanvasUpdateRegistryTest, RegistrationsFromInsideTheStages)
         << cap.All();
 }
 
+TEST_F(CanvasUpdateRegistryTest, GraphicDestroyedByAnEarlierRebuildIsSkipped)
+{
+    NewCanvas("Canvas");
+    zx::Ref<StageElement> a = Element("A");
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(a);
+    zx::Ref<api::GameObject> imageObject = NewRect("Image", zx::Ref<api::GameObject>())->get_gameObject();
+    imageObject->AddComponent<api::CanvasRenderer>();
+    zx::Ref<RawImage> image = imageObject->AddComponent<RawImage>();
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(image);
+    StageElement::Hook() = [&](StageElement&, CanvasUpdate stage) {
+        if (stage == CanvasUpdate::PreRender)
+            api::Object::DestroyImmediate(zx::Ref<api::Object>(imageObject.Get()));
+    };
+    LogCapture cap;
+    Update();
+    EXPECT_EQ((std::vector<std::string>{"A:PreRender", "A:LatePreRender"}), TakeCalls());
+    EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
+}
+
 TEST_F(CanvasUpdateRegistryTest, SubscribesAgainWhenTheWillRenderEventWasEmptied)
 {
     zx::Ref<StageElement> a = Element("A");
@@ -166,5 +190,21 @@ TEST_F(CanvasUpdateRegistryTest, SubscribesAgainWhenTheWillRenderEventWasEmptied
     CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(a);
     Update();
     EXPECT_EQ((std::vector<std::string>{"A:PreRender", "A:LatePreRender"}), TakeCalls());
+    EXPECT_EQ(1, api::Canvas::willRenderCanvases->GetInvocationCount());
+
+    // An event given another handler in place of the registry's: the registry joins it.
+    zx::Ref<api::Canvas::WillRenderCanvases> other = api::Canvas::WillRenderCanvases::Bind<&NoteOtherHandler>();
+    api::Canvas::willRenderCanvases = other;
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(a);
+    Update();
+    EXPECT_EQ((std::vector<std::string>{"other", "A:PreRender", "A:LatePreRender"}), TakeCalls());
+    // That event holds it now: registering again adds nothing.
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(a);
+    EXPECT_EQ(2, api::Canvas::willRenderCanvases->GetInvocationCount());
+    // The other handler alone again: the registry joins it once more.
+    api::Canvas::willRenderCanvases = other;
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(a);
+    EXPECT_EQ(2, api::Canvas::willRenderCanvases->GetInvocationCount());
+    api::Canvas::willRenderCanvases = nullptr;
 }
 } // namespace
