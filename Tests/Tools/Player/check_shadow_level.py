@@ -5,7 +5,9 @@ screenshot at tick 20. Each picture must match its reviewed picture away from th
 shadows without the three faults a developer sees at once:
 - speckles: on the cube's lit faces no pixel much darker than its neighbours (a surface shadowing itself);
 - ragged edges: across the sun's shadow edge on the floor a monotone profile, its crossings on a straight
-  line (a hard edge within a pixel, a soft one within a pixel and a half);
+  line (a hard edge within a pixel, a soft one within a pixel and a half); a hard edge point-sampled from
+  the map, each pixel lit or shadowed (so it keeps the texel staircase's one-pixel teeth where it runs along
+  pixel centres);
 - lit patches: on the floor away from the shadows' outlines no step larger than the lighting's own change
   between neighbouring pixels, and no channel clipped at white (a clipped channel hides a shadow in it, which
   then shows in the other channels alone, as a patch of another colour).
@@ -208,6 +210,13 @@ def sun_edge_faults(picture, soft):
                     faults.append("the sun's shadow edge at (%.0f, %.0f) darkens outwards: %s" %
                                   (px, py, " ".join("%.0f" % v for v in values)))
                     break
+            if not soft:
+                # A hard edge is the map's texels point-sampled: each pixel lit or shadowed, nothing between.
+                # Where the edge runs along pixel centres this keeps the texel staircase's one-pixel teeth.
+                between = [v for v in values if low + 0.15 * (high - low) < v < high - 0.15 * (high - low)]
+                if between:
+                    faults.append("the sun's hard shadow edge at (%.0f, %.0f) is filtered: %s" %
+                                  (px, py, " ".join("%.0f" % v for v in values)))
             middle = (low + high) / 2
             for j in range(1, len(samples)):
                 (o0, v0), (o1, v1) = samples[j - 1], samples[j]
