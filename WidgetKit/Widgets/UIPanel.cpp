@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Export/ScriptApi/Mathf.h"
@@ -634,7 +635,16 @@ void UIPanel::UpdateTransformMatrix(int32_t frame)
     if (mMatrixFrame == frame)
         return;
     mMatrixFrame = frame;
-    worldToLocal = get_cachedTransform()->get_worldToLocalMatrix();
+    // The engine's inverse is asked again only after the transform or an ancestor moved.
+    zx::Ref<api::Transform> t = get_cachedTransform();
+    const int64_t stamp = t->Internal_GetChangeStamp();
+    if (!mWorldToLocalKnown || stamp != mWorldToLocalStamp || std::memcmp(&worldToLocal, &mWorldToLocalMade, sizeof(worldToLocal)) != 0)
+    {
+        worldToLocal = t->get_worldToLocalMatrix();
+        mWorldToLocalKnown = true;
+        mWorldToLocalStamp = stamp;
+        mWorldToLocalMade = worldToLocal;
+    }
     const api::Vector2 size = GetViewSize();
     const float hx = size.x * 0.5f;
     const float hy = size.y * 0.5f;

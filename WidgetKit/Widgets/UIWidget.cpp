@@ -2,6 +2,7 @@
 #include "WidgetKit/Widgets/UIWidget.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Platform/Zentrix/Exception.h"
@@ -672,10 +673,28 @@ void UIWidget::ResizeCollider()
 
 // ---- Geometry and the per-frame update -----------------------------------------------------------------
 
+namespace
+{
+bool SameBits(const api::Matrix4x4& a, const api::Matrix4x4& b)
+{
+    return std::memcmp(&a, &b, sizeof(api::Matrix4x4)) == 0;
+}
+} // namespace
+
 void UIWidget::UpdateLocalToPanel(int32_t frame)
 {
     panel->UpdateTransformMatrix(frame);
-    mLocalToPanel = panel->worldToLocal * get_cachedTransform()->get_localToWorldMatrix();
+    zx::Ref<api::Transform> t = get_cachedTransform();
+    const int64_t stamp = t->Internal_GetChangeStamp();
+    if (!mLocalToPanelKnown || stamp != mLocalToPanelStamp || !SameBits(panel->worldToLocal, mLocalToPanelFrom) ||
+        !SameBits(mLocalToPanel, mLocalToPanelMade))
+    {
+        mLocalToPanel = panel->worldToLocal * t->get_localToWorldMatrix();
+        mLocalToPanelKnown = true;
+        mLocalToPanelStamp = stamp;
+        mLocalToPanelFrom = panel->worldToLocal;
+        mLocalToPanelMade = mLocalToPanel;
+    }
     mMatrixFrame = frame;
 }
 
@@ -691,9 +710,9 @@ bool UIWidget::UpdateTransform(int32_t frame)
         const float y0 = -offset.y * static_cast<float>(mHeight);
         const float x1 = x0 + static_cast<float>(mWidth);
         const float y1 = y0 + static_cast<float>(mHeight);
-        const api::Matrix4x4& toPanel = panel->worldToLocal;
-        const api::Vector3 v0 = toPanel.MultiplyPoint3x4(t->TransformPoint(api::Vector3(x0, y0, 0.0f)));
-        const api::Vector3 v1 = toPanel.MultiplyPoint3x4(t->TransformPoint(api::Vector3(x1, y1, 0.0f)));
+        // Straight into panel space through the matrix just made (one rounding, not one per space).
+        const api::Vector3 v0 = mLocalToPanel.MultiplyPoint3x4(api::Vector3(x0, y0, 0.0f));
+        const api::Vector3 v1 = mLocalToPanel.MultiplyPoint3x4(api::Vector3(x1, y1, 0.0f));
         if (api::Vector3::SqrMagnitude(mOldV0 - v0) > 0.000001f || api::Vector3::SqrMagnitude(mOldV1 - v1) > 0.000001f)
         {
             mMoved = true;
