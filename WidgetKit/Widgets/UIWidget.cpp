@@ -14,6 +14,7 @@
 #include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
 #include "Runtime/Physics2D/ScriptApi/Physics2DClasses.h"
 #include "WidgetKit/Internal/KitNumbers.h"
+#include "WidgetKit/Internal/KitShaderProperties.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
@@ -637,7 +638,7 @@ void UIWidget::set_material(zx::Ref<api::Material>)
 zx::Ref<api::Texture> UIWidget::get_mainTexture()
 {
     zx::Ref<api::Material> mat = get_material();
-    return mat ? mat->get_mainTexture() : nullptr;
+    return mat ? MainTextureOf(mat) : nullptr;
 }
 
 void UIWidget::set_mainTexture(zx::Ref<api::Texture>)
