@@ -667,13 +667,14 @@ zx::Array<zx::Ref<zx::Object>>& OrthoKeep()
 void OrthoViewPoints(const OrthoViewKey& key, const zx::Ref<api::Transform>& camTrans, const zx::Ref<api::Transform>& relativeTo,
                      api::Vector3 points[4])
 {
-    zx::Array<zx::Ref<zx::Object>>& keep = OrthoKeep();
     for (const OrthoView& view : s_OrthoViews)
         if (view.filled && SameKey(view.key, key))
         {
             std::copy(view.points, view.points + 4, points);
             return;
         }
+    // Made (and the slots emptied) on first use after a start of the runtime.
+    zx::Array<zx::Ref<zx::Object>>& keep = OrthoKeep();
     const float os = key.size;
     const float x = os * key.aspect;
     const float depth = key.depth;

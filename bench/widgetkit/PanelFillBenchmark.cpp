@@ -207,7 +207,6 @@ BENCHMARK(BM_PlainVertexCopy);
 
 void BM_PanelFillRatio(benchmark::State& state)
 {
-    // The scene is made, and every path run once, before any round is timed.
     const bool same = BothPathsMatchTheCopy(Scene());
     constexpr int kFills = 20;
     for (auto _ : state)

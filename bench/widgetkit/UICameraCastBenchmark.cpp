@@ -173,7 +173,6 @@ BENCHMARK(BM_UICameraTenTouchCasts);
 
 void BM_UICameraCastRatio(benchmark::State& state)
 {
-    // The scene is made, and both sides run and compared, before any round is timed.
     const bool same = SameHits(TheCastScene());
     for (auto _ : state)
     {

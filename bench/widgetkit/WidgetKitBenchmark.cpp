@@ -176,7 +176,6 @@ BENCHMARK(BM_PlainAnchorLoop);
 
 void BM_AnchorRatio(benchmark::State& state)
 {
-    // The scenes are made and both sides run once before any round is timed.
     const bool same = SameAnchoring();
     for (auto _ : state)
     {
@@ -336,11 +335,6 @@ BENCHMARK(BM_PlainQuadMultiply);
 
 void BM_WidgetRatios(benchmark::State& state)
 {
-    // The scene is made, and each side run once, before any round is timed.
-    ReadChangedFlags(Widgets());
-    MovementTests(Widgets());
-    MultiplyPlain(Quads());
-    MoveAndRetransform(Widgets());
     for (auto _ : state)
     {
         bench::RatioRounds("1,000 unchanged widgets per frame", 9,
