@@ -569,8 +569,9 @@ void UIWidget::UpdateFinalAlpha(int32_t frameID)
 
 bool UIWidget::get_isVisible()
 {
-    return mIsVisibleByAlpha && mIsVisibleByPanel && mIsInFront && finalAlpha > 0.001f &&
-           ZUDATools::GetActive(zx::Ref<api::Behaviour>(this));
+    // ZUDATools::GetActive on the widget, its object taken from the cache (a component never changes object).
+    return mIsVisibleByAlpha && mIsVisibleByPanel && mIsInFront && finalAlpha > 0.001f && zx::Ref<api::Behaviour>(this) &&
+           get_enabled() && get_cachedGameObject()->get_activeInHierarchy();
 }
 
 bool UIWidget::UpdateVisibility(bool visibleByAlpha, bool visibleByPanel)
