@@ -77,9 +77,19 @@ void UIGeometry::WriteToBuffers(zx::Ref<BetterList<api::Vector3>> v, zx::Ref<Bet
     const int32_t safe = count < uvs->size ? (count < cols->size ? count : cols->size) : (uvs->size < cols->size ? uvs->size : cols->size);
     if (safe <= 0)
         return;
-    std::copy_n(mRtpVerts->buffer->Data(), safe, v->Extend(safe));
-    std::copy_n(uvs->buffer->Data(), safe, u->Extend(safe));
-    std::copy_n(cols->buffer->Data(), safe, c->Extend(safe));
+    // One pass over the three streams: a widget holds a few vertices, too few for a copy call per stream.
+    api::Vector3* vOut = v->Extend(safe);
+    api::Vector2* uOut = u->Extend(safe);
+    api::Color32* cOut = c->Extend(safe);
+    const api::Vector3* vIn = mRtpVerts->buffer->Data();
+    const api::Vector2* uIn = uvs->buffer->Data();
+    const api::Color32* cIn = cols->buffer->Data();
+    for (int32_t i = 0; i < safe; ++i)
+    {
+        vOut[i] = vIn[i];
+        uOut[i] = uIn[i];
+        cOut[i] = cIn[i];
+    }
     if (n.IsNull())
         return;
     std::fill_n(n->Extend(safe), safe, mRtpNormal);
