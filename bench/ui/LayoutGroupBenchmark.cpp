@@ -169,7 +169,6 @@ void BM_RelayoutThroughTheRegistry(benchmark::State& state)
     for (auto _ : state)
         Relayout(scene, SpacingOf(++frame));
     state.SetItemsProcessed(state.iterations() * kGroups * kChildren);
-    state.counters["same_rectangles"] = SameRectangles(scene) ? 1 : 0;
 }
 BENCHMARK(BM_RelayoutThroughTheRegistry);
 
@@ -180,6 +179,9 @@ void BM_AssignRectanglesDirectly(benchmark::State& state)
     for (auto _ : state)
         AssignDirectly(scene, SpacingOf(++frame));
     state.SetItemsProcessed(state.iterations() * kGroups * kChildren);
+    // Checked here, after the relayout's row: once the rectangles have been set directly, later relayouts of
+    // this scene cost about twice as much, which would falsify that row.
+    state.counters["same_rectangles"] = SameRectangles(scene) ? 1 : 0;
 }
 BENCHMARK(BM_AssignRectanglesDirectly);
 } // namespace
