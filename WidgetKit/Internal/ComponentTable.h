@@ -14,6 +14,21 @@
 
 namespace kit
 {
+// The array of `length` references a GC handle keeps for a table of the kit's, made when the handle holds
+// none (first use, or after a start of the runtime), and then `made` is set so the caller empties its table.
+inline zx::Array<zx::Ref<zx::Object>>& KeptReferences(uint32_t& handle, int32_t length, bool& made)
+{
+    zx::Object* keep = zx::Collector::GetHandleTarget(handle);
+    made = keep == nullptr;
+    if (made)
+    {
+        zx::Ref<zx::Array<zx::Ref<zx::Object>>> array = zx::Array<zx::Ref<zx::Object>>::New(length);
+        handle = zx::Collector::NewHandle(array.Get());
+        keep = array.Get();
+    }
+    return *static_cast<zx::Array<zx::Ref<zx::Object>>*>(keep);
+}
+
 template <size_t N> class ComponentTable
 {
 public:
@@ -58,16 +73,12 @@ private:
 
     zx::Array<zx::Ref<zx::Object>>& Keep()
     {
-        zx::Object* keep = zx::Collector::GetHandleTarget(m_KeepHandle);
-        if (keep == nullptr)
-        {
-            zx::Ref<zx::Array<zx::Ref<zx::Object>>> made = zx::Array<zx::Ref<zx::Object>>::New(int32_t(N * 2));
-            m_KeepHandle = zx::Collector::NewHandle(made.Get());
-            keep = made.Get();
+        bool made = false;
+        zx::Array<zx::Ref<zx::Object>>& keep = KeptReferences(m_KeepHandle, int32_t(N * 2), made);
+        if (made)
             for (Slot& slot : m_Slots)
                 slot = Slot{};
-        }
-        return *static_cast<zx::Array<zx::Ref<zx::Object>>*>(keep);
+        return keep;
     }
 
     Slot m_Slots[N] = {};

@@ -7,7 +7,6 @@
 #include <set>
 #include <utility>
 
-#include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Camera/ScriptApi/ScreenClasses.h"
 #include "Runtime/Export/ScriptApi/Application.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Export/ScriptApi/LayerMask.h"
 #include "Runtime/Export/ScriptApi/MarkerAttributes.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Internal/ComponentTable.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
@@ -651,16 +651,12 @@ bool SameKey(const OrthoViewKey& a, const OrthoViewKey& b)
 
 zx::Array<zx::Ref<zx::Object>>& OrthoKeep()
 {
-    zx::Object* keep = zx::Collector::GetHandleTarget(s_OrthoKeepHandle);
-    if (keep == nullptr)
-    {
-        zx::Ref<zx::Array<zx::Ref<zx::Object>>> made = zx::Array<zx::Ref<zx::Object>>::New(int32_t(kOrthoViews * 2));
-        s_OrthoKeepHandle = zx::Collector::NewHandle(made.Get());
-        keep = made.Get();
+    bool made = false;
+    zx::Array<zx::Ref<zx::Object>>& keep = KeptReferences(s_OrthoKeepHandle, int32_t(kOrthoViews * 2), made);
+    if (made)
         for (OrthoView& view : s_OrthoViews)
             view = OrthoView{};
-    }
-    return *static_cast<zx::Array<zx::Ref<zx::Object>>*>(keep);
+    return keep;
 }
 
 // The view's points for `key`, in relativeTo's space when it is given; `camTrans` is the camera's transform.
