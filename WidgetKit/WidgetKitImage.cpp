@@ -36,6 +36,7 @@
 #include "WidgetKit/Interaction/UIToggledObjects.h"
 #include "WidgetKit/Interaction/UITooltip.h"
 #include "WidgetKit/Internal/BetterList.h"
+#include "WidgetKit/Internal/KitShaderProperties.h"
 #include "WidgetKit/Internal/Localization.h"
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
@@ -434,6 +435,7 @@ void ResetWidgetKitStatics()
     UIInput::ResetForTests();
     UITooltip::ResetForTests();
     UIDragDropRoot::ResetForTests();
+    ShaderProperty::ResetForTests();
 }
 
 namespace

@@ -111,13 +111,16 @@ inline int RoundsArgument(int argc, char** argv, int fallback = 11)
 }
 
 // Runs `rounds` rounds; in round r the variants start at index r (mod count), so none is always
-// first or last. Prints per variant and clock the median time and, for every variant after the
-// first, its ratio to variant 0 (the reference): median, lowest and highest over the rounds.
-// Returns the median CPU-time ratios.
+// first or last. Before the first round each variant runs once untimed, so that no round times a
+// scene's first-use set-up (made on a variant's first call) or cold caches. Prints per variant and
+// clock the median time and, for every variant after the first, its ratio to variant 0 (the
+// reference): median, lowest and highest over the rounds. Returns the median CPU-time ratios.
 inline std::vector<double> RatioRounds(const std::string& title, int rounds, const std::vector<Variant>& variants)
 {
     const size_t count = variants.size();
     rounds = rounds < 1 ? 1 : rounds;
+    for (const Variant& variant : variants)
+        variant.run();
     std::vector<std::vector<double>> cpu(count), wall(count);
     for (int r = 0; r < rounds; ++r)
         for (size_t k = 0; k < count; ++k)

@@ -82,11 +82,13 @@ Transform::Transform(ObjectMemLabel label, ObjectCreationMode mode)
     , m_PendingChanges(kPositionRotationScale)
     , m_LocalTransformType(0)
     , m_SendsTransformChanged(false)
+    , m_ChangeStamp(NewChangeStamp())
     , m_Children(kMemDynamicArray)
 {
 }
 
 std::atomic<uint64_t> Transform::s_HierarchyVersion{1};
+std::atomic<uint64_t> Transform::s_NextChangeStamp{1};
 
 // The child list frees its own storage unless it borrows it; children and father are not touched.
 Transform::~Transform() { HierarchyChanged(); }
@@ -157,6 +159,7 @@ void Transform::SetLocalPositionOnCompareWithoutNotification(const Vector3f& pos
         return;
     m_LocalPosition = position;
     m_PendingChanges |= kChangedPosition;
+    m_ChangeStamp = NewChangeStamp();
 }
 
 void Transform::SetLocalRotationOnCompareWithoutNotification(const Quaternionf& rotation)
@@ -166,6 +169,7 @@ void Transform::SetLocalRotationOnCompareWithoutNotification(const Quaternionf& 
         return;
     m_LocalRotation = rotation;
     m_PendingChanges |= kChangedRotation;
+    m_ChangeStamp = NewChangeStamp();
 }
 
 void Transform::SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale)
@@ -174,6 +178,7 @@ void Transform::SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale)
     {
         m_LocalScale = scale;
         m_PendingChanges |= kChangedScale;
+        m_ChangeStamp = NewChangeStamp();
     }
     RecalculateTransformType();
 }
@@ -183,10 +188,16 @@ void Transform::SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale)
 
 void Transform::SendTransformChanged(int bits)
 {
+    SendTransformChanged(bits, NewChangeStamp());
+}
+
+void Transform::SendTransformChanged(int bits, uint64_t stamp)
+{
     const int changes = bits | m_PendingChanges;
     m_PendingChanges = 0;
     m_WorldMatrixCacheValid = false;
     m_HasChanged = true;
+    m_ChangeStamp = stamp;
 
     if (m_SendsTransformChanged || (changes & kChangedParent))
     {
@@ -209,7 +220,7 @@ void Transform::SendTransformChanged(int bits)
     // The size is read again each time: a handler may change the hierarchy.
     for (size_t i = 0; i < m_Children.size(); ++i)
         if (Transform* child = m_Children[i].Resolve())
-            child->SendTransformChanged(changes | kChangedPosition);
+            child->SendTransformChanged(changes | kChangedPosition, stamp);
 }
 
 void Transform::SendBeforeParentingChanged()
@@ -222,11 +233,25 @@ void Transform::SendBeforeParentingChanged()
 
 void Transform::SetCacheDirty()
 {
+    SetCacheDirty(NewChangeStamp());
+}
+
+void Transform::SetCacheDirty(uint64_t stamp)
+{
     m_WorldMatrixCacheValid = false;
     m_HasChanged = true;
+    m_ChangeStamp = stamp;
     for (size_t i = 0; i < m_Children.size(); ++i)
         if (Transform* child = m_Children[i].Resolve())
-            child->SetCacheDirty();
+            child->SetCacheDirty(stamp);
+}
+
+void Transform::Restamp(uint64_t stamp)
+{
+    m_ChangeStamp = stamp;
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        if (Transform* child = m_Children[i].Resolve())
+            child->Restamp(stamp);
 }
 
 void Transform::SendTransformChangedToModifiedTransforms()
@@ -406,6 +431,7 @@ void Transform::Reset()
     RecalculateTransformType();
     m_WorldMatrixCacheValid = false;
     m_HasChanged = true;
+    m_ChangeStamp = NewChangeStamp();
     if (GetGameObjectPtr())
         SendTransformChanged(kPositionRotationScale);
 }
@@ -420,6 +446,7 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
         RepairLoadedHierarchyLinks();
         m_WorldMatrixCacheValid = false;
         m_HasChanged = true;
+        m_ChangeStamp = NewChangeStamp();
         return;
     }
     SetCacheDirty();
@@ -643,6 +670,7 @@ void MergeTransformComponents(Transform& dropped, Transform& kept, bool copyValu
         kept.m_Children.push_back(ImmediatePtr<Transform>(child));
     }
     dropped.m_Children.clear();
+    kept.Restamp(Transform::NewChangeStamp());
 
     if (copyValues)
     {

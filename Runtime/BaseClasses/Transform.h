@@ -98,6 +98,11 @@ public:
     void SetHasChanged(bool changed) { m_HasChanged = changed; }
     bool GetSendsTransformChanged() const { return m_SendsTransformChanged; }
     bool IsWorldMatrixCacheValid() const { return m_WorldMatrixCacheValid; }
+    // Moves whenever the transform's place in the world may have moved: a change of its own or an
+    // ancestor's (the visits that clear the world-matrix cache), a reset, a load, a re-parenting. What was
+    // computed from the transform's world placement holds while its stamp stands. Stamps come from one
+    // process-wide count, so a stamp is never repeated, by this transform or by a later one at its address.
+    uint64_t GetChangeStamp() const { return m_ChangeStamp; }
 
     // ---- Notification ----
     void SendTransformChanged(int bits);
@@ -157,6 +162,13 @@ private:
     void RemoveChildEntry(int index);
     static void HierarchyChanged() { s_HierarchyVersion.fetch_add(1, std::memory_order_relaxed); }
     static std::atomic<uint64_t> s_HierarchyVersion;
+    static uint64_t NewChangeStamp() { return s_NextChangeStamp.fetch_add(1, std::memory_order_relaxed); }
+    static std::atomic<uint64_t> s_NextChangeStamp;
+    // One visit of SendTransformChanged: the whole subtree takes the stamp drawn for the change.
+    void SendTransformChanged(int bits, uint64_t stamp);
+    void SetCacheDirty(uint64_t stamp);
+    // Gives the subtree a new stamp and nothing else (a merge moves children under another father).
+    void Restamp(uint64_t stamp);
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
@@ -168,6 +180,7 @@ private:
     uint8_t m_PendingChanges;
     uint8_t m_LocalTransformType;
     bool m_SendsTransformChanged;
+    uint64_t m_ChangeStamp;
     TransformComList m_Children;
     ImmediatePtr<Transform> m_Father;
 };

@@ -322,12 +322,14 @@ void Transform::SetPositionWithoutNotification(const Vector3f& position)
 {
     const Transform* father = GetParent();
     m_LocalPosition = father ? father->InverseTransformPoint(position) : position;
+    m_ChangeStamp = NewChangeStamp();
 }
 
 void Transform::SetRotationWithoutNotification(const Quaternionf& rotation)
 {
     const Transform* father = GetParent();
     m_LocalRotation = father ? Conjugate(father->GetRotation()) * rotation : rotation;
+    m_ChangeStamp = NewChangeStamp();
 }
 
 void Transform::SetPosition(const Vector3f& position)
@@ -375,4 +377,5 @@ void Transform::SetWorldRotationAndScaleWithoutNotification(const Matrix3x3f& wo
     const Matrix3x3f scale = inverse * worldRotationAndScale;
     m_LocalScale = Vector3f(scale[0], scale[4], scale[8]);
     RecalculateTransformType();
+    m_ChangeStamp = NewChangeStamp();
 }

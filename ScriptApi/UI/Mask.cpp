@@ -22,11 +22,25 @@ zx::Ref<zx::List<zx::Ref<StencilMaterial::MatEntry>>> StencilMaterial::Entries()
     return m_List;
 }
 
+namespace
+{
+api::ShaderPropertyID s_StencilID("_Stencil");
+api::ShaderPropertyID s_StencilCompID("_StencilComp");
+api::ShaderPropertyID s_ColorMaskID("_ColorMask");
+} // namespace
+
+void StencilMaterial::ResetForTests()
+{
+    m_List = nullptr;
+    for (api::ShaderPropertyID* id : {&s_StencilID, &s_StencilCompID, &s_ColorMaskID})
+        id->Forget();
+}
+
 zx::Ref<api::Material> StencilMaterial::Add(zx::Ref<api::Material> baseMat, int32_t stencilID)
 {
     if (stencilID <= 0 || !baseMat)
         return nullptr;
-    if (!baseMat->HasProperty(zx::Str("_Stencil")))
+    if (!baseMat->HasProperty(s_StencilID.Get()))
     {
         api::Debug::LogWarning(zx::Str("Material " + NameOf(baseMat) + " doesn't have stencil properties"), baseMat);
         return nullptr;
@@ -48,9 +62,10 @@ zx::Ref<api::Material> StencilMaterial::Add(zx::Ref<api::Material> baseMat, int3
     entry->customMat->set_name(zx::Str("Stencil " + std::to_string(stencilID) + " (" + NameOf(baseMat) + ")"));
     entry->customMat->set_hideFlags(kHideAndDontSave);
     entry->stencilID = stencilID;
-    if (baseMat->HasProperty(zx::Str("_StencilComp")))
-        entry->customMat->SetInt(zx::Str("_StencilComp"), 3);
-    entry->customMat->SetInt(zx::Str("_Stencil"), stencilID);
+    // An int property is set as its float, as Material.SetInt does.
+    if (baseMat->HasProperty(s_StencilCompID.Get()))
+        entry->customMat->SetFloat(s_StencilCompID.Get(), 3.0f);
+    entry->customMat->SetFloat(s_StencilID.Get(), static_cast<float>(stencilID));
     list->Add(entry);
     return entry->customMat;
 }
@@ -177,8 +192,8 @@ zx::Ref<api::Material> Mask::GetModifiedMaterial(zx::Ref<api::Material> baseMate
     copy->set_name(zx::Str("Mask  (" + NameOf(baseMaterial) + ")"));
     copy->set_hideFlags(kHideAndDontSave);
     m_RenderMaterial = copy;
-    if (copy->HasProperty(zx::Str("_ColorMask")))
-        copy->SetInt(zx::Str("_ColorMask"), m_ShowMaskGraphic ? 15 : 0);
+    if (copy->HasProperty(s_ColorMaskID.Get()))
+        copy->SetFloat(s_ColorMaskID.Get(), m_ShowMaskGraphic ? 15.0f : 0.0f);
     else
         api::Debug::LogWarning(zx::Str("Material " + zx::ToUtf8(baseMaterial->ToString()) + " doesn't have color mask"),
                                baseMaterial);

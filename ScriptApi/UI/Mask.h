@@ -25,7 +25,7 @@ public:
     static zx::Ref<api::Material> Add(zx::Ref<api::Material> baseMat, int32_t stencilID);
     static void Remove(zx::Ref<api::Material> customMat);
     static zx::Ref<zx::List<zx::Ref<MatEntry>>> Entries();
-    static void ResetForTests() { m_List = nullptr; }
+    static void ResetForTests();
 
     static inline zx::Ref<zx::List<zx::Ref<MatEntry>>> m_List;
 };

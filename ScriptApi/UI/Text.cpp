@@ -42,6 +42,18 @@ zx::Ref<api::Material> Text::get_defaultMaterial()
     return s_DefaultText;
 }
 
+namespace
+{
+// Asked at every rebuild.
+api::ShaderPropertyID s_MainTexID("_MainTex");
+} // namespace
+
+void Text::ResetForTests()
+{
+    s_DefaultText = nullptr;
+    s_MainTexID.Forget();
+}
+
 zx::Ref<api::Texture> Text::get_mainTexture()
 {
     zx::Ref<api::Font> font = get_font();
@@ -50,13 +62,13 @@ zx::Ref<api::Texture> Text::get_mainTexture()
         zx::Ref<api::Material> material = font->get_material();
         if (Alive(material))
         {
-            zx::Ref<api::Texture> texture = material->get_mainTexture();
+            zx::Ref<api::Texture> texture = material->GetTexture(s_MainTexID.Get());
             if (Alive(texture))
                 return texture;
         }
     }
     if (Alive(m_Material))
-        return m_Material->get_mainTexture();
+        return m_Material->GetTexture(s_MainTexID.Get());
     return Graphic::get_mainTexture();
 }
 

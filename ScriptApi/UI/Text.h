@@ -68,7 +68,7 @@ public:
     virtual float get_flexibleHeight() override { return -1; }
     virtual int32_t get_layoutPriority() override { return 0; }
 
-    static void ResetForTests() { s_DefaultText = nullptr; }
+    static void ResetForTests();
 
     FontData m_FontData;
     zx::Ref<zx::String> m_Text;

@@ -81,6 +81,23 @@ TEST_F(BetterListTest, OperationsTable)
              for (int32_t i = 0; i < 33; ++i)
                  EXPECT_EQ(100 + i, list->buffer->Data()[i]);
          }},
+        {"Extend grows the storage as that many Adds would and keeps what was there",
+         [] {
+             zx::Ref<IntList> list = ListOf({1, 2});
+             int32_t* slots = list->Extend(3);
+             EXPECT_EQ(5, list->size);
+             EXPECT_EQ(32, list->Capacity());
+             EXPECT_EQ(list->buffer->Data() + 2, slots);
+             slots[2] = 9;
+             list->Extend(100);
+             EXPECT_EQ(105, list->size);
+             EXPECT_EQ(128, list->Capacity()) << "32, doubled to 64, then to 128";
+             EXPECT_EQ((std::vector<int32_t>{1, 2}), std::vector<int32_t>(list->buffer->Data(), list->buffer->Data() + 2));
+             EXPECT_EQ(9, (*list)[4]);
+             zx::Ref<IntList> empty = zx::New<IntList>();
+             empty->Extend(0);
+             EXPECT_EQ(0, empty->size);
+         }},
         {"Insert at -1 and at size append; at 0 on a full 32 grows, then shifts",
          [] {
              zx::Ref<IntList> list = ListOf({1, 2});

@@ -301,6 +301,41 @@ TEST_F(UICameraTest, ColliderWithoutWidgetsHasDepthZeroAndOneWithOnlyDisabledWid
     EXPECT_FALSE(CastAt(0, 0));
 }
 
+bool RefuseEveryPoint(api::Vector3)
+{
+    return false;
+}
+
+// The casts keep what they found on each collider (its widget, the panels above it) between frames: a widget
+// added or removed and a collider moved under another panel must be seen at the next cast.
+TEST_F(UICameraTest, WhatTheCastsKeepOfAColliderFollowsItsWidgetAndItsPanel)
+{
+    BuildUI();
+    zx::Ref<UIPanel> clipped = NewChild("Clipped", m_Panel->get_gameObject())->AddComponent<UIPanel>();
+    clipped->set_clipping(kit::Clipping::SoftClip);
+    clipped->set_baseClipRegion(api::Vector4(-100, 0, 100, 100)); // x from -150 to -50
+    zx::Ref<api::GameObject> bare = NewChild("Bare", m_Panel->get_gameObject());
+    bare->get_transform()->set_localPosition(api::Vector3(200, 0, 0));
+    zx::Ref<api::BoxCollider> box = bare->AddComponent<api::BoxCollider>();
+    box->set_isTrigger(true);
+    box->set_size(api::Vector3(100, 100, 0));
+    Frame(2);
+    EXPECT_TRUE(CastAt(200, 0)) << "a bare collider";
+
+    zx::Ref<UIWidget> refusing = bare->AddComponent<UIWidget>();
+    refusing->hitCheck = UIWidget::HitCheck::Bind<&RefuseEveryPoint>();
+    EXPECT_FALSE(CastAt(200, 0)) << "its new widget refuses the point";
+    api::Object::DestroyImmediate(refusing);
+    EXPECT_TRUE(CastAt(200, 0)) << "the widget gone";
+
+    bare->get_transform()->set_parent(clipped->get_transform());
+    Frame();
+    EXPECT_FALSE(CastAt(200, 0)) << "moved under a panel that clips the point away";
+    bare->get_transform()->set_parent(m_Panel->get_transform());
+    Frame();
+    EXPECT_TRUE(CastAt(200, 0)) << "back under the first panel";
+}
+
 TEST_F(UICameraTest, ClippedWidgetsArePassedOverAndFadedRectanglesCannotBeHit)
 {
     BuildUI();

@@ -140,6 +140,65 @@ TEST_F(UIPanelTest, RunsOfOneMaterialShareADrawCall)
     }
 }
 
+// A full rebuild refills the last fill's draw calls in place where the runs keep their materials: the same
+// objects and meshes, set up as new ones (fresh dynamic materials, the runs' depths, the vertices now there);
+// a run of another material takes a draw call of its own and the unused one leaves the panel.
+TEST_F(UIPanelTest, AFullRebuildRefillsDrawCallsInPlaceWhileTheirMaterialsStand)
+{
+    for (bool playing : {true, false})
+    {
+        SCOPED_TRACE(playing ? "playing" : "not playing");
+        SetIsWorldPlaying(playing);
+        zx::Ref<UIPanel> panel = NewPanel();
+        zx::Ref<BatchQuadWidget> a1 = AddQuad(panel, 1, m_A);
+        zx::Ref<BatchQuadWidget> b = AddQuad(panel, 2, m_B);
+        zx::Ref<BatchQuadWidget> a3 = AddQuad(panel, 3, m_A);
+        Step(2);
+        ASSERT_EQ((std::vector<std::string>{"1..1", "2..2", "3..3"}), Ranges(panel));
+        std::vector<zx::Ref<UIDrawCall>> before;
+        std::vector<zx::Ref<api::Mesh>> meshes;
+        std::vector<zx::Ref<api::Material>> shown;
+        for (int32_t i = 0; i < panel->drawCalls->Count(); ++i)
+        {
+            before.push_back((*panel->drawCalls)[i]);
+            meshes.push_back(MeshOf(before.back()));
+            shown.push_back(before.back()->get_dynamicMaterial());
+        }
+
+        a3->get_transform()->set_localPosition(api::Vector3(7, 0, 0));
+        a3->UpdateTransform(api::Time::get_frameCount() + 1);
+        a3->UpdateGeometry(api::Time::get_frameCount() + 1);
+        panel->FillAllDrawCalls();
+        ASSERT_EQ(3, panel->drawCalls->Count());
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            zx::Ref<UIDrawCall> dc = (*panel->drawCalls)[i];
+            EXPECT_EQ(before[i].Get(), dc.Get()) << i;
+            EXPECT_EQ(meshes[i].Get(), MeshOf(dc).Get()) << i;
+            EXPECT_EQ(panel.Get(), dc->manager.Get()) << i;
+            EXPECT_NE(shown[i].Get(), dc->get_dynamicMaterial().Get()) << i << ": a new draw call's material is made anew";
+        }
+        EXPECT_EQ(a1->drawCall.Get(), before[0].Get());
+        // The moved quad's vertices are the ones the mesh now holds.
+        auto v = zx::New<kit::BetterList<api::Vector3>>();
+        auto u = zx::New<kit::BetterList<api::Vector2>>();
+        auto c = zx::New<kit::BetterList<api::Color32>>();
+        a3->WriteToBuffers(v, u, c, nullptr, nullptr);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(v->buffer->Data()[k], MeshOf(before[2])->get_vertices()->Data()[k]) << k;
+
+        // B's run turns to A: one run of three, in the first draw call; the other two leave the panel.
+        b->mat = m_A;
+        b->MarkAsChanged();
+        panel->FillAllDrawCalls();
+        EXPECT_EQ((std::vector<std::string>{"1..3"}), Ranges(panel));
+        EXPECT_EQ(before[0].Get(), (*panel->drawCalls)[0].Get());
+        EXPECT_EQ(before[0].Get(), b->drawCall.Get());
+        panel->get_gameObject()->SetActive(false);
+    }
+    SetIsWorldPlaying(true);
+}
+
 TEST_F(UIPanelTest, EqualDepthGoesAfterTheExistingOnes)
 {
     zx::Ref<UIPanel> panel = NewPanel();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "Platform/Zentrix/Exception.h"
@@ -350,6 +352,55 @@ TEST_F(UIWidgetTest, PanelSpaceNormalAndTangentFollowEveryChangeOfRotationOrScal
         EXPECT_EQ(c.matrix.MultiplyPoint3x4(api::Vector3(1, 2, 0)), v->buffer->Data()[0]) << c.what;
         EXPECT_EQ(normal, n->buffer->Data()[0]) << c.what;
         EXPECT_EQ(api::Vector4(tangent.x, tangent.y, tangent.z, -1), t->buffer->Data()[0]) << c.what;
+    }
+}
+
+// The local-to-panel matrix is made again only when the widget's transform or the panel's placement moved;
+// each refill must still land where a fresh matrix puts it, bit for bit, whatever moved in between (here the
+// panel lies outside the widget's tree, so either can move alone).
+TEST_F(UIWidgetTest, ARefillLandsWhereTheWidgetAndItsPanelStandNow)
+{
+    zx::Ref<UIPanel> panel = NewObject("Panel")->AddComponent<UIPanel>();
+    zx::Ref<api::GameObject> holder = NewObject("Holder");
+    zx::Ref<QuadWidget> w = NewObject("Quad", holder)->AddComponent<QuadWidget>();
+    w->mat = NewMaterial();
+    w->quads = 1;
+    Step();
+    w->panel = panel;
+    zx::Ref<api::Transform> wt = w->get_transform();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"first", [] {}},
+        {"the widget moved", [&] { wt->set_localPosition(api::Vector3(3, 1, 0)); }},
+        {"the panel moved", [&] { panel->get_transform()->set_position(api::Vector3(-7, 2, 0)); }},
+        {"the widget's parent turned", [&] { holder->get_transform()->set_rotation(api::Quaternion::Euler(0, 0, 30)); }},
+        {"the panel scaled", [&] { panel->get_transform()->set_localScale(api::Vector3(2, 3, 1)); }},
+        {"nothing moved", [] {}},
+    };
+    auto v = zx::New<kit::BetterList<api::Vector3>>();
+    auto u = zx::New<kit::BetterList<api::Vector2>>();
+    auto c = zx::New<kit::BetterList<api::Color32>>();
+    int32_t frame = 1000;
+    for (const Case& each : cases)
+    {
+        each.change();
+        w->MarkAsChanged();
+        ASSERT_TRUE(w->UpdateGeometry(++frame)) << each.what;
+        const api::Matrix4x4 toPanel = panel->get_transform()->get_worldToLocalMatrix() * wt->get_localToWorldMatrix();
+        v->Clear();
+        u->Clear();
+        c->Clear();
+        w->WriteToBuffers(v, u, c, nullptr, nullptr);
+        ASSERT_EQ(4, v->size) << each.what;
+        for (int i = 0; i < 4; ++i)
+        {
+            const api::Vector3 expected = toPanel.MultiplyPoint3x4(w->geometry->verts->buffer->Data()[i]);
+            EXPECT_EQ(0, std::memcmp(&expected, &v->buffer->Data()[i], sizeof(expected))) << each.what << " vertex " << i;
+        }
     }
 }
 

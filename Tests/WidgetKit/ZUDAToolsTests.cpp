@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "Platform/Zentrix/Attributes.h"
@@ -188,6 +189,46 @@ TEST_F(ZUDAToolsTest, AnOrthographicViewFollowsEveryChangeOfItsCameraWithinAFram
         EXPECT_NEAR(c.top.y, top.y, 1e-5f) << c.what;
         // The corners of the same view are not its sides.
         EXPECT_NEAR(c.cornerX, ZUDATools::GetWorldCorners(cam, 0.0f)->Data()[0].x, 1e-4f) << c.what;
+    }
+}
+
+// Sides asked in a transform's space are kept between calls: they must follow every move of that transform,
+// of its ancestors and of the camera, and equal bit for bit the world sides taken into that space.
+TEST_F(ZUDAToolsTest, AnOrthographicViewInATransformsSpaceFollowsThatTransformAndItsAncestors)
+{
+    SetScreenSize(1024, 768);
+    zx::Ref<api::Camera> cam = NewCamera("Camera");
+    zx::Ref<api::GameObject> parent = NewObject("Parent");
+    zx::Ref<api::GameObject> space = NewObject("Space", parent);
+    zx::Ref<api::Transform> t = space->get_transform();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"as made", [] {}},
+        {"the space moved", [&] { t->set_localPosition(api::Vector3(2, 0, 0)); }},
+        {"its parent turned", [&] { parent->get_transform()->set_rotation(api::Quaternion::Euler(0, 0, 30)); }},
+        {"its parent scaled", [&] { parent->get_transform()->set_localScale(api::Vector3(2, 2, 2)); }},
+        {"the camera moved", [&] { cam->get_transform()->set_position(api::Vector3(0, 5, 0)); }},
+        {"unchanged", [] {}},
+    };
+    for (const Case& c : cases)
+    {
+        c.change();
+        for (bool corners : {false, true})
+        {
+            zx::Ref<zx::Array<api::Vector3>> world = corners ? ZUDATools::GetWorldCorners(cam, 0.5f) : ZUDATools::GetSides(cam, 0.5f);
+            api::Vector3 expected[4];
+            for (int i = 0; i < 4; ++i)
+                expected[i] = t->InverseTransformPoint(world->Data()[i]);
+            zx::Ref<zx::Array<api::Vector3>> local =
+                corners ? ZUDATools::GetWorldCorners(cam, 0.5f, t) : ZUDATools::GetSides(cam, 0.5f, t);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(0, std::memcmp(&expected[i], &local->Data()[i], sizeof(api::Vector3)))
+                    << c.what << (corners ? " corner " : " side ") << i;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/ScriptApi/ScreenClasses.h"
 #include "Runtime/Export/ScriptApi/Application.h"
 #include "WidgetKit/Interaction/UIInput.h"
+#include "WidgetKit/Internal/ComponentTable.h"
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UIPanel.h"
@@ -21,6 +22,11 @@ namespace kit
 {
 namespace
 {
+// What the casts ask of every collider they meet, every frame: its own widget, and the panels above it (the
+// second also depends on where the object hangs, which its transform's change stamp follows).
+ComponentTable<512> s_OwnWidgets;
+ComponentTable<512> s_NearestPanels;
+
 constexpr api::KeyCode kCamKeyReturn = static_cast<api::KeyCode>(13);
 constexpr api::KeyCode kCamKeyEscape = static_cast<api::KeyCode>(27);
 constexpr api::KeyCode kCamKeyJoystickButton0 = static_cast<api::KeyCode>(330);
@@ -288,6 +294,8 @@ BetterList<zx::Ref<UICamera>>& UICamera::GetList()
 
 void UICamera::ResetForTests()
 {
+    s_OwnWidgets.Reset();
+    s_NearestPanels.Reset();
     list = nullptr;
     GetKeyDown = GetKeyUp = GetKey = nullptr;
     GetAxis = nullptr;
@@ -483,9 +491,21 @@ void UICamera::Start()
 
 // ---- Ray casts ------------------------------------------------------------------------------------------
 
+zx::Ref<UIWidget> UICamera::OwnWidget(zx::Ref<api::GameObject> go)
+{
+    return s_OwnWidgets.Get<UIWidget>(go.GetObject(), [&] { return go->GetComponent<UIWidget>(); });
+}
+
+int32_t UICamera::RaycastDepthOf(zx::Ref<api::GameObject> go)
+{
+    if (zx::Ref<UIWidget> own = OwnWidget(go))
+        return own->get_raycastDepth();
+    return ZUDATools::CalculateRaycastDepth(go);
+}
+
 bool UICamera::PassesHitFilter(zx::Ref<api::GameObject> go, api::Vector3 worldPoint)
 {
-    if (zx::Ref<UIWidget> w = go->GetComponent<UIWidget>())
+    if (zx::Ref<UIWidget> w = OwnWidget(go))
     {
         if (!w->get_isVisible())
             return false;
@@ -499,7 +519,10 @@ bool UICamera::PassesHitFilter(zx::Ref<api::GameObject> go, api::Vector3 worldPo
 
 bool UICamera::IsVisible(api::Vector3 worldPoint, zx::Ref<api::GameObject> go)
 {
-    for (zx::Ref<UIPanel> panel = ZUDATools::FindInParents<UIPanel>(go); panel; panel = panel->get_parentPanel())
+    const int64_t stamp = go->get_transform()->Internal_GetChangeStamp();
+    zx::Ref<UIPanel> nearest =
+        s_NearestPanels.Get<UIPanel>(go.GetObject(), stamp, [&] { return ZUDATools::FindInParents<UIPanel>(go); });
+    for (zx::Ref<UIPanel> panel = nearest; panel; panel = panel->get_parentPanel())
         if (!panel->IsVisible(worldPoint))
             return false;
     return true;
@@ -558,7 +581,7 @@ bool UICamera::Raycast3D(zx::Ref<UICamera> cam, const api::Ray& ray, float dist,
             zx::Ref<api::GameObject> go = hit.m_Collider->get_gameObject();
             if (!PassesHitFilter(go, hit.m_Point))
                 continue;
-            mHit.depth = ZUDATools::CalculateRaycastDepth(go);
+            mHit.depth = RaycastDepthOf(go);
             if (mHit.depth == INT32_MAX)
                 continue;
             mHit.hit = hit;
@@ -573,7 +596,7 @@ bool UICamera::Raycast3D(zx::Ref<UICamera> cam, const api::Ray& ray, float dist,
         const api::RaycastHit& hit = hits->Data()[0];
         zx::Ref<api::GameObject> go = hit.m_Collider->get_gameObject();
         // A lone collider whose widgets are all disabled is skipped as among many.
-        if (!PassesHitFilter(go, hit.m_Point) || ZUDATools::CalculateRaycastDepth(go) == INT32_MAX ||
+        if (!PassesHitFilter(go, hit.m_Point) || RaycastDepthOf(go) == INT32_MAX ||
             !IsVisible(hit.m_Point, go))
             return false;
         lastHit = hit;
@@ -613,7 +636,7 @@ bool UICamera::Raycast2D(zx::Ref<UICamera> cam, const api::Ray& ray, int32_t mas
             zx::Ref<api::GameObject> go = found->Data()[i]->get_gameObject();
             if (!PassesHitFilter(go, lastWorldPosition))
                 continue;
-            mHit.depth = ZUDATools::CalculateRaycastDepth(go);
+            mHit.depth = RaycastDepthOf(go);
             if (mHit.depth == INT32_MAX)
                 continue;
             mHit.hit = api::RaycastHit();
@@ -626,7 +649,7 @@ bool UICamera::Raycast2D(zx::Ref<UICamera> cam, const api::Ray& ray, int32_t mas
     if (count == 1)
     {
         zx::Ref<api::GameObject> go = found->Data()[0]->get_gameObject();
-        if (!PassesHitFilter(go, lastWorldPosition) || ZUDATools::CalculateRaycastDepth(go) == INT32_MAX ||
+        if (!PassesHitFilter(go, lastWorldPosition) || RaycastDepthOf(go) == INT32_MAX ||
             !IsVisible(lastWorldPosition, go))
             return false;
         hoveredObject = go;

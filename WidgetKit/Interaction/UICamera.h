@@ -243,6 +243,10 @@ private:
     static zx::Ref<BetterList<DepthEntry>>& Hits();
     // The hit filter: invisible widgets, failed hit checks and faded rectangles are not hit.
     static bool PassesHitFilter(zx::Ref<api::GameObject> go, api::Vector3 worldPoint);
+    // The widget on the collider's own object, through the casts' table.
+    static zx::Ref<UIWidget> OwnWidget(zx::Ref<api::GameObject> go);
+    // ZUDATools::CalculateRaycastDepth, its own widget found through the table.
+    static int32_t RaycastDepthOf(zx::Ref<api::GameObject> go);
     // The deepest visible candidate of mHits; clears the list.
     static bool PickDeepest(bool setHit);
     static bool Raycast3D(zx::Ref<UICamera> cam, const api::Ray& ray, float dist, int32_t mask);

@@ -49,6 +49,19 @@ public:
         buffer.Get()->Data()[size++] = item;
     }
 
+    // Makes `count` more elements at the end, the storage growing as that many Adds would grow it, and returns
+    // the first of them for the caller to write (they hold whatever the spare slots held).
+    T* Extend(int32_t count)
+    {
+        if (count <= 0)
+            return buffer.IsNull() ? nullptr : buffer.Get()->Data() + size;
+        while (Capacity() - size < count)
+            AllocateMore();
+        T* first = buffer.Get()->Data() + size;
+        size += count;
+        return first;
+    }
+
     void Insert(int32_t index, const T& item)
     {
         if (buffer.IsNull() || size == Capacity())

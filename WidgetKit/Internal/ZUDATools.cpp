@@ -16,6 +16,7 @@
 #include "Runtime/Export/ScriptApi/LayerMask.h"
 #include "Runtime/Export/ScriptApi/MarkerAttributes.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Internal/ComponentTable.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
@@ -608,13 +609,19 @@ float ZUDATools::MiddleDepth(zx::Ref<api::Camera> cam)
 
 namespace
 {
-// An orthographic camera's view points in world space depend only on these inputs; many anchors ask for the
-// same view each frame, so the last few results are kept and reused when every input is equal bit for bit.
+// An orthographic camera's view points depend only on the view's size and depth and on where the camera's
+// transform sits; taken into a transform's space they depend on where that one sits too. Many anchors ask
+// for the same view in the same space every frame, so the last few results are kept, in the space they were
+// asked in, and reused while every input is equal: the numbers bit for bit, each transform by its engine
+// change stamp (which moves whenever the transform or an ancestor moves). A GC handle keeps the transforms
+// named alive, so an address in a key never comes to mean another transform.
 struct OrthoViewKey
 {
     float depth, size, aspect;
-    api::Vector3 position;
-    api::Quaternion rotation;
+    zx::Object* camTransform;
+    int64_t camStamp;
+    zx::Object* relativeTo;
+    int64_t relativeStamp;
     bool corners;
 };
 struct OrthoView
@@ -623,8 +630,10 @@ struct OrthoView
     api::Vector3 points[4];
     bool filled;
 };
-OrthoView s_OrthoViews[4];
+constexpr size_t kOrthoViews = 8;
+OrthoView s_OrthoViews[kOrthoViews];
 size_t s_NextOrthoView = 0;
+uint32_t s_OrthoKeepHandle = 0;
 
 uint32_t Bits(float f)
 {
@@ -635,17 +644,24 @@ uint32_t Bits(float f)
 
 bool SameKey(const OrthoViewKey& a, const OrthoViewKey& b)
 {
-    const float fa[] = {a.depth, a.size, a.aspect, a.position.x, a.position.y, a.position.z,
-                        a.rotation.x, a.rotation.y, a.rotation.z, a.rotation.w};
-    const float fb[] = {b.depth, b.size, b.aspect, b.position.x, b.position.y, b.position.z,
-                        b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w};
-    bool same = a.corners == b.corners;
-    for (size_t i = 0; i < sizeof(fa) / sizeof(fa[0]); ++i)
-        same = same && Bits(fa[i]) == Bits(fb[i]);
-    return same;
+    return a.camTransform == b.camTransform && a.camStamp == b.camStamp && a.relativeTo == b.relativeTo &&
+           a.relativeStamp == b.relativeStamp && a.corners == b.corners && Bits(a.depth) == Bits(b.depth) &&
+           Bits(a.size) == Bits(b.size) && Bits(a.aspect) == Bits(b.aspect);
 }
 
-void OrthoViewPoints(const OrthoViewKey& key, api::Vector3 points[4])
+zx::Array<zx::Ref<zx::Object>>& OrthoKeep()
+{
+    bool made = false;
+    zx::Array<zx::Ref<zx::Object>>& keep = KeptReferences(s_OrthoKeepHandle, int32_t(kOrthoViews * 2), made);
+    if (made)
+        for (OrthoView& view : s_OrthoViews)
+            view = OrthoView{};
+    return keep;
+}
+
+// The view's points for `key`, in relativeTo's space when it is given; `camTrans` is the camera's transform.
+void OrthoViewPoints(const OrthoViewKey& key, const zx::Ref<api::Transform>& camTrans, const zx::Ref<api::Transform>& relativeTo,
+                     api::Vector3 points[4])
 {
     for (const OrthoView& view : s_OrthoViews)
         if (view.filled && SameKey(view.key, key))
@@ -653,6 +669,8 @@ void OrthoViewPoints(const OrthoViewKey& key, api::Vector3 points[4])
             std::copy(view.points, view.points + 4, points);
             return;
         }
+    // Made (and the slots emptied) on first use after a start of the runtime.
+    zx::Array<zx::Ref<zx::Object>>& keep = OrthoKeep();
     const float os = key.size;
     const float x = os * key.aspect;
     const float depth = key.depth;
@@ -660,13 +678,29 @@ void OrthoViewPoints(const OrthoViewKey& key, api::Vector3 points[4])
         {api::Vector3(-x, 0, depth), api::Vector3(0, os, depth), api::Vector3(x, 0, depth), api::Vector3(0, -os, depth)},
         {api::Vector3(-x, -os, depth), api::Vector3(-x, os, depth), api::Vector3(x, os, depth), api::Vector3(x, -os, depth)},
     };
+    const api::Vector3 position = camTrans->get_position();
+    const api::Quaternion rotation = camTrans->get_rotation();
     for (int i = 0; i < 4; ++i)
-        points[i] = key.position + key.rotation * local[key.corners ? 1 : 0][i];
-    OrthoView& view = s_OrthoViews[s_NextOrthoView];
-    s_NextOrthoView = (s_NextOrthoView + 1) % 4;
+        points[i] = position + rotation * local[key.corners ? 1 : 0][i];
+    if (relativeTo)
+        for (int i = 0; i < 4; ++i)
+            points[i] = relativeTo->InverseTransformPoint(points[i]);
+    const size_t slot = s_NextOrthoView;
+    s_NextOrthoView = (s_NextOrthoView + 1) % kOrthoViews;
+    OrthoView& view = s_OrthoViews[slot];
     view.key = key;
     std::copy(points, points + 4, view.points);
     view.filled = true;
+    keep.Data()[slot * 2] = zx::Ref<zx::Object>(key.camTransform);
+    keep.Data()[slot * 2 + 1] = zx::Ref<zx::Object>(key.relativeTo);
+}
+
+void ForgetOrthoViews()
+{
+    s_OrthoKeepHandle = 0;
+    s_NextOrthoView = 0;
+    for (OrthoView& view : s_OrthoViews)
+        view = OrthoView{};
 }
 } // namespace
 
@@ -681,7 +715,15 @@ zx::Ref<zx::Array<api::Vector3>> ZUDATools::ViewPoints(zx::Ref<api::Camera> cam,
         const api::Vector2 screen = get_screenSize();
         const float aspect = screen.x / screen.y * (r.get_width() / r.get_height());
         zx::Ref<api::Transform> t = cam->get_transform();
-        OrthoViewPoints(OrthoViewKey{depth, os, aspect, t->get_position(), t->get_rotation(), corners}, points);
+        const OrthoViewKey key{depth,
+                               os,
+                               aspect,
+                               t.GetObject(),
+                               t->Internal_GetChangeStamp(),
+                               relativeTo.GetObject(),
+                               relativeTo ? relativeTo->Internal_GetChangeStamp() : 0,
+                               corners};
+        OrthoViewPoints(key, t, relativeTo, points);
     }
     else
     {
@@ -691,10 +733,10 @@ zx::Ref<zx::Array<api::Vector3>> ZUDATools::ViewPoints(zx::Ref<api::Camera> cam,
         };
         for (int i = 0; i < 4; ++i)
             points[i] = cam->ViewportToWorldPoint(viewport[corners ? 1 : 0][i]);
+        if (relativeTo)
+            for (api::Vector3& point : points)
+                point = relativeTo->InverseTransformPoint(point);
     }
-    if (relativeTo)
-        for (api::Vector3& point : points)
-            point = relativeTo->InverseTransformPoint(point);
     zx::Ref<zx::Array<api::Vector3>> sides = Sides();
     for (int i = 0; i < 4; ++i)
         sides->Data()[i] = points[i];
@@ -772,6 +814,7 @@ void ZUDATools::CallByName(zx::Object* target, const std::string& name)
 void ZUDATools::ResetForTests()
 {
     mSides = nullptr;
+    ForgetOrthoViews();
     mListener = nullptr;
     mLoaded = false;
     mGlobalVolume = 1.0f;

@@ -2,6 +2,7 @@
 #include "WidgetKit/Tweens/ValueTweens.h"
 
 #include "Runtime/Export/ScriptApi/Mathf.h"
+#include "WidgetKit/Internal/KitShaderProperties.h"
 
 namespace kit
 {
@@ -68,7 +69,7 @@ float TweenAlpha::get_value()
         return mRect->get_alpha();
     if (mSr)
         return mSr->get_color().a;
-    return mMat ? mMat->get_color().a : 1.0f;
+    return mMat ? ColorOf(mMat).a : 1.0f;
 }
 
 void TweenAlpha::set_value(float v)
@@ -85,9 +86,9 @@ void TweenAlpha::set_value(float v)
     }
     else if (mMat)
     {
-        api::Color c = mMat->get_color();
+        api::Color c = ColorOf(mMat);
         c.a = v;
-        mMat->set_color(c);
+        SetColorOf(mMat, c);
     }
 }
 
@@ -171,7 +172,7 @@ api::Color TweenColor::get_value()
     if (mWidget)
         return mWidget->get_color();
     if (mMat)
-        return mMat->get_color();
+        return ColorOf(mMat);
     if (mSr)
         return mSr->get_color();
     if (mLight)
@@ -186,7 +187,7 @@ void TweenColor::set_value(api::Color v)
     if (mWidget)
         mWidget->set_color(v);
     else if (mMat)
-        mMat->set_color(v);
+        SetColorOf(mMat, v);
     else if (mSr)
         mSr->set_color(v);
     else if (mLight)

@@ -4,6 +4,7 @@
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+#include "WidgetKit/Internal/KitShaderProperties.h"
 #include "WidgetKit/Internal/SpriteWidgetParts.h"
 
 namespace kit
@@ -72,7 +73,7 @@ zx::Ref<api::Texture> UI2DSprite::get_mainTexture()
 {
     if (mSprite)
         return mSprite->get_texture();
-    return mMat ? mMat->get_mainTexture() : zx::Ref<api::Texture>();
+    return mMat ? MainTextureOf(mMat) : zx::Ref<api::Texture>();
 }
 
 bool UI2DSprite::get_premultipliedAlpha()

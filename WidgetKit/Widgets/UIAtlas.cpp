@@ -13,6 +13,7 @@
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+#include "WidgetKit/Internal/KitShaderProperties.h"
 #include "WidgetKit/Internal/ReplacementChain.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
@@ -180,7 +181,7 @@ void UIAtlas::set_spriteList(zx::Ref<zx::List<zx::Ref<UISpriteData>>> value)
 zx::Ref<api::Texture> UIAtlas::get_texture()
 {
     zx::Ref<api::Material> mat = get_spriteMaterial();
-    return mat ? mat->get_mainTexture() : zx::Ref<api::Texture>();
+    return mat ? MainTextureOf(mat) : zx::Ref<api::Texture>();
 }
 
 void UIAtlas::set_pixelSize(float value)
@@ -455,7 +456,7 @@ bool UIAtlas::UpgradeOwn()
         return false;
     int32_t w = 512;
     int32_t h = 512;
-    if (zx::Ref<api::Texture> tex = material->get_mainTexture())
+    if (zx::Ref<api::Texture> tex = MainTextureOf(material))
     {
         w = tex->get_width();
         h = tex->get_height();

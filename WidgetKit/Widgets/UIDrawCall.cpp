@@ -10,6 +10,7 @@
 #include "Runtime/Export/ScriptApi/Debug.h"
 #include "Runtime/Export/ScriptApi/Quaternion.h"
 #include "Runtime/Export/ScriptApi/Transform.h"
+#include "WidgetKit/Internal/KitShaderProperties.h"
 #include "WidgetKit/Internal/ZUDATools.h"
 
 namespace kit
@@ -175,18 +176,36 @@ zx::Ref<UIDrawCall> UIDrawCall::Create(zx::Ref<zx::String> name, zx::Ref<UIPanel
                                        zx::Ref<api::Texture> tex, zx::Ref<api::Shader> shader)
 {
     zx::Ref<UIDrawCall> dc = Create(name);
+    dc->SetUp(panel, mat, tex, shader);
+    return dc;
+}
+
+void UIDrawCall::SetUp(zx::Ref<UIPanel> panel, zx::Ref<api::Material> mat, zx::Ref<api::Texture> tex, zx::Ref<api::Shader> shader)
+{
     if (panel)
-        dc->get_gameObject()->set_layer(panel->get_cachedGameObject()->get_layer());
-    dc->set_baseMaterial(mat);
-    dc->set_mainTexture(tex);
-    dc->set_shader(shader);
+        get_gameObject()->set_layer(panel->get_cachedGameObject()->get_layer());
+    set_baseMaterial(mat);
+    set_mainTexture(tex);
+    set_shader(shader);
     if (panel)
     {
-        dc->set_renderQueue(panel->startingRenderQueue);
-        dc->set_sortingOrder(panel->get_sortingOrder());
+        set_renderQueue(panel->startingRenderQueue);
+        set_sortingOrder(panel->get_sortingOrder());
     }
-    dc->manager = panel;
-    return dc;
+    manager = panel;
+}
+
+bool UIDrawCall::CanRenew(zx::Ref<api::Material> mat)
+{
+    return get_enabled() && get_gameObject()->get_activeInHierarchy() && mMaterial.Get() == mat.Get();
+}
+
+void UIDrawCall::Renew(zx::Ref<UIPanel> panel, zx::Ref<api::Material> mat, zx::Ref<api::Texture> tex, zx::Ref<api::Shader> shader)
+{
+    onRender = nullptr;
+    OnDisable();
+    OnEnable();
+    SetUp(panel, mat, tex, shader);
 }
 
 zx::Ref<UIDrawCall> UIDrawCall::Create(zx::Ref<zx::String> name)
@@ -437,7 +456,7 @@ void UIDrawCall::set_mainTexture(zx::Ref<api::Texture> value)
 {
     mTexture = value;
     if (mDynamicMat)
-        mDynamicMat->set_mainTexture(value);
+        SetMainTextureOf(mDynamicMat, value);
 }
 
 void UIDrawCall::set_shader(zx::Ref<api::Shader> value)
@@ -504,7 +523,7 @@ zx::Ref<api::Material> UIDrawCall::RebuildMaterial()
     {
         mDynamicMat->set_renderQueue(mRenderQueue);
         if (mTexture)
-            mDynamicMat->set_mainTexture(mTexture);
+            SetMainTextureOf(mDynamicMat, mTexture);
     }
     // Without a material the renderer is given none, so it draws nothing rather than a stale material.
     if (mRenderer)
@@ -669,7 +688,7 @@ void UIDrawCall::OnWillRenderObject()
     if (mTextureClip)
     {
         mDynamicMat->SetVector(ClipRange->Data()[0], DrawCallRangeValue(cr));
-        mDynamicMat->SetTexture(zx::Str("_ClipTex"), clipTexture);
+        mDynamicMat->SetTexture(ShaderProperty::ClipTex(), clipTexture);
         return;
     }
     if (mLegacyShader)
@@ -677,7 +696,7 @@ void UIDrawCall::OnWillRenderObject()
         const api::Vector2 sharpness = DrawCallSharpness(cr, soft);
         mDynamicMat->set_mainTextureOffset(api::Vector2(-cr.x / cr.z, -cr.y / cr.w));
         mDynamicMat->set_mainTextureScale(api::Vector2(1.0f / cr.z, 1.0f / cr.w));
-        mDynamicMat->SetVector(zx::Str("_ClipSharpness"), api::Vector4(sharpness.x, sharpness.y, 0.0f, 0.0f));
+        mDynamicMat->SetVector(ShaderProperty::ClipSharpness(), api::Vector4(sharpness.x, sharpness.y, 0.0f, 0.0f));
         return;
     }
 

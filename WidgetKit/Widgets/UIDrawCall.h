@@ -37,6 +37,12 @@ public:
     static zx::Ref<UIDrawCall> Create(zx::Ref<UIPanel> panel, zx::Ref<api::Material> mat, zx::Ref<api::Texture> tex,
                                       zx::Ref<api::Shader> shader);
     static void Destroy(zx::Ref<UIDrawCall> dc);
+    // Whether the draw call may be refilled in place for a run of widgets of this base material: it is active
+    // and was made for that material (so its mesh, named after it, is what a new one would make).
+    bool CanRenew(zx::Ref<api::Material> mat);
+    // Sets the draw call up for a new fill as Destroy and then Create would leave it (the pool's disable and
+    // enable, then the panel's settings), keeping its object, mesh and renderer.
+    void Renew(zx::Ref<UIPanel> panel, zx::Ref<api::Material> mat, zx::Ref<api::Texture> tex, zx::Ref<api::Shader> shader);
     static void ClearAll();
     static void ReleaseInactive();
     static void ReleaseAll();
@@ -99,6 +105,8 @@ private:
     static zx::Ref<UIDrawCall> Create(zx::Ref<zx::String> name, zx::Ref<UIPanel> panel, zx::Ref<api::Material> mat,
                                       zx::Ref<api::Texture> tex, zx::Ref<api::Shader> shader);
     static zx::Ref<UIDrawCall> Create(zx::Ref<zx::String> name);
+    // The panel's settings every new draw call takes.
+    void SetUp(zx::Ref<UIPanel> panel, zx::Ref<api::Material> mat, zx::Ref<api::Texture> tex, zx::Ref<api::Shader> shader);
     static zx::Ref<zx::Array<int32_t>> GenerateCachedIndexBuffer(int32_t vertexCount, int32_t indexCount);
 
     void UpdateMaterials();

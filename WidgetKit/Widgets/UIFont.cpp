@@ -11,6 +11,7 @@
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+#include "WidgetKit/Internal/KitShaderProperties.h"
 #include "WidgetKit/Internal/ReplacementChain.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
@@ -228,7 +229,7 @@ zx::Ref<api::Material> UIFont::get_material()
         {
             zx::Ref<api::Material> own = end->mDynamicFont->get_material();
             if (own && own.Get() != end->mMat.Get())
-                end->mMat->set_mainTexture(own->get_mainTexture());
+                SetMainTextureOf(end->mMat, MainTextureOf(own));
         }
         return end->mMat;
     }
@@ -250,7 +251,7 @@ void UIFont::set_material(zx::Ref<api::Material> value)
 zx::Ref<api::Texture2D> UIFont::get_texture()
 {
     zx::Ref<api::Material> mat = get_material();
-    return mat ? zx::As<api::Texture2D>(mat->get_mainTexture()) : zx::Ref<api::Texture2D>();
+    return mat ? zx::As<api::Texture2D>(MainTextureOf(mat)) : zx::Ref<api::Texture2D>();
 }
 
 zx::Ref<api::Texture> UIFont::get_dynamicTexture()
@@ -259,7 +260,7 @@ zx::Ref<api::Texture> UIFont::get_dynamicTexture()
     if (!end->mDynamicFont)
         return nullptr;
     zx::Ref<api::Material> mat = end->mDynamicFont->get_material();
-    return mat ? mat->get_mainTexture() : zx::Ref<api::Texture>();
+    return mat ? MainTextureOf(mat) : zx::Ref<api::Texture>();
 }
 
 bool UIFont::get_premultipliedAlphaShader()

@@ -1,6 +1,7 @@
 // A widget's geometry buffers and their transfer into panel space and into draw-call buffers.
 #include "WidgetKit/Widgets/UIGeometry.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kit
@@ -39,10 +40,13 @@ void UIGeometry::Clear()
 void UIGeometry::ApplyTransform(api::Matrix4x4 widgetToPanel)
 {
     mRtpVerts->Clear();
-    if (verts->size == 0)
+    const int32_t count = verts->size;
+    if (count == 0)
         return;
-    for (int32_t i = 0; i < verts->size; ++i)
-        mRtpVerts->Add(widgetToPanel.MultiplyPoint3x4(verts->buffer->Data()[i]));
+    api::Vector3* out = mRtpVerts->Extend(count);
+    const api::Vector3* in = verts->buffer->Data();
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = widgetToPanel.MultiplyPoint3x4(in[i]);
     const float basis[9] = {widgetToPanel.m00, widgetToPanel.m10, widgetToPanel.m20, widgetToPanel.m01, widgetToPanel.m11,
                             widgetToPanel.m21, widgetToPanel.m02, widgetToPanel.m12, widgetToPanel.m22};
     uint32_t bits[9];
@@ -71,18 +75,24 @@ void UIGeometry::WriteToBuffers(zx::Ref<BetterList<api::Vector3>> v, zx::Ref<Bet
         return;
     // Fills that wrote fewer coordinates or colours than positions are cut to what they wrote, not read past.
     const int32_t safe = count < uvs->size ? (count < cols->size ? count : cols->size) : (uvs->size < cols->size ? uvs->size : cols->size);
+    if (safe <= 0)
+        return;
+    // One pass over the three streams: a widget holds a few vertices, too few for a copy call per stream.
+    api::Vector3* vOut = v->Extend(safe);
+    api::Vector2* uOut = u->Extend(safe);
+    api::Color32* cOut = c->Extend(safe);
+    const api::Vector3* vIn = mRtpVerts->buffer->Data();
+    const api::Vector2* uIn = uvs->buffer->Data();
+    const api::Color32* cIn = cols->buffer->Data();
     for (int32_t i = 0; i < safe; ++i)
     {
-        v->Add(mRtpVerts->buffer->Data()[i]);
-        u->Add(uvs->buffer->Data()[i]);
-        c->Add(cols->buffer->Data()[i]);
+        vOut[i] = vIn[i];
+        uOut[i] = uIn[i];
+        cOut[i] = cIn[i];
     }
     if (n.IsNull())
         return;
-    for (int32_t i = 0; i < safe; ++i)
-    {
-        n->Add(mRtpNormal);
-        t->Add(mRtpTan);
-    }
+    std::fill_n(n->Extend(safe), safe, mRtpNormal);
+    std::fill_n(t->Extend(safe), safe, mRtpTan);
 }
 } // namespace kit

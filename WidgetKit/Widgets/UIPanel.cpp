@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Export/ScriptApi/Mathf.h"
@@ -634,7 +635,16 @@ void UIPanel::UpdateTransformMatrix(int32_t frame)
     if (mMatrixFrame == frame)
         return;
     mMatrixFrame = frame;
-    worldToLocal = get_cachedTransform()->get_worldToLocalMatrix();
+    // The engine's inverse is asked again only after the transform or an ancestor moved.
+    zx::Ref<api::Transform> t = get_cachedTransform();
+    const int64_t stamp = t->Internal_GetChangeStamp();
+    if (!mWorldToLocalKnown || stamp != mWorldToLocalStamp || std::memcmp(&worldToLocal, &mWorldToLocalMade, sizeof(worldToLocal)) != 0)
+    {
+        worldToLocal = t->get_worldToLocalMatrix();
+        mWorldToLocalKnown = true;
+        mWorldToLocalStamp = stamp;
+        mWorldToLocalMade = worldToLocal;
+    }
     const api::Vector2 size = GetViewSize();
     const float hx = size.x * 0.5f;
     const float hy = size.y * 0.5f;
@@ -784,9 +794,15 @@ void UIPanel::CloseDrawCall(zx::Ref<UIDrawCall> dc, int32_t count)
 
 void UIPanel::FillAllDrawCalls()
 {
+    // The last fill's draw calls are refilled in place, in order, where the next run of widgets asks for the
+    // same material: set up as a new one would be, but keeping their objects and meshes.
+    // The others go as before. (The active list keeps them alive meanwhile.)
+    std::vector<zx::Ref<UIDrawCall>> last;
+    last.reserve(static_cast<size_t>(drawCalls->Count()));
     for (int32_t i = 0; i < drawCalls->Count(); ++i)
-        UIDrawCall::Destroy((*drawCalls)[i]);
+        last.push_back((*drawCalls)[i]);
     drawCalls->Clear();
+    size_t next = 0;
 
     zx::Ref<api::Material> mat;
     zx::Ref<api::Texture> tex;
@@ -826,7 +842,14 @@ void UIPanel::FillAllDrawCalls()
             continue;
         if (!dc)
         {
-            dc = UIDrawCall::Create(zx::Ref<UIPanel>(this), mat, tex, sdr);
+            if (next < last.size() && last[next] && last[next]->CanRenew(mat))
+                (dc = last[next++])->Renew(zx::Ref<UIPanel>(this), mat, tex, sdr);
+            else
+            {
+                if (next < last.size())
+                    UIDrawCall::Destroy(last[next++]);
+                dc = UIDrawCall::Create(zx::Ref<UIPanel>(this), mat, tex, sdr);
+            }
             dc->depthStart = w->get_depth();
             dc->depthEnd = w->get_depth();
             dc->panel = zx::Ref<UIPanel>(this);
@@ -841,6 +864,8 @@ void UIPanel::FillAllDrawCalls()
     }
     if (dc && dc->verts->size != 0)
         CloseDrawCall(dc, count);
+    for (; next < last.size(); ++next)
+        UIDrawCall::Destroy(last[next]);
 }
 
 bool UIPanel::FillDrawCall(zx::Ref<UIDrawCall> dc)

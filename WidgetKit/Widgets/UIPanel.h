@@ -213,6 +213,10 @@ protected:
 
 private:
     static void SortList();
+    // The transform's change stamp worldToLocal was read at, and what was read.
+    bool mWorldToLocalKnown;
+    int64_t mWorldToLocalStamp;
+    api::Matrix4x4 mWorldToLocalMade;
     static zx::Ref<zx::Array<api::Vector3>> Corners();
     void RestartCullTimer();
     static zx::Ref<zx::Array<api::Vector3>> mCorners;

@@ -1,10 +1,10 @@
 // The anchored rectangle: caches, anchor resolution and its per-frame order.
 #include "WidgetKit/Widgets/UIRect.h"
 
-#include "Platform/Zentrix/Collector.h"
 #include "Runtime/Export/ScriptApi/Bounds.h"
 #include "Runtime/Export/ScriptApi/GameObject.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
+#include "WidgetKit/Internal/ComponentTable.h"
 #include "WidgetKit/Internal/KitNumbers.h"
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UIRoot.h"
@@ -56,48 +56,12 @@ void AnchorPoint::SetToNearest(float rel0, float rel1, float rel2, float abs0, f
 
 namespace
 {
-// The camera on each anchor target's object, asked of the engine again only after a component anywhere was
-// added, removed or reordered (the engine counts such changes): anchors ask it of the same few targets every
-// frame. A small direct-mapped table; a GC handle keeps the targets and cameras it names alive.
-struct CameraSlot
-{
-    zx::Object* target;
-    zx::Object* camera;
-    uint32_t version;
-    bool filled;
-};
-constexpr size_t kCameraSlots = 16;
-CameraSlot s_CameraSlots[kCameraSlots];
-uint32_t s_CameraKeepHandle = 0;
-
-zx::Array<zx::Ref<zx::Object>>& CameraKeep()
-{
-    zx::Object* keep = zx::Collector::GetHandleTarget(s_CameraKeepHandle);
-    if (keep == nullptr)
-    {
-        zx::Ref<zx::Array<zx::Ref<zx::Object>>> made = zx::Array<zx::Ref<zx::Object>>::New(int32_t(kCameraSlots * 2));
-        s_CameraKeepHandle = zx::Collector::NewHandle(made.Get());
-        keep = made.Get();
-        for (CameraSlot& slot : s_CameraSlots)
-            slot = CameraSlot{};
-    }
-    return *static_cast<zx::Array<zx::Ref<zx::Object>>*>(keep);
-}
+// The camera on each anchor target's object: anchors ask it of the same few targets every frame.
+ComponentTable<16> s_TargetCameras;
 
 zx::Ref<api::Camera> CameraOn(const zx::Ref<api::Transform>& target)
 {
-    const uint32_t version = uint32_t(api::GameObject::Internal_GetComponentStateVersion());
-    const size_t index = (reinterpret_cast<uintptr_t>(target.GetObject()) >> 4) % kCameraSlots;
-    CameraSlot& slot = s_CameraSlots[index];
-    if (!slot.filled || slot.target != target.GetObject() || slot.version != version)
-    {
-        zx::Array<zx::Ref<zx::Object>>& keep = CameraKeep();
-        zx::Ref<api::Camera> cam = target->GetComponent<api::Camera>();
-        slot = CameraSlot{target.GetObject(), cam.GetObject(), version, true};
-        keep.Data()[index * 2] = zx::Ref<zx::Object>(target.GetObject());
-        keep.Data()[index * 2 + 1] = zx::Ref<zx::Object>(cam.GetObject());
-    }
-    return zx::As<api::Camera>(zx::Ref<zx::Object>(slot.camera));
+    return s_TargetCameras.Get<api::Camera>(target.GetObject(), [&] { return target->GetComponent<api::Camera>(); });
 }
 } // namespace
 
@@ -504,8 +468,6 @@ float UIRect::get_cameraRayDistance()
 void UIRect::ResetForTests()
 {
     mSides = nullptr;
-    s_CameraKeepHandle = 0;
-    for (CameraSlot& slot : s_CameraSlots)
-        slot = CameraSlot{};
+    s_TargetCameras.Reset();
 }
 } // namespace kit

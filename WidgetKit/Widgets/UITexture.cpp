@@ -5,6 +5,7 @@
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+#include "WidgetKit/Internal/KitShaderProperties.h"
 #include "WidgetKit/Internal/SpriteWidgetParts.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
 
@@ -42,7 +43,7 @@ zx::Ref<api::Texture> UITexture::get_mainTexture()
 {
     if (mTexture)
         return mTexture;
-    return mMat ? mMat->get_mainTexture() : zx::Ref<api::Texture>();
+    return mMat ? MainTextureOf(mMat) : zx::Ref<api::Texture>();
 }
 
 void UITexture::set_mainTexture(zx::Ref<api::Texture> value)

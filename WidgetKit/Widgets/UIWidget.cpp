@@ -2,6 +2,7 @@
 #include "WidgetKit/Widgets/UIWidget.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Platform/Zentrix/Exception.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
 #include "Runtime/Physics2D/ScriptApi/Physics2DClasses.h"
 #include "WidgetKit/Internal/KitNumbers.h"
+#include "WidgetKit/Internal/KitShaderProperties.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
@@ -567,8 +569,9 @@ void UIWidget::UpdateFinalAlpha(int32_t frameID)
 
 bool UIWidget::get_isVisible()
 {
-    return mIsVisibleByAlpha && mIsVisibleByPanel && mIsInFront && finalAlpha > 0.001f &&
-           ZUDATools::GetActive(zx::Ref<api::Behaviour>(this));
+    // ZUDATools::GetActive on the widget, its object taken from the cache (a component never changes object).
+    return mIsVisibleByAlpha && mIsVisibleByPanel && mIsInFront && finalAlpha > 0.001f && zx::Ref<api::Behaviour>(this) &&
+           get_enabled() && get_cachedGameObject()->get_activeInHierarchy();
 }
 
 bool UIWidget::UpdateVisibility(bool visibleByAlpha, bool visibleByPanel)
@@ -636,7 +639,7 @@ void UIWidget::set_material(zx::Ref<api::Material>)
 zx::Ref<api::Texture> UIWidget::get_mainTexture()
 {
     zx::Ref<api::Material> mat = get_material();
-    return mat ? mat->get_mainTexture() : nullptr;
+    return mat ? MainTextureOf(mat) : nullptr;
 }
 
 void UIWidget::set_mainTexture(zx::Ref<api::Texture>)
@@ -672,10 +675,28 @@ void UIWidget::ResizeCollider()
 
 // ---- Geometry and the per-frame update -----------------------------------------------------------------
 
+namespace
+{
+bool SameBits(const api::Matrix4x4& a, const api::Matrix4x4& b)
+{
+    return std::memcmp(&a, &b, sizeof(api::Matrix4x4)) == 0;
+}
+} // namespace
+
 void UIWidget::UpdateLocalToPanel(int32_t frame)
 {
     panel->UpdateTransformMatrix(frame);
-    mLocalToPanel = panel->worldToLocal * get_cachedTransform()->get_localToWorldMatrix();
+    zx::Ref<api::Transform> t = get_cachedTransform();
+    const int64_t stamp = t->Internal_GetChangeStamp();
+    if (!mLocalToPanelKnown || stamp != mLocalToPanelStamp || !SameBits(panel->worldToLocal, mLocalToPanelFrom) ||
+        !SameBits(mLocalToPanel, mLocalToPanelMade))
+    {
+        mLocalToPanel = panel->worldToLocal * t->get_localToWorldMatrix();
+        mLocalToPanelKnown = true;
+        mLocalToPanelStamp = stamp;
+        mLocalToPanelFrom = panel->worldToLocal;
+        mLocalToPanelMade = mLocalToPanel;
+    }
     mMatrixFrame = frame;
 }
 
@@ -691,9 +712,9 @@ bool UIWidget::UpdateTransform(int32_t frame)
         const float y0 = -offset.y * static_cast<float>(mHeight);
         const float x1 = x0 + static_cast<float>(mWidth);
         const float y1 = y0 + static_cast<float>(mHeight);
-        const api::Matrix4x4& toPanel = panel->worldToLocal;
-        const api::Vector3 v0 = toPanel.MultiplyPoint3x4(t->TransformPoint(api::Vector3(x0, y0, 0.0f)));
-        const api::Vector3 v1 = toPanel.MultiplyPoint3x4(t->TransformPoint(api::Vector3(x1, y1, 0.0f)));
+        // Straight into panel space through the matrix just made (one rounding, not one per space).
+        const api::Vector3 v0 = mLocalToPanel.MultiplyPoint3x4(api::Vector3(x0, y0, 0.0f));
+        const api::Vector3 v1 = mLocalToPanel.MultiplyPoint3x4(api::Vector3(x1, y1, 0.0f));
         if (api::Vector3::SqrMagnitude(mOldV0 - v0) > 0.000001f || api::Vector3::SqrMagnitude(mOldV1 - v1) > 0.000001f)
         {
             mMoved = true;

@@ -188,5 +188,12 @@ protected:
 private:
     zx::Ref<zx::Array<api::Vector3>> Corners();
     void UpdateLocalToPanel(int32_t frame);
+
+    // What the last local-to-panel matrix was made from (the transform's change stamp and the panel's
+    // world-to-local matrix) and what it was: while all three stand, making it again would give it again.
+    bool mLocalToPanelKnown;
+    int64_t mLocalToPanelStamp;
+    api::Matrix4x4 mLocalToPanelFrom;
+    api::Matrix4x4 mLocalToPanelMade;
 };
 } // namespace kit

@@ -2,9 +2,11 @@
 // runtime started as the player does: ten vertical groups of 100 children (images and texts alternating,
 // every other child with a layout element) whose spacing changes every frame, against assigning the same
 // rectangles to the same children directly. The texts have no font, so they measure as empty: the figure is
-// the groups' and the queries' own cost, not the text generator's.
+// the groups' and the queries' own cost, not the text generator's. Both leave the same rectangles: the
+// program compares them (each child's rectangle in its column's space).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
@@ -102,45 +104,84 @@ LayoutScene& Scene()
     return s_Scene;
 }
 
+void Relayout(LayoutScene& scene, float spacing)
+{
+    for (int32_t g = 0; g < kGroups; ++g)
+        (*scene.groups)[g]->set_spacing(spacing);
+    api::Canvas::SendWillRenderCanvases();
+}
+
+// The reference: the same stacking, from the sizes the layout gave, assigned child by child.
+void AssignDirectly(LayoutScene& scene, float spacing)
+{
+    for (int32_t g = 0; g < kGroups; ++g)
+    {
+        float pos = 0;
+        for (int32_t i = 0; i < kChildren; ++i)
+        {
+            const int32_t index = g * kChildren + i;
+            const api::Vector2 size = scene.sizes[size_t(index)];
+            zx::Ref<api::RectTransform> rect = (*scene.children)[index];
+            rect->SetInsetAndSizeFromParentEdge(api::RectTransform::Edge::Left, 0, size.x);
+            rect->SetInsetAndSizeFromParentEdge(api::RectTransform::Edge::Top, pos, size.y);
+            pos += size.y + spacing;
+        }
+    }
+    api::Canvas::SendWillRenderCanvases();
+}
+
+// Each child's rectangle in its column's space: x, y, width, height.
+std::vector<float> Rectangles(LayoutScene& scene)
+{
+    std::vector<float> out;
+    for (int32_t i = 0; i < scene.children->Count(); ++i)
+    {
+        zx::Ref<api::RectTransform> rect = (*scene.children)[i];
+        const api::Rect r = rect->get_rect();
+        const api::Vector3 at = rect->get_localPosition();
+        for (float v : {at.x + r.get_x(), at.y + r.get_y(), r.get_width(), r.get_height()})
+            out.push_back(v);
+    }
+    return out;
+}
+
+// The layout and the direct assignment, each at both spacings, leave the same rectangles (to a rounding).
+bool SameRectangles(LayoutScene& scene)
+{
+    bool same = true;
+    for (float spacing : {SpacingOf(1), SpacingOf(2)})
+    {
+        Relayout(scene, spacing);
+        const std::vector<float> laid = Rectangles(scene);
+        AssignDirectly(scene, spacing);
+        const std::vector<float> assigned = Rectangles(scene);
+        same = same && laid.size() == assigned.size();
+        for (size_t i = 0; same && i < laid.size(); ++i)
+            same = std::fabs(laid[i] - assigned[i]) <= 1e-3f;
+    }
+    return same;
+}
+
 void BM_RelayoutThroughTheRegistry(benchmark::State& state)
 {
     LayoutScene& scene = Scene();
     int64_t frame = 0;
     for (auto _ : state)
-    {
-        const float spacing = SpacingOf(++frame);
-        for (int32_t g = 0; g < kGroups; ++g)
-            (*scene.groups)[g]->set_spacing(spacing);
-        api::Canvas::SendWillRenderCanvases();
-    }
+        Relayout(scene, SpacingOf(++frame));
     state.SetItemsProcessed(state.iterations() * kGroups * kChildren);
 }
 BENCHMARK(BM_RelayoutThroughTheRegistry);
 
-// The reference: the same stacking, from the sizes the layout gave, assigned child by child.
 void BM_AssignRectanglesDirectly(benchmark::State& state)
 {
     LayoutScene& scene = Scene();
     int64_t frame = 0;
     for (auto _ : state)
-    {
-        const float spacing = SpacingOf(++frame);
-        for (int32_t g = 0; g < kGroups; ++g)
-        {
-            float pos = 0;
-            for (int32_t i = 0; i < kChildren; ++i)
-            {
-                const int32_t index = g * kChildren + i;
-                const api::Vector2 size = scene.sizes[size_t(index)];
-                zx::Ref<api::RectTransform> rect = (*scene.children)[index];
-                rect->SetInsetAndSizeFromParentEdge(api::RectTransform::Edge::Left, 0, size.x);
-                rect->SetInsetAndSizeFromParentEdge(api::RectTransform::Edge::Top, pos, size.y);
-                pos += size.y + spacing;
-            }
-        }
-        api::Canvas::SendWillRenderCanvases();
-    }
+        AssignDirectly(scene, SpacingOf(++frame));
     state.SetItemsProcessed(state.iterations() * kGroups * kChildren);
+    // Checked here, after the relayout's row: once the rectangles have been set directly, later relayouts of
+    // this scene cost about twice as much, which would falsify that row.
+    state.counters["same_rectangles"] = SameRectangles(scene) ? 1 : 0;
 }
 BENCHMARK(BM_AssignRectanglesDirectly);
 } // namespace

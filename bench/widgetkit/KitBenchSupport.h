@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
@@ -83,6 +84,22 @@ inline void StartKitBenchScreen(int width, int height)
     ViewInfo_OnBackbufferResized(width, height);
     GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
     iphone::SetScreenSizeOverride(width, height);
+}
+
+// The delayed-call manager the player makes: objects destroyed while the world plays go through it. Call
+// once, after StartKitBenchEngine; RunKitBenchDelayedCalls runs what is due, as the end of a frame does.
+inline void StartKitBenchDelayedCalls()
+{
+    if (GetManagerPtrFromContext(kDelayedCallManager))
+        return;
+    auto* calls = static_cast<DelayedCallManager*>(
+        Object::Produce(DelayedCallManager::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    SetManagerPtrInContext(kDelayedCallManager, calls);
+}
+
+inline void RunKitBenchDelayedCalls()
+{
+    GetDelayedCallManager().Update(DelayedCallManager::kRunDynamicFrameRate);
 }
 
 // Glyphs for the printable ASCII codes in a 256 x 256 texture, each 8 x 12 advancing 10.

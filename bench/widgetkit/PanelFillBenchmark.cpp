@@ -1,12 +1,17 @@
 // A panel's draw-call filling per frame, with the memory manager started as the player does: 1,000 widgets
 // of one texture (one quad each) under one panel:
-// - full rebuild: FillAllDrawCalls every frame (the draw call destroyed and made again, its mesh rebuilt);
+// - full rebuild: FillAllDrawCalls every frame, on the path the game takes (the world playing: draw calls are
+//   pooled, never destroyed) and, as a second row, with the world not playing (where a draw call that goes is
+//   destroyed, and one that comes is made with its object, mesh and renderer);
 // - one widget of 1,000 changed: its draw call refilled (one walk of the widget list and a mesh build);
-// (an unchanged frame is the widgets' movement test, measured in WidgetKitBenchmark: the pass itself needs the
-// player's time manager);
-// - against a plain copy of the same 4,000 vertices, texture coordinates and colours into one buffer.
+// (an unchanged frame is measured in PanelFrameBenchmark);
+// - against a plain copy of the same 4,000 vertices (the widgets sit at the panel's origin, so their panel-space
+//   vertices are their own), texture coordinates and colours into one buffer. Before timing, the program checks
+//   that the fill's mesh holds what the plain copy holds.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench/widgetkit/KitBenchSupport.h"
@@ -22,6 +27,7 @@
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Filters/ScriptApi/MeshClasses.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIWidget.h"
@@ -44,10 +50,10 @@ struct PanelScene
     PanelScene()
     {
         StartKitBenchEngine();
+        StartKitBenchScreen(640, 960);
+        StartKitBenchDelayedCalls();
         zx::RegisterClass<BenchTexturedWidget, kit::UIWidget>(zx::kGameImageName, "KitBench", "BenchTexturedWidget");
-        // Not playing: a program without the player's time manager cannot take delayed destroys, so draw
-        // calls are destroyed and made again instead of pooled (the slower of the two paths).
-        SetIsWorldPlaying(false);
+        SetIsWorldPlaying(true);
 
         material = zx::New<api::Material>(zx::Str("Shader \"BenchQuad\" { SubShader { Pass { Color (1,1,1,1) } } }"));
         zx::Collector::AddGlobalRoot(reinterpret_cast<zx::Object**>(&material));
@@ -108,14 +114,73 @@ void PlainCopy(PanelScene& s)
     benchmark::DoNotOptimize(s.plainVerts.data());
 }
 
+// A full rebuild with the world playing (pooled draw calls) or not.
+// With the world playing, what the fill destroyed goes at the end of the frame: that is run too.
+void FillAll(PanelScene& s, bool playing)
+{
+    SetIsWorldPlaying(playing);
+    s.panel->FillAllDrawCalls();
+    if (playing)
+        RunKitBenchDelayedCalls();
+}
+
+// Whether the panel's one draw call shows what the plain copy wrote.
+bool FillMatchesCopy(PanelScene& s)
+{
+    PlainCopy(s);
+    if (s.panel->drawCalls->Count() != 1)
+        return false;
+    zx::Ref<api::MeshFilter> filter = (*s.panel->drawCalls)[0]->GetComponent<api::MeshFilter>();
+    zx::Ref<api::Mesh> mesh = filter ? filter->get_sharedMesh() : nullptr;
+    if (!mesh)
+        return false;
+    zx::Ref<zx::Array<api::Vector3>> v = mesh->get_vertices();
+    zx::Ref<zx::Array<api::Vector2>> u = mesh->get_uv();
+    zx::Ref<zx::Array<api::Color>> c = mesh->get_colors();
+    const size_t n = s.plainVerts.size();
+    if (!v || !u || !c || size_t(v->GetLength()) < n || size_t(u->GetLength()) < n || size_t(c->GetLength()) < n)
+        return false;
+    bool sameColours = true;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const api::Color32 back(c->Data()[i]);
+        sameColours = sameColours && std::memcmp(&back, &s.plainCols[i], sizeof(back)) == 0;
+    }
+    return sameColours && std::memcmp(v->Data(), s.plainVerts.data(), n * sizeof(api::Vector3)) == 0 &&
+           std::memcmp(u->Data(), s.plainUvs.data(), n * sizeof(api::Vector2)) == 0;
+}
+
+// Each path fills once and must leave the plain copy's vertices in the mesh.
+bool BothPathsMatchTheCopy(PanelScene& s)
+{
+    bool same = true;
+    for (bool playing : {true, false, true})
+    {
+        FillAll(s, playing);
+        same = FillMatchesCopy(s) && same;
+    }
+    return same;
+}
+
 void BM_PanelFillAllDrawCalls(benchmark::State& state)
 {
     PanelScene& s = Scene();
     for (auto _ : state)
-        s.panel->FillAllDrawCalls();
+        FillAll(s, true);
     state.SetItemsProcessed(state.iterations() * kPanelWidgets);
+    state.counters["same_as_copy"] = BothPathsMatchTheCopy(s) ? 1 : 0;
 }
 BENCHMARK(BM_PanelFillAllDrawCalls);
+
+void BM_PanelFillAllDrawCallsNotPlaying(benchmark::State& state)
+{
+    PanelScene& s = Scene();
+    for (auto _ : state)
+        FillAll(s, false);
+    SetIsWorldPlaying(true);
+    state.SetItemsProcessed(state.iterations() * kPanelWidgets);
+}
+BENCHMARK(BM_PanelFillAllDrawCallsNotPlaying);
 
 void BM_PanelOneWidgetChanged(benchmark::State& state)
 {
@@ -139,6 +204,42 @@ void BM_PlainVertexCopy(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPanelWidgets);
 }
 BENCHMARK(BM_PlainVertexCopy);
+
+void BM_PanelFillRatio(benchmark::State& state)
+{
+    const bool same = BothPathsMatchTheCopy(Scene());
+    constexpr int kFills = 20;
+    for (auto _ : state)
+    {
+        const std::vector<bench::Variant> variants = {
+            {"plain copy of the vertices", [] {
+                 return bench::Seconds([] {
+                     for (int f = 0; f < kFills; ++f)
+                         PlainCopy(Scene());
+                 });
+             }},
+            {"full fill, playing (pooled draw calls)", [] {
+                 return bench::Seconds([] {
+                     for (int f = 0; f < kFills; ++f)
+                         FillAll(Scene(), true);
+                 });
+             }},
+            {"full fill, not playing", [] {
+                 const double seconds = bench::Seconds([] {
+                     for (int f = 0; f < kFills; ++f)
+                         FillAll(Scene(), false);
+                 });
+                 SetIsWorldPlaying(true);
+                 return seconds;
+             }},
+        };
+        bench::RatioRounds("a full fill of 1,000 widgets' draw call", 9, variants);
+    }
+    std::printf("  the fill's mesh holds the plain copy: %s\n", same ? "yes" : "NO");
+    if (!same)
+        state.SkipWithError("the fill's mesh differs from the plain copy");
+}
+BENCHMARK(BM_PanelFillRatio)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,11 +1,13 @@
 // One frame of the event handler's casts: 10 touches over 200 overlapping widgets with trigger box colliders
 // under a soft-clipped panel, seen by a UI camera of type UI_3D (the physics cast of every collider along
 // the ray, the widgets' depth order and the panel's clip test), against a brute-force test of the same rays
-// against the same boxes with the same depth and clip rule.
+// against the same boxes with the same depth and clip rule. Both sides list the object each touch hits, and
+// the lists are compared before timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <vector>
 
 #include "bench/RatioRounds.h"
@@ -36,6 +38,7 @@ struct CastBox
 {
     float minX, minY, maxX, maxY;
     int depth;
+    zx::Object* go;
 };
 
 struct CastScene
@@ -85,7 +88,7 @@ struct CastScene
             kit::ZUDATools::UpdateWidgetCollider(zx::Ref<api::GameObject>(go));
             const float h = kCastSize * 0.5f * kCastRootScale;
             boxes.push_back({x * kCastRootScale - h, y * kCastRootScale - h, x * kCastRootScale + h, y * kCastRootScale + h,
-                             widget->get_raycastDepth()});
+                             widget->get_raycastDepth(), go});
         }
         // Touches spread over the field, a few on the clipped rim and one between widgets' overlaps.
         for (int t = 0; t < kCastTouches; ++t)
@@ -103,67 +106,109 @@ CastScene& TheCastScene()
     return s_Scene;
 }
 
-int CastFrame(CastScene& scene)
+// The object each touch hits, none where it hits nothing.
+using HitList = std::vector<zx::Object*>;
+
+void CastFrame(CastScene& scene, HitList& hits)
 {
-    int hits = 0;
+    hits.clear();
     for (const api::Vector3& touch : scene.touches)
-        hits += kit::UICamera::Raycast(touch) ? 1 : 0;
-    return hits;
+        hits.push_back(kit::UICamera::Raycast(touch) ? kit::UICamera::hoveredObject.GetObject() : nullptr);
 }
 
 // The same rays straight down the view against every box: the deepest box containing the point wins, when the
 // point lies inside the panel's region.
-int BruteForceFrame(const CastScene& scene)
+void BruteForceFrame(const CastScene& scene, HitList& hits)
 {
     const float clipHalfW = scene.clipW * 0.5f * kCastRootScale;
     const float clipHalfH = scene.clipH * 0.5f * kCastRootScale;
-    int hits = 0;
+    hits.clear();
     for (const api::Vector3& touch : scene.touches)
     {
         const float px = (touch.x - kCastScreenW * 0.5f) * kCastRootScale;
         const float py = (touch.y - kCastScreenH * 0.5f) * kCastRootScale;
-        if (px < -clipHalfW || px > clipHalfW || py < -clipHalfH || py > clipHalfH)
-            continue;
-        int best = INT_MIN;
-        for (const CastBox& b : scene.boxes)
-            if (px >= b.minX && px <= b.maxX && py >= b.minY && py <= b.maxY)
-                best = std::max(best, b.depth);
-        hits += best != INT_MIN ? 1 : 0;
+        zx::Object* hit = nullptr;
+        if (px >= -clipHalfW && px <= clipHalfW && py >= -clipHalfH && py <= clipHalfH)
+        {
+            int best = INT_MIN;
+            for (const CastBox& b : scene.boxes)
+                if (px >= b.minX && px <= b.maxX && py >= b.minY && py <= b.maxY && b.depth > best)
+                {
+                    best = b.depth;
+                    hit = b.go;
+                }
+        }
+        hits.push_back(hit);
     }
-    return hits;
+}
+
+int Count(const HitList& hits)
+{
+    return static_cast<int>(std::count_if(hits.begin(), hits.end(), [](zx::Object* o) { return o != nullptr; }));
+}
+
+// Both sides' lists of what each touch hits, equal?
+bool SameHits(CastScene& scene)
+{
+    HitList cast, brute;
+    CastFrame(scene, cast);
+    BruteForceFrame(scene, brute);
+    return cast == brute;
 }
 
 void BM_UICameraTenTouchCasts(benchmark::State& state)
 {
     CastScene& scene = TheCastScene();
+    HitList hits;
     for (auto _ : state)
-        benchmark::DoNotOptimize(CastFrame(scene));
+    {
+        CastFrame(scene, hits);
+        benchmark::DoNotOptimize(hits.data());
+    }
     state.SetItemsProcessed(state.iterations() * kCastTouches);
-    state.counters["hits"] = CastFrame(scene);
-    state.counters["brute_hits"] = BruteForceFrame(scene);
+    state.counters["hits"] = Count(hits);
+    state.counters["same_hits"] = SameHits(scene) ? 1 : 0;
 }
 BENCHMARK(BM_UICameraTenTouchCasts);
 
 void BM_UICameraCastRatio(benchmark::State& state)
 {
+    const bool same = SameHits(TheCastScene());
     for (auto _ : state)
     {
         const std::vector<bench::Variant> variants = {
             {"brute-force rays against the boxes", [] {
-                 return bench::Seconds([] {
+                 HitList hits;
+                 return bench::Seconds([&] {
                      for (int f = 0; f < kCastFrames; ++f)
-                         benchmark::DoNotOptimize(BruteForceFrame(TheCastScene()));
+                     {
+                         BruteForceFrame(TheCastScene(), hits);
+                         benchmark::DoNotOptimize(hits.data());
+                     }
                  });
              }},
             {"UI camera casts (UI_3D)", [] {
-                 return bench::Seconds([] {
+                 HitList hits;
+                 return bench::Seconds([&] {
                      for (int f = 0; f < kCastFrames; ++f)
-                         benchmark::DoNotOptimize(CastFrame(TheCastScene()));
+                     {
+                         CastFrame(TheCastScene(), hits);
+                         benchmark::DoNotOptimize(hits.data());
+                     }
                  });
              }},
         };
         bench::RatioRounds("10 touches over 200 widgets with colliders, one frame", 9, variants);
     }
+    std::printf("  the same object hit by each touch on both sides: %s (%d of %d touches hit)\n", same ? "yes" : "NO",
+                [] {
+                    HitList hits;
+                    CastFrame(TheCastScene(), hits);
+                    return Count(hits);
+                }(),
+                kCastTouches);
+    if (!same)
+        state.SkipWithError("the casts and the brute force hit different objects");
 }
 BENCHMARK(BM_UICameraCastRatio)->Iterations(1);
 } // namespace

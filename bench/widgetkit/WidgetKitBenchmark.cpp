@@ -3,7 +3,8 @@
 //   std::vector doing the same. After the first frame neither allocates; the "growths" counter shows the
 //   list's storage changes per frame;
 // - 1,000 anchored rectangles (the sample's AnchorProbe, each anchored left and bottom to a camera's view)
-//   re-anchored every frame, against a plain loop of the same interpolations over an array;
+//   re-anchored every frame, against a plain loop that reads the camera's sides once and writes the same
+//   interpolations into the same transforms (the positions both leave are compared);
 // - 1,000 unchanged widgets through the per-frame movement test, against a loop that only reads the same
 //   transforms' changed flags;
 // - 1,000 moved widgets re-transformed into their panel's space, against a plain 3 x 4 multiply of the same
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench/widgetkit/KitBenchSupport.h"
@@ -19,6 +21,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -28,6 +31,7 @@
 #include "Runtime/Export/ScriptApi/Vector.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "WidgetKit/Internal/BetterList.h"
+#include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIWidget.h"
 #include "bench/RatioRounds.h"
@@ -84,36 +88,71 @@ std::vector<sample::AnchorProbe*>& Probes()
     return scene.probes;
 }
 
-// What anchoring a rectangle to fixed sides computes: two interpolations and an offset per axis.
-struct PlainRect
+// What a hand-written loop does for the same anchoring: the camera's side points in the rectangles' parent
+// space read once a frame (through the same toolbox call), then per rectangle the two interpolations and
+// offsets, written into the same engine transforms directly.
+struct PlainAnchors
 {
-    float left, right, bottom, top, relX, relY, absX, absY, x, y;
+    std::vector<Transform*> transforms;
+    std::vector<float> absX, absY;
+    api::Transform* parent = nullptr;
 };
 
-void AnchorPlain(std::vector<PlainRect>& rects)
+PlainAnchors& Plain()
 {
-    for (PlainRect& r : rects)
-    {
-        r.x = r.left + (r.right - r.left) * r.relX + r.absX;
-        r.y = r.bottom + (r.top - r.bottom) * r.relY + r.absY;
-    }
+    static PlainAnchors s_Plain = [] {
+        PlainAnchors plain;
+        for (sample::AnchorProbe* probe : Probes())
+        {
+            zx::Ref<api::Transform> t = probe->get_cachedTransform();
+            plain.transforms.push_back(static_cast<Transform*>(Scripting::GetCachedPtrFromScriptingWrapper(t.GetObject())));
+            plain.absX.push_back(static_cast<float>(probe->leftAnchor->absolute));
+            plain.absY.push_back(static_cast<float>(probe->bottomAnchor->absolute));
+        }
+        plain.parent = Probes().front()->get_cachedTransform()->get_parent().Get();
+        return plain;
+    }();
+    return s_Plain;
 }
 
-std::vector<PlainRect>& PlainRects()
+void AnchorPlain(PlainAnchors& plain)
 {
-    static std::vector<PlainRect> s_Rects = [] {
-        std::vector<PlainRect> rects(kRectangles);
-        for (int i = 0; i < kRectangles; ++i)
-            rects[i] = {-568, 568, -320, 320, 0.25f, 0.75f, float(i % 7), float(i % 5), 0, 0};
-        return rects;
-    }();
-    return s_Rects;
+    zx::Ref<api::Camera> cam = Scene().cameraObject->GetComponent<api::Camera>();
+    const api::Vector3* sides = kit::ZUDATools::GetSides(cam, zx::Ref<api::Transform>(plain.parent))->Data();
+    const float x = sides[0].x + (sides[2].x - sides[0].x) * 0.25f;
+    const float y = sides[3].y + (sides[1].y - sides[3].y) * 0.75f;
+    for (size_t i = 0; i < plain.transforms.size(); ++i)
+    {
+        Transform& t = *plain.transforms[i];
+        t.SetLocalPosition(Vector3f(x + plain.absX[i], y + plain.absY[i], t.GetLocalPosition().z));
+    }
 }
 
 void AnchorProbes(std::vector<sample::AnchorProbe*>& probes)
 {
     for (sample::AnchorProbe* probe : probes)
         probe->UpdateAnchors();
+}
+
+// The rectangles' local positions, bit for bit.
+std::vector<Vector3f> AnchoredPositions()
+{
+    std::vector<Vector3f> positions;
+    for (Transform* t : Plain().transforms)
+        positions.push_back(t->GetLocalPosition());
+    return positions;
+}
+
+// Both sides must leave the same positions: the kit's anchoring once, then the plain loop once.
+bool SameAnchoring()
+{
+    AnchorProbes(Probes());
+    const std::vector<Vector3f> kit = AnchoredPositions();
+    for (Transform* t : Plain().transforms)
+        t->SetLocalPosition(Vector3f(-1, -1, 0));
+    AnchorPlain(Plain());
+    const std::vector<Vector3f> plain = AnchoredPositions();
+    return std::memcmp(kit.data(), plain.data(), kit.size() * sizeof(Vector3f)) == 0;
 }
 
 void BM_AnchoredRectangles(benchmark::State& state)
@@ -127,25 +166,24 @@ BENCHMARK(BM_AnchoredRectangles);
 
 void BM_PlainAnchorLoop(benchmark::State& state)
 {
-    std::vector<PlainRect>& rects = PlainRects();
+    PlainAnchors& plain = Plain();
     for (auto _ : state)
-    {
-        AnchorPlain(rects);
-        benchmark::DoNotOptimize(rects.data());
-    }
+        AnchorPlain(plain);
     state.SetItemsProcessed(state.iterations() * kRectangles);
+    state.counters["same_positions"] = SameAnchoring() ? 1 : 0;
 }
 BENCHMARK(BM_PlainAnchorLoop);
 
 void BM_AnchorRatio(benchmark::State& state)
 {
+    const bool same = SameAnchoring();
     for (auto _ : state)
     {
         const std::vector<bench::Variant> variants = {
-            {"plain interpolation loop", [] {
+            {"plain loop writing the transforms", [] {
                  return bench::Seconds([] {
                      for (int f = 0; f < 20; ++f)
-                         AnchorPlain(PlainRects());
+                         AnchorPlain(Plain());
                  });
              }},
             {"1,000 anchored rectangles", [] {
@@ -157,6 +195,9 @@ void BM_AnchorRatio(benchmark::State& state)
         };
         bench::RatioRounds("1,000 rectangles anchored per frame", 9, variants);
     }
+    std::printf("  same positions on both sides: %s\n", same && SameAnchoring() ? "yes" : "NO");
+    if (!same)
+        state.SkipWithError("the anchored rectangles and the plain loop disagree");
 }
 BENCHMARK(BM_AnchorRatio)->Iterations(1);
 

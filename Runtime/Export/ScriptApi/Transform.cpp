@@ -17,6 +17,7 @@ ScriptCall s_GetChild("VeltoEngine.Transform::GetChild(System.Int32)");
 ScriptCall s_SetAsFirstSibling("VeltoEngine.Transform::SetAsFirstSibling()");
 ScriptCall s_GetHasChanged("VeltoEngine.Transform::get_hasChanged()");
 ScriptCall s_SetHasChanged("VeltoEngine.Transform::set_hasChanged(System.Boolean)");
+ScriptCall s_GetChangeStamp("VeltoEngine.Transform::Internal_GetChangeStamp()");
 ScriptCall s_GetPosition("VeltoEngine.Transform::INTERNAL_get_position(VeltoEngine.Vector3&)");
 ScriptCall s_SetPosition("VeltoEngine.Transform::INTERNAL_set_position(VeltoEngine.Vector3&)");
 ScriptCall s_GetLocalPosition("VeltoEngine.Transform::INTERNAL_get_localPosition(VeltoEngine.Vector3&)");
@@ -256,6 +257,11 @@ void Transform::set_hasChanged(bool value)
     s_SetHasChanged.Get<void (*)(zx::Object*, bool)>()(this, value);
 }
 
+int64_t Transform::Internal_GetChangeStamp()
+{
+    return s_GetChangeStamp.Get<int64_t (*)(zx::Object*)>()(this);
+}
+
 zx::Ref<Transform::Enumerator> Transform::GetEnumerator()
 {
     return zx::New<Enumerator>(zx::Ref<Transform>(this));
@@ -340,6 +346,7 @@ void Transform::DescribeMembers(zx::ClassBuilder<Transform>& b)
     b.Method<&Transform::get_hasChanged>("get_hasChanged");
     b.Method<&Transform::set_hasChanged>("set_hasChanged");
     b.Method<&Transform::GetEnumerator>("GetEnumerator");
+    b.Method<&Transform::Internal_GetChangeStamp>("Internal_GetChangeStamp").Private();
 }
 
 void RegisterTransformClasses()

@@ -98,6 +98,10 @@ public:
     bool get_hasChanged();
     void set_hasChanged(bool value);
     zx::Ref<Enumerator> GetEnumerator();
+    // The engine's change stamp of the transform: equal to an earlier reading only while nothing moved the
+    // transform in the world (its own change, an ancestor's, a re-parenting). Never equal between two
+    // transforms. A private member of the script runtime's API, for the kit's caches.
+    int64_t Internal_GetChangeStamp();
 };
 
 // Visits the children by index, reading the count at every step.

@@ -124,6 +124,11 @@ void Transform_Set_Custom_PropHasChanged(TransformSelf self, ScriptingBool value
 {
     self->SetHasChanged(value != 0);
 }
+
+int64_t Transform_CUSTOM_Internal_GetChangeStamp(TransformSelf self)
+{
+    return static_cast<int64_t>(self->GetChangeStamp());
+}
 } // namespace
 
 #define INTERNAL_CALL DEFINE_INTERNAL_CALL_REGISTRATION

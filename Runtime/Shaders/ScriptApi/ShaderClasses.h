@@ -24,6 +24,31 @@ public:
     static int32_t PropertyToID(StringRef name);
 };
 
+// A property name's id for a call site that runs every frame, asked of the engine on first use and kept: an
+// id stands while the engine runs (its name table only grows), and asking means a UTF-8 conversion and a
+// locked search. An engine restarted in the same process starts a new table, so the images' static resets
+// call Forget and the next use asks again.
+class ShaderPropertyID
+{
+public:
+    explicit constexpr ShaderPropertyID(const char* name) : m_Name(name) {}
+    int32_t Get()
+    {
+        if (!m_Known)
+        {
+            m_ID = Shader::PropertyToID(zx::String::FromUtf8(m_Name));
+            m_Known = true;
+        }
+        return m_ID;
+    }
+    void Forget() { m_Known = false; }
+
+private:
+    const char* m_Name;
+    int32_t m_ID = -1;
+    bool m_Known = false;
+};
+
 class Material : public Object
 {
 public:

@@ -2,6 +2,7 @@
 // compare setters, path lookups, the repair after loading and the local scale kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -248,6 +249,52 @@ TEST_F(TransformTest, TheHierarchyVersionMovesWithEveryChangeOfShapeAndNotWithMo
         EXPECT_EQ(c.moves, before != Transform::GetHierarchyVersion()) << c.what;
     }
     EXPECT_NE(0u, Transform::GetHierarchyVersion());
+}
+
+// The change stamp the kit's caches key on: every way a transform's place in the world can move moves the
+// stamps of it and its whole subtree and of nothing else; reading leaves them; no two transforms share one
+// at birth.
+TEST_F(TransformTest, TheChangeStampMovesForTheSubtreeOfEveryMoveAndForNothingElse)
+{
+    Transform* root = Plain("root");
+    Transform* a = Plain("a", root);
+    Transform* child = Plain("child", a);
+    Transform* sibling = Plain("sibling", root);
+    Transform* other = Plain("other");
+    EXPECT_NE(a->GetChangeStamp(), Plain("fresh")->GetChangeStamp());
+    struct Case
+    {
+        const char* what;
+        std::function<void()> run;
+        std::vector<Transform*> moved;
+    } const cases[] = {
+        {"local move", [&] { a->SetLocalPosition(Vector3f(1, 2, 3)); }, {a, child}},
+        {"local turn", [&] { a->SetLocalRotationSafe(Quaternionf(0, 1, 0, 0)); }, {a, child}},
+        {"local scale", [&] { a->SetLocalScale(Vector3f(2, 2, 2)); }, {a, child}},
+        {"world move", [&] { a->SetPosition(Vector3f(0, 1, 0)); }, {a, child}},
+        {"root move", [&] { root->SetLocalPosition(Vector3f(5, 0, 0)); }, {root, a, child, sibling}},
+        {"leaf move", [&] { child->SetLocalPosition(Vector3f(0, 0, 1)); }, {child}},
+        {"compare move", [&] { a->SetLocalPositionOnCompareWithoutNotification(Vector3f(9, 0, 0)); }, {a}},
+        {"equal compare move", [&] { a->SetLocalPositionOnCompareWithoutNotification(Vector3f(9, 0, 0)); }, {}},
+        {"move without notification", [&] { sibling->SetPositionWithoutNotification(Vector3f(1, 1, 1)); }, {sibling}},
+        {"re-parent", [&] { a->SetParent(other); }, {a, child}},
+        {"reset", [&] { child->Reset(); }, {child}},
+        {"cache marked dirty", [&] { other->SetCacheDirty(); }, {other, a, child}},
+        {"reads", [&] { (void)child->GetPosition(); (void)child->GetLocalToWorldMatrix(); }, {}},
+    };
+    const std::vector<Transform*> all = {root, a, child, sibling, other};
+    for (const Case& c : cases)
+    {
+        std::vector<uint64_t> before;
+        for (Transform* t : all)
+            before.push_back(t->GetChangeStamp());
+        c.run();
+        for (size_t i = 0; i < all.size(); ++i)
+        {
+            const bool expected = std::find(c.moved.begin(), c.moved.end(), all[i]) != c.moved.end();
+            EXPECT_EQ(expected, before[i] != all[i]->GetChangeStamp()) << c.what << ": " << all[i]->GetName();
+        }
+    }
 }
 
 TEST_F(TransformTest, PathLookups)

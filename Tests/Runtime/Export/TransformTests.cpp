@@ -94,6 +94,20 @@ TEST_F(TransformScriptTest, HasChangedIsStoredAsGivenAndSetAgainByAMove)
     EXPECT_TRUE(transform->get_hasChanged());
 }
 
+TEST_F(TransformScriptTest, TheChangeStampIsTheEnginesAndMovesWithAParentsMove)
+{
+    Velto::GameObject* parent = MakeGameObject("Parent");
+    Velto::GameObject* child = MakeGameObject("Child");
+    child->GetTransform().SetParent(&parent->GetTransform());
+    TransformRef handle = Handle<api::Transform>(&child->GetTransform());
+    const int64_t before = handle->Internal_GetChangeStamp();
+    EXPECT_EQ(static_cast<int64_t>(child->GetTransform().GetChangeStamp()), before);
+    EXPECT_EQ(before, handle->Internal_GetChangeStamp());
+    parent->GetTransform().SetLocalPosition(Vector3f(0, 1, 0));
+    EXPECT_NE(before, handle->Internal_GetChangeStamp());
+    EXPECT_EQ(static_cast<int64_t>(child->GetTransform().GetChangeStamp()), handle->Internal_GetChangeStamp());
+}
+
 TEST_F(TransformScriptTest, SetAsFirstSiblingMovesToTheFront)
 {
     Velto::GameObject* root = MakeGameObject("Root");
