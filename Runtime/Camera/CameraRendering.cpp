@@ -394,7 +394,7 @@ void Camera::RenderSkybox()
 
 void Camera::UpdateDepthTextures(const CullResults& results)
 {
-    const int keyword = keywords::Create("SOFTPARTICLES_ON");
+    const int keyword = keywords::kSoftParticlesOn;
     g_ShaderKeywords.Disable(keyword);
     const int path = CalculateRenderingPath();
     if (QualitySoftParticles() && path == kRenderPathPrePass)

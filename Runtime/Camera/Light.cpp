@@ -30,9 +30,8 @@ namespace
 {
 const float kLightPi = 3.14159265358979323846f;
 
-void SetBuiltinVectorByName(const char* name, const Vector4f& value)
+void SetBuiltinVector(const Tintforge::FastPropertyName& property, const Vector4f& value)
 {
-    const Tintforge::FastPropertyName property(name);
     if (property.IsBuiltinVector())
         GetGfxDevice().GetBuiltinParamValues().SetVectorParam(property.BuiltinIndex(), value);
 }
@@ -411,7 +410,9 @@ void Light::SetLightKeyword() const
 void Light::SetPropsToTintforge(float k) const
 {
     const ColorRGBAf c = m_FinalColor * k;
-    SetBuiltinVectorByName("_LightColor0", Vector4f(c.r, c.g, c.b, c.a));
+    // Set for every drawn object a light reaches: the name is interned once.
+    static const Tintforge::CachedPropertyName kLightColor0("_LightColor0");
+    SetBuiltinVector(kLightColor0, Vector4f(c.r, c.g, c.b, c.a));
     if (m_LightTextureID != 0)
         if (Object* texture = PPtrToObject(m_LightTextureID))
             GetLightingServices().SetGlobalTexture("_LightTexture0", texture);

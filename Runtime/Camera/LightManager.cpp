@@ -60,19 +60,24 @@ void SortLights(CulledLight* out, const uint32_t* indices, int count, const Acti
     std::sort(out, out + count, [](const CulledLight& a, const CulledLight& b) { return a.importance > b.importance; });
 }
 
-void SetVector(const char* name, const Vector4f& value)
+// Names interned once per call site (function-local statics): the set-up runs for every drawn object.
+using Tintforge::CachedPropertyName;
+
+void SetVector(const Tintforge::FastPropertyName& property, const Vector4f& value)
 {
-    const Tintforge::FastPropertyName property(name);
     if (property.IsBuiltinVector())
         GetGfxDevice().GetBuiltinParamValues().SetVectorParam(property.BuiltinIndex(), value);
 }
 
-void SetMatrix(const char* name, const Matrix4x4f& value)
+void SetMatrix(const Tintforge::FastPropertyName& property, const Matrix4x4f& value)
 {
-    const Tintforge::FastPropertyName property(name);
     if (property.IsBuiltinMatrix())
         GetGfxDevice().GetBuiltinParamValues().SetMatrixParam(property.BuiltinIndex(), value);
 }
+
+const CachedPropertyName kWorldSpaceLightPos0("_WorldSpaceLightPos0");
+const CachedPropertyName kLightMatrix0("_LightMatrix0");
+const CachedPropertyName kLightColor0("_LightColor0");
 
 ColorRGBAf LinearLightColor(const Light& light)
 {
@@ -383,21 +388,24 @@ void LightManager::SetSHConstants(const float sh[9][3])
     const float k1 = std::sqrt(3.0f) / (3.0f * sqrtPi);
     const float k2 = std::sqrt(15.0f) / (8.0f * sqrtPi);
     const float k3 = std::sqrt(5.0f) / (16.0f * sqrtPi);
-    const char* const a[3] = {"velto_SHAr", "velto_SHAg", "velto_SHAb"};
-    const char* const b[3] = {"velto_SHBr", "velto_SHBg", "velto_SHBb"};
+    static const CachedPropertyName a[3] = {CachedPropertyName("velto_SHAr"), CachedPropertyName("velto_SHAg"),
+                                            CachedPropertyName("velto_SHAb")};
+    static const CachedPropertyName b[3] = {CachedPropertyName("velto_SHBr"), CachedPropertyName("velto_SHBg"),
+                                            CachedPropertyName("velto_SHBb")};
+    static const CachedPropertyName shc("velto_SHC");
     for (int c = 0; c < 3; ++c)
     {
         SetVector(a[c], Vector4f(-k1 * sh[3][c], -k1 * sh[1][c], k1 * sh[2][c], k0 * sh[0][c] - k3 * sh[6][c]));
         SetVector(b[c], Vector4f(k2 * sh[4][c], -k2 * sh[5][c], 3.0f * k3 * sh[6][c], -k2 * sh[7][c]));
     }
-    SetVector("velto_SHC", Vector4f(k2 * 0.5f * sh[8][0], k2 * 0.5f * sh[8][1], k2 * 0.5f * sh[8][2], 1.0f));
+    SetVector(shc, Vector4f(k2 * 0.5f * sh[8][0], k2 * 0.5f * sh[8][1], k2 * 0.5f * sh[8][2], 1.0f));
 }
 
 void LightManager::SetupForwardBaseLights(const ForwardLightsBlock& block)
 {
     SetSHConstants(block.sh);
     const int vertexCount = block.vertexLightCount;
-    const int vertexKeyword = keywords::Create("VERTEXLIGHT_ON");
+    const int vertexKeyword = keywords::kVertexLightOn;
     if (vertexCount > 0)
     {
         float posX[4] = {0, 0, 0, 0}, posY[4] = {0, 0, 0, 0}, posZ[4] = {0, 0, 0, 0}, atten[4] = {1, 1, 1, 1};
@@ -419,13 +427,17 @@ void LightManager::SetupForwardBaseLights(const ForwardLightsBlock& block)
                 posX[j] = p.x, posY[j] = p.y, posZ[j] = p.z;
                 atten[j] = Light::CalcQuadFac(light.GetRange());
             }
-            SetVector((std::string("velto_LightColor") + char('0' + j)).c_str(),
-                      Vector4f(color.r, color.g, color.b, color.a));
+            static const CachedPropertyName colors[4] = {
+                CachedPropertyName("velto_LightColor0"), CachedPropertyName("velto_LightColor1"),
+                CachedPropertyName("velto_LightColor2"), CachedPropertyName("velto_LightColor3")};
+            SetVector(colors[j], Vector4f(color.r, color.g, color.b, color.a));
         }
-        SetVector("velto_4LightPosX0", Vector4f(posX[0], posX[1], posX[2], posX[3]));
-        SetVector("velto_4LightPosY0", Vector4f(posY[0], posY[1], posY[2], posY[3]));
-        SetVector("velto_4LightPosZ0", Vector4f(posZ[0], posZ[1], posZ[2], posZ[3]));
-        SetVector("velto_4LightAtten0", Vector4f(atten[0], atten[1], atten[2], atten[3]));
+        static const CachedPropertyName posXName("velto_4LightPosX0"), posYName("velto_4LightPosY0"),
+            posZName("velto_4LightPosZ0"), attenName("velto_4LightAtten0");
+        SetVector(posXName, Vector4f(posX[0], posX[1], posX[2], posX[3]));
+        SetVector(posYName, Vector4f(posY[0], posY[1], posY[2], posY[3]));
+        SetVector(posZName, Vector4f(posZ[0], posZ[1], posZ[2], posZ[3]));
+        SetVector(attenName, Vector4f(atten[0], atten[1], atten[2], atten[3]));
         g_ShaderKeywords.Enable(vertexKeyword);
     }
     else
@@ -435,16 +447,16 @@ void LightManager::SetupForwardBaseLights(const ForwardLightsBlock& block)
     {
         const Light& light = *block.mainLight->light;
         const Vector3f d = -light.GetWorldDirection();
-        SetVector("_WorldSpaceLightPos0", Vector4f(d.x, d.y, d.z, 0.0f));
+        SetVector(kWorldSpaceLightPos0, Vector4f(d.x, d.y, d.z, 0.0f));
         Matrix4x4f matrix;
         matrix.SetIdentity();
         light.GetMatrix(light.GetWorldToLocalMatrix(), matrix);
-        SetMatrix("_LightMatrix0", matrix);
+        SetMatrix(kLightMatrix0, matrix);
         light.SetLightKeyword();
         light.SetPropsToTintforge(1.0f);
     }
     else
-        SetVector("_LightColor0", Vector4f(0, 0, 0, 0));
+        SetVector(kLightColor0, Vector4f(0, 0, 0, 0));
 }
 
 void LightManager::SetupForwardAddLight(Light& light, float fade)
@@ -452,17 +464,17 @@ void LightManager::SetupForwardAddLight(Light& light, float fade)
     if (light.GetType() == kLightDirectional)
     {
         const Vector3f d = -light.GetWorldDirection();
-        SetVector("_WorldSpaceLightPos0", Vector4f(d.x, d.y, d.z, 0.0f));
+        SetVector(kWorldSpaceLightPos0, Vector4f(d.x, d.y, d.z, 0.0f));
     }
     else
     {
         const Vector3f& p = light.GetWorldPosition();
-        SetVector("_WorldSpaceLightPos0", Vector4f(p.x, p.y, p.z, 1.0f));
+        SetVector(kWorldSpaceLightPos0, Vector4f(p.x, p.y, p.z, 1.0f));
     }
     Matrix4x4f matrix;
     matrix.SetIdentity();
     light.GetMatrix(light.GetWorldToLocalMatrix(), matrix);
-    SetMatrix("_LightMatrix0", matrix);
+    SetMatrix(kLightMatrix0, matrix);
     light.SetLightKeyword();
     light.SetPropsToTintforge(fade);
 }

@@ -15,17 +15,16 @@
 
 namespace
 {
-const char* const kShadowKeywordNames[7] = {"SHADOWS_OFF",  "SHADOWS_DEPTH",         "SHADOWS_SCREEN", "SHADOWS_CUBE",
-                                            "SHADOWS_SOFT", "SHADOWS_SPLIT_SPHERES", "SHADOWS_NATIVE"};
+// Built-in keywords: their indices stand whenever the keyword table is built.
 enum
 {
-    kKwOff = 0,
-    kKwDepth,
-    kKwScreen,
-    kKwCube,
-    kKwSoft,
-    kKwSplitSpheres,
-    kKwNative,
+    kKwOff = keywords::kShadowsOff,
+    kKwDepth = keywords::kShadowsDepth,
+    kKwScreen = keywords::kShadowsScreen,
+    kKwCube = keywords::kShadowsCube,
+    kKwSoft = keywords::kShadowsSoft,
+    kKwSplitSpheres = keywords::kShadowsSplitSpheres,
+    kKwNative = keywords::kShadowsNative,
 };
 
 const float kBlurTaps[8][2] = {{-0.957152f, -0.387798f}, {-0.799006f, 0.953368f}, {0.940856f, 0.726248f},
@@ -34,10 +33,8 @@ const float kBlurTaps[8][2] = {{-0.957152f, -0.387798f}, {-0.799006f, 0.953368f}
 
 ShadowBlurInfo s_LastBlur;
 
-// Looked up each time: the keyword table is rebuilt after a clean-up.
-void SetShadowKeyword(int which, bool on)
+void SetShadowKeyword(int index, bool on)
 {
-    const int index = keywords::Create(kShadowKeywordNames[which]);
     if (on)
         g_ShaderKeywords.Enable(index);
     else

@@ -66,9 +66,9 @@ void BindLightmapSlot(const char* name, Texture* texture)
                                      texelSize.IsBuiltinVector() ? texelSize.BuiltinIndex() : -1);
 }
 
-void SetKeyword(const char* name, bool on)
+// Built-in keywords only, by their fixed indices: set for every drawn object.
+void SetKeyword(int index, bool on)
 {
-    const int index = keywords::Create(name);
     if (on)
         g_ShaderKeywords.Enable(index);
     else
@@ -232,11 +232,11 @@ public:
             Object* first = data.m_Lightmap.Resolve();
             if (first != nullptr && first->IsDerivedFrom(kTextureClassID))
             {
-                SetKeyword("LIGHTMAP_ON", true);
-                SetKeyword("LIGHTMAP_OFF", false);
+                SetKeyword(keywords::kLightmapOn, true);
+                SetKeyword(keywords::kLightmapOff, false);
                 const bool directional = settings->GetLightmapsMode() == 2;
-                SetKeyword("DIRLIGHTMAP_ON", directional);
-                SetKeyword("DIRLIGHTMAP_OFF", !directional);
+                SetKeyword(keywords::kDirLightmapOn, directional);
+                SetKeyword(keywords::kDirLightmapOff, !directional);
                 Object* second = data.m_IndirectLightmap.Resolve();
                 Texture* black = builtintex::GetBlackTexture();
                 BindLightmapSlot("velto_Lightmap", static_cast<Texture*>(first));
@@ -260,10 +260,10 @@ public:
                 return true;
             }
         }
-        SetKeyword("LIGHTMAP_OFF", true);
-        SetKeyword("DIRLIGHTMAP_OFF", true);
-        SetKeyword("LIGHTMAP_ON", false);
-        SetKeyword("DIRLIGHTMAP_ON", false);
+        SetKeyword(keywords::kLightmapOff, true);
+        SetKeyword(keywords::kDirLightmapOff, true);
+        SetKeyword(keywords::kLightmapOn, false);
+        SetKeyword(keywords::kDirLightmapOn, false);
         return false;
     }
 };

@@ -21,7 +21,14 @@ const char* const kBuiltinKeywords[] = {
     "SHADOWS_SPLIT_SPHERES", "SHADOWS_NATIVE", "LIGHTMAP_OFF", "LIGHTMAP_ON", "DIRLIGHTMAP_OFF",
     "DIRLIGHTMAP_ON", "VERTEXLIGHT_ON", "SOFTPARTICLES_ON", "HDR_LIGHT_PREPASS_ON",
 };
+static_assert(sizeof(kBuiltinKeywords) / sizeof(kBuiltinKeywords[0]) == kBuiltinKeywordCount,
+              "every built-in keyword has its index");
 } // namespace
+
+const char* GetBuiltinKeywordName(int index)
+{
+    return index >= 0 && index < kBuiltinKeywordCount ? kBuiltinKeywords[index] : nullptr;
+}
 
 void Initialize()
 {

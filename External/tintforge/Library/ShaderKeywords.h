@@ -18,6 +18,34 @@ int GetKeywordCount();
 
 const int kMaxKeywords = 64;
 const int kNoKeyword = 64;
+
+// The built-ins' indices: every table, the first and each one built again after a clean-up, registers them
+// first and in this order, so the per-draw code sets their bits without looking their names up.
+enum BuiltinKeyword
+{
+    kSpot = 0,
+    kDirectional,
+    kDirectionalCookie,
+    kPoint,
+    kPointCookie,
+    kShadowsOff,
+    kShadowsDepth,
+    kShadowsScreen,
+    kShadowsCube,
+    kShadowsSoft,
+    kShadowsSplitSpheres,
+    kShadowsNative,
+    kLightmapOff,
+    kLightmapOn,
+    kDirLightmapOff,
+    kDirLightmapOn,
+    kVertexLightOn,
+    kSoftParticlesOn,
+    kHdrLightPrepassOn,
+    kBuiltinKeywordCount
+};
+// The name of built-in keyword `index` (nullptr outside them).
+const char* GetBuiltinKeywordName(int index);
 } // namespace keywords
 
 // Light-type keywords occupy bits 0 to 4; the light code switches between them with this mask.

@@ -27,6 +27,42 @@ TEST_F(ShaderKeywordsTest, BuiltinsComeFirstAndNamesAreCaseSensitive)
     EXPECT_EQ(21, keywords::GetKeywordCount());
 }
 
+// The per-draw code sets built-in keywords by these indices without a lookup: each table, the first and
+// one built again after a clean-up that other names filled, gives every built-in name its index.
+TEST_F(ShaderKeywordsTest, BuiltinIndicesNameTheirKeywordsInEveryTable)
+{
+    const struct
+    {
+        int index;
+        const char* name;
+    } kCases[] = {
+        {keywords::kSpot, "SPOT"},
+        {keywords::kPointCookie, "POINT_COOKIE"},
+        {keywords::kShadowsOff, "SHADOWS_OFF"},
+        {keywords::kShadowsDepth, "SHADOWS_DEPTH"},
+        {keywords::kShadowsScreen, "SHADOWS_SCREEN"},
+        {keywords::kShadowsCube, "SHADOWS_CUBE"},
+        {keywords::kShadowsSoft, "SHADOWS_SOFT"},
+        {keywords::kShadowsSplitSpheres, "SHADOWS_SPLIT_SPHERES"},
+        {keywords::kShadowsNative, "SHADOWS_NATIVE"},
+        {keywords::kVertexLightOn, "VERTEXLIGHT_ON"},
+        {keywords::kSoftParticlesOn, "SOFTPARTICLES_ON"},
+        {keywords::kHdrLightPrepassOn, "HDR_LIGHT_PREPASS_ON"},
+    };
+    for (int table = 0; table < 2; ++table)
+    {
+        for (const auto& c : kCases)
+        {
+            EXPECT_EQ(c.index, keywords::Create(c.name)) << c.name << ", table " << table;
+            EXPECT_STREQ(c.name, keywords::GetBuiltinKeywordName(c.index));
+        }
+        keywords::Cleanup();
+        EXPECT_EQ(keywords::kBuiltinKeywordCount, keywords::Create("OWN_NAME_FIRST"));
+    }
+    EXPECT_EQ(nullptr, keywords::GetBuiltinKeywordName(keywords::kBuiltinKeywordCount));
+    EXPECT_EQ(nullptr, keywords::GetBuiltinKeywordName(-1));
+}
+
 TEST_F(ShaderKeywordsTest, TableHoldsSixtyFourNamesAndRefusesMore)
 {
     for (int i = 19; i < 64; ++i)
