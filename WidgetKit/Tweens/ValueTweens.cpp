@@ -1,7 +1,6 @@
 // The value tweens: alpha, colour, field of view, orthographic size and volume.
 #include "WidgetKit/Tweens/ValueTweens.h"
 
-#include "Runtime/Export/ScriptApi/Mathf.h"
 #include "WidgetKit/Internal/KitShaderProperties.h"
 
 namespace kit
@@ -105,7 +104,10 @@ bool IsLiveEngineObject(const zx::Ref<UIRect>& ref)
 
 void TweenAlpha::OnUpdate(float factor, bool)
 {
-    const float v = api::Mathf::Lerp(from, to, factor);
+    // Mathf::Lerp's clamp, inline: its call is a tenth of a frame's tween (the factor is nearly always in
+    // range already, but a curve may leave it).
+    const float t = factor < 0.0f ? 0.0f : factor > 1.0f ? 1.0f : factor != factor ? 0.0f : factor;
+    const float v = from + (to - from) * t;
     // Each frame's usual case, a live widget found before, without a second look at the other targets.
     if (mCached && IsLiveEngineObject(mRect))
         mRect.Get()->set_alpha(v);
