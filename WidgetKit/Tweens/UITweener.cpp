@@ -159,31 +159,34 @@ void UITweener::Update()
     if (time < mStartTime)
         return;
 
-    mFactor += get_amountPerDelta() * delta;
-    if (style == Style::Loop)
+    // The factor stays in a register through the wrap; the object sees it once.
+    float factor = mFactor + get_amountPerDelta() * delta;
+    const Style tweenStyle = style;
+    if (tweenStyle == Style::Loop)
     {
-        if (mFactor > 1.0f)
-            mFactor -= std::floor(mFactor);
+        if (factor > 1.0f)
+            factor -= std::floor(factor);
     }
-    else if (style == Style::PingPong)
+    else if (tweenStyle == Style::PingPong)
     {
-        if (mFactor > 1.0f)
+        if (factor > 1.0f)
         {
-            mFactor = 1.0f - (mFactor - std::floor(mFactor));
+            factor = 1.0f - (factor - std::floor(factor));
             mAmountPerDelta = -mAmountPerDelta;
         }
-        else if (mFactor < 0.0f)
+        else if (factor < 0.0f)
         {
-            mFactor = -mFactor;
-            mFactor -= std::floor(mFactor);
+            factor = -factor;
+            factor -= std::floor(factor);
             mAmountPerDelta = -mAmountPerDelta;
         }
     }
+    mFactor = factor;
 
-    if (style == Style::Once && (duration == 0.0f || mFactor > 1.0f || mFactor < 0.0f))
+    if (tweenStyle == Style::Once && (duration == 0.0f || factor > 1.0f || factor < 0.0f))
         Finish();
     else
-        Sample(mFactor, false);
+        Sample(factor, false);
 }
 
 void UITweener::Finish()
