@@ -102,6 +102,22 @@ protected:
     }
     Ref<game::GameInfo> NewInfo() { return zx::New<game::GameInfo>(Str(m_Home.Path())); }
     std::string SavePath(const char* suffix = "") { return m_Home / (std::string("gameinfo.dat") + suffix); }
+    // Three launches that each find 777 coins and a best of 87; only the third saves, with `key` set to `value`.
+    void ThreeLaunchesFinding777And87(const char* key, int value)
+    {
+        for (int launch = 1; launch <= 3; ++launch)
+        {
+            Ref<game::GameInfo> loaded = NewInfo();
+            loaded->Load();
+            EXPECT_EQ(loaded->GetInt(Str("clkt")), 777) << launch;
+            EXPECT_EQ(loaded->GetInt(Str("highscore")), 87) << launch;
+            if (launch == 3)
+            {
+                loaded->SetInt(Str(key), value);
+                loaded->Save();
+            }
+        }
+    }
     Ref<api::GameObject> Handle(Velto::GameObject* go)
     {
         return Ref<api::GameObject>(static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(go)));
@@ -267,18 +283,7 @@ TEST_F(GameStateTest, ARecoveredSaveOutlastsTheLaunchesAfterIt)
             std::filesystem::resize_file(SavePath(), 64u << 20); // sparse: costs no disk
 
         LogCapture log;
-        for (int launch = 1; launch <= 3; ++launch)
-        {
-            Ref<game::GameInfo> loaded = NewInfo();
-            loaded->Load();
-            EXPECT_EQ(loaded->GetInt(Str("clkt")), 777) << launch;
-            EXPECT_EQ(loaded->GetInt(Str("highscore")), 87) << launch;
-            if (launch == 3)
-            {
-                loaded->SetInt(Str("clkt"), 700);
-                loaded->Save();
-            }
-        }
+        ThreeLaunchesFinding777And87("clkt", 700);
         EXPECT_EQ(log.CountContaining("loaded the previous save from gameinfo.dat.bak"), 1u) << log.All();
         Ref<game::GameInfo> after = NewInfo();
         after->Load();
@@ -352,18 +357,7 @@ TEST_F(GameStateTest, ARepairedKeyOutlastsTheLaunchesAfterItAndACutFileLater)
     info->Save();
 
     LogCapture log;
-    for (int launch = 1; launch <= 3; ++launch)
-    {
-        Ref<game::GameInfo> loaded = NewInfo();
-        loaded->Load();
-        EXPECT_EQ(loaded->GetInt(Str("clkt")), 777) << launch;
-        EXPECT_EQ(loaded->GetInt(Str("highscore")), 87) << launch;
-        if (launch == 3)
-        {
-            loaded->SetInt(Str("anlt_rc"), 1);
-            loaded->Save();
-        }
-    }
+    ThreeLaunchesFinding777And87("anlt_rc", 1);
     EXPECT_EQ(log.CountContaining("took the value of gameinfo.dat.bak"), 1u) << log.All();
 
     std::vector<uint8_t> cut = ReadWholeFile(SavePath());

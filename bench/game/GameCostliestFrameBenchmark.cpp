@@ -55,37 +55,12 @@ std::vector<std::pair<int, double>> RunMarked(const std::string& data, const std
     }
     std::vector<std::string> args = {VELTO_PLAYER_PROGRAM, "--data", data, "--home", home, "--headless", "--gles", "3",
                                      "--size", size, "--frames", std::to_string(ticks), "--clock", kClock, "--script", script};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
     setenv("LP_NUM_THREADS", "1", 0);
-    playerrun::HeadlessEnvironment environment;
-    int out[2];
     std::vector<std::pair<int, double>> costs;
-    if (pipe(out) != 0)
-        return costs;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.pointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0)
-    {
-        close(out[0]);
-        return costs;
-    }
-    std::FILE* lines = fdopen(out[0], "r");
-    char* line = nullptr;
-    size_t capacity = 0;
+    playerrun::PipedChild child(std::move(args));
     int lastTick = -1;
     double lastCpu = 0.0;
-    while (lines != nullptr && getline(&line, &capacity, lines) >= 0)
+    for (const char* line = nullptr; child.NextLine(line);)
     {
         int tick = 0;
         double cpu = 0.0;
@@ -96,13 +71,7 @@ std::vector<std::pair<int, double>> RunMarked(const std::string& data, const std
         lastTick = tick;
         lastCpu = cpu;
     }
-    std::free(line);
-    if (lines != nullptr)
-        std::fclose(lines);
-    else
-        close(out[0]);
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!child.Finish())
         costs.clear();
     return costs;
 }

@@ -11,9 +11,6 @@
 // the engine's own work.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/RatioRounds.h"
@@ -74,48 +72,16 @@ double ProcessCpuSecondsOf(pid_t pid)
 
 ChildTimes RunChild(std::vector<std::string> args)
 {
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    playerrun::HeadlessEnvironment environment;
     ChildTimes times;
-    int out[2];
-    if (pipe(out) != 0)
-        return times;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.pointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0)
-    {
-        close(out[0]);
-        return times;
-    }
-    // The player flushes each line, so a mark arrives as its frame ends.
-    std::FILE* lines = fdopen(out[0], "r");
-    char* line = nullptr;
-    size_t capacity = 0;
+    playerrun::PipedChild child(std::move(args));
     const auto start = std::chrono::steady_clock::now();
-    while (lines != nullptr && getline(&line, &capacity, lines) >= 0)
+    for (const char* line = nullptr; child.NextLine(line);)
         if (std::strncmp(line, "velto-player: tick ", 19) == 0 && std::strstr(line, " draw calls") != nullptr)
         {
             times.wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            times.cpu.push_back(ProcessCpuSecondsOf(child));
+            times.cpu.push_back(ProcessCpuSecondsOf(child.Pid()));
         }
-    std::free(line);
-    if (lines != nullptr)
-        std::fclose(lines);
-    else
-        close(out[0]);
-    int status = 0;
-    times.ok = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    times.ok = child.Finish();
     return times;
 }
 

@@ -34,70 +34,29 @@ const int kWidth = 80, kHeight = 142;
 const int kFrameBudget = 60 * 600;
 size_t g_Runs = 20;
 
-// The clocks the bot's capped test runs start from (Tests/Tools/Player/GamePlaytestTests.cpp).
-const std::array<const char*, 20> kClocks = {
-    "2026-03-02T10:00:00", "2026-01-12T10:15:13.250", "2026-02-01T11:30:21.375", "2026-02-14T12:45:29.500",
-    "2026-03-03T13:00:31.625", "2026-03-21T14:10:37.750", "2026-04-02T15:20:41.875", "2026-04-18T16:30:43.111",
-    "2026-05-09T17:40:47.222", "2026-05-27T18:50:53.333", "2026-06-06T19:05:59.444", "2026-06-30T20:15:03.555",
-    "2026-07-04T21:25:09.666", "2026-07-19T22:35:11.777", "2026-08-08T23:45:17.888", "2026-08-25T08:55:19.999",
-    "2026-09-10T07:05:23.321", "2026-10-01T06:15:27.654", "2026-11-11T05:25:33.987", "2026-12-24T04:35:39.135"};
+// The clocks the bot's capped test runs start from.
+const std::array<const char*, 20>& kClocks = playtest::kBotClocks;
 
-class BotRuns : public PlayerHostFixture
+class BotRuns : public playtest::BotHostFixture
 {
 protected:
     void SetUp() override
     {
-        PlayerHostFixture::SetUp();
-        m_GameData = m_GameBundle.Path() + "/Data";
-        ASSERT_TRUE(BuildGameFolder(m_GameData));
+        BotHostFixture::SetUp();
         m_Seed = m_GameBundle.Path() + "/seed";
         ASSERT_TRUE(seededhome::SeedHome(m_Seed));
-        game::ResetGameStatics();
-    }
-    void TearDown() override
-    {
-        PlayerHostFixture::TearDown();
-        game::ResetGameStatics();
-        Bot() = nullptr;
-        s_BehaviourUpdate = nullptr;
-    }
-    void InstallHooks(ModuleHooks& hooks) override
-    {
-        s_BehaviourUpdate = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
-        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &PlayedBehaviourUpdate;
-    }
-    static playtest::PlaytestBot*& Bot()
-    {
-        static playtest::PlaytestBot* s_Bot = nullptr;
-        return s_Bot;
-    }
-    static void PlayedBehaviourUpdate()
-    {
-        if (s_BehaviourUpdate)
-            s_BehaviourUpdate();
-        if (playtest::PlaytestBot* bot = Bot())
-            bot->Step();
     }
 
     playtest::BotRun Play(const char* clock, int& exitCode)
     {
-        ForgetPreviousRun();
-        game::ResetGameStatics();
-        std::filesystem::remove_all(m_Home.Path());
-        std::filesystem::create_directories(m_Home.Path());
-        seededhome::CopySeed(m_Seed, m_Home.Path());
+        FreshHome(m_Seed);
         playtest::PlaytestBot bot(kWidth, kHeight);
-        Bot() = &bot;
         // Nothing drawn: the scores are the game's logic alone, which runs as in a drawn run.
-        exitCode = Run({"--data", m_GameData, "--frames", std::to_string(kFrameBudget), "--size",
-                        std::to_string(kWidth) + "x" + std::to_string(kHeight), "--clock", clock, "--skip-draw"});
-        Bot() = nullptr;
+        exitCode = PlayBot(bot, clock, kFrameBudget, kWidth, kHeight);
         return bot.Run();
     }
 
-    static inline PlayerLoopCallback s_BehaviourUpdate = nullptr;
-    TemporaryFolder m_GameBundle;
-    std::string m_GameData, m_Seed;
+    std::string m_Seed;
 };
 
 // The deaths counted by the level table's window, in the table's order, against the runs that reached the

@@ -90,6 +90,23 @@ inline size_t FirstNonZeroFrame(const std::vector<float>& stereo)
     return stereo.size() / 2;
 }
 
+// A sound over float PCM made by `system` (the kit copies the bytes); null, the test failed, when refused.
+inline FMOD::Sound* MakeSound(FMOD::System* system, const std::vector<float>& pcm, int channels = 1,
+                              FMOD_MODE extra = FMOD_2D, int rate = kRate)
+{
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.length = unsigned(pcm.size() * sizeof(float));
+    info.numchannels = channels;
+    info.defaultfrequency = rate;
+    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(pcm.data()), FMOD_OPENMEMORY | FMOD_OPENRAW | extra,
+                                  &info, &sound),
+              FMOD_OK);
+    return sound;
+}
+
 // A stereo system at 44100 Hz on the capture output, mixing 1024-frame blocks.
 class CaptureSystemTest : public ::testing::Test
 {
@@ -106,21 +123,11 @@ protected:
             m_System->release();
     }
 
-    // A sound over float PCM; the kit copies the bytes.
+    // A sound over float PCM made by this system.
     FMOD::Sound* MakeSound(const std::vector<float>& pcm, int channels = 1, FMOD_MODE extra = FMOD_2D,
                            int rate = kRate)
     {
-        FMOD_CREATESOUNDEXINFO info{};
-        info.cbsize = sizeof(info);
-        info.length = unsigned(pcm.size() * sizeof(float));
-        info.numchannels = channels;
-        info.defaultfrequency = rate;
-        info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-        FMOD::Sound* sound = nullptr;
-        EXPECT_EQ(m_System->createSound(reinterpret_cast<const char*>(pcm.data()),
-                                        FMOD_OPENMEMORY | FMOD_OPENRAW | extra, &info, &sound),
-                  FMOD_OK);
-        return sound;
+        return audiokit_test::MakeSound(m_System, pcm, channels, extra, rate);
     }
 
     FMOD::Channel* Play(FMOD::Sound* sound, bool paused = false)

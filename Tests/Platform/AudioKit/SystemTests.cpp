@@ -104,16 +104,8 @@ TEST(AudioKitSystem, MonoSpeakerModeMixesOneChannel)
     system->setOutput(FMOD_OUTPUTTYPE_CAPTURE);
     ASSERT_EQ(system->setSpeakerMode(FMOD_SPEAKERMODE_MONO), FMOD_OK);
     ASSERT_EQ(system->init(8, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
-    const std::vector<float> pcm(64, 0.5f);
-    FMOD_CREATESOUNDEXINFO info{};
-    info.length = unsigned(pcm.size() * sizeof(float));
-    info.numchannels = 1;
-    info.defaultfrequency = kRate;
-    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-    FMOD::Sound* sound = nullptr;
-    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(pcm.data()), FMOD_OPENMEMORY | FMOD_OPENRAW, &info,
-                                  &sound),
-              FMOD_OK);
+    FMOD::Sound* sound = MakeSound(system, std::vector<float>(64, 0.5f));
+    ASSERT_NE(sound, nullptr);
     FMOD::Channel* channel = nullptr;
     system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel);
     std::vector<float> out(128, -1.0f);
@@ -130,11 +122,6 @@ TEST(AudioKitSystem, ThePlayLogSaysEachPlaybackOnceWhenItFirstRuns)
     const char* before = std::getenv("VELTO_AUDIO_LOG_PLAYS");
     const std::string saved = before != nullptr ? before : "";
     const std::vector<float> pcm(100, 0.25f);
-    FMOD_CREATESOUNDEXINFO info{};
-    info.length = unsigned(pcm.size() * sizeof(float));
-    info.numchannels = 1;
-    info.defaultfrequency = kRate;
-    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
     for (const bool logged : {true, false})
     {
         if (logged)
@@ -145,10 +132,8 @@ TEST(AudioKitSystem, ThePlayLogSaysEachPlaybackOnceWhenItFirstRuns)
         ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
         system->setOutput(FMOD_OUTPUTTYPE_CAPTURE);
         ASSERT_EQ(system->init(8, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
-        FMOD::Sound* sound = nullptr;
-        ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(pcm.data()), FMOD_OPENMEMORY | FMOD_OPENRAW,
-                                      &info, &sound),
-                  FMOD_OK);
+        FMOD::Sound* sound = MakeSound(system, pcm);
+        ASSERT_NE(sound, nullptr);
         LogCapture log;
         FMOD::Channel* held = nullptr;
         system->playSound(FMOD_CHANNEL_FREE, sound, true, &held);
@@ -209,16 +194,7 @@ TEST(AudioKitSystem, AllocationHooksReceiveTheKitsBuffersByKind)
         ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
         system->setOutput(FMOD_OUTPUTTYPE_CAPTURE);
         ASSERT_EQ(system->init(8, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
-        const std::vector<float> pcm(1000, 0.5f);
-        FMOD_CREATESOUNDEXINFO info{};
-        info.length = unsigned(pcm.size() * sizeof(float));
-        info.numchannels = 1;
-        info.defaultfrequency = kRate;
-        info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-        FMOD::Sound* sound = nullptr;
-        ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(pcm.data()), FMOD_OPENMEMORY | FMOD_OPENRAW,
-                                      &info, &sound),
-                  FMOD_OK);
+        ASSERT_NE(MakeSound(system, std::vector<float>(1000, 0.5f)), nullptr);
         EXPECT_GE(g_HookSampleAllocations.load(), 1);
         system->release();
     }

@@ -38,36 +38,21 @@ struct Column
     float widestTurn = 0.0f;           // degrees, of the turning pieces placed
 };
 
-class GamePiecePlaytestTest : public PlayerHostFixture, public testing::WithParamInterface<const char*>
+class GamePiecePlaytestTest : public playtest::BotHostFixture, public testing::WithParamInterface<const char*>
 {
 protected:
     void SetUp() override
     {
-        PlayerHostFixture::SetUp();
-        m_GameData = m_GameBundle.Path() + "/Data";
-        ASSERT_TRUE(BuildGameFolder(m_GameData));
+        BotHostFixture::SetUp();
         m_Seed = m_GameBundle.Path() + "/seed";
         ASSERT_TRUE(seededhome::SeedHome(m_Seed));
-        game::ResetGameStatics();
     }
     void TearDown() override
     {
-        PlayerHostFixture::TearDown();
-        game::ResetGameStatics();
-        Bot() = nullptr;
+        BotHostFixture::TearDown();
         Only() = Column();
-        s_BehaviourUpdate = nullptr;
     }
-    void InstallHooks(ModuleHooks& hooks) override
-    {
-        s_BehaviourUpdate = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
-        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &PlayedBehaviourUpdate;
-    }
-    static playtest::PlaytestBot*& Bot()
-    {
-        static playtest::PlaytestBot* s_Bot = nullptr;
-        return s_Bot;
-    }
+    PlayerLoopCallback Played() const override { return &PlayedBehaviourUpdate; }
     static Column& Only()
     {
         static Column s_Column;
@@ -139,26 +124,17 @@ protected:
 
     playtest::BotRun Play(const std::string& kind, int& exitCode)
     {
-        ForgetPreviousRun();
-        game::ResetGameStatics();
-        std::filesystem::remove_all(m_Home.Path());
-        std::filesystem::create_directories(m_Home.Path());
-        seededhome::CopySeed(m_Seed, m_Home.Path());
+        FreshHome(m_Seed);
         Only() = Column();
         Only().kind = kind;
         playtest::PlaytestBot bot(kWidth, kHeight);
         bot.stopAtScore = kPassed;
         bot.quitAtStop = true;
-        Bot() = &bot;
-        exitCode = Run({"--data", m_GameData, "--frames", std::to_string(kFrameBudget), "--size",
-                        std::to_string(kWidth) + "x" + std::to_string(kHeight), "--clock", kClock, "--skip-draw"});
-        Bot() = nullptr;
+        exitCode = PlayBot(bot, kClock, kFrameBudget, kWidth, kHeight);
         return bot.Run();
     }
 
-    static inline PlayerLoopCallback s_BehaviourUpdate = nullptr;
-    TemporaryFolder m_GameBundle;
-    std::string m_GameData, m_Seed;
+    std::string m_Seed;
 };
 
 TEST_P(GamePiecePlaytestTest, TheBotLandsOnTenOfTheKindInARow)

@@ -38,14 +38,8 @@ const char* const kNormalTime = "time scale 1, low-pass filters: none";
 // How far a run looks for a slow-motion pickup.
 const int kSlowmoSearchScore = 40;
 
-// Twenty start dates: the generator seeds its choices from the seconds and milliseconds of the clock. The
-// first, the replayed run's, is the date the scripted playtests of Tools/Player/playtests start from.
-const std::array<const char*, 20> kClocks = {
-    "2026-03-02T10:00:00", "2026-01-12T10:15:13.250", "2026-02-01T11:30:21.375", "2026-02-14T12:45:29.500",
-    "2026-03-03T13:00:31.625", "2026-03-21T14:10:37.750", "2026-04-02T15:20:41.875", "2026-04-18T16:30:43.111",
-    "2026-05-09T17:40:47.222", "2026-05-27T18:50:53.333", "2026-06-06T19:05:59.444", "2026-06-30T20:15:03.555",
-    "2026-07-04T21:25:09.666", "2026-07-19T22:35:11.777", "2026-08-08T23:45:17.888", "2026-08-25T08:55:19.999",
-    "2026-09-10T07:05:23.321", "2026-10-01T06:15:27.654", "2026-11-11T05:25:33.987", "2026-12-24T04:35:39.135"};
+// The replayed run's clock is the first of these, the date the scripted playtests start from.
+const std::array<const char*, 20>& kClocks = playtest::kBotClocks;
 
 // Where the bot's runs leave their recorded scripts and pictures: a folder of this process's own, removed at
 // its exit. A fixed one was shared by suites run side by side, so one run's replay could read another's record
@@ -83,35 +77,16 @@ struct SlowPause
     int pausedAt = -1;
 };
 
-class GamePlaytestTest : public PlayerHostFixture
+class GamePlaytestTest : public playtest::BotHostFixture
 {
 protected:
-    void SetUp() override
-    {
-        PlayerHostFixture::SetUp();
-        m_GameData = m_GameBundle.Path() + "/Data";
-        ASSERT_TRUE(BuildGameFolder(m_GameData));
-        game::ResetGameStatics();
-    }
     void TearDown() override
     {
-        PlayerHostFixture::TearDown();
-        game::ResetGameStatics();
-        Bot() = nullptr;
+        BotHostFixture::TearDown();
         Pause() = SlowPause();
-        s_BehaviourUpdate = nullptr;
     }
-    void InstallHooks(ModuleHooks& hooks) override
-    {
-        s_BehaviourUpdate = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
-        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &PlayedBehaviourUpdate;
-    }
+    PlayerLoopCallback Played() const override { return &PlayedBehaviourUpdate; }
 
-    static playtest::PlaytestBot*& Bot()
-    {
-        static playtest::PlaytestBot* s_Bot = nullptr;
-        return s_Bot;
-    }
     static SlowPause& Pause()
     {
         static SlowPause s_Pause;
@@ -161,27 +136,14 @@ protected:
                           int stopAtScore, bool quitAtStop, int width = kWidth, int height = kHeight,
                           bool seeded = false)
     {
-        ForgetPreviousRun();
-        game::ResetGameStatics();
-        std::filesystem::remove_all(m_Home.Path());
-        std::filesystem::create_directories(m_Home.Path());
-        if (seeded)
-            seededhome::CopySeed(SeededHome(), m_Home.Path());
+        FreshHome(seeded ? SeededHome() : std::string());
         playtest::PlaytestBot bot(width, height);
         bot.stopAtScore = stopAtScore;
         bot.quitAtStop = quitAtStop;
-        Bot() = &bot;
         log.Clear();
-        exitCode = Run({"--data", m_GameData, "--frames", std::to_string(kFrameBudget), "--size",
-                        std::to_string(width) + "x" + std::to_string(height), "--clock", clock, "--record", record,
-                        "--skip-draw"});
-        Bot() = nullptr;
+        exitCode = PlayBot(bot, clock, kFrameBudget, width, height, {"--record", record});
         return bot.Run();
     }
-
-    static inline PlayerLoopCallback s_BehaviourUpdate = nullptr;
-    TemporaryFolder m_GameBundle;
-    std::string m_GameData;
 };
 
 // The highscore the game saved in a home, read by the independent reader of the save file.

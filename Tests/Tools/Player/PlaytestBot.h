@@ -6,11 +6,15 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Game/GameImage.h"
 #include "Game/GameState.h"
 #include "Game/Generator.h"
 #include "Game/Move.h"
@@ -25,6 +29,9 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Tools/Player/PlayerHostFixture.h"
+#include "Tests/Tools/Player/SeededHome.h"
+#include "Tools/DataBuilder/Game/GameData.h"
 #include "Tools/Player/PlayerHost.h"
 
 namespace playtest
@@ -253,11 +260,10 @@ private:
         return true;
     }
 
-    // The pieces alive now, as the bot predicts them.
-    std::vector<PieceModel> Pieces() const
+    // Calls `visit(instance, move)` for each moving part of each piece the generator has alive.
+    template <class Visit>
+    static void ForEachPieceMove(Visit&& visit)
     {
-        std::vector<PieceModel> pieces;
-        const float now = api::Time::get_time();
         zx::Ref<game::Generator::Objects> generated = game::Generator::This->generated;
         for (int32_t i = 0; i < generated->Count(); ++i)
         {
@@ -266,8 +272,16 @@ private:
                 continue;
             zx::Ref<zx::Array<zx::Ref<game::Move>>> moves = instance->GetComponentsInChildren<game::Move>();
             for (int32_t m = 0; m < moves->GetLength(); ++m)
-                pieces.push_back(Model(*(*moves)[m], now));
+                visit(*instance, *(*moves)[m]);
         }
+    }
+
+    // The pieces alive now, as the bot predicts them.
+    std::vector<PieceModel> Pieces() const
+    {
+        std::vector<PieceModel> pieces;
+        const float now = api::Time::get_time();
+        ForEachPieceMove([&](api::GameObject&, game::Move& move) { pieces.push_back(Model(move, now)); });
         return pieces;
     }
 
@@ -462,7 +476,6 @@ private:
     // point strays past the fall-off limit.
     void WatchContacts(game::Avatar& avatar)
     {
-        zx::Ref<game::Generator::Objects> generated = game::Generator::This->generated;
         game::QuavelMesh& mesh = *avatar.mesh;
         const float now = api::Time::get_time();
         for (zx::Ref<game::ReferencePoint> point : *mesh.get_ReferencePoints())
@@ -472,27 +485,19 @@ private:
             const api::Vector3 at = point->get_GameObject()->get_transform()->get_position();
             if (std::fabs(at.x - avatar.startPos.x) > avatar.autoDeathOffset && m_StrayTime < 0)
                 m_StrayTime = now;
-            for (int32_t i = 0; i < generated->Count(); ++i)
-            {
-                zx::Ref<api::GameObject> instance = (*generated)[i];
-                if (!instance)
-                    continue;
-                zx::Ref<zx::Array<zx::Ref<game::Move>>> moves = instance->GetComponentsInChildren<game::Move>();
-                for (int32_t m = 0; m < moves->GetLength(); ++m)
+            ForEachPieceMove([&](api::GameObject& instance, game::Move& move) {
+                const std::string touch = Touch(Model(move, now), at.x, at.y, point->get_Radius());
+                if (touch.empty())
+                    return;
+                const std::string what = touch + " of " + PrefabName(instance);
+                if (touch == "top")
+                    m_StoodOn = PrefabName(instance);
+                else
                 {
-                    const std::string touch = Touch(Model(*(*moves)[m], now), at.x, at.y, point->get_Radius());
-                    if (touch.empty())
-                        continue;
-                    const std::string what = touch + " of " + PrefabName(*instance);
-                    if (touch == "top")
-                        m_StoodOn = PrefabName(*instance);
-                    else
-                    {
-                        m_LastTouch = what;
-                        m_LastTouchTime = now;
-                    }
+                    m_LastTouch = what;
+                    m_LastTouchTime = now;
                 }
-            }
+            });
         }
     }
 
@@ -606,5 +611,84 @@ private:
     float m_LastTouchTime = -1.0f, m_StrayTime = -1.0f;
     std::string m_LastState, m_LoggedState;
     BotRun m_Run;
+};
+
+// Twenty start dates for the bot's runs: the generator seeds its choices from the seconds and milliseconds of
+// the clock. The first is the date the scripted playtests of Tools/Player/playtests start from.
+inline const std::array<const char*, 20> kBotClocks = {
+    "2026-03-02T10:00:00", "2026-01-12T10:15:13.250", "2026-02-01T11:30:21.375", "2026-02-14T12:45:29.500",
+    "2026-03-03T13:00:31.625", "2026-03-21T14:10:37.750", "2026-04-02T15:20:41.875", "2026-04-18T16:30:43.111",
+    "2026-05-09T17:40:47.222", "2026-05-27T18:50:53.333", "2026-06-06T19:05:59.444", "2026-06-30T20:15:03.555",
+    "2026-07-04T21:25:09.666", "2026-07-19T22:35:11.777", "2026-08-08T23:45:17.888", "2026-08-25T08:55:19.999",
+    "2026-09-10T07:05:23.321", "2026-10-01T06:15:27.654", "2026-11-11T05:25:33.987", "2026-12-24T04:35:39.135"};
+
+// The player host on the game's Data folder (built in SetUp) with the bot in Bot() stepped by the behaviour
+// update, after the player's own. A fixture that watches more in that update returns its own from Played().
+class BotHostFixture : public PlayerHostFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlayerHostFixture::SetUp();
+        m_GameData = m_GameBundle.Path() + "/Data";
+        ASSERT_TRUE(BuildGameFolder(m_GameData));
+        game::ResetGameStatics();
+    }
+    void TearDown() override
+    {
+        PlayerHostFixture::TearDown();
+        game::ResetGameStatics();
+        Bot() = nullptr;
+        s_BehaviourUpdate = nullptr;
+    }
+    void InstallHooks(ModuleHooks& hooks) override
+    {
+        s_BehaviourUpdate = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = Played();
+    }
+    virtual PlayerLoopCallback Played() const { return &StepBot; }
+
+    static void StepBot()
+    {
+        if (s_BehaviourUpdate)
+            s_BehaviourUpdate();
+        if (PlaytestBot* bot = Bot())
+            bot->Step();
+    }
+    static PlaytestBot*& Bot()
+    {
+        static PlaytestBot* s_Bot = nullptr;
+        return s_Bot;
+    }
+
+    // A fresh home and game statics for the next run, holding the save of `seed` (a seeded home) unless empty.
+    void FreshHome(const std::string& seed = std::string())
+    {
+        ForgetPreviousRun();
+        game::ResetGameStatics();
+        std::filesystem::remove_all(m_Home.Path());
+        std::filesystem::create_directories(m_Home.Path());
+        if (!seed.empty())
+            seededhome::CopySeed(seed, m_Home.Path());
+    }
+
+    // One run of `bot` from `clock` at `width` x `height`, the frames not drawn, with `more` options; the
+    // player's exit code.
+    int PlayBot(PlaytestBot& bot, const char* clock, int frames, int width, int height,
+                std::vector<std::string> more = {})
+    {
+        std::vector<std::string> args = {"--data", m_GameData, "--frames", std::to_string(frames), "--size",
+                                         std::to_string(width) + "x" + std::to_string(height), "--clock", clock};
+        args.insert(args.end(), more.begin(), more.end());
+        args.push_back("--skip-draw");
+        Bot() = &bot;
+        const int exitCode = Run(std::move(args));
+        Bot() = nullptr;
+        return exitCode;
+    }
+
+    static inline PlayerLoopCallback s_BehaviourUpdate = nullptr;
+    TemporaryFolder m_GameBundle;
+    std::string m_GameData;
 };
 } // namespace playtest

@@ -10,9 +10,7 @@ SEED = None
 
 
 def prepare(run):
-    # The test account's ad identifiers, so that a launch with the ads on would create its banner.
-    regions.write_settings(run)
-    store.write_catalogue(run)
+    store.prepare_account(run)
     store.write_receipt(run)
 
 

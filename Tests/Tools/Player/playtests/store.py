@@ -13,6 +13,12 @@ def write_catalogue(run):
         {"products": [{"identifier": PRODUCT, "title": "No ads", "description": "No more ads", "price": "0.99"}]}))
 
 
+def prepare_account(run):
+    """The test account's ad identifiers, so that a launch with the ads on creates its banner, and the catalogue."""
+    regions.write_settings(run)
+    write_catalogue(run)
+
+
 def write_receipt(run):
     run.write("Documents/Store/receipts.json", json.dumps(
         {"receipts": [{"product": PRODUCT, "transaction": "1000000001", "date": 1700000000}],

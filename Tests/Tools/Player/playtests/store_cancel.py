@@ -9,11 +9,7 @@ from check_game import SEEDED
 FRAMES = 220
 ARGS = regions.ARGS
 SEED = SEEDED
-
-
-def prepare(run):
-    regions.write_settings(run)
-    store.write_catalogue(run)
+prepare = store.prepare_account
 
 
 def pop_up_shows(rows):
