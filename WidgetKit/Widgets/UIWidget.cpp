@@ -681,6 +681,12 @@ bool SameBits(const api::Matrix4x4& a, const api::Matrix4x4& b)
 {
     return std::memcmp(&a, &b, sizeof(api::Matrix4x4)) == 0;
 }
+
+// The rotation and scale columns (the first twelve floats, column by column), bit for bit.
+bool SameLinearColumns(const api::Matrix4x4& a, const api::Matrix4x4& b)
+{
+    return std::memcmp(a.Data(), b.Data(), 12 * sizeof(float)) == 0;
+}
 } // namespace
 
 void UIWidget::UpdateLocalToPanel(int32_t frame)
@@ -688,16 +694,32 @@ void UIWidget::UpdateLocalToPanel(int32_t frame)
     panel->UpdateTransformMatrix(frame);
     zx::Ref<api::Transform> t = get_cachedTransform();
     const int64_t stamp = t->Internal_GetChangeStamp();
-    if (!mLocalToPanelKnown || stamp != mLocalToPanelStamp || !SameBits(panel->worldToLocal, mLocalToPanelFrom) ||
-        !SameBits(mLocalToPanel, mLocalToPanelMade))
-    {
-        mLocalToPanel = panel->worldToLocal * t->get_localToWorldMatrix();
-        mLocalToPanelKnown = true;
-        mLocalToPanelStamp = stamp;
-        mLocalToPanelFrom = panel->worldToLocal;
-        mLocalToPanelMade = mLocalToPanel;
-    }
+    const bool intact = mLocalToPanelKnown && SameBits(panel->worldToLocal, mLocalToPanelFrom) &&
+                        SameBits(mLocalToPanel, mLocalToPanelMade);
     mMatrixFrame = frame;
+    if (intact && stamp == mLocalToPanelStamp)
+        return;
+    const api::Matrix4x4 localToWorld = t->get_localToWorldMatrix();
+    if (intact && SameLinearColumns(localToWorld, mLocalToWorldMade))
+    {
+        // Each column of the product reads one column of the right side only: when a widget only moved,
+        // its rotation and scale columns come out as they did, and the translation column is made as the
+        // full product makes it.
+        const float* a = panel->worldToLocal.Data();
+        const float* b = localToWorld.Data();
+        float* r = mLocalToPanel.Data();
+        for (int row = 0; row < 4; ++row)
+            r[row + 12] = ((a[row] * b[12] + a[row + 4] * b[13]) + a[row + 8] * b[14]) + a[row + 12] * b[15];
+    }
+    else
+    {
+        mLocalToPanel = panel->worldToLocal * localToWorld;
+        mLocalToPanelFrom = panel->worldToLocal;
+    }
+    mLocalToPanelKnown = true;
+    mLocalToPanelStamp = stamp;
+    mLocalToPanelMade = mLocalToPanel;
+    mLocalToWorldMade = localToWorld;
 }
 
 bool UIWidget::UpdateTransform(int32_t frame)
