@@ -1,6 +1,7 @@
 // The widget's size, pivot, corners, anchoring, alpha chain and panel membership.
 #include "WidgetKit/Widgets/UIWidget.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -677,15 +678,31 @@ void UIWidget::ResizeCollider()
 
 namespace
 {
-bool SameBits(const api::Matrix4x4& a, const api::Matrix4x4& b)
+// The first `floats` floats of two matrices, bit for bit. Compared a word at a time in line: a call to
+// memcmp for each of a moved widget's three comparisons cost as much as the product they spare.
+template<int floats>
+bool SameLeadingBits(const api::Matrix4x4& a, const api::Matrix4x4& b)
 {
-    return std::memcmp(&a, &b, sizeof(api::Matrix4x4)) == 0;
+    static_assert(floats % 2 == 0 && floats <= 16);
+    uint64_t x[floats / 2];
+    uint64_t y[floats / 2];
+    std::memcpy(x, a.Data(), sizeof(x));
+    std::memcpy(y, b.Data(), sizeof(y));
+    uint64_t differ = 0;
+    for (int i = 0; i < floats / 2; ++i)
+        differ |= x[i] ^ y[i];
+    return differ == 0;
 }
 
-// The rotation and scale columns (the first twelve floats, column by column), bit for bit.
+bool SameBits(const api::Matrix4x4& a, const api::Matrix4x4& b)
+{
+    return SameLeadingBits<16>(a, b);
+}
+
+// The rotation and scale columns (the first twelve floats, column by column).
 bool SameLinearColumns(const api::Matrix4x4& a, const api::Matrix4x4& b)
 {
-    return std::memcmp(a.Data(), b.Data(), 12 * sizeof(float)) == 0;
+    return SameLeadingBits<12>(a, b);
 }
 } // namespace
 
