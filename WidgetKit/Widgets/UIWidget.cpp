@@ -722,21 +722,31 @@ void UIWidget::UpdateLocalToPanel(int32_t frame)
         // Each column of the product reads one column of the right side only: when a widget only moved,
         // its rotation and scale columns come out as they did, and the translation column is made as the
         // full product makes it.
+        // The copies kept beside it already hold the other columns, so only this one is written: reading
+        // the matrix back whole just after these narrow stores would stall on them.
         const float* a = panel->worldToLocal.Data();
         const float* b = localToWorld.Data();
         float* r = mLocalToPanel.Data();
+        float* made = mLocalToPanelMade.Data();
+        float* from = mLocalToWorldMade.Data();
         for (int row = 0; row < 4; ++row)
-            r[row + 12] = ((a[row] * b[12] + a[row + 4] * b[13]) + a[row + 8] * b[14]) + a[row + 12] * b[15];
+        {
+            const float v = ((a[row] * b[12] + a[row + 4] * b[13]) + a[row + 8] * b[14]) + a[row + 12] * b[15];
+            r[row + 12] = v;
+            made[row + 12] = v;
+            from[row + 12] = b[row + 12];
+        }
     }
     else
     {
-        mLocalToPanel = panel->worldToLocal * localToWorld;
+        const api::Matrix4x4 product = panel->worldToLocal * localToWorld;
+        mLocalToPanel = product;
+        mLocalToPanelMade = product;
         mLocalToPanelFrom = panel->worldToLocal;
+        mLocalToWorldMade = localToWorld;
     }
     mLocalToPanelKnown = true;
     mLocalToPanelStamp = stamp;
-    mLocalToPanelMade = mLocalToPanel;
-    mLocalToWorldMade = localToWorld;
 }
 
 bool UIWidget::UpdateTransform(int32_t frame)
