@@ -762,8 +762,8 @@ bool UIWidget::UpdateTransform(int32_t frame)
         const float x1 = x0 + static_cast<float>(mWidth);
         const float y1 = y0 + static_cast<float>(mHeight);
         // Straight into panel space through the matrix just made (one rounding, not one per space).
-        const api::Vector3 v0 = mLocalToPanel.MultiplyPoint3x4(api::Vector3(x0, y0, 0.0f));
-        const api::Vector3 v1 = mLocalToPanel.MultiplyPoint3x4(api::Vector3(x1, y1, 0.0f));
+        const api::Vector3 v0 = MultiplyPoint3x4InLine(mLocalToPanel, api::Vector3(x0, y0, 0.0f));
+        const api::Vector3 v1 = MultiplyPoint3x4InLine(mLocalToPanel, api::Vector3(x1, y1, 0.0f));
         if (api::Vector3::SqrMagnitude(mOldV0 - v0) > 0.000001f || api::Vector3::SqrMagnitude(mOldV1 - v1) > 0.000001f)
         {
             mMoved = true;
