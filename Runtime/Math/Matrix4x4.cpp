@@ -1,5 +1,6 @@
 // Matrix4x4f builders, products, determinant, inversion and batch point transforms.
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/MatrixKernels.h"
 
 #include <cstdint>
 #include <algorithm>
@@ -219,12 +220,9 @@ bool Matrix4x4f::PerspectiveMultiplyPoint3(const Vector3f& v, Vector3f& out) con
 
 void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* result)
 {
-    Matrix4x4f r;
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row)
-            r.Get(row, c) = a->Get(row, 0) * b->Get(0, c) + a->Get(row, 1) * b->Get(1, c) +
-                            a->Get(row, 2) * b->Get(2, c) + a->Get(row, 3) * b->Get(3, c);
-    *result = r;
+    // The four-wide kernel sums each element in the same order as the element-by-element product
+    // ((a0 b0 + a1 b1) + a2 b2) + a3 b3, so its results are the same bits, four elements at a time.
+    MultiplyMatrices4x4_NEON(a->GetPtr(), b->GetPtr(), result->GetPtr());
 }
 
 void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& result)

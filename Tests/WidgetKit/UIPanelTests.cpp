@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -39,6 +40,8 @@ public:
             cols->Add(api::Color32(255, 255, 255, 255));
         }
     }
+
+    api::Matrix4x4 LocalToPanel() const { return mLocalToPanel; }
 
     zx::Ref<api::Material> mat;
     int32_t quads;
@@ -197,6 +200,57 @@ TEST_F(UIPanelTest, AFullRebuildRefillsDrawCallsInPlaceWhileTheirMaterialsStand)
         panel->get_gameObject()->SetActive(false);
     }
     SetIsWorldPlaying(true);
+}
+
+// Moves alone remake only the panel-space matrix's translation; every step must still give the full
+// product's bits, and the vertices must be made through it.
+TEST_F(UIPanelTest, AMovedWidgetsPanelSpaceMatrixIsTheFullProductBitForBit)
+{
+    zx::Ref<UIPanel> panel = NewPanel();
+    zx::Ref<api::Transform> pt = panel->get_transform();
+    pt->set_localPosition(api::Vector3(-13.25f, 7.5f, 2.0f));
+    pt->set_localRotation(api::Quaternion::Euler(10.0f, -20.0f, 33.0f));
+    pt->set_localScale(api::Vector3(1.5f, 0.75f, 1.0f));
+    zx::Ref<BatchQuadWidget> w = AddQuad(panel, 1, m_A);
+    zx::Ref<api::Transform> t = w->get_transform();
+    t->set_localRotation(api::Quaternion::Euler(0.0f, 0.0f, -47.0f));
+    t->set_localScale(api::Vector3(2.0f, -1.0f, 1.0f));
+    Step(2);
+    struct Change
+    {
+        const char* what;
+        void (*apply)(api::Transform&);
+    };
+    const Change changes[] = {
+        {"move", [](api::Transform& x) { x.set_localPosition(api::Vector3(3.1f, -9.7f, 0.0f)); }},
+        {"move again", [](api::Transform& x) { x.set_localPosition(api::Vector3(-0.3f, 1e4f, 5.0f)); }},
+        {"turn", [](api::Transform& x) { x.set_localRotation(api::Quaternion::Euler(0.0f, 0.0f, 12.0f)); }},
+        {"move after the turn", [](api::Transform& x) { x.set_localPosition(api::Vector3(17.0f, 4.0f, 0.0f)); }},
+        {"scale", [](api::Transform& x) { x.set_localScale(api::Vector3(0.5f, 3.0f, 1.0f)); }},
+        {"move after the scale", [](api::Transform& x) { x.set_localPosition(api::Vector3(-2.0f, -6.5f, 1.0f)); }},
+    };
+    int32_t frame = api::Time::get_frameCount() + 1;
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        change.apply(*t);
+        ASSERT_TRUE(w->UpdateTransform(++frame));
+        ASSERT_TRUE(w->UpdateGeometry(frame));
+        const api::Matrix4x4 expected = panel->worldToLocal * t->get_localToWorldMatrix();
+        const api::Matrix4x4 made = w->LocalToPanel();
+        EXPECT_EQ(0, std::memcmp(&made, &expected, sizeof(expected)));
+        auto v = zx::New<kit::BetterList<api::Vector3>>();
+        auto u = zx::New<kit::BetterList<api::Vector2>>();
+        auto c = zx::New<kit::BetterList<api::Color32>>();
+        w->WriteToBuffers(v, u, c, nullptr, nullptr);
+        zx::Ref<zx::Array<api::Vector3>> corners = w->get_localCorners();
+        ASSERT_EQ(4, v->size);
+        for (int k = 0; k < 4; ++k)
+        {
+            const api::Vector3 want = expected.MultiplyPoint3x4(corners->Data()[k]);
+            EXPECT_EQ(0, std::memcmp(&want, &v->buffer->Data()[k], sizeof(want))) << k;
+        }
+    }
 }
 
 TEST_F(UIPanelTest, EqualDepthGoesAfterTheExistingOnes)

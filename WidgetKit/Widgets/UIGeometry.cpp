@@ -46,7 +46,7 @@ void UIGeometry::ApplyTransform(api::Matrix4x4 widgetToPanel)
     api::Vector3* out = mRtpVerts->Extend(count);
     const api::Vector3* in = verts->buffer->Data();
     for (int32_t i = 0; i < count; ++i)
-        out[i] = widgetToPanel.MultiplyPoint3x4(in[i]);
+        out[i] = MultiplyPoint3x4InLine(widgetToPanel, in[i]);
     const float basis[9] = {widgetToPanel.m00, widgetToPanel.m10, widgetToPanel.m20, widgetToPanel.m01, widgetToPanel.m11,
                             widgetToPanel.m21, widgetToPanel.m02, widgetToPanel.m12, widgetToPanel.m22};
     uint32_t bits[9];

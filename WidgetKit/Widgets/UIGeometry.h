@@ -11,6 +11,15 @@
 
 namespace kit
 {
+// Matrix4x4::MultiplyPoint3x4 in line, summed in its order (the same bits): the per-vertex loops keep the
+// matrix in registers instead of calling out and reloading it for every point.
+inline api::Vector3 MultiplyPoint3x4InLine(const api::Matrix4x4& m, const api::Vector3& v)
+{
+    return api::Vector3(((m.m00 * v.x + m.m01 * v.y) + m.m02 * v.z) + m.m03,
+                        ((m.m10 * v.x + m.m11 * v.y) + m.m12 * v.z) + m.m13,
+                        ((m.m20 * v.x + m.m21 * v.y) + m.m22 * v.z) + m.m23);
+}
+
 class UIGeometry : public zx::Object
 {
 public:

@@ -1,6 +1,7 @@
 // The widget's size, pivot, corners, anchoring, alpha chain and panel membership.
 #include "WidgetKit/Widgets/UIWidget.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -677,9 +678,31 @@ void UIWidget::ResizeCollider()
 
 namespace
 {
+// The first `floats` floats of two matrices, bit for bit. Compared a word at a time in line: a call to
+// memcmp for each of a moved widget's three comparisons cost as much as the product they spare.
+template<int floats>
+bool SameLeadingBits(const api::Matrix4x4& a, const api::Matrix4x4& b)
+{
+    static_assert(floats % 2 == 0 && floats <= 16);
+    uint64_t x[floats / 2];
+    uint64_t y[floats / 2];
+    std::memcpy(x, a.Data(), sizeof(x));
+    std::memcpy(y, b.Data(), sizeof(y));
+    uint64_t differ = 0;
+    for (int i = 0; i < floats / 2; ++i)
+        differ |= x[i] ^ y[i];
+    return differ == 0;
+}
+
 bool SameBits(const api::Matrix4x4& a, const api::Matrix4x4& b)
 {
-    return std::memcmp(&a, &b, sizeof(api::Matrix4x4)) == 0;
+    return SameLeadingBits<16>(a, b);
+}
+
+// The rotation and scale columns (the first twelve floats, column by column).
+bool SameLinearColumns(const api::Matrix4x4& a, const api::Matrix4x4& b)
+{
+    return SameLeadingBits<12>(a, b);
 }
 } // namespace
 
@@ -688,16 +711,42 @@ void UIWidget::UpdateLocalToPanel(int32_t frame)
     panel->UpdateTransformMatrix(frame);
     zx::Ref<api::Transform> t = get_cachedTransform();
     const int64_t stamp = t->Internal_GetChangeStamp();
-    if (!mLocalToPanelKnown || stamp != mLocalToPanelStamp || !SameBits(panel->worldToLocal, mLocalToPanelFrom) ||
-        !SameBits(mLocalToPanel, mLocalToPanelMade))
-    {
-        mLocalToPanel = panel->worldToLocal * t->get_localToWorldMatrix();
-        mLocalToPanelKnown = true;
-        mLocalToPanelStamp = stamp;
-        mLocalToPanelFrom = panel->worldToLocal;
-        mLocalToPanelMade = mLocalToPanel;
-    }
+    const bool intact = mLocalToPanelKnown && SameBits(panel->worldToLocal, mLocalToPanelFrom) &&
+                        SameBits(mLocalToPanel, mLocalToPanelMade);
     mMatrixFrame = frame;
+    if (intact && stamp == mLocalToPanelStamp)
+        return;
+    const api::Matrix4x4 localToWorld = t->get_localToWorldMatrix();
+    if (intact && SameLinearColumns(localToWorld, mLocalToWorldMade))
+    {
+        // Each column of the product reads one column of the right side only: when a widget only moved,
+        // its rotation and scale columns come out as they did, and the translation column is made as the
+        // full product makes it.
+        // The copies kept beside it already hold the other columns, so only this one is written: reading
+        // the matrix back whole just after these narrow stores would stall on them.
+        const float* a = panel->worldToLocal.Data();
+        const float* b = localToWorld.Data();
+        float* r = mLocalToPanel.Data();
+        float* made = mLocalToPanelMade.Data();
+        float* from = mLocalToWorldMade.Data();
+        for (int row = 0; row < 4; ++row)
+        {
+            const float v = ((a[row] * b[12] + a[row + 4] * b[13]) + a[row + 8] * b[14]) + a[row + 12] * b[15];
+            r[row + 12] = v;
+            made[row + 12] = v;
+            from[row + 12] = b[row + 12];
+        }
+    }
+    else
+    {
+        const api::Matrix4x4 product = panel->worldToLocal * localToWorld;
+        mLocalToPanel = product;
+        mLocalToPanelMade = product;
+        mLocalToPanelFrom = panel->worldToLocal;
+        mLocalToWorldMade = localToWorld;
+    }
+    mLocalToPanelKnown = true;
+    mLocalToPanelStamp = stamp;
 }
 
 bool UIWidget::UpdateTransform(int32_t frame)
@@ -713,8 +762,8 @@ bool UIWidget::UpdateTransform(int32_t frame)
         const float x1 = x0 + static_cast<float>(mWidth);
         const float y1 = y0 + static_cast<float>(mHeight);
         // Straight into panel space through the matrix just made (one rounding, not one per space).
-        const api::Vector3 v0 = mLocalToPanel.MultiplyPoint3x4(api::Vector3(x0, y0, 0.0f));
-        const api::Vector3 v1 = mLocalToPanel.MultiplyPoint3x4(api::Vector3(x1, y1, 0.0f));
+        const api::Vector3 v0 = MultiplyPoint3x4InLine(mLocalToPanel, api::Vector3(x0, y0, 0.0f));
+        const api::Vector3 v1 = MultiplyPoint3x4InLine(mLocalToPanel, api::Vector3(x1, y1, 0.0f));
         if (api::Vector3::SqrMagnitude(mOldV0 - v0) > 0.000001f || api::Vector3::SqrMagnitude(mOldV1 - v1) > 0.000001f)
         {
             mMoved = true;

@@ -195,5 +195,7 @@ private:
     int64_t mLocalToPanelStamp;
     api::Matrix4x4 mLocalToPanelFrom;
     api::Matrix4x4 mLocalToPanelMade;
+    // The local-to-world matrix the product was made from: a move alone remakes only its translation column.
+    api::Matrix4x4 mLocalToWorldMade;
 };
 } // namespace kit

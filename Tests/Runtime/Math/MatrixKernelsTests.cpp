@@ -1,6 +1,7 @@
 // Tests of the matrix kernels against the plain matrix product.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Math/Matrix4x4.h"
@@ -59,6 +60,39 @@ TEST(MatrixKernels, ProductsMatchPlainProduct)
         Matrix4x4f inPlace = a;
         MultiplyMatrices4x4_NEON(inPlace.GetPtr(), b.GetPtr(), inPlace.GetPtr());
         ExpectNear(inPlace.GetPtr(), a * b);
+    }
+}
+
+// The engine's product is summed element by element, left to right: the same bits as this loop,
+// zeros' signs included (an affine right side adds a3 * +0 to every rotation element).
+TEST(MatrixKernels, ProductIsTheElementByElementSumBitForBit)
+{
+    for (uint32_t seed = 0; seed < 16; ++seed)
+    {
+        Matrix4x4f a = MakeMatrix(seed * 2 + 31);
+        Matrix4x4f b = MakeMatrix(seed * 2 + 32);
+        if (seed & 1)
+        {
+            // Affine sides with negative zeros and a negative translation, as transforms make them.
+            a.Get(3, 0) = a.Get(3, 1) = a.Get(3, 2) = 0.0f;
+            a.Get(3, 3) = 1.0f;
+            a.Get(0, 0) = -0.0f;
+            a.Get(0, 3) = -3.0f;
+            b.Get(3, 0) = b.Get(3, 1) = b.Get(3, 2) = 0.0f;
+            b.Get(3, 3) = 1.0f;
+            b.Get(0, 1) = b.Get(1, 1) = b.Get(2, 1) = -0.0f;
+        }
+        Matrix4x4f expected;
+        for (int c = 0; c < 4; ++c)
+            for (int row = 0; row < 4; ++row)
+                expected.Get(row, c) = a.Get(row, 0) * b.Get(0, c) + a.Get(row, 1) * b.Get(1, c) +
+                                       a.Get(row, 2) * b.Get(2, c) + a.Get(row, 3) * b.Get(3, c);
+        Matrix4x4f out;
+        MultiplyMatrices4x4(&a, &b, &out);
+        EXPECT_EQ(0, std::memcmp(out.GetPtr(), expected.GetPtr(), sizeof(float) * 16)) << "seed " << seed;
+        Matrix4x4f inPlace = a;
+        MultiplyMatrices4x4(&inPlace, &b, &inPlace);
+        EXPECT_EQ(0, std::memcmp(inPlace.GetPtr(), expected.GetPtr(), sizeof(float) * 16)) << "seed " << seed;
     }
 }
 
