@@ -7,10 +7,13 @@
 //   interpolations into the same transforms (the positions both leave are compared);
 // - 1,000 unchanged widgets through the per-frame movement test, against a loop that only reads the same
 //   transforms' changed flags;
-// - 1,000 moved widgets re-transformed into their panel's space, against a plain 3 x 4 multiply of the same
-//   vertices.
+// - 1,000 moved widgets re-transformed into their panel's space, against a plain loop that makes the same
+//   moves of the same engine transforms, asks the engine for their local-to-world matrices and puts the
+//   same vertices through them into the panel's space (the vertices both leave are compared); and, for
+//   scale, against the bare 3 x 4 multiply of as many vertices through one fixed matrix.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -263,11 +266,17 @@ int ReadChangedFlags(WidgetScene& scene)
     return changed;
 }
 
+// Where every widget stands in a frame: a pixel to the right on odd frames, back on even ones.
+api::Vector3 MovedWidgetPosition(int32_t frame)
+{
+    return api::Vector3(static_cast<float>(frame & 1), 0.0f, 0.0f);
+}
+
 // Every widget moves by a pixel and back on alternate frames, then is re-transformed.
 int MoveAndRetransform(WidgetScene& scene)
 {
     ++scene.frame;
-    const api::Vector3 at(static_cast<float>(scene.frame & 1), 0.0f, 0.0f);
+    const api::Vector3 at = MovedWidgetPosition(scene.frame);
     int rebuilt = 0;
     for (size_t i = 0; i < scene.widgets.size(); ++i)
     {
@@ -276,6 +285,102 @@ int MoveAndRetransform(WidgetScene& scene)
         rebuilt += scene.widgets[i]->UpdateGeometry(scene.frame) ? 1 : 0;
     }
     return rebuilt;
+}
+
+// What a hand-written loop must do for the same frame: move the same engine transforms, ask the engine for
+// each one's local-to-world matrix (the move made it stale), take it into the panel's space through the
+// panel's world-to-local matrix (read once a frame) and put the widget's own four vertices through it.
+struct PlainRetransform
+{
+    std::vector<Transform*> transforms;
+    Transform* panel = nullptr;
+    std::vector<Vector3f> in;
+    std::vector<Vector3f> out;
+    int32_t frame = 0;
+};
+
+PlainRetransform& PlainMoves()
+{
+    static PlainRetransform s_Plain = [] {
+        PlainRetransform plain;
+        WidgetScene& scene = Widgets();
+        for (size_t i = 0; i < scene.widgets.size(); ++i)
+        {
+            plain.transforms.push_back(static_cast<Transform*>(
+                Scripting::GetCachedPtrFromScriptingWrapper(scene.transforms[i])));
+            const kit::BetterList<api::Vector3>& verts = *scene.widgets[i]->geometry->verts;
+            for (int v = 0; v < verts.size; ++v)
+            {
+                const api::Vector3 p = verts.buffer->Data()[v];
+                plain.in.push_back(Vector3f(p.x, p.y, p.z));
+            }
+        }
+        plain.panel = plain.transforms.front()->GetParent();
+        plain.out.resize(plain.in.size());
+        return plain;
+    }();
+    return s_Plain;
+}
+
+void MoveAndMultiplyPlain(PlainRetransform& plain)
+{
+    ++plain.frame;
+    const api::Vector3 moved = MovedWidgetPosition(plain.frame);
+    const Vector3f at(moved.x, moved.y, moved.z);
+    const Matrix4x4f worldToPanel = plain.panel->GetWorldToLocalMatrix();
+    const Vector3f* in = plain.in.data();
+    Vector3f* out = plain.out.data();
+    for (Transform* t : plain.transforms)
+    {
+        t->SetLocalPosition(at);
+        const Matrix4x4f localToWorld = t->GetLocalToWorldMatrix();
+        Matrix4x4f localToPanel;
+        MultiplyMatrices4x4(&worldToPanel, &localToWorld, &localToPanel);
+        for (int v = 0; v < 4; ++v)
+            *out++ = localToPanel.MultiplyPoint3(*in++);
+    }
+    benchmark::DoNotOptimize(plain.out.data());
+}
+
+// The widgets' panel-space vertices as the panel's fill reads them.
+std::vector<Vector3f> WidgetPanelVertices(WidgetScene& scene)
+{
+    std::vector<Vector3f> vertices;
+    zx::Ref<kit::BetterList<api::Vector3>> v = zx::New<kit::BetterList<api::Vector3>>();
+    zx::Ref<kit::BetterList<api::Vector2>> u = zx::New<kit::BetterList<api::Vector2>>();
+    zx::Ref<kit::BetterList<api::Color32>> c = zx::New<kit::BetterList<api::Color32>>();
+    for (kit::UIWidget* w : scene.widgets)
+        w->WriteToBuffers(v, u, c, nullptr, nullptr);
+    for (int i = 0; i < v->size; ++i)
+        vertices.push_back(Vector3f(v->buffer->Data()[i].x, v->buffer->Data()[i].y, v->buffer->Data()[i].z));
+    return vertices;
+}
+
+// Both sides must leave the same panel-space vertices, frame after frame (a move to the right and one back):
+// within 1e-4 of each other. Counts the vertices compared and those that are the same bits; false on a
+// difference.
+bool SameRetransform(size_t& compared, size_t& bitForBit)
+{
+    WidgetScene& scene = Widgets();
+    PlainRetransform& plain = PlainMoves();
+    bool same = true;
+    for (int f = 0; f < 2; ++f)
+    {
+        MoveAndRetransform(scene);
+        const std::vector<Vector3f> kit = WidgetPanelVertices(scene);
+        plain.frame = scene.frame - 1;
+        MoveAndMultiplyPlain(plain);
+        if (kit.size() != plain.out.size())
+            return false;
+        for (size_t i = 0; i < kit.size(); ++i)
+        {
+            const Vector3f d = kit[i] - plain.out[i];
+            same = same && std::fabs(d.x) <= 1e-4f && std::fabs(d.y) <= 1e-4f && std::fabs(d.z) <= 1e-4f;
+            bitForBit += std::memcmp(&kit[i], &plain.out[i], sizeof(Vector3f)) == 0 ? 1 : 0;
+        }
+        compared += kit.size();
+    }
+    return same;
 }
 
 struct PlainQuads
@@ -333,8 +438,20 @@ void BM_PlainQuadMultiply(benchmark::State& state)
 }
 BENCHMARK(BM_PlainQuadMultiply);
 
+void BM_PlainMoveAndMultiply(benchmark::State& state)
+{
+    PlainRetransform& plain = PlainMoves();
+    for (auto _ : state)
+        MoveAndMultiplyPlain(plain);
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+BENCHMARK(BM_PlainMoveAndMultiply);
+
 void BM_WidgetRatios(benchmark::State& state)
 {
+    size_t compared = 0;
+    size_t bitForBit = 0;
+    const bool same = SameRetransform(compared, bitForBit);
     for (auto _ : state)
     {
         bench::RatioRounds("1,000 unchanged widgets per frame", 9,
@@ -351,7 +468,22 @@ void BM_WidgetRatios(benchmark::State& state)
                                  });
                              }}});
         bench::RatioRounds("1,000 moved widgets per frame", 9,
-                           {{"plain 3 x 4 multiply", [] {
+                           {{"plain move, matrix and multiply", [] {
+                                 return bench::Seconds([] {
+                                     for (int f = 0; f < 20; ++f)
+                                         MoveAndMultiplyPlain(PlainMoves());
+                                 });
+                             }},
+                            {"re-transformed widgets", [] {
+                                 return bench::Seconds([] {
+                                     for (int f = 0; f < 20; ++f)
+                                         MoveAndRetransform(Widgets());
+                                 });
+                             }}});
+        // The same widgets against the bare vertex products alone (no move, one fixed matrix): what the
+        // kit's path costs beyond the arithmetic, engine included.
+        bench::RatioRounds("1,000 moved widgets against a bare 3 x 4 multiply", 9,
+                           {{"bare 3 x 4 multiply", [] {
                                  return bench::Seconds([] {
                                      for (int f = 0; f < 20; ++f)
                                          MultiplyPlain(Quads());
@@ -364,6 +496,11 @@ void BM_WidgetRatios(benchmark::State& state)
                                  });
                              }}});
     }
+    const bool sameAfter = SameRetransform(compared, bitForBit);
+    std::printf("  moved widgets' panel-space vertices the same on both sides: %s (%zu of %zu the same bits)\n",
+                same && sameAfter ? "yes" : "NO", bitForBit, compared);
+    if (!same || !sameAfter)
+        state.SkipWithError("the re-transformed widgets and the plain loop disagree");
 }
 BENCHMARK(BM_WidgetRatios)->Iterations(1);
 
