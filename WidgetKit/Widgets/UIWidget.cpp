@@ -708,15 +708,20 @@ bool SameLinearColumns(const api::Matrix4x4& a, const api::Matrix4x4& b)
 
 void UIWidget::UpdateLocalToPanel(int32_t frame)
 {
-    panel->UpdateTransformMatrix(frame);
     zx::Ref<api::Transform> t = get_cachedTransform();
-    const int64_t stamp = t->Internal_GetChangeStamp();
+    UpdateLocalToPanel(frame, t, t->Internal_GetChangeStamp(), nullptr);
+}
+
+void UIWidget::UpdateLocalToPanel(int32_t frame, const zx::Ref<api::Transform>& t, int64_t stamp,
+                                  const api::Matrix4x4* localToWorldRead)
+{
+    panel->UpdateTransformMatrix(frame);
     const bool intact = mLocalToPanelKnown && SameBits(panel->worldToLocal, mLocalToPanelFrom) &&
                         SameBits(mLocalToPanel, mLocalToPanelMade);
     mMatrixFrame = frame;
     if (intact && stamp == mLocalToPanelStamp)
         return;
-    const api::Matrix4x4 localToWorld = t->get_localToWorldMatrix();
+    const api::Matrix4x4 localToWorld = localToWorldRead ? *localToWorldRead : t->get_localToWorldMatrix();
     if (intact && SameLinearColumns(localToWorld, mLocalToWorldMade))
     {
         // Each column of the product reads one column of the right side only: when a widget only moved,
@@ -752,10 +757,12 @@ void UIWidget::UpdateLocalToPanel(int32_t frame)
 bool UIWidget::UpdateTransform(int32_t frame)
 {
     zx::Ref<api::Transform> t = get_cachedTransform();
-    if (!mMoved && panel && !panel->widgetsAreStatic && t->get_hasChanged())
+    // One call reads and clears the changed flag and brings the matrix and its stamp.
+    api::Matrix4x4 localToWorld;
+    int64_t stamp = 0;
+    if (!mMoved && panel && !panel->widgetsAreStatic && (stamp = t->Internal_TakeChangedLocalToWorld(localToWorld)) != 0)
     {
-        t->set_hasChanged(false);
-        UpdateLocalToPanel(frame);
+        UpdateLocalToPanel(frame, t, stamp, &localToWorld);
         const api::Vector2 offset = get_pivotOffset();
         const float x0 = -offset.x * static_cast<float>(mWidth);
         const float y0 = -offset.y * static_cast<float>(mHeight);

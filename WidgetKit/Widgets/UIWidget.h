@@ -188,6 +188,9 @@ protected:
 private:
     zx::Ref<zx::Array<api::Vector3>> Corners();
     void UpdateLocalToPanel(int32_t frame);
+    // The same with the transform's stamp read, and its local-to-world matrix when that was read at it.
+    void UpdateLocalToPanel(int32_t frame, const zx::Ref<api::Transform>& t, int64_t stamp,
+                            const api::Matrix4x4* localToWorldRead);
 
     // What the last local-to-panel matrix was made from (the transform's change stamp and the panel's
     // world-to-local matrix) and what it was: while all three stand, making it again would give it again.

@@ -18,6 +18,8 @@ ScriptCall s_SetAsFirstSibling("VeltoEngine.Transform::SetAsFirstSibling()");
 ScriptCall s_GetHasChanged("VeltoEngine.Transform::get_hasChanged()");
 ScriptCall s_SetHasChanged("VeltoEngine.Transform::set_hasChanged(System.Boolean)");
 ScriptCall s_GetChangeStamp("VeltoEngine.Transform::Internal_GetChangeStamp()");
+ScriptCall s_TakeChangedLocalToWorld(
+    "VeltoEngine.Transform::Internal_TakeChangedLocalToWorld(VeltoEngine.Matrix4x4&)");
 ScriptCall s_GetPosition("VeltoEngine.Transform::INTERNAL_get_position(VeltoEngine.Vector3&)");
 ScriptCall s_SetPosition("VeltoEngine.Transform::INTERNAL_set_position(VeltoEngine.Vector3&)");
 ScriptCall s_GetLocalPosition("VeltoEngine.Transform::INTERNAL_get_localPosition(VeltoEngine.Vector3&)");
@@ -262,6 +264,11 @@ int64_t Transform::Internal_GetChangeStamp()
     return s_GetChangeStamp.Get<int64_t (*)(zx::Object*)>()(this);
 }
 
+int64_t Transform::Internal_TakeChangedLocalToWorld(Matrix4x4& localToWorld)
+{
+    return s_TakeChangedLocalToWorld.Get<int64_t (*)(zx::Object*, Matrix4x4&)>()(this, localToWorld);
+}
+
 zx::Ref<Transform::Enumerator> Transform::GetEnumerator()
 {
     return zx::New<Enumerator>(zx::Ref<Transform>(this));
@@ -347,6 +354,7 @@ void Transform::DescribeMembers(zx::ClassBuilder<Transform>& b)
     b.Method<&Transform::set_hasChanged>("set_hasChanged");
     b.Method<&Transform::GetEnumerator>("GetEnumerator");
     b.Method<&Transform::Internal_GetChangeStamp>("Internal_GetChangeStamp").Private();
+    b.Method<&Transform::Internal_TakeChangedLocalToWorld>("Internal_TakeChangedLocalToWorld").Private();
 }
 
 void RegisterTransformClasses()

@@ -102,6 +102,10 @@ public:
     // transform in the world (its own change, an ancestor's, a re-parenting). Never equal between two
     // transforms. A private member of the script runtime's API, for the kit's caches.
     int64_t Internal_GetChangeStamp();
+    // get_hasChanged and, only when that was true, set_hasChanged(false), get_localToWorldMatrix into
+    // `localToWorld` and Internal_GetChangeStamp, in one call: the stamp, or 0 (which is never a stamp,
+    // and nothing written) when the flag was clear. A private member, for the kit's per-frame movement test.
+    int64_t Internal_TakeChangedLocalToWorld(Matrix4x4& localToWorld);
 };
 
 // Visits the children by index, reading the count at every step.

@@ -129,6 +129,17 @@ int64_t Transform_CUSTOM_Internal_GetChangeStamp(TransformSelf self)
 {
     return static_cast<int64_t>(self->GetChangeStamp());
 }
+
+// A moved transform's flag, matrix and stamp in one crossing, for callers that follow moves every frame.
+int64_t Transform_CUSTOM_Internal_TakeChangedLocalToWorld(TransformSelf self, Matrix4x4f& localToWorld)
+{
+    Transform& transform = *self;
+    if (!transform.GetHasChanged())
+        return 0;
+    transform.SetHasChanged(false);
+    localToWorld = transform.GetLocalToWorldMatrix();
+    return static_cast<int64_t>(transform.GetChangeStamp());
+}
 } // namespace
 
 #define INTERNAL_CALL DEFINE_INTERNAL_CALL_REGISTRATION

@@ -52,7 +52,7 @@ TEST_F(InternalCallRegistrationTest, EachCoreClassRegistersItsMembers)
     const std::pair<const char*, int> expected[] = {
         {"VeltoEngine.Object", 11},    {"VeltoEngine.GameObject", 24},    {"VeltoEngine.Component", 20},
         {"VeltoEngine.Behaviour", 3},  {"VeltoEngine.DuruZizezodov", 8}, {"VeltoEngine.Coroutine", 1},
-        {"VeltoEngine.Transform", 29}, {"VeltoEngine.Quaternion", 4},    {"VeltoEngine.Matrix4x4", 7},
+        {"VeltoEngine.Transform", 30}, {"VeltoEngine.Quaternion", 4},    {"VeltoEngine.Matrix4x4", 7},
         {"VeltoEngine.Bounds", 3},     {"VeltoEngine.Gradient", 2},
     };
     for (const auto& [klass, count] : expected)

@@ -108,6 +108,41 @@ TEST_F(TransformScriptTest, TheChangeStampIsTheEnginesAndMovesWithAParentsMove)
     EXPECT_EQ(static_cast<int64_t>(child->GetTransform().GetChangeStamp()), handle->Internal_GetChangeStamp());
 }
 
+// The one call of the kit's movement test answers as the flag, matrix and stamp calls it stands for, and
+// writes nothing while the flag is clear.
+TEST_F(TransformScriptTest, TakingAChangeClearsTheFlagAndBringsTheMatrixAndStamp)
+{
+    Velto::GameObject* parent = MakeGameObject("Parent");
+    Velto::GameObject* child = MakeGameObject("Child");
+    child->GetTransform().SetParent(&parent->GetTransform());
+    parent->GetTransform().SetLocalRotationSafe(Quaternionf(0.1f, 0.7f, 0.0f, 0.7f));
+    child->GetTransform().SetLocalScale(Vector3f(2, -1, 3));
+    TransformRef handle = Handle<api::Transform>(&child->GetTransform());
+    const api::Matrix4x4 untouched = api::Matrix4x4::get_zero();
+    const auto same = [](const api::Matrix4x4& a, const api::Matrix4x4& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+
+    handle->set_hasChanged(false);
+    api::Matrix4x4 matrix = untouched;
+    EXPECT_EQ(0, handle->Internal_TakeChangedLocalToWorld(matrix)) << "nothing moved";
+    EXPECT_TRUE(same(untouched, matrix));
+
+    const int64_t before = handle->Internal_GetChangeStamp();
+    parent->GetTransform().SetLocalPosition(Vector3f(4, 5, 6));
+    const int64_t stamp = handle->Internal_TakeChangedLocalToWorld(matrix);
+    EXPECT_NE(before, stamp) << "the parent moved";
+    EXPECT_EQ(handle->Internal_GetChangeStamp(), stamp);
+    EXPECT_FALSE(handle->get_hasChanged());
+    EXPECT_TRUE(same(handle->get_localToWorldMatrix(), matrix));
+    matrix = untouched;
+    EXPECT_EQ(0, handle->Internal_TakeChangedLocalToWorld(matrix)) << "taken once";
+    EXPECT_TRUE(same(untouched, matrix));
+
+    // Flagged again by hand, not moved: the same stamp and matrix.
+    handle->set_hasChanged(true);
+    EXPECT_EQ(stamp, handle->Internal_TakeChangedLocalToWorld(matrix));
+    EXPECT_TRUE(same(handle->get_localToWorldMatrix(), matrix));
+}
+
 TEST_F(TransformScriptTest, SetAsFirstSiblingMovesToTheFront)
 {
     Velto::GameObject* root = MakeGameObject("Root");
