@@ -53,13 +53,14 @@ public:
     // the first of them for the caller to write (they hold whatever the spare slots held).
     T* Extend(int32_t count)
     {
-        if (count <= 0)
-            return buffer.IsNull() ? nullptr : buffer.Get()->Data() + size;
-        while (Capacity() - size < count)
-            AllocateMore();
-        T* first = buffer.Get()->Data() + size;
-        size += count;
-        return first;
+        // Storage that already holds them (a refill of the same size) is the case kept in line.
+        if (count > 0 && !buffer.IsNull() && buffer.Get()->GetLength() - size >= count)
+        {
+            T* first = buffer.Get()->Data() + size;
+            size += count;
+            return first;
+        }
+        return ExtendGrowing(count);
     }
 
     void Insert(int32_t index, const T& item)
@@ -236,6 +237,17 @@ public:
     int32_t size;
 
 private:
+    T* ExtendGrowing(int32_t count)
+    {
+        if (count <= 0)
+            return buffer.IsNull() ? nullptr : buffer.Get()->Data() + size;
+        while (Capacity() - size < count)
+            AllocateMore();
+        T* first = buffer.Get()->Data() + size;
+        size += count;
+        return first;
+    }
+
     static bool ElementEquals(const T& a, const T& b)
     {
         if constexpr (requires { a.EqualsValue(b); })

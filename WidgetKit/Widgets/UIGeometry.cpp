@@ -47,14 +47,14 @@ void UIGeometry::ApplyTransform(api::Matrix4x4 widgetToPanel)
     const api::Vector3* in = verts->buffer->Data();
     for (int32_t i = 0; i < count; ++i)
         out[i] = MultiplyPoint3x4InLine(widgetToPanel, in[i]);
-    const float basis[9] = {widgetToPanel.m00, widgetToPanel.m10, widgetToPanel.m20, widgetToPanel.m01, widgetToPanel.m11,
-                            widgetToPanel.m21, widgetToPanel.m02, widgetToPanel.m12, widgetToPanel.m22};
-    uint32_t bits[9];
-    std::memcpy(bits, basis, sizeof(bits));
-    bool same = mBasisKnown;
-    for (int i = 0; i < 9; ++i)
-        same = same && bits[i] == mBasisBits[i];
-    if (!same)
+    // The normal and tangent come from the rotation and scale columns only; those are compared whole (their
+    // fourth row too, which stays 0 in an affine matrix), six words at a time.
+    uint64_t bits[6];
+    std::memcpy(bits, widgetToPanel.Data(), sizeof(bits));
+    uint64_t differ = mBasisKnown ? 0 : 1;
+    for (int i = 0; i < 6; ++i)
+        differ |= bits[i] ^ mBasisBits[i];
+    if (differ != 0)
     {
         mBasisNormal = widgetToPanel.MultiplyVector(api::Vector3(0.0f, 0.0f, -1.0f)).get_normalized();
         const api::Vector3 tangent = widgetToPanel.MultiplyVector(api::Vector3(1.0f, 0.0f, 0.0f)).get_normalized();

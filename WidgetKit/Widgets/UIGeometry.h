@@ -48,9 +48,9 @@ private:
     api::Vector4 mRtpTan;
 
 private:
-    // The rotation and scale part of the last matrix, bit for bit, with the normal and tangent taken from it: a
-    // widget that only moves gets the same two again without normalising them.
-    uint32_t mBasisBits[9];
+    // The rotation and scale columns of the last matrix, bit for bit, with the normal and tangent taken from
+    // them: a widget that only moves gets the same two again without normalising them.
+    uint64_t mBasisBits[6];
     bool mBasisKnown;
     api::Vector3 mBasisNormal;
     api::Vector4 mBasisTan;
