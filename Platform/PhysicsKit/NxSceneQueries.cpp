@@ -6,18 +6,6 @@
 
 namespace
 {
-// Collects the objects whose bounds the ray crosses, without narrow-phase work.
-struct RayCandidates : btCollisionWorld::RayResultCallback
-{
-    mutable std::vector<const btCollisionObject*> objects;
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return false;
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1; }
-};
-
 struct OverlapCandidates : btCollisionWorld::ContactResultCallback
 {
     mutable std::vector<const btCollisionObject*> objects;
@@ -90,12 +78,37 @@ bool RayUsable(const NxRay& ray, float& maxDist)
     return ray.dir.magnitudeSquared() > 0;
 }
 
-std::vector<const btCollisionObject*> RayObjects(const NxKitScene& s, const NxRay& ray, float maxDist)
+// The objects whose bounds a ray crosses, in a list of this thread's kept between queries; a query made from a
+// report of another (a report may cast again) takes a list of its own.
+class RayObjects
 {
-    RayCandidates candidates;
-    s.world->rayTest(ToBt(ray.orig), ToBt(ray.orig + ray.dir * maxDist), candidates);
-    return std::move(candidates.objects);
-}
+public:
+    RayObjects(const NxKitScene& s, const NxRay& ray, float maxDist)
+        : m_Objects(t_Busy ? m_Own : t_Objects), m_Outer(!t_Busy)
+    {
+        t_Busy = true;
+        m_Objects.clear();
+        NxKitRayObjects(s, ToBt(ray.orig), ToBt(ray.orig + ray.dir * maxDist), m_Objects);
+    }
+    ~RayObjects()
+    {
+        if (m_Outer)
+            t_Busy = false;
+    }
+    RayObjects(const RayObjects&) = delete;
+    RayObjects& operator=(const RayObjects&) = delete;
+    auto begin() const { return m_Objects.cbegin(); }
+    auto end() const { return m_Objects.cend(); }
+
+private:
+    static thread_local std::vector<const btCollisionObject*> t_Objects;
+    static thread_local bool t_Busy;
+    std::vector<const btCollisionObject*> m_Own;
+    std::vector<const btCollisionObject*>& m_Objects;
+    bool m_Outer;
+};
+thread_local std::vector<const btCollisionObject*> RayObjects::t_Objects;
+thread_local bool RayObjects::t_Busy = false;
 
 // Tests a query shape against one kit shape exactly.
 bool ShapeOverlaps(const NxKitScene& s, btCollisionObject& query, const NxShape* shape)
@@ -158,6 +171,79 @@ btTransform CapsulePose(const NxCapsule& c, float& height)
     }
     return t;
 }
+}
+
+void NxKitRayObjects(const NxKitScene& s, const btVector3& from, const btVector3& to,
+                     std::vector<const btCollisionObject*>& objects)
+{
+    // The ray as the world's ray test hands it to the broad phase: unit direction, its inverse (1e30 across a
+    // zero component), the axes' signs and the segment's length along the direction.
+    const btVector3 d = to - from;
+    const btScalar scale = btScalar(1) / std::sqrt(d.x() * d.x() + d.y() * d.y() + d.z() * d.z());
+    const btVector3 dir(d.x() * scale, d.y() * scale, d.z() * scale);
+    btScalar inverse[3];
+    // Byte offsets from a node's minimum corner to the corner the ray enters through on each axis, and to the one
+    // it leaves through: the maximum on axes it runs down.
+    std::ptrdiff_t enter[3], leave[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        inverse[i] = dir[i] == btScalar(0) ? btScalar(1e30f) : btScalar(1) / dir[i];
+        const bool down = inverse[i] < btScalar(0);
+        enter[i] = (down ? std::ptrdiff_t(sizeof(btVector3)) : 0) + std::ptrdiff_t(i * sizeof(btScalar));
+        leave[i] = (down ? 0 : std::ptrdiff_t(sizeof(btVector3))) + std::ptrdiff_t(i * sizeof(btScalar));
+    }
+    const btScalar lambdaMax = dir.x() * d.x() + dir.y() * d.y() + dir.z() * d.z();
+    const btScalar ox = from.x(), oy = from.y(), oz = from.z();
+    const btScalar ix = inverse[0], iy = inverse[1], iz = inverse[2];
+
+    // Depth first through each set as Bullet walks it (second child first), the dynamic set before the fixed
+    // one, with its slab test step for step. The stack is this thread's, kept between calls.
+    thread_local std::vector<const btDbvtNode*> t_Stack(64);
+    std::vector<const btDbvtNode*>& stack = t_Stack;
+    const auto& broadphase = static_cast<const btDbvtBroadphase&>(*s.broadphase);
+    for (const btDbvt& set : broadphase.m_sets)
+    {
+        if (!set.m_root)
+            continue;
+        size_t depth = 0;
+        stack[depth++] = set.m_root;
+        do
+        {
+            const btDbvtNode* node = stack[--depth];
+            const char* corners = reinterpret_cast<const char*>(&node->volume.Mins());
+            auto at = [corners](std::ptrdiff_t offset) { return *reinterpret_cast<const btScalar*>(corners + offset); };
+            btScalar tmin = (at(enter[0]) - ox) * ix;
+            btScalar tmax = (at(leave[0]) - ox) * ix;
+            const btScalar tymin = (at(enter[1]) - oy) * iy;
+            const btScalar tymax = (at(leave[1]) - oy) * iy;
+            if (tmin > tymax || tymin > tmax)
+                continue;
+            if (tymin > tmin)
+                tmin = tymin;
+            if (tymax < tmax)
+                tmax = tymax;
+            const btScalar tzmin = (at(enter[2]) - oz) * iz;
+            const btScalar tzmax = (at(leave[2]) - oz) * iz;
+            if (tmin > tzmax || tzmin > tmax)
+                continue;
+            if (tzmin > tmin)
+                tmin = tzmin;
+            if (tzmax < tmax)
+                tmax = tzmax;
+            if (!(tmin < lambdaMax && tmax > btScalar(0)))
+                continue;
+            if (node->isinternal())
+            {
+                if (depth + 2 > stack.size())
+                    stack.resize(stack.size() * 2);
+                stack[depth++] = node->childs[0];
+                stack[depth++] = node->childs[1];
+            }
+            else
+                objects.push_back(
+                    static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
+        } while (depth);
+    }
 }
 
 NxShape* NxScene::raycastClosestShape(const NxRay& ray, NxShapesType type, NxRaycastHit& hit, NxU32 groups,
