@@ -2,22 +2,14 @@
 // The broad phase proposes objects; each kit shape on them is then tested on its own.
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
 
 namespace
 {
-// Collects the objects whose bounds the ray crosses, without narrow-phase work.
-struct RayCandidates : btCollisionWorld::RayResultCallback
-{
-    mutable std::vector<const btCollisionObject*> objects;
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return false;
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1; }
-};
-
 struct OverlapCandidates : btCollisionWorld::ContactResultCallback
 {
     mutable std::vector<const btCollisionObject*> objects;
@@ -90,12 +82,37 @@ bool RayUsable(const NxRay& ray, float& maxDist)
     return ray.dir.magnitudeSquared() > 0;
 }
 
-std::vector<const btCollisionObject*> RayObjects(const NxKitScene& s, const NxRay& ray, float maxDist)
+// The objects whose bounds a ray crosses, in a list of this thread's kept between queries; a query made from a
+// report of another (a report may cast again) takes a list of its own.
+class RayObjects
 {
-    RayCandidates candidates;
-    s.world->rayTest(ToBt(ray.orig), ToBt(ray.orig + ray.dir * maxDist), candidates);
-    return std::move(candidates.objects);
-}
+public:
+    RayObjects(const NxKitScene& s, const NxRay& ray, float maxDist)
+        : m_Objects(t_Busy ? m_Own : t_Objects), m_Outer(!t_Busy)
+    {
+        t_Busy = true;
+        m_Objects.clear();
+        NxKitRayObjects(s, ToBt(ray.orig), ToBt(ray.orig + ray.dir * maxDist), m_Objects);
+    }
+    ~RayObjects()
+    {
+        if (m_Outer)
+            t_Busy = false;
+    }
+    RayObjects(const RayObjects&) = delete;
+    RayObjects& operator=(const RayObjects&) = delete;
+    auto begin() const { return m_Objects.cbegin(); }
+    auto end() const { return m_Objects.cend(); }
+
+private:
+    static thread_local std::vector<const btCollisionObject*> t_Objects;
+    static thread_local bool t_Busy;
+    std::vector<const btCollisionObject*> m_Own;
+    std::vector<const btCollisionObject*>& m_Objects;
+    bool m_Outer;
+};
+thread_local std::vector<const btCollisionObject*> RayObjects::t_Objects;
+thread_local bool RayObjects::t_Busy = false;
 
 // Tests a query shape against one kit shape exactly.
 bool ShapeOverlaps(const NxKitScene& s, btCollisionObject& query, const NxShape* shape)
@@ -158,6 +175,131 @@ btTransform CapsulePose(const NxCapsule& c, float& height)
     }
     return t;
 }
+}
+
+namespace
+{
+// A ray as the world's ray test hands it to the broad phase (unit direction, its inverse with 1e30 across a zero
+// component, the axes' signs, the segment's length along the direction), and Bullet's slab test of a node's
+// bounds against it (btRayAabb2 from 0 to that length), step for step.
+class BroadPhaseRay
+{
+public:
+    BroadPhaseRay(const btVector3& from, const btVector3& to)
+    {
+        const btVector3 d = to - from;
+        const btScalar scale = btScalar(1) / std::sqrt(d.x() * d.x() + d.y() * d.y() + d.z() * d.z());
+        const btScalar dir[3] = {d.x() * scale, d.y() * scale, d.z() * scale};
+        for (int i = 0; i < 3; ++i)
+        {
+            m_Origin[i] = from[i];
+            m_Inverse[i] = dir[i] == btScalar(0) ? btScalar(1e30f) : btScalar(1) / dir[i];
+            m_Down[i] = m_Inverse[i] < btScalar(0);
+        }
+        m_Length = dir[0] * d.x() + dir[1] * d.y() + dir[2] * d.z();
+#if defined(__SSE2__)
+        m_OriginV = _mm_setr_ps(m_Origin[0], m_Origin[1], m_Origin[2], 0);
+        m_InverseV = _mm_setr_ps(m_Inverse[0], m_Inverse[1], m_Inverse[2], 0);
+        m_DownV = _mm_castsi128_ps(_mm_setr_epi32(-int(m_Down[0]), -int(m_Down[1]), -int(m_Down[2]), 0));
+        m_LengthV = _mm_set1_ps(m_Length);
+#endif
+    }
+
+    bool Crosses(const btDbvtNode& node) const
+    {
+        const btVector3& lo = node.volume.Mins();
+        const btVector3& hi = node.volume.Maxs();
+        btScalar t0[3], t1[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            t0[i] = ((m_Down[i] ? hi : lo)[i] - m_Origin[i]) * m_Inverse[i];
+            t1[i] = ((m_Down[i] ? lo : hi)[i] - m_Origin[i]) * m_Inverse[i];
+        }
+        if (t0[0] > t1[1] || t0[1] > t1[0])
+            return false;
+        const btScalar enter = t0[1] > t0[0] ? t0[1] : t0[0];
+        const btScalar leave = t1[1] < t1[0] ? t1[1] : t1[0];
+        if (enter > t1[2] || t0[2] > leave)
+            return false;
+        return (t0[2] > enter ? t0[2] : enter) < m_Length && (t1[2] < leave ? t1[2] : leave) > btScalar(0);
+    }
+
+    // Which of two nodes the ray crosses: bit 0 for the first, bit 1 for the second. The same test on both at
+    // once, each comparison and each larger-of / smaller-of choice as the single test makes it (the SSE maximum
+    // and minimum pick their second operand on a tie or NaN, as its conditional choices do).
+    unsigned CrossesPair(const btDbvtNode& a, const btDbvtNode& b) const
+    {
+#if defined(__SSE2__)
+        auto slabs = [this](const btDbvtNode& n, __m128& t0, __m128& t1) {
+            const __m128 lo = _mm_loadu_ps(&n.volume.Mins()[0]);
+            const __m128 hi = _mm_loadu_ps(&n.volume.Maxs()[0]);
+            const __m128 enterCorner = _mm_or_ps(_mm_and_ps(m_DownV, hi), _mm_andnot_ps(m_DownV, lo));
+            const __m128 leaveCorner = _mm_or_ps(_mm_and_ps(m_DownV, lo), _mm_andnot_ps(m_DownV, hi));
+            t0 = _mm_mul_ps(_mm_sub_ps(enterCorner, m_OriginV), m_InverseV);
+            t1 = _mm_mul_ps(_mm_sub_ps(leaveCorner, m_OriginV), m_InverseV);
+        };
+        __m128 a0, a1, b0, b1;
+        slabs(a, a0, a1);
+        slabs(b, b0, b1);
+        // Lanes 0 and 1: the first node's and the second's value on one axis.
+        const __m128 xy0 = _mm_unpacklo_ps(a0, b0), xy1 = _mm_unpacklo_ps(a1, b1);
+        const __m128 x0 = xy0, y0 = _mm_movehl_ps(xy0, xy0), z0 = _mm_unpackhi_ps(a0, b0);
+        const __m128 x1 = xy1, y1 = _mm_movehl_ps(xy1, xy1), z1 = _mm_unpackhi_ps(a1, b1);
+        __m128 fail = _mm_or_ps(_mm_cmpgt_ps(x0, y1), _mm_cmpgt_ps(y0, x1));
+        const __m128 enter = _mm_max_ps(y0, x0), leave = _mm_min_ps(y1, x1);
+        fail = _mm_or_ps(fail, _mm_or_ps(_mm_cmpgt_ps(enter, z1), _mm_cmpgt_ps(z0, leave)));
+        const __m128 pass = _mm_andnot_ps(fail, _mm_and_ps(_mm_cmplt_ps(_mm_max_ps(z0, enter), m_LengthV),
+                                                          _mm_cmpgt_ps(_mm_min_ps(z1, leave), _mm_setzero_ps())));
+        return unsigned(_mm_movemask_ps(pass)) & 3u;
+#else
+        return (Crosses(a) ? 1u : 0u) | (Crosses(b) ? 2u : 0u);
+#endif
+    }
+
+private:
+    btScalar m_Origin[3], m_Inverse[3], m_Length;
+    bool m_Down[3];
+#if defined(__SSE2__)
+    __m128 m_OriginV, m_InverseV, m_DownV, m_LengthV;
+#endif
+};
+} // namespace
+
+void NxKitRayObjects(const NxKitScene& s, const btVector3& from, const btVector3& to,
+                     std::vector<const btCollisionObject*>& objects)
+{
+    const BroadPhaseRay ray(from, to);
+    // Depth first through each set as Bullet walks it (second child first), the dynamic set before the fixed
+    // one. Both children of a crossed node are tested together and only those crossed go on the stack: the
+    // same nodes are tested and the same leaves come out in the same order. The stack is this thread's, kept
+    // between calls.
+    thread_local std::vector<const btDbvtNode*> t_Stack(64);
+    std::vector<const btDbvtNode*>& stack = t_Stack;
+    const auto& broadphase = static_cast<const btDbvtBroadphase&>(*s.broadphase);
+    for (const btDbvt& set : broadphase.m_sets)
+    {
+        if (!set.m_root || !ray.Crosses(*set.m_root))
+            continue;
+        size_t depth = 0;
+        stack[depth++] = set.m_root;
+        do
+        {
+            const btDbvtNode* node = stack[--depth];
+            if (node->isleaf())
+            {
+                objects.push_back(
+                    static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
+                continue;
+            }
+            if (depth + 2 > stack.size())
+                stack.resize(stack.size() * 2);
+            const unsigned crossed = ray.CrossesPair(*node->childs[0], *node->childs[1]);
+            if (crossed & 1u)
+                stack[depth++] = node->childs[0];
+            if (crossed & 2u)
+                stack[depth++] = node->childs[1];
+        } while (depth);
+    }
 }
 
 NxShape* NxScene::raycastClosestShape(const NxRay& ray, NxShapesType type, NxRaycastHit& hit, NxU32 groups,

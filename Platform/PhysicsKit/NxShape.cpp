@@ -469,20 +469,21 @@ bool NxShape::raycast(const NxRay& ray, float maxDist, NxU32 hintFlags, NxRaycas
     tt.setIdentity();
     tf.setOrigin(from);
     tt.setOrigin(to);
-    const btTransform shapeFrame = k.WorldTransform().inverse();
+    const btTransform world = k.WorldTransform();
+    const btTransform shapeFrame = world.inverse();
     SingleRayResult result(k.btShape.get(), shapeFrame * from, shapeFrame * to);
     if (k.type == NX_SHAPE_BOX)
     {
         btVector3 localNormal;
         if (!SegmentStrikesBox(k.boxHalfExtents, result.from, result.to, result.m_closestHitFraction, localNormal))
             return false;
-        result.normal = k.WorldTransform().getBasis() * localNormal;
+        result.normal = world.getBasis() * localNormal;
     }
     else
     {
         const btCollisionObject* object = k.triggerObject ? k.triggerObject.get() : k.actor->body.get();
-        btCollisionWorld::rayTestSingle(tf, tt, const_cast<btCollisionObject*>(object), k.btShape.get(),
-                                        k.WorldTransform(), result);
+        btCollisionWorld::rayTestSingle(tf, tt, const_cast<btCollisionObject*>(object), k.btShape.get(), world,
+                                        result);
         if (!result.hasHit())
             return false;
     }

@@ -676,9 +676,17 @@ Ray Camera::ScreenPointToRay(const Vector2f& screenPoint) const
 {
     int viewport[4];
     RectfToViewport(GetCameraRect(true), viewport);
-    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+    const Matrix4x4f& worldToCamera = GetWorldToCameraMatrix();
     const Matrix4x4f& worldToClip = GetWorldToClipMatrix();
     // The same bits give the same inverse.
+    if (!m_HasCameraToWorld || std::memcmp(&worldToCamera, &m_InvertedWorldToCamera, sizeof(Matrix4x4f)) != 0)
+    {
+        m_InvertedWorldToCamera = worldToCamera;
+        m_RayCameraToWorld = worldToCamera;
+        m_RayCameraToWorld.Invert_Full();
+        m_HasCameraToWorld = true;
+    }
+    const Matrix4x4f& cameraToWorld = m_RayCameraToWorld;
     if (!m_HasClipToWorld || std::memcmp(&worldToClip, &m_InvertedWorldToClip, sizeof(Matrix4x4f)) != 0)
     {
         m_InvertedWorldToClip = worldToClip;

@@ -255,6 +255,10 @@ private:
     mutable Matrix4x4f m_InvertedWorldToClip;
     mutable Matrix4x4f m_ClipToWorldMatrix;
     mutable bool m_HasClipToWorld = false;
+    // Likewise the camera-to-world matrix of the last world-to-camera matrix a screen ray was made from.
+    mutable Matrix4x4f m_InvertedWorldToCamera;
+    mutable Matrix4x4f m_RayCameraToWorld;
+    mutable bool m_HasCameraToWorld = false;
     Matrix4x4f m_SkyboxProjectionMatrix;
     RenderLoop* m_RenderLoop = nullptr;
     PPtr<RenderTexture> m_TargetTexture;

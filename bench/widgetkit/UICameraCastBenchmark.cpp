@@ -1,13 +1,17 @@
 // One frame of the event handler's casts: 10 touches over 200 overlapping widgets with trigger box colliders
 // under a soft-clipped panel, seen by a UI camera of type UI_3D (the physics cast of every collider along
 // the ray, the widgets' depth order and the panel's clip test), against a brute-force test of the same rays
-// against the same boxes with the same depth and clip rule. Both sides list the object each touch hits, and
-// the lists are compared before timing.
+// against the same boxes with the same depth and clip rule: each touch's ray from the camera's screen-to-world
+// mapping, a slab test of that ray against every box for where it enters, the deepest box whose entry point
+// lies inside the panel's region. Both sides list the object each touch hits with the point and distance of the
+// hit, and the lists are compared before timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "bench/RatioRounds.h"
@@ -36,7 +40,7 @@ constexpr float kCastRootScale = 2.0f / kCastScreenH;
 // A box as the brute-force test sees it: world-space extent and the depth the event handler would rank it by.
 struct CastBox
 {
-    float minX, minY, maxX, maxY;
+    float min[3], max[3];
     int depth;
     zx::Object* go;
 };
@@ -87,15 +91,30 @@ struct CastScene
             box->set_isTrigger(true);
             kit::ZUDATools::UpdateWidgetCollider(zx::Ref<api::GameObject>(go));
             const float h = kCastSize * 0.5f * kCastRootScale;
-            boxes.push_back({x * kCastRootScale - h, y * kCastRootScale - h, x * kCastRootScale + h, y * kCastRootScale + h,
-                             widget->get_raycastDepth(), go});
+            // The widget's collider is flat: no depth along the view.
+            boxes.push_back({{x * kCastRootScale - h, y * kCastRootScale - h, 0.0f},
+                             {x * kCastRootScale + h, y * kCastRootScale + h, 0.0f},
+                             widget->get_raycastDepth(),
+                             go});
         }
+        // The camera's screen-to-world mapping as a plain brute force holds it: orthographic, so a screen point's
+        // ray starts on the near plane at an affine function of the point and runs along the view.
+        const api::Ray corner = cam->ScreenPointToRay(api::Vector3(0, 0, 0));
+        const api::Ray right = cam->ScreenPointToRay(api::Vector3(kCastScreenW, 0, 0));
+        const api::Ray up = cam->ScreenPointToRay(api::Vector3(0, kCastScreenH, 0));
+        rayOrigin = corner.get_origin();
+        rayPerPixelX = (right.get_origin() - rayOrigin) * (1.0f / kCastScreenW);
+        rayPerPixelY = (up.get_origin() - rayOrigin) * (1.0f / kCastScreenH);
+        rayDirection = corner.get_direction();
+        rayLength = cam->get_farClipPlane() - cam->get_nearClipPlane();
         // Touches spread over the field, a few on the clipped rim and one between widgets' overlaps.
         for (int t = 0; t < kCastTouches; ++t)
             touches.push_back(api::Vector3(kCastScreenW * 0.5f - 520.0f + 113.0f * t, kCastScreenH * 0.5f - 230.0f + 49.0f * t, 0));
     }
     float clipW = 900.0f;
     float clipH = 420.0f;
+    api::Vector3 rayOrigin, rayPerPixelX, rayPerPixelY, rayDirection;
+    float rayLength = 0.0f;
     std::vector<CastBox> boxes;
     std::vector<api::Vector3> touches;
 };
@@ -106,37 +125,73 @@ CastScene& TheCastScene()
     return s_Scene;
 }
 
-// The object each touch hits, none where it hits nothing.
-using HitList = std::vector<zx::Object*>;
+// What a touch hits: the object (none where it hits nothing), the world point and the distance along the ray.
+struct TouchHit
+{
+    zx::Object* go;
+    api::Vector3 point;
+    float distance;
+};
+using HitList = std::vector<TouchHit>;
 
 void CastFrame(CastScene& scene, HitList& hits)
 {
     hits.clear();
     for (const api::Vector3& touch : scene.touches)
-        hits.push_back(kit::UICamera::Raycast(touch) ? kit::UICamera::hoveredObject.GetObject() : nullptr);
+    {
+        if (!kit::UICamera::Raycast(touch))
+        {
+            hits.push_back({nullptr, api::Vector3(), 0.0f});
+            continue;
+        }
+        const api::RaycastHit& hit = kit::UICamera::lastHit;
+        hits.push_back({kit::UICamera::hoveredObject.GetObject(), hit.m_Point, hit.m_Distance});
+    }
 }
 
-// The same rays straight down the view against every box: the deepest box containing the point wins, when the
-// point lies inside the panel's region.
+// Each touch's ray against every box: where it enters the box within the ray's length (an axis the ray runs
+// along holds it inside the box's extent on that axis); of the boxes it enters at a point inside the panel's
+// region, the deepest wins.
 void BruteForceFrame(const CastScene& scene, HitList& hits)
 {
     const float clipHalfW = scene.clipW * 0.5f * kCastRootScale;
     const float clipHalfH = scene.clipH * 0.5f * kCastRootScale;
+    const float dir[3] = {scene.rayDirection.x, scene.rayDirection.y, scene.rayDirection.z};
+    float inverse[3];
+    for (int a = 0; a < 3; ++a)
+        inverse[a] = dir[a] != 0.0f ? 1.0f / dir[a] : 0.0f;
     hits.clear();
     for (const api::Vector3& touch : scene.touches)
     {
-        const float px = (touch.x - kCastScreenW * 0.5f) * kCastRootScale;
-        const float py = (touch.y - kCastScreenH * 0.5f) * kCastRootScale;
-        zx::Object* hit = nullptr;
-        if (px >= -clipHalfW && px <= clipHalfW && py >= -clipHalfH && py <= clipHalfH)
+        const api::Vector3 o = scene.rayOrigin + scene.rayPerPixelX * touch.x + scene.rayPerPixelY * touch.y;
+        const float origin[3] = {o.x, o.y, o.z};
+        TouchHit hit{nullptr, api::Vector3(), 0.0f};
+        int best = INT_MIN;
+        for (const CastBox& b : scene.boxes)
         {
-            int best = INT_MIN;
-            for (const CastBox& b : scene.boxes)
-                if (px >= b.minX && px <= b.maxX && py >= b.minY && py <= b.maxY && b.depth > best)
+            float enter = 0.0f, exit = scene.rayLength;
+            bool crosses = true;
+            for (int a = 0; a < 3 && crosses; ++a)
+            {
+                if (dir[a] == 0.0f)
                 {
-                    best = b.depth;
-                    hit = b.go;
+                    crosses = origin[a] >= b.min[a] && origin[a] <= b.max[a];
+                    continue;
                 }
+                float t0 = (b.min[a] - origin[a]) * inverse[a], t1 = (b.max[a] - origin[a]) * inverse[a];
+                if (t0 > t1)
+                    std::swap(t0, t1);
+                enter = std::max(enter, t0);
+                exit = std::min(exit, t1);
+                crosses = enter <= exit;
+            }
+            if (!crosses || b.depth <= best)
+                continue;
+            const api::Vector3 point(origin[0] + dir[0] * enter, origin[1] + dir[1] * enter, origin[2] + dir[2] * enter);
+            if (point.x < -clipHalfW || point.x > clipHalfW || point.y < -clipHalfH || point.y > clipHalfH)
+                continue;
+            best = b.depth;
+            hit = {b.go, point, enter};
         }
         hits.push_back(hit);
     }
@@ -144,16 +199,23 @@ void BruteForceFrame(const CastScene& scene, HitList& hits)
 
 int Count(const HitList& hits)
 {
-    return static_cast<int>(std::count_if(hits.begin(), hits.end(), [](zx::Object* o) { return o != nullptr; }));
+    return static_cast<int>(std::count_if(hits.begin(), hits.end(), [](const TouchHit& h) { return h.go != nullptr; }));
 }
 
-// Both sides' lists of what each touch hits, equal?
+// Both sides' lists of what each touch hits, equal: the same objects, at the same points and distances.
 bool SameHits(CastScene& scene)
 {
     HitList cast, brute;
     CastFrame(scene, cast);
     BruteForceFrame(scene, brute);
-    return cast == brute;
+    if (cast.size() != brute.size())
+        return false;
+    const float tolerance = 1e-4f;
+    for (size_t i = 0; i < cast.size(); ++i)
+        if (cast[i].go != brute[i].go || api::Vector3::Distance(cast[i].point, brute[i].point) > tolerance ||
+            std::fabs(cast[i].distance - brute[i].distance) > tolerance)
+            return false;
+    return true;
 }
 
 void BM_UICameraTenTouchCasts(benchmark::State& state)
@@ -200,7 +262,8 @@ void BM_UICameraCastRatio(benchmark::State& state)
         };
         bench::RatioRounds("10 touches over 200 widgets with colliders, one frame", 9, variants);
     }
-    std::printf("  the same object hit by each touch on both sides: %s (%d of %d touches hit)\n", same ? "yes" : "NO",
+    std::printf("  the same object, point and distance hit by each touch on both sides: %s (%d of %d touches hit)\n",
+                same ? "yes" : "NO",
                 [] {
                     HitList hits;
                     CastFrame(TheCastScene(), hits);

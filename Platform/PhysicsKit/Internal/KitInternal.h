@@ -644,6 +644,11 @@ inline NxKitObjectLink* LinkOf(const btCollisionObject* object)
     return object ? static_cast<NxKitObjectLink*>(object->getUserPointer()) : nullptr;
 }
 
+// The collision objects whose broad-phase bounds the segment from `from` to `to` crosses, appended in the order
+// the world's own ray test visits them.
+void NxKitRayObjects(const NxKitScene& s, const btVector3& from, const btVector3& to,
+                     std::vector<const btCollisionObject*>& objects);
+
 // Collision group bits in the broadphase.
 enum
 {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "Platform/PhysicsKit/Internal/KitInternal.h"
 #include "Tests/Platform/PhysicsKit/KitWorld.h"
 
 namespace
@@ -199,6 +200,123 @@ TEST(NxSceneQueries, RaycastAllReportsEveryShapeAlongTheRay)
     NxRaycastHit closest;
     ASSERT_NE(w.scene->raycastClosestShape(NxRay(NxVec3(0, 10, 0), NxVec3(0, -1, 0)), NX_ALL_SHAPES, closest), nullptr);
     EXPECT_NEAR(closest.distance, 5.5f, 1e-3f);
+}
+
+// A report may cast again from inside a hit; the outer cast still reports every hit of its own ray, and the inner
+// one its own.
+TEST(NxSceneQueries, ACastFromInsideAReportLeavesTheOuterCastsHitsAlone)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    for (int i = 0; i < 3; ++i)
+        w.Box(NxVec3(0, 2.0f * i, 0), NxVec3(0.5f, 0.5f, 0.5f));
+    for (int i = 0; i < 4; ++i)
+        w.Box(NxVec3(5, 2.0f * i, 0), NxVec3(0.5f, 0.5f, 0.5f));
+    struct CastsAgain : NxUserRaycastReport
+    {
+        NxScene* scene = nullptr;
+        std::vector<float> outer;
+        std::vector<size_t> inner;
+        bool onHit(const NxRaycastHit& hit) override
+        {
+            outer.push_back(hit.distance);
+            HitCollector beside;
+            scene->raycastAllShapes(NxRay(NxVec3(5, 10, 0), NxVec3(0, -1, 0)), beside, NX_ALL_SHAPES);
+            inner.push_back(beside.hits.size());
+            return true;
+        }
+    } report;
+    report.scene = w.scene;
+    EXPECT_EQ(w.scene->raycastAllShapes(NxRay(NxVec3(0, 10, 0), NxVec3(0, -1, 0)), report, NX_ALL_SHAPES), 3u);
+    std::sort(report.outer.begin(), report.outer.end());
+    ASSERT_EQ(report.outer.size(), 3u);
+    EXPECT_NEAR(report.outer[0], 5.5f, 1e-3f);
+    EXPECT_NEAR(report.outer[2], 9.5f, 1e-3f);
+    EXPECT_EQ(report.inner, std::vector<size_t>(3, 4u));
+}
+
+// What Bullet's own world ray test hands on from its broad phase, in its order.
+struct BulletRayObjects : btCollisionWorld::RayResultCallback
+{
+    mutable std::vector<const btCollisionObject*> objects;
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return false;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1; }
+};
+
+// The queries walk the broad phase themselves; they must find the objects Bullet's ray test finds, in its order,
+// since that order is the order of the reported hits. A crowd of overlapping boxes, spheres and trigger boxes,
+// some of them falling (the dynamic set) and the rest settled into the fixed set, some removed and added again,
+// under rays in every direction, along the axes and through the crowd's middle.
+TEST(NxSceneQueries, BroadPhaseWalkFindsWhatBulletsRayTestFindsInItsOrder)
+{
+    KitWorld w;
+    uint32_t seed = 12345;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    std::vector<NxActor*> actors;
+    for (int i = 0; i < 160; ++i)
+    {
+        const NxVec3 at(next(-8, 8), next(0, 8), next(-8, 8));
+        const float mass = i % 4 == 0 ? 1.0f : 0.0f;
+        if (i % 5 == 0)
+            actors.push_back(w.Sphere(at, next(0.2f, 1.5f), mass));
+        else if (i % 7 == 0)
+        {
+            NxBoxShapeDesc trigger;
+            trigger.dimensions = NxVec3(next(0.1f, 2), next(0.1f, 2), 0);
+            trigger.shapeFlags |= NX_TRIGGER_ENABLE;
+            actors.push_back(w.Add(trigger, at));
+        }
+        else
+            actors.push_back(w.Box(at, NxVec3(next(0.1f, 2), next(0.1f, 2), next(0.1f, 2)), mass));
+    }
+    // The kit refreshes every object's bounds each step, which keeps them all in the dynamic set; without that
+    // the resting ones settle into the fixed set.
+    NxKitScene& kit = *w.scene->impl();
+    kit.world->setForceUpdateAllAabbs(false);
+    w.Step(4);
+    for (int i = 3; i < 160; i += 11)
+        w.scene->releaseActor(*actors[size_t(i)]);
+    for (int i = 0; i < 12; ++i)
+        w.Box(NxVec3(next(-8, 8), next(0, 8), next(-8, 8)), NxVec3(1, 1, 1));
+    w.Step(2);
+
+    const auto& broadphase = static_cast<const btDbvtBroadphase&>(*kit.broadphase);
+    ASSERT_GT(broadphase.m_sets[0].m_leaves, 0);
+    ASSERT_GT(broadphase.m_sets[1].m_leaves, 0);
+
+    std::vector<std::pair<btVector3, btVector3>> rays;
+    for (int i = 0; i < 400; ++i)
+        rays.push_back({btVector3(next(-12, 12), next(-4, 12), next(-12, 12)),
+                        btVector3(next(-12, 12), next(-4, 12), next(-12, 12))});
+    for (int axis = 0; axis < 3; ++axis)
+        for (float c = -6; c <= 6; c += 0.5f)
+        {
+            btVector3 from(c, 4 + c * 0.5f, -c), to = from;
+            from[axis] = -20;
+            to[axis] = 20;
+            rays.push_back({from, to});
+            rays.push_back({to, from});
+        }
+    size_t found = 0, ordered = 0;
+    for (const auto& [from, to] : rays)
+    {
+        BulletRayObjects bullet;
+        kit.world->rayTest(from, to, bullet);
+        std::vector<const btCollisionObject*> ours;
+        NxKitRayObjects(kit, from, to, ours);
+        ASSERT_EQ(ours, bullet.objects) << "ray " << from.x() << " " << from.y() << " " << from.z() << " to " << to.x()
+                                        << " " << to.y() << " " << to.z();
+        found += ours.size();
+        ordered += ours.size() > 2 ? 1 : 0;
+    }
+    EXPECT_GT(found, rays.size());
+    EXPECT_GT(ordered, rays.size() / 4);
 }
 
 TEST(NxSceneQueries, FiltersByGroupTypeAndFlags)
