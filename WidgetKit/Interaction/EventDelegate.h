@@ -110,10 +110,27 @@ private:
     bool EqualsCallback(const zx::Ref<Callback>& callback);
     void LogArgumentError(zx::Object* error);
 
+    // What the direct call needs of one of the resolved method's parameters, read from its type once.
+    struct DirectParameter
+    {
+        zx::Class* klass;
+        uint32_t size;
+        bool reference;
+    };
+    static constexpr int32_t kDirectArguments = 8;
+    // The direct call's view of mMethod's parameters; false when the method can only take the checked path.
+    bool PrepareDirect();
+
     zx::Ref<Callback> mCachedCallback;
     bool mRawDelegate;
     bool mCached;
     zx::Method* mMethod;
     zx::Ref<zx::Array<zx::Ref<zx::Object>>> mArgs;
+    // The method mDirect was read from (none: not read since the last resolution), and whether it can be
+    // called directly at all.
+    zx::Method* mDirectMethod = nullptr;
+    bool mDirectUsable = false;
+    int32_t mDirectCount = 0;
+    DirectParameter mDirect[kDirectArguments];
 };
 } // namespace kit
