@@ -142,6 +142,10 @@ void EventDelegate::Parameter::LookUpMember()
             if (!propInfo)
                 fieldInfo = FindPublicField(klass, name);
         }
+        mFieldStatic = fieldInfo && (fieldInfo->flags & zx::kFieldStatic);
+        mFieldStaticAddress = mFieldStatic ? fieldInfo->staticAddress : nullptr;
+        mFieldOffset = fieldInfo && !mFieldStatic ? fieldInfo->offset : 0;
+        mFieldClass = fieldInfo && fieldInfo->type ? fieldInfo->type->klass : nullptr;
     }
 }
 
@@ -434,20 +438,23 @@ bool EventDelegate::Execute()
 bool EventDelegate::PrepareDirect()
 {
     if (mDirectMethod != mMethod)
-    {
-        mDirectMethod = mMethod;
-        const size_t count = mMethod->params.size();
-        mDirectUsable = count <= static_cast<size_t>(kDirectArguments);
-        mDirectCount = static_cast<int32_t>(count);
-        for (size_t i = 0; i < count && mDirectUsable; ++i)
-        {
-            const zx::Type* type = mMethod->params[i];
-            mDirectUsable = type && !type->byRef && type->klass;
-            if (mDirectUsable)
-                mDirect[i] = {type->klass, type->klass->m_ValueSize, type->klass->IsReferenceType()};
-        }
-    }
+        ReadDirectParameters();
     return mDirectUsable;
+}
+
+void EventDelegate::ReadDirectParameters()
+{
+    mDirectMethod = mMethod;
+    const size_t count = mMethod->params.size();
+    mDirectUsable = count <= static_cast<size_t>(kDirectArguments);
+    mDirectCount = static_cast<int32_t>(count);
+    for (size_t i = 0; i < count && mDirectUsable; ++i)
+    {
+        const zx::Type* type = mMethod->params[i];
+        mDirectUsable = type && !type->byRef && type->klass;
+        if (mDirectUsable)
+            mDirect[i] = {type->klass, type->klass->m_ValueSize, type->klass->IsReferenceType()};
+    }
 }
 
 bool EventDelegate::ExecuteDirect(int32_t count)
@@ -478,15 +485,14 @@ bool EventDelegate::ExecuteDirect(int32_t count)
         }
         if (!record->cached)
             record->LookUpMember();
-        const zx::Field* field = record->fieldInfo;
-        if (record->propInfo || !field)
+        zx::Class* stored = record->mFieldClass;
+        if (record->propInfo || !record->fieldInfo || !stored)
             return false;
-        const char* address = (field->flags & zx::kFieldStatic) ? static_cast<const char*>(field->staticAddress)
-                              : record->obj.GetObject() ? reinterpret_cast<const char*>(record->obj.GetObject()) + field->offset
+        const char* address = record->mFieldStatic ? static_cast<const char*>(record->mFieldStaticAddress)
+                              : record->obj.GetObject() ? reinterpret_cast<const char*>(record->obj.GetObject()) + record->mFieldOffset
                                                         : nullptr;
         if (!address)
             return false;
-        zx::Class* stored = field->type->klass;
         if (parameter.reference)
         {
             if (!stored->IsReferenceType())

@@ -49,6 +49,12 @@ public:
         zx::Method* propInfo;
         zx::Field* fieldInfo;
         zx::Ref<zx::Object> mScratch;
+        // Of the field found, what a direct call reads: its place (a static's address, else the offset in
+        // `obj`) and the class of what it holds.
+        const void* mFieldStaticAddress = nullptr;
+        uint32_t mFieldOffset = 0;
+        bool mFieldStatic = false;
+        zx::Class* mFieldClass = nullptr;
     };
     using ParameterArray = zx::Array<zx::Ref<Parameter>>;
     using List = zx::List<zx::Ref<EventDelegate>>;
@@ -106,7 +112,9 @@ private:
     // The call with parameters when every argument is a fixed value or a public field that the method takes
     // as it is (no conversion, no by-reference parameter): the values go straight to the invoker. False, with
     // nothing read or called, when an argument needs the checked path.
-    bool ExecuteDirect(int32_t count);
+    // Inlined into the list's loop and Execute(): a list's entries mostly take it, and a call level per entry
+    // is a good part of its cost.
+    [[gnu::always_inline]] bool ExecuteDirect(int32_t count);
     bool EqualsCallback(const zx::Ref<Callback>& callback);
     void LogArgumentError(zx::Object* error);
 
@@ -119,7 +127,8 @@ private:
     };
     static constexpr int32_t kDirectArguments = 8;
     // The direct call's view of mMethod's parameters; false when the method can only take the checked path.
-    bool PrepareDirect();
+    [[gnu::always_inline]] bool PrepareDirect();
+    void ReadDirectParameters();
 
     zx::Ref<Callback> mCachedCallback;
     bool mRawDelegate;
