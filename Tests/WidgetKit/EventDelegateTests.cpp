@@ -314,8 +314,18 @@ TEST_F(EventDelegateTest, ArgumentsTakenAsTheyAreFollowTheirRecords)
     zx::Ref<EventDelegate> object = Entry("TakeObject");
     SetParameters(object, {Fixed(zx::Ref<zx::Object>(other.GetObject()))});
     EXPECT_TRUE(object->Execute());
+
+    // A static field is read where it lives; a record told to look again reads the member it now names.
+    PlayButton::bonus = 5;
+    zx::Ref<EventDelegate::Parameter> named = zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(source.Get()), zx::Str("bonus"));
+    SetParameters(take, {named});
+    EXPECT_TRUE(take->Execute());
+    PlayButton::bonus = 0;
+    named->field = zx::Str("level");
+    named->cached = false;
+    EXPECT_TRUE(take->Execute());
     EXPECT_EQ((std::vector<std::string>{"TakeInt(1)", "TakeInt(2)", "TakeInt(4)", "TakeInt(8)", "RaiseLevel(4)",
-                                        "RaiseLevel(14)", "TakeObject(button Other)"}),
+                                        "RaiseLevel(14)", "TakeObject(button Other)", "TakeInt(5)", "TakeInt(24)"}),
               Calls());
 }
 
