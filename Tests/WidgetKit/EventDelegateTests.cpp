@@ -314,9 +314,55 @@ TEST_F(EventDelegateTest, ArgumentsTakenAsTheyAreFollowTheirRecords)
     zx::Ref<EventDelegate> object = Entry("TakeObject");
     SetParameters(object, {Fixed(zx::Ref<zx::Object>(other.GetObject()))});
     EXPECT_TRUE(object->Execute());
+
+    // A static field is read where it lives; a record told to look again reads the member it now names.
+    PlayButton::bonus = 5;
+    zx::Ref<EventDelegate::Parameter> named = zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(source.Get()), zx::Str("bonus"));
+    SetParameters(take, {named});
+    EXPECT_TRUE(take->Execute());
+    PlayButton::bonus = 0;
+    named->field = zx::Str("level");
+    named->cached = false;
+    EXPECT_TRUE(take->Execute());
     EXPECT_EQ((std::vector<std::string>{"TakeInt(1)", "TakeInt(2)", "TakeInt(4)", "TakeInt(8)", "RaiseLevel(4)",
-                                        "RaiseLevel(14)", "TakeObject(button Other)"}),
+                                        "RaiseLevel(14)", "TakeObject(button Other)", "TakeInt(5)", "TakeInt(24)"}),
               Calls());
+}
+
+// Run from a list, entries with parameters call as they do alone: arguments the method takes as they are go
+// straight in, a refused one is logged and the rest still run, and an entry turned to another method calls it
+// with that method's parameter classes.
+TEST_F(EventDelegateTest, ListEntriesWithParametersCallTheMethodTheyNameNow)
+{
+    zx::Ref<PlayButton> source = NewObject("Source")->AddComponent<PlayButton>();
+    source->level = 4;
+    zx::Ref<EventDelegate> first = Entry("TakeInt");
+    SetParameters(first, {Fixed(zx::Box(int32_t(1)))});
+    zx::Ref<EventDelegate> refused = Entry("OnSet");
+    SetParameters(refused, {Fixed(zx::Box(2.5f)), Fixed(zx::Str("x"))});
+    zx::Ref<EventDelegate> field = Entry("OnSet");
+    SetParameters(field, {zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(source.Get()), zx::Str("level")),
+                          Fixed(zx::Str("abc"))});
+    m_List->Add(first);
+    m_List->Add(refused);
+    m_List->Add(field);
+    LogCapture cap;
+    EventDelegate::Execute(m_List);
+    EXPECT_EQ((std::vector<std::string>{"TakeInt(1)", "OnSet(4, abc)"}), Calls());
+    EXPECT_EQ(1u, cap.CountContaining("Error calling Menu.PlayButton.OnSet")) << cap.All();
+
+    // Same record, another method: the boxed value now goes in as an object.
+    Calls().clear();
+    first->set_methodName(zx::Str("TakeObject"));
+    SetParameters(first, {Fixed(zx::Box(int32_t(6)))});
+    source->level = 5;
+    EventDelegate::Execute(m_List);
+    EXPECT_EQ((std::vector<std::string>{"TakeObject(6)", "OnSet(5, abc)"}), Calls());
+    first->set_methodName(zx::Str("TakeInt"));
+    SetParameters(first, {Fixed(zx::Box(int32_t(7)))});
+    EventDelegate::Execute(m_List);
+    EXPECT_EQ("TakeInt(7)", Calls()[2]);
+    EXPECT_EQ(3u, cap.CountContaining("Error calling Menu.PlayButton.OnSet")) << cap.All();
 }
 
 TEST_F(EventDelegateTest, IdentityTextAndEnabledState)

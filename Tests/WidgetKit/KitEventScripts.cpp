@@ -95,6 +95,7 @@ void PlayButton::Describe(zx::ClassBuilder<PlayButton>& b)
     b.Field("hidden", &PlayButton::hidden);
     b.Field("list", &PlayButton::list);
     b.Field("other", &PlayButton::other).Public();
+    b.Static("bonus", &PlayButton::bonus).Public();
     b.Method<static_cast<void (PlayButton::*)()>(&PlayButton::OnPlay)>("OnPlay");
     b.Method<static_cast<void (PlayButton::*)(int32_t)>(&PlayButton::OnPlay)>("OnPlay");
     b.Method<&PlayButton::OnScore>("OnScore");

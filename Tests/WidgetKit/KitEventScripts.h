@@ -72,6 +72,8 @@ public:
     static void MakeDefault();
     int32_t get_score() { return score * 10; }
 
+    // A public static, read by stored parameters as fields are.
+    static inline int32_t bonus = 0;
     int32_t score;
     int32_t level;
     int32_t hidden;

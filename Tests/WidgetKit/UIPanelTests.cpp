@@ -143,6 +143,46 @@ TEST_F(UIPanelTest, RunsOfOneMaterialShareADrawCall)
     }
 }
 
+// Each draw call takes the texture of its run's material as it is at that fill: answers kept for widgets of
+// one material stay with that material and that fill.
+TEST_F(UIPanelTest, DrawCallsTakeTheirMaterialsTexturesAsTheyAreAtEachFill)
+{
+    const zx::Ref<api::Texture2D> t1 = zx::New<api::Texture2D>(2, 2);
+    const zx::Ref<api::Texture2D> t2 = zx::New<api::Texture2D>(2, 2);
+    const zx::Ref<api::Texture2D> t3 = zx::New<api::Texture2D>(2, 2);
+    const zx::Ref<api::Texture2D> t4 = zx::New<api::Texture2D>(2, 2);
+    const auto textured = [] {
+        return zx::New<api::Material>(zx::Str("Shader \"KitQuadTextured\" { Properties { _MainTex (\"Base\", 2D) = "
+                                              "\"white\" {} } SubShader { Pass { Color (1,1,1,1) } } }"));
+    };
+    const zx::Ref<api::Material> a = textured();
+    const zx::Ref<api::Material> b = textured();
+    a->set_mainTexture(t1);
+    b->set_mainTexture(t2);
+    zx::Ref<UIPanel> panel = NewPanel();
+    std::vector<zx::Ref<BatchQuadWidget>> ws;
+    for (int i = 0; i < 4; ++i)
+        ws.push_back(AddQuad(panel, i + 1, i == 2 ? b : a));
+    Step(2);
+    const auto textures = [&] {
+        std::vector<api::Texture*> out;
+        for (int32_t i = 0; i < panel->drawCalls->Count(); ++i)
+            out.push_back((*panel->drawCalls)[i]->get_mainTexture().Get());
+        return out;
+    };
+    EXPECT_EQ((std::vector<std::string>{"1..2", "3..3", "4..4"}), Ranges(panel));
+    EXPECT_EQ((std::vector<api::Texture*>{t1.Get(), t2.Get(), t1.Get()}), textures());
+
+    a->set_mainTexture(t3);
+    panel->FillAllDrawCalls();
+    EXPECT_EQ((std::vector<api::Texture*>{t3.Get(), t2.Get(), t3.Get()}), textures());
+    // Outside a fill a widget asks the engine.
+    a->set_mainTexture(t4);
+    EXPECT_EQ(t4.Get(), ws[0]->get_mainTexture().Get());
+    EXPECT_EQ(t2.Get(), ws[2]->get_mainTexture().Get());
+    EXPECT_EQ(a->get_shader().Get(), ws[3]->get_shader().Get());
+}
+
 // A full rebuild refills the last fill's draw calls in place where the runs keep their materials: the same
 // objects and meshes, set up as new ones (fresh dynamic materials, the runs' depths, the vertices now there);
 // a run of another material takes a draw call of its own and the unused one leaves the panel.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/Exception.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "Platform/Zentrix/CheckedInvoke.h"
@@ -141,6 +142,10 @@ void EventDelegate::Parameter::LookUpMember()
             if (!propInfo)
                 fieldInfo = FindPublicField(klass, name);
         }
+        mFieldStatic = fieldInfo && (fieldInfo->flags & zx::kFieldStatic);
+        mFieldStaticAddress = mFieldStatic ? fieldInfo->staticAddress : nullptr;
+        mFieldOffset = fieldInfo && !mFieldStatic ? fieldInfo->offset : 0;
+        mFieldClass = fieldInfo && fieldInfo->type ? fieldInfo->type->klass : nullptr;
     }
 }
 
@@ -334,6 +339,7 @@ void EventDelegate::Cache()
         return;
     }
     mMethod = method;
+    mDirectMethod = nullptr;
     if (count == 0)
     {
         mCachedCallback = Callback::FromMethod(zx::Ref<zx::Object>(mTarget.GetObject()), method);
@@ -429,56 +435,75 @@ bool EventDelegate::Execute()
     return argumentError == nullptr;
 }
 
+bool EventDelegate::PrepareDirect()
+{
+    if (mDirectMethod != mMethod)
+        ReadDirectParameters();
+    return mDirectUsable;
+}
+
+void EventDelegate::ReadDirectParameters()
+{
+    mDirectMethod = mMethod;
+    const size_t count = mMethod->params.size();
+    mDirectUsable = count <= static_cast<size_t>(kDirectArguments);
+    mDirectCount = static_cast<int32_t>(count);
+    for (size_t i = 0; i < count && mDirectUsable; ++i)
+    {
+        const zx::Type* type = mMethod->params[i];
+        mDirectUsable = type && !type->byRef && type->klass;
+        if (mDirectUsable)
+            mDirect[i] = {type->klass, type->klass->m_ValueSize, type->klass->IsReferenceType()};
+    }
+}
+
 bool EventDelegate::ExecuteDirect(int32_t count)
 {
     // Room for the usual few arguments; a field's value is copied out before the call, as the checked path's
-    // box would hold it, so a method that changes the field still sees the value it was called with.
-    constexpr int32_t kDirectArguments = 8;
+    // box would hold it, so a method that changes the field still sees the value it was called with. The
+    // parameters' classes and sizes come from what PrepareDirect read once.
     constexpr uint32_t kDirectValueBytes = 32;
-    if (count > kDirectArguments || static_cast<size_t>(count) != mMethod->params.size())
+    if (!PrepareDirect() || count != mDirectCount)
         return false;
-    zx::Type* const* types = mMethod->params.data();
     const zx::Ref<Parameter>* records = mParameters->Data();
     void* pointers[kDirectArguments];
     alignas(16) unsigned char values[kDirectArguments][kDirectValueBytes];
     for (int32_t i = 0; i < count; ++i)
     {
-        const zx::Type* type = types[i];
+        const DirectParameter& parameter = mDirect[i];
         Parameter* record = records[i].Get();
-        if (!type || type->byRef || !type->klass || !record)
+        if (!record)
             return false;
-        zx::Class* target = type->klass;
-        const bool reference = target->IsReferenceType();
+        zx::Class* target = parameter.klass;
         if (zx::Object* fixed = record->mValue.GetObject())
         {
             zx::Class* source = fixed->GetClass();
-            if (reference ? !source->IsSubclassOf(target) : source != target)
+            if (parameter.reference ? source != target && !source->IsSubclassOf(target) : source != target)
                 return false;
-            pointers[i] = reference ? static_cast<void*>(fixed) : reinterpret_cast<char*>(fixed) + zx::kObjectHeaderSize;
+            pointers[i] = parameter.reference ? static_cast<void*>(fixed) : reinterpret_cast<char*>(fixed) + zx::kObjectHeaderSize;
             continue;
         }
         if (!record->cached)
             record->LookUpMember();
-        const zx::Field* field = record->fieldInfo;
-        if (record->propInfo || !field)
+        zx::Class* stored = record->mFieldClass;
+        if (record->propInfo || !record->fieldInfo || !stored)
             return false;
-        const char* address = (field->flags & zx::kFieldStatic) ? static_cast<const char*>(field->staticAddress)
-                              : record->obj.GetObject() ? reinterpret_cast<const char*>(record->obj.GetObject()) + field->offset
+        const char* address = record->mFieldStatic ? static_cast<const char*>(record->mFieldStaticAddress)
+                              : record->obj.GetObject() ? reinterpret_cast<const char*>(record->obj.GetObject()) + record->mFieldOffset
                                                         : nullptr;
         if (!address)
             return false;
-        zx::Class* stored = field->type->klass;
-        if (reference)
+        if (parameter.reference)
         {
             if (!stored->IsReferenceType())
                 return false;
             zx::Object* value = *reinterpret_cast<zx::Object* const*>(address);
-            if (value && !value->GetClass()->IsSubclassOf(target))
+            if (value && value->GetClass() != target && !value->GetClass()->IsSubclassOf(target))
                 return false;
             pointers[i] = value;
             continue;
         }
-        const uint32_t size = target->m_ValueSize;
+        const uint32_t size = parameter.size;
         if (stored != target || size > kDirectValueBytes)
             return false;
         if (size == 4)
@@ -597,6 +622,8 @@ void EventDelegate::Execute(zx::Ref<List> list)
 {
     if (list.IsNull())
         return;
+    // The list runs as script code: the runtime is entered once for all of it rather than once a callback.
+    zx::RuntimeScope scope;
     for (int32_t i = 0; i < list->Count();)
     {
         zx::Ref<EventDelegate> del = (*list)[i];
@@ -605,17 +632,14 @@ void EventDelegate::Execute(zx::Ref<List> list)
             ++i;
             continue;
         }
-        // Long lists are mostly waiting on memory: the next entry is fetched while this one runs.
-        if (i + 1 < list->Count())
-            if (EventDelegate* next = (*list)[i + 1].Get())
-            {
-                __builtin_prefetch(next);
-                if (ParameterArray* params = next->mParameters.Get())
-                    __builtin_prefetch(params);
-            }
         try
         {
-            del->Execute();
+            // A resolved entry with parameters goes straight to the direct call, as Execute() would send it.
+            EventDelegate* entry = del.Get();
+            ParameterArray* params = entry->mParameters.Get();
+            if (!entry->mCached || !entry->mCachedCallback.IsNull() || !entry->mMethod || !params ||
+                params->GetLength() == 0 || !entry->ExecuteDirect(params->GetLength()))
+                entry->Execute();
         }
         catch (const zx::ScriptException& e)
         {

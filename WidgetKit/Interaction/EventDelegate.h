@@ -49,6 +49,12 @@ public:
         zx::Method* propInfo;
         zx::Field* fieldInfo;
         zx::Ref<zx::Object> mScratch;
+        // Of the field found, what a direct call reads: its place (a static's address, else the offset in
+        // `obj`) and the class of what it holds.
+        const void* mFieldStaticAddress = nullptr;
+        uint32_t mFieldOffset = 0;
+        bool mFieldStatic = false;
+        zx::Class* mFieldClass = nullptr;
     };
     using ParameterArray = zx::Array<zx::Ref<Parameter>>;
     using List = zx::List<zx::Ref<EventDelegate>>;
@@ -106,14 +112,34 @@ private:
     // The call with parameters when every argument is a fixed value or a public field that the method takes
     // as it is (no conversion, no by-reference parameter): the values go straight to the invoker. False, with
     // nothing read or called, when an argument needs the checked path.
-    bool ExecuteDirect(int32_t count);
+    // Inlined into the list's loop and Execute(): a list's entries mostly take it, and a call level per entry
+    // is a good part of its cost.
+    [[gnu::always_inline]] bool ExecuteDirect(int32_t count);
     bool EqualsCallback(const zx::Ref<Callback>& callback);
     void LogArgumentError(zx::Object* error);
+
+    // What the direct call needs of one of the resolved method's parameters, read from its type once.
+    struct DirectParameter
+    {
+        zx::Class* klass;
+        uint32_t size;
+        bool reference;
+    };
+    static constexpr int32_t kDirectArguments = 8;
+    // The direct call's view of mMethod's parameters; false when the method can only take the checked path.
+    [[gnu::always_inline]] bool PrepareDirect();
+    void ReadDirectParameters();
 
     zx::Ref<Callback> mCachedCallback;
     bool mRawDelegate;
     bool mCached;
     zx::Method* mMethod;
     zx::Ref<zx::Array<zx::Ref<zx::Object>>> mArgs;
+    // The method mDirect was read from (none: not read since the last resolution), and whether it can be
+    // called directly at all.
+    zx::Method* mDirectMethod = nullptr;
+    bool mDirectUsable = false;
+    int32_t mDirectCount = 0;
+    DirectParameter mDirect[kDirectArguments];
 };
 } // namespace kit

@@ -7,6 +7,7 @@
 
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+#include "WidgetKit/Internal/KitShaderProperties.h"
 #include "WidgetKit/Widgets/UISpriteFill.h"
 
 namespace kit::spriteparts
@@ -15,7 +16,7 @@ namespace kit::spriteparts
 inline zx::Ref<api::Shader> MaterialOrDefaultShader(const zx::Ref<api::Material>& mat, zx::Ref<api::Shader>& cached)
 {
     if (mat)
-        return mat->get_shader();
+        return ShaderOf(mat);
     if (!cached)
         cached = api::Shader::Find(zx::Str("Unlit/Transparent Colored"));
     return cached;

@@ -10,6 +10,7 @@
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "WidgetKit/Internal/KitNumbers.h"
+#include "WidgetKit/Internal/KitShaderProperties.h"
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
@@ -809,6 +810,8 @@ void UIPanel::FillAllDrawCalls()
     zx::Ref<api::Shader> sdr;
     zx::Ref<UIDrawCall> dc;
     int32_t count = 0;
+    // The widgets' materials' textures and shaders, kept within a batch (draw-call work between forgets them).
+    MaterialAnswers answers;
     for (int32_t i = 0; i < widgets->Count(); ++i)
     {
         zx::Ref<UIWidget> w = (*widgets)[i];
@@ -819,9 +822,15 @@ void UIPanel::FillAllDrawCalls()
             w->drawCall = nullptr;
             continue;
         }
-        zx::Ref<api::Material> wm = w->get_material();
-        zx::Ref<api::Texture> wt = w->get_mainTexture();
-        zx::Ref<api::Shader> ws = w->get_shader();
+        zx::Ref<api::Material> wm;
+        zx::Ref<api::Texture> wt;
+        zx::Ref<api::Shader> ws;
+        {
+            MaterialAnswers::Open open(answers);
+            wm = w->get_material();
+            wt = w->get_mainTexture();
+            ws = w->get_shader();
+        }
         const bool newBatch = wm.Get() != mat.Get() || wt.Get() != tex.Get() || ws.Get() != sdr.Get();
         // A mesh past the vertex limit cannot be drawn: the run is closed and the same material goes on in
         // a new draw call, which keeps the depth order.
@@ -829,6 +838,7 @@ void UIPanel::FillAllDrawCalls()
         if ((newBatch || full) && dc && dc->verts->size != 0)
         {
             CloseDrawCall(dc, count);
+            answers.Forget();
             dc = nullptr;
             count = 0;
         }
@@ -850,6 +860,7 @@ void UIPanel::FillAllDrawCalls()
                     UIDrawCall::Destroy(last[next++]);
                 dc = UIDrawCall::Create(zx::Ref<UIPanel>(this), mat, tex, sdr);
             }
+            answers.Forget();
             dc->depthStart = w->get_depth();
             dc->depthEnd = w->get_depth();
             dc->panel = zx::Ref<UIPanel>(this);

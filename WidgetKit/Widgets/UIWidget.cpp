@@ -651,7 +651,7 @@ void UIWidget::set_mainTexture(zx::Ref<api::Texture>)
 zx::Ref<api::Shader> UIWidget::get_shader()
 {
     zx::Ref<api::Material> mat = get_material();
-    return mat ? mat->get_shader() : nullptr;
+    return mat ? ShaderOf(mat) : nullptr;
 }
 
 void UIWidget::set_shader(zx::Ref<api::Shader>)

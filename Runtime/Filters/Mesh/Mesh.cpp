@@ -17,6 +17,35 @@ const unsigned kMaxMeshVertexCount = 65535;
 
 // Channel setters' names in their messages, by channel.
 const char* const kChannelNames[kVertexDataChannelCount] = {"vertices", "normals", "colors", "uv", "uv2", "tangents"};
+
+// Copies `count` elements into a channel of the interleaved block. The channels' element sizes are few and
+// known: a fixed-size copy each becomes a plain move, where a copy call per element would cost more than the
+// element.
+template <size_t Size>
+void CopyStridedAs(uint8_t* dst, size_t stride, const uint8_t* src, size_t count)
+{
+    for (size_t v = 0; v < count; ++v)
+        std::memcpy(dst + v * stride, src + v * Size, Size);
+}
+
+void CopyStrided(uint8_t* dst, size_t stride, const uint8_t* src, size_t elementSize, size_t count)
+{
+    if (stride == elementSize)
+    {
+        std::memcpy(dst, src, elementSize * count);
+        return;
+    }
+    switch (elementSize)
+    {
+    case 4: CopyStridedAs<4>(dst, stride, src, count); return;
+    case 8: CopyStridedAs<8>(dst, stride, src, count); return;
+    case 12: CopyStridedAs<12>(dst, stride, src, count); return;
+    case 16: CopyStridedAs<16>(dst, stride, src, count); return;
+    default:
+        for (size_t v = 0; v < count; ++v)
+            std::memcpy(dst + v * stride, src + v * elementSize, elementSize);
+    }
+}
 } // namespace
 
 Mesh::Mesh(ObjectMemLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_UserList(this)
@@ -120,9 +149,7 @@ void Mesh::SetChannel(int channel, const void* data, size_t count, size_t elemen
         ResizeVertices(GetVertexCount(), GetAvailableChannels() | bit);
         uint8_t* dst = m_VertexData.GetChannelPointer(channel);
         const int stride = m_VertexData.GetChannelStride(channel);
-        const uint8_t* src = static_cast<const uint8_t*>(data);
-        for (size_t v = 0; v < count; ++v)
-            std::memcpy(dst + v * size_t(stride), src + v * elementSize, elementSize);
+        CopyStrided(dst, size_t(stride), static_cast<const uint8_t*>(data), elementSize, count);
     }
     else if (GetAvailableChannels() & bit)
         ResizeVertices(GetVertexCount(), GetAvailableChannels() & ~bit);

@@ -2,6 +2,8 @@
 // recording null device.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -145,6 +147,55 @@ TEST_F(MeshTest, ChannelSetters)
         EXPECT_EQ(3u, packed->GetVertexCount());
     }
     EXPECT_EQ(0u, capture.Count());
+}
+
+// Every channel written with its own values per vertex reads back whole, whatever the others hold: each copy
+// lands in its own channel's place and nowhere else.
+TEST_F(MeshTest, EveryChannelKeepsItsOwnValuesBesideTheOthers)
+{
+    constexpr size_t kCount = 7;
+    Mesh* mesh = NewMesh();
+    std::vector<Vector3f> positions, normals;
+    std::vector<Vector4f> tangents;
+    std::vector<Vector2f> uv0, uv1;
+    std::vector<ColorRGBA32> colours;
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        const float f = float(i);
+        positions.emplace_back(f, f + 0.25f, f + 0.5f);
+        normals.emplace_back(-f, 1 - f, 2 - f);
+        tangents.emplace_back(f * 2, f * 3, f * 4, i % 2 ? 1.0f : -1.0f);
+        uv0.emplace_back(f / 8, 1 - f / 8);
+        uv1.emplace_back(f / 4, f / 2);
+        colours.emplace_back(uint8_t(i), uint8_t(40 + i), uint8_t(80 + i), uint8_t(120 + i));
+    }
+    mesh->SetVertices(positions.data(), kCount);
+    mesh->SetNormals(normals.data(), kCount);
+    mesh->SetTangents(tangents.data(), kCount);
+    mesh->SetUv(0, uv0.data(), kCount);
+    mesh->SetUv(1, uv1.data(), kCount);
+    mesh->SetColors(colours.data(), kCount);
+
+    std::vector<Vector3f> backPositions(kCount), backNormals(kCount);
+    std::vector<Vector4f> backTangents(kCount);
+    std::vector<Vector2f> backUv0(kCount), backUv1(kCount);
+    std::vector<ColorRGBA32> backColours(kCount);
+    mesh->ExtractVertexArray(backPositions.data());
+    mesh->ExtractNormalArray(backNormals.data());
+    mesh->ExtractTangentArray(backTangents.data());
+    mesh->ExtractUvArray(0, backUv0.data());
+    mesh->ExtractUvArray(1, backUv1.data());
+    mesh->ExtractColorArray(backColours.data());
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(positions[i], backPositions[i]);
+        EXPECT_EQ(normals[i], backNormals[i]);
+        EXPECT_EQ(tangents[i], backTangents[i]);
+        EXPECT_EQ(uv0[i], backUv0[i]);
+        EXPECT_EQ(uv1[i], backUv1[i]);
+        EXPECT_EQ(0, std::memcmp(&colours[i], &backColours[i], sizeof(ColorRGBA32)));
+    }
 }
 
 TEST_F(MeshTest, SubMeshesAndTriangles)
