@@ -329,6 +329,31 @@ TEST_F(EventDelegateTest, ArgumentsTakenAsTheyAreFollowTheirRecords)
               Calls());
 }
 
+// A record's member belongs to the class it was found on: given an object of another class, the record looks
+// again there rather than reading the first class's field out of it, alone and from a list.
+TEST_F(EventDelegateTest, ARecordGivenAnObjectOfAnotherClassLooksItsMemberUpAgain)
+{
+    zx::Ref<PlayButton> source = NewObject("Source")->AddComponent<PlayButton>();
+    source->level = 4;
+    zx::Ref<kittest::ProbeTween> tween = NewObject("Tween")->AddComponent<kittest::ProbeTween>();
+    zx::Ref<EventDelegate::Parameter> record = zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(source.Get()), zx::Str("level"));
+    zx::Ref<EventDelegate> take = Entry("TakeInt");
+    SetParameters(take, {record});
+    m_List->Add(take);
+    EXPECT_TRUE(take->Execute());
+    record->obj = zx::Ref<api::Object>(tween.Get());
+    {
+        LogCapture cap;
+        EXPECT_FALSE(take->Execute());
+        EventDelegate::Execute(m_List);
+        EXPECT_EQ(2u, cap.CountContaining("Error calling Menu.PlayButton.TakeInt")) << cap.All();
+    }
+    record->obj = zx::Ref<api::Object>(source.Get());
+    source->level = 7;
+    EventDelegate::Execute(m_List);
+    EXPECT_EQ((std::vector<std::string>{"TakeInt(4)", "TakeInt(7)"}), Calls());
+}
+
 // Run from a list, entries with parameters call as they do alone: arguments the method takes as they are go
 // straight in, a refused one is logged and the rest still run, and an entry turned to another method calls it
 // with that method's parameter classes.

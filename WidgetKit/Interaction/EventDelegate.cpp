@@ -126,17 +126,23 @@ zx::Ref<zx::Object> EventDelegate::Parameter::ValueForCopy()
     return get_value();
 }
 
+bool EventDelegate::Parameter::NeedsLookUp() const
+{
+    return !cached || (obj ? obj.GetObject()->GetClass() : nullptr) != mLookedUpClass;
+}
+
 void EventDelegate::Parameter::LookUpMember()
 {
-    if (!cached)
+    if (NeedsLookUp())
     {
         cached = true;
         propInfo = nullptr;
         fieldInfo = nullptr;
+        mLookedUpClass = obj ? obj.GetObject()->GetClass() : nullptr;
         // Only members the class registers as public can be read, so stored data reaches nothing else.
         if (obj && !zx::String::IsNullOrEmpty(field))
         {
-            zx::Class* klass = obj.GetObject()->GetClass();
+            zx::Class* klass = mLookedUpClass;
             const std::string name = zx::ToUtf8(field);
             propInfo = FindPublicGetter(klass, name);
             if (!propInfo)
@@ -483,7 +489,7 @@ bool EventDelegate::ExecuteDirect(int32_t count)
             pointers[i] = parameter.reference ? static_cast<void*>(fixed) : reinterpret_cast<char*>(fixed) + zx::kObjectHeaderSize;
             continue;
         }
-        if (!record->cached)
+        if (record->NeedsLookUp())
             record->LookUpMember();
         zx::Class* stored = record->mFieldClass;
         if (record->propInfo || !record->fieldInfo || !stored)

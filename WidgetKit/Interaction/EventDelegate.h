@@ -35,8 +35,10 @@ public:
         // get_value for an argument passed on by copy: a value field's value comes in a box the parameter
         // keeps and fills again at each call, so a stored call boxes nothing per frame.
         zx::Ref<zx::Object> ValueForCopy();
-        // Finds the named property or field of `obj` the first time.
+        // Finds the named property or field of `obj` the first time, and again when `obj` has been given an
+        // object of another class: what was found belongs to the class it was found on.
         void LookUpMember();
+        bool NeedsLookUp() const;
         void set_value(zx::Ref<zx::Object> v) { mValue = v; }
         // The fixed value's class, else `obj`'s class, else the void class.
         zx::Class* get_type();
@@ -55,6 +57,7 @@ public:
         uint32_t mFieldOffset = 0;
         bool mFieldStatic = false;
         zx::Class* mFieldClass = nullptr;
+        zx::Class* mLookedUpClass = nullptr;
     };
     using ParameterArray = zx::Array<zx::Ref<Parameter>>;
     using List = zx::List<zx::Ref<EventDelegate>>;
