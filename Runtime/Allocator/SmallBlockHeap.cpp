@@ -109,6 +109,21 @@ void GiveSpanBack(Span* span)
     g_FreeSpans = span;
 }
 
+// A refill or a flush holds the heap's lock for a few hundred nanoseconds: a thread that finds it
+// held tries again a few times before it sleeps, which costs less than the wait and the wake-up.
+std::unique_lock<std::mutex> LockPool(std::mutex& mutex)
+{
+    for (int attempt = 0; attempt < 32; ++attempt)
+    {
+        if (mutex.try_lock())
+            return std::unique_lock<std::mutex>(mutex, std::adopt_lock);
+#if defined(__x86_64__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return std::unique_lock<std::mutex>(mutex);
+}
+
 // ---- Heaps known to the per-thread cache tables ----
 std::mutex g_RegistryMutex;
 
@@ -421,7 +436,7 @@ char* SmallBlockHeap::Refill(ThreadCache* cache, size_t classIndex)
     char* head = nullptr;
     uint32_t taken;
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        const std::unique_lock<std::mutex> lock = LockPool(m_Mutex);
         taken = TakeLocked(cache, classIndex, kBatch, head);
     }
     if (taken == 0)
@@ -434,7 +449,7 @@ char* SmallBlockHeap::Refill(ThreadCache* cache, size_t classIndex)
 void SmallBlockHeap::Flush(ThreadCache* cache, size_t classIndex, uint32_t keep) noexcept
 {
     ThreadCache::Bin& bin = cache->bins[classIndex];
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    const std::unique_lock<std::mutex> lock = LockPool(m_Mutex);
     uint32_t count = GetCount(bin);
     while (count > keep)
     {
