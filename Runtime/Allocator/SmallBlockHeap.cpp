@@ -109,6 +109,21 @@ void GiveSpanBack(Span* span)
     g_FreeSpans = span;
 }
 
+// A refill or a flush holds the heap's lock for a few hundred nanoseconds: a thread that finds it
+// held tries again a few times before it sleeps, which costs less than the wait and the wake-up.
+std::unique_lock<std::mutex> LockPool(std::mutex& mutex)
+{
+    for (int attempt = 0; attempt < 32; ++attempt)
+    {
+        if (mutex.try_lock())
+            return std::unique_lock<std::mutex>(mutex, std::adopt_lock);
+#if defined(__x86_64__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return std::unique_lock<std::mutex>(mutex);
+}
+
 // ---- Heaps known to the per-thread cache tables ----
 std::mutex g_RegistryMutex;
 
@@ -264,7 +279,7 @@ void SmallBlockHeap::ReleaseCache(ThreadCache* cache)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     // The cache's spans lose their owner and are offered to every cache: first those with slots
-    // to give, then the part-carved ones, then the slots the cache held.
+    // to give, then the slots the cache held.
     for (Span* span = m_Spans; span; span = span->nextInHeap)
         if (span->owner == cache)
             span->owner = nullptr;
@@ -273,11 +288,10 @@ void SmallBlockHeap::ReleaseCache(ThreadCache* cache)
         while (Span* span = cache->withPooled[c])
         {
             cache->withPooled[c] = span->nextPooled;
-            OfferSpan(span);
+            span->listed = 0;
+            if (HasSlotsToGive(span))
+                OfferSpan(span);
         }
-        if (Span* span = cache->carving[c]; span && !span->pooled && span->carved.load(std::memory_order_relaxed) < span->slotCount)
-            OfferSpan(span);
-        cache->carving[c] = nullptr;
         ThreadCache::Bin& bin = cache->bins[c];
         while (char* block = bin.head)
         {
@@ -303,7 +317,8 @@ SmallBlockHeap::Span* SmallBlockHeap::NewSpan(size_t classIndex, ThreadCache* ow
     Span* span = TakeSpan();
     if (!span)
         return nullptr;
-    span->classIndex = static_cast<uint32_t>(classIndex);
+    span->pooledCount = 0;
+    span->listed = 0;
     span->slotSize = static_cast<uint32_t>(classIndex * 16);
     span->divisor = ~uint64_t(0) / span->slotSize + 1;
     span->slotCount = static_cast<uint32_t>((kSpanSize - kSpanHeader) / span->slotSize);
@@ -318,24 +333,43 @@ SmallBlockHeap::Span* SmallBlockHeap::NewSpan(size_t classIndex, ThreadCache* ow
     return span;
 }
 
-// A span is listed while it has something to give: an owned one on its owner's list while it has
-// pooled slots (its uncarved slots the owner reaches as its carving span), one without an owner
-// on the heap's list while it has pooled or uncarved slots.
+bool SmallBlockHeap::HasSlotsToGive(const Span* span)
+{
+    return span->pooled || span->carved.load(std::memory_order_relaxed) < span->slotCount;
+}
+
+// A span with slots to give (pooled or never handed out) is on one list: its owner's, or the
+// heap's list of spans without an owner. A span on a list that has nothing left stays there until
+// a taker reaches it.
 void SmallBlockHeap::OfferSpan(Span* span)
 {
-    Span*& list = span->owner ? span->owner->withPooled[span->classIndex] : m_Classes[span->classIndex].orphans;
+    const size_t classIndex = span->slotSize >> 4;
+    Span*& list = span->owner ? span->owner->withPooled[classIndex] : m_Classes[classIndex].orphans;
     span->nextPooled = list;
+    span->listed = 1;
     list = span;
 }
 
 void SmallBlockHeap::PoolSlot(char* slot, size_t classIndex)
 {
     Span* span = SpanAt(reinterpret_cast<uintptr_t>(slot));
-    const bool listed = span->pooled || (!span->owner && span->carved.load(std::memory_order_relaxed) < span->slotCount);
     SetNext(slot, span->pooled);
     span->pooled = reinterpret_cast<FreeSlot*>(slot);
-    ++m_Classes[classIndex].freeCount;
-    if (!listed)
+    SizeClass& c = m_Classes[classIndex];
+    ++c.freeCount;
+    const uint32_t carved = span->carved.load(std::memory_order_relaxed);
+    if (++span->pooledCount == carved)
+    {
+        // Every slot handed out is back: the span is carved again from its first slot, so that
+        // the next takers write slots in address order instead of following the pool's links
+        // (each a dependent read of a slot released long ago, under the lock).
+        c.freeCount -= carved;
+        m_Carved -= carved;
+        span->pooled = nullptr;
+        span->pooledCount = 0;
+        span->carved.store(0, std::memory_order_relaxed);
+    }
+    if (!span->listed)
         OfferSpan(span);
 }
 
@@ -357,57 +391,42 @@ uint32_t SmallBlockHeap::TakeLocked(ThreadCache* cache, size_t classIndex, uint3
     auto pop = [&](Span* span) {
         FreeSlot* slot = span->pooled;
         span->pooled = slot->next;
+        --span->pooledCount;
         --c.freeCount;
         take(slot);
     };
     while (taken < count)
     {
-        if (cache)
+        // This cache's own spans first (or, without a cache, the spans without an owner): pooled
+        // slots, then slots never handed out.
+        Span*& list = cache ? cache->withPooled[classIndex] : c.orphans;
+        if (Span* span = list)
         {
-            if (Span* span = cache->withPooled[classIndex])
+            while (taken < count && span->pooled)
+                pop(span);
+            while (taken < count && span->carved.load(std::memory_order_relaxed) < span->slotCount)
+                carve(span);
+            if (!HasSlotsToGive(span))
             {
-                while (taken < count && span->pooled)
-                    pop(span);
-                if (!span->pooled)
-                    cache->withPooled[classIndex] = span->nextPooled;
-                continue;
+                list = span->nextPooled;
+                span->listed = 0;
             }
-            if (Span* span = cache->carving[classIndex]; span && span->carved.load(std::memory_order_relaxed) < span->slotCount)
-            {
-                while (taken < count && span->carved.load(std::memory_order_relaxed) < span->slotCount)
-                    carve(span);
-                continue;
-            }
+            continue;
         }
-        Span* span = c.orphans;
-        if (span && cache)
+        if (Span* span = c.orphans; span && cache)
         {
             // Taken over whole: its pooled slots and its uncarved ones are this cache's from now on.
             c.orphans = span->nextPooled;
+            span->listed = 0;
             span->owner = cache;
-            if (span->pooled)
+            if (HasSlotsToGive(span))
                 OfferSpan(span);
-            if (span->carved.load(std::memory_order_relaxed) < span->slotCount)
-                cache->carving[classIndex] = span;
             continue;
         }
-        if (span)
-        {
-            if (span->pooled)
-                pop(span);
-            else
-                carve(span);
-            if (!span->pooled && span->carved.load(std::memory_order_relaxed) == span->slotCount)
-                c.orphans = span->nextPooled;
-            continue;
-        }
-        span = NewSpan(classIndex, cache);
+        Span* span = NewSpan(classIndex, cache);
         if (!span)
             break;
-        if (cache)
-            cache->carving[classIndex] = span;
-        else
-            OfferSpan(span);
+        OfferSpan(span);
     }
     return taken;
 }
@@ -417,7 +436,7 @@ char* SmallBlockHeap::Refill(ThreadCache* cache, size_t classIndex)
     char* head = nullptr;
     uint32_t taken;
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        const std::unique_lock<std::mutex> lock = LockPool(m_Mutex);
         taken = TakeLocked(cache, classIndex, kBatch, head);
     }
     if (taken == 0)
@@ -430,7 +449,7 @@ char* SmallBlockHeap::Refill(ThreadCache* cache, size_t classIndex)
 void SmallBlockHeap::Flush(ThreadCache* cache, size_t classIndex, uint32_t keep) noexcept
 {
     ThreadCache::Bin& bin = cache->bins[classIndex];
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    const std::unique_lock<std::mutex> lock = LockPool(m_Mutex);
     uint32_t count = GetCount(bin);
     while (count > keep)
     {

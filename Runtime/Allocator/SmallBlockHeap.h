@@ -112,7 +112,10 @@ public:
     struct Span
     {
         std::atomic<SmallBlockHeap*> heap; // null while the span is free or after its heap is gone
-        uint32_t classIndex;
+        // Under the heap's lock: the span's slots on its pool, and whether it is on a list of spans
+        // to take slots from (see OfferSpan).
+        uint16_t pooledCount;
+        uint16_t listed;
         uint32_t slotSize;
         // ceil(2^64 / slotSize): an offset below 2^32 is a multiple of the slot size exactly when
         // its product with this, modulo 2^64, is below it (n = q * size + r gives q * e + r * this,
@@ -120,10 +123,11 @@ public:
         // below 2^64, when it is not).
         uint64_t divisor;
         uint32_t slotCount;
-        std::atomic<uint32_t> carved; // slots handed out at least once, from the front
+        std::atomic<uint32_t> carved; // slots handed out at least once since the span (re)started, from the front
         Span* nextInHeap;
         // The rest is the heap's pool, under its lock: the cache the span belongs to (null once
-        // that cache's thread ended), and the span's free slots that no cache holds.
+        // that cache's thread ended), and the span's free slots that no cache holds. Once every
+        // slot handed out is back on the pool, the span starts over from its first slot.
         ThreadCache* owner;
         union
         {
@@ -172,10 +176,8 @@ public:
         SmallBlockHeap* heap = nullptr;
         ThreadCache* next = nullptr;
         ThreadCache* previous = nullptr;
-        // Under the heap's lock: per class, the spans of this cache with pooled slots, and the span
-        // it carves new slots from.
+        // Under the heap's lock: per class, the spans of this cache with slots to give.
         Span* withPooled[kClassCount] = {};
-        Span* carving[kClassCount] = {};
         char after[64] = {};
     };
     static_assert(sizeof(ThreadCache::Bin) == 16, "a bin sits at its class's slot size from the table's start");
@@ -369,6 +371,8 @@ private:
     void PoolSlot(char* slot, size_t classIndex);
     // Lists `span` where its slots are offered: its owner's list, or the heap's orphans.
     void OfferSpan(Span* span);
+    // Whether `span` has pooled slots or slots never handed out.
+    static bool HasSlotsToGive(const Span* span);
     Span* NewSpan(size_t classIndex, ThreadCache* owner);
     void ReleaseCache(ThreadCache* cache);
     // A new peak of a heap's bytes in use (`cache` null: of a thread without a cache).
@@ -433,7 +437,7 @@ inline SmallBlockHeap* SmallBlockHeap::LiveOwner(const void* block, uint32_t& cl
     SmallBlockHeap* heap = span->heap.load(std::memory_order_acquire);
     if (!heap || !IsSlotStartIfMarked(span, address) || GetLiveMark(static_cast<const char*>(block) - kBlockHeader) != kLiveMark)
         return nullptr;
-    classIndex = span->classIndex;
+    classIndex = span->slotSize >> 4;
     return heap;
 }
 

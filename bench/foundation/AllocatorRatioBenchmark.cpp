@@ -10,7 +10,8 @@
 // with the library preloaded: the child times the same churn through malloc when asked, round by
 // round, and the parent keeps it in the rotation. A library that did not take over malloc in its
 // child is named and skipped.
-// The memory manager is started as the player does (in the children too).
+// The memory manager is started as the player does (in the children too). The machine's processor, cache sizes and
+// huge-page mode are printed beside the ratios.
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
@@ -182,6 +183,56 @@ double FourThreads()
         for (std::thread& thread : threads)
             thread.join();
     });
+}
+
+// The machine's shape beside the ratios: the same churn reads differently on processors whose caches
+// differ, and mimalloc's pages may be huge ones where the system backs them so.
+std::string ReadLine(const std::string& path)
+{
+    std::string line;
+    if (FILE* file = std::fopen(path.c_str(), "r"))
+    {
+        char buffer[256] = {};
+        if (std::fgets(buffer, sizeof(buffer), file))
+            line = buffer;
+        std::fclose(file);
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
+        line.pop_back();
+    return line;
+}
+
+void PrintMachineShape()
+{
+    std::string model = "unknown processor";
+    if (FILE* file = std::fopen("/proc/cpuinfo", "r"))
+    {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof(buffer), file))
+            if (std::strncmp(buffer, "model name", 10) == 0 && std::strchr(buffer, ':'))
+            {
+                model = std::strchr(buffer, ':') + 2;
+                while (!model.empty() && model.back() == '\n')
+                    model.pop_back();
+                break;
+            }
+        std::fclose(file);
+    }
+    std::string caches;
+    for (int index = 0; index < 8; ++index)
+    {
+        const std::string dir = "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(index) + "/";
+        const std::string level = ReadLine(dir + "level"), type = ReadLine(dir + "type");
+        if (level.empty())
+            break;
+        if (type == "Instruction")
+            continue;
+        caches += (caches.empty() ? "" : ", ") + std::string("L") + level + (type == "Data" ? "d " : " ") + ReadLine(dir + "size") + " " +
+                  ReadLine(dir + "ways_of_associativity") + "-way";
+    }
+    const std::string hugePages = ReadLine("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::printf("machine: %s; caches of cpu0: %s; transparent huge pages: %s\n", model.c_str(), caches.empty() ? "unknown" : caches.c_str(),
+                hugePages.empty() ? "unknown" : hugePages.c_str());
 }
 
 // ---- References in child processes ----
@@ -372,6 +423,7 @@ int main(int argc, char** argv)
             one.push_back({c.name, [&c] { return c.Run('1'); }});
             four.push_back({c.name, [&c] { return c.Run('4'); }});
         }
+    PrintMachineShape();
     // The engine's paths against each reference (from the median CPU ratios to glibc).
     auto againstReferences = [](const std::vector<bench::Variant>& variants, const std::vector<double>& medians) {
         std::printf("  -- against the references (quotients of the median CPU ratios)\n");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <semaphore>
@@ -163,6 +164,54 @@ TEST(SmallBlockHeap, ThreadsTakeSlotsFromSpansOfTheirOwn)
     for (void* block : later)
         heap.Deallocate(block);
     EXPECT_EQ(heap.LiveBlocks(), 0u);
+}
+
+// Once every slot a span handed out is back in its pool (here another thread released them all
+// and ended), the span is carved again from its first slot: the owner's next refill takes the
+// span's first slots in address order, not the pool's scrambled order, and the counts stay exact.
+TEST(SmallBlockHeap, ASpanWhoseSlotsAllCameBackStartsOverFromItsFirstSlot)
+{
+    SmallBlockHeap heap(true, nullptr, nullptr);
+    constexpr size_t kSize = 48, kSlot = 64, kCount = 96; // three whole refills: the bin is empty after
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < kCount; ++i)
+        blocks.push_back(heap.Allocate(kSize));
+    uintptr_t first = UINTPTR_MAX;
+    for (void* block : blocks)
+        first = std::min(first, reinterpret_cast<uintptr_t>(block));
+    EXPECT_EQ(first, SpanStart(blocks[0]) + SmallBlockHeap::kFirstBlock);
+    std::thread releaser([&] {
+        for (size_t i = 0; i < kCount; ++i)
+            heap.Deallocate(blocks[(i * 37) % kCount]);
+    });
+    releaser.join();
+    EXPECT_EQ(heap.LiveBlocks(), 0u);
+    for (void* block : blocks)
+        EXPECT_FALSE(heap.IsLive(block));
+
+    std::set<uintptr_t> taken, expected;
+    std::vector<void*> again;
+    for (size_t i = 0; i < 32; ++i)
+    {
+        again.push_back(heap.Allocate(kSize));
+        taken.insert(reinterpret_cast<uintptr_t>(again.back()));
+        expected.insert(first + i * kSlot);
+    }
+    EXPECT_EQ(taken, expected);
+    EXPECT_EQ(heap.LiveBlocks(), 32u);
+    EXPECT_EQ(heap.UsedBytes(), 32 * kSize);
+    size_t live = 0;
+    for (void* block : blocks)
+        live += heap.IsLive(block);
+    EXPECT_EQ(live, 32u);
+    // The span's other slots are handed out after, once each.
+    for (size_t i = 32; i < 200; ++i)
+        again.push_back(heap.Allocate(kSize));
+    EXPECT_EQ(std::set<void*>(again.begin(), again.end()).size(), again.size());
+    for (void* block : again)
+        heap.Deallocate(block);
+    EXPECT_EQ(heap.LiveBlocks(), 0u);
+    EXPECT_EQ(heap.UsedBytes(), 0u);
 }
 
 // A thread that outlives a heap must not reach that heap's cache through a later heap in the
