@@ -4,6 +4,7 @@
 // finish list and the legacy finish message.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "Platform/Zentrix/ClassBuilder.h"
@@ -45,7 +46,7 @@ public:
     static void Describe(zx::ClassBuilder<UITweener>& b);
     void Ctor();
 
-    float get_amountPerDelta();
+    inline float get_amountPerDelta();
     float get_tweenFactor() { return mFactor; }
     void set_tweenFactor(float value);
     Direction get_direction() { return get_amountPerDelta() < 0.0f ? Direction::Reverse : Direction::Forward; }
@@ -84,43 +85,124 @@ public:
         bool active = false;
         float time = 0.0f, deltaTime = 0.0f, unscaledTime = 0.0f, unscaledDeltaTime = 0.0f;
     };
-    static TestClock& Clock();
+    static TestClock& Clock() { return s_TestClock; }
     // The unscaled frame time: the test clock's when a test drives it, else the engine's.
     static float UnscaledDeltaTime();
     static void ResetForTests();
 
     static zx::Ref<UITweener> current;
 
-    Method method;
-    Style style;
-    zx::Ref<api::AnimationCurve> animationCurve;
-    bool ignoreTimeScale;
+protected:
+    virtual void OnUpdate(float factor, bool isFinished) = 0;
+    static zx::Ref<api::AnimationCurve> DefaultCurve();
+    void PrepareBegin(float newDuration);
+    // Update's clock step, in line so that a tween's own Update can sample without the virtual call:
+    // false while the delay runs or once a one-time play has ended (Finish sampled it); else the advanced
+    // and wrapped factor, already stored, for the caller to sample.
+    [[gnu::always_inline]] inline bool Advance(float& factor);
+
+    // The fields. Their order here places them in memory only (the describe block's order is how they are
+    // stored): what a frame's step does not read first, then what it reads, together and next to the fields
+    // of a subclass, so that a step touches two cache lines of its tween.
+public:
     float delay;
-    float duration;
-    bool steeperCurves;
     int32_t tweenGroup;
     zx::Ref<EventDelegate::List> onFinished;
     zx::Ref<api::GameObject> eventReceiver;
     zx::Ref<zx::String> callWhenFinished;
 
 protected:
-    virtual void OnUpdate(float factor, bool isFinished) = 0;
-    static zx::Ref<api::AnimationCurve> DefaultCurve();
-    void PrepareBegin(float newDuration);
+    zx::Ref<EventDelegate::List> mTemp;
 
-    bool mStarted;
+public:
+    Method method;
+    Style style;
+    float duration;
+
+protected:
     float mStartTime;
     float mDuration;
     float mAmountPerDelta;
     float mFactor;
-    zx::Ref<EventDelegate::List> mTemp;
+
+public:
+    bool ignoreTimeScale;
+    bool steeperCurves;
+
+protected:
+    bool mStarted;
+
+public:
+    zx::Ref<api::AnimationCurve> animationCurve;
+
+protected:
     // The linear curve Begin made, whose keys nothing can change afterwards (data is only ever read into new
     // components, and a curve's keys are set when it is made): over [0, 1) it gives back its input exactly.
     zx::Ref<api::AnimationCurve> mLinearCurve;
 
 private:
+    // The engine's scaled or unscaled frame time and time.
+    static void EngineClock(bool unscaled, float& delta, float& time);
+    // A looping factor past 1, or a ping-ponging one past either end, brought back (a ping-pong turns).
+    float Wrap(Style tweenStyle, float factor);
     void Finish();
+
+    static TestClock s_TestClock;
 };
+
+inline UITweener::TestClock UITweener::s_TestClock;
+
+float UITweener::get_amountPerDelta()
+{
+    // NaN never equals itself: a damaged duration is derived once per read, to the same 1000.
+    if (duration != mDuration)
+    {
+        mDuration = duration;
+        const float magnitude = duration > 0.0f ? 1.0f / duration : 1000.0f;
+        mAmountPerDelta = mAmountPerDelta < 0.0f ? -magnitude : magnitude;
+    }
+    return mAmountPerDelta;
+}
+
+bool UITweener::Advance(float& factor)
+{
+    const TestClock& clock = s_TestClock;
+    float delta;
+    float time;
+    if (!clock.active)
+        EngineClock(ignoreTimeScale, delta, time);
+    else if (ignoreTimeScale)
+    {
+        delta = clock.unscaledDeltaTime;
+        time = clock.unscaledTime;
+    }
+    else
+    {
+        delta = clock.deltaTime;
+        time = clock.time;
+    }
+    if (!mStarted)
+    {
+        mStarted = true;
+        mStartTime = time + delay;
+    }
+    if (time < mStartTime)
+        return false;
+
+    // The factor stays in a register through the wrap; the object sees it once.
+    factor = mFactor + get_amountPerDelta() * delta;
+    const Style tweenStyle = style;
+    if ((tweenStyle == Style::Loop && factor > 1.0f) || (tweenStyle == Style::PingPong && (factor > 1.0f || factor < 0.0f)))
+        factor = Wrap(tweenStyle, factor);
+    mFactor = factor;
+
+    if (tweenStyle == Style::Once && (duration == 0.0f || factor > 1.0f || factor < 0.0f))
+    {
+        Finish();
+        return false;
+    }
+    return true;
+}
 
 template<class T> zx::Ref<T> UITweener::Begin(zx::Ref<api::GameObject> go, float newDuration)
 {

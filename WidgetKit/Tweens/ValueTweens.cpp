@@ -102,6 +102,22 @@ bool IsLiveEngineObject(const zx::Ref<UIRect>& ref)
 }
 } // namespace
 
+void TweenAlpha::Update()
+{
+    float factor;
+    if (!Advance(factor))
+        return;
+    // The usual frame: linear easing and the linear curve Begin made (or no curve), a factor short of the end
+    // and a live widget found before (only Cache sets mRect). Sample's clamp and curve and OnUpdate's clamp
+    // then give the factor itself (a NaN or a factor below 0 gives 0), so the alpha is written here as
+    // OnUpdate would.
+    const float v = factor > 0.0f ? factor : 0.0f;
+    if (v < 1.0f && method == Method::Linear && animationCurve.Get() == mLinearCurve.Get() && IsLiveEngineObject(mRect))
+        mRect.Get()->set_alpha(from + (to - from) * v);
+    else
+        Sample(factor, false);
+}
+
 void TweenAlpha::OnUpdate(float factor, bool)
 {
     // Mathf::Lerp's clamp, inline: its call is a tenth of a frame's tween (the factor is nearly always in
