@@ -124,15 +124,36 @@ void UITweener::EngineClock(bool unscaled, float& delta, float& time)
     time = unscaled ? RealTime::get_time() : api::Time::get_time();
 }
 
-float UITweener::Wrap(Style tweenStyle, float factor)
+bool UITweener::Settle(float factor)
 {
+    const Style tweenStyle = style;
     if (tweenStyle == Style::Loop)
-        return factor - std::floor(factor);
-    mAmountPerDelta = -mAmountPerDelta;
-    if (factor > 1.0f)
-        return 1.0f - (factor - std::floor(factor));
-    factor = -factor;
-    return factor - std::floor(factor);
+    {
+        if (factor > 1.0f)
+            factor -= std::floor(factor);
+    }
+    else if (tweenStyle == Style::PingPong)
+    {
+        if (factor > 1.0f)
+        {
+            factor = 1.0f - (factor - std::floor(factor));
+            mAmountPerDelta = -mAmountPerDelta;
+        }
+        else if (factor < 0.0f)
+        {
+            factor = -factor;
+            factor -= std::floor(factor);
+            mAmountPerDelta = -mAmountPerDelta;
+        }
+    }
+    mFactor = factor;
+
+    if (tweenStyle == Style::Once && (duration == 0.0f || factor > 1.0f || factor < 0.0f))
+    {
+        Finish();
+        return false;
+    }
+    return true;
 }
 
 void UITweener::Update()

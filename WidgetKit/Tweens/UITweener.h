@@ -143,8 +143,10 @@ protected:
 private:
     // The engine's scaled or unscaled frame time and time.
     static void EngineClock(bool unscaled, float& delta, float& time);
-    // A looping factor past 1, or a ping-ponging one past either end, brought back (a ping-pong turns).
-    float Wrap(Style tweenStyle, float factor);
+    // Advance's end for a factor outside [0, 1] or NaN, out of its line: a looping factor past 1, or a
+    // ping-ponging one past either end, brought back (a ping-pong turns) and stored; false when a one-time
+    // play ended.
+    [[gnu::noinline]] bool Settle(float factor);
     void Finish();
 
     static TestClock s_TestClock;
@@ -189,14 +191,18 @@ bool UITweener::Advance(float& factor)
     if (time < mStartTime)
         return false;
 
-    // The factor stays in a register through the wrap; the object sees it once.
+    // The factor stays in a register through the wrap; the object sees it once. Inside [0, 1] no style wraps
+    // and only a one-time play of no duration ends.
     factor = mFactor + get_amountPerDelta() * delta;
-    const Style tweenStyle = style;
-    if ((tweenStyle == Style::Loop && factor > 1.0f) || (tweenStyle == Style::PingPong && (factor > 1.0f || factor < 0.0f)))
-        factor = Wrap(tweenStyle, factor);
+    if (!(factor >= 0.0f && factor <= 1.0f))
+    {
+        if (!Settle(factor))
+            return false;
+        factor = mFactor;
+        return true;
+    }
     mFactor = factor;
-
-    if (tweenStyle == Style::Once && (duration == 0.0f || factor > 1.0f || factor < 0.0f))
+    if (style == Style::Once && duration == 0.0f)
     {
         Finish();
         return false;

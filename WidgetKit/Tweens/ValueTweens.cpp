@@ -107,13 +107,14 @@ void TweenAlpha::Update()
     float factor;
     if (!Advance(factor))
         return;
-    // The usual frame: linear easing and the linear curve Begin made (or no curve), a factor short of the end
-    // and a live widget found before (only Cache sets mRect). Sample's clamp and curve and OnUpdate's clamp
-    // then give the factor itself (a NaN or a factor below 0 gives 0), so the alpha is written here as
-    // OnUpdate would.
-    const float v = factor > 0.0f ? factor : 0.0f;
-    if (v < 1.0f && method == Method::Linear && animationCurve.Get() == mLinearCurve.Get() && IsLiveEngineObject(mRect))
-        mRect.Get()->set_alpha(from + (to - from) * v);
+    // The usual frame: linear easing and the linear curve Begin made (or no curve), a factor between the ends
+    // and a widget found before (only Cache sets mRect) that still holds its engine object. Sample's clamp and
+    // curve and OnUpdate's clamp then give the factor itself, so the alpha is written here as OnUpdate would.
+    // Anything else, the ends and a widget that may be gone included, goes through them.
+    UIRect* rect = mRect.Get();
+    if (factor > 0.0f && factor < 1.0f && method == Method::Linear && animationCurve.Get() == mLinearCurve.Get() && rect &&
+        rect->m_VeltoRuntimeReferenceData.cachedPtr != 0)
+        rect->set_alpha(from + (to - from) * factor);
     else
         Sample(factor, false);
 }
