@@ -159,7 +159,7 @@ bool UITweener::Settle(float factor)
 void UITweener::Update()
 {
     float factor;
-    if (Advance(factor))
+    if (Advance(factor) != Stepped::Nothing)
         Sample(factor, false);
 }
 

@@ -96,10 +96,16 @@ protected:
     virtual void OnUpdate(float factor, bool isFinished) = 0;
     static zx::Ref<api::AnimationCurve> DefaultCurve();
     void PrepareBegin(float newDuration);
-    // Update's clock step, in line so that a tween's own Update can sample without the virtual call:
-    // false while the delay runs or once a one-time play has ended (Finish sampled it); else the advanced
-    // and wrapped factor, already stored, for the caller to sample.
-    [[gnu::always_inline]] inline bool Advance(float& factor);
+    // What Update's clock step leaves to sample.
+    enum class Stepped : uint8_t
+    {
+        Nothing, // the delay runs, or a one-time play has ended (Finish sampled it)
+        Inside,  // a factor strictly between 0 and 1
+        Settled, // any other factor: an end, or wrapped
+    };
+    // Update's clock step, in line so that a tween's own Update can sample without the virtual call: the
+    // advanced and wrapped factor, already stored, for the caller to sample.
+    [[gnu::always_inline]] inline Stepped Advance(float& factor);
 
     // The fields. Their order here places them in memory only (the describe block's order is how they are
     // stored): what a frame's step does not read first, then what it reads, together and next to the fields
@@ -143,7 +149,7 @@ protected:
 private:
     // The engine's scaled or unscaled frame time and time.
     static void EngineClock(bool unscaled, float& delta, float& time);
-    // Advance's end for a factor outside [0, 1] or NaN, out of its line: a looping factor past 1, or a
+    // Advance's end for a factor outside (0, 1) or NaN, out of its line: a looping factor past 1, or a
     // ping-ponging one past either end, brought back (a ping-pong turns) and stored; false when a one-time
     // play ended.
     [[gnu::noinline]] bool Settle(float factor);
@@ -166,7 +172,7 @@ float UITweener::get_amountPerDelta()
     return mAmountPerDelta;
 }
 
-bool UITweener::Advance(float& factor)
+UITweener::Stepped UITweener::Advance(float& factor)
 {
     const TestClock& clock = s_TestClock;
     float delta;
@@ -189,25 +195,25 @@ bool UITweener::Advance(float& factor)
         mStartTime = time + delay;
     }
     if (time < mStartTime)
-        return false;
+        return Stepped::Nothing;
 
-    // The factor stays in a register through the wrap; the object sees it once. Inside [0, 1] no style wraps
-    // and only a one-time play of no duration ends.
+    // The factor stays in a register through the wrap; the object sees it once. Between the ends no style
+    // wraps and only a one-time play of no duration ends.
     factor = mFactor + get_amountPerDelta() * delta;
-    if (!(factor >= 0.0f && factor <= 1.0f))
+    if (!(factor > 0.0f && factor < 1.0f))
     {
         if (!Settle(factor))
-            return false;
+            return Stepped::Nothing;
         factor = mFactor;
-        return true;
+        return Stepped::Settled;
     }
     mFactor = factor;
     if (style == Style::Once && duration == 0.0f)
     {
         Finish();
-        return false;
+        return Stepped::Nothing;
     }
-    return true;
+    return Stepped::Inside;
 }
 
 template<class T> zx::Ref<T> UITweener::Begin(zx::Ref<api::GameObject> go, float newDuration)
