@@ -197,8 +197,8 @@ UITweener::Stepped UITweener::Advance(float& factor)
     if (time < mStartTime)
         return Stepped::Nothing;
 
-    // The factor stays in a register through the wrap; the object sees it once. Between the ends no style
-    // wraps and only a one-time play of no duration ends.
+    // The object sees the factor once. Between the ends no style wraps and only a one-time play of no
+    // duration ends; the rest is Settle's.
     factor = mFactor + get_amountPerDelta() * delta;
     if (!(factor > 0.0f && factor < 1.0f))
     {
