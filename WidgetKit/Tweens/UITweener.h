@@ -163,7 +163,7 @@ inline UITweener::TestClock UITweener::s_TestClock;
 float UITweener::get_amountPerDelta()
 {
     // NaN never equals itself: a damaged duration is derived once per read, to the same 1000.
-    if (duration != mDuration)
+    if (duration != mDuration) [[unlikely]]
     {
         mDuration = duration;
         const float magnitude = duration > 0.0f ? 1.0f / duration : 1000.0f;
@@ -189,7 +189,7 @@ UITweener::Stepped UITweener::Advance(float& factor)
         delta = clock.deltaTime;
         time = clock.time;
     }
-    if (!mStarted)
+    if (!mStarted) [[unlikely]]
     {
         mStarted = true;
         mStartTime = time + delay;
@@ -200,7 +200,7 @@ UITweener::Stepped UITweener::Advance(float& factor)
     // The object sees the factor once. Between the ends no style wraps and only a one-time play of no
     // duration ends; the rest is Settle's.
     factor = mFactor + get_amountPerDelta() * delta;
-    if (!(factor > 0.0f && factor < 1.0f))
+    if (!(factor > 0.0f && factor < 1.0f)) [[unlikely]]
     {
         if (!Settle(factor))
             return Stepped::Nothing;
@@ -208,7 +208,7 @@ UITweener::Stepped UITweener::Advance(float& factor)
         return Stepped::Settled;
     }
     mFactor = factor;
-    if (style == Style::Once && duration == 0.0f)
+    if (style == Style::Once && duration == 0.0f) [[unlikely]]
     {
         Finish();
         return Stepped::Nothing;

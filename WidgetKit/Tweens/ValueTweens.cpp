@@ -114,7 +114,7 @@ void TweenAlpha::Update()
     // Anything else, the ends and a widget that may be gone included, goes through them.
     UIRect* rect = mRect.Get();
     if (stepped == Stepped::Inside && method == Method::Linear && animationCurve.Get() == mLinearCurve.Get() && rect &&
-        rect->m_VeltoRuntimeReferenceData.cachedPtr != 0)
+        rect->m_VeltoRuntimeReferenceData.cachedPtr != 0) [[likely]]
         rect->set_alpha(from + (to - from) * factor);
     else
         Sample(factor, false);
