@@ -4,7 +4,6 @@
 // finish list and the legacy finish message.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "Platform/Zentrix/ClassBuilder.h"
