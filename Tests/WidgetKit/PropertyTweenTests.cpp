@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,84 @@ TEST_F(PropertyTweenTest, AlphaStopsWritingAWidgetDestroyedWhileItFades)
     // The wrapper outlives its engine object; what it holds stays as the last live frame left it.
     EXPECT_FLOAT_EQ(0.75f, widget.Get()->get_alpha());
     EXPECT_EQ(0u, cap.Count()) << cap.All();
+}
+
+// An alpha tween's own Update writes, frame by frame, the bits UITweener's Update, Sample and OnUpdate write,
+// on its usual path (linear, Begin's curve, a live widget) and off it.
+TEST_F(PropertyTweenTest, AlphaUpdateWritesWhatTheGenericStepWrites)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    enum Target { Widget, DestroyedAtFrame4, Nothing };
+    struct Case
+    {
+        const char* name;
+        UITweener::Style style;
+        UITweener::Method method;
+        bool overshootingCurve, noCurve, reverse;
+        float from, delta; // delta: the frames' time, a NaN in frame 3 when nan
+        Target target;
+    };
+    const Case cases[] = {
+        {"ping-pong, reaching 1 and 0 exactly", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 0.8f, 0.25f, Widget},
+        {"ping-pong wrapping", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 0.3f, 0.35f, Widget},
+        {"loop", UITweener::Style::Loop, UITweener::Method::Linear, false, false, false, 1.0f, 0.3f, Widget},
+        {"loop played in reverse, below 0", UITweener::Style::Loop, UITweener::Method::Linear, false, false, true, 1.0f, 0.3f, Widget},
+        {"once, to the end", UITweener::Style::Once, UITweener::Method::Linear, false, false, false, 0.9f, 0.15f, Widget},
+        {"eased", UITweener::Style::PingPong, UITweener::Method::EaseInOut, false, false, false, 1.0f, 0.2f, Widget},
+        {"overshooting curve", UITweener::Style::PingPong, UITweener::Method::Linear, true, false, false, 1.0f, 0.2f, Widget},
+        {"no curve", UITweener::Style::Loop, UITweener::Method::Linear, false, true, false, 1.0f, 0.2f, Widget},
+        {"a NaN frame", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, nan, Widget},
+        {"widget destroyed", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, 0.2f, DestroyedAtFrame4},
+        {"nothing to fade", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, 0.2f, Nothing},
+    };
+    const zx::Ref<api::AnimationCurve> overshooting = Overshooting();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        zx::Ref<UIWidget> widgets[2];
+        zx::Ref<TweenAlpha> tweens[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            zx::Ref<api::GameObject> go = NewObject("Faded");
+            if (c.target != Nothing)
+                widgets[i] = go->AddComponent<UIWidget>();
+            tweens[i] = TweenAlpha::Begin(go, 0.5f, 0.1f);
+            tweens[i]->from = c.from;
+            tweens[i]->style = c.style;
+            tweens[i]->method = c.method;
+            if (c.overshootingCurve)
+                tweens[i]->animationCurve = overshooting;
+            if (c.noCurve)
+                tweens[i]->animationCurve = nullptr;
+            if (c.reverse)
+                tweens[i]->PlayReverse();
+        }
+        for (int frame = 0; frame < 12; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            if (c.target == DestroyedAtFrame4 && frame == 4)
+                for (zx::Ref<UIWidget>& widget : widgets)
+                    api::Object::DestroyImmediate(zx::Ref<api::Object>(widget.Get()));
+            const float delta = std::isnan(c.delta) ? (frame == 3 ? nan : 0.2f) : c.delta;
+            UITweener::TestClock& clock = UITweener::Clock();
+            clock.time += delta;
+            clock.deltaTime = delta;
+            clock.unscaledTime += delta;
+            clock.unscaledDeltaTime = delta;
+            if (tweens[0]->get_enabled())
+                tweens[0]->Update();
+            if (tweens[1]->get_enabled())
+                tweens[1]->UITweener::Update();
+            const float factors[2] = {tweens[0]->get_tweenFactor(), tweens[1]->get_tweenFactor()};
+            EXPECT_EQ(0, std::memcmp(&factors[0], &factors[1], sizeof(float)));
+            EXPECT_EQ(tweens[1]->get_enabled(), tweens[0]->get_enabled());
+            if (c.target == Nothing)
+                continue;
+            // A destroyed widget's wrapper keeps the alpha its last live frame left.
+            const float alphas[2] = {widgets[0].Get()->get_alpha(), widgets[1].Get()->get_alpha()};
+            EXPECT_EQ(0, std::memcmp(&alphas[0], &alphas[1], sizeof(float))) << alphas[0] << " against " << alphas[1];
+        }
+    }
 }
 
 TEST_F(PropertyTweenTest, VolumeEndsThroughTheTimingStep)

@@ -21,6 +21,8 @@
 
 namespace kit
 {
+class UIWidget;
+
 class UICamera : public api::DuruZizezodov
 {
 public:

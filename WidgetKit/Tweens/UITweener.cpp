@@ -87,12 +87,6 @@ void UITweener::Ctor()
     mAmountPerDelta = 1000.0f;
 }
 
-UITweener::TestClock& UITweener::Clock()
-{
-    static TestClock s_Clock;
-    return s_Clock;
-}
-
 float UITweener::UnscaledDeltaTime()
 {
     const TestClock& clock = Clock();
@@ -103,18 +97,6 @@ void UITweener::ResetForTests()
 {
     Clock() = TestClock();
     current = nullptr;
-}
-
-float UITweener::get_amountPerDelta()
-{
-    // NaN never equals itself: a damaged duration is derived once per read, to the same 1000.
-    if (duration != mDuration)
-    {
-        mDuration = duration;
-        const float magnitude = duration > 0.0f ? 1.0f / duration : 1000.0f;
-        mAmountPerDelta = mAmountPerDelta < 0.0f ? -magnitude : magnitude;
-    }
-    return mAmountPerDelta;
 }
 
 void UITweener::set_tweenFactor(float value)
@@ -136,31 +118,14 @@ void UITweener::Start()
     Update();
 }
 
-void UITweener::Update()
+void UITweener::EngineClock(bool unscaled, float& delta, float& time)
 {
-    const TestClock& clock = Clock();
-    float delta;
-    float time;
-    if (ignoreTimeScale)
-    {
-        delta = clock.active ? clock.unscaledDeltaTime : RealTime::get_deltaTime();
-        time = clock.active ? clock.unscaledTime : RealTime::get_time();
-    }
-    else
-    {
-        delta = clock.active ? clock.deltaTime : api::Time::get_deltaTime();
-        time = clock.active ? clock.time : api::Time::get_time();
-    }
-    if (!mStarted)
-    {
-        mStarted = true;
-        mStartTime = time + delay;
-    }
-    if (time < mStartTime)
-        return;
+    delta = unscaled ? RealTime::get_deltaTime() : api::Time::get_deltaTime();
+    time = unscaled ? RealTime::get_time() : api::Time::get_time();
+}
 
-    // The factor stays in a register through the wrap; the object sees it once.
-    float factor = mFactor + get_amountPerDelta() * delta;
+bool UITweener::Settle(float factor)
+{
     const Style tweenStyle = style;
     if (tweenStyle == Style::Loop)
     {
@@ -184,8 +149,17 @@ void UITweener::Update()
     mFactor = factor;
 
     if (tweenStyle == Style::Once && (duration == 0.0f || factor > 1.0f || factor < 0.0f))
+    {
         Finish();
-    else
+        return false;
+    }
+    return true;
+}
+
+void UITweener::Update()
+{
+    float factor;
+    if (Advance(factor) != Stepped::Nothing)
         Sample(factor, false);
 }
 

@@ -45,7 +45,7 @@ public:
     static void Describe(zx::ClassBuilder<UITweener>& b);
     void Ctor();
 
-    float get_amountPerDelta();
+    inline float get_amountPerDelta();
     float get_tweenFactor() { return mFactor; }
     void set_tweenFactor(float value);
     Direction get_direction() { return get_amountPerDelta() < 0.0f ? Direction::Reverse : Direction::Forward; }
@@ -84,43 +84,136 @@ public:
         bool active = false;
         float time = 0.0f, deltaTime = 0.0f, unscaledTime = 0.0f, unscaledDeltaTime = 0.0f;
     };
-    static TestClock& Clock();
+    static TestClock& Clock() { return s_TestClock; }
     // The unscaled frame time: the test clock's when a test drives it, else the engine's.
     static float UnscaledDeltaTime();
     static void ResetForTests();
 
     static zx::Ref<UITweener> current;
 
-    Method method;
-    Style style;
-    zx::Ref<api::AnimationCurve> animationCurve;
-    bool ignoreTimeScale;
+protected:
+    virtual void OnUpdate(float factor, bool isFinished) = 0;
+    static zx::Ref<api::AnimationCurve> DefaultCurve();
+    void PrepareBegin(float newDuration);
+    // What Update's clock step leaves to sample.
+    enum class Stepped : uint8_t
+    {
+        Nothing, // the delay runs, or a one-time play has ended (Finish sampled it)
+        Inside,  // a factor strictly between 0 and 1
+        Settled, // any other factor: an end, or wrapped
+    };
+    // Update's clock step, in line so that a tween's own Update can sample without the virtual call: the
+    // advanced and wrapped factor, already stored, for the caller to sample.
+    [[gnu::always_inline]] inline Stepped Advance(float& factor);
+
+    // The fields. Their order here places them in memory only (the describe block's order is how they are
+    // stored): what a frame's step does not read first, then what it reads, together and next to the fields
+    // of a subclass, so that a step touches two cache lines of its tween.
+public:
     float delay;
-    float duration;
-    bool steeperCurves;
     int32_t tweenGroup;
     zx::Ref<EventDelegate::List> onFinished;
     zx::Ref<api::GameObject> eventReceiver;
     zx::Ref<zx::String> callWhenFinished;
 
 protected:
-    virtual void OnUpdate(float factor, bool isFinished) = 0;
-    static zx::Ref<api::AnimationCurve> DefaultCurve();
-    void PrepareBegin(float newDuration);
+    zx::Ref<EventDelegate::List> mTemp;
 
-    bool mStarted;
+public:
+    Method method;
+    Style style;
+    float duration;
+
+protected:
     float mStartTime;
     float mDuration;
     float mAmountPerDelta;
     float mFactor;
-    zx::Ref<EventDelegate::List> mTemp;
+
+public:
+    bool ignoreTimeScale;
+    bool steeperCurves;
+
+protected:
+    bool mStarted;
+
+public:
+    zx::Ref<api::AnimationCurve> animationCurve;
+
+protected:
     // The linear curve Begin made, whose keys nothing can change afterwards (data is only ever read into new
     // components, and a curve's keys are set when it is made): over [0, 1) it gives back its input exactly.
     zx::Ref<api::AnimationCurve> mLinearCurve;
 
 private:
+    // The engine's scaled or unscaled frame time and time.
+    static void EngineClock(bool unscaled, float& delta, float& time);
+    // Advance's end for a factor outside (0, 1) or NaN, out of its line: a looping factor past 1, or a
+    // ping-ponging one past either end, brought back (a ping-pong turns) and stored; false when a one-time
+    // play ended.
+    [[gnu::noinline]] bool Settle(float factor);
     void Finish();
+
+    static TestClock s_TestClock;
 };
+
+inline UITweener::TestClock UITweener::s_TestClock;
+
+float UITweener::get_amountPerDelta()
+{
+    // NaN never equals itself: a damaged duration is derived once per read, to the same 1000.
+    if (duration != mDuration) [[unlikely]]
+    {
+        mDuration = duration;
+        const float magnitude = duration > 0.0f ? 1.0f / duration : 1000.0f;
+        mAmountPerDelta = mAmountPerDelta < 0.0f ? -magnitude : magnitude;
+    }
+    return mAmountPerDelta;
+}
+
+UITweener::Stepped UITweener::Advance(float& factor)
+{
+    const TestClock& clock = s_TestClock;
+    float delta;
+    float time;
+    if (!clock.active)
+        EngineClock(ignoreTimeScale, delta, time);
+    else if (ignoreTimeScale)
+    {
+        delta = clock.unscaledDeltaTime;
+        time = clock.unscaledTime;
+    }
+    else
+    {
+        delta = clock.deltaTime;
+        time = clock.time;
+    }
+    if (!mStarted) [[unlikely]]
+    {
+        mStarted = true;
+        mStartTime = time + delay;
+    }
+    if (time < mStartTime)
+        return Stepped::Nothing;
+
+    // The object sees the factor once. Between the ends no style wraps and only a one-time play of no
+    // duration ends; the rest is Settle's.
+    factor = mFactor + get_amountPerDelta() * delta;
+    if (!(factor > 0.0f && factor < 1.0f)) [[unlikely]]
+    {
+        if (!Settle(factor))
+            return Stepped::Nothing;
+        factor = mFactor;
+        return Stepped::Settled;
+    }
+    mFactor = factor;
+    if (style == Style::Once && duration == 0.0f) [[unlikely]]
+    {
+        Finish();
+        return Stepped::Nothing;
+    }
+    return Stepped::Inside;
+}
 
 template<class T> zx::Ref<T> UITweener::Begin(zx::Ref<api::GameObject> go, float newDuration)
 {

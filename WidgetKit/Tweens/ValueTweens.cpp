@@ -102,6 +102,24 @@ bool IsLiveEngineObject(const zx::Ref<UIRect>& ref)
 }
 } // namespace
 
+void TweenAlpha::Update()
+{
+    float factor;
+    const Stepped stepped = Advance(factor);
+    if (stepped == Stepped::Nothing)
+        return;
+    // The usual frame: linear easing and the linear curve Begin made (or no curve), a factor between the ends
+    // and a widget found before (only Cache sets mRect) that still holds its engine object. Sample's clamp and
+    // curve and OnUpdate's clamp then give the factor itself, so the alpha is written here as OnUpdate would.
+    // Anything else, the ends and a widget that may be gone included, goes through them.
+    UIRect* rect = mRect.Get();
+    if (stepped == Stepped::Inside && method == Method::Linear && animationCurve.Get() == mLinearCurve.Get() && rect &&
+        rect->m_VeltoRuntimeReferenceData.cachedPtr != 0) [[likely]]
+        rect->set_alpha(from + (to - from) * factor);
+    else
+        Sample(factor, false);
+}
+
 void TweenAlpha::OnUpdate(float factor, bool)
 {
     // Mathf::Lerp's clamp, inline: its call is a tenth of a frame's tween (the factor is nearly always in

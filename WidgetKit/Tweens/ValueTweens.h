@@ -20,6 +20,8 @@ class TweenAlpha : public UITweener
 public:
     static void Describe(zx::ClassBuilder<TweenAlpha>& b);
     void Ctor();
+    // UITweener's Update, with the usual frame's sample and alpha write in line.
+    void Update();
     float get_value();
     void set_value(float v);
     void SetStartToCurrentValue() override { from = get_value(); }
