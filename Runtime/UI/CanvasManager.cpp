@@ -26,7 +26,9 @@ CanvasManager* s_CanvasManager = nullptr;
 
 void SetGUIZTest(float mode)
 {
-    Tintforge::GetGlobalProperties().SetFloat(Tintforge::FastPropertyName("velto_GUIZTestMode"), mode);
+    // Set several times a frame: interned once (again after a clean-up of the names).
+    static const Tintforge::CachedPropertyName kZTestMode("velto_GUIZTestMode");
+    Tintforge::GetGlobalProperties().SetFloat(kZTestMode.Get(), mode);
 }
 
 void HookUpdateCanvasRectTransform()
