@@ -50,10 +50,10 @@ bool DeviceSupportsMultisampledRT()
     return gGraphicsCaps.hasMultiSample;
 }
 
-void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
+void SetBuiltinVector(GfxDevice& device, const BuiltinVectorSlot& name, const Vector4f& value)
 {
-    int slot = -1;
-    if (IsVectorBuiltinParam(name, &slot))
+    const int slot = name.Get();
+    if (slot >= 0)
         device.GetBuiltinParamValues().SetVectorParam(slot, value);
 }
 
@@ -306,7 +306,8 @@ void Camera::SetCameraShaderProps()
 {
     GfxDevice& device = GetGfxDevice();
     const Vector3f position = GetPosition();
-    SetBuiltinVector(device, "_WorldSpaceCameraPos", Vector4f(position.x, position.y, position.z, 0.0f));
+    static const BuiltinVectorSlot kWorldSpaceCameraPos("_WorldSpaceCameraPos");
+    SetBuiltinVector(device, kWorldSpaceCameraPos, Vector4f(position.x, position.y, position.z, 0.0f));
     const Matrix4x4f worldToCamera = TransformMatrix(*this, true);
     const Matrix4x4f cameraToWorld = TransformMatrix(*this, false);
     device.GetBuiltinParamValues().SetMatrixParam(kShaderMatWorldToCamera, worldToCamera);
@@ -316,28 +317,37 @@ void Camera::SetCameraShaderProps()
 
     const TimeManager* time = GetTimeManagerPtr();
     const float t = time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
-    SetBuiltinVector(device, "_Time", Vector4f(t / 20.0f, t, 2.0f * t, 3.0f * t));
-    SetBuiltinVector(device, "_SinTime", Vector4f(std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t)));
-    SetBuiltinVector(device, "_CosTime", Vector4f(std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t)));
-    SetBuiltinVector(device, "_PiTime", Vector4f(std::fmod(t, kPi), std::fmod(2.0f * t, kPi), std::fmod(3.0f * t, kPi),
+    static const BuiltinVectorSlot kTime("_Time");
+    SetBuiltinVector(device, kTime, Vector4f(t / 20.0f, t, 2.0f * t, 3.0f * t));
+    static const BuiltinVectorSlot kSinTime("_SinTime");
+    SetBuiltinVector(device, kSinTime, Vector4f(std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t)));
+    static const BuiltinVectorSlot kCosTime("_CosTime");
+    SetBuiltinVector(device, kCosTime, Vector4f(std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t)));
+    static const BuiltinVectorSlot kPiTime("_PiTime");
+    SetBuiltinVector(device, kPiTime, Vector4f(std::fmod(t, kPi), std::fmod(2.0f * t, kPi), std::fmod(3.0f * t, kPi),
                                                  std::fmod(4.0f * t, kPi)));
     const float dt = std::clamp(time != nullptr ? time->GetDeltaTime() : 0.0f, 0.005f, 0.2f);
     const float sdt = std::clamp(time != nullptr ? time->GetSmoothDeltaTime() : 0.0f, 0.005f, 0.2f);
-    SetBuiltinVector(device, "velto_DeltaTime", Vector4f(dt, 1.0f / dt, sdt, 1.0f / sdt));
+    static const BuiltinVectorSlot kVeltoDeltaTime("velto_DeltaTime");
+    SetBuiltinVector(device, kVeltoDeltaTime, Vector4f(dt, 1.0f / dt, sdt, 1.0f / sdt));
 
     const float nearPlane = GetProjectionNear();
     const float farPlane = GetProjectionFar();
-    SetBuiltinVector(device, "_ProjectionParams",
+    static const BuiltinVectorSlot kProjectionParams("_ProjectionParams");
+    SetBuiltinVector(device, kProjectionParams,
                      Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, nearPlane, farPlane, 1.0f / farPlane));
     const Rectf screen = GetCameraRect(true);
-    SetBuiltinVector(device, "_ScreenParams",
+    static const BuiltinVectorSlot kScreenParams("_ScreenParams");
+    SetBuiltinVector(device, kScreenParams,
                      Vector4f(screen.width, screen.height, 1.0f + 1.0f / screen.width, 1.0f + 1.0f / screen.height));
     const float ratio = farPlane / nearPlane;
-    SetBuiltinVector(device, "_ZBufferParams",
+    static const BuiltinVectorSlot kZBufferParams("_ZBufferParams");
+    SetBuiltinVector(device, kZBufferParams,
                      Vector4f(1.0f - ratio, ratio, (1.0f - ratio) / farPlane, ratio / farPlane));
     const bool linear = RunEngineQuery(kEngineQueryActiveColorSpaceIsLinear);
     const float grey = linear ? 0.214041f : 0.5f;
-    SetBuiltinVector(device, "velto_ColorSpaceGrey", Vector4f(grey, grey, grey, 0.5f));
+    static const BuiltinVectorSlot kVeltoColorSpaceGrey("velto_ColorSpaceGrey");
+    SetBuiltinVector(device, kVeltoColorSpaceGrey, Vector4f(grey, grey, grey, 0.5f));
 }
 
 // ---- Clear and skybox -----------------------------------------------------------------------------------

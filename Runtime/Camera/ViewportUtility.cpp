@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "External/tintforge/Library/BuiltinShaderParamNames.h"
 #include "Runtime/Camera/RenderMaterials.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Vector4.h"
@@ -120,11 +121,20 @@ void SetClippingPlaneShaderProps(GfxDevice& device)
     static const char* const kNames[6] = {"velto_CameraWorldClipPlanes0", "velto_CameraWorldClipPlanes1",
                                           "velto_CameraWorldClipPlanes2", "velto_CameraWorldClipPlanes3",
                                           "velto_CameraWorldClipPlanes4", "velto_CameraWorldClipPlanes5"};
+    // Built-in vectors, so they go straight to the device's values by slot: every camera sets them each frame,
+    // and a name interned for each would cost a locked search.
+    static const BuiltinVectorSlot kSlots[6] = {BuiltinVectorSlot(kNames[0]), BuiltinVectorSlot(kNames[1]),
+                                                BuiltinVectorSlot(kNames[2]), BuiltinVectorSlot(kNames[3]),
+                                                BuiltinVectorSlot(kNames[4]), BuiltinVectorSlot(kNames[5])};
     for (int i = 0; i < 6; ++i)
     {
         const Vector3f& n = planes[i].GetNormal();
         const float value[4] = {n.x, n.y, n.z, planes[i].GetDistance()};
-        services->SetBuiltinVector(kNames[i], value);
+        const int slot = kSlots[i].Get();
+        if (slot >= 0)
+            GetGfxDevice().GetBuiltinParamValues().SetVectorParam(slot, Vector4f(value[0], value[1], value[2], value[3]));
+        else
+            services->SetBuiltinVector(kNames[i], value);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/UI/Canvas.h"
@@ -25,7 +26,9 @@ CanvasManager* s_CanvasManager = nullptr;
 
 void SetGUIZTest(float mode)
 {
-    Tintforge::GetGlobalProperties().SetFloat(Tintforge::FastPropertyName("velto_GUIZTestMode"), mode);
+    // Set several times a frame: interned once (again after a clean-up of the names).
+    static const Tintforge::CachedPropertyName kZTestMode("velto_GUIZTestMode");
+    Tintforge::GetGlobalProperties().SetFloat(kZTestMode.Get(), mode);
 }
 
 void HookUpdateCanvasRectTransform()
@@ -282,9 +285,16 @@ void CanvasManager::WillRenderCanvases()
     // Nothing to call until the script side registers the canvas class.
     if (!IsManagerContextAvailable(kMonoManager))
         return;
-    ScriptingInvocation invocation(kEngineAssemblyName, "VeltoEngine", "Canvas", "SendWillRenderCanvases");
-    if (!invocation.method.IsValid())
+    MonoManager* scripts = GetMonoManagerPtr();
+    const int managerID = scripts != nullptr ? scripts->GetInstanceID() : 0;
+    if (!m_WillRenderMethod.IsValid() || managerID != m_WillRenderManagerID)
+    {
+        m_WillRenderMethod = Scripting::GetMethod(kEngineAssemblyName, "VeltoEngine", "Canvas", "SendWillRenderCanvases");
+        m_WillRenderManagerID = managerID;
+    }
+    if (!m_WillRenderMethod.IsValid() || managerID != m_WillRenderManagerID)
         return;
+    ScriptingInvocation invocation(m_WillRenderMethod);
     ScriptingExceptionPtr exception = nullptr;
     invocation.Invoke(&exception);
 }

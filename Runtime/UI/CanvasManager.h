@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "Runtime/Mono/ScriptingBackend.h"
+
 class Camera;
 
 namespace UI
@@ -58,6 +60,10 @@ private:
     };
     std::vector<Canvas*> m_Canvases;
     std::map<Canvas*, DirtyList> m_DirtyRenderers;
+    // The script method the will-render hook calls, found by name once for each script manager (a search
+    // through every class of every image); looked for again while it is missing.
+    ScriptingMethodZentrix m_WillRenderMethod;
+    int m_WillRenderManagerID = 0;
 };
 
 // Made at the canvas class's initialisation with the six loop hooks, destroyed at its clean-up.

@@ -3,6 +3,7 @@
 // slot. The one table: property-name interning and the graphics device both read it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 void InitializeBuiltinShaderParamNames();
@@ -16,6 +17,33 @@ bool IsTexEnvBuiltinParam(const char* name, int* outSlot);
 // The per-object values the device sets for every draw; never interned as built-ins.
 bool IsShaderInstanceMatrixParam(const char* name, int* outSlot);
 bool IsShaderInstanceVectorParam(const char* name, int* outSlot);
+
+// The slot of a built-in vector a call site names on every frame, looked up at its first use only: the
+// names and their order are fixed, so a table built again gives every name the slot it had (a
+// function-local static: `static const BuiltinVectorSlot kTime("_Time");`). -1 for a name that is none.
+class BuiltinVectorSlot
+{
+public:
+    explicit constexpr BuiltinVectorSlot(const char* name) : m_Name(name) {}
+    int Get() const
+    {
+        int slot = m_Slot.load(std::memory_order_relaxed);
+        if (slot == kUnknown)
+        {
+            slot = -1;
+            if (!IsVectorBuiltinParam(m_Name, &slot))
+                slot = -1;
+            // Every thread that looks finds the same slot.
+            m_Slot.store(slot, std::memory_order_relaxed);
+        }
+        return slot;
+    }
+
+private:
+    static constexpr int kUnknown = -2;
+    const char* m_Name;
+    mutable std::atomic<int> m_Slot{kUnknown};
+};
 
 // Name of a slot; null when the slot is out of range.
 const char* GetBuiltinVectorParamName(int slot);

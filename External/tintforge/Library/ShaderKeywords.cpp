@@ -14,6 +14,7 @@ namespace
 {
 typedef std::map<std::string, int, std::less<std::string>, stl_allocator<std::pair<const std::string, int>, kMemShaderId>> KeywordMap;
 KeywordMap* s_KeywordMap = nullptr;
+unsigned s_Generation = 0;
 
 const char* const kBuiltinKeywords[] = {
     "SPOT", "DIRECTIONAL", "DIRECTIONAL_COOKIE", "POINT", "POINT_COOKIE",
@@ -33,6 +34,9 @@ const char* GetBuiltinKeywordName(int index)
 void Initialize()
 {
     s_KeywordMap = VELTO_NEW(KeywordMap, kMemShader)();
+    // Never 0, the number of no table, even once the count wraps.
+    if (++s_Generation == 0)
+        s_Generation = 1;
     for (const char* name : kBuiltinKeywords)
         Create(name);
 }
@@ -60,5 +64,10 @@ void Cleanup()
 int GetKeywordCount()
 {
     return s_KeywordMap ? static_cast<int>(s_KeywordMap->size()) : 0;
+}
+
+unsigned GetTableGeneration()
+{
+    return s_KeywordMap ? s_Generation : 0;
 }
 } // namespace keywords

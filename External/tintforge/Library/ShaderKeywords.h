@@ -15,6 +15,9 @@ void Initialize();
 void Cleanup();
 // Number of registered names (0 while the table is absent).
 int GetKeywordCount();
+// Which table stands: a new number each time one is built, 0 while none is. An index kept from Create is
+// good while this number stays the same.
+unsigned GetTableGeneration();
 
 const int kMaxKeywords = 64;
 const int kNoKeyword = 64;

@@ -163,8 +163,15 @@ void SetObjectScale(GfxDevice& device, float lodFade, float invScale)
     device.SetInverseScale(invScale);
     device.GetBuiltinParamValues().SetInstanceVectorParam(0 /* velto_Scale */,
                                                           Vector4f(0.0f, 0.0f, lodFade, invScale));
-    // Looked up each time: the keyword table may be rebuilt (tests clean it up).
-    const int s_LodFadeKeyword = keywords::Create("ENABLE_LOD_FADE");
+    // Looked up again only when the keyword table has been rebuilt (tests clean it up): a name search a draw
+    // otherwise.
+    static unsigned s_Table = 0;
+    static int s_LodFadeKeyword = keywords::kNoKeyword;
+    if (s_Table == 0 || s_Table != keywords::GetTableGeneration())
+    {
+        s_LodFadeKeyword = keywords::Create("ENABLE_LOD_FADE");
+        s_Table = keywords::GetTableGeneration();
+    }
     if (lodFade != 0.999f)
         g_ShaderKeywords.Enable(s_LodFadeKeyword);
     else

@@ -42,6 +42,25 @@ TEST(BuiltinShaderParamNames, LookupsGiveTheirSlots)
     EXPECT_STREQ("velto_Scale", GetShaderInstanceVectorParamName(0));
 }
 
+// A call site's kept slot is the lookup's, a name that is no built-in vector keeps -1, and both stand once the
+// table has been built again.
+TEST(BuiltinShaderParamNames, KeptVectorSlotsMatchTheLookupInEveryTable)
+{
+    static const BuiltinVectorSlot kTime("_Time");
+    static const BuiltinVectorSlot kPlane5("velto_CameraWorldClipPlanes5");
+    static const BuiltinVectorSlot kMatrix("velto_MatrixV");
+    int plane5 = -1;
+    ASSERT_TRUE(IsVectorBuiltinParam("velto_CameraWorldClipPlanes5", &plane5));
+    for (int table = 0; table < 2; ++table)
+    {
+        EXPECT_EQ(63, kTime.Get()) << "table " << table;
+        EXPECT_EQ(plane5, kPlane5.Get()) << "table " << table;
+        EXPECT_EQ(-1, kMatrix.Get()) << "table " << table;
+        CleanupBuiltinShaderParamNames();
+        InitializeBuiltinShaderParamNames();
+    }
+}
+
 TEST(BuiltinShaderParamNames, InterningCarriesTheKindInTheTopBits)
 {
     EXPECT_EQ(int(0x4000003F), Tintforge::FastPropertyName("_Time").index);

@@ -27,6 +27,22 @@ TEST_F(ShaderKeywordsTest, BuiltinsComeFirstAndNamesAreCaseSensitive)
     EXPECT_EQ(21, keywords::GetKeywordCount());
 }
 
+// Per-draw code keeps an index while the generation stands: every table built gets a new one, none is 0.
+TEST_F(ShaderKeywordsTest, EachTableBuiltHasItsOwnGeneration)
+{
+    EXPECT_EQ(0u, keywords::GetTableGeneration());
+    keywords::Create("FOO");
+    const unsigned first = keywords::GetTableGeneration();
+    EXPECT_NE(0u, first);
+    keywords::Create("BAR");
+    EXPECT_EQ(first, keywords::GetTableGeneration());
+    keywords::Cleanup();
+    EXPECT_EQ(0u, keywords::GetTableGeneration());
+    keywords::Create("BAR");
+    EXPECT_NE(0u, keywords::GetTableGeneration());
+    EXPECT_NE(first, keywords::GetTableGeneration());
+}
+
 // The per-draw code sets built-in keywords by these indices without a lookup: each table, the first and
 // one built again after a clean-up that other names filled, gives every built-in name its index.
 TEST_F(ShaderKeywordsTest, BuiltinIndicesNameTheirKeywordsInEveryTable)

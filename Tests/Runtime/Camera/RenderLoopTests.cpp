@@ -191,6 +191,20 @@ TEST_F(RenderLoopTest, ObjectScaleSwitchesLodFadeKeyword)
     SetObjectScale(GetGfxDevice(), 0.0f, 2.0f);
     EXPECT_TRUE(g_ShaderKeywords.IsEnabled(keyword));
     SetObjectScale(GetGfxDevice(), 0.999f, 1.0f);
+
+    // A table built again, another name first: the keyword moves, and the object scale follows it.
+    const ShaderKeywordSet saved = g_ShaderKeywords;
+    keywords::Cleanup();
+    const int other = keywords::Create("ANOTHER_NAME_FIRST");
+    const int moved = keywords::Create("ENABLE_LOD_FADE");
+    ASSERT_NE(keyword, moved);
+    g_ShaderKeywords.Reset();
+    SetObjectScale(GetGfxDevice(), 0.0f, 2.0f);
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(moved));
+    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(other));
+    SetObjectScale(GetGfxDevice(), 0.999f, 1.0f);
+    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(moved));
+    g_ShaderKeywords = saved;
 }
 
 namespace

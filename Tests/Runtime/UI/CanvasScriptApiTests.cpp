@@ -3,6 +3,8 @@
 // screen points and the layout flips.
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/ScriptApi/CanvasClasses.h"
 #include "Tests/Runtime/UI/CanvasFixture.h"
@@ -82,6 +84,21 @@ TEST_F(CanvasScriptApiTest, ForceUpdateRunsTheWillRenderSubscribersInOrder)
     api::Canvas::remove_willRenderCanvases(Event::Bind<&FirstSubscriber>());
     UI::GetCanvasManager().WillRenderCanvases();
     EXPECT_EQ((std::vector<std::string>{"second"}), WillRenderCalls());
+
+    // The hook keeps the method it found for the script manager it found it with: another manager, one that
+    // opens no assemblies and so has no canvas class, calls nobody; back with the first, the subscriber hears
+    // each frame again.
+    Object* scripts = GetManagerPtrFromContext(kMonoManager);
+    Object* bare = Object::Produce(kMonoManagerClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
+    SetManagerPtrInContext(kMonoManager, bare);
+    WillRenderCalls().clear();
+    UI::GetCanvasManager().WillRenderCanvases();
+    EXPECT_TRUE(WillRenderCalls().empty());
+    SetManagerPtrInContext(kMonoManager, scripts);
+    DestroySingleObject(bare);
+    UI::GetCanvasManager().WillRenderCanvases();
+    UI::GetCanvasManager().WillRenderCanvases();
+    EXPECT_EQ((std::vector<std::string>{"second", "second"}), WillRenderCalls());
 }
 
 TEST_F(CanvasScriptApiTest, GroupsReportTheirFlags)
