@@ -164,9 +164,10 @@ private:
             return -1;
         return Find(key, C::Hash(key) & 0x7fffffff);
     }
-    int32_t Find(const K& key, int32_t hash)
+    int32_t Find(const K& key, int32_t hash) { return FindInBucket(key, hash, hash % _buckets->GetLength()); }
+    int32_t FindInBucket(const K& key, int32_t hash, int32_t bucket)
     {
-        for (int32_t i = _buckets->Data()[hash % _buckets->GetLength()] - 1; i >= 0; i = _next->Data()[i])
+        for (int32_t i = _buckets->Data()[bucket] - 1; i >= 0; i = _next->Data()[i])
             if (_hashes->Data()[i] == hash && C::Equals(_keys->Data()[i], key))
                 return i;
         return -1;
@@ -210,7 +211,10 @@ private:
     {
         CheckKey(key);
         const int32_t hash = C::Hash(key) & 0x7fffffff;
-        const int32_t existing = _buckets.IsNull() ? -1 : Find(key, hash);
+        // The bucket is worked out once for the search and the insertion (a division each), again only
+        // when the table grows.
+        int32_t bucket = _buckets.IsNull() ? -1 : hash % _buckets->GetLength();
+        const int32_t existing = bucket < 0 ? -1 : FindInBucket(key, hash, bucket);
         if (existing >= 0)
         {
             if (mode == InsertMode::TryAdd)
@@ -225,6 +229,7 @@ private:
         {
             _freeList = -1;
             Resize(3);
+            bucket = hash % _buckets->GetLength();
         }
         int32_t index;
         if (_freeCount > 0)
@@ -236,10 +241,12 @@ private:
         else
         {
             if (_count == _buckets->GetLength())
+            {
                 Resize(_count * 2 + 1);
+                bucket = hash % _buckets->GetLength();
+            }
             index = _count++;
         }
-        const int32_t bucket = hash % _buckets->GetLength();
         _hashes->Data()[index] = hash;
         _next->Data()[index] = _buckets->Data()[bucket] - 1;
         _keys->Data()[index] = key;

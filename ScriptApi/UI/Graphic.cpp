@@ -32,18 +32,22 @@ template <class I> I* AsInterface(const zx::Ref<api::Component>& component)
 }
 
 // Appends a quad of the template vertex in `color` (see Graphic::TemplateVertex) with each corner's position
-// (x, y) and texture coordinates (u, v). The corners are written into the list in place: a vertex put
-// together field by field and copied at once is read back before its parts have settled, which costs more
-// than the copy.
+// (x, y) and texture coordinates (u, v). The four slots are added at once and each is written field by
+// field in place: a vertex put together on the stack and copied is read back before its parts have
+// settled, and a template copied in first is written twice.
 void AddCornerQuad(VertexList& vbo, api::Color32 color, const float (&corners)[4][4])
 {
+    const api::UIVertex& t = api::UIVertex::simpleVert;
+    api::UIVertex* out = vbo.AddSlots(4);
     for (const auto& c : corners)
     {
-        vbo.Add(api::UIVertex::simpleVert);
-        api::UIVertex& added = vbo[vbo.Count() - 1];
-        added.color = color;
-        added.position = api::Vector3(c[0], c[1], 0);
-        added.uv0 = api::Vector2(c[2], c[3]);
+        out->position = api::Vector3(c[0], c[1], 0);
+        out->normal = t.normal;
+        out->color = color;
+        out->uv0 = api::Vector2(c[2], c[3]);
+        out->uv1 = t.uv1;
+        out->tangent = t.tangent;
+        ++out;
     }
 }
 } // namespace
@@ -707,9 +711,9 @@ void RawImage::OnFillVBO(zx::Ref<VertexList> vbo)
     const int64_t evenW = (w & 1) == 0 ? int64_t(w) : int64_t(w) + 1;
     const int64_t evenH = (h & 1) == 0 ? int64_t(h) : int64_t(h) + 1;
     const float fx = float(w) / float(evenW), fy = float(h) / float(evenH);
-    zx::Ref<api::RectTransform> rectTransform = get_rectTransform();
-    const api::Vector2 pivot = rectTransform->get_pivot();
-    const api::Rect r = rectTransform->get_rect();
+    api::Rect r;
+    api::Vector2 pivot;
+    get_rectTransform()->Internal_GetRectAndPivot(r, pivot);
     const float W = r.get_width(), H = r.get_height();
     const float x0 = -pivot.x * W, y0 = -pivot.y * H, x1 = (fx - pivot.x) * W, y1 = (fy - pivot.y) * H;
     const float u0 = m_UVRect.get_xMin(), u1 = m_UVRect.get_xMax(), v0 = m_UVRect.get_yMin(), v1 = m_UVRect.get_yMax();

@@ -61,6 +61,33 @@ TEST(ZentrixCollections, ListKeepsItemsSizeAndVersion)
     EXPECT_TRUE(names->_items->Data()[0].IsNull());
 }
 
+// Slots added at once leave the count, a changed version and the capacity as that many Adds would: the
+// capacity doubles from 4 until the slots fit.
+TEST(ZentrixCollections, ListSlotsGrowAsRepeatedAdds)
+{
+    for (int32_t capacity : {0, 1, 2, 3, 5, 8})
+        for (int32_t size = 0; size <= capacity; ++size)
+            for (int32_t n : {1, 4, 9})
+            {
+                Ref<zx::List<int32_t>> added = zx::New<zx::List<int32_t>>(capacity);
+                Ref<zx::List<int32_t>> slotted = zx::New<zx::List<int32_t>>(capacity);
+                for (int32_t i = 0; i < size; ++i)
+                {
+                    added->Add(i);
+                    slotted->Add(i);
+                }
+                for (int32_t i = 0; i < n; ++i)
+                    added->Add(100 + i);
+                const int32_t version = slotted->_version;
+                int32_t* first = slotted->AddSlots(n);
+                for (int32_t i = 0; i < n; ++i)
+                    first[i] = 100 + i;
+                EXPECT_EQ(added->GetCapacity(), slotted->GetCapacity()) << capacity << " " << size << " " << n;
+                EXPECT_EQ(Items(added), Items(slotted)) << capacity << " " << size << " " << n;
+                EXPECT_NE(version, slotted->_version);
+            }
+}
+
 TEST(ZentrixCollections, ListErrors)
 {
     Ref<zx::List<int32_t>> list = zx::New<zx::List<int32_t>>();
