@@ -2,6 +2,7 @@
 #include "ScriptApi/UI/CanvasUpdateRegistry.h"
 
 #include "Runtime/UI/ScriptApi/CanvasClasses.h"
+#include "ScriptApi/UI/Graphic.h"
 
 namespace api::ui
 {
@@ -110,30 +111,51 @@ int32_t CanvasUpdateRegistry::SortLayoutList(CanvasElementRef x, CanvasElementRe
     return ParentCount(x->get_transform()) - ParentCount(y->get_transform());
 }
 
+bool CanvasUpdateRegistry::RunStage(IndexedSet<CanvasElementRef>& queue, CanvasUpdate stage)
+{
+    bool onlyGraphics = true;
+    for (int32_t j = 0; j < queue.get_Count(); ++j)
+    {
+        CanvasElementRef element = queue.get_Item(j);
+        onlyGraphics = onlyGraphics && zx::DynamicAs<Graphic>(element.GetObject()) != nullptr;
+        try
+        {
+            if (ObjectValidForUpdate(element))
+                element->Rebuild(stage);
+        }
+        catch (const zx::ScriptException& e)
+        {
+            zx::Ref<api::Object> context;
+            try
+            {
+                context = element->get_transform();
+            }
+            catch (const zx::ScriptException&)
+            {
+            }
+            api::Debug::LogException(zx::Ref<zx::Exception>(e.Get()), context);
+        }
+    }
+    return onlyGraphics;
+}
+
 void CanvasUpdateRegistry::RunStages(IndexedSet<CanvasElementRef>& queue, CanvasUpdate first, CanvasUpdate last)
 {
     for (int32_t stage = int32_t(first); stage <= int32_t(last); ++stage)
-        for (int32_t j = 0; j < queue.get_Count(); ++j)
-        {
-            CanvasElementRef element = queue.get_Item(j);
-            try
-            {
-                if (ObjectValidForUpdate(element))
-                    element->Rebuild(CanvasUpdate(stage));
-            }
-            catch (const zx::ScriptException& e)
-            {
-                zx::Ref<api::Object> context;
-                try
-                {
-                    context = element->get_transform();
-                }
-                catch (const zx::ScriptException&)
-                {
-                }
-                api::Debug::LogException(zx::Ref<zx::Exception>(e.Get()), context);
-            }
-        }
+        RunStage(queue, CanvasUpdate(stage));
+}
+
+// A graphic's rebuild (final) does nothing in the late pre-render stage. When the pre-render pass met only
+// graphics and left the queue as it was (its list's version unchanged), the late pass would call nothing
+// but those: it is left out, which saves a walk over every queued graphic a frame.
+void CanvasUpdateRegistry::RunGraphicStages(IndexedSet<CanvasElementRef>& queue)
+{
+    const zx::List<CanvasElementRef>* list = queue.m_List.Get();
+    const int32_t version = list->_version;
+    const bool onlyGraphics = RunStage(queue, CanvasUpdate::PreRender);
+    if (onlyGraphics && queue.m_List.Get() == list && list->_version == version)
+        return;
+    RunStage(queue, CanvasUpdate::LatePreRender);
 }
 
 void CanvasUpdateRegistry::PerformUpdate()
@@ -150,7 +172,7 @@ void CanvasUpdateRegistry::PerformUpdate()
     m_PerformingLayoutUpdate = false;
 
     m_PerformingGraphicUpdate = true;
-    RunStages(*m_GraphicRebuildQueue.Get(), CanvasUpdate::PreRender, CanvasUpdate::LatePreRender);
+    RunGraphicStages(*m_GraphicRebuildQueue.Get());
     m_GraphicRebuildQueue->Clear();
     m_PerformingGraphicUpdate = false;
 }

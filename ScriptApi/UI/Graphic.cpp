@@ -206,17 +206,22 @@ void Graphic::UpdateGeometry()
             m_VertexModifiers->Clear();
             GetComponentsImplementing<IVertexModifier>(get_gameObject(), m_VertexModifiers);
             m_VertexModifiersVersion = version;
+            m_VertexModifierCount = m_VertexModifiers->Count();
             m_HasVertexModifiers = true;
         }
-        m_ModifyingVertices = true;
-        struct Modifying
+        // Most graphics have no modifier: their kept list is not read at all.
+        if (m_VertexModifierCount > 0)
         {
-            bool& flag;
-            ~Modifying() { flag = false; }
-        } modifying{m_ModifyingVertices};
-        zx::Ref<ComponentList> components = m_VertexModifiers;
-        for (int32_t i = 0; i < components->Count(); ++i)
-            AsInterface<IVertexModifier>((*components)[i])->ModifyVertices(vbo);
+            m_ModifyingVertices = true;
+            struct Modifying
+            {
+                bool& flag;
+                ~Modifying() { flag = false; }
+            } modifying{m_ModifyingVertices};
+            zx::Ref<ComponentList> components = m_VertexModifiers;
+            for (int32_t i = 0; i < components->Count(); ++i)
+                AsInterface<IVertexModifier>((*components)[i])->ModifyVertices(vbo);
+        }
     }
     get_canvasRenderer()->SetVertices(vbo);
     VboPool().Release(vbo);

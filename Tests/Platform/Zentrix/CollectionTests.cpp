@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include "Platform/Zentrix/Dictionary.h"
 #include "Platform/Zentrix/List.h"
@@ -189,6 +190,53 @@ TEST(ZentrixCollections, Dictionary)
                       d->Remove(pair.Key);
               }),
               "InvalidOperationException: Collection was modified; enumeration operation may not execute.");
+}
+
+// The dictionary places keys by the remainder of their hash and the bucket count, worked out without a
+// division: every key, hashes up to the largest included, sits in the chain a reader of the script fields
+// finds by that remainder, through growth; a bucket array put in by such a reader is searched by it.
+TEST(ZentrixCollections, DictionaryChainsFollowTheHashRemainder)
+{
+    auto numbers = zx::New<zx::Dictionary<int32_t, int32_t>>();
+    std::vector<int32_t> keys = {0, 1, INT32_MAX, INT32_MAX - 1, 1 << 30};
+    uint32_t seed = 99;
+    for (int32_t i = 0; i < 3000; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        keys.push_back(int32_t(seed & 0x7fffffffu));
+    }
+    std::set<int32_t> distinct;
+    for (int32_t key : keys)
+        if (distinct.insert(key).second)
+            numbers->Add(key, key ^ 5);
+    const auto inChain = [&](int32_t key) {
+        const int32_t length = numbers->_buckets->GetLength();
+        for (int32_t i = numbers->_buckets->Data()[key % length] - 1; i >= 0; i = numbers->_next->Data()[i])
+            if (numbers->_keys->Data()[i] == key)
+                return true;
+        return false;
+    };
+    int32_t misplaced = 0;
+    for (int32_t key : distinct)
+        misplaced += !inChain(key) || (*numbers.Get())[key] != (key ^ 5);
+    EXPECT_EQ(0, misplaced);
+
+    // The same entries with their chains laid out again over 7 buckets, as a reader of the fields would.
+    auto small = zx::New<zx::Dictionary<int32_t, int32_t>>();
+    for (int32_t key : {3, 10, 17, INT32_MAX})
+        small->Add(key, key);
+    const int32_t length = small->_buckets->GetLength() == 7 ? 11 : 7;
+    Ref<zx::Array<int32_t>> buckets = zx::Array<int32_t>::New(length);
+    for (int32_t i = 0; i < small->_count; ++i)
+    {
+        const int32_t b = small->_hashes->Data()[i] % length;
+        small->_next->Data()[i] = buckets->Data()[b] - 1;
+        buckets->Data()[b] = i + 1;
+    }
+    small->_buckets = buckets;
+    for (int32_t key : {3, 10, 17, INT32_MAX})
+        EXPECT_TRUE(small->ContainsKey(key)) << key;
+    EXPECT_FALSE(small->ContainsKey(24));
 }
 
 TEST(ZentrixCollections, DictionaryWithTheOrdinalIgnoreCaseComparer)
