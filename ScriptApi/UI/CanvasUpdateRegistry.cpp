@@ -90,10 +90,16 @@ bool CanvasUpdateRegistry::ObjectValidForUpdate(CanvasElementRef element)
 {
     if (element.IsNull())
         return false;
-    // The engine's null test, answered at once for a wrapper that still holds its engine object.
     if (const auto* object = zx::DynamicAs<api::Object>(element.GetObject()))
-        return object->m_VeltoRuntimeReferenceData.cachedPtr != 0 || static_cast<bool>(zx::Ref<zx::Object>(element.GetObject()));
+        return EngineObjectAlive(*object);
     return true;
+}
+
+// The engine's null test, answered at once for a wrapper that still holds its engine object.
+bool CanvasUpdateRegistry::EngineObjectAlive(const api::Object& object)
+{
+    return object.m_VeltoRuntimeReferenceData.cachedPtr != 0 ||
+           static_cast<bool>(zx::Ref<zx::Object>(const_cast<api::Object*>(&object)));
 }
 
 int32_t CanvasUpdateRegistry::ParentCount(zx::Ref<api::Transform> child)
@@ -117,10 +123,18 @@ bool CanvasUpdateRegistry::RunStage(IndexedSet<CanvasElementRef>& queue, CanvasU
     for (int32_t j = 0; j < queue.get_Count(); ++j)
     {
         CanvasElementRef element = queue.get_Item(j);
-        onlyGraphics = onlyGraphics && zx::DynamicAs<Graphic>(element.GetObject()) != nullptr;
+        // A graphic (an engine object) is tested and called as one, with a single cast: its rebuild is
+        // final, so the direct call reaches what the interface's would.
+        Graphic* graphic = zx::DynamicAs<Graphic>(element.GetObject());
+        onlyGraphics = onlyGraphics && graphic != nullptr;
         try
         {
-            if (ObjectValidForUpdate(element))
+            if (graphic != nullptr)
+            {
+                if (EngineObjectAlive(*graphic))
+                    graphic->Rebuild(stage);
+            }
+            else if (ObjectValidForUpdate(element))
                 element->Rebuild(stage);
         }
         catch (const zx::ScriptException& e)

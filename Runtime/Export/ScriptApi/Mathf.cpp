@@ -89,17 +89,7 @@ float Mathf::Ceil(float f) { return std::ceil(f); }
 float Mathf::Round(float f) { return std::round(f); }
 int32_t Mathf::FloorToInt(float f) { return SaturatingFloatToInt(std::floor(f)); }
 int32_t Mathf::CeilToInt(float f) { return SaturatingFloatToInt(std::ceil(f)); }
-// std::round without the library call (the default target has no rounding instruction): below 2^23 the
-// truncation and the fraction it leaves are exact, so the result is the same; above it, and for NaN and
-// the infinities, the value is already whole.
-int32_t Mathf::RoundToInt(float f)
-{
-    if (!(std::fabs(f) < 8388608.0f))
-        return SaturatingFloatToInt(f);
-    const int32_t whole = static_cast<int32_t>(f);
-    const float fraction = f - static_cast<float>(whole);
-    return fraction >= 0.5f ? whole + 1 : (fraction <= -0.5f ? whole - 1 : whole);
-}
+int32_t Mathf::SaturatingToInt(float f) { return SaturatingFloatToInt(f); }
 
 float Mathf::Clamp(float value, float min, float max)
 {
