@@ -26,6 +26,12 @@ bool SameColor(const api::Color& a, const api::Color& b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// The engine's null test of a wrapper (`if (ref)`), answered at once while it holds its engine object.
+bool Alive(const api::Object* object)
+{
+    return object != nullptr && (object->m_VeltoRuntimeReferenceData.cachedPtr != 0 || !zx::IsNullLike(object));
+}
+
 template <class I> I* AsInterface(const zx::Ref<api::Component>& component)
 {
     return zx::DynamicAs<I>(component.GetObject());
@@ -103,7 +109,7 @@ zx::Ref<api::Canvas> Graphic::get_canvas()
 
 zx::Ref<api::CanvasRenderer> Graphic::get_canvasRenderer()
 {
-    if (!m_CanvasRender)
+    if (!Alive(m_CanvasRender.Get()))
         m_CanvasRender = GetComponent<api::CanvasRenderer>();
     return m_CanvasRender;
 }
@@ -146,7 +152,7 @@ void Graphic::SetVerticesDirty()
     if (!IsActive())
         return;
     m_VertsDirty = true;
-    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(zx::Ref<ICanvasElement>(this));
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(AsElement());
     if (!m_OnDirtyVertsCallback.IsNull())
         m_OnDirtyVertsCallback->Invoke();
 }
@@ -156,7 +162,7 @@ void Graphic::SetMaterialDirty()
     if (!IsActive())
         return;
     m_MaterialDirty = true;
-    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(zx::Ref<ICanvasElement>(this));
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(AsElement());
     if (!m_OnDirtyMaterialCallback.IsNull())
         m_OnDirtyMaterialCallback->Invoke();
 }
@@ -181,7 +187,7 @@ void Graphic::UpdateGeometry()
 {
     zx::Ref<VertexList> vbo = VboPool().Get();
     zx::Ref<api::RectTransform> rect = get_rectTransform();
-    if (rect)
+    if (Alive(rect.Get()))
     {
         const api::Rect r = rect->get_rect();
         if (r.get_width() >= 0 && r.get_height() >= 0)
@@ -681,7 +687,7 @@ void RawImage::set_uvRect(api::Rect value)
 
 zx::Ref<api::Texture> RawImage::get_mainTexture()
 {
-    if (m_Texture)
+    if (Alive(m_Texture.Get()))
         return m_Texture;
     return s_WhiteTexture;
 }
@@ -689,7 +695,7 @@ zx::Ref<api::Texture> RawImage::get_mainTexture()
 void RawImage::SetNativeSize()
 {
     zx::Ref<api::Texture> texture = get_mainTexture();
-    if (!texture)
+    if (!Alive(texture.Get()))
         return;
     const int32_t w = api::Mathf::RoundToInt(float(texture->get_width()) * m_UVRect.get_width());
     const int32_t h = api::Mathf::RoundToInt(float(texture->get_height()) * m_UVRect.get_height());
@@ -701,7 +707,7 @@ void RawImage::SetNativeSize()
 void RawImage::OnFillVBO(zx::Ref<VertexList> vbo)
 {
     zx::Ref<api::Texture> texture = get_mainTexture();
-    if (!texture)
+    if (!Alive(texture.Get()))
         return;
     const int32_t w = api::Mathf::RoundToInt(float(texture->get_width()) * m_UVRect.get_width());
     const int32_t h = api::Mathf::RoundToInt(float(texture->get_height()) * m_UVRect.get_height());

@@ -155,6 +155,8 @@ protected:
     static ObjectPool<VertexList>& VboPool();
     // The graphic's colour in 8-bit channels on the template vertex.
     api::UIVertex TemplateVertex();
+    // This graphic as a queue element (its object pointer, without the interface's cast).
+    CanvasElementRef AsElement() { return CanvasElementRef(zx::Ref<Graphic>(this)); }
 
 private:
     void CacheCanvas();
