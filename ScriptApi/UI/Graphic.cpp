@@ -185,7 +185,7 @@ void Graphic::Rebuild(CanvasUpdate update)
 
 void Graphic::UpdateGeometry()
 {
-    zx::Ref<VertexList> vbo = VboPool().Get();
+    zx::Ref<VertexList> vbo = VboPool().GetWith<&RaiseVboCapacity>();
     zx::Ref<api::RectTransform> rect = get_rectTransform();
     if (Alive(rect.Get()))
     {
@@ -230,7 +230,7 @@ void Graphic::UpdateGeometry()
         }
     }
     get_canvasRenderer()->SetVertices(vbo);
-    VboPool().Release(vbo);
+    VboPool().ReleaseWith<&ClearVbo>(vbo);
 }
 
 void Graphic::UpdateMaterial()
