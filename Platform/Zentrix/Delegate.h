@@ -95,6 +95,14 @@ public:
         return Call(list->Data()[n - 1].Get(), args...);
     }
 
+    // Whether `d` is one binding of the static function F alone (what Bind<F>() made): invoking it calls F
+    // with the arguments, so a caller that knows F may call it directly.
+    template <auto F> static bool IsStaticBindingOf(const Callback* d)
+    {
+        return d->m_Invocations.IsNull() && d->m_Method == nullptr && d->m_Key == &Key<F> &&
+               d->m_Thunk == reinterpret_cast<void*>(&StaticThunk<F>);
+    }
+
     static Ref<Callback> Combine(const Ref<Callback>& a, const Ref<Callback>& b)
     {
         return Ref<Callback>(static_cast<Callback*>(Delegate::Combine(a, b).Get()));

@@ -63,7 +63,7 @@ public:
         if (_buckets.IsNull())
             return false;
         const int32_t hash = C::Hash(key) & 0x7fffffff;
-        const int32_t bucket = hash % _buckets->GetLength();
+        const int32_t bucket = BucketOf(hash);
         int32_t last = -1;
         for (int32_t i = _buckets->Data()[bucket] - 1; i >= 0; last = i, i = _next->Data()[i])
         {
@@ -151,6 +151,21 @@ public:
     int32_t _freeCount;
 
 private:
+    // hash % the bucket count (hash is not negative) by a multiplication: the divisor's reciprocal in 64-bit
+    // fixed point gives the remainder exactly for every 32-bit dividend, and a division costs as much as the
+    // rest of a lookup. The reciprocal is not a script field: Resize makes it, and a bucket array it was not
+    // made for (a dictionary filled by a reader of its fields) is divided by; lookups write nothing.
+    int32_t BucketOf(int32_t hash) const
+    {
+        const uint32_t divisor = static_cast<uint32_t>(_buckets->GetLength());
+        if (divisor != m_BucketDivisor || divisor == 0)
+            return hash % static_cast<int32_t>(divisor);
+        const uint64_t fraction = m_BucketReciprocal * static_cast<uint32_t>(hash);
+        return static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * divisor) >> 64);
+    }
+    uint64_t m_BucketReciprocal;
+    uint32_t m_BucketDivisor;
+
     static void CheckKey(const K& key)
     {
         if constexpr (requires { key.IsNull(); })
@@ -164,9 +179,10 @@ private:
             return -1;
         return Find(key, C::Hash(key) & 0x7fffffff);
     }
-    int32_t Find(const K& key, int32_t hash)
+    int32_t Find(const K& key, int32_t hash) { return FindInBucket(key, hash, BucketOf(hash)); }
+    int32_t FindInBucket(const K& key, int32_t hash, int32_t bucket)
     {
-        for (int32_t i = _buckets->Data()[hash % _buckets->GetLength()] - 1; i >= 0; i = _next->Data()[i])
+        for (int32_t i = _buckets->Data()[bucket] - 1; i >= 0; i = _next->Data()[i])
             if (_hashes->Data()[i] == hash && C::Equals(_keys->Data()[i], key))
                 return i;
         return -1;
@@ -195,6 +211,8 @@ private:
             buckets->Data()[b] = i + 1;
         }
         _buckets = buckets;
+        m_BucketDivisor = static_cast<uint32_t>(capacity);
+        m_BucketReciprocal = UINT64_MAX / static_cast<uint32_t>(capacity) + 1;
         _hashes = hashes;
         _next = next;
         _keys = keys;
@@ -210,7 +228,10 @@ private:
     {
         CheckKey(key);
         const int32_t hash = C::Hash(key) & 0x7fffffff;
-        const int32_t existing = _buckets.IsNull() ? -1 : Find(key, hash);
+        // The bucket is worked out once for the search and the insertion (a division each), again only
+        // when the table grows.
+        int32_t bucket = _buckets.IsNull() ? -1 : BucketOf(hash);
+        const int32_t existing = bucket < 0 ? -1 : FindInBucket(key, hash, bucket);
         if (existing >= 0)
         {
             if (mode == InsertMode::TryAdd)
@@ -225,6 +246,7 @@ private:
         {
             _freeList = -1;
             Resize(3);
+            bucket = BucketOf(hash);
         }
         int32_t index;
         if (_freeCount > 0)
@@ -236,10 +258,12 @@ private:
         else
         {
             if (_count == _buckets->GetLength())
+            {
                 Resize(_count * 2 + 1);
+                bucket = BucketOf(hash);
+            }
             index = _count++;
         }
-        const int32_t bucket = hash % _buckets->GetLength();
         _hashes->Data()[index] = hash;
         _next->Data()[index] = _buckets->Data()[bucket] - 1;
         _keys->Data()[index] = key;

@@ -56,6 +56,23 @@ public:
         Items()->Data()[_size++] = value;
         ++_version;
     }
+    // Grows the count by `n` and returns the first new element for the caller to write whole (native
+    // filling of a trivially copyable element type; the slots hold what they held). The capacity grows
+    // as `n` calls of Add would grow it.
+    T* AddSlots(int32_t n)
+    {
+        int32_t capacity = GetCapacity();
+        if (_size + n > capacity)
+        {
+            while (capacity < _size + n)
+                capacity = capacity == 0 ? DefaultCapacity : capacity * 2;
+            Grow(capacity);
+        }
+        T* first = Items()->Data() + _size;
+        _size += n;
+        ++_version;
+        return first;
+    }
     void AddRange(const Ref<List<T>>& other)
     {
         if (other.IsNull())

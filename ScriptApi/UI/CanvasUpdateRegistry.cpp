@@ -2,6 +2,7 @@
 #include "ScriptApi/UI/CanvasUpdateRegistry.h"
 
 #include "Runtime/UI/ScriptApi/CanvasClasses.h"
+#include "ScriptApi/UI/Graphic.h"
 
 namespace api::ui
 {
@@ -89,10 +90,16 @@ bool CanvasUpdateRegistry::ObjectValidForUpdate(CanvasElementRef element)
 {
     if (element.IsNull())
         return false;
-    // The engine's null test, answered at once for a wrapper that still holds its engine object.
     if (const auto* object = zx::DynamicAs<api::Object>(element.GetObject()))
-        return object->m_VeltoRuntimeReferenceData.cachedPtr != 0 || static_cast<bool>(zx::Ref<zx::Object>(element.GetObject()));
+        return EngineObjectAlive(*object);
     return true;
+}
+
+// The engine's null test, answered at once for a wrapper that still holds its engine object.
+bool CanvasUpdateRegistry::EngineObjectAlive(const api::Object& object)
+{
+    return object.m_VeltoRuntimeReferenceData.cachedPtr != 0 ||
+           static_cast<bool>(zx::Ref<zx::Object>(const_cast<api::Object*>(&object)));
 }
 
 int32_t CanvasUpdateRegistry::ParentCount(zx::Ref<api::Transform> child)
@@ -110,30 +117,59 @@ int32_t CanvasUpdateRegistry::SortLayoutList(CanvasElementRef x, CanvasElementRe
     return ParentCount(x->get_transform()) - ParentCount(y->get_transform());
 }
 
+bool CanvasUpdateRegistry::RunStage(IndexedSet<CanvasElementRef>& queue, CanvasUpdate stage)
+{
+    bool onlyGraphics = true;
+    for (int32_t j = 0; j < queue.get_Count(); ++j)
+    {
+        CanvasElementRef element = queue.get_Item(j);
+        // A graphic (an engine object) is tested and called as one, with a single cast: its rebuild is
+        // final, so the direct call reaches what the interface's would.
+        Graphic* graphic = zx::DynamicAs<Graphic>(element.GetObject());
+        onlyGraphics = onlyGraphics && graphic != nullptr;
+        try
+        {
+            if (graphic != nullptr)
+            {
+                if (EngineObjectAlive(*graphic))
+                    graphic->Rebuild(stage);
+            }
+            else if (ObjectValidForUpdate(element))
+                element->Rebuild(stage);
+        }
+        catch (const zx::ScriptException& e)
+        {
+            zx::Ref<api::Object> context;
+            try
+            {
+                context = element->get_transform();
+            }
+            catch (const zx::ScriptException&)
+            {
+            }
+            api::Debug::LogException(zx::Ref<zx::Exception>(e.Get()), context);
+        }
+    }
+    return onlyGraphics;
+}
+
 void CanvasUpdateRegistry::RunStages(IndexedSet<CanvasElementRef>& queue, CanvasUpdate first, CanvasUpdate last)
 {
     for (int32_t stage = int32_t(first); stage <= int32_t(last); ++stage)
-        for (int32_t j = 0; j < queue.get_Count(); ++j)
-        {
-            CanvasElementRef element = queue.get_Item(j);
-            try
-            {
-                if (ObjectValidForUpdate(element))
-                    element->Rebuild(CanvasUpdate(stage));
-            }
-            catch (const zx::ScriptException& e)
-            {
-                zx::Ref<api::Object> context;
-                try
-                {
-                    context = element->get_transform();
-                }
-                catch (const zx::ScriptException&)
-                {
-                }
-                api::Debug::LogException(zx::Ref<zx::Exception>(e.Get()), context);
-            }
-        }
+        RunStage(queue, CanvasUpdate(stage));
+}
+
+// A graphic's rebuild (final) does nothing in the late pre-render stage. When the pre-render pass met only
+// graphics and left the queue as it was (its list's version unchanged), the late pass would call nothing
+// but those: it is left out, which saves a walk over every queued graphic a frame.
+void CanvasUpdateRegistry::RunGraphicStages(IndexedSet<CanvasElementRef>& queue)
+{
+    const zx::List<CanvasElementRef>* list = queue.m_List.Get();
+    const int32_t version = list->_version;
+    const bool onlyGraphics = RunStage(queue, CanvasUpdate::PreRender);
+    if (onlyGraphics && queue.m_List.Get() == list && list->_version == version)
+        return;
+    RunStage(queue, CanvasUpdate::LatePreRender);
 }
 
 void CanvasUpdateRegistry::PerformUpdate()
@@ -150,7 +186,7 @@ void CanvasUpdateRegistry::PerformUpdate()
     m_PerformingLayoutUpdate = false;
 
     m_PerformingGraphicUpdate = true;
-    RunStages(*m_GraphicRebuildQueue.Get(), CanvasUpdate::PreRender, CanvasUpdate::LatePreRender);
+    RunGraphicStages(*m_GraphicRebuildQueue.Get());
     m_GraphicRebuildQueue->Clear();
     m_PerformingGraphicUpdate = false;
 }

@@ -70,7 +70,11 @@ private:
     // The will-render event of an engine restarted in this process starts empty: subscribe again then.
     void SubscribeIfDropped();
     static void RunStages(IndexedSet<CanvasElementRef>& queue, CanvasUpdate first, CanvasUpdate last);
+    // One stage over the queue; true when every element it met was a graphic.
+    static bool RunStage(IndexedSet<CanvasElementRef>& queue, CanvasUpdate stage);
+    static void RunGraphicStages(IndexedSet<CanvasElementRef>& queue);
     static bool ObjectValidForUpdate(CanvasElementRef element);
+    static bool EngineObjectAlive(const api::Object& object);
     static int32_t ParentCount(zx::Ref<api::Transform> child);
     static int32_t SortLayoutList(CanvasElementRef x, CanvasElementRef y);
 };

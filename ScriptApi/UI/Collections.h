@@ -133,28 +133,45 @@ public:
 
     zx::Ref<T> Get()
     {
-        zx::Ref<T> element;
-        if (m_Stack->Count() == 0)
-        {
-            element = zx::New<T>();
-            ++countAll;
-        }
-        else
-            element = m_Stack->Pop();
+        zx::Ref<T> element = Take();
         if (!m_ActionOnGet.IsNull())
             m_ActionOnGet->Invoke(element);
         return element;
     }
     void Release(zx::Ref<T> element)
     {
-        if (m_Stack->Count() > 0 && m_Stack->Peek().GetObject() == element.GetObject())
-        {
-            // Pushing it again would let two later Gets hand out the same object.
-            api::Debug::LogError(zx::Str(kObjectPoolReleasedTwice));
+        if (IsLastReleased(element))
             return;
-        }
         if (!m_ActionOnRelease.IsNull())
             m_ActionOnRelease->Invoke(element);
+        m_Stack->Push(element);
+    }
+    // Get and Release for an owner that made the pool with the static functions OnGet and OnRelease as its
+    // actions: while an action is still that binding, the function is called directly, not through the
+    // delegate (the same call, without the delegate's dispatch); any other action is invoked.
+    template <auto OnGet> zx::Ref<T> GetWith()
+    {
+        zx::Ref<T> element = Take();
+        if (!m_ActionOnGet.IsNull())
+        {
+            if (Action::template IsStaticBindingOf<OnGet>(m_ActionOnGet.Get()))
+                OnGet(element);
+            else
+                m_ActionOnGet->Invoke(element);
+        }
+        return element;
+    }
+    template <auto OnRelease> void ReleaseWith(zx::Ref<T> element)
+    {
+        if (IsLastReleased(element))
+            return;
+        if (!m_ActionOnRelease.IsNull())
+        {
+            if (Action::template IsStaticBindingOf<OnRelease>(m_ActionOnRelease.Get()))
+                OnRelease(element);
+            else
+                m_ActionOnRelease->Invoke(element);
+        }
         m_Stack->Push(element);
     }
 
@@ -162,6 +179,24 @@ public:
     zx::Ref<Action> m_ActionOnGet;
     zx::Ref<Action> m_ActionOnRelease;
     int32_t countAll;
+
+private:
+    zx::Ref<T> Take()
+    {
+        if (m_Stack->Count() > 0)
+            return m_Stack->Pop();
+        zx::Ref<T> element = zx::New<T>();
+        ++countAll;
+        return element;
+    }
+    bool IsLastReleased(const zx::Ref<T>& element)
+    {
+        if (m_Stack->Count() == 0 || m_Stack->Peek().GetObject() != element.GetObject())
+            return false;
+        // Pushing it again would let two later Gets hand out the same object.
+        api::Debug::LogError(zx::Str(kObjectPoolReleasedTwice));
+        return true;
+    }
 };
 } // namespace api::ui
 

@@ -26,24 +26,34 @@ bool SameColor(const api::Color& a, const api::Color& b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// The engine's null test of a wrapper (`if (ref)`), answered at once while it holds its engine object.
+bool Alive(const api::Object* object)
+{
+    return object != nullptr && (object->m_VeltoRuntimeReferenceData.cachedPtr != 0 || !zx::IsNullLike(object));
+}
+
 template <class I> I* AsInterface(const zx::Ref<api::Component>& component)
 {
     return zx::DynamicAs<I>(component.GetObject());
 }
 
 // Appends a quad of the template vertex in `color` (see Graphic::TemplateVertex) with each corner's position
-// (x, y) and texture coordinates (u, v). The corners are written into the list in place: a vertex put
-// together field by field and copied at once is read back before its parts have settled, which costs more
-// than the copy.
+// (x, y) and texture coordinates (u, v). The four slots are added at once and each is written field by
+// field in place: a vertex put together on the stack and copied is read back before its parts have
+// settled, and a template copied in first is written twice.
 void AddCornerQuad(VertexList& vbo, api::Color32 color, const float (&corners)[4][4])
 {
+    const api::UIVertex& t = api::UIVertex::simpleVert;
+    api::UIVertex* out = vbo.AddSlots(4);
     for (const auto& c : corners)
     {
-        vbo.Add(api::UIVertex::simpleVert);
-        api::UIVertex& added = vbo[vbo.Count() - 1];
-        added.color = color;
-        added.position = api::Vector3(c[0], c[1], 0);
-        added.uv0 = api::Vector2(c[2], c[3]);
+        out->position = api::Vector3(c[0], c[1], 0);
+        out->normal = t.normal;
+        out->color = color;
+        out->uv0 = api::Vector2(c[2], c[3]);
+        out->uv1 = t.uv1;
+        out->tangent = t.tangent;
+        ++out;
     }
 }
 } // namespace
@@ -99,7 +109,7 @@ zx::Ref<api::Canvas> Graphic::get_canvas()
 
 zx::Ref<api::CanvasRenderer> Graphic::get_canvasRenderer()
 {
-    if (!m_CanvasRender)
+    if (!Alive(m_CanvasRender.Get()))
         m_CanvasRender = GetComponent<api::CanvasRenderer>();
     return m_CanvasRender;
 }
@@ -142,7 +152,7 @@ void Graphic::SetVerticesDirty()
     if (!IsActive())
         return;
     m_VertsDirty = true;
-    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(zx::Ref<ICanvasElement>(this));
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(AsElement());
     if (!m_OnDirtyVertsCallback.IsNull())
         m_OnDirtyVertsCallback->Invoke();
 }
@@ -152,7 +162,7 @@ void Graphic::SetMaterialDirty()
     if (!IsActive())
         return;
     m_MaterialDirty = true;
-    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(zx::Ref<ICanvasElement>(this));
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(AsElement());
     if (!m_OnDirtyMaterialCallback.IsNull())
         m_OnDirtyMaterialCallback->Invoke();
 }
@@ -175,9 +185,9 @@ void Graphic::Rebuild(CanvasUpdate update)
 
 void Graphic::UpdateGeometry()
 {
-    zx::Ref<VertexList> vbo = VboPool().Get();
+    zx::Ref<VertexList> vbo = VboPool().GetWith<&RaiseVboCapacity>();
     zx::Ref<api::RectTransform> rect = get_rectTransform();
-    if (rect)
+    if (Alive(rect.Get()))
     {
         const api::Rect r = rect->get_rect();
         if (r.get_width() >= 0 && r.get_height() >= 0)
@@ -202,20 +212,25 @@ void Graphic::UpdateGeometry()
             m_VertexModifiers->Clear();
             GetComponentsImplementing<IVertexModifier>(get_gameObject(), m_VertexModifiers);
             m_VertexModifiersVersion = version;
+            m_VertexModifierCount = m_VertexModifiers->Count();
             m_HasVertexModifiers = true;
         }
-        m_ModifyingVertices = true;
-        struct Modifying
+        // Most graphics have no modifier: their kept list is not read at all.
+        if (m_VertexModifierCount > 0)
         {
-            bool& flag;
-            ~Modifying() { flag = false; }
-        } modifying{m_ModifyingVertices};
-        zx::Ref<ComponentList> components = m_VertexModifiers;
-        for (int32_t i = 0; i < components->Count(); ++i)
-            AsInterface<IVertexModifier>((*components)[i])->ModifyVertices(vbo);
+            m_ModifyingVertices = true;
+            struct Modifying
+            {
+                bool& flag;
+                ~Modifying() { flag = false; }
+            } modifying{m_ModifyingVertices};
+            zx::Ref<ComponentList> components = m_VertexModifiers;
+            for (int32_t i = 0; i < components->Count(); ++i)
+                AsInterface<IVertexModifier>((*components)[i])->ModifyVertices(vbo);
+        }
     }
     get_canvasRenderer()->SetVertices(vbo);
-    VboPool().Release(vbo);
+    VboPool().ReleaseWith<&ClearVbo>(vbo);
 }
 
 void Graphic::UpdateMaterial()
@@ -672,7 +687,7 @@ void RawImage::set_uvRect(api::Rect value)
 
 zx::Ref<api::Texture> RawImage::get_mainTexture()
 {
-    if (m_Texture)
+    if (Alive(m_Texture.Get()))
         return m_Texture;
     return s_WhiteTexture;
 }
@@ -680,7 +695,7 @@ zx::Ref<api::Texture> RawImage::get_mainTexture()
 void RawImage::SetNativeSize()
 {
     zx::Ref<api::Texture> texture = get_mainTexture();
-    if (!texture)
+    if (!Alive(texture.Get()))
         return;
     const int32_t w = api::Mathf::RoundToInt(float(texture->get_width()) * m_UVRect.get_width());
     const int32_t h = api::Mathf::RoundToInt(float(texture->get_height()) * m_UVRect.get_height());
@@ -692,7 +707,7 @@ void RawImage::SetNativeSize()
 void RawImage::OnFillVBO(zx::Ref<VertexList> vbo)
 {
     zx::Ref<api::Texture> texture = get_mainTexture();
-    if (!texture)
+    if (!Alive(texture.Get()))
         return;
     const int32_t w = api::Mathf::RoundToInt(float(texture->get_width()) * m_UVRect.get_width());
     const int32_t h = api::Mathf::RoundToInt(float(texture->get_height()) * m_UVRect.get_height());
@@ -707,9 +722,9 @@ void RawImage::OnFillVBO(zx::Ref<VertexList> vbo)
     const int64_t evenW = (w & 1) == 0 ? int64_t(w) : int64_t(w) + 1;
     const int64_t evenH = (h & 1) == 0 ? int64_t(h) : int64_t(h) + 1;
     const float fx = float(w) / float(evenW), fy = float(h) / float(evenH);
-    zx::Ref<api::RectTransform> rectTransform = get_rectTransform();
-    const api::Vector2 pivot = rectTransform->get_pivot();
-    const api::Rect r = rectTransform->get_rect();
+    api::Rect r;
+    api::Vector2 pivot;
+    get_rectTransform()->Internal_GetRectAndPivot(r, pivot);
     const float W = r.get_width(), H = r.get_height();
     const float x0 = -pivot.x * W, y0 = -pivot.y * H, x1 = (fx - pivot.x) * W, y1 = (fy - pivot.y) * H;
     const float u0 = m_UVRect.get_xMin(), u1 = m_UVRect.get_xMax(), v0 = m_UVRect.get_yMin(), v1 = m_UVRect.get_yMax();

@@ -95,7 +95,9 @@ public:
     virtual void set_material(zx::Ref<api::Material> value);
     virtual zx::Ref<api::Material> get_materialForRendering();
     virtual zx::Ref<api::Texture> get_mainTexture() { return s_WhiteTexture; }
-    void Rebuild(CanvasUpdate update) override;
+    // Final: the registry leaves out the late pre-render pass when it holds only graphics, whose rebuild
+    // does nothing there.
+    void Rebuild(CanvasUpdate update) final;
     virtual void UpdateGeometry();
     virtual void UpdateMaterial();
     virtual void OnFillVBO(zx::Ref<VertexList> vbo);
@@ -145,6 +147,7 @@ public:
     // changes stays the same, so a rebuild of an unchanged object asks nothing.
     zx::Ref<ComponentList> m_VertexModifiers;
     uint32_t m_VertexModifiersVersion;
+    int32_t m_VertexModifierCount;
     bool m_HasVertexModifiers;
     bool m_ModifyingVertices;
 
@@ -152,6 +155,8 @@ protected:
     static ObjectPool<VertexList>& VboPool();
     // The graphic's colour in 8-bit channels on the template vertex.
     api::UIVertex TemplateVertex();
+    // This graphic as a queue element (its object pointer, without the interface's cast).
+    CanvasElementRef AsElement() { return CanvasElementRef(zx::Ref<Graphic>(this)); }
 
 private:
     void CacheCanvas();

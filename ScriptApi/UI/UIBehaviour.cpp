@@ -11,16 +11,19 @@ void UIBehaviour::Describe(zx::ClassBuilder<UIBehaviour>& b)
 
 bool UIBehaviour::IsActive()
 {
-    // Each read stops at the first false one: a destroyed component is never asked for its object.
-    if (!get_enabled())
-        return false;
-    if (!get_isActiveAndEnabled())
-        return false;
-    return get_gameObject()->get_activeInHierarchy();
+    // `enabled`, `isActiveAndEnabled`, then the game object's `activeInHierarchy`, stopping at the first
+    // false, in one engine call; a destroyed component throws on the first read as before.
+    const int32_t state = Internal_GetActiveState();
+    if (state < 0)
+        zx::ThrowNullReference();
+    return state != 0;
 }
 
 bool UIBehaviour::IsDestroyed()
 {
+    // A wrapper that holds its engine object is alive: the engine's test answers the same without its call.
+    if (m_VeltoRuntimeReferenceData.cachedPtr != 0)
+        return false;
     return zx::Ref<UIBehaviour>(this) == nullptr;
 }
 } // namespace api::ui

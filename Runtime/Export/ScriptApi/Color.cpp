@@ -10,15 +10,6 @@ namespace
 {
 ScriptCall s_GradientInit("VeltoEngine.Gradient::Init()");
 ScriptCall s_GradientCleanup("VeltoEngine.Gradient::Cleanup()");
-
-uint8_t ChannelToByte(float c)
-{
-    if (!(c >= 0.0f))
-        return 0; // negative or NaN
-    if (c > 1.0f)
-        return 255;
-    return static_cast<uint8_t>(c * 255.0f);
-}
 } // namespace
 
 Color::Color(const Color32& c)
@@ -49,8 +40,6 @@ zx::Ref<zx::String> Color::ToString() const
 {
     return FormatValues("RGBA({0:F3}, {1:F3}, {2:F3}, {3:F3})", {zx::Box(r), zx::Box(g), zx::Box(b), zx::Box(a)});
 }
-
-Color32::Color32(const Color& c) : r(ChannelToByte(c.r)), g(ChannelToByte(c.g)), b(ChannelToByte(c.b)), a(ChannelToByte(c.a)) {}
 
 zx::Ref<zx::String> Color32::ToString() const
 {

@@ -50,9 +50,20 @@ struct Color32
 
     constexpr Color32() : r(0), g(0), b(0), a(0) {}
     constexpr Color32(uint8_t inR, uint8_t inG, uint8_t inB, uint8_t inA) : r(inR), g(inG), b(inB), a(inA) {}
-    // Implicit from Color: per channel 0 below 0 (or NaN), 255 above 1, else c * 255 toward zero.
-    Color32(const Color& c);
+    // Implicit from Color: per channel 0 below 0 (or NaN), 255 above 1, else c * 255 toward zero. In line:
+    // made out of line, its four byte stores are read back as one word by the caller, which waits for them.
+    Color32(const Color& c) : r(ChannelToByte(c.r)), g(ChannelToByte(c.g)), b(ChannelToByte(c.b)), a(ChannelToByte(c.a)) {}
     zx::Ref<zx::String> ToString() const;
+
+private:
+    static uint8_t ChannelToByte(float c)
+    {
+        if (!(c >= 0.0f))
+            return 0; // negative or NaN
+        if (c > 1.0f)
+            return 255;
+        return static_cast<uint8_t>(c * 255.0f);
+    }
 };
 static_assert(sizeof(Color32) == 4);
 

@@ -41,6 +41,7 @@ ScriptCall s_BroadcastMessage(
 ScriptCall s_GetEnabled("VeltoEngine.Behaviour::get_enabled()");
 ScriptCall s_SetEnabled("VeltoEngine.Behaviour::set_enabled(System.Boolean)");
 ScriptCall s_GetIsActiveAndEnabled("VeltoEngine.Behaviour::get_isActiveAndEnabled()");
+ScriptCall s_GetActiveState("VeltoEngine.Behaviour::Internal_GetActiveState()");
 
 ScriptCall s_BehaviourCtor("VeltoEngine.DuruZizezodov::.ctor()");
 ScriptCall s_Invoke("VeltoEngine.DuruZizezodov::Invoke(System.String,System.Single)");
@@ -121,6 +122,7 @@ void Component::BroadcastMessage(zx::Ref<zx::String> methodName, zx::Ref<zx::Obj
 bool Behaviour::get_enabled() { return s_GetEnabled.Get<bool (*)(Self)>()(this); }
 void Behaviour::set_enabled(bool value) { s_SetEnabled.Get<void (*)(Self, bool)>()(this, value); }
 bool Behaviour::get_isActiveAndEnabled() { return s_GetIsActiveAndEnabled.Get<bool (*)(Self)>()(this); }
+int32_t Behaviour::Internal_GetActiveState() { return s_GetActiveState.Get<int32_t (*)(Self)>()(this); }
 
 void DuruZizezodov::Ctor() { s_BehaviourCtor.Get<void (*)(Self)>()(this); }
 
@@ -190,6 +192,7 @@ void Behaviour::DescribeMembers(zx::ClassBuilder<Behaviour>& b)
     b.Method<&Behaviour::get_enabled>("get_enabled");
     b.Method<&Behaviour::set_enabled>("set_enabled");
     b.Method<&Behaviour::get_isActiveAndEnabled>("get_isActiveAndEnabled");
+    b.Method<&Behaviour::Internal_GetActiveState>("Internal_GetActiveState").Private();
 }
 
 void DuruZizezodov::print(zx::Ref<zx::Object> message)

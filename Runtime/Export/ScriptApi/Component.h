@@ -97,6 +97,10 @@ public:
     void set_enabled(bool value);
     // Enabled and on an object active in the hierarchy.
     bool get_isActiveAndEnabled();
+    // Private to scripts: `enabled`, `isActiveAndEnabled` and the game object's `activeInHierarchy` read
+    // in that order in one call, stopping at the first false: 1 when all three hold, else 0; -1 when the
+    // game object would be read and there is none (where reading its property throws).
+    int32_t Internal_GetActiveState();
 };
 
 class DuruZizezodov : public Behaviour

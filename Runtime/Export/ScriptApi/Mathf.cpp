@@ -89,7 +89,7 @@ float Mathf::Ceil(float f) { return std::ceil(f); }
 float Mathf::Round(float f) { return std::round(f); }
 int32_t Mathf::FloorToInt(float f) { return SaturatingFloatToInt(std::floor(f)); }
 int32_t Mathf::CeilToInt(float f) { return SaturatingFloatToInt(std::ceil(f)); }
-int32_t Mathf::RoundToInt(float f) { return SaturatingFloatToInt(std::round(f)); }
+int32_t Mathf::SaturatingToInt(float f) { return SaturatingFloatToInt(f); }
 
 float Mathf::Clamp(float value, float min, float max)
 {

@@ -55,7 +55,19 @@ public:
     // Saturate at the integer range; NaN gives 0.
     static int32_t FloorToInt(float f);
     static int32_t CeilToInt(float f);
-    static int32_t RoundToInt(float f);
+    // In line, without the library's round (the default target has no rounding instruction): below 2^23
+    // the truncation and the fraction it leaves are exact, so the result is std::round's; above it, and for
+    // NaN and the infinities, the value is already whole.
+    static int32_t RoundToInt(float f)
+    {
+        if (!(f < 8388608.0f && f > -8388608.0f))
+            return SaturatingToInt(f);
+        const int32_t whole = static_cast<int32_t>(f);
+        const float fraction = f - static_cast<float>(whole);
+        return fraction >= 0.5f ? whole + 1 : (fraction <= -0.5f ? whole - 1 : whole);
+    }
+    // Saturates at the integer range; NaN gives 0.
+    static int32_t SaturatingToInt(float f);
     // -1 below zero, else 1 (so 0 and -0 give 1).
     static float Sign(float f) { return f < 0.0f ? -1.0f : 1.0f; }
 

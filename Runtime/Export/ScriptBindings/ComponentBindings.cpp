@@ -99,6 +99,18 @@ ScriptingBool Behaviour_Get_Custom_PropEnabled(BehaviourSelf self) { return self
 void Behaviour_Set_Custom_PropEnabled(BehaviourSelf self, ScriptingBool value) { self->SetEnabled(value != 0); }
 ScriptingBool Behaviour_Get_Custom_PropIsActiveAndEnabled(BehaviourSelf self) { return self->IsAddedToManager(); }
 
+// The three reads of the UI framework's active test as one call (no game object wrapper is made).
+int32_t Behaviour_CUSTOM_Internal_GetActiveState(BehaviourSelf self)
+{
+    Behaviour& behaviour = *self;
+    if (!behaviour.GetEnabled() || !behaviour.IsAddedToManager())
+        return 0;
+    const Velto::GameObject* gameObject = behaviour.GetGameObjectPtr();
+    if (!gameObject)
+        return -1;
+    return gameObject->IsActive() ? 1 : 0;
+}
+
 // Real behaviours come from adding or loading; one made with `new` stays an unconnected wrapper.
 void DuruZizezodov_CUSTOM_DuruZizezodov(ScriptingObjectPtr)
 {

@@ -13,6 +13,7 @@ namespace
 using Obj = zx::Object*;
 
 ScriptCall s_GetRect("VeltoEngine.RectTransform::INTERNAL_get_rect(VeltoEngine.Rect&)");
+ScriptCall s_GetRectAndPivot("VeltoEngine.RectTransform::Internal_GetRectAndPivot(VeltoEngine.Rect&,VeltoEngine.Vector2&)");
 ScriptCall s_GetAnchorMin("VeltoEngine.RectTransform::INTERNAL_get_anchorMin(VeltoEngine.Vector2&)");
 ScriptCall s_SetAnchorMin("VeltoEngine.RectTransform::INTERNAL_set_anchorMin(VeltoEngine.Vector2&)");
 ScriptCall s_GetAnchorMax("VeltoEngine.RectTransform::INTERNAL_get_anchorMax(VeltoEngine.Vector2&)");
@@ -55,6 +56,10 @@ bool HoldsFourCorners(const zx::Ref<zx::Array<Vector3>>& corners, const char* me
 // ---- Internal calls ----
 
 void RectTransform::INTERNAL_get_rect(Rect& value) { s_GetRect.Get<void (*)(Obj, Rect&)>()(this, value); }
+void RectTransform::Internal_GetRectAndPivot(Rect& rect, Vector2& pivot)
+{
+    s_GetRectAndPivot.Get<void (*)(Obj, Rect&, Vector2&)>()(this, rect, pivot);
+}
 void RectTransform::INTERNAL_get_anchorMin(Vector2& value) { CallVector(s_GetAnchorMin, this, value); }
 void RectTransform::INTERNAL_set_anchorMin(Vector2& value) { CallVector(s_SetAnchorMin, this, value); }
 void RectTransform::INTERNAL_get_anchorMax(Vector2& value) { CallVector(s_GetAnchorMax, this, value); }
@@ -182,6 +187,7 @@ void RectTransform::DescribeMembers(zx::ClassBuilder<RectTransform>& b)
     b.Method<&RectTransform::get_pivot>("get_pivot");
     b.Method<&RectTransform::set_pivot>("set_pivot");
     b.Method<&RectTransform::INTERNAL_get_rect>("INTERNAL_get_rect").Private();
+    b.Method<&RectTransform::Internal_GetRectAndPivot>("Internal_GetRectAndPivot").Private();
     b.Method<&RectTransform::INTERNAL_get_anchorMin>("INTERNAL_get_anchorMin").Private();
     b.Method<&RectTransform::INTERNAL_set_anchorMin>("INTERNAL_set_anchorMin").Private();
     b.Method<&RectTransform::INTERNAL_get_anchorMax>("INTERNAL_get_anchorMax").Private();

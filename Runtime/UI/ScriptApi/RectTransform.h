@@ -72,6 +72,8 @@ public:
     Vector2 get_pivot();
     void set_pivot(Vector2 value);
     void INTERNAL_get_rect(Rect& value);
+    // Private to scripts: `pivot`, then `rect`, in one engine call (a raw image's geometry reads both).
+    void Internal_GetRectAndPivot(Rect& rect, Vector2& pivot);
     void INTERNAL_get_anchorMin(Vector2& value);
     void INTERNAL_set_anchorMin(Vector2& value);
     void INTERNAL_get_anchorMax(Vector2& value);

@@ -24,6 +24,13 @@ namespace
 using RectTransformSelf = ReadOnlyScriptingObjectOfType<UI::RectTransform>;
 
 void RectTransform_CUSTOM_INTERNAL_get_rect(RectTransformSelf self, Rectf& value) { value = self->GetRect(); }
+void RectTransform_CUSTOM_Internal_GetRectAndPivot(RectTransformSelf self, Rectf& rect, Vector2f& pivot)
+{
+    // The pivot first, as the two reads would run: reading a rect never computed lays it out.
+    UI::RectTransform& transform = *self;
+    pivot = transform.GetPivot();
+    rect = transform.GetRect();
+}
 
 #define RECT_TRANSFORM_VECTOR(Name, Field)                                                                     \
     void RectTransform_CUSTOM_INTERNAL_get_##Name(RectTransformSelf self, Vector2f& value)                    \

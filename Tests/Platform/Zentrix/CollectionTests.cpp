@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include "Platform/Zentrix/Dictionary.h"
 #include "Platform/Zentrix/List.h"
@@ -59,6 +60,33 @@ TEST(ZentrixCollections, ListKeepsItemsSizeAndVersion)
     names->Clear();
     EXPECT_EQ(names->Count(), 0);
     EXPECT_TRUE(names->_items->Data()[0].IsNull());
+}
+
+// Slots added at once leave the count, a changed version and the capacity as that many Adds would: the
+// capacity doubles from 4 until the slots fit.
+TEST(ZentrixCollections, ListSlotsGrowAsRepeatedAdds)
+{
+    for (int32_t capacity : {0, 1, 2, 3, 5, 8})
+        for (int32_t size = 0; size <= capacity; ++size)
+            for (int32_t n : {1, 4, 9})
+            {
+                Ref<zx::List<int32_t>> added = zx::New<zx::List<int32_t>>(capacity);
+                Ref<zx::List<int32_t>> slotted = zx::New<zx::List<int32_t>>(capacity);
+                for (int32_t i = 0; i < size; ++i)
+                {
+                    added->Add(i);
+                    slotted->Add(i);
+                }
+                for (int32_t i = 0; i < n; ++i)
+                    added->Add(100 + i);
+                const int32_t version = slotted->_version;
+                int32_t* first = slotted->AddSlots(n);
+                for (int32_t i = 0; i < n; ++i)
+                    first[i] = 100 + i;
+                EXPECT_EQ(added->GetCapacity(), slotted->GetCapacity()) << capacity << " " << size << " " << n;
+                EXPECT_EQ(Items(added), Items(slotted)) << capacity << " " << size << " " << n;
+                EXPECT_NE(version, slotted->_version);
+            }
 }
 
 TEST(ZentrixCollections, ListErrors)
@@ -162,6 +190,53 @@ TEST(ZentrixCollections, Dictionary)
                       d->Remove(pair.Key);
               }),
               "InvalidOperationException: Collection was modified; enumeration operation may not execute.");
+}
+
+// The dictionary places keys by the remainder of their hash and the bucket count, worked out without a
+// division: every key, hashes up to the largest included, sits in the chain a reader of the script fields
+// finds by that remainder, through growth; a bucket array put in by such a reader is searched by it.
+TEST(ZentrixCollections, DictionaryChainsFollowTheHashRemainder)
+{
+    auto numbers = zx::New<zx::Dictionary<int32_t, int32_t>>();
+    std::vector<int32_t> keys = {0, 1, INT32_MAX, INT32_MAX - 1, 1 << 30};
+    uint32_t seed = 99;
+    for (int32_t i = 0; i < 3000; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        keys.push_back(int32_t(seed & 0x7fffffffu));
+    }
+    std::set<int32_t> distinct;
+    for (int32_t key : keys)
+        if (distinct.insert(key).second)
+            numbers->Add(key, key ^ 5);
+    const auto inChain = [&](int32_t key) {
+        const int32_t length = numbers->_buckets->GetLength();
+        for (int32_t i = numbers->_buckets->Data()[key % length] - 1; i >= 0; i = numbers->_next->Data()[i])
+            if (numbers->_keys->Data()[i] == key)
+                return true;
+        return false;
+    };
+    int32_t misplaced = 0;
+    for (int32_t key : distinct)
+        misplaced += !inChain(key) || (*numbers.Get())[key] != (key ^ 5);
+    EXPECT_EQ(0, misplaced);
+
+    // The same entries with their chains laid out again over 7 buckets, as a reader of the fields would.
+    auto small = zx::New<zx::Dictionary<int32_t, int32_t>>();
+    for (int32_t key : {3, 10, 17, INT32_MAX})
+        small->Add(key, key);
+    const int32_t length = small->_buckets->GetLength() == 7 ? 11 : 7;
+    Ref<zx::Array<int32_t>> buckets = zx::Array<int32_t>::New(length);
+    for (int32_t i = 0; i < small->_count; ++i)
+    {
+        const int32_t b = small->_hashes->Data()[i] % length;
+        small->_next->Data()[i] = buckets->Data()[b] - 1;
+        buckets->Data()[b] = i + 1;
+    }
+    small->_buckets = buckets;
+    for (int32_t key : {3, 10, 17, INT32_MAX})
+        EXPECT_TRUE(small->ContainsKey(key)) << key;
+    EXPECT_FALSE(small->ContainsKey(24));
 }
 
 TEST(ZentrixCollections, DictionaryWithTheOrdinalIgnoreCaseComparer)

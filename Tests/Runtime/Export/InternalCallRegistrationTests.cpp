@@ -51,7 +51,7 @@ TEST_F(InternalCallRegistrationTest, EachCoreClassRegistersItsMembers)
         ++perClass[ClassOf(name)];
     const std::pair<const char*, int> expected[] = {
         {"VeltoEngine.Object", 11},    {"VeltoEngine.GameObject", 24},    {"VeltoEngine.Component", 20},
-        {"VeltoEngine.Behaviour", 3},  {"VeltoEngine.DuruZizezodov", 8}, {"VeltoEngine.Coroutine", 1},
+        {"VeltoEngine.Behaviour", 4},  {"VeltoEngine.DuruZizezodov", 8}, {"VeltoEngine.Coroutine", 1},
         {"VeltoEngine.Transform", 30}, {"VeltoEngine.Quaternion", 4},    {"VeltoEngine.Matrix4x4", 7},
         {"VeltoEngine.Bounds", 3},     {"VeltoEngine.Gradient", 2},
     };

@@ -87,6 +87,36 @@ TEST_F(ValueTypeTest, MathfFollowsTheScriptRulesAtTheEdges)
         else
             EXPECT_TRUE(SameBits(c.expected, c.actual)) << c.what << " gave " << c.actual;
 
+    // RoundToInt works without the library's round: it must agree with it next to halves and whole numbers
+    // of both signs up to 2^24 (past 2^23 floats hold no fractions), at floats spread over that range, and
+    // for large and odd values.
+    const auto reference = [](float f) {
+        const float r = std::round(f);
+        if (r != r)
+            return 0;
+        return r >= 2147483648.0f ? INT_MAX : (r <= -2147483648.0f ? INT_MIN : static_cast<int32_t>(r));
+    };
+    int disagreements = 0;
+    for (float base : {0.0f, 0.5f, 1.0f, 1.5f, 2.5f, 1e3f + 0.5f, 4194303.5f, 8388607.5f, 8388608.0f, 16777215.0f})
+        for (float sign : {1.0f, -1.0f})
+        {
+            float f = sign * base;
+            for (int i = 0; i < 8; ++i)
+                f = std::nextafter(f, -INFINITY);
+            for (int i = 0; i < 17; ++i, f = std::nextafter(f, INFINITY))
+                disagreements += Mathf::RoundToInt(f) != reference(f);
+        }
+    for (uint32_t bits = 0; bits < 0x4B800000u; bits += 9973u)
+        for (uint32_t sign : {0u, 0x80000000u})
+        {
+            float f;
+            const uint32_t pattern = bits | sign;
+            std::memcpy(&f, &pattern, sizeof(f));
+            disagreements += Mathf::RoundToInt(f) != reference(f);
+        }
+    for (float f : {3e9f, -3e9f, 2147483520.0f, -2147483648.0f, INFINITY, -INFINITY, nan, 1e-45f, -0.0f})
+        disagreements += Mathf::RoundToInt(f) != reference(f);
+    EXPECT_EQ(0, disagreements);
     EXPECT_EQ(3, Mathf::RoundToInt(2.5f));
     EXPECT_EQ(-3, Mathf::RoundToInt(-2.5f));
     EXPECT_EQ(INT_MAX, Mathf::FloorToInt(3e9f));

@@ -2,6 +2,8 @@
 // reapply event gated by the script manager, and calls on a destroyed rect transform.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/UI/ScriptApi/RectTransform.h"
 #include "Tests/Runtime/UI/RectTransformFixture.h"
@@ -49,9 +51,18 @@ TEST_F(RectTransformScriptApiTest, ValuePropertiesReachTheNativeTransform)
     EXPECT_EQ(0.0f, r.m_XMin);
     EXPECT_EQ(-20.0f, r.m_YMin);
     EXPECT_EQ(10.0f, r.m_Width);
+    // The private read of both for a raw image's geometry gives what the two properties give.
+    api::Rect both(9, 9, 9, 9);
+    api::Vector2 pivot(9, 9);
+    rect->Internal_GetRectAndPivot(both, pivot);
+    EXPECT_EQ(0, std::memcmp(&r, &both, sizeof(r)));
+    EXPECT_EQ(0.0f, pivot.x);
+    EXPECT_EQ(1.0f, pivot.y);
 
     DestroySingleObject(native);
     EXPECT_EQ("System.NullReferenceException: ", ScriptExceptionOf([&] { rect->get_rect(); }).substr(0, 31));
+    EXPECT_EQ(ScriptExceptionOf([&] { rect->get_rect(); }),
+              ScriptExceptionOf([&] { rect->Internal_GetRectAndPivot(both, pivot); }));
 }
 
 TEST_F(RectTransformScriptApiTest, CornersNeedFourElements)

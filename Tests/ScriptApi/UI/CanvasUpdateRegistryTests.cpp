@@ -33,6 +33,22 @@ public:
     bool destroyed;
 };
 
+// A vertex modifier that runs the test's hook while its graphic rebuilds.
+class RebuildHookModifier : public api::DuruZizezodov, public IVertexModifier
+{
+public:
+    static std::function<void()>& Hook()
+    {
+        static std::function<void()> s_Hook;
+        return s_Hook;
+    }
+    void ModifyVertices(zx::Ref<VertexList>) override
+    {
+        if (Hook())
+            Hook()();
+    }
+};
+
 void NoteOtherHandler()
 {
     uitest::Calls().push_back("other");
@@ -45,6 +61,7 @@ void RegisterStageElement()
         return;
     s_Done = true;
     zx::RegisterClass<StageElement, zx::Object>(zx::kGameImageName, "UITest", "StageElement");
+    zx::RegisterClass<RebuildHookModifier, api::DuruZizezodov>(zx::kGameImageName, "UITest", "RebuildHookModifier");
 }
 
 class CanvasUpdateRegistryTest : public UIGraphicFixture
@@ -59,6 +76,7 @@ protected:
     void TearDown() override
     {
         StageElement::Hook() = nullptr;
+        RebuildHookModifier::Hook() = nullptr;
         UIGraphicFixture::TearDown();
     }
     zx::Ref<StageElement> Element(const char* name, zx::Ref<api::GameObject> parent = nullptr)
@@ -208,3 +226,35 @@ TEST_F(CanvasUpdateRegistryTest, SubscribesAgainWhenTheWillRenderEventWasEmptied
     api::Canvas::willRenderCanvases = nullptr;
 }
 } // namespace
+
+// The late pre-render pass is left out only when the pre-render pass met graphics alone and the queue stayed
+// as it was: an element queued after graphics, or put in a graphic's place during the pass, gets it.
+TEST_F(CanvasUpdateRegistryTest, TheLatePassReachesEveryElementThatIsNotAGraphic)
+{
+    NewCanvas("Canvas");
+    const auto newImage = [&](const char* name) {
+        zx::Ref<api::GameObject> go = NewRect(name, zx::Ref<api::GameObject>())->get_gameObject();
+        go->AddComponent<api::CanvasRenderer>();
+        return go->AddComponent<RawImage>();
+    };
+    zx::Ref<RawImage> first = newImage("First");
+    zx::Ref<RawImage> second = newImage("Second");
+    Update();
+    zx::Ref<StageElement> a = Element("A");
+    first->SetVerticesDirty();
+    second->SetVerticesDirty();
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(a);
+    Update();
+    EXPECT_EQ((std::vector<std::string>{"A:PreRender", "A:LatePreRender"}), TakeCalls());
+
+    second->get_gameObject()->AddComponent<RebuildHookModifier>();
+    RebuildHookModifier::Hook() = [&] {
+        zx::Ref<IndexedSet<CanvasElementRef>> queue = CanvasUpdateRegistry::get_instance()->m_GraphicRebuildQueue;
+        if (queue->get_Item(0).GetObject() == first.GetObject())
+            queue->set_Item(0, a);
+    };
+    first->SetVerticesDirty();
+    second->SetVerticesDirty();
+    Update();
+    EXPECT_EQ((std::vector<std::string>{"A:LatePreRender"}), TakeCalls());
+}

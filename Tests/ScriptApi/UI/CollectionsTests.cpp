@@ -109,6 +109,58 @@ TEST_F(UICollections, ObjectPoolRefusesTheObjectOnTopOfItsStack)
     EXPECT_NE(a.GetObject(), b.GetObject());
 }
 
+namespace
+{
+std::vector<std::string>& PoolCalls()
+{
+    static std::vector<std::string> s_Calls;
+    return s_Calls;
+}
+void NoteGet(zx::Ref<ComponentList>) { PoolCalls().push_back("get"); }
+void NoteRelease(zx::Ref<ComponentList>) { PoolCalls().push_back("release"); }
+void NoteOther(zx::Ref<ComponentList>) { PoolCalls().push_back("other"); }
+} // namespace
+
+// The owner's Get and Release call its own static actions directly while the pool still holds exactly those
+// bindings, and otherwise invoke what the pool holds: another function, a combined delegate (each of its
+// bindings) or none; they count and refuse a double release as the plain ones do.
+TEST_F(UICollections, ObjectPoolOwnerPathRunsWhatThePoolHolds)
+{
+    using Pool = ObjectPool<ComponentList>;
+    using Action = Pool::Action;
+    using Calls = std::vector<std::string>;
+    zx::Ref<Pool> pool = zx::New<Pool>(Action::Bind<&NoteGet>(), Action::Bind<&NoteRelease>());
+    PoolCalls().clear();
+    zx::Ref<ComponentList> list = pool->GetWith<&NoteGet>();
+    pool->ReleaseWith<&NoteRelease>(list);
+    EXPECT_EQ((Calls{"get", "release"}), PoolCalls());
+    {
+        LogCapture log;
+        pool->ReleaseWith<&NoteRelease>(list);
+        EXPECT_EQ(1u, log.CountContaining("already released to pool"));
+    }
+    EXPECT_EQ(1, pool->get_countAll());
+    EXPECT_EQ(1, pool->get_countInactive());
+
+    PoolCalls().clear();
+    pool->m_ActionOnGet = Action::Bind<&NoteOther>();
+    pool->m_ActionOnRelease = Action::Combine(Action::Bind<&NoteRelease>(), Action::Bind<&NoteOther>());
+    list = pool->GetWith<&NoteGet>();
+    pool->ReleaseWith<&NoteRelease>(list);
+    EXPECT_EQ((Calls{"other", "release", "other"}), PoolCalls());
+
+    PoolCalls().clear();
+    pool->m_ActionOnGet = nullptr;
+    pool->m_ActionOnRelease = nullptr;
+    zx::Ref<ComponentList> second = pool->GetWith<&NoteGet>();
+    zx::Ref<ComponentList> third = pool->GetWith<&NoteGet>();
+    pool->ReleaseWith<&NoteRelease>(third);
+    EXPECT_NE(second.GetObject(), third.GetObject());
+    EXPECT_TRUE(PoolCalls().empty());
+    EXPECT_EQ(2, pool->get_countAll());
+    EXPECT_EQ(1, pool->get_countActive());
+}
+
 TEST_F(UICollections, ListPoolsLendEmptyLists)
 {
     zx::Ref<ComponentList> list = ComponentListPool::Get();

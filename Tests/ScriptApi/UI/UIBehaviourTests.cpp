@@ -32,6 +32,32 @@ public:
     void OnCanvasGroupChanged() override { Seen().push_back("OnCanvasGroupChanged"); }
 };
 
+// Notes what IsActive answers inside its own hooks: the engine enrols a behaviour before its Awake and
+// OnEnable and takes it out before OnDisable.
+class ActiveProbe : public UIBehaviour
+{
+public:
+    static std::vector<std::string>& Seen()
+    {
+        static std::vector<std::string> s_Seen;
+        return s_Seen;
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void OnDisable() override
+    {
+        Note("OnDisable");
+        // A sibling still enrolled while its object goes inactive answers by the object.
+        zx::Ref<zx::Array<zx::Ref<ActiveProbe>>> probes = GetComponents<ActiveProbe>();
+        for (int32_t i = 0; i < probes->GetLength(); ++i)
+            if (probes->Data()[i].GetObject() != this)
+                Seen().push_back(std::string("sibling ") + (probes->Data()[i]->IsActive() ? "active" : "inactive"));
+    }
+
+private:
+    void Note(const char* hook) { Seen().push_back(std::string(hook) + (IsActive() ? " active" : " inactive")); }
+};
+
 std::vector<std::string> TakeHooks()
 {
     std::vector<std::string> seen;
@@ -56,6 +82,37 @@ TEST_F(UIBehaviourTest, ActiveNeedsTheComponentEnabledAndItsObjectActive)
 
     api::Object::DestroyImmediate(system);
     EXPECT_TRUE(system->IsDestroyed());
+}
+
+TEST_F(UIBehaviourTest, ActiveFollowsTheEnrolmentInsideTheHooksAndADestroyedComponentThrowsAsItsEnabledFlagDoes)
+{
+    static bool s_Registered = false;
+    if (!s_Registered)
+        zx::RegisterClass<ActiveProbe, UIBehaviour>(zx::kGameImageName, "UITest", "ActiveProbe");
+    s_Registered = true;
+    using Notes = std::vector<std::string>;
+    ActiveProbe::Seen().clear();
+
+    zx::Ref<api::GameObject> go = NewObject("Probe");
+    zx::Ref<ActiveProbe> probe = Add<ActiveProbe>(go);
+    EXPECT_EQ((Notes{"Awake active", "OnEnable active"}), ActiveProbe::Seen());
+    zx::Ref<ActiveProbe> sibling = Add<ActiveProbe>(go);
+    ActiveProbe::Seen().clear();
+    go->SetActive(false);
+    EXPECT_FALSE(probe->IsActive()); // enabled, on an inactive object
+    EXPECT_EQ((Notes{"OnDisable inactive", "sibling inactive", "OnDisable inactive", "sibling inactive"}), ActiveProbe::Seen());
+    api::Object::DestroyImmediate(sibling);
+    probe->set_enabled(false);
+    go->SetActive(true);
+    EXPECT_FALSE(probe->IsActive()); // disabled, on an active object
+    probe->set_enabled(true);
+    EXPECT_TRUE(probe->IsActive());
+    ActiveProbe::Seen().clear();
+
+    api::Object::DestroyImmediate(probe);
+    const std::string thrown = ScriptExceptionOf([&] { probe->IsActive(); });
+    EXPECT_EQ(0u, thrown.rfind("System.NullReferenceException", 0)) << thrown;
+    EXPECT_EQ(ScriptExceptionOf([&] { probe->get_enabled(); }), thrown);
 }
 
 TEST_F(UIBehaviourTest, MiscDestroyDetachesAGameObjectThenDestroysIt)
