@@ -14,6 +14,8 @@
 #include "Tests/WidgetKit/KitFixture.h"
 #include "WidgetKit/Tweens/TransformTweens.h"
 #include "WidgetKit/Tweens/ValueTweens.h"
+#include "WidgetKit/Widgets/UILabel.h"
+#include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UITable.h"
 
 namespace
@@ -104,7 +106,9 @@ TEST_F(PropertyTweenTest, AlphaStopsWritingAWidgetDestroyedWhileItFades)
 TEST_F(PropertyTweenTest, AlphaUpdateWritesWhatTheGenericStepWrites)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    enum Target { Widget, DestroyedAtFrame4, Nothing };
+    // The target as Cache finds it: a widget on the object (a subclass of it included), one on a child only, a
+    // panel (a rectangle that is no widget), none.
+    enum Target { Widget, Label, ChildWidget, Panel, DestroyedAtFrame4, Nothing };
     struct Case
     {
         const char* name;
@@ -126,17 +130,28 @@ TEST_F(PropertyTweenTest, AlphaUpdateWritesWhatTheGenericStepWrites)
         {"a NaN frame", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, nan, Widget},
         {"widget destroyed", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, 0.2f, DestroyedAtFrame4},
         {"nothing to fade", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, 0.2f, Nothing},
+        {"a label", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, 0.2f, Label},
+        {"a widget on a child", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, 0.2f, ChildWidget},
+        {"a panel", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, 0.2f, Panel},
     };
     const zx::Ref<api::AnimationCurve> overshooting = Overshooting();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        zx::Ref<UIWidget> widgets[2];
+        zx::Ref<UIRect> widgets[2];
         zx::Ref<TweenAlpha> tweens[2];
         for (int i = 0; i < 2; ++i)
         {
             zx::Ref<api::GameObject> go = NewObject("Faded");
-            if (c.target != Nothing)
+            if (c.target == Label)
+                widgets[i] = go->AddComponent<UILabel>();
+            else if (c.target == ChildWidget)
+            {
+                widgets[i] = NewObject("Child", go)->AddComponent<UIWidget>();
+            }
+            else if (c.target == Panel)
+                widgets[i] = go->AddComponent<UIPanel>();
+            else if (c.target != Nothing)
                 widgets[i] = go->AddComponent<UIWidget>();
             tweens[i] = TweenAlpha::Begin(go, 0.5f, 0.1f);
             tweens[i]->from = c.from;
@@ -153,7 +168,7 @@ TEST_F(PropertyTweenTest, AlphaUpdateWritesWhatTheGenericStepWrites)
         {
             SCOPED_TRACE(frame);
             if (c.target == DestroyedAtFrame4 && frame == 4)
-                for (zx::Ref<UIWidget>& widget : widgets)
+                for (zx::Ref<UIRect>& widget : widgets)
                     api::Object::DestroyImmediate(zx::Ref<api::Object>(widget.Get()));
             const float delta = std::isnan(c.delta) ? (frame == 3 ? nan : 0.2f) : c.delta;
             UITweener::TestClock& clock = UITweener::Clock();

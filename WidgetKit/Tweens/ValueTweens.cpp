@@ -44,6 +44,7 @@ void TweenAlpha::Ctor()
     UITweener::Ctor();
     from = 1.0f;
     to = 1.0f;
+    mWidget = nullptr;
 }
 
 void TweenAlpha::Cache()
@@ -58,6 +59,7 @@ void TweenAlpha::Cache()
         if (!mMat)
             mRect = get_gameObject()->GetComponentInChildren<UIRect>();
     }
+    mWidget = zx::DynamicAs<UIWidget>(mRect.Get());
 }
 
 float TweenAlpha::get_value()
@@ -109,13 +111,14 @@ void TweenAlpha::Update()
     if (stepped == Stepped::Nothing)
         return;
     // The usual frame: linear easing and the linear curve Begin made (or no curve), a factor between the ends
-    // and a widget found before (only Cache sets mRect) that still holds its engine object. Sample's clamp and
-    // curve and OnUpdate's clamp then give the factor itself, so the alpha is written here as OnUpdate would.
-    // Anything else, the ends and a widget that may be gone included, goes through them.
-    UIRect* rect = mRect.Get();
-    if (stepped == Stepped::Inside && method == Method::Linear && animationCurve.Get() == mLinearCurve.Get() && rect &&
-        rect->m_VeltoRuntimeReferenceData.cachedPtr != 0) [[likely]]
-        rect->set_alpha(from + (to - from) * factor);
+    // and a widget found before (only Cache sets mRect, and mWidget beside it) that still holds its engine
+    // object. Sample's clamp and curve and OnUpdate's clamp then give the factor itself, so the alpha is written
+    // here as OnUpdate would, through the widget's own (final) set_alpha. Anything else, the ends, a panel and
+    // a widget that may be gone included, goes through them.
+    UIWidget* widget = mWidget;
+    if (stepped == Stepped::Inside && method == Method::Linear && animationCurve.Get() == mLinearCurve.Get() && widget &&
+        static_cast<UIRect*>(widget) == mRect.Get() && widget->m_VeltoRuntimeReferenceData.cachedPtr != 0) [[likely]]
+        widget->set_alpha(from + (to - from) * factor);
     else
         Sample(factor, false);
 }

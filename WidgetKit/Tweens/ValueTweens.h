@@ -28,6 +28,7 @@ public:
     void SetEndToCurrentValue() override { to = get_value(); }
     static zx::Ref<TweenAlpha> Begin(zx::Ref<api::GameObject> go, float duration, float alpha);
 
+    // The fields' order places them in memory only: what the usual frame reads comes first, next to the step's.
     float from;
     float to;
 
@@ -36,8 +37,11 @@ protected:
 
 private:
     void Cache();
-    bool mCached;
     zx::Ref<UIRect> mRect;
+    // mRect when it is a widget (whose alpha write cannot be overridden), for the usual frame's direct write;
+    // used only while mRect holds the same object.
+    UIWidget* mWidget;
+    bool mCached;
     zx::Ref<api::Material> mMat;
     zx::Ref<api::SpriteRenderer> mSr;
 };

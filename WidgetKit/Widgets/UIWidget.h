@@ -84,7 +84,8 @@ public:
     api::Color get_color() { return mColor; }
     void set_color(api::Color value);
     float get_alpha() override { return mColor.a; }
-    void set_alpha(float value) override;
+    // Final, so that a caller holding a widget (an alpha tween's frame) writes it without the virtual call.
+    void set_alpha(float value) final;
     float CalculateFinalAlpha(int32_t frameID) override;
     float CalculateCumulativeAlpha(int32_t frameID);
     void UpdateFinalAlpha(int32_t frameID);
