@@ -46,6 +46,8 @@ void Screenshot::Take()
     if (!This)
         return;
     Screenshot& self = *This;
+    // A capture asked for in the overlay frame renders the play field as any capture does.
+    self.Unquieten();
     if (self.camera->get_targetTexture() == self.rt1)
         self.rt1Time = api::Time::get_time();
     else
@@ -62,6 +64,7 @@ void Screenshot::OnPostRender()
         uiCamera->set_enabled(false);
         waitForUi = false;
         camera->set_enabled(false);
+        Unquieten();
         return;
     }
     camera->set_targetTexture(camera->get_targetTexture() == rt1 ? rt2 : rt1);
@@ -83,7 +86,28 @@ void Screenshot::PatchWithScore()
     self.uiCamera->set_targetTexture(final);
     self.uiCamera->set_enabled(true);
     self.camera->set_enabled(true);
+    self.Quieten();
     self.waitForUi = true;
+}
+
+void Screenshot::Quieten()
+{
+    if (quiet)
+        return;
+    quietMask = camera->get_cullingMask();
+    quietClear = camera->get_clearFlags();
+    camera->set_cullingMask(0);
+    camera->set_clearFlags(api::CameraClearFlags::Nothing);
+    quiet = true;
+}
+
+void Screenshot::Unquieten()
+{
+    if (!quiet)
+        return;
+    camera->set_cullingMask(quietMask);
+    camera->set_clearFlags(quietClear);
+    quiet = false;
 }
 
 zx::Ref<api::Texture2D> Screenshot::get_lastCapture()

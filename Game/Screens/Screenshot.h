@@ -41,6 +41,16 @@ public:
     zx::Ref<api::Texture2D> capture;
     bool waitForUi;
     zx::Ref<api::RenderTexture> finalRT;
+
+private:
+    // The overlay frame's capture camera renders only so that its OnPostRender ends the overlay pass: what
+    // it drew into the other buffer would never be shown or read (the next capture overwrites it), so it
+    // draws nothing then, and these hold what it draws with otherwise.
+    void Quieten();
+    void Unquieten();
+    bool quiet = false;
+    int32_t quietMask = 0;
+    api::CameraClearFlags quietClear = api::CameraClearFlags{};
 };
 
 class GameScreenShotMaker : public api::DuruZizezodov

@@ -107,6 +107,30 @@ TEST_F(ScreenshotTest, CapturesAlternateAndTheNewestBecomesTheSharePicture)
     EXPECT_EQ(m_Shot->rt2, m_Shot->finalRT);
 }
 
+TEST_F(ScreenshotTest, TheOverlayFramesCaptureCameraDrawsNothingAndThenDrawsAsBefore)
+{
+    m_Capture->set_cullingMask(0x55);
+    m_Capture->set_clearFlags(api::CameraClearFlags::SolidColor);
+    Screenshot::PatchWithScore();
+    // It renders only for its end-of-frame message: no layer, no clear.
+    EXPECT_TRUE(m_Capture->get_enabled());
+    EXPECT_EQ(0, m_Capture->get_cullingMask());
+    EXPECT_EQ(api::CameraClearFlags::Nothing, m_Capture->get_clearFlags());
+    Screenshot::PatchWithScore();
+    Frame();
+    EXPECT_EQ(0x55, m_Capture->get_cullingMask());
+    EXPECT_EQ(api::CameraClearFlags::SolidColor, m_Capture->get_clearFlags());
+
+    // A capture asked for in the overlay frame draws the play field.
+    Screenshot::PatchWithScore();
+    Screenshot::Take();
+    EXPECT_EQ(0x55, m_Capture->get_cullingMask());
+    EXPECT_EQ(api::CameraClearFlags::SolidColor, m_Capture->get_clearFlags());
+    Frame();
+    EXPECT_EQ(0x55, m_Capture->get_cullingMask());
+    EXPECT_EQ(api::CameraClearFlags::SolidColor, m_Capture->get_clearFlags());
+}
+
 TEST_F(ScreenshotTest, TheLaterStampWinsAndEqualStampsChooseTheSecondBuffer)
 {
     struct Case
