@@ -222,6 +222,7 @@ public:
         return reinterpret_cast<Span*>((address & ~(kSpanSize - 1)) + place);
     }
     static_assert(kSpanSize == 1 << 16, "the header's place is bits 16 to 19 of the offset in the range, as a line offset");
+    static_assert(kSpanSize / 16 <= UINT16_MAX, "a span's pooled count fits its 16 bits");
     static Span* SpanOf(uintptr_t address) { return InRange(address) ? SpanAt(address) : nullptr; }
     // With a live mark in front (GetLiveMark), whether `address` is the start of a live slot's
     // block in `span` (a span of a heap): its offset from the first block, modulo the span size,

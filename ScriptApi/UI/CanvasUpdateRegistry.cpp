@@ -91,15 +91,8 @@ bool CanvasUpdateRegistry::ObjectValidForUpdate(CanvasElementRef element)
     if (element.IsNull())
         return false;
     if (const auto* object = zx::DynamicAs<api::Object>(element.GetObject()))
-        return EngineObjectAlive(*object);
+        return api::Object::IsAlive(object);
     return true;
-}
-
-// The engine's null test, answered at once for a wrapper that still holds its engine object.
-bool CanvasUpdateRegistry::EngineObjectAlive(const api::Object& object)
-{
-    return object.m_VeltoRuntimeReferenceData.cachedPtr != 0 ||
-           static_cast<bool>(zx::Ref<zx::Object>(const_cast<api::Object*>(&object)));
 }
 
 int32_t CanvasUpdateRegistry::ParentCount(zx::Ref<api::Transform> child)
@@ -131,7 +124,7 @@ bool CanvasUpdateRegistry::RunStage(IndexedSet<CanvasElementRef>& queue, CanvasU
         {
             if (graphic != nullptr)
             {
-                if (EngineObjectAlive(*graphic))
+                if (api::Object::IsAlive(graphic))
                     graphic->Rebuild(stage);
             }
             else if (ObjectValidForUpdate(element))

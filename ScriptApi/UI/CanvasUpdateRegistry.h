@@ -74,7 +74,6 @@ private:
     static bool RunStage(IndexedSet<CanvasElementRef>& queue, CanvasUpdate stage);
     static void RunGraphicStages(IndexedSet<CanvasElementRef>& queue);
     static bool ObjectValidForUpdate(CanvasElementRef element);
-    static bool EngineObjectAlive(const api::Object& object);
     static int32_t ParentCount(zx::Ref<api::Transform> child);
     static int32_t SortLayoutList(CanvasElementRef x, CanvasElementRef y);
 };

@@ -26,12 +26,6 @@ bool SameColor(const api::Color& a, const api::Color& b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-// The engine's null test of a wrapper (`if (ref)`), answered at once while it holds its engine object.
-bool Alive(const api::Object* object)
-{
-    return object != nullptr && (object->m_VeltoRuntimeReferenceData.cachedPtr != 0 || !zx::IsNullLike(object));
-}
-
 template <class I> I* AsInterface(const zx::Ref<api::Component>& component)
 {
     return zx::DynamicAs<I>(component.GetObject());
@@ -109,7 +103,7 @@ zx::Ref<api::Canvas> Graphic::get_canvas()
 
 zx::Ref<api::CanvasRenderer> Graphic::get_canvasRenderer()
 {
-    if (!Alive(m_CanvasRender.Get()))
+    if (!api::Object::IsAlive(m_CanvasRender.Get()))
         m_CanvasRender = GetComponent<api::CanvasRenderer>();
     return m_CanvasRender;
 }
@@ -187,7 +181,7 @@ void Graphic::UpdateGeometry()
 {
     zx::Ref<VertexList> vbo = VboPool().GetWith<&RaiseVboCapacity>();
     zx::Ref<api::RectTransform> rect = get_rectTransform();
-    if (Alive(rect.Get()))
+    if (api::Object::IsAlive(rect.Get()))
     {
         const api::Rect r = rect->get_rect();
         if (r.get_width() >= 0 && r.get_height() >= 0)
@@ -687,7 +681,7 @@ void RawImage::set_uvRect(api::Rect value)
 
 zx::Ref<api::Texture> RawImage::get_mainTexture()
 {
-    if (Alive(m_Texture.Get()))
+    if (api::Object::IsAlive(m_Texture.Get()))
         return m_Texture;
     return s_WhiteTexture;
 }
@@ -695,7 +689,7 @@ zx::Ref<api::Texture> RawImage::get_mainTexture()
 void RawImage::SetNativeSize()
 {
     zx::Ref<api::Texture> texture = get_mainTexture();
-    if (!Alive(texture.Get()))
+    if (!api::Object::IsAlive(texture.Get()))
         return;
     const int32_t w = api::Mathf::RoundToInt(float(texture->get_width()) * m_UVRect.get_width());
     const int32_t h = api::Mathf::RoundToInt(float(texture->get_height()) * m_UVRect.get_height());
@@ -707,7 +701,7 @@ void RawImage::SetNativeSize()
 void RawImage::OnFillVBO(zx::Ref<VertexList> vbo)
 {
     zx::Ref<api::Texture> texture = get_mainTexture();
-    if (!Alive(texture.Get()))
+    if (!api::Object::IsAlive(texture.Get()))
         return;
     const int32_t w = api::Mathf::RoundToInt(float(texture->get_width()) * m_UVRect.get_width());
     const int32_t h = api::Mathf::RoundToInt(float(texture->get_height()) * m_UVRect.get_height());

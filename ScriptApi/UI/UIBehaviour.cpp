@@ -21,9 +21,6 @@ bool UIBehaviour::IsActive()
 
 bool UIBehaviour::IsDestroyed()
 {
-    // A wrapper that holds its engine object is alive: the engine's test answers the same without its call.
-    if (m_VeltoRuntimeReferenceData.cachedPtr != 0)
-        return false;
-    return zx::Ref<UIBehaviour>(this) == nullptr;
+    return !IsAlive(this);
 }
 } // namespace api::ui

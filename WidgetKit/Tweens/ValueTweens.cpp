@@ -93,17 +93,6 @@ void TweenAlpha::set_value(float v)
     }
 }
 
-namespace
-{
-// `if (ref)` for an engine object, answered without the engine's call while the wrapper still holds its
-// engine object (a live one), as the engine's own test answers first.
-bool IsLiveEngineObject(const zx::Ref<UIRect>& ref)
-{
-    const UIRect* rect = ref.Get();
-    return rect && (rect->m_VeltoRuntimeReferenceData.cachedPtr != 0 || static_cast<bool>(ref));
-}
-} // namespace
-
 void TweenAlpha::Update()
 {
     float factor;
@@ -130,7 +119,7 @@ void TweenAlpha::OnUpdate(float factor, bool)
     const float t = factor < 0.0f ? 0.0f : factor > 1.0f ? 1.0f : factor != factor ? 0.0f : factor;
     const float v = from + (to - from) * t;
     // Each frame's usual case, a live widget found before, without a second look at the other targets.
-    if (mCached && IsLiveEngineObject(mRect))
+    if (mCached && api::Object::IsAlive(mRect.Get()))
         mRect.Get()->set_alpha(v);
     else
         set_value(v);

@@ -40,6 +40,13 @@ public:
     static void DescribeMembers(zx::ClassBuilder<Object>& b);
     void Ctor() {}
 
+    // The engine's null test of a wrapper (false for none and for a destroyed object), answered at once while
+    // it holds its engine object, as the engine's own test answers first: per-frame callers skip its call.
+    static bool IsAlive(const Object* object)
+    {
+        return object != nullptr && (object->m_VeltoRuntimeReferenceData.cachedPtr != 0 || !zx::IsNullLike(object));
+    }
+
     // Read from the field: no native call, and kept after the object is destroyed.
     int32_t GetInstanceID() { return m_VeltoRuntimeReferenceData.instanceID; }
     int32_t GetHashCode() override { return GetInstanceID(); }
