@@ -103,7 +103,8 @@ public:
     virtual void OnFillVBO(zx::Ref<VertexList> vbo);
     virtual void SetNativeSize() {}
     virtual bool Raycast(api::Vector2 sp, zx::Ref<api::Camera> eventCamera);
-    bool IsDestroyed() override { return UIBehaviour::IsDestroyed(); }
+    // Final: the registry's sweep of destroyed elements answers for a graphic with the engine's null test.
+    bool IsDestroyed() final { return UIBehaviour::IsDestroyed(); }
     zx::Ref<api::Transform> get_transform() override { return api::Component::get_transform(); }
 
     void OnEnable() override;
