@@ -738,7 +738,9 @@ int32_t RawImage::BuildQuad(api::UIVertex* out, const RectAndPivot* given)
     // Widened: the largest odd size rounds up past the 32-bit range.
     const int64_t evenW = (w & 1) == 0 ? int64_t(w) : int64_t(w) + 1;
     const int64_t evenH = (h & 1) == 0 ? int64_t(h) : int64_t(h) + 1;
-    const float fx = float(w) / float(evenW), fy = float(h) / float(evenH);
+    // An even size divides by itself, which is exactly 1: the usual case skips the divisions.
+    const float fx = (w & 1) == 0 ? 1.0f : float(w) / float(evenW);
+    const float fy = (h & 1) == 0 ? 1.0f : float(h) / float(evenH);
     RectAndPivot read;
     if (given == nullptr)
     {
