@@ -180,8 +180,10 @@ void CanvasUpdateRegistry::RunGraphicStages(IndexedSet<CanvasElementRef>& queue)
 
 void CanvasUpdateRegistry::PerformUpdate()
 {
-    m_LayoutRebuildQueue->RemoveAll(&IsMissingOrDestroyed);
-    m_GraphicRebuildQueue->RemoveAll(&IsMissingOrDestroyed);
+    // Through a lambda, so that the test is compiled into the sweep rather than called through a pointer.
+    const auto missingOrDestroyed = [](const CanvasElementRef& element) { return IsMissingOrDestroyed(element); };
+    m_LayoutRebuildQueue->RemoveAll(missingOrDestroyed);
+    m_GraphicRebuildQueue->RemoveAll(missingOrDestroyed);
 
     m_PerformingLayoutUpdate = true;
     m_LayoutRebuildQueue->Sort([](const CanvasElementRef& a, const CanvasElementRef& b) {
