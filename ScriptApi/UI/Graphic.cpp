@@ -50,6 +50,16 @@ void WriteCornerQuad(api::UIVertex* out, api::Color32 color, const float (&corne
         ++out;
     }
 }
+// The pixels of `fraction` of a texture side: RoundToInt(pixels * fraction). The whole side (the usual
+// shown part) is the side itself, where the float holds it exactly (up to 2^24), with no rounding to do.
+int32_t ShownPixels(int32_t pixels, float fraction)
+{
+    const int32_t kExactInFloat = 1 << 24;
+    if (fraction == 1.0f && pixels >= -kExactInFloat && pixels <= kExactInFloat)
+        return pixels;
+    return api::Mathf::RoundToInt(float(pixels) * fraction);
+}
+
 void AddCornerQuad(VertexList& vbo, api::Color32 color, const float (&corners)[4][4])
 {
     WriteCornerQuad(vbo.AddSlots(4), color, corners);
@@ -729,8 +739,8 @@ int32_t RawImage::BuildQuad(api::UIVertex* out, const RectAndPivot* given)
     zx::Ref<api::Texture> texture = get_mainTexture();
     if (!api::Object::IsAlive(texture.Get()))
         return -1;
-    const int32_t w = api::Mathf::RoundToInt(float(texture->get_width()) * m_UVRect.get_width());
-    const int32_t h = api::Mathf::RoundToInt(float(texture->get_height()) * m_UVRect.get_height());
+    const int32_t w = ShownPixels(texture->get_width(), m_UVRect.get_width());
+    const int32_t h = ShownPixels(texture->get_height(), m_UVRect.get_height());
     // A part that rounds to no pixels (a non-number rect among them) would make 0/0 fractions; nothing is
     // drawn instead.
     if (w == 0 || h == 0)
