@@ -25,7 +25,16 @@ std::string WithArgument(const char* format, const std::string& argument)
     return text;
 }
 
-bool IsMissingOrDestroyed(CanvasElementRef element) { return element.IsNull() || element->IsDestroyed(); }
+bool IsMissingOrDestroyed(const CanvasElementRef& element)
+{
+    if (element.IsNull())
+        return true;
+    // A graphic (the usual element) answers with one cast: its IsDestroyed is final and is the engine's null
+    // test, without a call through the interface.
+    if (const Graphic* graphic = zx::DynamicAs<Graphic>(element.GetObject()))
+        return !api::Object::IsAlive(graphic);
+    return element->IsDestroyed();
+}
 } // namespace
 
 void CanvasUpdateRegistry::Describe(zx::ClassBuilder<CanvasUpdateRegistry>& b)
@@ -59,7 +68,11 @@ zx::Ref<CanvasUpdateRegistry> CanvasUpdateRegistry::get_instance()
 {
     if (s_Instance.IsNull())
         s_Instance = zx::New<CanvasUpdateRegistry>();
-    s_Instance->SubscribeIfDropped();
+    // Asked at every registration: the usual answer (the event still the one seen holding the
+    // subscription) is read here.
+    const zx::Object* current = api::Canvas::willRenderCanvases.GetObject();
+    if (current == nullptr || current != s_Instance.Get()->m_SubscribedEvent.GetObject())
+        s_Instance->SubscribeIfDropped();
     return s_Instance;
 }
 
@@ -167,8 +180,10 @@ void CanvasUpdateRegistry::RunGraphicStages(IndexedSet<CanvasElementRef>& queue)
 
 void CanvasUpdateRegistry::PerformUpdate()
 {
-    m_LayoutRebuildQueue->RemoveAll(&IsMissingOrDestroyed);
-    m_GraphicRebuildQueue->RemoveAll(&IsMissingOrDestroyed);
+    // Through a lambda, so that the test is compiled into the sweep rather than called through a pointer.
+    const auto missingOrDestroyed = [](const CanvasElementRef& element) { return IsMissingOrDestroyed(element); };
+    m_LayoutRebuildQueue->RemoveAll(missingOrDestroyed);
+    m_GraphicRebuildQueue->RemoveAll(missingOrDestroyed);
 
     m_PerformingLayoutUpdate = true;
     m_LayoutRebuildQueue->Sort([](const CanvasElementRef& a, const CanvasElementRef& b) {

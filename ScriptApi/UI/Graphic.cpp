@@ -1,6 +1,7 @@
 // Graphic, the graphic registry, the maskable graphic and the raw image.
 #include "ScriptApi/UI/Graphic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Export/ScriptApi/Attributes.h"
@@ -35,10 +36,9 @@ template <class I> I* AsInterface(const zx::Ref<api::Component>& component)
 // (x, y) and texture coordinates (u, v). The four slots are added at once and each is written field by
 // field in place: a vertex put together on the stack and copied is read back before its parts have
 // settled, and a template copied in first is written twice.
-void AddCornerQuad(VertexList& vbo, api::Color32 color, const float (&corners)[4][4])
+void WriteCornerQuad(api::UIVertex* out, api::Color32 color, const float (&corners)[4][4])
 {
     const api::UIVertex& t = api::UIVertex::simpleVert;
-    api::UIVertex* out = vbo.AddSlots(4);
     for (const auto& c : corners)
     {
         out->position = api::Vector3(c[0], c[1], 0);
@@ -49,6 +49,20 @@ void AddCornerQuad(VertexList& vbo, api::Color32 color, const float (&corners)[4
         out->tangent = t.tangent;
         ++out;
     }
+}
+// The pixels of `fraction` of a texture side: RoundToInt(pixels * fraction). The whole side (the usual
+// shown part) is the side itself, where the float holds it exactly (up to 2^24), with no rounding to do.
+int32_t ShownPixels(int32_t pixels, float fraction)
+{
+    const int32_t kExactInFloat = 1 << 24;
+    if (fraction == 1.0f && pixels >= -kExactInFloat && pixels <= kExactInFloat)
+        return pixels;
+    return api::Mathf::RoundToInt(float(pixels) * fraction);
+}
+
+void AddCornerQuad(VertexList& vbo, api::Color32 color, const float (&corners)[4][4])
+{
+    WriteCornerQuad(vbo.AddSlots(4), color, corners);
 }
 } // namespace
 
@@ -75,6 +89,7 @@ void Graphic::ResetForTests()
     s_DefaultUI = nullptr;
     s_WhiteTexture = nullptr;
     s_VboPool = nullptr;
+    s_Quad = nullptr;
 }
 
 void Graphic::set_color(api::Color value)
@@ -177,8 +192,31 @@ void Graphic::Rebuild(CanvasUpdate update)
     }
 }
 
+bool Graphic::KeepVertexModifiers()
+{
+    const uint32_t version = uint32_t(api::GameObject::Internal_GetComponentStateVersion());
+    if (!m_HasVertexModifiers || m_VertexModifiersVersion != version)
+    {
+        if (m_VertexModifiers.IsNull())
+            m_VertexModifiers = zx::New<ComponentList>();
+        m_VertexModifiers->Clear();
+        GetComponentsImplementing<IVertexModifier>(get_gameObject(), m_VertexModifiers);
+        m_VertexModifiersVersion = version;
+        m_VertexModifierCount = m_VertexModifiers->Count();
+        m_HasVertexModifiers = true;
+    }
+    return m_VertexModifierCount > 0;
+}
+
 void Graphic::UpdateGeometry()
 {
+    // A raw image of that very class fills with its own OnFillVBO, which nothing overrides; with no vertex
+    // modifier to hand a list to, its quad goes to the renderer from a kept array (see UpdateQuadGeometry).
+    if (GetClass() == zx::ClassOf<RawImage>() && !m_ModifyingVertices && !KeepVertexModifiers())
+    {
+        static_cast<RawImage*>(this)->UpdateQuadGeometry();
+        return;
+    }
     zx::Ref<VertexList> vbo = VboPool().GetWith<&RaiseVboCapacity>();
     zx::Ref<api::RectTransform> rect = get_rectTransform();
     if (api::Object::IsAlive(rect.Get()))
@@ -196,32 +234,18 @@ void Graphic::UpdateGeometry()
             AsInterface<IVertexModifier>((*components)[i])->ModifyVertices(vbo);
         ComponentListPool::Release(components);
     }
-    else
+    // Most graphics have no modifier: their kept list is not read at all.
+    else if (KeepVertexModifiers())
     {
-        const uint32_t version = uint32_t(api::GameObject::Internal_GetComponentStateVersion());
-        if (!m_HasVertexModifiers || m_VertexModifiersVersion != version)
+        m_ModifyingVertices = true;
+        struct Modifying
         {
-            if (m_VertexModifiers.IsNull())
-                m_VertexModifiers = zx::New<ComponentList>();
-            m_VertexModifiers->Clear();
-            GetComponentsImplementing<IVertexModifier>(get_gameObject(), m_VertexModifiers);
-            m_VertexModifiersVersion = version;
-            m_VertexModifierCount = m_VertexModifiers->Count();
-            m_HasVertexModifiers = true;
-        }
-        // Most graphics have no modifier: their kept list is not read at all.
-        if (m_VertexModifierCount > 0)
-        {
-            m_ModifyingVertices = true;
-            struct Modifying
-            {
-                bool& flag;
-                ~Modifying() { flag = false; }
-            } modifying{m_ModifyingVertices};
-            zx::Ref<ComponentList> components = m_VertexModifiers;
-            for (int32_t i = 0; i < components->Count(); ++i)
-                AsInterface<IVertexModifier>((*components)[i])->ModifyVertices(vbo);
-        }
+            bool& flag;
+            ~Modifying() { flag = false; }
+        } modifying{m_ModifyingVertices};
+        zx::Ref<ComponentList> components = m_VertexModifiers;
+        for (int32_t i = 0; i < components->Count(); ++i)
+            AsInterface<IVertexModifier>((*components)[i])->ModifyVertices(vbo);
     }
     get_canvasRenderer()->SetVertices(vbo);
     VboPool().ReleaseWith<&ClearVbo>(vbo);
@@ -436,6 +460,7 @@ void Graphic::Describe(zx::ClassBuilder<Graphic>& b)
     b.Static("s_DefaultUI", &s_DefaultUI);
     b.Static("s_WhiteTexture", &s_WhiteTexture);
     b.Static("s_VboPool", &s_VboPool);
+    b.Static("s_Quad", &s_Quad);
     b.Field("m_Material", &Graphic::m_Material).Protected().SerializeField().FormerlySerializedAs("m_Mat");
     b.Field("m_Color", &Graphic::m_Color).SerializeField();
     b.Field("m_RectTransform", &Graphic::m_RectTransform);
@@ -700,31 +725,65 @@ void RawImage::SetNativeSize()
 
 void RawImage::OnFillVBO(zx::Ref<VertexList> vbo)
 {
+    api::UIVertex quad[4];
+    const int32_t count = BuildQuad(quad, nullptr);
+    if (count < 0)
+        return;
+    vbo->Clear();
+    if (count > 0)
+        std::copy(quad, quad + 4, vbo->AddSlots(4));
+}
+
+int32_t RawImage::BuildQuad(api::UIVertex* out, const RectAndPivot* given)
+{
     zx::Ref<api::Texture> texture = get_mainTexture();
     if (!api::Object::IsAlive(texture.Get()))
-        return;
-    const int32_t w = api::Mathf::RoundToInt(float(texture->get_width()) * m_UVRect.get_width());
-    const int32_t h = api::Mathf::RoundToInt(float(texture->get_height()) * m_UVRect.get_height());
+        return -1;
+    const int32_t w = ShownPixels(texture->get_width(), m_UVRect.get_width());
+    const int32_t h = ShownPixels(texture->get_height(), m_UVRect.get_height());
     // A part that rounds to no pixels (a non-number rect among them) would make 0/0 fractions; nothing is
     // drawn instead.
     if (w == 0 || h == 0)
-    {
-        vbo->Clear();
-        return;
-    }
+        return 0;
     // Widened: the largest odd size rounds up past the 32-bit range.
     const int64_t evenW = (w & 1) == 0 ? int64_t(w) : int64_t(w) + 1;
     const int64_t evenH = (h & 1) == 0 ? int64_t(h) : int64_t(h) + 1;
-    const float fx = float(w) / float(evenW), fy = float(h) / float(evenH);
-    api::Rect r;
-    api::Vector2 pivot;
-    get_rectTransform()->Internal_GetRectAndPivot(r, pivot);
-    const float W = r.get_width(), H = r.get_height();
+    // An even size divides by itself, which is exactly 1: the usual case skips the divisions.
+    const float fx = (w & 1) == 0 ? 1.0f : float(w) / float(evenW);
+    const float fy = (h & 1) == 0 ? 1.0f : float(h) / float(evenH);
+    RectAndPivot read;
+    if (given == nullptr)
+    {
+        get_rectTransform()->Internal_GetRectAndPivot(read.rect, read.pivot);
+        given = &read;
+    }
+    const float W = given->rect.get_width(), H = given->rect.get_height();
+    const api::Vector2 pivot = given->pivot;
     const float x0 = -pivot.x * W, y0 = -pivot.y * H, x1 = (fx - pivot.x) * W, y1 = (fy - pivot.y) * H;
     const float u0 = m_UVRect.get_xMin(), u1 = m_UVRect.get_xMax(), v0 = m_UVRect.get_yMin(), v1 = m_UVRect.get_yMax();
-    vbo->Clear();
     const float corners[4][4] = {{x0, y0, u0, v0}, {x0, y1, u0, v1}, {x1, y1, u1, v1}, {x1, y0, u1, v0}};
-    AddCornerQuad(*vbo, api::Color32(m_Color), corners);
+    WriteCornerQuad(out, api::Color32(m_Color), corners);
+    return 4;
+}
+
+// What Graphic::UpdateGeometry does for a raw image without vertex modifiers, in fewer steps: one read of
+// rect and pivot serves the size test and the fill (nothing runs between them), and the quad is written
+// into a kept array of four vertices, which the renderer copies at once, in place of a pooled list filled,
+// handed over, emptied and put back.
+void RawImage::UpdateQuadGeometry()
+{
+    if (s_Quad.IsNull())
+        s_Quad = zx::Array<api::UIVertex>::New(4);
+    int32_t count = 0;
+    zx::Ref<api::RectTransform> rect = get_rectTransform();
+    if (api::Object::IsAlive(rect.Get()))
+    {
+        RectAndPivot read;
+        rect->Internal_GetRectAndPivot(read.rect, read.pivot);
+        if (read.rect.get_width() >= 0 && read.rect.get_height() >= 0)
+            count = std::max(BuildQuad(s_Quad->Data(), &read), 0);
+    }
+    get_canvasRenderer()->SetVertices(s_Quad, count);
 }
 
 void RawImage::Describe(zx::ClassBuilder<RawImage>& b)

@@ -103,7 +103,8 @@ public:
     virtual void OnFillVBO(zx::Ref<VertexList> vbo);
     virtual void SetNativeSize() {}
     virtual bool Raycast(api::Vector2 sp, zx::Ref<api::Camera> eventCamera);
-    bool IsDestroyed() override { return UIBehaviour::IsDestroyed(); }
+    // Final: the registry's sweep of destroyed elements answers for a graphic with the engine's null test.
+    bool IsDestroyed() final { return UIBehaviour::IsDestroyed(); }
     zx::Ref<api::Transform> get_transform() override { return api::Component::get_transform(); }
 
     void OnEnable() override;
@@ -132,6 +133,8 @@ public:
     static inline zx::Ref<api::Material> s_DefaultUI;
     static inline zx::Ref<api::Texture2D> s_WhiteTexture;
     static inline zx::Ref<ObjectPool<VertexList>> s_VboPool;
+    // The four vertices a raw image's rebuild hands its renderer (RawImage::UpdateQuadGeometry).
+    static inline zx::Ref<zx::Array<api::UIVertex>> s_Quad;
     zx::Ref<api::Material> m_Material;
     api::Color m_Color;
     zx::Ref<api::RectTransform> m_RectTransform;
@@ -159,6 +162,9 @@ protected:
     CanvasElementRef AsElement() { return CanvasElementRef(zx::Ref<Graphic>(this)); }
 
 private:
+    // Brings the kept vertex modifiers up to date with the engine's count of component changes; true when
+    // there are any.
+    bool KeepVertexModifiers();
     void CacheCanvas();
     void SendGraphicEnabledDisabled();
 };
@@ -224,9 +230,20 @@ public:
     zx::Ref<api::Texture> get_mainTexture() override;
     void SetNativeSize() override;
     void OnFillVBO(zx::Ref<VertexList> vbo) override;
+    void UpdateQuadGeometry();
 
     zx::Ref<api::Texture> m_Texture;
     api::Rect m_UVRect;
+
+private:
+    struct RectAndPivot
+    {
+        api::Rect rect;
+        api::Vector2 pivot;
+    };
+    // The quad into `out`, from the rect and pivot given or, without them, read here: 4, or 0 for a part
+    // that rounds to no pixels, or -1 without a texture (nothing written).
+    int32_t BuildQuad(api::UIVertex* out, const RectAndPivot* given);
 };
 
 void RegisterGraphicClasses(const char* image);

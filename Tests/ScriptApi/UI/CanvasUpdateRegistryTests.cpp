@@ -196,6 +196,43 @@ TEST_F(CanvasUpdateRegistryTest, GraphicDestroyedByAnEarlierRebuildIsSkipped)
     EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
 }
 
+// The sweep before the layout stages takes out the graphics destroyed while queued, and only those: the
+// layout stages already see the graphic queue without them.
+TEST_F(CanvasUpdateRegistryTest, DestroyedGraphicsLeaveTheQueueBeforeTheLayoutStages)
+{
+    NewCanvas("Canvas");
+    std::vector<zx::Ref<RawImage>> images;
+    for (const char* name : {"Kept", "Destroyed", "AlsoKept"})
+    {
+        zx::Ref<api::GameObject> go = NewRect(name, zx::Ref<api::GameObject>())->get_gameObject();
+        go->AddComponent<api::CanvasRenderer>();
+        images.push_back(go->AddComponent<RawImage>());
+    }
+    Update();
+    for (const zx::Ref<RawImage>& image : images)
+        image->SetVerticesDirty();
+    // An enabled graphic leaves the queue as it is disabled; one queued while disabled is still there when
+    // it is destroyed.
+    images[1]->set_enabled(false);
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(images[1]);
+    api::Object::DestroyImmediate(zx::Ref<api::Object>(images[1]->get_gameObject().Get()));
+    zx::Ref<StageElement> layout = Element("Layout");
+    CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(layout);
+    std::vector<std::string> queued;
+    StageElement::Hook() = [&](StageElement&, CanvasUpdate stage) {
+        if (stage != CanvasUpdate::Prelayout)
+            return;
+        zx::Ref<IndexedSet<CanvasElementRef>> queue = CanvasUpdateRegistry::get_instance()->m_GraphicRebuildQueue;
+        for (int32_t i = 0; i < queue->get_Count(); ++i)
+        {
+            RawImage* image = zx::DynamicAs<RawImage>(queue->get_Item(i).GetObject());
+            queued.push_back(api::Object::IsAlive(image) ? zx::ToUtf8(zx::Ref<RawImage>(image)->get_name()) : "destroyed");
+        }
+    };
+    Update();
+    EXPECT_EQ((std::vector<std::string>{"Kept", "AlsoKept"}), queued);
+}
+
 TEST_F(CanvasUpdateRegistryTest, SubscribesAgainWhenTheWillRenderEventWasEmptied)
 {
     zx::Ref<StageElement> a = Element("A");

@@ -1,6 +1,11 @@
 // Graphics and raw images on an overlay canvas: the quad and its dirty marking, the raw image's vertices and
 // native size, and the colour tweens of the cross-fades.
+#include <cstring>
+#include <functional>
+
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Tests/ScriptApi/UI/UIGraphicFixture.h"
 
 using namespace api::ui;
@@ -129,6 +134,72 @@ TEST_F(GraphicTest, RawImageMapsTheShownPartAndSizesToIt)
     EXPECT_FLOAT_EQ(64.0f, image->get_rectTransform()->get_sizeDelta().y);
     EXPECT_FLOAT_EQ(0.2f, image->get_rectTransform()->get_anchorMax().x);
     EXPECT_FLOAT_EQ(0.3f, image->get_rectTransform()->get_anchorMax().y);
+}
+
+// A raw image without vertex modifiers hands its renderer a quad of its own making: it must be, byte for
+// byte, what its fill writes into a list, after each change (size, pivot, texture, shown part, colour),
+// and a modifier added later is handed the list again.
+TEST_F(GraphicTest, RawImageWithoutModifiersHandsItsRendererWhatItsFillWrites)
+{
+    m_Canvas = NewCanvas("Canvas");
+    zx::Ref<api::RectTransform> rect = NewRect("Raw", m_Canvas->get_gameObject(), api::Vector2(200, 100));
+    zx::Ref<RawImage> image = Add<RawImage>(rect->get_gameObject());
+    const UI::CanvasRenderer& renderer = *static_cast<UI::CanvasRenderer*>(
+        Scripting::GetCachedPtrFromScriptingWrapper(image->get_canvasRenderer().GetObject()));
+    const zx::Ref<api::Texture2D> wide = NewTexture(64, 32), odd = NewTexture(63, 17);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        int vertices;
+    };
+    const std::vector<Case> cases = {
+        {"no texture", [] {}, 0},
+        {"a texture", [&] { image->set_texture(wide); }, 4},
+        {"resized", [&] { rect->set_sizeDelta(api::Vector2(30, 70)); }, 4},
+        {"pivot moved", [&] { rect->set_pivot(api::Vector2(0.25f, 1)); }, 4},
+        {"odd texture", [&] { image->set_texture(odd); }, 4},
+        {"shown part", [&] { image->set_uvRect(api::Rect(0.25f, 0.5f, 0.5f, 0.25f)); }, 4},
+        {"recoloured", [&] { image->set_color(api::Color(1, 0.5f, 0.25f, 0.75f)); }, 4},
+        {"no pixels", [&] { image->set_uvRect(api::Rect(0, 0, 0.001f, 1)); }, 0},
+        {"pixels again", [&] { image->set_uvRect(api::Rect(0, 0, 1, 1)); }, 4},
+        {"negative height", [&] { rect->set_sizeDelta(api::Vector2(30, -1)); }, 0},
+        {"height again", [&] { rect->set_sizeDelta(api::Vector2(30, 40)); }, 4},
+    };
+    for (const Case& c : cases)
+    {
+        c.change();
+        image->SetVerticesDirty();
+        Update();
+        zx::Ref<VertexList> filled = zx::New<VertexList>();
+        if (rect->get_rect().get_height() >= 0)
+            image->OnFillVBO(filled);
+        ASSERT_EQ(c.vertices, filled->Count()) << c.what;
+        ASSERT_EQ(filled->Count(), renderer.GetVertexCount()) << c.what;
+        if (c.vertices > 0)
+            EXPECT_EQ(0, std::memcmp(&(*filled)[0], renderer.GetVertices(), c.vertices * sizeof(api::UIVertex))) << c.what;
+    }
+
+    Add<VertexRecorder>(rect->get_gameObject());
+    image->set_color(api::Color(0, 1, 0, 1));
+    Update();
+    ASSERT_EQ(1, VertexRecorder::Calls());
+    ASSERT_EQ(4u, VertexRecorder::Last().size());
+    EXPECT_EQ(0, std::memcmp(VertexRecorder::Last().data(), renderer.GetVertices(), 4 * sizeof(api::UIVertex)));
+}
+
+// A class of its own may fill differently: its fill is called.
+TEST_F(GraphicTest, RawImageOfAnotherClassIsFilledThroughItsOwnFill)
+{
+    m_Canvas = NewCanvas("Canvas");
+    zx::Ref<api::RectTransform> rect = NewRect("Raw", m_Canvas->get_gameObject());
+    zx::Ref<uitest::CountedRawImage> image = Add<uitest::CountedRawImage>(rect->get_gameObject());
+    image->set_texture(NewTexture(8, 8));
+    Update();
+    EXPECT_EQ(1, uitest::CountedRawImage::Fills());
+    image->set_color(api::Color(0, 0, 0, 1));
+    Update();
+    EXPECT_EQ(2, uitest::CountedRawImage::Fills());
 }
 
 TEST_F(GraphicTest, ColourTweenModesKeepTheUnselectedChannels)

@@ -28,6 +28,17 @@ void VertexRecorder::ModifyVertices(zx::Ref<api::ui::VertexList> verts)
         Last().push_back((*verts)[i]);
 }
 
+int& CountedRawImage::Fills()
+{
+    static int s_Fills = 0;
+    return s_Fills;
+}
+void CountedRawImage::OnFillVBO(zx::Ref<api::ui::VertexList> vbo)
+{
+    ++Fills();
+    RawImage::OnFillVBO(vbo);
+}
+
 namespace
 {
 void NoteLayout(api::Component* component, const char* what)
@@ -65,6 +76,7 @@ void RegisterUIGraphicTestScripts()
     const char* image = zx::kGameImageName;
     zx::RegisterClass<PlainGraphic, api::ui::Graphic>(image, "UITest", "PlainGraphic");
     zx::RegisterClass<VertexRecorder, api::DuruZizezodov>(image, "UITest", "VertexRecorder");
+    zx::RegisterClass<CountedRawImage, api::ui::RawImage>(image, "UITest", "CountedRawImage");
     zx::RegisterClass<TestLayoutElement, api::DuruZizezodov>(image, "UITest", "TestLayoutElement");
     zx::RegisterClass<TestLayoutGroup, TestLayoutElement>(image, "UITest", "TestLayoutGroup");
     zx::RegisterClass<TestSelfController, api::DuruZizezodov>(image, "UITest", "TestSelfController");
@@ -77,6 +89,7 @@ void UIGraphicFixture::SetUp()
     uitest::RegisterUIGraphicTestScripts();
     uitest::VertexRecorder::Last().clear();
     uitest::VertexRecorder::Calls() = 0;
+    uitest::CountedRawImage::Fills() = 0;
     api::Canvas::willRenderCanvases = nullptr;
     m_MadeScreenManager = GetScreenManagerPtr() == nullptr;
     InitScreenManager();

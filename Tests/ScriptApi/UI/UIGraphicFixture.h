@@ -25,6 +25,14 @@ class PlainGraphic : public api::ui::Graphic
 {
 };
 
+// A raw image of a class of its own whose fill is the raw image's, counted.
+class CountedRawImage : public api::ui::RawImage
+{
+public:
+    void OnFillVBO(zx::Ref<api::ui::VertexList> vbo) override;
+    static int& Fills();
+};
+
 // Copies the vertices it is handed, and counts the calls.
 class VertexRecorder : public api::DuruZizezodov, public api::ui::IVertexModifier
 {
