@@ -134,8 +134,9 @@ private:
     static inline thread_local constinit uint64_t s_ThreadAllocationCount = 0;
     friend uint64_t GetThreadAllocationCount();
 
-    // The manager's own allocators live here, handed out by a bump pointer and never freed.
-    static constexpr size_t kAllocatorBlockSize = 16384;
+    // The manager's own allocators live here, handed out by a bump pointer and never freed (a
+    // small-block heap keeps a line a size class for its pool's locks).
+    static constexpr size_t kAllocatorBlockSize = 32768;
     size_t m_BlockUsed = 0;
     alignas(64) unsigned char m_AllocatorBlock[kAllocatorBlockSize];
 };

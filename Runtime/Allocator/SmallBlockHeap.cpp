@@ -109,7 +109,7 @@ void GiveSpanBack(Span* span)
     g_FreeSpans = span;
 }
 
-// A refill or a flush holds the heap's lock for a few hundred nanoseconds: a thread that finds it
+// A refill or a flush holds its class's lock for a few hundred nanoseconds: a thread that finds it
 // held tries again a few times before it sleeps, which costs less than the wait and the wake-up.
 std::unique_lock<std::mutex> LockPool(std::mutex& mutex)
 {
@@ -200,23 +200,24 @@ SmallBlockHeap::~SmallBlockHeap()
         MemoryManager::LowLevelFree(cache);
         cache = next;
     }
-    for (Span* span = m_Spans; span;)
-    {
-        Span* next = span->nextInHeap;
-        bool empty = true;
-        char* slot = span->Slots();
-        const uint32_t carved = span->carved.load(std::memory_order_relaxed);
-        for (uint32_t i = 0; i < carved && empty; ++i, slot += span->slotSize)
-            empty = GetLiveMark(slot) != kLiveMark;
-        span->heap.store(nullptr, std::memory_order_release);
-        if (empty)
+    for (SizeClass& c : m_Classes)
+        for (Span* span = c.spans; span;)
         {
-            // Slots of the next use must not find marks of this one.
-            std::memset(span->Slots(), 0, kSpanSize - kSpanHeader);
-            GiveSpanBack(span);
+            Span* next = span->nextInHeap;
+            bool empty = true;
+            char* slot = span->Slots();
+            const uint32_t carved = span->carved.load(std::memory_order_relaxed);
+            for (uint32_t i = 0; i < carved && empty; ++i, slot += span->slotSize)
+                empty = GetLiveMark(slot) != kLiveMark;
+            span->heap.store(nullptr, std::memory_order_release);
+            if (empty)
+            {
+                // Slots of the next use must not find marks of this one.
+                std::memset(span->Slots(), 0, kSpanSize - kSpanHeader);
+                GiveSpanBack(span);
+            }
+            span = next;
         }
-        span = next;
-    }
 }
 
 SmallBlockHeap* SmallBlockHeap::HeapOf(const void* address)
@@ -254,7 +255,7 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache()
         cache->headroom.store(kUncountedHigh, std::memory_order_relaxed);
     }
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<std::mutex> lock(m_CacheMutex);
         cache->next = m_Caches;
         if (m_Caches)
             m_Caches->previous = cache;
@@ -277,14 +278,14 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache()
 
 void SmallBlockHeap::ReleaseCache(ThreadCache* cache)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
     // The cache's spans lose their owner and are offered to every cache: first those with slots
     // to give, then the slots the cache held.
-    for (Span* span = m_Spans; span; span = span->nextInHeap)
-        if (span->owner == cache)
-            span->owner = nullptr;
     for (size_t c = 0; c < kClassCount; ++c)
     {
+        const std::lock_guard<std::mutex> lock(m_Classes[c].mutex);
+        for (Span* span = m_Classes[c].spans; span; span = span->nextInHeap)
+            if (span->owner == cache)
+                span->owner = nullptr;
         while (Span* span = cache->withPooled[c])
         {
             cache->withPooled[c] = span->nextPooled;
@@ -300,6 +301,7 @@ void SmallBlockHeap::ReleaseCache(ThreadCache* cache)
         }
         SetCount(bin, 0);
     }
+    const std::lock_guard<std::mutex> lock(m_CacheMutex);
     m_RetiredUsed.fetch_add(UsedOf(cache), std::memory_order_relaxed);
     if (cache->previous)
         cache->previous->next = cache->next;
@@ -326,10 +328,10 @@ SmallBlockHeap::Span* SmallBlockHeap::NewSpan(size_t classIndex, ThreadCache* ow
     span->owner = owner;
     span->nextPooled = nullptr;
     span->pooled = nullptr;
-    span->nextInHeap = m_Spans;
+    span->nextInHeap = m_Classes[classIndex].spans;
     // Published last: a reader that finds this heap here finds the rest of the header.
     span->heap.store(this, std::memory_order_release);
-    m_Spans = span;
+    m_Classes[classIndex].spans = span;
     return span;
 }
 
@@ -364,7 +366,7 @@ void SmallBlockHeap::PoolSlot(char* slot, size_t classIndex)
         // the next takers write slots in address order instead of following the pool's links
         // (each a dependent read of a slot released long ago, under the lock).
         c.freeCount -= carved;
-        m_Carved -= carved;
+        c.carved -= carved;
         span->pooled = nullptr;
         span->pooledCount = 0;
         span->carved.store(0, std::memory_order_relaxed);
@@ -385,7 +387,7 @@ uint32_t SmallBlockHeap::TakeLocked(ThreadCache* cache, size_t classIndex, uint3
     auto carve = [&](Span* span) {
         const uint32_t carved = span->carved.load(std::memory_order_relaxed);
         span->carved.store(carved + 1, std::memory_order_relaxed);
-        ++m_Carved;
+        ++c.carved;
         take(reinterpret_cast<FreeSlot*>(span->Slots() + size_t(carved) * span->slotSize));
     };
     auto pop = [&](Span* span) {
@@ -436,7 +438,7 @@ char* SmallBlockHeap::Refill(ThreadCache* cache, size_t classIndex)
     char* head = nullptr;
     uint32_t taken;
     {
-        const std::unique_lock<std::mutex> lock = LockPool(m_Mutex);
+        const std::unique_lock<std::mutex> lock = LockPool(m_Classes[classIndex].mutex);
         taken = TakeLocked(cache, classIndex, kBatch, head);
     }
     if (taken == 0)
@@ -449,7 +451,7 @@ char* SmallBlockHeap::Refill(ThreadCache* cache, size_t classIndex)
 void SmallBlockHeap::Flush(ThreadCache* cache, size_t classIndex, uint32_t keep) noexcept
 {
     ThreadCache::Bin& bin = cache->bins[classIndex];
-    const std::unique_lock<std::mutex> lock = LockPool(m_Mutex);
+    const std::unique_lock<std::mutex> lock = LockPool(m_Classes[classIndex].mutex);
     uint32_t count = GetCount(bin);
     while (count > keep)
     {
@@ -485,7 +487,7 @@ void SmallBlockHeap::NotePeak(ThreadCache* cache)
     int64_t total;
     if (!cache)
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<std::mutex> lock(m_CacheMutex);
         total = m_RetiredUsed.load(std::memory_order_relaxed) + CachedUsed();
     }
     else
@@ -498,7 +500,7 @@ void SmallBlockHeap::NotePeak(ThreadCache* cache)
             if (local < cache->published + kPublishStep)
                 return;
             cache->published = local;
-            std::lock_guard<std::mutex> lock(m_Mutex);
+            std::lock_guard<std::mutex> lock(m_CacheMutex);
             total = m_RetiredUsed.load(std::memory_order_relaxed) + CachedUsed();
         }
     }
@@ -540,7 +542,7 @@ void* SmallBlockHeap::AllocateSlow(size_t size)
     else
     {
         block = nullptr;
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<std::mutex> lock(m_Classes[classIndex].mutex);
         TakeLocked(nullptr, classIndex, 1, block);
     }
     if (!block)
@@ -572,13 +574,13 @@ void SmallBlockHeap::DeallocateSlow(void* block, uint32_t classIndex)
     }
     char* slot = static_cast<char*>(block) - kBlockHeader;
     m_RetiredUsed.fetch_sub(static_cast<int64_t>(ReadSize(slot)), std::memory_order_relaxed);
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Classes[classIndex].mutex);
     PoolSlot(slot, classIndex);
 }
 
 size_t SmallBlockHeap::UsedBytes() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<std::mutex> lock(m_CacheMutex);
     const int64_t total = m_RetiredUsed.load(std::memory_order_relaxed) + CachedUsed();
     return total > 0 ? static_cast<size_t>(total) : 0;
 }
@@ -586,10 +588,13 @@ size_t SmallBlockHeap::UsedBytes() const
 size_t SmallBlockHeap::LiveBlocks() const
 {
     // Every slot ever handed out is live unless it sits on a free list: the heap's own or a cache's.
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    int64_t total = static_cast<int64_t>(m_Carved);
-    for (const SizeClass& c : m_Classes)
-        total -= c.freeCount;
+    std::lock_guard<std::mutex> lock(m_CacheMutex);
+    int64_t total = 0;
+    for (SizeClass& c : m_Classes)
+    {
+        const std::lock_guard<std::mutex> classLock(c.mutex);
+        total += static_cast<int64_t>(c.carved) - c.freeCount;
+    }
     for (const ThreadCache* cache = m_Caches; cache; cache = cache->next)
         for (const ThreadCache::Bin& bin : cache->bins)
             total -= GetCount(bin);
@@ -598,23 +603,26 @@ size_t SmallBlockHeap::LiveBlocks() const
 
 size_t SmallBlockHeap::LiveWindows() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
     size_t windows = 0;
-    for (Span* span = m_Spans; span; span = span->nextInHeap)
+    for (SizeClass& c : m_Classes)
     {
-        uintptr_t lastWindow = 0;
-        bool any = false;
-        char* slot = span->Slots();
-        const uint32_t carved = span->carved.load(std::memory_order_relaxed);
-        for (uint32_t i = 0; i < carved; ++i, slot += span->slotSize)
+        const std::lock_guard<std::mutex> lock(c.mutex);
+        for (Span* span = c.spans; span; span = span->nextInHeap)
         {
-            if (GetLiveMark(slot) != kLiveMark)
-                continue;
-            const uintptr_t window = reinterpret_cast<uintptr_t>(slot + kBlockHeader) >> kWindowShift;
-            if (!any || window != lastWindow)
-                ++windows;
-            any = true;
-            lastWindow = window;
+            uintptr_t lastWindow = 0;
+            bool any = false;
+            char* slot = span->Slots();
+            const uint32_t carved = span->carved.load(std::memory_order_relaxed);
+            for (uint32_t i = 0; i < carved; ++i, slot += span->slotSize)
+            {
+                if (GetLiveMark(slot) != kLiveMark)
+                    continue;
+                const uintptr_t window = reinterpret_cast<uintptr_t>(slot + kBlockHeader) >> kWindowShift;
+                if (!any || window != lastWindow)
+                    ++windows;
+                any = true;
+                lastWindow = window;
+            }
         }
     }
     return windows;

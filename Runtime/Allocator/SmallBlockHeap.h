@@ -112,8 +112,8 @@ public:
     struct Span
     {
         std::atomic<SmallBlockHeap*> heap; // null while the span is free or after its heap is gone
-        // Under the heap's lock: the span's slots on its pool, and whether it is on a list of spans
-        // to take slots from (see OfferSpan).
+        // Under its class's lock (SizeClass): the span's slots on its pool, and whether it is on a
+        // list of spans to take slots from (see OfferSpan).
         uint16_t pooledCount;
         uint16_t listed;
         uint32_t slotSize;
@@ -124,10 +124,10 @@ public:
         uint64_t divisor;
         uint32_t slotCount;
         std::atomic<uint32_t> carved; // slots handed out at least once since the span (re)started, from the front
-        Span* nextInHeap;
-        // The rest is the heap's pool, under its lock: the cache the span belongs to (null once
-        // that cache's thread ended), and the span's free slots that no cache holds. Once every
-        // slot handed out is back on the pool, the span starts over from its first slot.
+        Span* nextInHeap; // the next span of the class in its heap
+        // The rest is the heap's pool, under the class's lock: the cache the span belongs to (null
+        // once that cache's thread ended), and the span's free slots that no cache holds. Once
+        // every slot handed out is back on the pool, the span starts over from its first slot.
         ThreadCache* owner;
         union
         {
@@ -176,7 +176,7 @@ public:
         SmallBlockHeap* heap = nullptr;
         ThreadCache* next = nullptr;
         ThreadCache* previous = nullptr;
-        // Under the heap's lock: per class, the spans of this cache with slots to give.
+        // Per class, under that class's lock: the spans of this cache with slots to give.
         Span* withPooled[kClassCount] = {};
         char after[64] = {};
     };
@@ -346,14 +346,23 @@ public:
 
 private:
     [[gnu::always_inline]] static inline void ReleaseToCache(ThreadCache* cache, char* block, size_t slotSize);
-    struct SizeClass
+    // A class's pool has a lock of its own: threads that refill or flush bins of different
+    // classes at once (as when every thread fills or empties its blocks) do not wait on each other.
+    // A line each, so that the locks do not share one.
+    struct alignas(64) SizeClass
     {
-        // Spans without an owner that have pooled slots or slots never handed out.
+        std::mutex mutex;
+        // Under `mutex`: the class's spans in this heap, the spans without an owner that have
+        // pooled slots or slots never handed out, the slots of all its spans handed out at least
+        // once, and the pooled ones; and the spans' pools and their owners' lists of the class.
+        Span* spans = nullptr;
         Span* orphans = nullptr;
-        uint32_t freeCount = 0; // pooled slots of the class, in all spans
+        uint32_t carved = 0; // a slot takes 32 bytes at least, so the range holds fewer than 2^32
+        uint32_t freeCount = 0;
     };
+    static_assert(sizeof(SizeClass) == 64, "a class's pool is one line");
 
-    // The paths that take the heap's lock or make a cache; never inlined, so the inline paths
+    // The paths that take a class's lock or make a cache; never inlined, so the inline paths
     // stay leaves that save no registers.
     [[gnu::noinline]] void* AllocateSlow(size_t size);
     [[gnu::noinline]] void DeallocateSlow(void* block, uint32_t classIndex);
@@ -363,10 +372,10 @@ private:
     char* Refill(ThreadCache* cache, size_t classIndex);
     // noexcept, as the releases that call them are: a call in tail position stays a jump.
     [[gnu::noinline]] void Flush(ThreadCache* cache, size_t classIndex, uint32_t keep) noexcept;
-    // The pool, under m_Mutex. Up to `count` free slots of the class onto `head`, for `cache`
-    // (from its own spans, then a span without owner, then a new span), or for a thread without
-    // a cache (null: spans without owner); returns how many. `head` links blocks, as a cache's
-    // lists do.
+    // The pool, under the class's lock. Up to `count` free slots of the class onto `head`, for
+    // `cache` (from its own spans, then a span without owner, then a new span), or for a thread
+    // without a cache (null: spans without owner); returns how many. `head` links blocks, as a
+    // cache's lists do.
     uint32_t TakeLocked(ThreadCache* cache, size_t classIndex, uint32_t count, char*& head);
     // A free slot back to its span's pool.
     void PoolSlot(char* slot, size_t classIndex);
@@ -385,10 +394,9 @@ private:
 
     friend struct CacheReaper;
 
-    mutable std::mutex m_Mutex;
-    SizeClass m_Classes[kClassCount];
-    Span* m_Spans = nullptr;
-    uint64_t m_Carved = 0; // slots of all spans handed out at least once (under m_Mutex)
+    mutable SizeClass m_Classes[kClassCount];
+    // The list of caches, and the used bytes summed over it.
+    mutable std::mutex m_CacheMutex;
     ThreadCache* m_Caches = nullptr;
     std::atomic<int> m_CacheCount{0};
     std::atomic<int64_t> m_RetiredUsed{0}; // used bytes of released caches and of uncached calls

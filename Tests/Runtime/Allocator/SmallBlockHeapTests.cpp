@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <barrier>
 #include <cstdint>
 #include <memory>
 #include <semaphore>
@@ -164,6 +165,67 @@ TEST(SmallBlockHeap, ThreadsTakeSlotsFromSpansOfTheirOwn)
     for (void* block : later)
         heap.Deallocate(block);
     EXPECT_EQ(heap.LiveBlocks(), 0u);
+}
+
+// Four threads fill and empty blocks of every class at once, each releasing half of its
+// neighbour's, so that refills, flushes and releases into other threads' spans of the same class
+// and of different classes run side by side: no block is handed out twice, and the counts are
+// exact with every block live, with none, and again once the threads have ended and their spans
+// serve another.
+TEST(SmallBlockHeap, ThreadsFillingAndEmptyingEveryClassAtOnceKeepTheCountsExact)
+{
+    SmallBlockHeap heap(true, nullptr, nullptr);
+    constexpr int kThreads = 4;
+    constexpr size_t kPerThread = 3000;
+    auto sizeOf = [](size_t i) { return 1 + (i * 37) % SmallBlockHeap::kMaxSize; };
+    std::vector<void*> blocks[kThreads];
+    std::barrier filled(kThreads + 1), checked(kThreads + 1);
+    auto run = [&](int t) {
+        for (size_t i = 0; i < kPerThread; ++i)
+            blocks[t].push_back(heap.Allocate(sizeOf(i + size_t(t))));
+        filled.arrive_and_wait();
+        checked.arrive_and_wait();
+        const std::vector<void*>& next = blocks[(t + 1) % kThreads];
+        for (size_t i = 0; i < kPerThread; ++i)
+            heap.Deallocate(i % 2 ? next[i] : blocks[t][i]);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(run, t);
+    filled.arrive_and_wait();
+    std::set<void*> distinct;
+    size_t bytes = 0, live = 0;
+    for (int t = 0; t < kThreads; ++t)
+        for (size_t i = 0; i < kPerThread; ++i)
+        {
+            distinct.insert(blocks[t][i]);
+            bytes += sizeOf(i + size_t(t));
+            live += heap.IsLive(blocks[t][i]);
+        }
+    EXPECT_EQ(distinct.size(), kThreads * kPerThread);
+    EXPECT_EQ(live, kThreads * kPerThread);
+    EXPECT_EQ(heap.LiveBlocks(), kThreads * kPerThread);
+    EXPECT_EQ(heap.UsedBytes(), bytes);
+    checked.arrive_and_wait();
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(heap.LiveBlocks(), 0u);
+    EXPECT_EQ(heap.UsedBytes(), 0u);
+
+    std::vector<void*> again;
+    bytes = 0;
+    for (size_t i = 0; i < kPerThread; ++i)
+    {
+        again.push_back(heap.Allocate(sizeOf(i)));
+        bytes += sizeOf(i);
+    }
+    EXPECT_EQ(std::set<void*>(again.begin(), again.end()).size(), again.size());
+    EXPECT_EQ(heap.LiveBlocks(), again.size());
+    EXPECT_EQ(heap.UsedBytes(), bytes);
+    for (void* block : again)
+        heap.Deallocate(block);
+    EXPECT_EQ(heap.LiveBlocks(), 0u);
+    EXPECT_EQ(heap.UsedBytes(), 0u);
 }
 
 // Once every slot a span handed out is back in its pool (here another thread released them all
