@@ -36,6 +36,12 @@ protected:
     void OnUpdate(float factor, bool isFinished) override;
 
 private:
+    // The steady frame on a widget found before (see Update), on the clock's time and frame time: false, having
+    // changed nothing, for any other frame.
+    [[gnu::always_inline]] inline bool SteadyStep(float time, float delta);
+    [[gnu::noinline]] void UpdateOnEngineClock();
+    // Update's every frame: the clock step, then the alpha written here or through the sample.
+    [[gnu::noinline]] void StepAndSample();
     void Cache();
     zx::Ref<UIRect> mRect;
     // mRect when it is a widget (whose alpha write cannot be overridden), for the usual frame's direct write;
