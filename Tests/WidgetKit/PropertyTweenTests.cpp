@@ -152,6 +152,7 @@ TEST_F(PropertyTweenTest, AlphaUpdateWritesWhatTheGenericStepWrites)
         {"no curve", UITweener::Style::Loop, linear, false, true, false, 1.0f, 0.2f, Widget, None},
         {"a NaN frame", pingPong, linear, false, false, false, 1.0f, nan, Widget, None},
         {"widget destroyed", pingPong, linear, false, false, false, 1.0f, 0.2f, DestroyedAtFrame4, None},
+        {"widget destroyed between steady frames", pingPong, linear, false, false, false, 1.0f, 0.05f, DestroyedAtFrame4, None},
         {"nothing to fade", pingPong, linear, false, false, false, 1.0f, 0.2f, Nothing, None},
         {"a label", pingPong, linear, false, false, false, 1.0f, 0.2f, Label, None},
         {"a widget on a child", pingPong, linear, false, false, false, 1.0f, 0.2f, ChildWidget, None},

@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "Platform/Zentrix/EngineLinks.h"
+
 #include "WidgetKit/Internal/KitShaderProperties.h"
 
 namespace kit
@@ -98,15 +100,23 @@ void TweenAlpha::set_value(float v)
 
 // The steady frame: a tween armed by StepAndSample (started, its per-delta amount derived from its duration,
 // which is not 0, and a widget found), with linear easing and the linear curve Begin made (or none), its
-// widget still the one found and holding its engine object, past its delay and still strictly between the
-// ends after this frame's step. Sample's clamp and curve and OnUpdate's clamp then give the factor itself,
+// widget still the one found and holding its engine object (known without reading the widget while no wrapper
+// has lost its engine object since it was last seen), past its delay and still strictly between the ends after
+// this frame's step. Sample's clamp and curve and OnUpdate's clamp then give the factor itself,
 // so the alpha is written here as OnUpdate would, through the widget's own (final) set_alpha.
 bool TweenAlpha::SteadyStep(float time, float delta)
 {
     UIWidget* widget = mWidget;
     if (!(duration == mSteadyDuration && method == Method::Linear && animationCurve.Get() == mLinearCurve.Get() &&
-          static_cast<UIRect*>(widget) == mRect.Get() && widget->m_VeltoRuntimeReferenceData.cachedPtr != 0)) [[unlikely]]
+          static_cast<UIRect*>(widget) == mRect.Get())) [[unlikely]]
         return false;
+    const uint32_t cuts = zx::EngineLinkCuts();
+    if (mWidgetLiveAt != cuts) [[unlikely]]
+    {
+        if (widget->m_VeltoRuntimeReferenceData.cachedPtr == 0)
+            return false;
+        mWidgetLiveAt = cuts;
+    }
     if (time < mStartTime)
         return true;
     const float factor = mFactor + mAmountPerDelta * delta;
@@ -154,7 +164,11 @@ void TweenAlpha::StepAndSample()
     // Arms the steady frame for the next one while this one leaves the tween started on its derived amount
     // (the step ran past the delay), with a widget found; anything that undoes that disarms it.
     if (mStarted && mWidget && duration == mDuration && duration != 0.0f && stepped != Stepped::Nothing)
+    {
         mSteadyDuration = duration;
+        // The first steady frame looks at the widget itself.
+        mWidgetLiveAt = zx::EngineLinkCuts() - 1;
+    }
 }
 
 void TweenAlpha::OnUpdate(float factor, bool)

@@ -48,6 +48,9 @@ private:
     // used only while mRect holds the same object.
     UIWidget* mWidget;
     bool mCached;
+    // The count of engine links cut (zx::EngineLinkCuts) at which mWidget was last seen holding its engine
+    // object: while it stands, the steady frame need not look at the widget's own line for that.
+    uint32_t mWidgetLiveAt;
     zx::Ref<api::Material> mMat;
     zx::Ref<api::SpriteRenderer> mSr;
 };
