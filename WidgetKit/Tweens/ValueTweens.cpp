@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "Platform/Zentrix/EngineLinks.h"
-
 #include "WidgetKit/Internal/KitShaderProperties.h"
 
 namespace kit
@@ -117,7 +116,7 @@ bool TweenAlpha::SteadyStep(float time, float delta)
             return false;
         mWidgetLiveAt = cuts;
     }
-    if (time < mStartTime)
+    if (time < mStartTime) [[unlikely]]
         return true;
     const float factor = mFactor + mAmountPerDelta * delta;
     if (!(factor > 0.0f && factor < 1.0f)) [[unlikely]]
@@ -132,13 +131,18 @@ void TweenAlpha::Update()
     const TestClock& clock = Clock();
     if (!clock.active)
         return UpdateOnEngineClock();
-    if (ignoreTimeScale ? !SteadyStep(clock.unscaledTime, clock.unscaledDeltaTime) : !SteadyStep(clock.time, clock.deltaTime)) [[unlikely]]
+    if (!ignoreTimeScale) [[unlikely]]
+    {
+        if (!SteadyStep(clock.time, clock.deltaTime))
+            StepAndSample();
+    }
+    else if (!SteadyStep(clock.unscaledTime, clock.unscaledDeltaTime)) [[unlikely]]
         StepAndSample();
 }
 
 void TweenAlpha::UpdateOnEngineClock()
 {
-    // The engine's clock reads the same until the frame ends: the step reads it again when it is needed.
+    // Nothing runs between this read and the clock step's own, which reads the same times.
     float delta;
     float time;
     EngineClock(ignoreTimeScale, delta, time);
