@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Platform/Zentrix/Array.h"
+#include "Platform/Zentrix/EngineLinks.h"
 #include "Platform/Zentrix/Object.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "Platform/Zentrix/String.h"
@@ -325,7 +326,10 @@ void* GetCachedPtrFromScriptingWrapper(ScriptingObjectPtr wrapper)
 }
 void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, void* pointer)
 {
-    ReferenceDataOf(wrapper).cachedPtr = reinterpret_cast<intptr_t>(pointer);
+    intptr_t& cached = ReferenceDataOf(wrapper).cachedPtr;
+    if (!pointer && cached)
+        zx::CountEngineLinkCut();
+    cached = reinterpret_cast<intptr_t>(pointer);
 }
 int GetInstanceIDFromScriptingWrapper(ScriptingObjectPtr wrapper)
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Zentrix/ZentrixApi.h"
 #include "Runtime/Audio/ScriptApi/AudioClasses.h"
 #include "Runtime/Camera/ScriptApi/LightingClasses.h"
 #include "Tests/Support/LogCapture.h"
@@ -102,43 +103,84 @@ TEST_F(PropertyTweenTest, AlphaStopsWritingAWidgetDestroyedWhileItFades)
 }
 
 // An alpha tween's own Update writes, frame by frame, the bits UITweener's Update, Sample and OnUpdate write,
-// on its usual path (linear, Begin's curve, a live widget) and off it.
+// on its usual path (linear, Begin's curve, a live widget) and off it, and after anything that leaves that path
+// changes in the middle of a fade (in frame 5, when the usual step has run for several frames).
 TEST_F(PropertyTweenTest, AlphaUpdateWritesWhatTheGenericStepWrites)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     // The target as Cache finds it: a widget on the object (a subclass of it included), one on a child only, a
     // panel (a rectangle that is no widget), none.
     enum Target { Widget, Label, ChildWidget, Panel, DestroyedAtFrame4, Nothing };
+    enum Change
+    {
+        None,
+        Eased,
+        CurveReplaced,
+        CurveRemoved,
+        DurationChanged,
+        DurationChangedAndBack, // its per-delta amount read at the other duration
+        OnceOfNoDuration,
+        OnceOfNoDurationAfterPingPong, // no duration from the start, on frames short enough to stay inside
+        ScaledTime,
+        RestartedWithADelay,
+        ClockSetBack,
+        ResetToTheBeginning,
+        BegunAgain,
+        Reversed,
+        Retargeted, // another widget written into the tween's target field, as the runtime's field access would
+    };
     struct Case
     {
         const char* name;
         UITweener::Style style;
         UITweener::Method method;
         bool overshootingCurve, noCurve, reverse;
-        float from, delta; // delta: the frames' time, a NaN in frame 3 when nan
+        float from, delta; // delta: the frames' real time (game time runs at half of it), a NaN in frame 3 when nan
         Target target;
+        Change change;
     };
+    const UITweener::Style pingPong = UITweener::Style::PingPong;
+    const UITweener::Method linear = UITweener::Method::Linear;
     const Case cases[] = {
-        {"ping-pong, reaching 1 and 0 exactly", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 0.8f, 0.25f, Widget},
-        {"ping-pong wrapping", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 0.3f, 0.35f, Widget},
-        {"loop", UITweener::Style::Loop, UITweener::Method::Linear, false, false, false, 1.0f, 0.3f, Widget},
-        {"loop played in reverse, below 0", UITweener::Style::Loop, UITweener::Method::Linear, false, false, true, 1.0f, 0.3f, Widget},
-        {"once, to the end", UITweener::Style::Once, UITweener::Method::Linear, false, false, false, 0.9f, 0.15f, Widget},
-        {"eased", UITweener::Style::PingPong, UITweener::Method::EaseInOut, false, false, false, 1.0f, 0.2f, Widget},
-        {"overshooting curve", UITweener::Style::PingPong, UITweener::Method::Linear, true, false, false, 1.0f, 0.2f, Widget},
-        {"no curve", UITweener::Style::Loop, UITweener::Method::Linear, false, true, false, 1.0f, 0.2f, Widget},
-        {"a NaN frame", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, nan, Widget},
-        {"widget destroyed", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, 0.2f, DestroyedAtFrame4},
-        {"nothing to fade", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, 0.2f, Nothing},
-        {"a label", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, 0.2f, Label},
-        {"a widget on a child", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, 0.2f, ChildWidget},
-        {"a panel", UITweener::Style::PingPong, UITweener::Method::Linear, false, false, false, 1.0f, 0.2f, Panel},
+        {"ping-pong, reaching 1 and 0 exactly", pingPong, linear, false, false, false, 0.8f, 0.25f, Widget, None},
+        {"ping-pong wrapping", pingPong, linear, false, false, false, 0.3f, 0.35f, Widget, None},
+        {"loop", UITweener::Style::Loop, linear, false, false, false, 1.0f, 0.3f, Widget, None},
+        {"loop played in reverse, below 0", UITweener::Style::Loop, linear, false, false, true, 1.0f, 0.3f, Widget, None},
+        {"once, to the end", UITweener::Style::Once, linear, false, false, false, 0.9f, 0.15f, Widget, None},
+        {"eased", pingPong, UITweener::Method::EaseInOut, false, false, false, 1.0f, 0.2f, Widget, None},
+        {"overshooting curve", pingPong, linear, true, false, false, 1.0f, 0.2f, Widget, None},
+        {"no curve", UITweener::Style::Loop, linear, false, true, false, 1.0f, 0.2f, Widget, None},
+        {"a NaN frame", pingPong, linear, false, false, false, 1.0f, nan, Widget, None},
+        {"widget destroyed", pingPong, linear, false, false, false, 1.0f, 0.2f, DestroyedAtFrame4, None},
+        {"widget destroyed between steady frames", pingPong, linear, false, false, false, 1.0f, 0.05f, DestroyedAtFrame4, None},
+        {"nothing to fade", pingPong, linear, false, false, false, 1.0f, 0.2f, Nothing, None},
+        {"a label", pingPong, linear, false, false, false, 1.0f, 0.2f, Label, None},
+        {"a widget on a child", pingPong, linear, false, false, false, 1.0f, 0.2f, ChildWidget, None},
+        {"a panel", pingPong, linear, false, false, false, 1.0f, 0.2f, Panel, None},
+        {"eased from frame 5", pingPong, linear, false, false, false, 1.0f, 0.05f, Widget, Eased},
+        {"curve replaced in frame 5", pingPong, linear, false, false, false, 1.0f, 0.05f, Widget, CurveReplaced},
+        {"curve removed in frame 5", pingPong, linear, false, false, false, 1.0f, 0.05f, Widget, CurveRemoved},
+        {"duration changed in frame 5", pingPong, linear, false, false, false, 1.0f, 0.05f, Widget, DurationChanged},
+        {"duration changed and back in frame 5", pingPong, linear, false, false, false, 1.0f, 0.05f, Widget, DurationChangedAndBack},
+        {"one play of no duration from frame 5", pingPong, linear, false, false, false, 1.0f, 0.05f, Widget, OnceOfNoDuration},
+        {"no duration, one play from frame 5", pingPong, linear, false, false, false, 1.0f, 0.0001f, Widget, OnceOfNoDurationAfterPingPong},
+        {"game time from frame 5", pingPong, linear, false, false, false, 1.0f, 0.05f, Widget, ScaledTime},
+        {"restarted with a delay in frame 5", pingPong, linear, false, false, false, 1.0f, 0.05f, Widget, RestartedWithADelay},
+        {"clock set back in frame 5", pingPong, linear, false, false, false, 1.0f, 0.05f, Widget, ClockSetBack},
+        {"reset to the beginning in frame 5", pingPong, linear, false, false, false, 1.0f, 0.05f, Widget, ResetToTheBeginning},
+        {"begun again in frame 5", pingPong, linear, false, false, false, 1.0f, 0.05f, Widget, BegunAgain},
+        {"reversed in frame 5", pingPong, linear, false, false, false, 1.0f, 0.05f, Widget, Reversed},
+        {"retargeted in frame 5", pingPong, linear, false, false, false, 1.0f, 0.05f, Widget, Retargeted},
     };
     const zx::Ref<api::AnimationCurve> overshooting = Overshooting();
+    const uint32_t targetOffset = zentrix_field_get_offset(zentrix_class_get_field_from_name(zx::ClassOf<TweenAlpha>(), "mRect"));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        // Each case on a clock of its own (a NaN frame leaves its clock NaN).
+        UITweener::Clock() = UITweener::TestClock{true};
         zx::Ref<UIRect> widgets[2];
+        zx::Ref<UIRect> others[2];
         zx::Ref<TweenAlpha> tweens[2];
         for (int i = 0; i < 2; ++i)
         {
@@ -163,6 +205,10 @@ TEST_F(PropertyTweenTest, AlphaUpdateWritesWhatTheGenericStepWrites)
                 tweens[i]->animationCurve = nullptr;
             if (c.reverse)
                 tweens[i]->PlayReverse();
+            if (c.change == OnceOfNoDurationAfterPingPong)
+                tweens[i]->duration = 0.0f;
+            if (c.change == Retargeted)
+                others[i] = NewObject("Other")->AddComponent<UIWidget>();
         }
         for (int frame = 0; frame < 12; ++frame)
         {
@@ -172,10 +218,59 @@ TEST_F(PropertyTweenTest, AlphaUpdateWritesWhatTheGenericStepWrites)
                     api::Object::DestroyImmediate(zx::Ref<api::Object>(widget.Get()));
             const float delta = std::isnan(c.delta) ? (frame == 3 ? nan : 0.2f) : c.delta;
             UITweener::TestClock& clock = UITweener::Clock();
-            clock.time += delta;
-            clock.deltaTime = delta;
+            clock.time += 0.5f * delta;
+            clock.deltaTime = 0.5f * delta;
             clock.unscaledTime += delta;
             clock.unscaledDeltaTime = delta;
+            if (frame == 5 && c.change == ClockSetBack)
+                clock.unscaledTime -= 1.0f;
+            for (int i = 0; frame == 5 && i < 2; ++i)
+            {
+                TweenAlpha& tween = *tweens[i].Get();
+                if (c.change == Eased)
+                    tween.method = UITweener::Method::EaseIn;
+                else if (c.change == CurveReplaced)
+                    tween.animationCurve = overshooting;
+                else if (c.change == CurveRemoved)
+                    tween.animationCurve = nullptr;
+                else if (c.change == DurationChanged)
+                    tween.duration = 0.25f;
+                else if (c.change == DurationChangedAndBack)
+                {
+                    tween.duration = 0.25f;
+                    tween.get_amountPerDelta();
+                    tween.duration = 0.5f;
+                }
+                else if (c.change == OnceOfNoDurationAfterPingPong)
+                    tween.style = UITweener::Style::Once;
+                else if (c.change == OnceOfNoDuration)
+                {
+                    tween.style = UITweener::Style::Once;
+                    tween.duration = 0.0f;
+                }
+                else if (c.change == ScaledTime)
+                    tween.ignoreTimeScale = false;
+                else if (c.change == RestartedWithADelay)
+                {
+                    tween.delay = 0.12f;
+                    tween.set_enabled(false);
+                    tween.set_enabled(true);
+                }
+                else if (c.change == ResetToTheBeginning)
+                {
+                    tween.delay = 0.12f;
+                    tween.ResetToBeginning();
+                }
+                else if (c.change == BegunAgain)
+                {
+                    tween.delay = 0.12f;
+                    TweenAlpha::Begin(tween.get_gameObject(), 0.5f, 0.3f);
+                }
+                else if (c.change == Reversed)
+                    tween.Toggle();
+                else if (c.change == Retargeted)
+                    *reinterpret_cast<zx::Ref<UIRect>*>(reinterpret_cast<char*>(&tween) + targetOffset) = others[i];
+            }
             if (tweens[0]->get_enabled())
                 tweens[0]->Update();
             if (tweens[1]->get_enabled())
@@ -188,8 +283,51 @@ TEST_F(PropertyTweenTest, AlphaUpdateWritesWhatTheGenericStepWrites)
             // A destroyed widget's wrapper keeps the alpha its last live frame left.
             const float alphas[2] = {widgets[0].Get()->get_alpha(), widgets[1].Get()->get_alpha()};
             EXPECT_EQ(0, std::memcmp(&alphas[0], &alphas[1], sizeof(float))) << alphas[0] << " against " << alphas[1];
+            if (c.change == Retargeted)
+            {
+                const float otherAlphas[2] = {others[0]->get_alpha(), others[1]->get_alpha()};
+                EXPECT_EQ(0, std::memcmp(&otherAlphas[0], &otherAlphas[1], sizeof(float)))
+                    << otherAlphas[0] << " against " << otherAlphas[1];
+            }
+        }
+        if (c.change == Retargeted)
+            EXPECT_NE(1.0f, others[0]->get_alpha()) << "the new target is faded";
+    }
+}
+
+// The same on the engine's clock, game time at half of real time: the alpha tween's own Update reads the clock
+// once for its steady frame and again for any other.
+TEST_F(PropertyTweenTest, AlphaUpdateOnTheEngineClockWritesWhatTheGenericStepWrites)
+{
+    UITweener::Clock().active = false;
+    m_Time->SetCaptureFramerate(0);
+    m_Time->SetTimeScale(0.5f);
+    for (bool ignoreTimeScale : {true, false})
+    {
+        SCOPED_TRACE(ignoreTimeScale);
+        zx::Ref<UIWidget> widgets[2];
+        zx::Ref<TweenAlpha> tweens[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            widgets[i] = NewObject("Faded")->AddComponent<UIWidget>();
+            tweens[i] = TweenAlpha::Begin(widgets[i]->get_gameObject(), 0.5f, 0.1f);
+            tweens[i]->style = UITweener::Style::PingPong;
+            tweens[i]->ignoreTimeScale = ignoreTimeScale;
+        }
+        for (int frame = 0; frame < 16; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            m_Clock.AdvanceSeconds(0.05);
+            m_Time->Update();
+            tweens[0]->Update();
+            tweens[1]->UITweener::Update();
+            const float alphas[2] = {widgets[0]->get_alpha(), widgets[1]->get_alpha()};
+            EXPECT_EQ(0, std::memcmp(&alphas[0], &alphas[1], sizeof(float))) << alphas[0] << " against " << alphas[1];
+            if (frame == 15)
+                EXPECT_NE(1.0f, alphas[0]) << "the fade ran";
         }
     }
+    m_Time->SetTimeScale(1.0f);
 }
 
 TEST_F(PropertyTweenTest, VolumeEndsThroughTheTimingStep)

@@ -280,6 +280,7 @@ void UITweener::Play(bool forward)
 void UITweener::ResetToBeginning()
 {
     mStarted = false;
+    mSteadyDuration = std::numeric_limits<float>::quiet_NaN();
     mFactor = get_amountPerDelta() < 0.0f ? 1.0f : 0.0f;
     Sample(mFactor, false);
 }
@@ -296,6 +297,7 @@ void UITweener::Toggle()
 void UITweener::OnDisable()
 {
     mStarted = false;
+    mSteadyDuration = std::numeric_limits<float>::quiet_NaN();
 }
 
 void UITweener::RemoveOnFinished(zx::Ref<EventDelegate> del)
@@ -325,6 +327,7 @@ void UITweener::RemoveOnFinished(zx::Ref<EventDelegate> del)
 void UITweener::PrepareBegin(float newDuration)
 {
     mStarted = false;
+    mSteadyDuration = std::numeric_limits<float>::quiet_NaN();
     duration = newDuration;
     mFactor = 0.0f;
     mAmountPerDelta = std::fabs(get_amountPerDelta());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Runtime/Animation/ScriptApi/AnimationCurve.h"
@@ -129,6 +130,11 @@ protected:
     float mDuration;
     float mAmountPerDelta;
     float mFactor;
+    // The duration a subclass's quick step may rely on: while duration equals it (NaN never does), the tween
+    // has started and its per-delta amount is derived from that duration, which is not 0 (so no one-time play
+    // ends inside the range). NaN until a subclass sets it; whatever clears the start or derives the amount
+    // again puts NaN back.
+    float mSteadyDuration = std::numeric_limits<float>::quiet_NaN();
 
 public:
     bool ignoreTimeScale;
@@ -145,9 +151,10 @@ protected:
     // components, and a curve's keys are set when it is made): over [0, 1) it gives back its input exactly.
     zx::Ref<api::AnimationCurve> mLinearCurve;
 
-private:
     // The engine's scaled or unscaled frame time and time.
     static void EngineClock(bool unscaled, float& delta, float& time);
+
+private:
     // Advance's end for a factor outside (0, 1) or NaN, out of its line: a looping factor past 1, or a
     // ping-ponging one past either end, brought back (a ping-pong turns) and stored; false when a one-time
     // play ended.
@@ -165,6 +172,7 @@ float UITweener::get_amountPerDelta()
     if (duration != mDuration) [[unlikely]]
     {
         mDuration = duration;
+        mSteadyDuration = std::numeric_limits<float>::quiet_NaN();
         const float magnitude = duration > 0.0f ? 1.0f / duration : 1000.0f;
         mAmountPerDelta = mAmountPerDelta < 0.0f ? -magnitude : magnitude;
     }

@@ -1,6 +1,9 @@
 // The value tweens: alpha, colour, field of view, orthographic size and volume.
 #include "WidgetKit/Tweens/ValueTweens.h"
 
+#include <limits>
+
+#include "Platform/Zentrix/EngineLinks.h"
 #include "WidgetKit/Internal/KitShaderProperties.h"
 
 namespace kit
@@ -60,6 +63,7 @@ void TweenAlpha::Cache()
             mRect = get_gameObject()->GetComponentInChildren<UIRect>();
     }
     mWidget = zx::DynamicAs<UIWidget>(mRect.Get());
+    mSteadyDuration = std::numeric_limits<float>::quiet_NaN();
 }
 
 float TweenAlpha::get_value()
@@ -93,23 +97,82 @@ void TweenAlpha::set_value(float v)
     }
 }
 
+// The steady frame: a tween armed by StepAndSample (started, its per-delta amount derived from its duration,
+// which is not 0, and a widget found), with linear easing and the linear curve Begin made (or none), its
+// widget still the one found and holding its engine object (known without reading the widget while no wrapper
+// has lost its engine object since it was last seen), past its delay and still strictly between the ends after
+// this frame's step. Sample's clamp and curve and OnUpdate's clamp then give the factor itself,
+// so the alpha is written here as OnUpdate would, through the widget's own (final) set_alpha.
+bool TweenAlpha::SteadyStep(float time, float delta)
+{
+    UIWidget* widget = mWidget;
+    if (!(duration == mSteadyDuration && method == Method::Linear && animationCurve.Get() == mLinearCurve.Get() &&
+          static_cast<UIRect*>(widget) == mRect.Get())) [[unlikely]]
+        return false;
+    const uint32_t cuts = zx::EngineLinkCuts();
+    if (mWidgetLiveAt != cuts) [[unlikely]]
+    {
+        if (widget->m_VeltoRuntimeReferenceData.cachedPtr == 0)
+            return false;
+        mWidgetLiveAt = cuts;
+    }
+    if (time < mStartTime) [[unlikely]]
+        return true;
+    const float factor = mFactor + mAmountPerDelta * delta;
+    if (!(factor > 0.0f && factor < 1.0f)) [[unlikely]]
+        return false;
+    mFactor = factor;
+    widget->set_alpha(from + (to - from) * factor);
+    return true;
+}
+
 void TweenAlpha::Update()
+{
+    const TestClock& clock = Clock();
+    if (!clock.active)
+        return UpdateOnEngineClock();
+    if (!ignoreTimeScale) [[unlikely]]
+    {
+        if (!SteadyStep(clock.time, clock.deltaTime))
+            StepAndSample();
+    }
+    else if (!SteadyStep(clock.unscaledTime, clock.unscaledDeltaTime)) [[unlikely]]
+        StepAndSample();
+}
+
+void TweenAlpha::UpdateOnEngineClock()
+{
+    // Nothing runs between this read and the clock step's own, which reads the same times.
+    float delta;
+    float time;
+    EngineClock(ignoreTimeScale, delta, time);
+    if (!SteadyStep(time, delta))
+        StepAndSample();
+}
+
+void TweenAlpha::StepAndSample()
 {
     float factor;
     const Stepped stepped = Advance(factor);
-    if (stepped == Stepped::Nothing)
-        return;
-    // The usual frame: linear easing and the linear curve Begin made (or no curve), a factor between the ends
-    // and a widget found before (only Cache sets mRect, and mWidget beside it) that still holds its engine
-    // object. Sample's clamp and curve and OnUpdate's clamp then give the factor itself, so the alpha is written
-    // here as OnUpdate would, through the widget's own (final) set_alpha. Anything else, the ends, a panel and
-    // a widget that may be gone included, goes through them.
-    UIWidget* widget = mWidget;
-    if (stepped == Stepped::Inside && method == Method::Linear && animationCurve.Get() == mLinearCurve.Get() && widget &&
-        static_cast<UIRect*>(widget) == mRect.Get() && widget->m_VeltoRuntimeReferenceData.cachedPtr != 0) [[likely]]
-        widget->set_alpha(from + (to - from) * factor);
-    else
-        Sample(factor, false);
+    if (stepped != Stepped::Nothing)
+    {
+        // The usual frame (as the steady one, without the arming), or anything else through the sample: the ends,
+        // a panel and a widget that may be gone included.
+        UIWidget* widget = mWidget;
+        if (stepped == Stepped::Inside && method == Method::Linear && animationCurve.Get() == mLinearCurve.Get() &&
+            widget && static_cast<UIRect*>(widget) == mRect.Get() && widget->m_VeltoRuntimeReferenceData.cachedPtr != 0)
+            widget->set_alpha(from + (to - from) * factor);
+        else
+            Sample(factor, false);
+    }
+    // Arms the steady frame for the next one while this one leaves the tween started on its derived amount
+    // (the step ran past the delay), with a widget found; anything that undoes that disarms it.
+    if (mStarted && mWidget && duration == mDuration && duration != 0.0f && stepped != Stepped::Nothing)
+    {
+        mSteadyDuration = duration;
+        // The first steady frame looks at the widget itself.
+        mWidgetLiveAt = zx::EngineLinkCuts() - 1;
+    }
 }
 
 void TweenAlpha::OnUpdate(float factor, bool)

@@ -36,12 +36,21 @@ protected:
     void OnUpdate(float factor, bool isFinished) override;
 
 private:
+    // The steady frame on a widget found before (see Update), on the clock's time and frame time: false, having
+    // changed nothing, for any other frame.
+    [[gnu::always_inline]] inline bool SteadyStep(float time, float delta);
+    [[gnu::noinline]] void UpdateOnEngineClock();
+    // Update's every frame: the clock step, then the alpha written here or through the sample.
+    [[gnu::noinline]] void StepAndSample();
     void Cache();
     zx::Ref<UIRect> mRect;
     // mRect when it is a widget (whose alpha write cannot be overridden), for the usual frame's direct write;
     // used only while mRect holds the same object.
     UIWidget* mWidget;
     bool mCached;
+    // The count of engine links cut (zx::EngineLinkCuts) at which mWidget was last seen holding its engine
+    // object: while it stands, the steady frame need not look at the widget's own line for that.
+    uint32_t mWidgetLiveAt;
     zx::Ref<api::Material> mMat;
     zx::Ref<api::SpriteRenderer> mSr;
 };

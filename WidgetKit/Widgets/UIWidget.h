@@ -144,19 +144,33 @@ public:
     void OnDisable() override;
     void OnDestroy();
 
+    // The fields' order places them in memory only: what an alpha or colour change reads and writes
+    // (Invalidate's with a panel included) comes first, together.
     api::Color mColor;
+    zx::Ref<UIPanel> panel;
+
+protected:
+    int32_t mAlphaFrameID;
+
+public:
+    bool hideIfOffScreen;
+
+protected:
+    bool mIsVisibleByAlpha;
+    bool mIsVisibleByPanel;
+    bool mIsInFront;
+
+public:
     Pivot mPivot;
     int32_t mWidth;
     int32_t mHeight;
     int32_t mDepth;
     bool autoResizeBoxCollider;
-    bool hideIfOffScreen;
     AspectRatioSource keepAspectRatio;
     float aspectRatio;
     zx::Ref<OnDimensionsChanged> onChange;
     zx::Ref<OnPostFillCallback> onPostFill;
     zx::Ref<HitCheck> hitCheck;
-    zx::Ref<UIPanel> panel;
     // The draw call that holds the widget's geometry, and the render callback handed to it.
     zx::Ref<UIDrawCall> drawCall;
     zx::Ref<zx::Callback<void(zx::Ref<api::Material>)>> mOnRender;
@@ -175,13 +189,9 @@ protected:
     bool mPlayMode;
     api::Vector4 mDrawRegion;
     api::Matrix4x4 mLocalToPanel;
-    bool mIsVisibleByAlpha;
-    bool mIsVisibleByPanel;
-    bool mIsInFront;
     float mLastAlpha;
     bool mMoved;
     zx::Ref<zx::Array<api::Vector3>> mCorners;
-    int32_t mAlphaFrameID;
     int32_t mMatrixFrame;
     api::Vector3 mOldV0;
     api::Vector3 mOldV1;

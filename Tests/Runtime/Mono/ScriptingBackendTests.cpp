@@ -3,6 +3,7 @@
 #include <latch>
 #include <thread>
 
+#include "Platform/Zentrix/EngineLinks.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 
@@ -109,6 +110,16 @@ TEST_F(ScriptingBackendTest, FieldIterationAndOffsets)
     EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(wrapper), &marker);
     EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(nullptr), 0);
     EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(nullptr), nullptr);
+
+    // Only a wrapper losing its engine object counts as a cut link: not linking, linking again, nor clearing a
+    // wrapper that holds none.
+    const uint32_t cuts = zx::EngineLinkCuts();
+    Scripting::SetCachedPtrOnScriptingWrapper(wrapper, &marker);
+    EXPECT_EQ(zx::EngineLinkCuts(), cuts);
+    Scripting::SetCachedPtrOnScriptingWrapper(wrapper, nullptr);
+    EXPECT_EQ(zx::EngineLinkCuts(), cuts + 1);
+    Scripting::SetCachedPtrOnScriptingWrapper(wrapper, nullptr);
+    EXPECT_EQ(zx::EngineLinkCuts(), cuts + 1);
 }
 
 TEST_F(ScriptingBackendTest, StringsConvertBothWays)
