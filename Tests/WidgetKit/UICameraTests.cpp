@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Platform/Zentrix/Collector.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -334,6 +335,26 @@ TEST_F(UICameraTest, WhatTheCastsKeepOfAColliderFollowsItsWidgetAndItsPanel)
     bare->get_transform()->set_parent(m_Panel->get_transform());
     Frame();
     EXPECT_TRUE(CastAt(200, 0)) << "back under the first panel";
+}
+
+// A cast keeps its array of hits for the next: casts over the same widgets make no script object at all, and
+// one that meets more hits than the kept array holds is still right.
+TEST_F(UICameraTest, RepeatedCastsMakeNoScriptObjects)
+{
+    BuildUI();
+    AddButton("A", 0, 0, 100, 100, 1);
+    AddButton("B", 10, 0, 100, 100, 2);
+    Frame();
+    ASSERT_TRUE(CastAt(0, 0));
+    const uint64_t before = zx::Collector::GetThreadAllocationCount();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(CastAt(0, 0));
+    EXPECT_EQ(before, zx::Collector::GetThreadAllocationCount());
+    EXPECT_EQ("B", Hovered());
+    AddButton("C", 20, 0, 100, 100, 3);
+    Frame();
+    ASSERT_TRUE(CastAt(0, 0));
+    EXPECT_EQ("C", Hovered());
 }
 
 api::Vector3 s_InnerCastAt;

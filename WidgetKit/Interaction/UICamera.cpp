@@ -31,6 +31,7 @@ ComponentTable<512> s_NearestPanels;
 // array while the hits fit), taken by one cast at a time: a cast made while another runs (from a hit check)
 // is handed an array of its own.
 uint32_t s_CastHitsHandle = 0;
+zx::Object* s_CastHitsArray = nullptr; // what the handle was made for
 bool s_CastHitsTaken = false;
 
 class CastHits
@@ -41,21 +42,23 @@ public:
         if (!m_Outer)
             return;
         s_CastHitsTaken = true;
-        // A handle of a runtime since stopped may name another object now.
+        // A handle of a runtime since stopped may name another object now, or nothing.
         zx::Object* kept = zx::Collector::GetHandleTarget(s_CastHitsHandle);
-        if (kept && kept->GetClass() == zx::ClassOf<zx::Array<api::RaycastHit>>())
-            m_Kept = hits = zx::Ref<zx::Array<api::RaycastHit>>(static_cast<zx::Array<api::RaycastHit>*>(kept));
+        m_Ours = kept && kept == s_CastHitsArray;
+        if (m_Ours && kept->GetClass() == zx::ClassOf<zx::Array<api::RaycastHit>>())
+            hits = zx::Ref<zx::Array<api::RaycastHit>>(static_cast<zx::Array<api::RaycastHit>*>(kept));
     }
     ~CastHits()
     {
         if (!m_Outer)
             return;
         s_CastHitsTaken = false;
-        if (hits.GetObject() == m_Kept.GetObject())
+        if (m_Ours && hits.GetObject() == s_CastHitsArray)
             return;
-        if (m_Kept.GetObject())
+        if (m_Ours)
             zx::Collector::FreeHandle(s_CastHitsHandle);
         s_CastHitsHandle = zx::Collector::NewHandle(hits.GetObject());
+        s_CastHitsArray = hits.GetObject();
     }
     CastHits(const CastHits&) = delete;
     CastHits& operator=(const CastHits&) = delete;
@@ -63,7 +66,7 @@ public:
     zx::Ref<zx::Array<api::RaycastHit>> hits;
 
 private:
-    zx::Ref<zx::Array<api::RaycastHit>> m_Kept;
+    bool m_Ours = false; // the handle holds the array it was made for
     bool m_Outer;
 };
 
@@ -337,6 +340,7 @@ void UICamera::ResetForTests()
     s_OwnWidgets.Reset();
     s_NearestPanels.Reset();
     s_CastHitsHandle = 0; // the handle goes with the runtime that made it
+    s_CastHitsArray = nullptr;
     list = nullptr;
     GetKeyDown = GetKeyUp = GetKey = nullptr;
     GetAxis = nullptr;
