@@ -227,14 +227,21 @@ public:
     // Which of two nodes the ray crosses: bit 0 for the first, bit 1 for the second. The same test on both at
     // once, each comparison and each larger-of / smaller-of choice as the single test makes it (the SSE maximum
     // and minimum pick their second operand on a tie or NaN, as its conditional choices do).
+    // AnyDown false is for a ray that runs down no axis (AnyDown() false): the corners are then the minimum and
+    // the maximum as they are, with no choosing.
+    template <bool AnyDown = true>
     unsigned CrossesPair(const btDbvtNode& a, const btDbvtNode& b) const
     {
 #if defined(__SSE2__)
         auto slabs = [this](const btDbvtNode& n, __m128& t0, __m128& t1) {
             const __m128 lo = _mm_loadu_ps(&n.volume.Mins()[0]);
             const __m128 hi = _mm_loadu_ps(&n.volume.Maxs()[0]);
-            const __m128 enterCorner = _mm_or_ps(_mm_and_ps(m_DownV, hi), _mm_andnot_ps(m_DownV, lo));
-            const __m128 leaveCorner = _mm_or_ps(_mm_and_ps(m_DownV, lo), _mm_andnot_ps(m_DownV, hi));
+            __m128 enterCorner = lo, leaveCorner = hi;
+            if constexpr (AnyDown)
+            {
+                enterCorner = _mm_or_ps(_mm_and_ps(m_DownV, hi), _mm_andnot_ps(m_DownV, lo));
+                leaveCorner = _mm_or_ps(_mm_and_ps(m_DownV, lo), _mm_andnot_ps(m_DownV, hi));
+            }
             t0 = _mm_mul_ps(_mm_sub_ps(enterCorner, m_OriginV), m_InverseV);
             t1 = _mm_mul_ps(_mm_sub_ps(leaveCorner, m_OriginV), m_InverseV);
         };
@@ -256,6 +263,8 @@ public:
 #endif
     }
 
+    bool AnyDown() const { return m_Down[0] || m_Down[1] || m_Down[2]; }
+
 private:
     btScalar m_Origin[3], m_Inverse[3], m_Length;
     bool m_Down[3];
@@ -265,40 +274,63 @@ private:
 };
 } // namespace
 
+namespace
+{
+// Depth first through one set as Bullet walks it (second child first). Both children of a crossed node are tested
+// together and only those crossed go on the stack: the same nodes are tested and the same leaves come out in the
+// same order. The stack is written through a pointer held here: the list of objects could share its memory as
+// far as the compiler knows, which made every step read the vector again. (Writing both children and stepping
+// the depth by the test's bits, with no branch, was slower: the next node's address then waits on the test.)
+template <bool AnyDown>
+void WalkSet(const BroadPhaseRay& ray, const btDbvtNode* root, std::vector<const btDbvtNode*>& stack,
+             std::vector<const btCollisionObject*>& objects)
+{
+    const btDbvtNode** nodes = stack.data();
+    size_t room = stack.size();
+    size_t depth = 0;
+    nodes[depth++] = root;
+    do
+    {
+        const btDbvtNode* node = nodes[--depth];
+        const btDbvtNode* second = node->childs[1];
+        if (!second) // a leaf, as btDbvtNode::isleaf tells it
+        {
+            objects.push_back(
+                static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
+            continue;
+        }
+        if (depth + 2 > room)
+        {
+            stack.resize(room * 2);
+            nodes = stack.data();
+            room = stack.size();
+        }
+        const btDbvtNode* first = node->childs[0];
+        const unsigned crossed = ray.CrossesPair<AnyDown>(*first, *second);
+        if (crossed & 1u)
+            nodes[depth++] = first;
+        if (crossed & 2u)
+            nodes[depth++] = second;
+    } while (depth);
+}
+} // namespace
+
 void NxKitRayObjects(const NxKitScene& s, const btVector3& from, const btVector3& to,
                      std::vector<const btCollisionObject*>& objects)
 {
     const BroadPhaseRay ray(from, to);
-    // Depth first through each set as Bullet walks it (second child first), the dynamic set before the fixed
-    // one. Both children of a crossed node are tested together and only those crossed go on the stack: the
-    // same nodes are tested and the same leaves come out in the same order. The stack is this thread's, kept
-    // between calls.
+    // The dynamic set before the fixed one, as Bullet's ray test. The stack is this thread's, kept between calls.
     thread_local std::vector<const btDbvtNode*> t_Stack(64);
-    std::vector<const btDbvtNode*>& stack = t_Stack;
     const auto& broadphase = static_cast<const btDbvtBroadphase&>(*s.broadphase);
+    const bool anyDown = ray.AnyDown();
     for (const btDbvt& set : broadphase.m_sets)
     {
         if (!set.m_root || !ray.Crosses(*set.m_root))
             continue;
-        size_t depth = 0;
-        stack[depth++] = set.m_root;
-        do
-        {
-            const btDbvtNode* node = stack[--depth];
-            if (node->isleaf())
-            {
-                objects.push_back(
-                    static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject));
-                continue;
-            }
-            if (depth + 2 > stack.size())
-                stack.resize(stack.size() * 2);
-            const unsigned crossed = ray.CrossesPair(*node->childs[0], *node->childs[1]);
-            if (crossed & 1u)
-                stack[depth++] = node->childs[0];
-            if (crossed & 2u)
-                stack[depth++] = node->childs[1];
-        } while (depth);
+        if (anyDown)
+            WalkSet<true>(ray, set.m_root, t_Stack, objects);
+        else
+            WalkSet<false>(ray, set.m_root, t_Stack, objects);
     }
 }
 

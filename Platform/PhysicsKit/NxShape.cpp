@@ -416,6 +416,57 @@ struct SingleRayResult : btCollisionWorld::RayResultCallback
     }
 };
 
+// A shape's world transform as the ray casts take it: kept, on this thread, with the bytes of everything it is
+// made from (the body's pose, the mass frame, the shape's local pose and offset), and made again when any of
+// them differs. The transform is a function of those bytes alone, so a kept one is the one WorldTransform
+// would make now. Casts meet the same resting shapes cast after cast (an interface's trigger boxes under
+// every tap), which spares them the three products and the inverse.
+class KeptWorldTransforms
+{
+public:
+    static btTransform For(const NxKitShape& k)
+    {
+        Inputs now;
+        std::memcpy(now.body, &k.actor->body->getWorldTransform(), sizeof now.body);
+        std::memcpy(now.mass, &k.actor->massLocalPose, sizeof now.mass);
+        std::memcpy(now.local, &k.localPose, sizeof now.local);
+        std::memcpy(now.offset, &k.btOffset, sizeof now.offset);
+        // Shapes lie a fixed stride apart; a multiplicative hash spreads them over the table.
+        const uint64_t hash = uint64_t(reinterpret_cast<uintptr_t>(&k)) * 0x9E3779B97F4A7C15ull;
+        thread_local std::vector<Entry> t_Entries(kEntries); // zeroed: nothing kept
+        Entry& e = t_Entries[hash >> (64 - kEntryBits)];
+        btTransform world;
+        if (e.filled && std::memcmp(&e.inputs, &now, sizeof now) == 0)
+        {
+            std::memcpy(static_cast<void*>(&world), e.world, sizeof world);
+            return world;
+        }
+        world = k.WorldTransform();
+        std::memcpy(e.world, &world, sizeof world);
+        e.inputs = now;
+        e.filled = true;
+        return world;
+    }
+
+private:
+    struct Inputs
+    {
+        unsigned char body[sizeof(btTransform)];
+        unsigned char mass[sizeof(NxMat34)];
+        unsigned char local[sizeof(NxMat34)];
+        unsigned char offset[sizeof(btTransform)];
+    };
+    static_assert(sizeof(NxMat34) == 12 * sizeof(float) && sizeof(Inputs) == 2 * sizeof(btTransform) + 2 * sizeof(NxMat34));
+    struct Entry
+    {
+        Inputs inputs;
+        unsigned char world[sizeof(btTransform)];
+        bool filled;
+    };
+    static constexpr unsigned kEntryBits = 8;
+    static constexpr size_t kEntries = size_t(1) << kEntryBits;
+};
+
 // Boxes are struck exactly: Bullet's convex cast stops within a small tolerance of the surface, so a ray passing
 // just beside a box (a tap next to an interface widget's trigger box) would strike it. The segment runs from
 // `from` to `to` in the box's frame; a segment that starts inside the box does not strike it.
@@ -469,7 +520,7 @@ bool NxShape::raycast(const NxRay& ray, float maxDist, NxU32 hintFlags, NxRaycas
     tt.setIdentity();
     tf.setOrigin(from);
     tt.setOrigin(to);
-    const btTransform world = k.WorldTransform();
+    const btTransform world = KeptWorldTransforms::For(k);
     const btTransform shapeFrame = world.inverse();
     SingleRayResult result(k.btShape.get(), shapeFrame * from, shapeFrame * to);
     if (k.type == NX_SHAPE_BOX)

@@ -61,12 +61,10 @@ void SetRaycastHitScriptCollider(RaycastHit& hit, ScriptingObjectPtr collider)
     reinterpret_cast<ScriptingRaycastHit&>(hit).collider = collider;
 }
 
-ScriptingArrayPtr ConvertNativeRaycastHitsToManaged(const RaycastHit* hits, int count)
+namespace
 {
-    CommonScriptingClasses* classes = Classes();
-    if (!classes || !classes->raycastHit)
-        return nullptr;
-    ScriptingArrayPtr array = scripting_array_new(classes->raycastHit, sizeof(ScriptingRaycastHit), uintptr_t(count));
+void WriteRaycastHits(const RaycastHit* hits, int count, ScriptingArrayPtr array)
+{
     for (int i = 0; i < count; ++i)
     {
         ScriptingRaycastHit& target =
@@ -78,7 +76,28 @@ ScriptingArrayPtr ConvertNativeRaycastHitsToManaged(const RaycastHit* hits, int 
         target.uv = hits[i].barycentricCoordinate;
         target.collider = Scripting::ScriptingWrapperFor(hits[i].collider);
     }
+}
+} // namespace
+
+ScriptingArrayPtr ConvertNativeRaycastHitsToManaged(const RaycastHit* hits, int count)
+{
+    CommonScriptingClasses* classes = Classes();
+    if (!classes || !classes->raycastHit)
+        return nullptr;
+    ScriptingArrayPtr array = scripting_array_new(classes->raycastHit, sizeof(ScriptingRaycastHit), uintptr_t(count));
+    WriteRaycastHits(hits, count, array);
     return array;
+}
+
+int CopyNativeRaycastHitsToManaged(const RaycastHit* hits, int count, ScriptingArrayPtr& array)
+{
+    if (array && scripting_array_length(array) >= uintptr_t(count))
+    {
+        WriteRaycastHits(hits, count, array);
+        return count;
+    }
+    array = ConvertNativeRaycastHitsToManaged(hits, count);
+    return array ? count : 0;
 }
 
 ScriptingObjectPtr ConvertContactToMono(const Collision& collision)

@@ -14,6 +14,10 @@ void WrapRaycastHitCollider(RaycastHit& hit);
 void SetRaycastHitScriptCollider(RaycastHit& hit, ScriptingObjectPtr collider);
 // A new script `RaycastHit` array with the hits in order, colliders as script objects; empty, never null.
 ScriptingArrayPtr ConvertNativeRaycastHitsToManaged(const RaycastHit* hits, int count);
+// The same hits written from the start of `array` when it holds them all (entries past `count` untouched);
+// otherwise `array` becomes the new array ConvertNativeRaycastHitsToManaged makes (null when it makes none,
+// and the count is then 0). Returns the count.
+int CopyNativeRaycastHitsToManaged(const RaycastHit* hits, int count, ScriptingArrayPtr& array);
 // The script `Collision` of a recorded contact for the side the record names as its receiver: the other
 // side's body and collider, the other side's velocity minus the receiver's, the contacts seen from the
 // receiver. Null when the host has no `Collision` class.

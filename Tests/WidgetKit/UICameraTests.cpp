@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Platform/Zentrix/Collector.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -334,6 +335,62 @@ TEST_F(UICameraTest, WhatTheCastsKeepOfAColliderFollowsItsWidgetAndItsPanel)
     bare->get_transform()->set_parent(m_Panel->get_transform());
     Frame();
     EXPECT_TRUE(CastAt(200, 0)) << "back under the first panel";
+}
+
+// A cast keeps its array of hits for the next: casts over the same widgets make no script object at all, and
+// one that meets more hits than the kept array holds is still right.
+TEST_F(UICameraTest, RepeatedCastsMakeNoScriptObjects)
+{
+    BuildUI();
+    AddButton("A", 0, 0, 100, 100, 1);
+    AddButton("B", 10, 0, 100, 100, 2);
+    Frame();
+    ASSERT_TRUE(CastAt(0, 0));
+    const uint64_t before = zx::Collector::GetThreadAllocationCount();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(CastAt(0, 0));
+    EXPECT_EQ(before, zx::Collector::GetThreadAllocationCount());
+    EXPECT_EQ("B", Hovered());
+    AddButton("C", 20, 0, 100, 100, 3);
+    Frame();
+    ASSERT_TRUE(CastAt(0, 0));
+    EXPECT_EQ("C", Hovered());
+}
+
+api::Vector3 s_InnerCastAt;
+int s_InnerCasts = 0;
+
+bool CastElsewhereOnce(api::Vector3)
+{
+    if (s_InnerCasts++ == 0)
+        UICamera::Raycast(s_InnerCastAt);
+    return true;
+}
+
+// The casts keep one array of hits from cast to cast; a cast made from a hit check, while the outer cast still
+// reads its hits, must be given another, or the outer cast goes on with the inner one's hits.
+TEST_F(UICameraTest, ACastFromAHitCheckLeavesTheOuterCastsHitsAlone)
+{
+    BuildUI();
+    zx::Ref<api::GameObject> a = AddButton("A", 0, 0, 100, 100, 4);
+    zx::Ref<api::GameObject> b = AddButton("B", 10, 0, 100, 100, 5);
+    AddButton("C", 300, 0, 100, 100, 8);
+    AddButton("D", 310, 0, 100, 100, 9);
+    a->GetComponent<UIWidget>()->hitCheck = UIWidget::HitCheck::Bind<&CastElsewhereOnce>();
+    b->GetComponent<UIWidget>()->hitCheck = UIWidget::HitCheck::Bind<&CastElsewhereOnce>();
+    Frame();
+    s_InnerCastAt = api::Vector3(kW * 0.5f + 300, kH * 0.5f, 0.0f);
+    // A first cast with no inner one leaves an array of two hits kept.
+    s_InnerCasts = 1;
+    ASSERT_TRUE(CastAt(0, 0));
+    EXPECT_EQ("B", Hovered());
+    s_InnerCasts = 0;
+    ASSERT_TRUE(CastAt(0, 0));
+    EXPECT_EQ(2, s_InnerCasts) << "both checks ran, the first with an inner cast";
+    EXPECT_EQ("B", Hovered());
+    EXPECT_EQ("B", zx::ToUtf8(UICamera::lastHit.m_Collider->get_gameObject()->get_name()));
+    ASSERT_TRUE(CastAt(300, 0));
+    EXPECT_EQ("D", Hovered());
 }
 
 TEST_F(UICameraTest, ClippedWidgetsArePassedOverAndFadedRectanglesCannotBeHit)

@@ -27,6 +27,49 @@ namespace
 ComponentTable<512> s_OwnWidgets;
 ComponentTable<512> s_NearestPanels;
 
+// The array of ray hits the 3D casts keep from one cast to the next (held by a GC handle, so a cast makes no
+// array while the hits fit), taken by one cast at a time: a cast made while another runs (from a hit check)
+// is handed an array of its own.
+uint32_t s_CastHitsHandle = 0;
+zx::Object* s_CastHitsArray = nullptr; // what the handle was made for
+bool s_CastHitsTaken = false;
+
+class CastHits
+{
+public:
+    CastHits() : m_Outer(!s_CastHitsTaken)
+    {
+        if (!m_Outer)
+            return;
+        s_CastHitsTaken = true;
+        // A handle of a runtime since stopped may name another object now, or nothing.
+        zx::Object* kept = zx::Collector::GetHandleTarget(s_CastHitsHandle);
+        m_Ours = kept && kept == s_CastHitsArray;
+        if (m_Ours && kept->GetClass() == zx::ClassOf<zx::Array<api::RaycastHit>>())
+            hits = zx::Ref<zx::Array<api::RaycastHit>>(static_cast<zx::Array<api::RaycastHit>*>(kept));
+    }
+    ~CastHits()
+    {
+        if (!m_Outer)
+            return;
+        s_CastHitsTaken = false;
+        if (m_Ours && hits.GetObject() == s_CastHitsArray)
+            return;
+        if (m_Ours)
+            zx::Collector::FreeHandle(s_CastHitsHandle);
+        s_CastHitsHandle = zx::Collector::NewHandle(hits.GetObject());
+        s_CastHitsArray = hits.GetObject();
+    }
+    CastHits(const CastHits&) = delete;
+    CastHits& operator=(const CastHits&) = delete;
+
+    zx::Ref<zx::Array<api::RaycastHit>> hits;
+
+private:
+    bool m_Ours = false; // the handle holds the array it was made for
+    bool m_Outer;
+};
+
 constexpr api::KeyCode kCamKeyReturn = static_cast<api::KeyCode>(13);
 constexpr api::KeyCode kCamKeyEscape = static_cast<api::KeyCode>(27);
 constexpr api::KeyCode kCamKeyJoystickButton0 = static_cast<api::KeyCode>(330);
@@ -296,6 +339,8 @@ void UICamera::ResetForTests()
 {
     s_OwnWidgets.Reset();
     s_NearestPanels.Reset();
+    s_CastHitsHandle = 0; // the handle goes with the runtime that made it
+    s_CastHitsArray = nullptr;
     list = nullptr;
     GetKeyDown = GetKeyUp = GetKey = nullptr;
     GetAxis = nullptr;
@@ -571,8 +616,9 @@ bool UICamera::Raycast3D(zx::Ref<UICamera> cam, const api::Ray& ray, float dist,
                 hoveredObject = rb->get_gameObject();
         return true;
     }
-    zx::Ref<zx::Array<api::RaycastHit>> hits = api::Physics::RaycastAll(ray, dist, mask);
-    const int32_t count = hits ? hits->GetLength() : 0;
+    CastHits cast;
+    zx::Ref<zx::Array<api::RaycastHit>>& hits = cast.hits;
+    const int32_t count = api::Physics::Internal_RaycastAllInto(ray.m_Origin, ray.m_Direction, dist, mask, hits);
     if (count > 1)
     {
         for (int32_t i = 0; i < count; ++i)

@@ -13,6 +13,8 @@ ScriptCall s_DynRaycast("VeltoEngine.Physics::INTERNAL_CALL_Internal_Raycast(Vel
                      "VeltoEngine.RaycastHit&,System.Single,System.Int32)");
 ScriptCall s_DynRaycastAll("VeltoEngine.Physics::INTERNAL_CALL_RaycastAll(VeltoEngine.Vector3&,VeltoEngine.Vector3&,"
                         "System.Single,System.Int32)");
+ScriptCall s_DynRaycastAllInto("VeltoEngine.Physics::INTERNAL_CALL_Internal_RaycastAllInto(VeltoEngine.Vector3&,"
+                            "VeltoEngine.Vector3&,System.Single,System.Int32,VeltoEngine.RaycastHit[]&)");
 ScriptCall s_DynCheckSphere("VeltoEngine.Physics::INTERNAL_CALL_CheckSphere(VeltoEngine.Vector3&,System.Single,System.Int32)");
 ScriptCall s_DynIgnoreCollision(
     "VeltoEngine.Physics::IgnoreCollision(VeltoEngine.Collider,VeltoEngine.Collider,System.Boolean)");
@@ -163,6 +165,18 @@ zx::Ref<zx::Array<RaycastHit>> Physics::RaycastAll(const Vector3& origin, const 
         s_DynRaycastAll.Get<zx::Object* (*)(Vector3&, Vector3&, float, int32_t)>()(o, d, distance, layermask));
 }
 
+int32_t Physics::Internal_RaycastAllInto(const Vector3& origin, const Vector3& direction, float distance,
+                                         int32_t layerMask, zx::Ref<zx::Array<RaycastHit>>& hits)
+{
+    Vector3 o = origin;
+    Vector3 d = direction;
+    zx::Object* array = hits.GetObject();
+    const int32_t count = s_DynRaycastAllInto.Get<int32_t (*)(Vector3&, Vector3&, float, int32_t, zx::Object*&)>()(
+        o, d, distance, layerMask, array);
+    hits = RefFrom<zx::Array<RaycastHit>>(array);
+    return count;
+}
+
 bool Physics::CheckSphere(const Vector3& position, float radius, int32_t layerMask)
 {
     Vector3 p = position;
@@ -192,6 +206,7 @@ void Physics::DescribeMembers(zx::ClassBuilder<Physics>& b)
     b.Method<static_cast<Hits (*)(V, V, float, int32_t)>(&Physics::RaycastAll)>("RaycastAll");
     b.Method<static_cast<Hits (*)(R, float, int32_t)>(&Physics::RaycastAll)>("RaycastAll");
     b.Method<static_cast<Hits (*)(R)>(&Physics::RaycastAll)>("RaycastAll");
+    b.Method<&Physics::Internal_RaycastAllInto>("Internal_RaycastAllInto").Private();
     b.Method<static_cast<bool (*)(V, float, int32_t)>(&Physics::CheckSphere)>("CheckSphere");
     b.Method<static_cast<bool (*)(V, float)>(&Physics::CheckSphere)>("CheckSphere");
     b.Method<static_cast<void (*)(C, C, bool)>(&Physics::IgnoreCollision)>("IgnoreCollision");

@@ -156,6 +156,11 @@ public:
     {
         return RaycastAll(ray.m_Origin, ray.m_Direction, kInfinity, kDefaultRaycastLayers);
     }
+    // The hits RaycastAll returns, in its order, written from the start of `hits`, and their count. When `hits`
+    // is null or shorter than the count it is replaced by the array RaycastAll would return; entries past the
+    // count are left as they were. A private member, for callers that cast every frame and keep one array.
+    static int32_t Internal_RaycastAllInto(const Vector3& origin, const Vector3& direction, float distance,
+                                           int32_t layerMask, zx::Ref<zx::Array<RaycastHit>>& hits);
     static bool CheckSphere(const Vector3& position, float radius, int32_t layerMask);
     static bool CheckSphere(const Vector3& position, float radius)
     {

@@ -104,6 +104,16 @@ ScriptingArrayPtr Physics_CUSTOM_INTERNAL_CALL_RaycastAll(const Vector3f& origin
     return ConvertNativeRaycastHitsToManaged(hits.data(), int(hits.size()));
 }
 
+int Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastAllInto(const Vector3f& origin, const Vector3f& direction,
+                                                        float distance, int layerMask, ScriptingArrayPtr& hits)
+{
+    Vector3f unit;
+    if (!NormalizedDirection(direction, unit))
+        return CopyNativeRaycastHitsToManaged(nullptr, 0, hits);
+    const std::vector<RaycastHit>& found = GetPhysicsManager().RaycastAll(Ray(origin, unit), distance, layerMask);
+    return CopyNativeRaycastHitsToManaged(found.data(), int(found.size()), hits);
+}
+
 ScriptingBool Physics_CUSTOM_INTERNAL_CALL_CheckSphere(const Vector3f& position, float radius, int layerMask)
 {
     return GetPhysicsManager().SphereTest(position, radius, layerMask);

@@ -2,6 +2,7 @@
 // sphere/box/capsule overlaps, group and type filters, and degenerate rays.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
@@ -151,6 +152,43 @@ TEST(NxSceneQueries, ClosestRayHitsEveryShapeKindOnTop)
         EXPECT_EQ(g.w.scene->raycastClosestShape(NxRay(NxVec3(x, 5, 0.1f), NxVec3(0, -1, 0)), NX_ALL_SHAPES, hit,
                                                  0xffffffff, 3.9f),
                   nullptr);
+    }
+}
+
+// A shape's ray test keeps the shape's world transform while nothing it is made from changes; every change of
+// the body's pose, the shape's local pose or the mass frame must be seen by the next test. Each step moves the
+// box's top, cast at from above, and each is tested first and last so a kept transform is there to be stale.
+TEST(NxSceneQueries, AShapesRayTestFollowsEveryChangeOfWhereItStands)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    NxActor* actor = w.Box(NxVec3(0, 0, 0), NxVec3(1, 1, 1), 1);
+    NxShape* box = actor->getShapes()[0];
+    const NxRay down(NxVec3(0.25f, 10, 0.25f), NxVec3(0, -1, 0));
+    auto top = [&] {
+        NxRaycastHit hit;
+        EXPECT_TRUE(box->raycast(down, 20, 0xffffffff, hit, false));
+        return hit.worldImpact.y;
+    };
+    EXPECT_NEAR(1, top(), 1e-5f);
+    const NxMat33 turn(NxQuat::FromAngleAxis(float(M_PI) * 0.5f, NxVec3(1, 0, 0)));
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        float top;
+    } steps[] = {
+        {"the body moved up", [&] { actor->setGlobalPose(NxMat34(NxMat33(), NxVec3(0, 2, 0))); }, 3},
+        {"the shape raised on the body", [&] { box->setLocalPose(NxMat34(NxMat33(), NxVec3(0, 1, 0))); }, 4},
+        {"the body turned about x (the raised shape now off to the side)",
+         [&] { actor->setGlobalPose(NxMat34(turn, NxVec3(0, 2, 0))); }, 3},
+        {"the mass frame moved", [&] { actor->setCMassOffsetLocalPosition(NxVec3(0, 0.5f, 0)); }, 3},
+        {"the body back", [&] { actor->setGlobalPose(NxMat34(NxMat33(), NxVec3(0, 0, 0))); }, 2},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        EXPECT_NEAR(step.top, top(), 1e-5f) << step.what;
+        EXPECT_NEAR(step.top, top(), 1e-5f) << step.what << ", again";
     }
 }
 

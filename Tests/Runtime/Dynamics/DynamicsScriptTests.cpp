@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -103,7 +104,7 @@ protected:
     PhysicsManager* physics = nullptr;
 };
 
-TEST_F(DynamicsScriptTest, AllFortyTwoCallsResolve)
+TEST_F(DynamicsScriptTest, AllFortyThreeCallsResolve)
 {
     // Other modules have classes whose names start alike (Collider2D); count this module's classes only.
     const char* const classes[] = {"Physics", "Rigidbody", "Collider", "BoxCollider", "SphereCollider", "Joint",
@@ -116,7 +117,59 @@ TEST_F(DynamicsScriptTest, AllFortyTwoCallsResolve)
                 ++count;
                 EXPECT_NE(nullptr, zx::ResolveInternalCall(name.c_str())) << name;
             }
-    EXPECT_EQ(42, count);
+    EXPECT_EQ(43, count);
+}
+
+// The kept-array form of RaycastAll: the same hits in the same order, written into the array it is handed when
+// they fit (the same array back, entries past them untouched), else the array RaycastAll would make.
+TEST_F(DynamicsScriptTest, RaycastAllIntoWritesWhatRaycastAllReturnsIntoAnArrayThatHoldsIt)
+{
+    MakeBox("Near", Vector3f(0, 0, 5));
+    MakeBox("Middle", Vector3f(0.2f, 0, 5.4f));
+    MakeBox("Far", Vector3f(-0.2f, 0.1f, 5.8f));
+    const api::Vector3 origin(0, 0, 0), along(0, 0, 3);
+    zx::Ref<zx::Array<api::RaycastHit>> all = api::Physics::RaycastAll(origin, along, kPhysicsInf, -5);
+    ASSERT_EQ(3, all->GetLength());
+    auto sameHits = [&](const zx::Ref<zx::Array<api::RaycastHit>>& hits) {
+        for (int32_t i = 0; i < 3; ++i)
+            if (std::memcmp(&hits->Data()[i], &all->Data()[i], sizeof(api::RaycastHit)) != 0)
+                return false;
+        return true;
+    };
+    api::RaycastHit marker{};
+    marker.m_Distance = -7.0f;
+
+    const struct
+    {
+        int32_t length; // -1: no array
+        bool kept;
+    } cases[] = {{-1, false}, {0, false}, {2, false}, {3, true}, {5, true}};
+    for (const auto& c : cases)
+    {
+        zx::Ref<zx::Array<api::RaycastHit>> given;
+        if (c.length >= 0)
+        {
+            given = zx::Array<api::RaycastHit>::New(c.length);
+            for (int32_t i = 0; i < c.length; ++i)
+                given->Data()[i] = marker;
+        }
+        zx::Ref<zx::Array<api::RaycastHit>> hits = given;
+        ASSERT_EQ(3, api::Physics::Internal_RaycastAllInto(origin, along, kPhysicsInf, -5, hits)) << c.length;
+        ASSERT_TRUE(hits);
+        EXPECT_EQ(c.kept, hits.GetObject() == given.GetObject()) << c.length;
+        EXPECT_EQ(c.kept ? c.length : 3, hits->GetLength()) << c.length;
+        EXPECT_TRUE(sameHits(hits)) << c.length;
+        for (int32_t i = 3; i < hits->GetLength(); ++i)
+            EXPECT_EQ(-7.0f, hits->Data()[i].m_Distance) << c.length << " entry " << i;
+    }
+
+    // No direction: no query, no hits, the array handed back as it was.
+    zx::Ref<zx::Array<api::RaycastHit>> given = zx::Array<api::RaycastHit>::New(1);
+    given->Data()[0] = marker;
+    zx::Ref<zx::Array<api::RaycastHit>> hits = given;
+    EXPECT_EQ(0, api::Physics::Internal_RaycastAllInto(origin, api::Vector3(0, 0, 0), kPhysicsInf, -5, hits));
+    EXPECT_EQ(given.GetObject(), hits.GetObject());
+    EXPECT_EQ(-7.0f, hits->Data()[0].m_Distance);
 }
 
 TEST_F(DynamicsScriptTest, RaycastsAsScriptsSeeThem)
