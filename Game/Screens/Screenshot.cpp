@@ -35,6 +35,11 @@ void Screenshot::Start()
     This = zx::Ref<Screenshot>(this);
     camera = GetComponent<api::Camera>();
     camera->set_targetTexture(rt1);
+    // The buffers' surfaces are made here, as the scene loads, rather than in the frames of the first two
+    // captures, which draw the play field twice already; a reloaded scene finds them made.
+    for (const zx::Ref<api::RenderTexture>& buffer : {rt1, rt2})
+        if (buffer && !buffer->IsCreated())
+            buffer->Create();
     capture = zx::New<api::Texture2D>(rt1->get_width(), rt1->get_height(), api::TextureFormat::RGB24, false);
     set_enabled(false);
     camera->set_enabled(false);

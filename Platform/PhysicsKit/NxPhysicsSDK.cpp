@@ -6,11 +6,33 @@
 #include <cstring>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <LinearMath/btPoolAllocator.h>
 
 #include "Platform/PhysicsKit/Internal/CookedFormat.h"
 #include "Platform/PhysicsKit/Internal/KitCloth.h"
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// A pool whose every element is free, with its free list set back to a fresh pool's order (the first
+// element first, then each next in memory), so that a scene built on it allocates at the same offsets as
+// on a new one; null for a pool something still holds an element of.
+std::unique_ptr<btPoolAllocator> RestoreFreshOrder(std::unique_ptr<btPoolAllocator> pool)
+{
+    if (!pool || pool->getFreeCount() != pool->getMaxCount() || pool->getMaxCount() <= 0)
+        return nullptr;
+    const int count = pool->getMaxCount();
+    const int size = pool->getElementSize();
+    for (int i = 0; i < count; ++i)
+        pool->allocate(size);
+    // Each freed element goes to the front of the list: the last in memory first.
+    unsigned char* first = pool->getPoolAddress();
+    for (int i = count - 1; i >= 0; --i)
+        pool->freeMemory(first + size_t(i) * size_t(size));
+    return pool;
+}
+} // namespace
 
 void NxKitReport(NxErrorCode code, const char* message)
 {
@@ -231,9 +253,19 @@ void NxPhysicsSDK::releaseScene(NxScene& scene)
         scene.releaseActor(*impl->actors.back());
     for (NxMaterial* m : impl->materials)
         delete m;
+    // The world hands its algorithms and manifolds back to the pools as it goes, so they outlive it here.
+    std::unique_ptr<btPoolAllocator> algorithms = std::move(impl->algorithmPool);
+    std::unique_ptr<btPoolAllocator> manifolds = std::move(impl->manifoldPool);
     delete impl;
     delete &scene;
+    if (!m_SpareAlgorithmPool)
+        m_SpareAlgorithmPool = RestoreFreshOrder(std::move(algorithms));
+    if (!m_SpareManifoldPool)
+        m_SpareManifoldPool = RestoreFreshOrder(std::move(manifolds));
 }
+
+std::unique_ptr<btPoolAllocator> NxPhysicsSDK::TakeSpareAlgorithmPool() { return std::move(m_SpareAlgorithmPool); }
+std::unique_ptr<btPoolAllocator> NxPhysicsSDK::TakeSpareManifoldPool() { return std::move(m_SpareManifoldPool); }
 
 NxTriangleMesh::NxTriangleMesh() : m_Impl(new NxKitMeshData) {}
 NxTriangleMesh::~NxTriangleMesh() { delete m_Impl; }

@@ -228,8 +228,17 @@ NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
         return btDefaultCollisionConfiguration(least).getCollisionAlgorithmPool()->getElementSize();
     }();
     btDefaultCollisionConstructionInfo info;
-    s->algorithmPool.reset(new btPoolAllocator(s_RigidAlgorithmRoom, info.m_defaultMaxCollisionAlgorithmPoolSize));
+    s->algorithmPool = TakeSpareAlgorithmPool();
+    if (!s->algorithmPool || s->algorithmPool->getElementSize() != s_RigidAlgorithmRoom ||
+        s->algorithmPool->getMaxCount() != info.m_defaultMaxCollisionAlgorithmPoolSize)
+        s->algorithmPool.reset(new btPoolAllocator(s_RigidAlgorithmRoom, info.m_defaultMaxCollisionAlgorithmPoolSize));
     info.m_collisionAlgorithmPool = s->algorithmPool.get();
+    // The manifolds' pool as the configuration would make it for itself.
+    s->manifoldPool = TakeSpareManifoldPool();
+    if (!s->manifoldPool || s->manifoldPool->getElementSize() != int(sizeof(btPersistentManifold)) ||
+        s->manifoldPool->getMaxCount() != info.m_defaultMaxPersistentManifoldPoolSize)
+        s->manifoldPool.reset(new btPoolAllocator(int(sizeof(btPersistentManifold)), info.m_defaultMaxPersistentManifoldPoolSize));
+    info.m_persistentManifoldPool = s->manifoldPool.get();
     s->config.reset(new btSoftBodyRigidBodyCollisionConfiguration(info));
     s->dispatcher.reset(new NxKitDispatcher(s->config.get(), *s));
     s->dispatcher->setNearCallback(&NearCallback);

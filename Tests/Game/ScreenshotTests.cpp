@@ -4,6 +4,7 @@
 #include "Tests/Game/PlayFixture.h"
 
 #include "Game/Screens/Screenshot.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 
 namespace
@@ -66,6 +67,29 @@ TEST_F(ScreenshotTest, StartAimsAtTheFirstBufferAndSwitchesEverythingOff)
     EXPECT_FALSE(m_Overlay->get_enabled());
     EXPECT_EQ(32, m_Shot->capture->get_width());
     EXPECT_EQ(24, m_Shot->capture->get_height());
+}
+
+TEST_F(ScreenshotTest, BothBuffersGetTheirSurfacesAsTheSceneStarts)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.maxRenderTextureSize = 4096;
+    gGraphicsCaps.npotRT = 1;
+    for (bool& supported : gGraphicsCaps.supportsRenderTextureFormat)
+        supported = true;
+    Ref<api::GameObject> go = NewObject("Capture Camera");
+    go->AddComponent<api::Camera>();
+    Ref<Screenshot> shot = Script<Screenshot>(go, "Screenshot");
+    shot->uiCamera = m_Overlay;
+    shot->rt1 = Target(32, 24);
+    shot->rt2 = Target(32, 24);
+    EXPECT_FALSE(shot->rt1->IsCreated());
+    go->SetActive(true);
+    RunFrames(1);
+    // Made before any capture, so that the first two captures' frames only draw.
+    EXPECT_TRUE(shot->rt1->IsCreated());
+    EXPECT_TRUE(shot->rt2->IsCreated());
+    gGraphicsCaps = saved;
 }
 
 TEST_F(ScreenshotTest, WithNoCaptureTheSharePictureIsTheFirstBuffer)

@@ -528,8 +528,10 @@ struct NxKitScene
     NxKitSharedShapes sharedShapes;
     NxScene* owner = nullptr;
     NxPhysicsSDK* sdk = nullptr;
-    // The pool of the configuration's collision algorithms, kept by the scene (see createScene).
+    // The pools of the configuration's collision algorithms and contact manifolds, kept by the scene
+    // (see createScene) and handed back to the SDK when it goes.
     std::unique_ptr<btPoolAllocator> algorithmPool;
+    std::unique_ptr<btPoolAllocator> manifoldPool;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;

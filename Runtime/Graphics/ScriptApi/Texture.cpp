@@ -16,6 +16,8 @@ ScriptCall s_RenderTextureGetWidth("VeltoEngine.RenderTexture::Internal_GetWidth
 ScriptCall s_RenderTextureGetHeight("VeltoEngine.RenderTexture::Internal_GetHeight(VeltoEngine.RenderTexture)");
 ScriptCall s_RenderTextureGetActive("VeltoEngine.RenderTexture::get_active()");
 ScriptCall s_RenderTextureSetActive("VeltoEngine.RenderTexture::set_active(VeltoEngine.RenderTexture)");
+ScriptCall s_RenderTextureCreate("VeltoEngine.RenderTexture::Create()");
+ScriptCall s_RenderTextureIsCreated("VeltoEngine.RenderTexture::IsCreated()");
 ScriptCall s_Texture2DCreate("VeltoEngine.Texture2D::Internal_Create(VeltoEngine.Texture2D,System.Int32,System.Int32,"
                              "VeltoEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)");
 ScriptCall s_Texture2DWhite("VeltoEngine.Texture2D::get_whiteTexture()");
@@ -120,6 +122,10 @@ void RenderTexture::set_active(zx::Ref<RenderTexture> value)
     s_RenderTextureSetActive.Get<void (*)(Obj)>()(value.Get());
 }
 
+bool RenderTexture::Create() { return s_RenderTextureCreate.Get<bool (*)(Obj)>()(this); }
+
+bool RenderTexture::IsCreated() { return s_RenderTextureIsCreated.Get<bool (*)(Obj)>()(this); }
+
 void Texture::DescribeMembers(zx::ClassBuilder<Texture>& b)
 {
     b.Method<&Texture::get_width>("get_width");
@@ -160,6 +166,8 @@ void RenderTexture::DescribeMembers(zx::ClassBuilder<RenderTexture>& b)
     b.Method<&RenderTexture::Internal_GetHeight>("Internal_GetHeight").Private();
     b.Method<&RenderTexture::get_active>("get_active");
     b.Method<&RenderTexture::set_active>("set_active");
+    b.Method<&RenderTexture::Create>("Create");
+    b.Method<&RenderTexture::IsCreated>("IsCreated");
 }
 
 void RegisterScriptClasses_Graphics()

@@ -78,5 +78,8 @@ public:
     static int32_t Internal_GetHeight(zx::Ref<RenderTexture> rt);
     static zx::Ref<RenderTexture> get_active();
     static void set_active(zx::Ref<RenderTexture> value);
+    // Makes the texture's device surfaces now, rather than at its first use as a target; false on failure.
+    bool Create();
+    bool IsCreated();
 };
 } // namespace api

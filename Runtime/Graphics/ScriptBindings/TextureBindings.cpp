@@ -127,6 +127,8 @@ int Texture_CUSTOM_Internal_GetWidth(TextureSelf t) { return t->GetDataWidth(); 
 int Texture_CUSTOM_Internal_GetHeight(TextureSelf t) { return t->GetDataHeight(); }
 int RenderTexture_CUSTOM_Internal_GetWidth(RenderTextureSelf rt) { return rt->GetWidth(); }
 int RenderTexture_CUSTOM_Internal_GetHeight(RenderTextureSelf rt) { return rt->GetHeight(); }
+bool RenderTexture_CUSTOM_Create(RenderTextureSelf rt) { return rt->Create(); }
+bool RenderTexture_CUSTOM_IsCreated(RenderTextureSelf rt) { return rt->IsCreated(); }
 
 ScriptingObjectPtr RenderTexture_Get_Custom_PropActive()
 {

@@ -1,5 +1,8 @@
 // Simulation of the kit scene: falling, resting and sleeping bodies, damping, angular speed
 // limits, materials, kinematic moves, mass from shapes, timing and repeatability.
+#include <cstring>
+#include <vector>
+
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
 #include "Tests/Platform/PhysicsKit/KitWorld.h"
 #include "Tests/Support/LogCapture.h"
@@ -527,4 +530,62 @@ TEST(NxScene, ActorsAfterAReleasedOneKeepTheirDampingSpinCapAndForces)
     EXPECT_NEAR(pushed->getLinearVelocity().x, 10, 1e-4f);
     EXPECT_NEAR(pushed->getLinearVelocity().y, 1, 1e-4f) << "the force of one simulate call";
     EXPECT_NEAR(pushed->getAngularVelocity().magnitude(), 40, 1e-3f);
+}
+
+// A level load releases the scene and makes the next one: the next takes the released scene's pools, set
+// back in a fresh pool's order, and steps bit for bit as a scene on new pools does.
+TEST(NxScene, ASceneAfterAReleasedOneTakesItsPoolsInFreshOrderAndStepsAsOnNewOnes)
+{
+    // Boxes and balls tumbling onto the ground and each other: contacts come and go in no fixed order.
+    auto pile = [](KitWorld& w) {
+        w.Ground();
+        std::vector<NxActor*> bodies;
+        for (int i = 0; i < 12; ++i)
+        {
+            const NxVec3 at(0.37f * float(i % 4) - 0.5f, 0.6f + 0.9f * float(i), 0.21f * float(i % 3));
+            bodies.push_back(i % 2 ? w.Sphere(at, 0.4f, 1) : w.Box(at, NxVec3(0.4f, 0.3f, 0.35f), 1));
+        }
+        w.Step(150);
+        std::vector<float> poses;
+        for (NxActor* body : bodies)
+        {
+            const NxVec3 p = body->getGlobalPosition();
+            const NxQuat q = body->getGlobalOrientationQuat();
+            poses.insert(poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        }
+        return poses;
+    };
+    KitWorld fresh;
+    const std::vector<float> expected = pile(fresh);
+
+    KitWorld w;
+    pile(w);
+    btPoolAllocator* manifolds = w.scene->impl()->manifoldPool.get();
+    btPoolAllocator* algorithms = w.scene->impl()->algorithmPool.get();
+    ASSERT_NE(manifolds, nullptr);
+    ASSERT_NE(algorithms, nullptr);
+    // The pile left the pools' free lists out of their first order.
+    w.sdk->releaseScene(*w.scene);
+    NxSceneDesc desc;
+    desc.gravity = NxVec3(0, -9.81f, 0);
+    desc.maxTimestep = w.dt;
+    desc.timeStepMethod = NX_TIMESTEP_FIXED;
+    w.scene = w.sdk->createScene(desc);
+    ASSERT_NE(w.scene, nullptr);
+    EXPECT_EQ(w.scene->impl()->manifoldPool.get(), manifolds);
+    EXPECT_EQ(w.scene->impl()->algorithmPool.get(), algorithms);
+    for (btPoolAllocator* pool : {manifolds, algorithms})
+    {
+        ASSERT_EQ(pool->getFreeCount(), pool->getMaxCount());
+        std::vector<void*> taken;
+        for (int i = 0; i < pool->getMaxCount(); ++i)
+            taken.push_back(pool->allocate(pool->getElementSize()));
+        for (int i = 0; i < pool->getMaxCount(); ++i)
+            ASSERT_EQ(taken[size_t(i)], pool->getPoolAddress() + size_t(i) * size_t(pool->getElementSize())) << i;
+        for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+            pool->freeMemory(*it);
+    }
+    const std::vector<float> again = pile(w);
+    ASSERT_EQ(again.size(), expected.size());
+    EXPECT_EQ(0, std::memcmp(again.data(), expected.data(), expected.size() * sizeof(float)));
 }

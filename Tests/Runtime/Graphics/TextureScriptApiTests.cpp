@@ -260,3 +260,15 @@ TEST_F(TextureScriptApiTest, SetPixelsOfAMipLevelWritesThatWholeLevel)
     ASSERT_TRUE(texture->GetWriteImageReference(&level1, 0, 1));
     EXPECT_NE(255, level1.GetImageData()[1]);
 }
+
+TEST_F(TextureScriptApiTest, CreateMakesTheSurfacesAheadOfTheFirstUse)
+{
+    RenderTexture* rt = MakeRT(40, 30);
+    zx::Ref<api::RenderTexture> handle = Handle<api::RenderTexture>(rt);
+    EXPECT_FALSE(handle->IsCreated());
+    EXPECT_TRUE(handle->Create());
+    EXPECT_TRUE(rt->IsCreated());
+    EXPECT_TRUE(handle->IsCreated());
+    // Not made active by it.
+    EXPECT_EQ(nullptr, RenderTexture::GetActive());
+}
