@@ -484,6 +484,46 @@ TEST_F(UICameraTest, ACastFromALaterHitCheckLeavesTheOuterCastsCandidatesAlone)
     }
 }
 
+zx::Ref<UIWidget> s_Raised;
+bool RaiseOnCheck(api::Vector3)
+{
+    s_Raised->set_depth(20);
+    return true;
+}
+zx::Ref<api::GameObject> s_Stripped;
+bool StripOnCheck(api::Vector3)
+{
+    api::Object::DestroyImmediate(s_Stripped->GetComponent<UIWidget>());
+    return true;
+}
+
+// A hit check is script and may change what the cast goes on to read of its own object: the depth is what the
+// object has after the check.
+TEST_F(UICameraTest, TheDepthOfAHitIsReadAfterItsCheck)
+{
+    BuildUI();
+    zx::Ref<api::GameObject> a = AddButton("A", 0, 0, 100, 100, 3);
+    AddButton("B", 10, 0, 100, 100, 7);
+    Frame();
+    s_Raised = a->GetComponent<UIWidget>();
+    s_Raised->hitCheck = UIWidget::HitCheck::Bind<&RaiseOnCheck>();
+    ASSERT_TRUE(CastAt(5, 0));
+    EXPECT_EQ("A", Hovered()) << "raised above B by its check";
+    ASSERT_TRUE(CastAt(-45, 0));
+    EXPECT_EQ("A", Hovered());
+
+    // A check that takes its widget away leaves a bare collider of depth 0, under B.
+    s_Raised->set_depth(9);
+    s_Stripped = a;
+    s_Raised->hitCheck = UIWidget::HitCheck::Bind<&StripOnCheck>();
+    Frame();
+    ASSERT_TRUE(CastAt(5, 0));
+    EXPECT_EQ("B", Hovered());
+    ASSERT_FALSE(a->GetComponent<UIWidget>());
+    s_Raised = nullptr;
+    s_Stripped = nullptr;
+}
+
 TEST_F(UICameraTest, ClippedWidgetsArePassedOverAndFadedRectanglesCannotBeHit)
 {
     BuildUI();

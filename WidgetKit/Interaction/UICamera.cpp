@@ -580,18 +580,23 @@ int32_t UICamera::RaycastDepthOf(zx::Ref<api::GameObject> go)
     return ZUDATools::CalculateRaycastDepth(go);
 }
 
-bool UICamera::PassesHitFilter(zx::Ref<api::GameObject> go, api::Vector3 worldPoint)
+int32_t UICamera::HitDepth(zx::Ref<api::GameObject> go, api::Vector3 worldPoint)
 {
     if (zx::Ref<UIWidget> w = OwnWidget(go))
     {
         if (!w->get_isVisible())
-            return false;
-        if (w->hitCheck && !w->hitCheck->Invoke(worldPoint))
-            return false;
-        return true;
+            return INT32_MAX;
+        if (!w->hitCheck)
+            return w->get_raycastDepth();
+        if (!w->hitCheck->Invoke(worldPoint))
+            return INT32_MAX;
+        // The check is script: it may have changed the object's widgets or depths.
+        return RaycastDepthOf(go);
     }
     zx::Ref<UIRect> rect = ZUDATools::FindInParents<UIRect>(go);
-    return !(rect && rect->finalAlpha < 0.001f);
+    if (rect && rect->finalAlpha < 0.001f)
+        return INT32_MAX;
+    return ZUDATools::CalculateRaycastDepth(go);
 }
 
 bool UICamera::IsVisible(api::Vector3 worldPoint, zx::Ref<api::GameObject> go)
@@ -657,11 +662,10 @@ bool UICamera::Raycast3D(zx::Ref<UICamera> cam, const api::Ray& ray, float dist,
         {
             const api::RaycastHit& hit = hits->Data()[i];
             zx::Ref<api::GameObject> go = hit.m_Collider->get_gameObject();
-            if (!PassesHitFilter(go, hit.m_Point))
+            const int32_t depth = HitDepth(go, hit.m_Point);
+            if (depth == INT32_MAX)
                 continue;
-            mHit.depth = RaycastDepthOf(go);
-            if (mHit.depth == INT32_MAX)
-                continue;
+            mHit.depth = depth;
             mHit.hit = hit;
             mHit.point = hit.m_Point;
             mHit.go = go;
@@ -674,8 +678,7 @@ bool UICamera::Raycast3D(zx::Ref<UICamera> cam, const api::Ray& ray, float dist,
         const api::RaycastHit& hit = hits->Data()[0];
         zx::Ref<api::GameObject> go = hit.m_Collider->get_gameObject();
         // A lone collider whose widgets are all disabled is skipped as among many.
-        if (!PassesHitFilter(go, hit.m_Point) || RaycastDepthOf(go) == INT32_MAX ||
-            !IsVisible(hit.m_Point, go))
+        if (HitDepth(go, hit.m_Point) == INT32_MAX || !IsVisible(hit.m_Point, go))
             return false;
         lastHit = hit;
         lastWorldPosition = hit.m_Point;
@@ -713,11 +716,10 @@ bool UICamera::Raycast2D(zx::Ref<UICamera> cam, const api::Ray& ray, int32_t mas
         for (int32_t i = 0; i < count; ++i)
         {
             zx::Ref<api::GameObject> go = found->Data()[i]->get_gameObject();
-            if (!PassesHitFilter(go, point))
+            const int32_t depth = HitDepth(go, point);
+            if (depth == INT32_MAX)
                 continue;
-            mHit.depth = RaycastDepthOf(go);
-            if (mHit.depth == INT32_MAX)
-                continue;
+            mHit.depth = depth;
             mHit.hit = api::RaycastHit();
             mHit.point = point;
             mHit.go = go;
@@ -729,7 +731,7 @@ bool UICamera::Raycast2D(zx::Ref<UICamera> cam, const api::Ray& ray, int32_t mas
     if (count == 1)
     {
         zx::Ref<api::GameObject> go = found->Data()[0]->get_gameObject();
-        const bool hit = PassesHitFilter(go, point) && RaycastDepthOf(go) != INT32_MAX && IsVisible(point, go);
+        const bool hit = HitDepth(go, point) != INT32_MAX && IsVisible(point, go);
         lastWorldPosition = point;
         if (!hit)
             return false;

@@ -245,8 +245,10 @@ private:
     static zx::Ref<BetterList<DepthEntry>>& Hits();
     // The candidate list of one cast: mHits, or a list of its own for a cast made while another's runs.
     class CastCandidates;
-    // The hit filter: invisible widgets, failed hit checks and faded rectangles are not hit.
-    static bool PassesHitFilter(zx::Ref<api::GameObject> go, api::Vector3 worldPoint);
+    // The hit filter, then the collider's raycast depth: INT32_MAX for what is not hit (invisible widgets,
+    // failed hit checks, faded rectangles, objects whose widgets are all disabled). The widget is looked up
+    // once unless a hit check has run in between.
+    static int32_t HitDepth(zx::Ref<api::GameObject> go, api::Vector3 worldPoint);
     // The widget on the collider's own object, through the casts' table.
     static zx::Ref<UIWidget> OwnWidget(zx::Ref<api::GameObject> go);
     // ZUDATools::CalculateRaycastDepth, its own widget found through the table.
