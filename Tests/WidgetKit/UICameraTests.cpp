@@ -393,6 +393,137 @@ TEST_F(UICameraTest, ACastFromAHitCheckLeavesTheOuterCastsHitsAlone)
     EXPECT_EQ("D", Hovered());
 }
 
+int s_CastOnCheck = 0; // which hit check (counted from 1) casts elsewhere; 0 for none
+int s_Checks = 0;
+std::string s_InnerHovered;
+
+bool CastElsewhereOnCheck(api::Vector3)
+{
+    if (++s_Checks == s_CastOnCheck)
+    {
+        UICamera::Raycast(s_InnerCastAt);
+        s_InnerHovered = UICamera::hoveredObject ? zx::ToUtf8(UICamera::hoveredObject->get_name()) : "none";
+    }
+    return true;
+}
+
+// The candidates of a cast are collected in one kept list; a cast made from the check of a later hit, when the
+// outer cast has already listed some, must not empty or join them. Whichever check casts, the outer cast picks
+// what it picks with no inner cast (ties included), and the inner one picks from its own hits alone.
+TEST_F(UICameraTest, ACastFromALaterHitCheckLeavesTheOuterCastsCandidatesAlone)
+{
+    const std::vector<std::vector<int>> depthSets = {{9, 5, 3}, {3, 9, 5}, {5, 3, 9}, {7, 7, 4}, {4, 7, 7}};
+    for (UICamera::EventType type : {UICamera::EventType::UI_3D, UICamera::EventType::UI_2D})
+    {
+        SCOPED_TRACE(static_cast<int>(type));
+        BuildUI(type);
+        const bool flat = type == UICamera::EventType::UI_2D;
+        auto add = [&](const char* name, float x, int depth) {
+            if (!flat)
+                return AddButton(name, x, 0, 100, 100, depth)->GetComponent<UIWidget>();
+            zx::Ref<api::GameObject> go = NewChild(name, m_Panel->get_gameObject());
+            go->get_transform()->set_localPosition(api::Vector3(x, 0, 0));
+            zx::Ref<UIWidget> widget = go->AddComponent<UIWidget>();
+            widget->set_width(100);
+            widget->set_height(100);
+            widget->set_depth(depth);
+            go->AddComponent<api::BoxCollider2D>()->set_size(api::Vector2(100, 100));
+            return widget;
+        };
+        std::vector<zx::Ref<UIWidget>> outer = {add("A", 0, 0), add("B", 10, 0), add("E", 20, 0)};
+        for (zx::Ref<UIWidget>& w : outer)
+            w->hitCheck = UIWidget::HitCheck::Bind<&CastElsewhereOnCheck>();
+        add("C", 300, 1);
+        add("D", 310, 2);
+        s_InnerCastAt = api::Vector3(kW * 0.5f + 305, kH * 0.5f, 0.0f);
+        for (const std::vector<int>& depths : depthSets)
+        {
+            SCOPED_TRACE(::testing::PrintToString(depths));
+            for (size_t i = 0; i < outer.size(); ++i)
+                outer[i]->set_depth(depths[i]);
+            Frame();
+            s_CastOnCheck = 0;
+            s_Checks = 0;
+            ASSERT_TRUE(CastAt(10, 0));
+            ASSERT_EQ(3, s_Checks);
+            const std::string picked = Hovered();
+            const api::Vector3 point = UICamera::lastWorldPosition;
+            const api::Collider* collider = flat ? nullptr : UICamera::lastHit.m_Collider.Get();
+            if (depths[0] != depths[1] && depths[1] != depths[2])
+                EXPECT_EQ(std::string(1, "ABE"[std::max_element(depths.begin(), depths.end()) - depths.begin()]),
+                          picked);
+            for (int check = 1; check <= 3; ++check)
+            {
+                SCOPED_TRACE(check);
+                s_CastOnCheck = check;
+                s_Checks = 0;
+                s_InnerHovered.clear();
+                ASSERT_TRUE(CastAt(10, 0));
+                EXPECT_EQ(3, s_Checks);
+                EXPECT_EQ("D", s_InnerHovered);
+                EXPECT_EQ(picked, Hovered());
+                EXPECT_EQ(point, UICamera::lastWorldPosition);
+                if (!flat)
+                    EXPECT_EQ(collider, UICamera::lastHit.m_Collider.Get());
+            }
+        }
+        // A lone hit whose check casts.
+        s_CastOnCheck = 0;
+        ASSERT_TRUE(CastAt(-45, 0));
+        ASSERT_EQ("A", Hovered());
+        const api::Vector3 lone = UICamera::lastWorldPosition;
+        s_CastOnCheck = 1;
+        s_Checks = 0;
+        ASSERT_TRUE(CastAt(-45, 0));
+        EXPECT_EQ("D", s_InnerHovered);
+        EXPECT_EQ("A", Hovered());
+        EXPECT_EQ(lone, UICamera::lastWorldPosition);
+        s_CastOnCheck = 0;
+        api::Object::Destroy(m_Root);
+        Frame();
+    }
+}
+
+zx::Ref<UIWidget> s_Raised;
+bool RaiseOnCheck(api::Vector3)
+{
+    s_Raised->set_depth(20);
+    return true;
+}
+zx::Ref<api::GameObject> s_Stripped;
+bool StripOnCheck(api::Vector3)
+{
+    api::Object::DestroyImmediate(s_Stripped->GetComponent<UIWidget>());
+    return true;
+}
+
+// A hit check is script and may change what the cast goes on to read of its own object: the depth is what the
+// object has after the check.
+TEST_F(UICameraTest, TheDepthOfAHitIsReadAfterItsCheck)
+{
+    BuildUI();
+    zx::Ref<api::GameObject> a = AddButton("A", 0, 0, 100, 100, 3);
+    AddButton("B", 10, 0, 100, 100, 7);
+    Frame();
+    s_Raised = a->GetComponent<UIWidget>();
+    s_Raised->hitCheck = UIWidget::HitCheck::Bind<&RaiseOnCheck>();
+    ASSERT_TRUE(CastAt(5, 0));
+    EXPECT_EQ("A", Hovered()) << "raised above B by its check";
+    ASSERT_TRUE(CastAt(-45, 0));
+    EXPECT_EQ("A", Hovered());
+
+    // A check that takes its widget away leaves a bare collider of depth 0, under B.
+    s_Raised->set_depth(9);
+    s_Stripped = a;
+    s_Raised->hitCheck = UIWidget::HitCheck::Bind<&StripOnCheck>();
+    Frame();
+    ASSERT_TRUE(CastAt(5, 0));
+    EXPECT_EQ("B", Hovered());
+    ASSERT_FALSE(a->GetComponent<UIWidget>());
+    s_Raised = nullptr;
+    s_Stripped = nullptr;
+}
+
 TEST_F(UICameraTest, ClippedWidgetsArePassedOverAndFadedRectanglesCannotBeHit)
 {
     BuildUI();

@@ -70,6 +70,10 @@ private:
     bool m_Outer;
 };
 
+// Whether a cast holds mHits: a cast made from a hit check while another collects its candidates there must
+// not empty them.
+bool s_CandidatesTaken = false;
+
 constexpr api::KeyCode kCamKeyReturn = static_cast<api::KeyCode>(13);
 constexpr api::KeyCode kCamKeyEscape = static_cast<api::KeyCode>(27);
 constexpr api::KeyCode kCamKeyJoystickButton0 = static_cast<api::KeyCode>(330);
@@ -328,6 +332,34 @@ zx::Ref<BetterList<UICamera::DepthEntry>>& UICamera::Hits()
     return mHits;
 }
 
+class UICamera::CastCandidates
+{
+public:
+    CastCandidates() : m_Outer(!s_CandidatesTaken)
+    {
+        if (m_Outer)
+        {
+            s_CandidatesTaken = true;
+            m_List = Hits();
+        }
+        else
+            m_List = zx::New<BetterList<DepthEntry>>();
+    }
+    ~CastCandidates()
+    {
+        if (m_Outer)
+            s_CandidatesTaken = false;
+    }
+    CastCandidates(const CastCandidates&) = delete;
+    CastCandidates& operator=(const CastCandidates&) = delete;
+
+    BetterList<DepthEntry>& List() { return *m_List; }
+
+private:
+    zx::Ref<BetterList<DepthEntry>> m_List;
+    bool m_Outer;
+};
+
 BetterList<zx::Ref<UICamera>>& UICamera::GetList()
 {
     if (list.IsNull())
@@ -548,18 +580,23 @@ int32_t UICamera::RaycastDepthOf(zx::Ref<api::GameObject> go)
     return ZUDATools::CalculateRaycastDepth(go);
 }
 
-bool UICamera::PassesHitFilter(zx::Ref<api::GameObject> go, api::Vector3 worldPoint)
+int32_t UICamera::HitDepth(zx::Ref<api::GameObject> go, api::Vector3 worldPoint)
 {
     if (zx::Ref<UIWidget> w = OwnWidget(go))
     {
         if (!w->get_isVisible())
-            return false;
-        if (w->hitCheck && !w->hitCheck->Invoke(worldPoint))
-            return false;
-        return true;
+            return INT32_MAX;
+        if (!w->hitCheck)
+            return w->get_raycastDepth();
+        if (!w->hitCheck->Invoke(worldPoint))
+            return INT32_MAX;
+        // The check is script: it may have changed the object's widgets or depths.
+        return RaycastDepthOf(go);
     }
     zx::Ref<UIRect> rect = ZUDATools::FindInParents<UIRect>(go);
-    return !(rect && rect->finalAlpha < 0.001f);
+    if (rect && rect->finalAlpha < 0.001f)
+        return INT32_MAX;
+    return ZUDATools::CalculateRaycastDepth(go);
 }
 
 bool UICamera::IsVisible(api::Vector3 worldPoint, zx::Ref<api::GameObject> go)
@@ -578,9 +615,8 @@ bool UICamera::IsVisible(const DepthEntry& de)
     return IsVisible(de.point, de.go);
 }
 
-bool UICamera::PickDeepest(bool setHit)
+bool UICamera::PickDeepest(BetterList<DepthEntry>& hits, bool setHit)
 {
-    BetterList<DepthEntry>& hits = *Hits();
     hits.Sort([](const DepthEntry& a, const DepthEntry& b) { return b.depth < a.depth ? -1 : (b.depth > a.depth ? 1 : 0); });
     for (int32_t i = 0; i < hits.size; ++i)
     {
@@ -621,29 +657,28 @@ bool UICamera::Raycast3D(zx::Ref<UICamera> cam, const api::Ray& ray, float dist,
     const int32_t count = api::Physics::Internal_RaycastAllInto(ray.m_Origin, ray.m_Direction, dist, mask, hits);
     if (count > 1)
     {
+        CastCandidates candidates;
         for (int32_t i = 0; i < count; ++i)
         {
             const api::RaycastHit& hit = hits->Data()[i];
             zx::Ref<api::GameObject> go = hit.m_Collider->get_gameObject();
-            if (!PassesHitFilter(go, hit.m_Point))
+            const int32_t depth = HitDepth(go, hit.m_Point);
+            if (depth == INT32_MAX)
                 continue;
-            mHit.depth = RaycastDepthOf(go);
-            if (mHit.depth == INT32_MAX)
-                continue;
+            mHit.depth = depth;
             mHit.hit = hit;
             mHit.point = hit.m_Point;
             mHit.go = go;
-            Hits()->Add(mHit);
+            candidates.List().Add(mHit);
         }
-        return PickDeepest(true);
+        return PickDeepest(candidates.List(), true);
     }
     if (count == 1)
     {
         const api::RaycastHit& hit = hits->Data()[0];
         zx::Ref<api::GameObject> go = hit.m_Collider->get_gameObject();
         // A lone collider whose widgets are all disabled is skipped as among many.
-        if (!PassesHitFilter(go, hit.m_Point) || RaycastDepthOf(go) == INT32_MAX ||
-            !IsVisible(hit.m_Point, go))
+        if (HitDepth(go, hit.m_Point) == INT32_MAX || !IsVisible(hit.m_Point, go))
             return false;
         lastHit = hit;
         lastWorldPosition = hit.m_Point;
@@ -677,26 +712,28 @@ bool UICamera::Raycast2D(zx::Ref<UICamera> cam, const api::Ray& ray, int32_t mas
     const int32_t count = found ? found->GetLength() : 0;
     if (count > 1)
     {
+        CastCandidates candidates;
         for (int32_t i = 0; i < count; ++i)
         {
             zx::Ref<api::GameObject> go = found->Data()[i]->get_gameObject();
-            if (!PassesHitFilter(go, lastWorldPosition))
+            const int32_t depth = HitDepth(go, point);
+            if (depth == INT32_MAX)
                 continue;
-            mHit.depth = RaycastDepthOf(go);
-            if (mHit.depth == INT32_MAX)
-                continue;
+            mHit.depth = depth;
             mHit.hit = api::RaycastHit();
-            mHit.point = lastWorldPosition;
+            mHit.point = point;
             mHit.go = go;
-            Hits()->Add(mHit);
+            candidates.List().Add(mHit);
         }
-        return PickDeepest(false);
+        lastWorldPosition = point; // a cast from a hit check moves it
+        return PickDeepest(candidates.List(), false);
     }
     if (count == 1)
     {
         zx::Ref<api::GameObject> go = found->Data()[0]->get_gameObject();
-        if (!PassesHitFilter(go, lastWorldPosition) || RaycastDepthOf(go) == INT32_MAX ||
-            !IsVisible(lastWorldPosition, go))
+        const bool hit = HitDepth(go, point) != INT32_MAX && IsVisible(point, go);
+        lastWorldPosition = point;
+        if (!hit)
             return false;
         hoveredObject = go;
         return true;

@@ -243,14 +243,18 @@ private:
     // Makes the lazily created statics (records, lists, input sources).
     static void EnsureStatics();
     static zx::Ref<BetterList<DepthEntry>>& Hits();
-    // The hit filter: invisible widgets, failed hit checks and faded rectangles are not hit.
-    static bool PassesHitFilter(zx::Ref<api::GameObject> go, api::Vector3 worldPoint);
+    // The candidate list of one cast: mHits, or a list of its own for a cast made while another's runs.
+    class CastCandidates;
+    // The hit filter, then the collider's raycast depth: INT32_MAX for what is not hit (invisible widgets,
+    // failed hit checks, faded rectangles, objects whose widgets are all disabled). The widget is looked up
+    // once unless a hit check has run in between.
+    static int32_t HitDepth(zx::Ref<api::GameObject> go, api::Vector3 worldPoint);
     // The widget on the collider's own object, through the casts' table.
     static zx::Ref<UIWidget> OwnWidget(zx::Ref<api::GameObject> go);
     // ZUDATools::CalculateRaycastDepth, its own widget found through the table.
     static int32_t RaycastDepthOf(zx::Ref<api::GameObject> go);
-    // The deepest visible candidate of mHits; clears the list.
-    static bool PickDeepest(bool setHit);
+    // The deepest visible candidate of `hits`; clears the list.
+    static bool PickDeepest(BetterList<DepthEntry>& hits, bool setHit);
     static bool Raycast3D(zx::Ref<UICamera> cam, const api::Ray& ray, float dist, int32_t mask);
     static bool Raycast2D(zx::Ref<UICamera> cam, const api::Ray& ray, int32_t mask);
     // The fall-through object and then the generic handler stand in for a missed cast.
