@@ -6,6 +6,7 @@
 #include "Game/Screens/Screenshot.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Tests/Support/RenderTextureCaps.h"
 
 namespace
 {
@@ -71,12 +72,7 @@ TEST_F(ScreenshotTest, StartAimsAtTheFirstBufferAndSwitchesEverythingOff)
 
 TEST_F(ScreenshotTest, BothBuffersGetTheirSurfacesAsTheSceneStarts)
 {
-    const GraphicsCaps saved = gGraphicsCaps;
-    gGraphicsCaps.hasRenderToTexture = true;
-    gGraphicsCaps.maxRenderTextureSize = 4096;
-    gGraphicsCaps.npotRT = 1;
-    for (bool& supported : gGraphicsCaps.supportsRenderTextureFormat)
-        supported = true;
+    const testsupport::ScopedRenderTextureCaps caps;
     Ref<api::GameObject> go = NewObject("Capture Camera");
     go->AddComponent<api::Camera>();
     Ref<Screenshot> shot = Script<Screenshot>(go, "Screenshot");
@@ -89,7 +85,6 @@ TEST_F(ScreenshotTest, BothBuffersGetTheirSurfacesAsTheSceneStarts)
     // Made before any capture, so that the first two captures' frames only draw.
     EXPECT_TRUE(shot->rt1->IsCreated());
     EXPECT_TRUE(shot->rt2->IsCreated());
-    gGraphicsCaps = saved;
 }
 
 TEST_F(ScreenshotTest, WithNoCaptureTheSharePictureIsTheFirstBuffer)

@@ -153,6 +153,18 @@ protected:
         go->AddComponent<kittest::MessageRecorder>();
         return go;
     }
+    // A 100 x 100 widget centred at (x, 0) with a 2D box of its size, for the flat casts.
+    zx::Ref<UIWidget> AddFlatWidget(const char* name, float x, int depth)
+    {
+        zx::Ref<api::GameObject> go = NewChild(name, m_Panel->get_gameObject());
+        go->get_transform()->set_localPosition(api::Vector3(x, 0, 0));
+        zx::Ref<UIWidget> widget = go->AddComponent<UIWidget>();
+        widget->set_width(100);
+        widget->set_height(100);
+        widget->set_depth(depth);
+        go->AddComponent<api::BoxCollider2D>()->set_size(api::Vector2(100, 100));
+        return widget;
+    }
     zx::Ref<api::GameObject> AddField()
     {
         zx::Ref<api::GameObject> field = NewObject("Field");
@@ -419,16 +431,8 @@ TEST_F(UICameraTest, ACastFromALaterHitCheckLeavesTheOuterCastsCandidatesAlone)
         BuildUI(type);
         const bool flat = type == UICamera::EventType::UI_2D;
         auto add = [&](const char* name, float x, int depth) {
-            if (!flat)
-                return AddButton(name, x, 0, 100, 100, depth)->GetComponent<UIWidget>();
-            zx::Ref<api::GameObject> go = NewChild(name, m_Panel->get_gameObject());
-            go->get_transform()->set_localPosition(api::Vector3(x, 0, 0));
-            zx::Ref<UIWidget> widget = go->AddComponent<UIWidget>();
-            widget->set_width(100);
-            widget->set_height(100);
-            widget->set_depth(depth);
-            go->AddComponent<api::BoxCollider2D>()->set_size(api::Vector2(100, 100));
-            return widget;
+            return flat ? AddFlatWidget(name, x, depth)
+                        : AddButton(name, x, 0, 100, 100, depth)->GetComponent<UIWidget>();
         };
         std::vector<zx::Ref<UIWidget>> outer = {add("A", 0, 0), add("B", 10, 0), add("E", 20, 0)};
         for (zx::Ref<UIWidget>& w : outer)
@@ -633,16 +637,8 @@ TEST_F(UICameraTest, AColliderMovedThisFrameIsHitAtItsNewPlace)
 TEST_F(UICameraTest, TwoDimensionalCastsOrderByDepthOrGoToTheBody)
 {
     BuildUI(UICamera::EventType::UI_2D);
-    for (const auto& [name, x, depth] : {std::tuple<const char*, float, int>{"Low", 0.0f, 3}, {"High", 20.0f, 5}})
-    {
-        zx::Ref<api::GameObject> go = NewChild(name, m_Panel->get_gameObject());
-        go->get_transform()->set_localPosition(api::Vector3(x, 0, 0));
-        zx::Ref<UIWidget> widget = go->AddComponent<UIWidget>();
-        widget->set_width(100);
-        widget->set_height(100);
-        widget->set_depth(depth);
-        go->AddComponent<api::BoxCollider2D>()->set_size(api::Vector2(100, 100));
-    }
+    AddFlatWidget("Low", 0, 3);
+    AddFlatWidget("High", 20, 5);
     Frame();
     ASSERT_TRUE(CastAt(10, 0));
     EXPECT_EQ("High", Hovered());

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
+#include "Tests/Support/RenderTextureCaps.h"
 
 namespace
 {
@@ -112,12 +113,7 @@ TEST_F(RenderManagerTest, TheWindowRectangleReachesTheOnscreenCamerasAndTheLower
 // manager answers.
 TEST_F(RenderManagerTest, ThePoolSizesRequestsBelowOneFromTheCurrentCamera)
 {
-    const GraphicsCaps savedCaps = gGraphicsCaps;
-    gGraphicsCaps.hasRenderToTexture = true;
-    gGraphicsCaps.maxRenderTextureSize = 4096;
-    gGraphicsCaps.npotRT = 1;
-    for (bool& supported : gGraphicsCaps.supportsRenderTextureFormat)
-        supported = true;
+    const testsupport::ScopedRenderTextureCaps caps;
     Manager().SetWindowRect(Rectf(0, 0, 640, 480));
     Camera* camera = MakeCamera();
     camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 0.5f));
@@ -136,6 +132,5 @@ TEST_F(RenderManagerTest, ThePoolSizesRequestsBelowOneFromTheCurrentCamera)
         EXPECT_EQ(c.expectedHeight, texture->GetHeight()) << c.width << " x " << c.height;
     }
     pool.Cleanup();
-    gGraphicsCaps = savedCaps;
 }
 } // namespace
