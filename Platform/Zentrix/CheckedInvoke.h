@@ -9,3 +9,8 @@
 // after an argument error.
 ZentrixObject* zentrix_runtime_invoke_checked_args(ZentrixMethod* method, void* object, ZentrixObject** arguments,
                                                    int count, ZentrixException** argumentError, ZentrixException** exception);
+
+// As zentrix_runtime_invoke, for a caller that holds a RuntimeScope across many calls (a stored callback
+// list): the call enters no scope of its own.
+ZentrixObject* zentrix_runtime_invoke_in_scope(ZentrixMethod* method, void* object, void** arguments,
+                                               ZentrixException** exception);

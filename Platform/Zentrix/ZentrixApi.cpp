@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "Platform/Zentrix/Array.h"
 #include "Platform/Zentrix/Collector.h"
@@ -267,13 +268,20 @@ void zentrix_runtime_object_init_exception(ZentrixObject* object, ZentrixExcepti
         }
 }
 
-ZentrixObject* zentrix_runtime_invoke(ZentrixMethod* method, void* object, void** arguments, ZentrixException** exception)
+namespace
+{
+template <bool kEnter>
+[[gnu::always_inline]] inline ZentrixObject* InvokeWithPointers(ZentrixMethod* method, void* object, void** arguments,
+                                                                ZentrixException** exception)
 {
     if (exception)
         *exception = nullptr;
     if (!method || !method->invoker || method->isGeneric)
         return nullptr;
-    RuntimeScope scope; // a collection waits for this call, or this call for the collection
+    // A collection waits for this call, or this call for the collection.
+    std::optional<RuntimeScope> scope;
+    if constexpr (kEnter)
+        scope.emplace();
     try
     {
         if (!method->IsStatic() && !object)
@@ -285,6 +293,18 @@ ZentrixObject* zentrix_runtime_invoke(ZentrixMethod* method, void* object, void*
         Report(CaughtException(), exception);
         return nullptr;
     }
+}
+} // namespace
+
+ZentrixObject* zentrix_runtime_invoke(ZentrixMethod* method, void* object, void** arguments, ZentrixException** exception)
+{
+    return InvokeWithPointers<true>(method, object, arguments, exception);
+}
+
+ZentrixObject* zentrix_runtime_invoke_in_scope(ZentrixMethod* method, void* object, void** arguments,
+                                               ZentrixException** exception)
+{
+    return InvokeWithPointers<false>(method, object, arguments, exception);
 }
 
 namespace

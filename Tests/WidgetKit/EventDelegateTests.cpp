@@ -390,6 +390,20 @@ TEST_F(EventDelegateTest, ListEntriesWithParametersCallTheMethodTheyNameNow)
     EXPECT_EQ(3u, cap.CountContaining("Error calling Menu.PlayButton.OnSet")) << cap.All();
 }
 
+// A list's entries call their methods inside the runtime the list holds; an entry run alone holds it itself.
+TEST_F(EventDelegateTest, DirectCallsRunInsideTheRuntimeAloneAndFromAList)
+{
+    zx::Ref<EventDelegate> note = Entry("NoteRuntime");
+    SetParameters(note, {Fixed(zx::Box(int32_t(3)))});
+    ASSERT_EQ(0, zx::detail::t_RuntimeDepth);
+    EXPECT_TRUE(note->Execute());
+    EventDelegate::Add(m_List, note);
+    EventDelegate::Execute(m_List);
+    EXPECT_TRUE(note->Execute());
+    EXPECT_EQ(0, zx::detail::t_RuntimeDepth);
+    EXPECT_EQ((std::vector<std::string>{"NoteRuntime(3) inside", "NoteRuntime(3) inside", "NoteRuntime(3) inside"}), Calls());
+}
+
 TEST_F(EventDelegateTest, IdentityTextAndEnabledState)
 {
     zx::Ref<EventDelegate> empty = zx::New<EventDelegate>();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "Platform/Zentrix/Collector.h"
 #include "WidgetKit/Interaction/UIEventTrigger.h"
 
 namespace kittest
@@ -107,6 +108,7 @@ void PlayButton::Describe(zx::ClassBuilder<PlayButton>& b)
     b.Method<&PlayButton::RemoveSelf>("RemoveSelf");
     b.Method<&PlayButton::TakeInt>("TakeInt");
     b.Method<&PlayButton::TakeObject>("TakeObject");
+    b.Method<&PlayButton::NoteRuntime>("NoteRuntime");
     b.Method<&PlayButton::RaiseLevel>("RaiseLevel");
     b.Method<&PlayButton::ClickOther>("ClickOther");
     b.Method<&PlayButton::MakeDefault>("MakeDefault");
@@ -147,6 +149,10 @@ void PlayButton::RemoveSelf()
     kit::EventDelegate::Remove(list, zx::New<kit::EventDelegate>(zx::Ref<api::DuruZizezodov>(this), zx::Str("RemoveSelf")));
 }
 void PlayButton::TakeInt(int32_t value) { Calls().push_back("TakeInt(" + std::to_string(value) + ")"); }
+void PlayButton::NoteRuntime(int32_t value)
+{
+    Calls().push_back("NoteRuntime(" + std::to_string(value) + (zx::detail::t_RuntimeDepth > 0 ? ") inside" : ") outside"));
+}
 void PlayButton::TakeObject(zx::Ref<zx::Object> value)
 {
     if (zx::Ref<PlayButton> button = zx::As<PlayButton>(value); !button.IsNull())

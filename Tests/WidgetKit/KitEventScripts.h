@@ -65,6 +65,8 @@ public:
     void RemoveSelf();
     void TakeInt(int32_t value);
     void TakeObject(zx::Ref<zx::Object> value);
+    // Notes the value and whether it runs inside the runtime (a collection would wait for it).
+    void NoteRuntime(int32_t value);
     // Raises `level` by ten, then notes the value it was given (read by reference to a copy or to the field).
     void RaiseLevel(const int32_t& value);
     // Sends "OnClick" to `other`, noting which trigger runs.

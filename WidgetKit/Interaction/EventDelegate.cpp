@@ -463,7 +463,7 @@ void EventDelegate::ReadDirectParameters()
     }
 }
 
-bool EventDelegate::ExecuteDirect(int32_t count)
+bool EventDelegate::ExecuteDirect(int32_t count, bool inListScope)
 {
     // Room for the usual few arguments; a field's value is copied out before the call, as the checked path's
     // box would hold it, so a method that changes the field still sees the value it was called with. The
@@ -519,7 +519,10 @@ bool EventDelegate::ExecuteDirect(int32_t count)
         pointers[i] = values[i];
     }
     ZentrixException* error = nullptr;
-    zentrix_runtime_invoke(mMethod, mTarget.GetObject(), pointers, &error);
+    if (inListScope)
+        zentrix_runtime_invoke_in_scope(mMethod, mTarget.GetObject(), pointers, &error);
+    else
+        zentrix_runtime_invoke(mMethod, mTarget.GetObject(), pointers, &error);
     if (error)
         RethrowDelegateError(error);
     return true;
@@ -644,7 +647,7 @@ void EventDelegate::Execute(zx::Ref<List> list)
             EventDelegate* entry = del.Get();
             ParameterArray* params = entry->mParameters.Get();
             if (!entry->mCached || !entry->mCachedCallback.IsNull() || !entry->mMethod || !params ||
-                params->GetLength() == 0 || !entry->ExecuteDirect(params->GetLength()))
+                params->GetLength() == 0 || !entry->ExecuteDirect(params->GetLength(), true))
                 entry->Execute();
         }
         catch (const zx::ScriptException& e)

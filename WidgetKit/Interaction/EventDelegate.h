@@ -116,8 +116,8 @@ private:
     // as it is (no conversion, no by-reference parameter): the values go straight to the invoker. False, with
     // nothing read or called, when an argument needs the checked path.
     // Inlined into the list's loop and Execute(): a list's entries mostly take it, and a call level per entry
-    // is a good part of its cost.
-    [[gnu::always_inline]] bool ExecuteDirect(int32_t count);
+    // is a good part of its cost. `inListScope`: the caller holds the runtime for the whole list.
+    [[gnu::always_inline]] bool ExecuteDirect(int32_t count, bool inListScope = false);
     bool EqualsCallback(const zx::Ref<Callback>& callback);
     void LogArgumentError(zx::Object* error);
 
