@@ -75,11 +75,19 @@ bool FilterSelects(const bench::Part& part, const std::string& filter)
     return matched > 0;
 }
 
+bool g_DifferentWork = false;
+
 int RunInProcess(const bench::Part& part, std::vector<char*> args)
 {
     RegisterPart(part);
     args.push_back(nullptr);
-    return part.main(static_cast<int>(args.size()) - 1, args.data());
+    const int status = part.main(static_cast<int>(args.size()) - 1, args.data());
+    if (status == 0 && g_DifferentWork)
+    {
+        std::fprintf(stderr, "%s: the part %s compared sides that did not do the same work\n", args[0], part.name);
+        return 1;
+    }
+    return status;
 }
 
 int RunInChild(const bench::Part& part, const std::vector<char*>& args)
@@ -105,6 +113,11 @@ int RunInChild(const bench::Part& part, const std::vector<char*>& args)
     return 1;
 }
 } // namespace
+
+void bench::NoteDifferentWork()
+{
+    g_DifferentWork = true;
+}
 
 benchmark::internal::Benchmark* bench::HoldForPart(const char* part, benchmark::internal::Benchmark* benchmark)
 {

@@ -24,6 +24,17 @@ struct Part
 
 // Keeps `benchmark` (registered by a file of part `part`) until the program runs that part.
 benchmark::internal::Benchmark* HoldForPart(const char* part, benchmark::internal::Benchmark* benchmark);
+
+// A check that a ratio's two sides did the same work found they did not: the part still prints its
+// figures, but its program then exits with a failure, so a script never reads such a ratio as good.
+void NoteDifferentWork();
+// "yes" for a same-work check that held, "NO" (noted as above) for one that did not.
+inline const char* SameWorkVerdict(bool same)
+{
+    if (!same)
+        NoteDifferentWork();
+    return same ? "yes" : "NO";
+}
 } // namespace bench
 
 // The program's parts, in file-name order (generated with the program).

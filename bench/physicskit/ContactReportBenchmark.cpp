@@ -26,6 +26,7 @@
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -447,8 +448,11 @@ int main(int argc, char** argv)
                 std::printf("Raw Bullet and the kit move alike: the same places, velocities and manifolds after each of "
                             "%d steps (layout %d)\n", steps, layout);
             else
+            {
                 std::printf("Raw Bullet and the kit part after step %d (layout %d): they no longer do the same work\n",
                             apart, layout);
+                bench::NoteDifferentWork();
+            }
         }
     }
     // Each round's kit against raw Bullet that reads the same contacts, from the same round's totals.

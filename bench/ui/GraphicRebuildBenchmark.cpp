@@ -21,6 +21,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "ScriptApi/UI/Graphic.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 #include "bench/ui/UIScriptManager.h"
 
@@ -216,7 +217,7 @@ void BM_RecolourRatio(benchmark::State& state)
         bench::RatioRounds("1,000 raw images recoloured per frame", 9, variants);
     }
     const bool stillSame = SameVertices(Scene());
-    std::printf("  same vertices on both sides: %s\n", same && stillSame ? "yes" : "NO");
+    std::printf("  same vertices on both sides: %s\n", bench::SameWorkVerdict(same && stillSame));
     if (!same || !stillSame)
         state.SkipWithError("the registry's rebuild and the direct writes leave different vertices");
 }

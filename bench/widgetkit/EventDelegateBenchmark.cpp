@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 #include "bench/widgetkit/KitBenchSupport.h"
 #include "Platform/Zentrix/Collector.h"
@@ -141,7 +142,7 @@ void BM_CallbackRatios(benchmark::State& state)
         }
     }
     const bool stillSame = SameCalls();
-    std::printf("  same calls on both sides: %s\n", same && stillSame ? "yes" : "NO");
+    std::printf("  same calls on both sides: %s\n", bench::SameWorkVerdict(same && stillSame));
     if (!same || !stillSame)
         state.SkipWithError("the stored lists and the direct calls leave different calls");
 }

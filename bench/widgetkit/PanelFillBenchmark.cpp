@@ -31,6 +31,7 @@
 #include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIWidget.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -235,7 +236,7 @@ void BM_PanelFillRatio(benchmark::State& state)
         };
         bench::RatioRounds("a full fill of 1,000 widgets' draw call", 9, variants);
     }
-    std::printf("  the fill's mesh holds the plain copy: %s\n", same ? "yes" : "NO");
+    std::printf("  the fill's mesh holds the plain copy: %s\n", bench::SameWorkVerdict(same));
     if (!same)
         state.SkipWithError("the fill's mesh differs from the plain copy");
 }

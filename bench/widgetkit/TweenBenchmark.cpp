@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 #include "bench/widgetkit/KitBenchSupport.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -146,7 +147,7 @@ void BM_TweenRatio(benchmark::State& state)
         bench::RatioRounds("1,000 alpha tweens advanced per frame", 9, variants);
     }
     const bool stillSame = SameAlphas(Scene());
-    std::printf("  same alphas on both sides: %s\n", same && stillSame ? "yes" : "NO");
+    std::printf("  same alphas on both sides: %s\n", bench::SameWorkVerdict(same && stillSame));
     if (!same || !stillSame)
         state.SkipWithError("the tweens and the plain loop leave different alphas");
 }

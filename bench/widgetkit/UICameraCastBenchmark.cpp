@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 #include "bench/widgetkit/KitBenchSupport.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -263,7 +264,7 @@ void BM_UICameraCastRatio(benchmark::State& state)
         bench::RatioRounds("10 touches over 200 widgets with colliders, one frame", 9, variants);
     }
     std::printf("  the same object, point and distance hit by each touch on both sides: %s (%d of %d touches hit)\n",
-                same ? "yes" : "NO",
+                bench::SameWorkVerdict(same),
                 [] {
                     HitList hits;
                     CastFrame(TheCastScene(), hits);

@@ -37,6 +37,7 @@
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIWidget.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -198,7 +199,7 @@ void BM_AnchorRatio(benchmark::State& state)
         };
         bench::RatioRounds("1,000 rectangles anchored per frame", 9, variants);
     }
-    std::printf("  same positions on both sides: %s\n", same && SameAnchoring() ? "yes" : "NO");
+    std::printf("  same positions on both sides: %s\n", bench::SameWorkVerdict(same && SameAnchoring()));
     if (!same)
         state.SkipWithError("the anchored rectangles and the plain loop disagree");
 }
@@ -498,7 +499,7 @@ void BM_WidgetRatios(benchmark::State& state)
     }
     const bool sameAfter = SameRetransform(compared, bitForBit);
     std::printf("  moved widgets' panel-space vertices the same on both sides: %s (%zu of %zu the same bits)\n",
-                same && sameAfter ? "yes" : "NO", bitForBit, compared);
+                bench::SameWorkVerdict(same && sameAfter), bitForBit, compared);
     if (!same || !sameAfter)
         state.SkipWithError("the re-transformed widgets and the plain loop disagree");
 }
