@@ -279,8 +279,7 @@ void UITweener::Play(bool forward)
 
 void UITweener::ResetToBeginning()
 {
-    mStarted = false;
-    mSteadyDuration = std::numeric_limits<float>::quiet_NaN();
+    ClearStart();
     mFactor = get_amountPerDelta() < 0.0f ? 1.0f : 0.0f;
     Sample(mFactor, false);
 }
@@ -296,8 +295,7 @@ void UITweener::Toggle()
 
 void UITweener::OnDisable()
 {
-    mStarted = false;
-    mSteadyDuration = std::numeric_limits<float>::quiet_NaN();
+    ClearStart();
 }
 
 void UITweener::RemoveOnFinished(zx::Ref<EventDelegate> del)
@@ -326,8 +324,7 @@ void UITweener::RemoveOnFinished(zx::Ref<EventDelegate> del)
 
 void UITweener::PrepareBegin(float newDuration)
 {
-    mStarted = false;
-    mSteadyDuration = std::numeric_limits<float>::quiet_NaN();
+    ClearStart();
     duration = newDuration;
     mFactor = 0.0f;
     mAmountPerDelta = std::fabs(get_amountPerDelta());

@@ -135,6 +135,7 @@ protected:
     // ends inside the range). NaN until a subclass sets it; whatever clears the start or derives the amount
     // again puts NaN back.
     float mSteadyDuration = std::numeric_limits<float>::quiet_NaN();
+    void DisarmSteadyStep() { mSteadyDuration = std::numeric_limits<float>::quiet_NaN(); }
 
 public:
     bool ignoreTimeScale;
@@ -142,6 +143,12 @@ public:
 
 protected:
     bool mStarted;
+    // Clears the start, and with it the steady step that rests on it.
+    void ClearStart()
+    {
+        mStarted = false;
+        DisarmSteadyStep();
+    }
 
 public:
     zx::Ref<api::AnimationCurve> animationCurve;
@@ -172,7 +179,7 @@ float UITweener::get_amountPerDelta()
     if (duration != mDuration) [[unlikely]]
     {
         mDuration = duration;
-        mSteadyDuration = std::numeric_limits<float>::quiet_NaN();
+        DisarmSteadyStep();
         const float magnitude = duration > 0.0f ? 1.0f / duration : 1000.0f;
         mAmountPerDelta = mAmountPerDelta < 0.0f ? -magnitude : magnitude;
     }

@@ -1,8 +1,6 @@
 // The value tweens: alpha, colour, field of view, orthographic size and volume.
 #include "WidgetKit/Tweens/ValueTweens.h"
 
-#include <limits>
-
 #include "Platform/Zentrix/EngineLinks.h"
 #include "WidgetKit/Internal/KitShaderProperties.h"
 
@@ -63,7 +61,7 @@ void TweenAlpha::Cache()
             mRect = get_gameObject()->GetComponentInChildren<UIRect>();
     }
     mWidget = zx::DynamicAs<UIWidget>(mRect.Get());
-    mSteadyDuration = std::numeric_limits<float>::quiet_NaN();
+    DisarmSteadyStep();
 }
 
 float TweenAlpha::get_value()
