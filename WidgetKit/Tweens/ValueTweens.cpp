@@ -104,8 +104,7 @@ void TweenAlpha::set_value(float v)
 bool TweenAlpha::SteadyStep(float time, float delta)
 {
     UIWidget* widget = mWidget;
-    if (!(duration == mSteadyDuration && method == Method::Linear && animationCurve.Get() == mLinearCurve.Get() &&
-          static_cast<UIRect*>(widget) == mRect.Get())) [[unlikely]]
+    if (!(duration == mSteadyDuration && WritesAlphaDirectly(widget))) [[unlikely]]
         return false;
     const uint32_t cuts = zx::EngineLinkCuts();
     if (mWidgetLiveAt != cuts) [[unlikely]]
@@ -157,8 +156,8 @@ void TweenAlpha::StepAndSample()
         // The usual frame (as the steady one, without the arming), or anything else through the sample: the ends,
         // a panel and a widget that may be gone included.
         UIWidget* widget = mWidget;
-        if (stepped == Stepped::Inside && method == Method::Linear && animationCurve.Get() == mLinearCurve.Get() &&
-            widget && static_cast<UIRect*>(widget) == mRect.Get() && widget->m_VeltoRuntimeReferenceData.cachedPtr != 0)
+        if (stepped == Stepped::Inside && widget && WritesAlphaDirectly(widget) &&
+            widget->m_VeltoRuntimeReferenceData.cachedPtr != 0)
             widget->set_alpha(from + (to - from) * factor);
         else
             Sample(factor, false);

@@ -39,6 +39,13 @@ private:
     // The steady frame on a widget found before (see Update), on the clock's time and frame time: false, having
     // changed nothing, for any other frame.
     [[gnu::always_inline]] inline bool SteadyStep(float time, float delta);
+    // Whether an inside factor is written to `widget` as it is: linear easing, the linear curve Begin made (or
+    // none), and `widget` still the target Cache found.
+    [[gnu::always_inline]] bool WritesAlphaDirectly(const UIWidget* widget) const
+    {
+        return method == Method::Linear && animationCurve.Get() == mLinearCurve.Get() &&
+               static_cast<const UIRect*>(widget) == mRect.Get();
+    }
     [[gnu::noinline]] void UpdateOnEngineClock();
     // Update's every frame: the clock step, then the alpha written here or through the sample.
     [[gnu::noinline]] void StepAndSample();
