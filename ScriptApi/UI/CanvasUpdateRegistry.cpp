@@ -76,6 +76,7 @@ zx::Ref<CanvasUpdateRegistry> CanvasUpdateRegistry::get_instance()
     return s_Instance;
 }
 
+// Called by get_instance only when the event is not the one last seen holding the subscription.
 void CanvasUpdateRegistry::SubscribeIfDropped()
 {
     using Event = api::Canvas::WillRenderCanvases;
@@ -83,8 +84,6 @@ void CanvasUpdateRegistry::SubscribeIfDropped()
         m_PerformUpdateHandler = Event::Bind<&CanvasUpdateRegistry::PerformUpdate>(zx::Ref<CanvasUpdateRegistry>(this));
     zx::Ref<Event> handler = m_PerformUpdateHandler;
     zx::Ref<Event> current = api::Canvas::willRenderCanvases;
-    if (!current.IsNull() && current.GetObject() == m_SubscribedEvent.GetObject())
-        return;
     if (!current.IsNull())
     {
         const int32_t count = current->GetInvocationCount();

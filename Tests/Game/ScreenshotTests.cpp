@@ -4,7 +4,6 @@
 #include "Tests/Game/PlayFixture.h"
 
 #include "Game/Screens/Screenshot.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Tests/Support/RenderTextureCaps.h"
 

@@ -2,7 +2,6 @@
 // window rectangle.
 #include <gtest/gtest.h>
 
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"

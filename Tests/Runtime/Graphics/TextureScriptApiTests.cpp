@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -14,6 +14,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Support/RenderTextureCaps.h"
 
 namespace
 {
@@ -66,17 +67,12 @@ protected:
     void SetUp() override
     {
         ScriptApiFixture::SetUp();
-        m_SavedCaps = gGraphicsCaps;
-        gGraphicsCaps.hasRenderToTexture = true;
-        gGraphicsCaps.maxRenderTextureSize = 4096;
-        gGraphicsCaps.npotRT = 1;
-        for (bool& supported : gGraphicsCaps.supportsRenderTextureFormat)
-            supported = true;
+        m_Caps.emplace();
     }
     void TearDown() override
     {
         m_Device.SetActiveRenderTexture(nullptr);
-        gGraphicsCaps = m_SavedCaps;
+        m_Caps.reset();
         ScriptApiFixture::TearDown();
     }
 
@@ -89,7 +85,8 @@ protected:
         return rt;
     }
 
-    GraphicsCaps m_SavedCaps;
+    // Made after the base fixture's set-up and given back before its tear-down.
+    std::optional<testsupport::ScopedRenderTextureCaps> m_Caps;
 };
 } // namespace
 
