@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 
 #include "External/tintforge/Library/ShaderErrors.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
@@ -256,6 +257,7 @@ TEST_F(ShaderBuildTest, AFallbackAppendsCopiesOfItsSubShadersThatSharePasses)
 
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Tests/Support/RenderTextureCaps.h"
 
 namespace
 {
@@ -284,11 +286,7 @@ protected:
     void SetUp() override
     {
         ShaderFixture::SetUp();
-        gGraphicsCaps.hasRenderToTexture = true;
-        gGraphicsCaps.maxRenderTextureSize = 4096;
-        gGraphicsCaps.npotRT = 1;
-        for (bool& supported : gGraphicsCaps.supportsRenderTextureFormat)
-            supported = true;
+        m_Caps.emplace();
         RenderBufferManager::InitRenderBufferManager();
         m_PreviousQuery = GetGrabPassCameraQuery();
         SetGrabPassCameraQuery(&FakeCamera);
@@ -299,6 +297,7 @@ protected:
         ClearGrabPassFrameState();
         SetGrabPassCameraQuery(m_PreviousQuery);
         RenderBufferManager::CleanupRenderBufferManager();
+        m_Caps.reset();
         ShaderFixture::TearDown();
     }
     // Applies every pass of the shader's subshader in order; the number of grabs the device saw.
@@ -311,6 +310,7 @@ protected:
         return m_Device.CountCalls("GrabIntoRenderTexture") - before;
     }
     GrabPassCameraQuery m_PreviousQuery = nullptr;
+    std::optional<testsupport::ScopedRenderTextureCaps> m_Caps;
 };
 
 TEST_F(GrabPassTest, NamedGrabsCopyOncePerRenderLoopAndUnnamedOnesEachTime)
