@@ -237,10 +237,10 @@ NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
     }();
     btDefaultCollisionConstructionInfo info;
     s->algorithmPool =
-        PoolOf(TakeSpareAlgorithmPool(), s_RigidAlgorithmRoom, info.m_defaultMaxCollisionAlgorithmPoolSize);
+        PoolOf(std::move(m_SpareAlgorithmPool), s_RigidAlgorithmRoom, info.m_defaultMaxCollisionAlgorithmPoolSize);
     info.m_collisionAlgorithmPool = s->algorithmPool.get();
     // The manifolds' pool as the configuration would make it for itself.
-    s->manifoldPool = PoolOf(TakeSpareManifoldPool(), int(sizeof(btPersistentManifold)),
+    s->manifoldPool = PoolOf(std::move(m_SpareManifoldPool), int(sizeof(btPersistentManifold)),
                              info.m_defaultMaxPersistentManifoldPoolSize);
     info.m_persistentManifoldPool = s->manifoldPool.get();
     s->config.reset(new btSoftBodyRigidBodyCollisionConfiguration(info));
