@@ -264,9 +264,6 @@ void NxPhysicsSDK::releaseScene(NxScene& scene)
         m_SpareManifoldPool = RestoreFreshOrder(std::move(manifolds));
 }
 
-std::unique_ptr<btPoolAllocator> NxPhysicsSDK::TakeSpareAlgorithmPool() { return std::move(m_SpareAlgorithmPool); }
-std::unique_ptr<btPoolAllocator> NxPhysicsSDK::TakeSpareManifoldPool() { return std::move(m_SpareManifoldPool); }
-
 NxTriangleMesh::NxTriangleMesh() : m_Impl(new NxKitMeshData) {}
 NxTriangleMesh::~NxTriangleMesh() { delete m_Impl; }
 NxU32 NxTriangleMesh::getNbVertices() const { return NxU32(m_Impl->vertices.size()); }

@@ -38,12 +38,6 @@ public:
     void releaseCCDSkeleton(NxCCDSkeleton& skeleton);
 
     NxUserOutputStream* getOutputStream() const { return m_Output; }
-
-    // A new scene's collision-algorithm and contact-manifold pools: a released scene's, emptied and set
-    // back in the order of fresh ones, when one was kept; else null, for new ones. Each pool is a few
-    // megabytes that a level load would otherwise allocate and fault in again.
-    std::unique_ptr<btPoolAllocator> TakeSpareAlgorithmPool();
-    std::unique_ptr<btPoolAllocator> TakeSpareManifoldPool();
     // Routes an error to the output stream, or to the log when there is none.
     void ReportError(NxErrorCode code, const char* message) const;
 
@@ -56,6 +50,9 @@ private:
     NxUserOutputStream* m_Output;
     float m_Params[NX_PARAMS_NUM_VALUES];
     std::vector<NxScene*> m_Scenes;
+    // The next scene's collision-algorithm and contact-manifold pools: a released scene's, emptied and
+    // set back in the order of fresh ones; null when none was kept. Each pool is a few megabytes that a
+    // level load would otherwise allocate and fault in again.
     std::unique_ptr<btPoolAllocator> m_SpareAlgorithmPool, m_SpareManifoldPool;
     std::vector<NxTriangleMesh*> m_TriangleMeshes;
     std::vector<NxConvexMesh*> m_ConvexMeshes;

@@ -203,6 +203,14 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     }
     CollideAllowedPair(pair, dispatcher, info, o0, o1);
 }
+
+// The spare pool when it has the room and count asked for, else a new one.
+std::unique_ptr<btPoolAllocator> PoolOf(std::unique_ptr<btPoolAllocator> spare, int room, int count)
+{
+    if (!spare || spare->getElementSize() != room || spare->getMaxCount() != count)
+        spare.reset(new btPoolAllocator(room, count));
+    return spare;
+}
 }
 
 NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
@@ -228,16 +236,12 @@ NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
         return btDefaultCollisionConfiguration(least).getCollisionAlgorithmPool()->getElementSize();
     }();
     btDefaultCollisionConstructionInfo info;
-    s->algorithmPool = TakeSpareAlgorithmPool();
-    if (!s->algorithmPool || s->algorithmPool->getElementSize() != s_RigidAlgorithmRoom ||
-        s->algorithmPool->getMaxCount() != info.m_defaultMaxCollisionAlgorithmPoolSize)
-        s->algorithmPool.reset(new btPoolAllocator(s_RigidAlgorithmRoom, info.m_defaultMaxCollisionAlgorithmPoolSize));
+    s->algorithmPool =
+        PoolOf(std::move(m_SpareAlgorithmPool), s_RigidAlgorithmRoom, info.m_defaultMaxCollisionAlgorithmPoolSize);
     info.m_collisionAlgorithmPool = s->algorithmPool.get();
     // The manifolds' pool as the configuration would make it for itself.
-    s->manifoldPool = TakeSpareManifoldPool();
-    if (!s->manifoldPool || s->manifoldPool->getElementSize() != int(sizeof(btPersistentManifold)) ||
-        s->manifoldPool->getMaxCount() != info.m_defaultMaxPersistentManifoldPoolSize)
-        s->manifoldPool.reset(new btPoolAllocator(int(sizeof(btPersistentManifold)), info.m_defaultMaxPersistentManifoldPoolSize));
+    s->manifoldPool = PoolOf(std::move(m_SpareManifoldPool), int(sizeof(btPersistentManifold)),
+                             info.m_defaultMaxPersistentManifoldPoolSize);
     info.m_persistentManifoldPool = s->manifoldPool.get();
     s->config.reset(new btSoftBodyRigidBodyCollisionConfiguration(info));
     s->dispatcher.reset(new NxKitDispatcher(s->config.get(), *s));

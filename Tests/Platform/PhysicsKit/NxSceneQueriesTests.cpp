@@ -183,6 +183,12 @@ TEST(NxSceneQueries, AShapesRayTestFollowsEveryChangeOfWhereItStands)
          [&] { actor->setGlobalPose(NxMat34(turn, NxVec3(0, 2, 0))); }, 3},
         {"the mass frame moved", [&] { actor->setCMassOffsetLocalPosition(NxVec3(0, 0.5f, 0)); }, 3},
         {"the body back", [&] { actor->setGlobalPose(NxMat34(NxMat33(), NxVec3(0, 0, 0))); }, 2},
+        {"the mass frame back and the actor raised by as much: the body stays where it was",
+         [&] {
+             actor->setCMassOffsetLocalPosition(NxVec3(0, 0, 0));
+             actor->setGlobalPose(NxMat34(NxMat33(), NxVec3(0, 0.5f, 0)));
+         },
+         2.5f},
     };
     for (const auto& step : steps)
     {
