@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <optional>
+#include <string>
 
 #include "External/tintforge/Library/ShaderErrors.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
@@ -192,7 +193,11 @@ TEST_F(ShaderTagsDeathTest, TagsReadTheSameAfterTheTagTableWasEmptiedAndRenumber
             GetShaderTagID("Unrelated" + std::to_string(i));
         std::exit(readsTheTags() ? 0 : 1);
     };
+    // The child starts afresh: a forked copy of a process whose GL worker threads are gone can crash.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(secondRunInChild(), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(ShaderBuildTest, TheLODLimitPicksTheActiveSubShaderAndThePathSlots)
