@@ -15,11 +15,11 @@ struct Access
         system = SystemFromHandle(channel);
         if (!system)
             return;
-        lock = std::unique_lock<std::recursive_mutex>(system->m_Lock);
+        lock = std::unique_lock<SystemLock>(system->m_Lock);
         voice = system->VoiceFor(channel, &slot);
     }
     SystemImpl* system = nullptr;
-    std::unique_lock<std::recursive_mutex> lock;
+    std::unique_lock<SystemLock> lock;
     Voice* voice = nullptr;
     int slot = -1;
 };

@@ -34,7 +34,7 @@ FMOD_RESULT ChannelGroup::release()
 {
     GroupImpl* self = Impl(this);
     SystemImpl* system = self->m_System;
-    std::lock_guard<std::recursive_mutex> lock(system->m_Lock);
+    std::lock_guard<SystemLock> lock(system->m_Lock);
     if (self == system->m_Master)
         return FMOD_ERR_INVALID_HANDLE;
     // What hung below the group moves up to the master, so nothing goes silent by surprise.
@@ -62,7 +62,7 @@ FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* group)
     GroupImpl* child = Impl(group);
     if (!child || child == self)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     // A group cannot hang below itself.
     for (GroupImpl* g = self; g; g = g->m_Parent)
         if (g == child)
@@ -78,7 +78,7 @@ FMOD_RESULT ChannelGroup::getNumGroups(int* numgroups)
     GroupImpl* self = Impl(this);
     if (!numgroups)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     *numgroups = int(self->m_Children.size());
     return FMOD_OK;
 }
@@ -88,7 +88,7 @@ FMOD_RESULT ChannelGroup::getGroup(int index, ChannelGroup** group)
     GroupImpl* self = Impl(this);
     if (!group)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     if (index < 0 || index >= int(self->m_Children.size()))
         return FMOD_ERR_INVALID_PARAM;
     *group = self->m_Children[size_t(index)];
@@ -100,7 +100,7 @@ FMOD_RESULT ChannelGroup::getParentGroup(ChannelGroup** group)
     GroupImpl* self = Impl(this);
     if (!group)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     *group = self->m_Parent;
     return FMOD_OK;
 }
@@ -111,7 +111,7 @@ FMOD_RESULT ChannelGroup::addDSP(DSP* dsp, void** connection)
     DSPImpl* unit = static_cast<DSPImpl*>(dsp);
     if (!unit)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     if (unit->m_GeneratorSlot >= 0)
         return FMOD_ERR_INVALID_PARAM; // playing as a channel's generator
     unit->remove();
@@ -127,7 +127,7 @@ FMOD_RESULT ChannelGroup::getNumDSPs(int* count)
     GroupImpl* self = Impl(this);
     if (!count)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     *count = int(self->m_Chain.size());
     return FMOD_OK;
 }
@@ -137,7 +137,7 @@ FMOD_RESULT ChannelGroup::setVolume(float volume)
     GroupImpl* self = Impl(this);
     if (!std::isfinite(volume))
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     self->m_Volume = std::clamp(volume, 0.0f, 1.0f);
     return FMOD_OK;
 }
@@ -147,7 +147,7 @@ FMOD_RESULT ChannelGroup::getVolume(float* volume)
     GroupImpl* self = Impl(this);
     if (!volume)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     *volume = self->m_Volume;
     return FMOD_OK;
 }
@@ -155,7 +155,7 @@ FMOD_RESULT ChannelGroup::getVolume(float* volume)
 FMOD_RESULT ChannelGroup::setMute(bool mute)
 {
     GroupImpl* self = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     self->m_Mute = mute;
     return FMOD_OK;
 }
@@ -165,7 +165,7 @@ FMOD_RESULT ChannelGroup::getMute(bool* mute)
     GroupImpl* self = Impl(this);
     if (!mute)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     *mute = self->m_Mute;
     return FMOD_OK;
 }
@@ -173,7 +173,7 @@ FMOD_RESULT ChannelGroup::getMute(bool* mute)
 FMOD_RESULT ChannelGroup::setPaused(bool paused)
 {
     GroupImpl* self = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     self->m_Paused = paused;
     return FMOD_OK;
 }
@@ -183,7 +183,7 @@ FMOD_RESULT ChannelGroup::getPaused(bool* paused)
     GroupImpl* self = Impl(this);
     if (!paused)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     *paused = self->m_Paused;
     return FMOD_OK;
 }
@@ -192,7 +192,7 @@ FMOD_RESULT ChannelGroup::stop()
 {
     GroupImpl* self = Impl(this);
     SystemImpl* system = self->m_System;
-    std::lock_guard<std::recursive_mutex> lock(system->m_Lock);
+    std::lock_guard<SystemLock> lock(system->m_Lock);
     for (size_t slot = 0; slot < system->m_Voices.size(); ++slot)
     {
         const Voice& voice = system->m_Voices[slot];
@@ -215,7 +215,7 @@ FMOD_RESULT ChannelGroup::getNumChannels(int* numchannels)
     GroupImpl* self = Impl(this);
     if (!numchannels)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     int count = 0;
     for (const Voice& voice : self->m_System->m_Voices)
         count += voice.m_InUse && voice.m_Group == self;
@@ -228,7 +228,7 @@ FMOD_RESULT ChannelGroup::getName(char* name, int namelen)
     GroupImpl* self = Impl(this);
     if (!name || namelen <= 0)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     const size_t n = std::min(self->m_Name.size(), size_t(namelen - 1));
     std::memcpy(name, self->m_Name.data(), n);
     name[n] = '\0';
@@ -238,7 +238,7 @@ FMOD_RESULT ChannelGroup::getName(char* name, int namelen)
 FMOD_RESULT ChannelGroup::setUserData(void* userdata)
 {
     GroupImpl* self = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     self->m_UserData = userdata;
     return FMOD_OK;
 }
@@ -248,7 +248,7 @@ FMOD_RESULT ChannelGroup::getUserData(void** userdata)
     GroupImpl* self = Impl(this);
     if (!userdata)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     *userdata = self->m_UserData;
     return FMOD_OK;
 }

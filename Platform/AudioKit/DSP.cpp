@@ -16,7 +16,7 @@ FMOD_RESULT Register(SystemImpl* system, std::unique_ptr<DSPImpl> unit, DSP** ds
 {
     unit->m_System = system;
     unit->m_State.instance = unit->AsHandle();
-    std::lock_guard<std::recursive_mutex> lock(system->m_Lock);
+    std::lock_guard<SystemLock> lock(system->m_Lock);
     if (!system->m_Initialized)
         return FMOD_ERR_UNINITIALIZED;
     if (unit->m_Description.create)
@@ -67,7 +67,7 @@ FMOD_RESULT DSP::release()
 {
     DSPImpl* self = Impl(this);
     SystemImpl* system = self->m_System;
-    std::lock_guard<std::recursive_mutex> lock(system->m_Lock);
+    std::lock_guard<SystemLock> lock(system->m_Lock);
     remove();
     if (self->m_Description.release)
         self->m_Description.release(&self->m_State);
@@ -81,7 +81,7 @@ FMOD_RESULT DSP::remove()
 {
     DSPImpl* self = Impl(this);
     SystemImpl* system = self->m_System;
-    std::lock_guard<std::recursive_mutex> lock(system->m_Lock);
+    std::lock_guard<SystemLock> lock(system->m_Lock);
     if (self->m_Owner)
     {
         auto& chain = self->m_Owner->m_Chain;
@@ -97,7 +97,7 @@ FMOD_RESULT DSP::remove()
 FMOD_RESULT DSP::setBypass(bool bypass)
 {
     DSPImpl* self = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     self->m_Bypass = bypass;
     return FMOD_OK;
 }
@@ -107,7 +107,7 @@ FMOD_RESULT DSP::getBypass(bool* bypass)
     DSPImpl* self = Impl(this);
     if (!bypass)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     *bypass = self->m_Bypass;
     return FMOD_OK;
 }
@@ -115,7 +115,7 @@ FMOD_RESULT DSP::getBypass(bool* bypass)
 FMOD_RESULT DSP::setActive(bool active)
 {
     DSPImpl* self = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     self->m_Active = active;
     return FMOD_OK;
 }
@@ -125,7 +125,7 @@ FMOD_RESULT DSP::getActive(bool* active)
     DSPImpl* self = Impl(this);
     if (!active)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     *active = self->m_Active;
     return FMOD_OK;
 }
@@ -133,7 +133,7 @@ FMOD_RESULT DSP::getActive(bool* active)
 FMOD_RESULT DSP::setParameter(int index, float value)
 {
     DSPImpl* self = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     if (!self->m_Effect || index < 0 || index >= self->m_Effect->NumParameters())
         return FMOD_ERR_INVALID_PARAM;
     self->m_Effect->SetParameter(index, value);
@@ -143,7 +143,7 @@ FMOD_RESULT DSP::setParameter(int index, float value)
 FMOD_RESULT DSP::getParameter(int index, float* value, char* valuestr, int valuestrlen)
 {
     DSPImpl* self = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     if (!self->m_Effect || index < 0 || index >= self->m_Effect->NumParameters())
         return FMOD_ERR_INVALID_PARAM;
     const float v = self->m_Effect->GetParameter(index);
@@ -159,7 +159,7 @@ FMOD_RESULT DSP::getNumParameters(int* numparams)
     DSPImpl* self = Impl(this);
     if (!numparams)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     *numparams = self->m_Effect ? self->m_Effect->NumParameters() : 0;
     return FMOD_OK;
 }
@@ -176,7 +176,7 @@ FMOD_RESULT DSP::getType(FMOD_DSP_TYPE* type)
 FMOD_RESULT DSP::reset()
 {
     DSPImpl* self = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     if (self->m_Effect)
         self->m_Effect->Reset();
     else if (self->m_Description.reset)
@@ -187,7 +187,7 @@ FMOD_RESULT DSP::reset()
 FMOD_RESULT DSP::setUserData(void* userdata)
 {
     DSPImpl* self = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     self->m_UserData = userdata;
     return FMOD_OK;
 }
@@ -197,7 +197,7 @@ FMOD_RESULT DSP::getUserData(void** userdata)
     DSPImpl* self = Impl(this);
     if (!userdata)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     *userdata = self->m_UserData;
     return FMOD_OK;
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
@@ -20,6 +22,49 @@ class SystemImpl;
 class GroupImpl;
 class DSPImpl;
 class SoundImpl;
+
+// The system's lock. A mixer takes it again as soon as a block is done, and a plain mutex lets it win
+// that race nearly every time, so a caller on another thread could wait for hundreds of blocks. Callers
+// say they are waiting; the mixer steps aside for them before its next block (`LockForMixing`).
+class SystemLock
+{
+public:
+    void lock()
+    {
+        m_Waiting.fetch_add(1, std::memory_order_acq_rel);
+        m_Mutex.lock();
+        m_Waiting.fetch_sub(1, std::memory_order_acq_rel);
+    }
+    bool try_lock() { return m_Mutex.try_lock(); }
+    void unlock() { m_Mutex.unlock(); }
+
+    // Waits while a caller is queued (a few milliseconds at most, so the mix keeps going under
+    // steady calls), then locks.
+    void LockForMixing()
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+        while (m_Waiting.load(std::memory_order_acquire) > 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        m_Mutex.lock();
+    }
+
+private:
+    std::recursive_mutex m_Mutex;
+    std::atomic<int> m_Waiting{0};
+};
+
+// Holds the system lock for one mixed block.
+class MixingLock
+{
+public:
+    explicit MixingLock(SystemLock& lock) : m_Lock(lock) { m_Lock.LockForMixing(); }
+    ~MixingLock() { m_Lock.unlock(); }
+    MixingLock(const MixingLock&) = delete;
+    MixingLock& operator=(const MixingLock&) = delete;
+
+private:
+    SystemLock& m_Lock;
+};
 
 class SoundImpl : public Sound
 {
@@ -143,7 +188,7 @@ public:
     SystemImpl();
     ~SystemImpl();
 
-    std::recursive_mutex m_Lock;
+    SystemLock m_Lock;
     int m_RegistryIndex = -1;
     bool m_Initialized = false;
     FMOD_OUTPUTTYPE m_OutputType = FMOD_OUTPUTTYPE_AUTODETECT;

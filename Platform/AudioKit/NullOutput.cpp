@@ -42,7 +42,7 @@ private:
         unsigned frames;
         int channels, rate;
         {
-            std::lock_guard<std::recursive_mutex> lock(system->m_Lock);
+            std::lock_guard<SystemLock> lock(system->m_Lock);
             frames = system->m_BufferLength;
             channels = system->OutputChannels();
             rate = system->m_SampleRate;
@@ -54,11 +54,9 @@ private:
         for (;;)
         {
             {
-                std::lock_guard<std::recursive_mutex> lock(system->m_Lock);
+                MixingLock lock(system->m_Lock);
                 system->MixBlock(block.data(), frames);
             }
-            if (!m_RealTime)
-                std::this_thread::yield(); // let callers waiting for the system lock in
             std::unique_lock<std::mutex> lock(m_WakeLock);
             if (m_RealTime)
             {

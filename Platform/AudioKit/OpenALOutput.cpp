@@ -60,7 +60,7 @@ public:
             return FMOD_ERR_OUTPUT_INIT;
         }
         {
-            std::lock_guard<std::recursive_mutex> lock(system->m_Lock);
+            std::lock_guard<SystemLock> lock(system->m_Lock);
             m_Frames = system->m_BufferLength;
             m_MixChannels = system->OutputChannels();
             m_Rate = system->m_SampleRate;
@@ -148,7 +148,7 @@ private:
     void Fill(SystemImpl* system, ALuint buffer)
     {
         {
-            std::lock_guard<std::recursive_mutex> lock(system->m_Lock);
+            MixingLock lock(system->m_Lock);
             system->MixBlock(m_Mix.data(), m_Frames);
         }
         const size_t samples = size_t(m_Frames) * size_t(m_DeviceChannels);

@@ -174,7 +174,7 @@ FMOD_RESULT CreateSoundImpl(SystemImpl* system, const char* name_or_data, FMOD_M
         return FMOD_ERR_INVALID_PARAM;
     *result = nullptr;
     {
-        std::lock_guard<std::recursive_mutex> lock(system->m_Lock);
+        std::lock_guard<SystemLock> lock(system->m_Lock);
         if (!system->m_Initialized)
             return FMOD_ERR_UNINITIALIZED;
     }
@@ -220,7 +220,7 @@ FMOD_RESULT CreateSoundImpl(SystemImpl* system, const char* name_or_data, FMOD_M
             return decoded;
     }
 
-    std::lock_guard<std::recursive_mutex> lock(system->m_Lock);
+    std::lock_guard<SystemLock> lock(system->m_Lock);
     if (!system->m_Initialized)
         return FMOD_ERR_UNINITIALIZED;
     system->m_Sounds.push_back(sound.get());
@@ -232,7 +232,7 @@ FMOD_RESULT Sound::release()
 {
     SoundImpl* self = Impl(this);
     SystemImpl* system = self->m_System;
-    std::lock_guard<std::recursive_mutex> lock(system->m_Lock);
+    std::lock_guard<SystemLock> lock(system->m_Lock);
     for (size_t slot = 0; slot < system->m_Voices.size(); ++slot)
         if (system->m_Voices[slot].m_InUse && system->m_Voices[slot].m_Sound == self)
             system->FreeVoice(int(slot));
@@ -245,7 +245,7 @@ FMOD_RESULT Sound::release()
 FMOD_RESULT Sound::getFormat(FMOD_SOUND_TYPE* type, FMOD_SOUND_FORMAT* format, int* channels, int* bits)
 {
     SoundImpl* self = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     if (type)
         *type = self->m_Type;
     if (format)
@@ -260,7 +260,7 @@ FMOD_RESULT Sound::getFormat(FMOD_SOUND_TYPE* type, FMOD_SOUND_FORMAT* format, i
 FMOD_RESULT Sound::getDefaults(float* frequency, float* volume, float* pan, int* priority)
 {
     SoundImpl* self = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     if (frequency)
         *frequency = self->m_Frequency;
     if (volume)
@@ -277,7 +277,7 @@ FMOD_RESULT Sound::setDefaults(float frequency, float volume, float pan, int pri
     SoundImpl* self = Impl(this);
     if (!(frequency > 0.0f) || volume != volume || pan != pan)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     self->m_Frequency = frequency;
     self->m_DefaultVolume = std::clamp(volume, 0.0f, 1.0f);
     self->m_DefaultPan = std::clamp(pan, -1.0f, 1.0f);
@@ -290,7 +290,7 @@ FMOD_RESULT Sound::getLength(unsigned int* length, FMOD_TIMEUNIT lengthtype)
     SoundImpl* self = Impl(this);
     if (!length)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     if (self->m_LengthFrames == SoundImpl::kEndless)
     {
         *length = 0xFFFFFFFFu;
@@ -313,7 +313,7 @@ FMOD_RESULT Sound::getLength(unsigned int* length, FMOD_TIMEUNIT lengthtype)
 FMOD_RESULT Sound::setMode(FMOD_MODE mode)
 {
     SoundImpl* self = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     const FMOD_MODE loops = FMOD_LOOP_OFF | FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI;
     if (mode & loops)
         self->m_Mode = (self->m_Mode & ~loops) | (mode & loops);
@@ -327,7 +327,7 @@ FMOD_RESULT Sound::getMode(FMOD_MODE* mode)
     SoundImpl* self = Impl(this);
     if (!mode)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     *mode = self->m_Mode;
     return FMOD_OK;
 }
@@ -335,7 +335,7 @@ FMOD_RESULT Sound::getMode(FMOD_MODE* mode)
 FMOD_RESULT Sound::setUserData(void* userdata)
 {
     SoundImpl* self = Impl(this);
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     self->m_UserData = userdata;
     return FMOD_OK;
 }
@@ -345,7 +345,7 @@ FMOD_RESULT Sound::getUserData(void** userdata)
     SoundImpl* self = Impl(this);
     if (!userdata)
         return FMOD_ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> lock(self->m_System->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_System->m_Lock);
     *userdata = self->m_UserData;
     return FMOD_OK;
 }

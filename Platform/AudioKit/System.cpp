@@ -188,7 +188,7 @@ void SystemImpl::ReleaseEverything()
 
 #define SELF_LOCKED                          \
     SystemImpl* self = ToImpl(this);         \
-    std::lock_guard<std::recursive_mutex> lock(self->m_Lock)
+    std::lock_guard<SystemLock> lock(self->m_Lock)
 
 FMOD_RESULT System::release()
 {
@@ -206,7 +206,7 @@ FMOD_RESULT System::release()
 FMOD_RESULT System::init(int maxchannels, FMOD_INITFLAGS, void*)
 {
     SystemImpl* self = ToImpl(this);
-    std::unique_lock<std::recursive_mutex> lock(self->m_Lock);
+    std::unique_lock<SystemLock> lock(self->m_Lock);
     if (self->m_Initialized)
         return FMOD_ERR_INITIALIZED;
     if (maxchannels < 1 || maxchannels > 4093)
@@ -273,7 +273,7 @@ FMOD_RESULT System::close()
     SystemImpl* self = ToImpl(this);
     std::unique_ptr<AudioOutput> output;
     {
-        std::lock_guard<std::recursive_mutex> lock(self->m_Lock);
+        std::lock_guard<SystemLock> lock(self->m_Lock);
         if (!self->m_Initialized)
             return FMOD_OK;
         output = std::move(self->m_Output);
@@ -281,7 +281,7 @@ FMOD_RESULT System::close()
     // The output thread may be waiting for the lock; stop it first.
     if (output)
         output->Stop();
-    std::lock_guard<std::recursive_mutex> lock(self->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_Lock);
     self->ReleaseEverything();
     self->m_Initialized = false;
     return FMOD_OK;
@@ -292,7 +292,7 @@ FMOD_RESULT System::update()
     SystemImpl* self = ToImpl(this);
     FMOD_SYSTEM_CALLBACK callback = nullptr;
     {
-        std::lock_guard<std::recursive_mutex> lock(self->m_Lock);
+        std::lock_guard<SystemLock> lock(self->m_Lock);
         if (self->m_Output && self->m_Callback && !self->m_DisconnectReported && self->m_Output->IsDisconnected())
         {
             self->m_DisconnectReported = true;
@@ -382,7 +382,7 @@ FMOD_RESULT System::setDriver(int driver)
         return FMOD_ERR_INVALID_PARAM;
     std::unique_ptr<AudioOutput> old;
     {
-        std::lock_guard<std::recursive_mutex> lock(self->m_Lock);
+        std::lock_guard<SystemLock> lock(self->m_Lock);
         self->m_Driver = driver;
         if (!self->m_Initialized || self->m_OutputType != FMOD_OUTPUTTYPE_OPENAL)
             return FMOD_OK;
@@ -393,7 +393,7 @@ FMOD_RESULT System::setDriver(int driver)
         old->Stop();
     std::unique_ptr<AudioOutput> output = CreateOpenALOutput(driver);
     const FMOD_RESULT started = output->Start(self);
-    std::lock_guard<std::recursive_mutex> lock(self->m_Lock);
+    std::lock_guard<SystemLock> lock(self->m_Lock);
     self->m_DisconnectReported = false;
     if (started == FMOD_OK)
     {
@@ -767,7 +767,8 @@ FMOD_RESULT System::getUserData(void** userdata)
 
 FMOD_RESULT System::renderCapture(float* out, unsigned int frames)
 {
-    SELF_LOCKED;
+    SystemImpl* self = ToImpl(this);
+    MixingLock lock(self->m_Lock);
     if (!out)
         return FMOD_ERR_INVALID_PARAM;
     if (!self->m_Initialized)

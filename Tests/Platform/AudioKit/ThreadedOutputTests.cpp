@@ -1,7 +1,9 @@
 // The threaded outputs: the main thread drives channels, groups and units while the mixer thread
 // mixes (run under the tsan preset to check for races), and the OpenAL device output starts,
 // mixes and stops on OpenAL Soft's null back end.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -111,6 +113,58 @@ TEST(AudioKitThreaded, MainThreadCommandsAndTheMixerThreadShareStateSafely)
     int playing = 0;
     system->getChannelsPlaying(&playing);
     EXPECT_LE(playing, 16);
+    EXPECT_EQ(system->release(), FMOD_OK);
+}
+
+// The output that mixes as fast as it can takes the system lock again right after each block; a call
+// from the main thread still gets in after the block in hand, not hundreds of blocks later.
+TEST(AudioKitThreaded, ACallWaitsForTheBlockInHandNotForTheNonRealTimeMixer)
+{
+    FMOD::System* system = nullptr;
+    ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
+    ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT), FMOD_OK);
+    ASSERT_EQ(system->setDSPBufferSize(256, 4), FMOD_OK);
+    ASSERT_EQ(system->init(16, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    const std::vector<float> pcm = Sine(441.0, 4410);
+    FMOD_CREATESOUNDEXINFO info{};
+    info.length = unsigned(pcm.size() * sizeof(float));
+    info.numchannels = 1;
+    info.defaultfrequency = kRate;
+    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(pcm.data()),
+                                  FMOD_OPENMEMORY | FMOD_OPENRAW | FMOD_LOOP_NORMAL, &info, &sound),
+              FMOD_OK);
+    // A unit that takes its time, as a script filter does: the mixer holds the lock nearly always.
+    FMOD_DSP_DESCRIPTION description{};
+    description.read = [](FMOD_DSP_STATE*, float* in, float* out, unsigned length, int channels, int) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+        while (std::chrono::steady_clock::now() < until)
+        {
+        }
+        std::copy(in, in + size_t(length) * size_t(channels), out);
+        return FMOD_OK;
+    };
+    FMOD::DSP* slow = nullptr;
+    ASSERT_EQ(system->createDSP(&description, &slow), FMOD_OK);
+    FMOD::ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    ASSERT_EQ(master->addDSP(slow, nullptr), FMOD_OK);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
+    WaitForBlocks(system, 2);
+
+    // Blocks the mixer finished while each call waited for the lock: the clock the waits are counted
+    // in, so a loaded machine does not make the test slow or flaky, only a starving lock does.
+    constexpr int kCalls = 200;
+    uint64_t waited = 0;
+    for (int i = 0; i < kCalls; ++i)
+    {
+        const uint64_t before = MixedBlocks(system);
+        ASSERT_EQ(channel->setVolume(float(i % 10) / 10.0f), FMOD_OK);
+        waited += MixedBlocks(system) - before;
+    }
+    EXPECT_LT(waited, uint64_t(kCalls) * 4) << "blocks mixed while " << kCalls << " calls waited";
     EXPECT_EQ(system->release(), FMOD_OK);
 }
 
