@@ -28,6 +28,17 @@ bool IsTransformClass(int classID)
 {
     return classID == kTransformClassID || classID == kRectTransformClassID;
 }
+
+// The class a stored component entry names: a class this player does not register still has its name in the
+// class table, and one outside the table its number, so the repair messages never name a blank class.
+std::string StoredClassName(int classID)
+{
+    const std::string& registered = Object::ClassIDToString(classID);
+    if (!registered.empty())
+        return registered;
+    const char* known = GetClassTypeString(classID);
+    return *known != '\0' ? std::string(known) : "with class ID " + std::to_string(classID);
+}
 }  // namespace
 
 namespace Velto
@@ -482,7 +493,7 @@ void GameObject::RepairLoadedComponentEntries()
         if (component == nullptr)
         {
             VELTO_LOG(Format("Component %s of a game object read from a file can't be loaded; the entry is removed.",
-                             Object::ClassIDToString(m_Component[i].classID).c_str()),
+                             StoredClassName(m_Component[i].classID).c_str()),
                       kError, GetInstanceID());
             RemoveComponentEntry(static_cast<int>(i));
             continue;
@@ -507,7 +518,7 @@ void GameObject::RepairLoadedComponentEntries()
         {
             VELTO_LOG(Format("A game object read from a file lists its %s as %s; the entry is corrected.",
                              Object::ClassIDToString(component->GetClassID()).c_str(),
-                             Object::ClassIDToString(m_Component[i].classID).c_str()),
+                             StoredClassName(m_Component[i].classID).c_str()),
                       kError, GetInstanceID());
             m_Component[i].classID = component->GetClassID();
             ComponentStateChanged();
@@ -537,7 +548,7 @@ void GameObject::CheckConsistency()
         if (!IsObjectAvailable(instanceID))
         {
             VELTO_LOG(Format("Component %s could not be loaded when loading game object. Cleaning up!",
-                             Object::ClassIDToString(m_Component[i].classID).c_str()),
+                             StoredClassName(m_Component[i].classID).c_str()),
                       kError, GetInstanceID());
             RemoveComponentEntry(static_cast<int>(i));
             continue;
@@ -549,7 +560,7 @@ void GameObject::CheckConsistency()
 
     for (size_t i = 0; i < m_Component.size();)
     {
-        const std::string className = Object::ClassIDToString(m_Component[i].classID);
+        const std::string className = StoredClassName(m_Component[i].classID);
         Component* component = m_Component[i].component.Resolve();
         if (!component)
         {

@@ -218,6 +218,30 @@ TEST_F(GameObjectTest, LoadedComponentListIsRepairedAndGetsATransformAtEntryZero
     EXPECT_EQ(other, foreign->GetGameObjectPtr());
 }
 
+// A file written by a build that registers more classes: the entries this player cannot load are named by
+// the class table, or by number outside it, never left blank.
+TEST_F(GameObjectTest, AStoredEntryOfAClassThisPlayerLacksIsNamedWhenRemoved)
+{
+    ASSERT_FALSE(Object::IsClassRegistered(kEdgeCollider2DClassID));
+    GameObject* go = MakeGameObject("Valley");
+    for (int classID : {int(kEdgeCollider2DClassID), int(kRecordingComponentClassID), 9999})
+    {
+        GameObject::ComponentPair pair{classID, ImmediatePtr<Component>()};
+        pair.component.SetInstanceID(4242);  // no such object
+        go->GetComponentContainerInternal().push_back(pair);
+    }
+
+    LogCapture cap;
+    go->RepairLoadedComponentEntries();
+    for (const char* named : {"Component EdgeCollider2D of", "Component RecordingComponent of",
+                              "Component with class ID 9999 of"})
+        EXPECT_TRUE(cap.Contains(std::string(named) + " a game object read from a file can't be loaded; the entry is "
+                                                      "removed."))
+            << named << "\n" << cap.All();
+    EXPECT_EQ(0u, cap.CountContaining("Component  of"));
+    EXPECT_EQ(1, go->GetComponentCount());
+}
+
 TEST_F(GameObjectTest, AComponentMissingFromItsGameObjectsListIsAddedBack)
 {
     GameObject* go = MakeGameObject("K");
