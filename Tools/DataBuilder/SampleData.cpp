@@ -48,10 +48,8 @@
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
-#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
-#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Animation/Avatar.h"
@@ -139,67 +137,6 @@ void Describe2DSpring(DataFileBuilder& builder, Rigidbody2D& crate)
     spring->m_Distance = 2.5f;
     spring->m_DampingRatio = 0.3f;
     spring->m_Frequency = 2.0f;
-}
-
-// The edge and polygon colliders stay out of the player's class list: written only when the caller's
-// registry holds them (RegisterSampleDataClasses).
-template<class T>
-T* AddUnlistedComponent(DataFileBuilder& builder, const char* file, Transform& transform)
-{
-    if (!Object::IsClassRegistered(T::GetClassIDStatic()))
-    {
-        ErrorString(Format("The sample data needs class %d registered; call RegisterSampleDataClasses with the class list",
-                           T::GetClassIDStatic()));
-        return nullptr;
-    }
-    return AddComponent<T>(builder, file, transform);
-}
-
-// Written after the hook: a valley of edges (its third point too close to the second to count) and an
-// L-shaped ledge cut into convex pieces, left of the crate.
-void Describe2DShapes(DataFileBuilder& builder)
-{
-    Transform* valley = AddGameObject(builder, "level0", "Valley", nullptr);
-    valley->SetLocalPositionOnCompareWithoutNotification(Vector3f(-20, 0, 0));
-    const Vector2f points[] = {Vector2f(-4, 2), Vector2f(-1, 0), Vector2f(-1.0005f, 0), Vector2f(1, 0), Vector2f(4, 2)};
-    if (EdgeCollider2D* edges = AddUnlistedComponent<EdgeCollider2D>(builder, "level0", *valley))
-        edges->SetPoints(points, 5);
-
-    Transform* ledge = AddGameObject(builder, "level0", "Ledge", nullptr);
-    ledge->SetLocalPositionOnCompareWithoutNotification(Vector3f(-12, 1, 0));
-    Polygon2D outline;
-    outline.m_Paths = {{Vector2f(0, 0), Vector2f(2, 0), Vector2f(2, 1), Vector2f(1, 1), Vector2f(1, 2), Vector2f(0, 2)}};
-    if (PolygonCollider2D* polygon = AddUnlistedComponent<PolygonCollider2D>(builder, "level0", *ledge))
-        polygon->SetPoly(outline);
-}
-
-// After the shapes: a flap hinged to the world point above it, swinging within -30..45 degrees, and a
-// weight hanging at most 1.5 from the flap.
-void Describe2DJoints(DataFileBuilder& builder)
-{
-    Transform* flap = AddGameObject(builder, "level0", "Flap", nullptr);
-    flap->SetLocalPositionOnCompareWithoutNotification(Vector3f(-8, 6, 0));
-    Rigidbody2D* flapBody = AddComponent<Rigidbody2D>(builder, "level0", *flap);
-    AddComponent<BoxCollider2D>(builder, "level0", *flap)->SetSize(Vector2f(2, 0.2f));
-    HingeJoint2D* hinge = AddUnlistedComponent<HingeJoint2D>(builder, "level0", *flap);
-    if (hinge)
-    {
-        hinge->SetAnchor(Vector2f(-1, 0));
-        hinge->m_UseLimits = true;
-        hinge->m_AngleLimits.m_LowerAngle = -30.0f;
-        hinge->m_AngleLimits.m_UpperAngle = 45.0f;
-    }
-
-    Transform* weight = AddGameObject(builder, "level0", "Weight", nullptr);
-    weight->SetLocalPositionOnCompareWithoutNotification(Vector3f(-7, 5, 0));
-    AddComponent<Rigidbody2D>(builder, "level0", *weight);
-    AddComponent<CircleCollider2D>(builder, "level0", *weight)->SetRadius(0.25f);
-    if (DistanceJoint2D* rope = AddUnlistedComponent<DistanceJoint2D>(builder, "level0", *weight))
-    {
-        rope->m_ConnectedRigidBody = PPtr<Rigidbody2D>(flapBody);
-        rope->m_Distance = 1.5f;
-        rope->m_MaxDistanceOnly = true;
-    }
 }
 
 // The sample colour shader the built-in resources described, or null.
@@ -388,10 +325,6 @@ void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level, int sh
 
 void RegisterSampleDataClasses()
 {
-    RegisterClass_EdgeCollider2D();
-    RegisterClass_PolygonCollider2D();
-    RegisterClass_DistanceJoint2D();
-    RegisterClass_HingeJoint2D();
     RegisterClass_CapsuleCollider();
 }
 
@@ -640,8 +573,6 @@ void DescribeSampleData(DataFileBuilder& builder)
     // Every level carries its navigation settings; those without navigation name no mesh.
     builder.AddObject("level0", *MakeNavMeshSettings(nullptr));
     Describe2DSpring(builder, *crate);
-    Describe2DShapes(builder);
-    Describe2DJoints(builder);
     builder.AddObject("sharedassets1.assets", *Make<MonoScript>("ScoreBoard"));
     // The third level: a generic and a humanoid avatar for the animation runtime.
     DescribeAvatarTestLevel(builder, "level1");

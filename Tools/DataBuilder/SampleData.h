@@ -21,8 +21,9 @@ const int kSampleSoftShadowLevel = 15;
 const int kSampleTerrainLevel = 8;
 const char* const kShadowCameraName = "Shadow Camera";
 
-// Registers the classes the sample writes that the player's class list leaves out (the edge and polygon
-// colliders); called with the class list, before the registry initialises.
+// Registers the classes the sample writes beyond the engine's class list, as the player registers them (the
+// capsule collider of the terrain level's tree prefabs); called with the class list, before the registry
+// initialises.
 void RegisterSampleDataClasses();
 // The main data's settings and global managers: the player settings naming `productName`, the build
 // settings listing `levels`, and every manager start-up reads. Starts the script runtime as the player does

@@ -42,6 +42,7 @@
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
+#include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
 
 namespace
@@ -232,7 +233,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 45}, {"level0", 41}, {"level1", 10}, {"level2", 10}, {"level3", 20},
+    } const cases[] = {{"mainData", 45}, {"level0", 25}, {"level1", 10}, {"level2", 10}, {"level3", 20},
                        {"sharedassets0.assets", 20}, {"sharedassets1.assets", 1},
                        {"level4", 50}, {"level5", 78}, {"level6", 26},
                        {"level7", 17}, {"sharedassets7.assets", 14}, {"sharedassets8.assets", 1}};
@@ -481,26 +482,97 @@ TEST_F(DataFileBuilderTest, SampleLevelHoldsA2DCornerAndTheMainDataThe2DSettings
     EXPECT_TRUE(hook->m_IsKinematic);
     EXPECT_EQ(3, spring->GetGameObject().GetComponentCount());
 
-    // Then the valley's edges, every stored point kept, and the L-shaped ledge's one path.
-    EdgeCollider2D* valley = Load<EdgeCollider2D>("level0", 22);
+    // The 2D corner uses only the 2D classes the player registers: no edge or polygon collider, no hinge or
+    // distance joint.
+    for (const char* file : {"mainData", "level0"})
+    {
+        SerializedFile* stored = GetPersistentManager().GetSerializedFileInternal(file);
+        ASSERT_NE(nullptr, stored) << file;
+        std::vector<int> ids;
+        stored->GetAllFileIDs(ids);
+        for (int id : ids)
+        {
+            const int classID = stored->GetClassID(id);
+            for (int unlisted : {int(kEdgeCollider2DClassID), int(kPolygonCollider2DClassID), int(kHingeJoint2DClassID),
+                                 int(kDistanceJoint2DClassID), int(kSliderJoint2DClassID), int(kWheelJoint2DClassID)})
+                EXPECT_NE(unlisted, classID) << file << " object " << id;
+        }
+    }
+}
+
+// The 2D shapes and joints outside the player's class list, written by a test's own recipe into a level of a
+// registry that holds them: a valley of edges (its third point too close to the second to count), an L-shaped
+// ledge, a flap hinged within -30..45 degrees and a weight at most 1.5 from the flap.
+class Unlisted2DDataTest : public DataFileFixture
+{
+protected:
+    void RegisterTestAssetClasses() override
+    {
+        RegisterClass_EdgeCollider2D();
+        RegisterClass_PolygonCollider2D();
+        RegisterClass_DistanceJoint2D();
+        RegisterClass_HingeJoint2D();
+    }
+
+    template<class T>
+    T* AddTo(DataFileBuilder& builder, Transform& transform)
+    {
+        T* component = recipe::Produce<T>();
+        component->Reset();
+        Velto::GameObject::AddComponentInternal(transform.GetGameObject(), *component);
+        builder.AddObject("level0", *component);
+        return component;
+    }
+};
+
+TEST_F(Unlisted2DDataTest, EdgesPolygonsHingesAndRopesRoundTripThroughTheBuilder)
+{
+    {
+        DataFileBuilder builder;
+        Transform* valley = recipe::AddGameObject(builder, "level0", "Valley", nullptr);  // 1-3
+        const Vector2f points[] = {Vector2f(-4, 2), Vector2f(-1, 0), Vector2f(-1.0005f, 0), Vector2f(1, 0),
+                                   Vector2f(4, 2)};
+        ASSERT_TRUE(AddTo<EdgeCollider2D>(builder, *valley)->SetPoints(points, 5));
+        Transform* ledge = recipe::AddGameObject(builder, "level0", "Ledge", nullptr);  // 4-6
+        Polygon2D outline;
+        outline.m_Paths = {{Vector2f(0, 0), Vector2f(2, 0), Vector2f(2, 1), Vector2f(1, 1), Vector2f(1, 2), Vector2f(0, 2)}};
+        AddTo<PolygonCollider2D>(builder, *ledge)->SetPoly(outline);
+        Transform* flap = recipe::AddGameObject(builder, "level0", "Flap", nullptr);  // 7-10
+        Rigidbody2D* flapBody = AddTo<Rigidbody2D>(builder, *flap);
+        HingeJoint2D* hinge = AddTo<HingeJoint2D>(builder, *flap);
+        hinge->SetAnchor(Vector2f(-1, 0));
+        hinge->m_UseLimits = true;
+        hinge->m_AngleLimits.m_LowerAngle = -30.0f;
+        hinge->m_AngleLimits.m_UpperAngle = 45.0f;
+        Transform* weight = recipe::AddGameObject(builder, "level0", "Weight", nullptr);  // 11-14
+        AddTo<Rigidbody2D>(builder, *weight);
+        DistanceJoint2D* rope = AddTo<DistanceJoint2D>(builder, *weight);
+        rope->m_ConnectedRigidBody = PPtr<Rigidbody2D>(flapBody);
+        rope->m_Distance = 1.5f;
+        rope->m_MaxDistanceOnly = true;
+        WriteAndForget(builder);
+    }
+
+    // Every stored point of the valley kept, and the ledge's one path.
+    EdgeCollider2D* valley = Load<EdgeCollider2D>("level0", 3);
     ASSERT_NE(nullptr, valley);
     ASSERT_EQ(5u, valley->GetPoints().size());
     EXPECT_EQ(Vector2f(4, 2), valley->GetPoints()[4]);
-    PolygonCollider2D* ledge = Load<PolygonCollider2D>("level0", 25);
+    PolygonCollider2D* ledge = Load<PolygonCollider2D>("level0", 6);
     ASSERT_NE(nullptr, ledge);
     ASSERT_EQ(1u, ledge->GetPoly().GetPathCount());
     EXPECT_EQ(6u, ledge->GetPoly().GetPath(0).size());
     EXPECT_EQ(Vector2f(1, 2), ledge->GetPoly().GetPath(0)[4]);
 
-    // The flap's hinge with its limits and the weight's rope to the flap.
-    HingeJoint2D* hinge = Load<HingeJoint2D>("level0", 30);
+    HingeJoint2D* hinge = Load<HingeJoint2D>("level0", 10);
     ASSERT_NE(nullptr, hinge);
     EXPECT_EQ(Vector2f(-1, 0), hinge->GetAnchor());
     EXPECT_TRUE(hinge->m_UseLimits);
+    EXPECT_FLOAT_EQ(-30.0f, hinge->m_AngleLimits.m_LowerAngle);
     EXPECT_FLOAT_EQ(45.0f, hinge->m_AngleLimits.m_UpperAngle);
-    DistanceJoint2D* rope = Load<DistanceJoint2D>("level0", 35);
+    DistanceJoint2D* rope = Load<DistanceJoint2D>("level0", 14);
     ASSERT_NE(nullptr, rope);
-    EXPECT_EQ(Load<Rigidbody2D>("level0", 28), static_cast<Rigidbody2D*>(rope->m_ConnectedRigidBody));
+    EXPECT_EQ(Load<Rigidbody2D>("level0", 9), static_cast<Rigidbody2D*>(rope->m_ConnectedRigidBody));
     EXPECT_TRUE(rope->m_MaxDistanceOnly);
     EXPECT_FLOAT_EQ(1.5f, rope->m_Distance);
 }
