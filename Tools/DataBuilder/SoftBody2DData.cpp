@@ -2,10 +2,13 @@
 #include "Tools/DataBuilder/SoftBody2DData.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -13,6 +16,8 @@
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Platform/Zentrix/Runtime.h"
+#include "Tools/SampleScripts/SampleScripts.h"
+#include "Tools/SampleScripts/SoftBody2D.h"
 
 namespace
 {
@@ -61,6 +66,7 @@ void DescribeSoftBody2DLevel(DataFileBuilder& builder, const std::string& levelF
     Transform* quavel = AddObject(builder, levelFile, "Quavel", Vector3f(0, 3, 0), nullptr, kSoftBodyLayer);
     Transform* centre = AddObject(builder, levelFile, "Centre", Vector3f(0, 0, 0), quavel, kSoftBodyLayer);
     AddCircleBody(builder, levelFile, *centre, 0.4f);
+    std::vector<Transform*> ring;
     for (int i = 0; i < kSoftBodyRingCount; ++i)
     {
         const float angle = 6.2831853f * static_cast<float>(i) / kSoftBodyRingCount;
@@ -69,6 +75,7 @@ void DescribeSoftBody2DLevel(DataFileBuilder& builder, const std::string& levelF
                                      Vector3f(kSoftBodyRingRadius * std::cos(angle), kSoftBodyRingRadius * std::sin(angle), 0),
                                      quavel, kSoftBodyLayer);
         AddCircleBody(builder, levelFile, *point, 0.3f);
+        ring.push_back(point);
     }
 
     Transform* platform = AddObject(builder, levelFile, "Platform", Vector3f(0, 0, 0), nullptr, 0);
@@ -76,7 +83,21 @@ void DescribeSoftBody2DLevel(DataFileBuilder& builder, const std::string& levelF
     AddComponent<BoxCollider2D>(builder, levelFile, *platform)->SetSize(Vector2f(5, 0.5f));
     Transform* floor = AddObject(builder, levelFile, "Floor", Vector3f(0, -5, 0), nullptr, 0);
     AddComponent<BoxCollider2D>(builder, levelFile, *floor)->SetSize(Vector2f(30, 1));
-    // Last in the file: the game's scripts of the level, named so the script manager opens the game's image.
-    for (const char* script : {"SoftBody2D", "SoftBodyPoint2D"})
-        AddScriptAsset(builder, levelFile.c_str(), script, "SoftBodyScene", zx::kGameImageName);
+    // Then the sample's scripts of the level and their behaviours, so the objects above keep their places:
+    // the root joins the ring with springs, and every ring point notes what it touches.
+    MonoScript* softBody = AddScriptAsset(builder, levelFile.c_str(), sample::kSoftBody2DClass,
+                                          sample::kSampleScriptNamespace, zx::kGameImageName);
+    MonoScript* point = AddScriptAsset(builder, levelFile.c_str(), sample::kSoftBodyPoint2DClass,
+                                       sample::kSampleScriptNamespace, zx::kGameImageName);
+    AddScriptBehaviour(builder, levelFile.c_str(), *quavel, *softBody);
+    for (Transform* ringPoint : ring)
+        AddScriptBehaviour(builder, levelFile.c_str(), *ringPoint, *point);
+    // Last, its own camera (a level replaces the main scene's): square on, the platform and the floor in view.
+    Transform* camera = AddObject(builder, levelFile, kSoftBody2DCameraName, Vector3f(0, -0.5f, -10), nullptr, 0);
+    Camera* view = AddComponent<Camera>(builder, levelFile, *camera);
+    view->SetOrthographic(true);
+    view->SetOrthographicSize(6);
+    view->SetClearFlags(Camera::kSolidColor);
+    view->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1));
+    camera->GetGameObject().SetTag(kMainCameraTag);
 }

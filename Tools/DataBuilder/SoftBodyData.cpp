@@ -2,16 +2,22 @@
 #include "Tools/DataBuilder/SoftBodyData.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Platform/Zentrix/Runtime.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Tools/SampleScripts/SampleScripts.h"
+#include "Tools/SampleScripts/SoftBody3D.h"
 
 namespace
 {
@@ -72,6 +78,7 @@ void DescribeSoftBody3DLevel(DataFileBuilder& builder, const std::string& levelF
     centreBody->SetMass(1);
     centreBody->SetConstraints(kFreezeRotation);
     // The points lie on a flat ring around the centre; their joints are joined by script.
+    std::vector<Transform*> points;
     for (int i = 0; i < kSoftBody3DPointCount; ++i)
     {
         const std::string name = "Point" + std::to_string(i);
@@ -80,6 +87,7 @@ void DescribeSoftBody3DLevel(DataFileBuilder& builder, const std::string& levelF
         Transform* point = AddSceneObject(builder, levelFile, name.c_str(), offset, quavel, kSoftBody3DLayer);
         AddSphereBody(builder, levelFile, *point, 1, kSoftBody3DPointRadius);
         AddSceneComponent<Velto::SpringJoint>(builder, levelFile, *point);
+        points.push_back(point);
     }
 
     Transform* platform = AddSceneObject(builder, levelFile, "Platform", Vector3f(kSoftBody3DPlatformStartX,
@@ -88,7 +96,24 @@ void DescribeSoftBody3DLevel(DataFileBuilder& builder, const std::string& levelF
     AddSceneComponent<BoxCollider>(builder, levelFile, *platform)->SetSize(Vector3f(8, 0.5f, 8));
     Transform* floor = AddSceneObject(builder, levelFile, "Floor", Vector3f(0, -0.5f, 0), nullptr, 0);
     AddSceneComponent<BoxCollider>(builder, levelFile, *floor)->SetSize(Vector3f(60, 1, 60));
-    // Last in the file: the game's scripts of the level, named so the script manager opens the game's image.
-    for (const char* script : {kSoftBody3DScriptClass, kSoftBody3DPointScriptClass, kSlidingPlatformScriptClass})
-        AddScriptAsset(builder, levelFile.c_str(), script, kSoftBody3DScriptNamespace, zx::kGameImageName);
+    // Then the sample's scripts of the level and their behaviours, so the objects above keep their places: the
+    // root joins the points to the centre, every point notes its first contact, and the platform slides in.
+    MonoScript* scripts[3];
+    const char* const classes[3] = {sample::kSoftBody3DClass, sample::kSoftBodyPoint3DClass,
+                                    sample::kSlidingPlatform3DClass};
+    for (int i = 0; i < 3; ++i)
+        scripts[i] = AddScriptAsset(builder, levelFile.c_str(), classes[i], sample::kSampleScriptNamespace,
+                                    zx::kGameImageName);
+    AddScriptBehaviour(builder, levelFile.c_str(), *quavel, *scripts[0]);
+    for (Transform* point : points)
+        AddScriptBehaviour(builder, levelFile.c_str(), *point, *scripts[1]);
+    DuruZizezodov* slide = AddScriptBehaviour(builder, levelFile.c_str(), *platform, *scripts[2]);
+    if (auto* sliding = static_cast<sample::SlidingPlatform3D*>(slide->GetInstance()))
+        sliding->velocity = api::Vector3(kSoftBody3DPlatformSpeed, 0, 0);
+    // Last, its own camera (a level replaces the main scene's): in front of the platform, a little above it.
+    Transform* camera = AddSceneObject(builder, levelFile, kSoftBody3DCameraName, Vector3f(0, 2, -9), nullptr, 0);
+    Camera* view = AddSceneComponent<Camera>(builder, levelFile, *camera);
+    view->SetClearFlags(Camera::kSolidColor);
+    view->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1));
+    camera->GetGameObject().SetTag(kMainCameraTag);
 }

@@ -1,8 +1,7 @@
 // The 3D soft-body level's recipe: the quavel's centre body (unit mass, no collider, frozen rotation) and
 // twelve point bodies with sphere colliders and spring joints on a flat ring under one root, a kinematic
-// platform that slides in under them and a floor.
-// The script behaviours that join the points to the centre, watch the landing and slide the platform are
-// the game's (the tests attach classes of these names).
+// platform that slides in under them, a floor and a camera. The sample's behaviours
+// (Tools/SampleScripts/SoftBody3D.h) join the points to the centre, note the landing and slide the platform.
 #pragma once
 
 #include <string>
@@ -18,12 +17,10 @@ constexpr float kSoftBody3DPointRadius = 0.2f;
 constexpr float kSoftBody3DPlatformTop = 0.5f;
 constexpr float kSoftBody3DPlatformStartX = -1.8f;
 constexpr float kSoftBody3DDrop = 3.0f;
-// The script classes of the soft body, in the game's image.
-constexpr const char* kSoftBody3DScriptNamespace = "SoftBodyScene";
-constexpr const char* kSoftBody3DScriptClass = "SoftBody3D";
-constexpr const char* kSoftBody3DPointScriptClass = "SoftBodyPoint3D";
-constexpr const char* kSlidingPlatformScriptClass = "SlidingPlatform3D";
+// The platform's speed along x while it slides in.
+constexpr float kSoftBody3DPlatformSpeed = 1.5f;
+const char* const kSoftBody3DCameraName = "Soft Body Camera";
 
 // Adds the level's objects to `levelFile`: "Quavel" (the root) over "Centre" and "Point0"… in that order,
-// "Platform" and "Floor".
+// "Platform" and "Floor", then the behaviours and the camera.
 void DescribeSoftBody3DLevel(DataFileBuilder& builder, const std::string& levelFile);

@@ -21,6 +21,8 @@
 #include "Tools/SampleScripts/MiniLevelDriver.h"
 #include "Tools/SampleScripts/Riser.h"
 #include "Tools/SampleScripts/ShowroomLevelDriver.h"
+#include "Tools/SampleScripts/SoftBody2D.h"
+#include "Tools/SampleScripts/SoftBody3D.h"
 
 namespace sample
 {
@@ -152,6 +154,8 @@ void RegisterSampleScripts()
     RegisterButtonProbe();
     RegisterRiser();
     RegisterShowroomLevelDriver();
+    RegisterSoftBody2D();
+    RegisterSoftBody3D();
 }
 
 zx::ScriptImageRegistration s_SampleImage(zx::kGameImageName, &RegisterSampleScripts);

@@ -5,6 +5,8 @@
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/SoftBodyData.h"
@@ -49,5 +51,19 @@ TEST_F(SoftBodyDataTest, TheLevelHoldsTheQuavelThePlatformAndTheFloor)
     BoxCollider* floor = Load<BoxCollider>("level5", 72);
     ASSERT_NE(nullptr, floor);
     EXPECT_EQ(Vector3f(60, 1, 60), floor->GetSize());
+
+    // The sample's behaviours ride on the root, every point and the platform, so the player runs them.
+    auto scriptOf = [](Velto::GameObject& go) {
+        Velto::Component* behaviour = go.QueryComponentImplementation(kDuruZizezodovClassID);
+        MonoScript* script = behaviour ? static_cast<DuruZizezodov*>(behaviour)->GetScript() : nullptr;
+        return script ? script->GetNameSpace() + "." + script->GetScriptClassName() + " in " + script->GetAssemblyName()
+                      : std::string("none");
+    };
+    EXPECT_EQ("VeltoSample.SoftBody3D in Assembly-CSharp.dll", scriptOf(*Load<Velto::GameObject>("level5", 1)));
+    for (int point = 0; point < kSoftBody3DPointCount; ++point)
+        EXPECT_EQ("VeltoSample.SoftBodyPoint3D in Assembly-CSharp.dll",
+                  scriptOf(centre->GetGameObject().GetTransform().GetParent()->GetChild(1 + point).GetGameObject()))
+            << point;
+    EXPECT_EQ("VeltoSample.SlidingPlatform3D in Assembly-CSharp.dll", scriptOf(platform->GetGameObject()));
 }
 } // namespace

@@ -1,9 +1,9 @@
 // The quavel's 3D path end to end: velto-data's seventh level (a light centre with no collider and twelve
 // point spheres with spring joints on a flat ring, a kinematic platform sliding in over a floor) run by the
-// player host in-process, headless. Script behaviours of this test's game image, under the level's script
-// class names and added through the script API once the level is in, join the points to the centre with the
-// run's spring and damper, set gravity, keep the points from colliding with each other, test grounding with
-// CheckSphere and read the landing's contacts.
+// player host in-process, headless, with the sample's behaviours the level carries
+// (Tools/SampleScripts/SoftBody3D.h): they join the points to the centre with the run's spring and damper,
+// set gravity, keep the points from colliding with each other, test grounding with CheckSphere, read the
+// landing's contacts and slide the platform in.
 #include "Tests/Tools/Player/LevelRunFixture.h"
 
 #include <spawn.h>
@@ -18,19 +18,19 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Zentrix/ClassBuilder.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/DataBuilder/SoftBodyData.h"
+#include "Tools/SampleScripts/SoftBody3D.h"
 
 namespace softbody3d
 {
-const api::Vector3 kPlatformVelocity(1.5f, 0, 0);
+const api::Vector3 kPlatformVelocity(kSoftBody3DPlatformSpeed, 0, 0);
 
-// The springs the script makes, per run.
+// The springs the test sets on the level's soft body, per run.
 struct Settings
 {
     float spring = 100;
@@ -42,7 +42,8 @@ Settings& Configured()
     return s_Settings;
 }
 
-// What the scripts saw; `step` counts the quavel's fixed steps.
+// What the level's behaviours saw, kept past the run's end: `step` counts the quavel's fixed steps; the
+// landing is the earliest first contact of a point.
 struct Seen
 {
     int step = 0;
@@ -61,82 +62,43 @@ Seen& Record()
     return s_Seen;
 }
 
-// On the root: springs from every point to the centre (the first body under the root), made in Start as
-// the game does; each fixed step tests for ground around the centre, its own layer left out.
-class Quavel : public api::DuruZizezodov
+zx::Ref<api::GameObject> ScriptObject(const std::string& name)
 {
-public:
-    void Start()
-    {
-        zx::Ref<zx::Array<zx::Ref<api::Rigidbody>>> bodies = GetComponentsInChildren<api::Rigidbody>();
-        if (bodies->GetLength() == 0)
-            return;
-        m_Centre = (*bodies)[0];
-        api::Physics::set_gravity(api::Vector3(0, -9.81f, 0));
-        zx::Ref<zx::Array<zx::Ref<api::SpringJoint>>> joints = GetComponentsInChildren<api::SpringJoint>();
-        for (int i = 0; i < joints->GetLength(); ++i)
-        {
-            zx::Ref<api::SpringJoint> joint = (*joints)[i];
-            joint->set_connectedBody(m_Centre);
-            joint->set_spring(Configured().spring);
-            joint->set_damper(Configured().damper);
-            joint->set_minDistance(0);
-            joint->set_maxDistance(0);
-            zx::Ref<api::Collider> collider = joint->get_gameObject()->GetComponent<api::Collider>();
-            for (int j = 0; j < i; ++j)
-                api::Physics::IgnoreCollision(collider, (*joints)[j]->get_gameObject()->GetComponent<api::Collider>());
-            ++Record().springs;
-        }
-    }
+    Velto::GameObject* go = FindGameObject(name);
+    return go ? ScriptHandleOf(*go) : zx::Ref<api::GameObject>();
+}
 
-    void FixedUpdate()
-    {
-        if (!m_Centre)
-            return;
-        Seen& seen = Record();
-        ++seen.step;
-        const api::Vector3 centre = m_Centre->get_transform()->get_position();
-        if (seen.groundedStep < 0 && api::Physics::CheckSphere(centre, kSoftBody3DPointRadius + 0.05f, ~(1 << kSoftBody3DLayer)))
-            seen.groundedStep = seen.step;
-    }
-
-private:
-    zx::Ref<api::Rigidbody> m_Centre;
-};
-
-// On every point: the first contact of the quavel, seen from the point's side.
-class QuavelPoint : public api::DuruZizezodov
+// Sets the run's springs once the level is in, then copies what the behaviours saw into the record.
+void ReadBehaviours(int passInLevel)
 {
-public:
-    void OnCollisionEnter(zx::Ref<api::Collision> collision)
+    zx::Ref<api::GameObject> quavel = ScriptObject("Quavel");
+    zx::Ref<sample::SoftBody3D> body = quavel ? quavel->GetComponent<sample::SoftBody3D>() : nullptr;
+    if (!body)
+        return;
+    if (passInLevel == 1)
     {
-        Seen& seen = Record();
-        if (seen.landingStep >= 0)
-            return;
-        seen.landingStep = seen.step;
-        seen.landingRelative = collision->get_relativeVelocity();
-        seen.landingExpected = kPlatformVelocity - get_gameObject()->GetComponent<api::Rigidbody>()->get_velocity();
-        zx::Ref<zx::Array<api::ContactPoint>> contacts = collision->get_contacts();
-        seen.landingContacts = contacts->GetLength();
-        seen.landingThisColliderIsOwn =
-            contacts->GetLength() > 0 &&
-            (*contacts)[0].m_ThisCollider.GetObject() == get_gameObject()->GetComponent<api::Collider>().GetObject();
-        seen.landingOther = zx::ToUtf8(collision->get_collider()->get_name());
+        body->spring = Configured().spring;
+        body->damper = Configured().damper;
     }
-};
-
-// Slides in along x and stops at the origin.
-class SlidingPlatform : public api::DuruZizezodov
-{
-public:
-    void FixedUpdate()
+    Seen& seen = Record();
+    seen.step = body->steps;
+    seen.springs = body->springs;
+    seen.groundedStep = body->groundedAtStep;
+    seen.landingStep = -1;
+    for (int i = 0; i < kSoftBody3DPointCount; ++i)
     {
-        zx::Ref<api::Rigidbody> body = GetComponent<api::Rigidbody>();
-        const api::Vector3 at = get_transform()->get_position();
-        if (at.x < -1e-4f)
-            body->MovePosition(at + kPlatformVelocity * 0.02f);
+        zx::Ref<api::GameObject> point = ScriptObject("Point" + std::to_string(i));
+        zx::Ref<sample::SoftBodyPoint3D> landing = point ? point->GetComponent<sample::SoftBodyPoint3D>() : nullptr;
+        if (!landing || landing->landingStep < 0 || (seen.landingStep >= 0 && landing->landingStep >= seen.landingStep))
+            continue;
+        seen.landingStep = landing->landingStep;
+        seen.landingRelative = landing->landingRelativeVelocity;
+        seen.landingExpected = kPlatformVelocity - landing->landingVelocity;
+        seen.landingContacts = landing->landingContacts;
+        seen.landingThisColliderIsOwn = landing->landingOnOwnCollider;
+        seen.landingOther = landing->landedOn ? zx::ToUtf8(landing->landedOn) : std::string();
     }
-};
+}
 
 // What the frames saw of the bodies once the level was in.
 struct Watch
@@ -206,19 +168,6 @@ void WatchSoftBody(Watch& watch, Velto::GameObject& quavel)
 
 namespace
 {
-// The test's behaviours join the game's image when the player starts the script runtime.
-void RegisterSoftBody3DScripts()
-{
-    // Under the names the data builder's level gives the game's script classes.
-    const char* ns = kSoftBody3DScriptNamespace;
-    zx::RegisterClass<softbody3d::Quavel, api::DuruZizezodov>(zx::kGameImageName, ns, kSoftBody3DScriptClass);
-    zx::RegisterClass<softbody3d::QuavelPoint, api::DuruZizezodov>(zx::kGameImageName, ns,
-                                                                  kSoftBody3DPointScriptClass);
-    zx::RegisterClass<softbody3d::SlidingPlatform, api::DuruZizezodov>(zx::kGameImageName, ns,
-                                                                      kSlidingPlatformScriptClass);
-}
-zx::ScriptImageRegistration s_SoftBody3DScripts(zx::kGameImageName, &RegisterSoftBody3DScripts);
-
 class SoftBodySceneTest : public LevelRunFixture
 {
 protected:
@@ -235,15 +184,7 @@ protected:
         Velto::GameObject* quavel = FindGameObject("Quavel");
         if (quavel == nullptr)
             return;
-        if (m_PassesInLevel == 1)
-        {
-            ScriptHandleOf(*quavel)->AddComponent<softbody3d::Quavel>();
-            for (int i = 0; i < kSoftBody3DPointCount; ++i)
-                if (Velto::GameObject* point = FindGameObject("Point" + std::to_string(i)))
-                    ScriptHandleOf(*point)->AddComponent<softbody3d::QuavelPoint>();
-            if (Velto::GameObject* platform = FindGameObject("Platform"))
-                ScriptHandleOf(*platform)->AddComponent<softbody3d::SlidingPlatform>();
-        }
+        softbody3d::ReadBehaviours(m_PassesInLevel);
         softbody3d::WatchSoftBody(m_Watch, *quavel);
     }
 
@@ -265,6 +206,8 @@ TEST_F(SoftBodySceneTest, TheQuavelLandsOnTheSlidingPlatform)
     RUN_QUAVEL(100, 8, 300);
     const softbody3d::Seen& seen = softbody3d::Record();
 
+    // No script class is missing: the level's behaviours are the sample's.
+    EXPECT_EQ(0u, cap.CountContaining("could not be found")) << cap.All();
     EXPECT_EQ(kSoftBody3DPointCount, seen.springs);
     EXPECT_EQ(1 + kSoftBody3DPointCount, m_Watch.bodiesSeen);
     EXPECT_EQ("", m_Watch.firstNonFinite) << "a body left the finite numbers";

@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
-"""Renders two of the sample's levels as a user starts them: velto-data writes the sample Data folder and
-velto-player runs it headless with `--level N` (the shadow level, 7, and the terrain valley, 8) at a small size
-on OpenGL ES 3, counting the frame's draw calls with `stats` and taking a screenshot. Each level must draw
-something, log no error, and match its reviewed picture away from the colour edges.
+"""Plays the sample's levels as a user starts them: velto-data writes the sample Data folder and velto-player runs
+it headless with `--level N` at a small size on OpenGL ES 3.
+- Every level of the build list (the player names their number when asked for one past the end) plays a few
+  frames with exit code 0 and no error logged.
+- Two of them (the shadow level, 7, and the terrain valley, 8) count the frame's draw calls with `stats` and take
+  a screenshot: each must draw something and match its reviewed picture away from the colour edges.
+- The soft bodies (the 2D one, 5, and the 3D one, 6) move as their behaviours make them: `locate` names where
+  the centre and the ring's points are on the screen over the run, and the ring falls, lands above the floor
+  and comes to rest in shape.
 Usage: check_sample_levels.py VELTO_DATA VELTO_PLAYER SCRATCH EXPECTED_DIR [--update]"""
+import math
 import os
 import re
 import shutil
@@ -18,6 +24,13 @@ WIDTH, HEIGHT = 160, 120
 LEVELS = {"shadows": 7, "terrain": 8}
 TOLERANCE = 3
 SHOT_TICK = 12
+# The frames every level plays, past its load.
+FRAMES = SHOT_TICK + 8
+# The soft-body levels (the sixth and seventh files of Tools/DataBuilder/SampleData.h) with the ticks their
+# objects are located at and the number of ring points.
+SOFT_BODIES = {"2D soft body": (5, 8), "3D soft body": (6, 12)}
+SOFT_TICKS = (3, 20, 40, 60, 100, 200, 400, 560, 580, 600)
+SOFT_SIZE = (320, 240)
 
 
 def near(p, q, tolerance=TOLERANCE):
@@ -58,38 +71,134 @@ def distinct_colours(rows):
     return len({p for row in rows for p in row})
 
 
+def error_count(log):
+    errors = re.search(r"; (\d+) errors logged", log)
+    return int(errors.group(1)) if errors else None
+
+
+def level_count(velto_player, data, scratch):
+    """The number of levels in the build list, as the player names it when asked for one past the end."""
+    controls = os.path.join(scratch, "controls-none.txt")
+    open(controls, "w").close()
+    code, log = run_player(velto_player, data, scratch, controls, 3, (WIDTH, HEIGHT), 1, ["--level", "9999"])
+    found = re.search(r"--level 9999: the build list has (\d+) levels", log)
+    if code != 2 or not found:
+        sys.exit("the player did not refuse a level past the build list (exit %d):\n%s" % (code, log[-3000:]))
+    return int(found.group(1))
+
+
+def play_level(velto_player, data, scratch, level, lines, frames, size=(WIDTH, HEIGHT)):
+    """Plays `level` for `frames` frames with the control `lines`; returns the problems and the output."""
+    controls = os.path.join(scratch, "controls-%d.txt" % level)
+    with open(controls, "w") as f:
+        f.write(lines)
+    code, log = run_player(velto_player, data, scratch, controls, 3, size, frames, ["--level", str(level)])
+    what = "level %d" % level
+    problems = []
+    if code != 0 or "starting at level %d " % level not in log:
+        problems.append("%s failed (exit %d):\n%s" % (what, code, log[-3000:]))
+    elif error_count(log) != 0:
+        problems.append("%s logs errors:\n%s" % (what, "\n".join(
+            line for line in log.splitlines() if "rror" in line or "can't" in line or "could not" in line)[-3000:]))
+    return problems, log
+
+
+def check_pictures(level, name, log, shot, expected_dir, update):
+    what = "level %d (%s)" % (level, name)
+    if not os.path.exists(shot):
+        return ["%s took no screenshot" % what]
+    problems = []
+    calls = re.search(r"tick %d: (\d+) draw calls" % SHOT_TICK, log)
+    if not calls or int(calls.group(1)) == 0:
+        problems.append("%s draws nothing: %s" % (what, calls.group(0) if calls else "no stats line"))
+    rows = read_png(shot)
+    if distinct_colours(rows) < 8:
+        problems.append("%s shows only %d colours" % (what, distinct_colours(rows)))
+    expected = os.path.join(expected_dir, "sample-%s.png" % name)
+    if update:
+        shutil.copyfile(shot, expected)
+    return problems + compare(read_png(expected), rows, "%s against %s" % (what, expected))
+
+
+def located(log, path):
+    """Where `path` was on the screen at each located tick, in order: (x, y) from the top left."""
+    return [(float(x), float(y)) for x, y in
+            re.findall(r"velto-player: locate '%s' at (-?[\d.]+) (-?[\d.]+) " % re.escape(path), log)]
+
+
+def check_soft_body(velto_player, data, scratch, name, level, points):
+    """The soft body's centre falls, lands and rests; its ring keeps its shape at rest."""
+    paths = ["Quavel/Centre"] + ["Quavel/Point%d" % i for i in range(points)]
+    lines = "".join("%d locate %s\n" % (tick, path) for tick in SOFT_TICKS for path in paths)
+    lines += "%d locate Platform\n" % SOFT_TICKS[-1]
+    problems, log = play_level(velto_player, data, scratch, level, lines, SOFT_TICKS[-1] + 2, SOFT_SIZE)
+    if problems:
+        return problems
+    what = "level %d (%s)" % (level, name)
+    seen = {path: located(log, path) for path in paths}
+    missing = [path for path in paths if len(seen[path]) != len(SOFT_TICKS)]
+    if missing:
+        said = [line for line in log.splitlines() if line.startswith("velto-player: locate '%s'" % missing[0])]
+        return ["%s: %s located %d of %d times:\n%s" % (what, missing[0], len(seen[missing[0]]), len(SOFT_TICKS),
+                                                         "\n".join(said))]
+    heights = [y for _, y in seen["Quavel/Centre"]]
+    track = ", ".join("%d: %.0f" % (tick, y) for tick, y in zip(SOFT_TICKS, heights))
+    # The ring's size on the screen as it starts: the points' mean distance from the centre.
+    centre0 = seen["Quavel/Centre"][0]
+    start = [math.hypot(seen[path][0][0] - centre0[0], seen[path][0][1] - centre0[1]) for path in paths[1:]]
+    radius = sum(start) / len(start)
+    if radius < 4:
+        return ["%s: the ring's points sit on its centre (%.1f pixels apart)" % (what, radius)]
+    # The screen's y grows downwards: a fall is a growing y. The centre comes to rest above the platform, less
+    # than the ring's size above it, on it and not on the floor below.
+    if heights[-1] - heights[0] < 0.5 * radius:
+        problems.append("%s: the centre did not fall (its height on the screen at each tick: %s)" % (what, track))
+    platform = located(log, "Platform")
+    if not platform:
+        problems.append("%s: the platform was not located:\n%s" % (what, log[-3000:]))
+    elif not 0 < platform[-1][1] - heights[-1] < 2 * radius:
+        problems.append("%s: the centre rests at %.0f, the platform is at %.0f: not on it (%s)" % (
+            what, heights[-1], platform[-1][1], track))
+    # At rest: over the last ticks no point moves by more than a pixel.
+    rest = SOFT_TICKS.index(560)
+    for path in paths:
+        spots = seen[path][rest:]
+        drift = max(max(abs(a[0] - b[0]), abs(a[1] - b[1])) for a, b in zip(spots, spots[1:]))
+        if drift > 1.0:
+            problems.append("%s: %s still moves %.0f pixels between ticks %s" % (what, path, drift,
+                                                                                ", ".join(map(str, SOFT_TICKS[rest:]))))
+    # In shape: every point as far from the centre as it started, within a fifth of the ring's size.
+    centre = seen["Quavel/Centre"][-1]
+    for path, a in zip(paths[1:], start):
+        b = math.hypot(seen[path][-1][0] - centre[0], seen[path][-1][1] - centre[1])
+        if abs(a - b) > 0.2 * radius:
+            problems.append("%s: %s ends %.1f pixels from the centre, %.1f at the start: out of shape" % (
+                what, path, b, a))
+    return problems
+
+
 def main():
     velto_data, velto_player, scratch, expected_dir = sys.argv[1:5]
     update = "--update" in sys.argv[5:]
     data = build_data(velto_data, "sample", scratch, "Sample")
+    pictures = {level: name for name, level in LEVELS.items()}
+    count = level_count(velto_player, data, scratch)
     problems = []
-    for name, level in LEVELS.items():
-        shot = os.path.join(scratch, "sample-%s.png" % name)
-        controls = os.path.join(scratch, "controls-%s.txt" % name)
-        with open(controls, "w") as f:
-            f.write("%d stats\n%d screenshot %s\n" % (SHOT_TICK, SHOT_TICK, shot))
-        code, log = run_player(velto_player, data, scratch, controls, 3, (WIDTH, HEIGHT), SHOT_TICK + 2,
-                               ["--level", str(level)])
-        what = "level %d (%s)" % (level, name)
-        if code != 0 or not os.path.exists(shot):
-            problems.append("%s failed (exit %d):\n%s" % (what, code, log[-3000:]))
-            continue
-        calls = re.search(r"tick %d: (\d+) draw calls" % SHOT_TICK, log)
-        if not calls or int(calls.group(1)) == 0:
-            problems.append("%s draws nothing: %s" % (what, calls.group(0) if calls else "no stats line"))
-        errors = re.search(r"; (\d+) errors logged", log)
-        if not errors or int(errors.group(1)) != 0:
-            problems.append("%s logs errors:\n%s" % (what, log[-3000:]))
-        rows = read_png(shot)
-        if distinct_colours(rows) < 8:
-            problems.append("%s shows only %d colours" % (what, distinct_colours(rows)))
-        expected = os.path.join(expected_dir, "sample-%s.png" % name)
-        if update:
-            shutil.copyfile(shot, expected)
-        problems += compare(read_png(expected), rows, "%s against %s" % (what, expected))
+    for level in range(count):
+        lines = ""
+        shot = os.path.join(scratch, "sample-%s.png" % pictures.get(level, level))
+        if level in pictures:
+            lines = "%d stats\n%d screenshot %s\n" % (SHOT_TICK, SHOT_TICK, shot)
+        played, log = play_level(velto_player, data, scratch, level, lines, FRAMES)
+        problems += played
+        if level in pictures and not played:
+            problems += check_pictures(level, pictures[level], log, shot, expected_dir, update)
+    for name, (level, points) in SOFT_BODIES.items():
+        problems += check_soft_body(velto_player, data, scratch, name, level, points)
     if problems:
         sys.exit("\n".join(problems))
-    print("sample levels: %s draw and match their reviewed pictures" % ", ".join(LEVELS))
+    print("sample levels: all %d play without an error; %s draw and match their reviewed pictures; %s fall and "
+          "settle in shape" % (count, ", ".join(LEVELS), ", ".join(SOFT_BODIES)))
 
 
 if __name__ == "__main__":
