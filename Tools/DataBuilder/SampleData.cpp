@@ -184,6 +184,61 @@ void DescribeSampleLevelLooks(DataFileBuilder& builder, Transform& player, Trans
     }
 }
 
+// The half width and height of a scene object's collider as the soft-body levels' cameras see it (the 3D
+// centre has none and gets a small square); false for an object without a body or a collider.
+bool SoftBodyLookExtent(Velto::GameObject& go, Vector2f& half)
+{
+    if (auto* circle = static_cast<CircleCollider2D*>(go.QueryComponentImplementation(kCircleCollider2DClassID)))
+        half = Vector2f(circle->GetRadius(), circle->GetRadius());
+    else if (auto* box2D = static_cast<BoxCollider2D*>(go.QueryComponentImplementation(kBoxCollider2DClassID)))
+        half = Vector2f(box2D->GetSize().x * 0.5f, box2D->GetSize().y * 0.5f);
+    else if (auto* sphere = static_cast<SphereCollider*>(go.QueryComponentImplementation(kSphereColliderClassID)))
+        half = Vector2f(sphere->GetRadius(), sphere->GetRadius());
+    else if (auto* box = static_cast<BoxCollider*>(go.QueryComponentImplementation(kBoxColliderClassID)))
+        half = Vector2f(box->GetSize().x * 0.5f, box->GetSize().y * 0.5f);
+    else if (go.QueryComponentImplementation(kRigidbodyClassID) != nullptr)
+        half = Vector2f(0.1f, 0.1f);
+    else
+        return false;
+    return true;
+}
+
+// Written last in a soft-body level, so its objects keep their places: every body and collider drawn in the
+// sample colour shader as a flat rectangle of its collider's size facing the level's camera, the soft body
+// orange, the platform green and the floor grey.
+void DescribeSoftBodyLooks(DataFileBuilder& builder, const char* level)
+{
+    Shader* unlit = FindSampleColorShader();
+    Velto::Material* materials[3];
+    const char* const names[3] = {"Soft Body", "Soft Body Platform", "Soft Body Floor"};
+    const ColorRGBAf colours[3] = {ColorRGBAf(1.0f, 0.5f, 0.1f, 1.0f), ColorRGBAf(0.35f, 0.55f, 0.3f, 1.0f),
+                                   ColorRGBAf(0.4f, 0.4f, 0.45f, 1.0f)};
+    for (int i = 0; i < 3; ++i)
+    {
+        materials[i] = Make<Velto::Material>(names[i]);
+        materials[i]->SetShader(unlit);
+        materials[i]->SetColor(Tintforge::FastPropertyName("_Color"), colours[i]);
+        builder.AddObject(level, *materials[i]);
+    }
+    for (Object* object : builder.GetObjects(level))
+    {
+        Vector2f half;
+        if (object->GetClassID() != kGameObjectClassID || !SoftBodyLookExtent(*static_cast<Velto::GameObject*>(object), half))
+            continue;
+        Velto::GameObject& go = *static_cast<Velto::GameObject*>(object);
+        const std::string name = go.GetName();
+        Mesh* mesh = Make<Mesh>((name + " Look").c_str());
+        const Vector3f corners[4] = {Vector3f(-half.x, -half.y, 0), Vector3f(-half.x, half.y, 0),
+                                     Vector3f(half.x, half.y, 0), Vector3f(half.x, -half.y, 0)};
+        BuildQuadMesh(*mesh, corners);
+        builder.AddObject(level, *mesh);
+        AddComponent<MeshFilter>(builder, level, go.GetTransform())->SetSharedMesh(mesh);
+        MeshRenderer* renderer = AddComponent<MeshRenderer>(builder, level, go.GetTransform());
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Velto::Material>(materials[name == "Platform" ? 1 : name == "Floor" ? 2 : 0]), 0);
+    }
+}
+
 void PutSampleToneLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -671,6 +726,9 @@ void DescribeSampleData(DataFileBuilder& builder)
     DescribeOcclusionSampleLevel(builder, "level13", kOcclusionSampleDamaged);
     // The sixteenth level: the shadow level with soft shadows.
     DescribeShadowTestLevel(builder, "level14", 2);
+    // The soft bodies drawn, after every other object of their levels.
+    DescribeSoftBodyLooks(builder, "level4");
+    DescribeSoftBodyLooks(builder, "level5");
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

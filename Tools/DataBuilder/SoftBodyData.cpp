@@ -12,6 +12,7 @@
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Platform/Zentrix/Runtime.h"
@@ -110,9 +111,14 @@ void DescribeSoftBody3DLevel(DataFileBuilder& builder, const std::string& levelF
     DuruZizezodov* slide = AddScriptBehaviour(builder, levelFile.c_str(), *platform, *scripts[2]);
     if (auto* sliding = static_cast<sample::SlidingPlatform3D*>(slide->GetInstance()))
         sliding->velocity = api::Vector3(kSoftBody3DPlatformSpeed, 0, 0);
-    // Last, its own camera (a level replaces the main scene's): in front of the platform, a little above it.
-    Transform* camera = AddSceneObject(builder, levelFile, kSoftBody3DCameraName, Vector3f(0, 2, -9), nullptr, 0);
+    // Last, its own camera (a level replaces the main scene's): in front of the platform and above it, looking
+    // down at 25 degrees onto the point 2 m above the origin. Orthographic, so the ring looks the same at every
+    // height.
+    Transform* camera = AddSceneObject(builder, levelFile, kSoftBody3DCameraName, Vector3f(0, 6.23f, -9.06f), nullptr, 0);
+    camera->SetLocalRotationSafe(EulerToQuaternion(Vector3f(25.0f, 0, 0) * (3.14159265f / 180.0f)));
     Camera* view = AddSceneComponent<Camera>(builder, levelFile, *camera);
+    view->SetOrthographic(true);
+    view->SetOrthographicSize(3);
     view->SetClearFlags(Camera::kSolidColor);
     view->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1));
     camera->GetGameObject().SetTag(kMainCameraTag);

@@ -235,7 +235,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         size_t objects;
     } const cases[] = {{"mainData", 45}, {"level0", 25}, {"level1", 10}, {"level2", 10}, {"level3", 20},
                        {"sharedassets0.assets", 20}, {"sharedassets1.assets", 1},
-                       {"level4", 62}, {"level5", 95}, {"level6", 26},
+                       {"level4", 98}, {"level5", 143}, {"level6", 26},
                        {"level7", 17}, {"sharedassets7.assets", 14}, {"sharedassets8.assets", 1}};
     for (const Case& c : cases)
     {
