@@ -2,7 +2,7 @@
 """Plays the sample's levels as a user starts them: velto-data writes the sample Data folder and velto-player runs
 it headless with `--level N` at a small size on OpenGL ES 3.
 - Every level of the build list (the player names their number when asked for one past the end) plays a few
-  frames with exit code 0 and no error logged.
+  frames with exit code 0, no error logged and no stored object skipped for a class the player lacks.
 - Two of them (the shadow level, 7, and the terrain valley, 8) count the frame's draw calls with `stats` and take
   a screenshot: each must draw something and match its reviewed picture away from the colour edges.
 - The soft bodies (the 2D one, 5, and the 3D one, 6) move as their behaviours make them: `locate` names where
@@ -100,6 +100,10 @@ def play_level(velto_player, data, scratch, level, lines, frames, size=(WIDTH, H
     elif error_count(log) != 0:
         problems.append("%s logs errors:\n%s" % (what, "\n".join(
             line for line in log.splitlines() if "rror" in line or "can't" in line or "could not" in line)[-3000:]))
+    # The sample's content holds only classes the player registers: nothing of a level is skipped.
+    skipped = [line for line in log.splitlines() if re.search(r"stored objects? of .* skipped", line)]
+    if skipped:
+        problems.append("%s holds objects the player skips:\n%s" % (what, "\n".join(skipped)))
     return problems, log
 
 
