@@ -200,10 +200,16 @@ TEST_F(GameObjectTest, LoadedComponentListIsRepairedAndGetsATransformAtEntryZero
         pair.component.SetInstanceID(id);
         go->GetComponentContainerInternal().push_back(pair);
     }
+    // An entry of a class this player does not register is named from the class table.
+    GameObject::ComponentPair unregistered{kEdgeCollider2DClassID, ImmediatePtr<Component>()};
+    unregistered.component.SetInstanceID(1235);
+    go->GetComponentContainerInternal().push_back(unregistered);
 
     LogCapture cap;
     go->CheckConsistency();
     EXPECT_TRUE(cap.Contains("Component RecordingComponent could not be loaded when loading game object. Cleaning up!"));
+    EXPECT_TRUE(cap.Contains("Component EdgeCollider2D could not be loaded when loading game object. Cleaning up!"))
+        << cap.All();
     EXPECT_TRUE(cap.Contains("Failed to load component (RecordingComponent)! Removing it!"));
     EXPECT_TRUE(cap.Contains("Component (RecordingComponent) has a broken GameObject reference. Fixing!"));
     EXPECT_EQ(2u, cap.CountContaining("Failed to load component (RecordingComponent)! Removing it!"));
