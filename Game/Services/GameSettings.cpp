@@ -36,7 +36,18 @@ void GameSettings::Ctor()
         *field = zx::Str("");
 }
 
-bool GameSettings::Read(const std::string& text, std::string& error)
+namespace
+{
+// The known keys, in the order of the fields Read fills.
+const char* const kKeys[] = {"facebookBannerId", "adMobBannerId", "adMobInterstitialId", "storeHost",
+                             "appleId",          "shareLink",     "promotionServer"};
+const int kKeyCount = int(sizeof(kKeys) / sizeof(kKeys[0]));
+
+// Walks the "key=value" lines, handing each known key's index and value to `take`; false (with the
+// reason) at the first line that is none. Plain text only, so a tool can check a file before the script
+// runtime is up.
+template <class Take>
+bool ReadLines(const std::string& text, std::string& error, Take take)
 {
     std::istringstream lines(text);
     int number = 0;
@@ -50,25 +61,34 @@ bool GameSettings::Read(const std::string& text, std::string& error)
         const size_t equals = line.find('=');
         const std::string key = line.substr(0, equals);
         const std::string value = equals == std::string::npos ? std::string() : line.substr(equals + 1);
-        zx::Ref<zx::String>* field = key == "facebookBannerId"      ? &facebookBannerId
-                                     : key == "adMobBannerId"       ? &adMobBannerId
-                                     : key == "adMobInterstitialId" ? &adMobInterstitialId
-                                     : key == "storeHost"           ? &storeHost
-                                     : key == "appleId"             ? &appleId
-                                     : key == "shareLink"           ? &shareLink
-                                     : key == "promotionServer"     ? &promotionServer
-                                                                    : nullptr;
+        int index = 0;
+        while (index < kKeyCount && key != kKeys[index])
+            ++index;
         bool printable = true;
         for (unsigned char c : value)
             printable = printable && c >= 0x20 && c != 0x7f;
-        if (equals == std::string::npos || !field || value.size() > kMaxValueLength || !printable)
+        if (equals == std::string::npos || index == kKeyCount || value.size() > kMaxValueLength || !printable)
         {
             error = "line " + std::to_string(number) + " is not a known \"key=value\"";
             return false;
         }
-        *field = zx::Str(value);
+        take(index, value);
     }
     return true;
+}
+} // namespace
+
+bool GameSettings::Read(const std::string& text, std::string& error)
+{
+    zx::Ref<zx::String>* const fields[kKeyCount] = {&facebookBannerId, &adMobBannerId, &adMobInterstitialId,
+                                                    &storeHost,        &appleId,       &shareLink,
+                                                    &promotionServer};
+    return ReadLines(text, error, [&](int index, const std::string& value) { *fields[index] = zx::Str(value); });
+}
+
+bool GameSettings::Check(const std::string& text, std::string& error)
+{
+    return ReadLines(text, error, [](int, const std::string&) {});
 }
 
 zx::Ref<GameSettings> GameSettings::get_Instance()

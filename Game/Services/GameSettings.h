@@ -33,6 +33,8 @@ public:
 
     // Reads the lines into this; false (with the reason) for a line that is no "key=value" of a known key.
     bool Read(const std::string& text, std::string& error);
+    // Whether Read would take the text (the reason when not), without a script object.
+    static bool Check(const std::string& text, std::string& error);
 };
 
 void RegisterGameSettingsClasses(const char* image);

@@ -1,8 +1,8 @@
 // The game's settings asset.
 #include "Tools/DataBuilder/GameSettingsData.h"
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "Game/Services/GameSettings.h"
@@ -27,14 +27,11 @@ const size_t kMaxSettingsBytes = 16 * 1024;
 bool SetGameSettingsText(const std::string& text)
 {
     std::string error = "the text is larger than 16 KiB";
-    if (text.size() <= kMaxSettingsBytes)
+    // Checked as plain text: the tool reads the file before the script runtime starts.
+    if (text.size() <= kMaxSettingsBytes && game::GameSettings::Check(text, error))
     {
-        zx::Ref<game::GameSettings> check = zx::New<game::GameSettings>();
-        if (check->Read(text, error))
-        {
-            SettingsText() = text;
-            return true;
-        }
+        SettingsText() = text;
+        return true;
     }
     ErrorString("GameSettings: " + error);
     return false;
@@ -42,15 +39,21 @@ bool SetGameSettingsText(const std::string& text)
 
 bool LoadGameSettingsFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // A folder or a device is no settings file; reading stops past the largest settings text.
+    std::error_code error;
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(path, error))
+        file.open(path, std::ios::binary);
+    std::string text(kMaxSettingsBytes + 1, '\0');
+    if (file)
+        file.read(text.data(), std::streamsize(text.size()));
+    if (!file.is_open() || file.bad())
     {
         ErrorString("GameSettings: cannot read '" + path + "'");
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return SetGameSettingsText(text.str());
+    text.resize(size_t(file.gcount()));
+    return SetGameSettingsText(text);
 }
 
 TextAsset* DescribeGameSettingsAsset(DataFileBuilder& builder, const std::string& defaultText)

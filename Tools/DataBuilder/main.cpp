@@ -111,6 +111,18 @@ void PrintHelp()
                 "               clip (its log says so) and the cube stands still\n"
                 "  --help       list the commands\n");
 }
+// A command line velto-data cannot use: one line saying what was wrong, then the short usage.
+int Refuse(const std::string& reason)
+{
+    std::fprintf(stderr,
+                 "velto-data: %s\n"
+                 "usage: velto-data COMMAND OUT [ARGS]; commands: sample, container, rendertests, terraintests,\n"
+                 "       scripts, gui, gametests, game, bundle, kittests, uitests, animation (velto-data --help\n"
+                 "       describes each)\n",
+                 reason.c_str());
+    return 2;
+}
+
 // Packs files into one container and prints the CRC-32 a download of it is checked against.
 int BuildContainer(int argc, char** argv)
 {
@@ -125,6 +137,8 @@ int BuildContainer(int argc, char** argv)
             options.compressed = false;
             continue;
         }
+        if (path.empty() || path[0] == '-')
+            return Refuse("container takes only --raw and FILEs after OUT, not '" + path + "'");
         WebStreamContainerFile file;
         file.name = path.substr(path.find_last_of('/') + 1);
         std::string bytes;
@@ -136,6 +150,8 @@ int BuildContainer(int argc, char** argv)
         file.bytes.assign(bytes.begin(), bytes.end());
         files.push_back(std::move(file));
     }
+    if (files.empty())
+        return Refuse("container needs at least one FILE to pack");
     std::vector<uint8_t> container;
     uint32_t crc = 0;
     std::string error;
@@ -293,53 +309,83 @@ bool WriteCrossPromotionImages(const std::string& dataFolder)
     return true;
 }
 
+bool BuildUITestFolders(const std::string& out)
+{
+    return BuildUITestFolder(out) && BuildUIEventsFolder(out + "/events/Data") &&
+           BuildUIGraphicsFolder(out + "/graphics/Data") && BuildUILayoutFolder(out + "/layout/Data") &&
+           BuildUICanvasFolder(out + "/canvas/Data") && BuildUITogglesFolder(out + "/toggles/Data") &&
+           BuildUIScrollFolder(out + "/scroll/Data") && BuildUIInputFolder(out + "/input/Data") &&
+           BuildUIPhysicalSizeFolder(out + "/physical/Data");
+}
+
+// The commands that take only their OUT folder.
+struct FolderCommand
+{
+    const char* name;
+    bool (*build)(const std::string& out);
+};
+const FolderCommand kFolderCommands[] = {
+    {"sample",
+     [](const std::string& out)
+     { return BuildSampleDataFolder(out) && WriteSampleBundleInfo(out) && WriteCrossPromotionImages(out); }},
+    {"rendertests", &BuildRenderTestFolder},
+    {"scripts", &BuildScriptTourFolder},
+    {"gui", [](const std::string& out) { return BuildGUISceneFolder(out) && BuildGUIFormSceneFolder(out + "/form/Data"); }},
+    {"game",
+     [](const std::string& out)
+     { return BuildGameFolder(out) && WriteCrossPromotionImages(out) && WriteGameServiceListings(out); }},
+    {"kittests", &BuildKitTestFolder},
+    {"terraintests", &BuildTerrainTestFolder},
+    {"bundle", &BuildSampleBundleFolder},
+    {"uitests", &BuildUITestFolders},
+    {"animation", &BuildAnimationSampleFolder},
+};
+
+// gametests OUT [--settings FILE]: the settings file is read and checked before anything is written.
+int BuildGameTests(int argc, char** argv)
+{
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--settings") != 0)
+            return Refuse("gametests takes only --settings FILE after OUT, not '" + std::string(argv[i]) + "'");
+        if (i + 1 >= argc)
+            return Refuse("--settings needs a FILE");
+        if (!LoadGameSettingsFile(argv[++i]))
+            return 1;
+    }
+    return BuildGameTestsFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0 : 1;
+}
+
 int RunCommand(int argc, char** argv)
 {
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    if (argc < 2)
+        return Refuse("no command given");
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h")
     {
         PrintHelp();
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "sample") == 0)
-        return BuildSampleDataFolder(argv[2]) && WriteSampleBundleInfo(argv[2]) && WriteCrossPromotionImages(argv[2])
-                   ? 0
-                   : 1;
-    if (argc == 3 && std::strcmp(argv[1], "rendertests") == 0)
-        return BuildRenderTestFolder(argv[2]) ? 0 : 1;
-    if (argc == 3 && std::strcmp(argv[1], "scripts") == 0)
-        return BuildScriptTourFolder(argv[2]) ? 0 : 1;
-    if (argc == 3 && std::strcmp(argv[1], "gui") == 0)
-        return BuildGUISceneFolder(argv[2]) && BuildGUIFormSceneFolder(std::string(argv[2]) + "/form/Data") ? 0 : 1;
-    if (argc == 3 && std::strcmp(argv[1], "gametests") == 0)
-        return BuildGameTestsFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0 : 1;
-    if (argc == 5 && std::strcmp(argv[1], "gametests") == 0 && std::strcmp(argv[3], "--settings") == 0)
-        return LoadGameSettingsFile(argv[4]) && BuildGameTestsFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0
-                                                                                                             : 1;
-    if (argc == 3 && std::strcmp(argv[1], "game") == 0)
-        return BuildGameFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) && WriteGameServiceListings(argv[2]) ? 0 : 1;
-    if (argc == 3 && std::strcmp(argv[1], "kittests") == 0)
-        return BuildKitTestFolder(argv[2]) ? 0 : 1;
-    if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)
-        return BuildTerrainTestFolder(argv[2]) ? 0 : 1;
-    if (argc == 3 && std::strcmp(argv[1], "bundle") == 0)
-        return BuildSampleBundleFolder(argv[2]) ? 0 : 1;
-    if (argc == 3 && std::strcmp(argv[1], "uitests") == 0)
-        return BuildUITestFolder(argv[2]) && BuildUIEventsFolder(std::string(argv[2]) + "/events/Data") &&
-                       BuildUIGraphicsFolder(std::string(argv[2]) + "/graphics/Data") &&
-                       BuildUILayoutFolder(std::string(argv[2]) + "/layout/Data") &&
-                       BuildUICanvasFolder(std::string(argv[2]) + "/canvas/Data") &&
-                       BuildUITogglesFolder(std::string(argv[2]) + "/toggles/Data") &&
-                       BuildUIScrollFolder(std::string(argv[2]) + "/scroll/Data") &&
-                       BuildUIInputFolder(std::string(argv[2]) + "/input/Data") &&
-                       BuildUIPhysicalSizeFolder(std::string(argv[2]) + "/physical/Data")
-                   ? 0
-                   : 1;
-    if (argc == 3 && std::strcmp(argv[1], "animation") == 0)
-        return BuildAnimationSampleFolder(argv[2]) ? 0 : 1;
-    if (argc >= 3 && std::strcmp(argv[1], "container") == 0)
+    if (command[0] == '-')
+        return Refuse("unknown option '" + command + "'");
+    const FolderCommand* folder = nullptr;
+    for (const FolderCommand& entry : kFolderCommands)
+        if (command == entry.name)
+            folder = &entry;
+    if (!folder && command != "gametests" && command != "container")
+        return Refuse("unknown command '" + command + "'");
+    if (argc < 3 || argv[2][0] == '\0')
+        return Refuse(command + " needs an OUT " + (command == "container" ? "file" : "folder"));
+    if (argv[2][0] == '-')
+        return Refuse(command + " needs an OUT " + (command == "container" ? "file" : "folder") +
+                      " before any option, not '" + argv[2] + "'");
+    if (command == "gametests")
+        return BuildGameTests(argc, argv);
+    if (command == "container")
         return BuildContainer(argc, argv);
-    PrintHelp();
-    return 2;
+    if (argc > 3)
+        return Refuse(command + " takes only its OUT folder, not '" + argv[3] + "'");
+    return folder->build(argv[2]) ? 0 : 1;
 }
 } // namespace
 
