@@ -131,7 +131,8 @@ std::string PlayerLoadSettingsAndInput(const std::string& path)
         if (!manager || classID < 0 || !manager->IsDerivedFrom(classID))
         {
             SetManagerPtrInContext(slot, nullptr);
-            return Format("Could..... not preload global game manager #%i   i=%i", slot, i);
+            return Format("Could not preload global game manager #%i (%s)", slot,
+                          ManagerContext::GetSlotClassName(slot));
         }
         SetManagerPtrInContext(slot, manager);
     }

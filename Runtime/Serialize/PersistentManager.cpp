@@ -217,9 +217,11 @@ StreamNameSpace* PersistentManager::GetStreamNameSpaceInternal(int fileIndex)
     }
     if (!file->InitializeRead(resolved, images, kFileCacheBlockSize, m_CacheBlockCount, options, 0))
     {
+        m_Streams[fileIndex].openFailure = file->IsReadFailureLogged() ? std::string() : file->GetReadFailure();
         delete file;
         return &m_Streams[fileIndex];
     }
+    m_Streams[fileIndex].openFailure.clear();
     m_Streams[fileIndex].stream = file;
     PostLoadStreamNameSpace(m_Streams[fileIndex], fileIndex);
     return &m_Streams[fileIndex];
@@ -261,6 +263,13 @@ SerializedFile* PersistentManager::GetSerializedFileInternal(int fileIndex)
 SerializedFile* PersistentManager::GetSerializedFileInternal(const std::string& path)
 {
     return GetSerializedFileInternal(InsertPathNameInternal(path, true));
+}
+
+std::string PersistentManager::GetOpenFailure(const std::string& path)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_MainLock);
+    const int index = InsertPathNameInternal(path, false);
+    return index >= 0 && index < static_cast<int>(m_Streams.size()) ? m_Streams[index].openFailure : std::string();
 }
 
 bool PersistentManager::IsStreamLoaded(const std::string& path)

@@ -66,6 +66,8 @@ struct StreamNameSpace
 {
     SerializedFile* stream = nullptr;
     int highestID = 0;
+    // Why the last attempt at opening the file failed; empty once it opens.
+    std::string openFailure;
 };
 
 struct ThreadedAwakeData
@@ -135,6 +137,9 @@ public:
     SerializedFile* GetSerializedFileInternal(const std::string& path);
     // Opens the file of an index when it is not open yet; null when it cannot be opened.
     SerializedFile* GetSerializedFileInternal(int fileIndex);
+    // Why the file of the path failed to open at the last attempt ("it is cut short …"), for the caller to
+    // log: empty when it opened, was never tried, is missing, or logged its reason itself.
+    std::string GetOpenFailure(const std::string& path);
 
     void SetPathRemap(const std::string& path, const std::string& target);
     std::string RemapToAbsolutePath(const std::string& path);

@@ -133,12 +133,21 @@ bool SerializedFile::InitializeMemoryBlocks(const std::string& path, uint8_t** b
     return ReadHeader();
 }
 
+bool SerializedFile::Refuse(const std::string& reason, bool logged)
+{
+    m_ReadFailure = reason;
+    m_ReadFailureLogged = logged;
+    return false;
+}
+
 bool SerializedFile::ReadHeader()
 {
-    // Every size is checked in 64 bits so that no sum of stored words can wrap.
+    // Every size is checked in 64 bits so that no sum of stored words can wrap. The checks refuse quietly,
+    // keeping the reason for whoever asked for the file.
     const uint64_t sourceLength = m_Cacher->GetFileLength();
     if (sourceLength < kSerializedFileHeaderSize || sourceLength - kSerializedFileHeaderSize < m_ReadOffset)
-        return false;
+        return Refuse(Format("it is %llu bytes long, shorter than a data file's header",
+                             static_cast<unsigned long long>(sourceLength)));
 
     uint8_t header[kSerializedFileHeaderSize];
     ReadFileCache(*m_Cacher, header, m_ReadOffset, sizeof(header));
@@ -148,16 +157,19 @@ bool SerializedFile::ReadHeader()
     uint64_t dataOffset = BigEndianWord(header + 12);
 
     if (metadataSize == 0xFFFFFFFFu || version == 1 || version > kCurrentSerializedFileVersion)
-        return false;
+        return Refuse(Format("it is no data file (its header gives format version %u)", version));
     if (m_ReadOffset + fileSize > sourceLength)
-        return false;
+        return Refuse(Format("it is cut short (its header gives %llu bytes, the file holds %llu)",
+                             static_cast<unsigned long long>(fileSize),
+                             static_cast<unsigned long long>(sourceLength - m_ReadOffset)));
 
+    const std::string damaged = "its header is damaged (its tables lie outside the file)";
     uint64_t metadataStart = 0, metadataLength = 0, dataEnd = 0;
     uint8_t endianness = 0;
     if (version >= 9)
     {
         if (dataOffset > fileSize || kSerializedFileHeaderSize + uint64_t(metadataSize) > fileSize)
-            return false;
+            return Refuse(damaged);
         endianness = header[16];
         metadataStart = kSerializedFileHeaderSize;
         metadataLength = metadataSize;
@@ -166,7 +178,7 @@ bool SerializedFile::ReadHeader()
     else
     {
         if (metadataSize == 0 || metadataSize > fileSize)
-            return false;
+            return Refuse(damaged);
         const uint64_t start = fileSize - metadataSize;
         ReadFileCache(*m_Cacher, &endianness, m_ReadOffset + start, 1);
         metadataStart = start + 1;
@@ -175,13 +187,13 @@ bool SerializedFile::ReadHeader()
         dataEnd = start;
     }
     if (endianness > 1)
-        return false;
+        return Refuse(Format("its header is damaged (byte order %u)", unsigned(endianness)));
     if (endianness == 1)
     {
         // No read pass here swaps bytes: loading would leave every object in its constructed state.
         ErrorString(Format("Failed to read file '%s' because it is big-endian, which this platform cannot load.",
                            m_Cacher->GetPathName().c_str()));
-        return false;
+        return Refuse("it is big-endian", true);
     }
     m_FileEndianness = endianness;
 
@@ -193,7 +205,7 @@ bool SerializedFile::ReadHeader()
         ErrorString(Format("Failed to read file '%s' because it is corrupted.", m_Cacher->GetPathName().c_str()));
         m_Objects.clear();
         m_Externals.clear();
-        return false;
+        return Refuse("it is corrupted", true);
     }
     return true;
 }

@@ -79,9 +79,14 @@ public:
     bool IsMemoryStream() const { return m_IsMemoryStream; }
     bool IsCachedFileStream() const { return m_IsCachedFileStream; }
     const std::string& GetEngineVersion() const { return m_EngineVersion; }
+    // Why the header was refused ("it is cut short …"), empty after a good read; whether the file logged
+    // it already (its own messages), so that the caller adds none.
+    const std::string& GetReadFailure() const { return m_ReadFailure; }
+    bool IsReadFailureLogged() const { return m_ReadFailureLogged; }
 
 private:
     bool ReadHeader();
+    bool Refuse(const std::string& reason, bool logged = false);
     bool ParseMetadata(const uint8_t* data, size_t size, uint32_t version, uint64_t dataOffset, uint64_t dataEnd);
     const ObjectInfo* Find(int32_t localIdentifier) const;
 
@@ -98,5 +103,7 @@ private:
     std::unique_ptr<CacheReaderBase> m_Cacher;
     std::string m_EngineVersion;
     std::string m_PathName;
+    std::string m_ReadFailure;
+    bool m_ReadFailureLogged = false;
     mutable std::vector<int> m_ReportedSkippedClasses;
 };

@@ -151,14 +151,16 @@ int PlayerRun::Run(int argc, char** argv)
     services::SetAdPresenter(services::AdPresenter());
     KeyboardDelegate::Reset();
     m_Controller = nullptr;
+    const int errors = GetLoggedErrorCount() - errorsBefore;
     if (GetShellFlags().veltoAppReady || GetHostExit().code == 0)
-    {
-        const int errors = GetLoggedErrorCount() - errorsBefore;
         printf_console("velto-player: %d ticks, %d player-loop passes, %d frames presented; exit code %d; "
                        "%d error%s logged\n",
                        controller.GetHandledTicks(), m_Engine.GetPasses(), m_Display.GetPresentedFrames(),
                        GetHostExit().code, errors, errors == 1 ? "" : "s");
-    }
+    else if (!badLevel)
+        // Start-up failed; the count still tells it from a clean run.
+        printf_console("velto-player: start-up failed; exit code %d; %d error%s logged\n", GetHostExit().code, errors,
+                       errors == 1 ? "" : "s");
     return GetHostExit().code;
 }
 

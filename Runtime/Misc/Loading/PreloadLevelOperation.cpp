@@ -7,6 +7,7 @@
 #include "Runtime/Misc/Loading/PreloadData.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -80,6 +81,23 @@ void PreloadLevelOperation::ChooseLevelObjects(std::vector<int>& localIdentifier
     persistent.Unlock();
 }
 
+void PreloadLevelOperation::NoteReadFailure(PersistentManager& persistent, const std::string& path, const char* what)
+{
+    if (path.empty())
+        return;
+    const std::string reason = persistent.GetOpenFailure(path);
+    if (!reason.empty())
+        m_ReadFailures.push_back(Format("%s %d cannot be loaded from '%s': %s.", what, m_LevelIndex,
+                                        persistent.RemapToAbsolutePath(path).c_str(), reason.c_str()));
+}
+
+void PreloadLevelOperation::LogReadFailures()
+{
+    for (const std::string& failure : m_ReadFailures)
+        ErrorString(failure);
+    m_ReadFailures.clear();
+}
+
 void PreloadLevelOperation::Perform()
 {
     PersistentManager* persistent = GetPersistentManagerPtr();
@@ -107,6 +125,8 @@ void PreloadLevelOperation::Perform()
 
     if (m_LevelPath.empty())
     {
+        NoteReadFailure(*persistent, m_AssetsPath, "The assets of level");
+        LogReadFailures();
         persistent->AllowIntegrationWithTimeoutAndWait();
         RunEngineStep(kEngineStepWaitForSubstances);
         SetProgress(1.0f);
@@ -128,12 +148,16 @@ void PreloadLevelOperation::Perform()
                                                static_cast<int>(levelObjects.size()), true, &progress);
     persistent->PrepareAllThreadedObjectsStep1(m_AwakeQueue);
     persistent->Unlock();
+    // The files refuse quietly; the load says which could not be read and why, once each.
+    NoteReadFailure(*persistent, m_AssetsPath, "The assets of level");
+    NoteReadFailure(*persistent, m_LevelPath, "Level");
     RunEngineStep(kEngineStepWaitForSubstances);
     SetProgress(kLevelReadProgress);
 }
 
 void PreloadLevelOperation::IntegrateMainThread()
 {
+    LogReadFailures();
     // Textures the loading thread read reach the device before the level's objects wake.
     Texture2D::IntegrateLoadedImmediately();
     if (!m_LevelPath.empty())

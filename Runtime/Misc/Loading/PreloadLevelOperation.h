@@ -8,6 +8,8 @@
 #include "Runtime/Misc/Loading/PreloadManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 
+class PersistentManager;
+
 class PreloadLevelOperation : public PreloadManagerOperation
 {
 public:
@@ -41,6 +43,9 @@ private:
     // The local identifiers of the level file's objects this mode loads, in file order.
     void ChooseLevelObjects(std::vector<int>& localIdentifiers);
     void CopyPreloadList();
+    // Notes the level or assets file that could not be opened, with why, for LogReadFailures.
+    void NoteReadFailure(PersistentManager& persistent, const std::string& path, const char* what);
+    void LogReadFailures();
 
     std::atomic<bool> m_AllowSceneActivation{true};
     std::vector<int> m_PreloadList;
@@ -50,4 +55,5 @@ private:
     LoadingMode m_LoadingMode = kLoadLevel;
     bool m_MustCompleteNextFrame = false;
     AwakeFromLoadQueue m_AwakeQueue;
+    std::vector<std::string> m_ReadFailures;
 };

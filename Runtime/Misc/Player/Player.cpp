@@ -109,7 +109,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 {
     if (!IsFileCreated(AppendPathName(dataFolder, kMainData)))
     {
-        printf_console("No mainData file was found, quitting player!\n");
+        ErrorString("No mainData file was found, quitting player!");
         return false;
     }
     RegisterEngineModules();
@@ -129,7 +129,11 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     const std::string error = PlayerLoadSettingsAndInput(kMainData);
     if (!error.empty())
     {
-        printf_console("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        // The file's reader refuses quietly; start-up names the file and why it could not be read.
+        PersistentManager& persistent = GetPersistentManager();
+        const std::string reason = persistent.GetOpenFailure(kMainData);
+        ErrorString(Format("%s from '%s'%s%s.", error.c_str(), persistent.RemapToAbsolutePath(kMainData).c_str(),
+                           reason.empty() ? "" : ": ", reason.c_str()));
         return false;
     }
     return true;

@@ -71,7 +71,7 @@ TEST_F(ManagerContextTest, PreloadStopsAtTheFirstSettingsManagerItCannotBind)
 {
     PlayerSettings* settings = Create<PlayerSettings>();
     s_FileManagers[kPlayerSettingsClassID] = settings->GetInstanceID();
-    EXPECT_EQ("Could..... not preload global game manager #1   i=1", PlayerLoadSettingsAndInput("mainData"));
+    EXPECT_EQ("Could not preload global game manager #1 (InputManager)", PlayerLoadSettingsAndInput("mainData"));
     EXPECT_EQ(settings, GetManagerFromContext(kPlayerSettings));
 
     // Missing, or an object of another class under the settings' class: the slot stays empty.
@@ -80,7 +80,7 @@ TEST_F(ManagerContextTest, PreloadStopsAtTheFirstSettingsManagerItCannotBind)
         s_FileManagers.clear();
         if (id)
             s_FileManagers[kPlayerSettingsClassID] = id;
-        EXPECT_EQ("Could..... not preload global game manager #0   i=0", PlayerLoadSettingsAndInput("mainData"));
+        EXPECT_EQ("Could not preload global game manager #0 (PlayerSettings)", PlayerLoadSettingsAndInput("mainData"));
         EXPECT_EQ(nullptr, GetManagerFromContext(kPlayerSettings));
     }
 }

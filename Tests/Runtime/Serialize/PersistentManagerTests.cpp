@@ -2,6 +2,7 @@
 // ranges, reference conversion, threaded loading and integration, memory streams, unloading and remaps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <atomic>
@@ -219,6 +220,40 @@ TEST_F(PersistentManagerTest, MemoryStreamsLoadAndCannotTakeTheNameOfAnOpenOrBui
     EXPECT_TRUE(Manager().IsStreamLoaded("archive:/cab/sharedassets0.assets"));
     Manager().UnloadStream("archive:/cab/sharedassets0.assets");
     EXPECT_FALSE(Manager().HasMemoryOrCachedSerializedFile("archive:/cab/sharedassets0.assets"));
+}
+
+// A file that fails to open keeps why for the caller to log, quietly; a later good open forgets it. A
+// missing file, or one whose reader said why itself, leaves nothing to add.
+TEST_F(PersistentManagerTest, AFileThatFailsToOpenKeepsWhyUntilItOpens)
+{
+    WriteAssets("sharedassets0.assets", {1});
+    const std::filesystem::path path = m_Folder / "sharedassets0.assets";
+    const uintmax_t size = std::filesystem::file_size(path);
+    std::ifstream in(path, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+
+    LogCapture cap;
+    EXPECT_EQ(nullptr, Manager().GetSerializedFileInternal("sharedassets0.assets"));
+    EXPECT_EQ(0u, cap.Count()) << cap.All();
+    EXPECT_EQ("it is cut short (its header gives " + std::to_string(size) + " bytes, the file holds " +
+                  std::to_string(whole.size() / 2) + ")",
+              Manager().GetOpenFailure("SharedAssets0.assets"));
+
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << whole;
+    EXPECT_NE(nullptr, Manager().GetSerializedFileInternal("sharedassets0.assets"));
+    EXPECT_EQ("", Manager().GetOpenFailure("sharedassets0.assets"));
+
+    // The header kept, the tables after it damaged: the reader logs that one itself.
+    std::ofstream(m_Folder / "level0", std::ios::binary | std::ios::trunc)
+        << whole.substr(0, kSerializedFileHeaderSize) << std::string(whole.size() - kSerializedFileHeaderSize, '\xff');
+    EXPECT_EQ(nullptr, Manager().GetSerializedFileInternal("level0"));
+    EXPECT_TRUE(cap.Contains("because it is corrupted")) << cap.All();
+    EXPECT_EQ("", Manager().GetOpenFailure("level0"));
+    EXPECT_EQ(nullptr, Manager().GetSerializedFileInternal("level1"));
+    EXPECT_EQ("", Manager().GetOpenFailure("level1"));
+    EXPECT_EQ("", Manager().GetOpenFailure("never asked for"));
 }
 
 // Identifiers read from files are arbitrary: a level range that would not fit in int is refused, and a

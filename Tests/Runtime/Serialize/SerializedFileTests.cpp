@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(SerializedFileTest, EachCheckFailsOrPassesWithItsMessage)
+TEST_F(SerializedFileTest, EachCheckFailsOrPassesWithItsMessageAndKeepsWhy)
 {
     const std::string corrupted = "because it is corrupted.";
     struct Case
@@ -34,41 +34,45 @@ TEST_F(SerializedFileTest, EachCheckFailsOrPassesWithItsMessage)
         const char* file;
         bool opens;
         std::vector<std::string> messages;  // empty: nothing may be logged
+        std::string failure;                // the reason kept for the caller (empty when it opens)
     } const cases[] = {
-        {"valid.bin", true, {}},
-        {"empty_at_end.bin", true, {}},
-        {"bundle_version.bin", true, {}},
-        {"legacy_v8.bin", true, {}},
+        {"valid.bin", true, {}, ""},
+        {"empty_at_end.bin", true, {}, ""},
+        {"bundle_version.bin", true, {}, ""},
+        {"legacy_v8.bin", true, {}, ""},
         {"type_count.bin", true,
-         {"Serialized file contains typetrees but the target can't use them. Will ignore typetrees."}},
-        {"short.bin", false, {}},
-        {"invalid_size.bin", false, {}},
-        {"version_1.bin", false, {}},
-        {"version_10.bin", false, {}},
-        {"file_size_past_end.bin", false, {}},
-        {"data_offset_past_end.bin", false, {}},
-        {"endianness_2.bin", false, {}},
-        {"big_endian.bin", false, {"big-endian"}},
+         {"Serialized file contains typetrees but the target can't use them. Will ignore typetrees."}, ""},
+        {"short.bin", false, {}, "it is 6 bytes long, shorter than a data file's header"},
+        {"invalid_size.bin", false, {}, "it is no data file (its header gives format version 9)"},
+        {"version_1.bin", false, {}, "it is no data file (its header gives format version 1)"},
+        {"version_10.bin", false, {}, "it is no data file (its header gives format version 10)"},
+        {"file_size_past_end.bin", false, {}, "it is cut short (its header gives "},
+        {"data_offset_past_end.bin", false, {}, "its header is damaged (its tables lie outside the file)"},
+        {"endianness_2.bin", false, {}, "its header is damaged (byte order 2)"},
+        {"big_endian.bin", false, {"big-endian"}, "it is big-endian"},
         {"target_5.bin", false,
          {"The file can not be loaded because it was created for another build target that is not compatible with "
           "this platform.\nPlease make sure to build asset bundles using the build target platform that it is used "
           "by.\nFile's Build target is: 5\n",
-          corrupted}},
+          corrupted},
+         "it is corrupted"},
         {"engine_version.bin", false,
          {"Invalid serialized file version. File: \"" + DataFile("engine_version.bin") +
               "\". Expected version: 1.0.0f1. Actual version: 0.9.0f1.",
-          corrupted}},
-        {"bundle_version_2.bin", false, {"Invalid serialized file version.", corrupted}},
-        {"object_past_end.bin", false, {"Failed to read file '" + DataFile("object_past_end.bin") + "' " + corrupted}},
-        {"unterminated_text.bin", false, {corrupted}},
-        {"huge_object_count.bin", false, {corrupted}},
-        {"huge_external_count.bin", false, {corrupted}},
+          corrupted},
+         "it is corrupted"},
+        {"bundle_version_2.bin", false, {"Invalid serialized file version.", corrupted}, "it is corrupted"},
+        {"object_past_end.bin", false, {"Failed to read file '" + DataFile("object_past_end.bin") + "' " + corrupted},
+         "it is corrupted"},
+        {"unterminated_text.bin", false, {corrupted}, "it is corrupted"},
+        {"huge_object_count.bin", false, {corrupted}, "it is corrupted"},
+        {"huge_external_count.bin", false, {corrupted}, "it is corrupted"},
         // Lookups search the object table by halves and identifiers become instance identifiers by doubling.
-        {"empty_metadata.bin", false, {corrupted}},
-        {"unsorted_ids.bin", false, {corrupted}},
-        {"duplicate_ids.bin", false, {corrupted}},
-        {"zero_id.bin", false, {corrupted}},
-        {"huge_id.bin", false, {corrupted}},
+        {"empty_metadata.bin", false, {corrupted}, "it is corrupted"},
+        {"unsorted_ids.bin", false, {corrupted}, "it is corrupted"},
+        {"duplicate_ids.bin", false, {corrupted}, "it is corrupted"},
+        {"zero_id.bin", false, {corrupted}, "it is corrupted"},
+        {"huge_id.bin", false, {corrupted}, "it is corrupted"},
     };
     for (const Case& c : cases)
     {
@@ -81,6 +85,10 @@ TEST_F(SerializedFileTest, EachCheckFailsOrPassesWithItsMessage)
         }
         for (const std::string& message : c.messages)
             EXPECT_TRUE(cap.Contains(message)) << c.file << " lacks: " << message << "\nlogged: " << cap.All();
+        // The reason is kept for whoever asked for the file; it logs it unless the file already said why.
+        EXPECT_EQ(0u, file.GetReadFailure().rfind(c.failure, 0)) << c.file << ": " << file.GetReadFailure();
+        EXPECT_EQ(c.failure.empty(), file.GetReadFailure().empty()) << c.file << ": " << file.GetReadFailure();
+        EXPECT_EQ(!c.opens && !c.messages.empty(), file.IsReadFailureLogged()) << c.file;
     }
 }
 

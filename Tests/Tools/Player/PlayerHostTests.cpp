@@ -230,7 +230,7 @@ TEST_F(PlayerHostTest, EachHeadlessPresentWaitsForItsFrameOnEitherOpenGLESDevice
     s_Calls.reset();
 }
 
-TEST_F(PlayerHostTest, AMissingMainDataEndsStartUpWithOneAndItsConsoleLines)
+TEST_F(PlayerHostTest, AMissingMainDataEndsStartUpWithOneItsConsoleLinesAndACountedError)
 {
     TemporaryFolder emptyBundle;
     const std::string emptyData = emptyBundle.Path() + "/Data";
@@ -240,8 +240,9 @@ TEST_F(PlayerHostTest, AMissingMainDataEndsStartUpWithOneAndItsConsoleLines)
     EXPECT_EQ(0, m_Systems.passes);
     EXPECT_TRUE(cap.Contains("No mainData file was found, quitting player!"));
     EXPECT_TRUE(cap.Contains("   engine intialization failed"));
-    // No run summary: the run never started (the process's one sound-device notice may come first).
+    // No run summary, since the run never started, but a closing line that counts the error.
     EXPECT_FALSE(cap.Contains("player-loop passes")) << Dump(cap);
+    EXPECT_TRUE(cap.Contains("velto-player: start-up failed; exit code 1; 1 error logged")) << Dump(cap);
 }
 
 TEST_F(PlayerHostTest, ScriptedControlsPauseResumeAndQuitAtTheirTicks)

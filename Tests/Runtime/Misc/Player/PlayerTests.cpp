@@ -256,10 +256,15 @@ TEST_F(PlayerTest, StartUpFailuresArePrintedAndReported)
         EXPECT_TRUE(cap.Contains("PlayerInitEngineNoGraphics: InitializeEngine failed"));
     }
     {
+        // The file's reader refuses it quietly; start-up logs one error naming the file and why.
         LogCapture cap;
         UseEngineStandIns();
+        const int errorsBefore = GetLoggedErrorCount();
         EXPECT_FALSE(PlayerInitEngineNoGraphics(folder.Path(), folder.Path()));
-        EXPECT_TRUE(cap.Contains("PlayerInitEngineNoGraphics settings: "));
+        EXPECT_EQ(1, GetLoggedErrorCount() - errorsBefore) << cap.All();
+        EXPECT_TRUE(cap.Contains("Could not preload global game manager #0 (PlayerSettings) from '" + folder.Path() +
+                                 "/mainData': it is 15 bytes long, shorter than a data file's header."))
+            << cap.All();
     }
     {
         LogCapture cap;
