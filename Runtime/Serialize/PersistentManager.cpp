@@ -272,6 +272,25 @@ std::string PersistentManager::GetOpenFailure(const std::string& path)
     return index >= 0 && index < static_cast<int>(m_Streams.size()) ? m_Streams[index].openFailure : std::string();
 }
 
+std::vector<std::string> PersistentManager::GetMissingReferences(const std::string& path)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_MainLock);
+    std::vector<std::string> missing;
+    const int index = InsertPathNameInternal(path, false);
+    if (index < 0 || index >= static_cast<int>(m_Streams.size()) || !m_Streams[index].stream)
+        return missing;
+    for (const FileIdentifier& external : m_Streams[index].stream->GetExternalRefs())
+    {
+        if (external.pathName.empty() || IsBuiltinResourcePath(external.pathName) ||
+            HasMemoryOrCachedSerializedFile(external.pathName))
+            continue;
+        const std::string resolved = RemapToAbsolutePath(external.pathName);
+        if (!IsFileCreated(resolved))
+            missing.push_back(resolved);
+    }
+    return missing;
+}
+
 bool PersistentManager::IsStreamLoaded(const std::string& path)
 {
     std::lock_guard<std::recursive_mutex> lock(m_MainLock);

@@ -140,6 +140,9 @@ public:
     // Why the file of the path failed to open at the last attempt ("it is cut short …"), for the caller to
     // log: empty when it opened, was never tried, is missing, or logged its reason itself.
     std::string GetOpenFailure(const std::string& path);
+    // The files the open file of the path refers to that are neither on disk nor held in memory (absolute
+    // paths): their references would read as null.
+    std::vector<std::string> GetMissingReferences(const std::string& path);
 
     void SetPathRemap(const std::string& path, const std::string& target);
     std::string RemapToAbsolutePath(const std::string& path);

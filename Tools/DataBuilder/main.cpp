@@ -330,7 +330,8 @@ const FolderCommand kFolderCommands[] = {
      { return BuildSampleDataFolder(out) && WriteSampleBundleInfo(out) && WriteCrossPromotionImages(out); }},
     {"rendertests", &BuildRenderTestFolder},
     {"scripts", &BuildScriptTourFolder},
-    {"gui", [](const std::string& out) { return BuildGUISceneFolder(out) && BuildGUIFormSceneFolder(out + "/form/Data"); }},
+    {"gui",
+     [](const std::string& out) { return BuildGUISceneFolder(out) && BuildGUIFormSceneFolder(out + "/form/Data"); }},
     {"game",
      [](const std::string& out)
      { return BuildGameFolder(out) && WriteCrossPromotionImages(out) && WriteGameServiceListings(out); }},

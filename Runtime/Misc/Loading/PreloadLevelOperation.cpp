@@ -151,6 +151,9 @@ void PreloadLevelOperation::Perform()
     // The files refuse quietly; the load says which could not be read and why, once each.
     NoteReadFailure(*persistent, m_AssetsPath, "The assets of level");
     NoteReadFailure(*persistent, m_LevelPath, "Level");
+    for (const std::string& missing : persistent->GetMissingReferences(m_LevelPath))
+        m_ReadFailures.push_back(Format("Level %d ('%s') refers to '%s', which is missing.", m_LevelIndex,
+                                        persistent->RemapToAbsolutePath(m_LevelPath).c_str(), missing.c_str()));
     RunEngineStep(kEngineStepWaitForSubstances);
     SetProgress(kLevelReadProgress);
 }
