@@ -631,8 +631,10 @@ RenderTexture* RenderShadowMaps(ShadowCameraData& data, const ActiveLight& activ
     if (texture == nullptr)
         return nullptr;
     const bool bilinear = format == kShadowFormatNative &&
-                          (gGraphicsCaps.forwardShadowFlag || light.GetShadows().m_Type == 2);
+                          (gGraphicsCaps.forwardShadowFlag || light.GetShadows().m_Type == 2) &&
+                          !gGraphicsCaps.shadowMapBilinearUnusable;
     targets->SetFilterMode(*texture, bilinear ? 1 : 0);
+    s_ShadowMapStats.filterMode = bilinear ? 1 : 0;
     if (targets->EnsureCreated(texture) == nullptr)
     {
         targets->ReleaseTempBuffer(texture);

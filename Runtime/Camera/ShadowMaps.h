@@ -79,5 +79,6 @@ struct ShadowMapDrawStats
     Matrix4x4f lookups[4];
     int width = 0;
     int height = 0;
+    int filterMode = -1; // the map's filter mode: 0 point, 1 bilinear; -1 when no map was taken
 };
 const ShadowMapDrawStats& GetLastShadowMapDrawStats();

@@ -121,6 +121,8 @@ struct GraphicsCaps
     bool noMipmappedCubeRT = false;
     bool noMipmapped3DRT = false;
     bool shadowKeywordFlag = false;
+    // Filtered comparison of a native shadow map gives wrong results, so shadow maps are point-sampled.
+    bool shadowMapBilinearUnusable = false;
     GraphicsCapsGLES gles;
 
     // Decides the pre-pass render loop from the GPU flags and the physical memory (0: unknown).

@@ -103,6 +103,7 @@ void InitMetalGraphicsCaps(MTLDevice* device)
     caps.hasVertexHalfFloat = true;
     caps.needsToSwizzleVertexColors = false;
     caps.shadowKeywordFlag = false;
+    caps.shadowMapBilinearUnusable = false;
 }
 
 namespace

@@ -291,6 +291,43 @@ TEST_F(ForwardShadowsTest, CascadeAtlasesTheSingleCascadesInsetAndNoCasterNoMap)
     EXPECT_GE(GetRenderBufferManager().GetFreeCount(), freeBefore);
 }
 
+// Only a natively compared map gains from bilinear filtering (a filtered comparison), and only for soft or
+// collected shadows; a device whose filtered comparison is broken keeps every map point-sampled.
+TEST_F(ForwardShadowsTest, TheMapIsBilinearForSoftOrCollectedNativeShadowsWhereTheDeviceFiltersThem)
+{
+    struct Case
+    {
+        int lightType;
+        int shadowType;
+        bool collected;
+        bool native;
+        bool bilinearUnusable;
+        int filterMode;
+    } const cases[] = {
+        {kLightSpot, 2, false, true, false, 1},        {kLightSpot, 2, false, true, true, 0},
+        {kLightSpot, 1, false, true, false, 0},        {kLightSpot, 2, false, false, false, 0},
+        {kLightDirectional, 1, true, true, false, 1},  {kLightDirectional, 1, true, true, true, 0},
+        {kLightDirectional, 2, false, true, false, 1}, {kLightDirectional, 2, false, true, true, 0},
+    };
+    MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    Light* lights[] = {MakeLight(kLightSpot, Vector3f(0, 0, -1)), MakeLight(kLightDirectional, Vector3f(0, 0, 0))};
+    for (const Case& c : cases)
+    {
+        for (Light* light : lights)
+        {
+            light->SetEnabled(light->GetType() == c.lightType);
+            light->GetShadowsWritable().m_Type = c.shadowType;
+        }
+        gGraphicsCaps.forwardShadowFlag = c.collected;
+        gGraphicsCaps.hasNativeShadowMap = c.native;
+        gGraphicsCaps.shadowMapBilinearUnusable = c.bilinearUnusable;
+        RenderFrame();
+        EXPECT_EQ(c.filterMode, GetLastShadowMapDrawStats().filterMode)
+            << "light " << c.lightType << ", shadows " << c.shadowType << ", collected " << c.collected
+            << ", native " << c.native << ", bilinear unusable " << c.bilinearUnusable;
+    }
+}
+
 TEST_F(ForwardShadowsTest, TheMapHalvesUntilItFitsThirtyPercentOfTheVideoMemory)
 {
     // 2 MB of video memory leaves about 614 KB: a 1024 depth map (2 MB) halves once, to 512 (512 KB).
