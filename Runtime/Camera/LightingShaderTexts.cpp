@@ -246,12 +246,26 @@ highp float DecodeShadowDistance(highp vec4 rgba)
 {
     return dot(rgba, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
 }
+mediump float CubeShadowTap(highp vec3 v, highp float mine)
+{
+    return DecodeShadowDistance(texture(_ShadowMapTexture, v)) < mine ? 0.0 : 1.0;
+}
 mediump float ShadowAttenuation(highp vec3 worldPos)
 {
     highp vec3 v = worldPos - _LightPositionRange.xyz;
     highp float mine = length(v) * _LightPositionRange.w * 0.97;
-    highp float stored = DecodeShadowDistance(texture(_ShadowMapTexture, v));
-    return stored < mine ? _LightShadowData.x : 1.0;
+#ifdef SHADOWS_SOFT
+    // Packed distances cannot be filtered, so four point taps reach as far as the four filtered taps of a
+    // 2D map do: a texel to either side. They sit on the corners of a tetrahedron, a square on whichever
+    // face v falls on; a face texel spans 4 times the half-texel offset, times the major axis of v.
+    highp vec3 a = abs(v);
+    highp float t = 4.0 * abs(_ShadowOffsets0.x) * max(a.x, max(a.y, a.z));
+    mediump float s = 0.25 * (CubeShadowTap(v + vec3(t, t, t), mine) + CubeShadowTap(v + vec3(-t, -t, t), mine) +
+                              CubeShadowTap(v + vec3(-t, t, -t), mine) + CubeShadowTap(v + vec3(t, -t, -t), mine));
+#else
+    mediump float s = CubeShadowTap(v, mine);
+#endif
+    return mix(_LightShadowData.x, 1.0, s);
 }
 #endif
 void main()

@@ -466,28 +466,37 @@ TEST_F(GLES20ShadowPictures, ALitFaceAtASlantToTheSunDoesNotShadowItselfOnACoars
 
 class ShadowPicturesLocal : public ShadowPictures, public ::testing::WithParamInterface<int>
 {
+protected:
+    static constexpr Vector3f kCube{0.0f, 0.0f, -1.25f};
+    static constexpr Vector3f kLamp{0.75f, 0.0f, -3.0f};
+
+    // The plane, the cube over it and a light of the test's type casting hard shadows beside the camera.
+    Light* MakeLampCubeAndPlane()
+    {
+        MakeCamera(1);
+        MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+        MakeObject(m_Cube, kAlbedo, kCube, 0.5f);
+        Velto::GameObject* go = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+        go->GetTransform().SetPosition(kLamp);
+        Quaternionf rotation;
+        LookRotationToQuaternion(Normalize(Vector3f(-0.5f, 0, 0) - kLamp), Vector3f(0, 1, 0), &rotation);
+        go->GetTransform().SetRotation(rotation);
+        Light* lamp = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+        lamp->SetType(GetParam());
+        lamp->SetColor(kLightColour);
+        lamp->SetRange(10.0f);
+        lamp->SetSpotAngle(100.0f);
+        lamp->SetRenderMode(kLightRenderModeImportant);
+        lamp->GetShadowsWritable().m_Type = 1;
+        return lamp;
+    }
 };
 
 TEST_P(ShadowPicturesLocal, ASpotOrPointLightThrowsTheCubesShadowAwayFromItself)
 {
     const int type = GetParam();
-    MakeCamera(1);
-    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
-    const Vector3f cube(0.0f, 0.0f, -1.25f);
-    MakeObject(m_Cube, kAlbedo, cube, 0.5f);
-    const Vector3f position(0.75f, 0.0f, -3.0f);
-    Velto::GameObject* go = CreateGameObject("Lamp", "Transform", "Light", nullptr);
-    go->GetTransform().SetPosition(position);
-    Quaternionf rotation;
-    LookRotationToQuaternion(Normalize(Vector3f(-0.5f, 0, 0) - position), Vector3f(0, 1, 0), &rotation);
-    go->GetTransform().SetRotation(rotation);
-    Light* lamp = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
-    lamp->SetType(type);
-    lamp->SetColor(kLightColour);
-    lamp->SetRange(10.0f);
-    lamp->SetSpotAngle(100.0f);
-    lamp->SetRenderMode(kLightRenderModeImportant);
-    lamp->GetShadowsWritable().m_Type = 1;
+    MakeLampCubeAndPlane();
+    const Vector3f cube = kCube, position = kLamp;
 
     const auto [off, on] = RenderShadowsOffAndOn();
     const std::string name = type == kLightSpot ? "spot" : "point";
@@ -498,6 +507,42 @@ TEST_P(ShadowPicturesLocal, ASpotOrPointLightThrowsTheCubesShadowAwayFromItself)
     // shadow edges step by about two pixels: a wider margin than the spot light's map needs.
     ExpectShadowMatches(CompareShadow(off, on, ShadowOnPlane(cube, 0.5f, false, position), cube, 0.5f, kShadowed),
                         name.c_str(), type == kLightSpot ? 2 : 4);
+}
+
+// A soft shadow's outline is a penumbra: a band of plane pixels between the shadowed colour and the colour
+// without shadows, several pixels wide, where the hard outline steps from one to the other within a pixel.
+// The spot light's map is filtered by the device; the point light's cube of packed distances is not, and is
+// sampled around each direction instead.
+TEST_P(ShadowPicturesLocal, ASoftShadowHasAPenumbraWhereAHardOneSteps)
+{
+    Light* lamp = MakeLampCubeAndPlane();
+    m_Quality->GetLevelsForEditing()[0].shadows = 0;
+    const picture::Image off = RenderFrame();
+    m_Quality->GetLevelsForEditing()[0].shadows = 2;
+    const picture::Image hard = RenderFrame();
+    lamp->GetShadowsWritable().m_Type = 2;
+    const picture::Image soft = RenderFrame();
+    const std::string name = GetParam() == kLightSpot ? "spot" : "point";
+    picture::WritePNG(picture::OutputFolder() + "/es3-shadow-" + name + "-soft-actual.png", soft);
+    const std::vector<Vector2f> outline = ShadowOnPlane(kCube, 0.5f, false, kLamp);
+    // Plane pixels near the outline, out of the cube's screen square, part way between shadowed and lit.
+    auto penumbra = [&](const picture::Image& on) {
+        int n = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+            {
+                const Vector2f p(PixelToWorld(x), PixelToWorld(y));
+                if (std::fabs(p.x - kCube.x) <= 0.3f && std::fabs(p.y - kCube.y) <= 0.3f)
+                    continue;
+                const int shadowed = ToByteValue(kShadowed.r), lit = off.At(x, y)[0];
+                if (lit > shadowed + 24 && on.At(x, y)[0] > shadowed + 6 && on.At(x, y)[0] < lit - 6 &&
+                    std::fabs(InsideDistance(outline, p)) < 0.1f)
+                    ++n;
+            }
+        return n;
+    };
+    const int hardEdge = penumbra(hard), softEdge = penumbra(soft);
+    EXPECT_GE(softEdge, 2 * hardEdge + 40) << name << " penumbra pixels: hard " << hardEdge << ", soft " << softEdge;
 }
 
 INSTANTIATE_TEST_SUITE_P(SpotAndPoint, ShadowPicturesLocal, ::testing::Values(int(kLightSpot), int(kLightPoint)));
