@@ -331,11 +331,16 @@ void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level, int sh
         renderer->SetCastShadows(shape.casts);
         renderer->SetReceiveShadows(true);
     }
-    // Intensities that keep the lit floor and cube below white in every channel: at full intensity the sun
-    // alone lights the floor's red to 0.8 x 2 x 0.87 = 1.39, so red and green clip and the other lights'
-    // shadows show in blue alone. The maps are very high resolution: at the quality level's medium
-    // resolution the sun's map (512 texels over the 51.5 units of the stable fit at 480 x 320) puts about
-    // 2.8 screen pixels on a texel here, and hard edges step.
+    // Intensities that keep the lit floor and cube below white in every channel under the ambient 0.1 (a
+    // clipped channel hides a shadow in it): at full intensity the sun alone lights the floor's red to
+    // 0.8 x 2 x 0.87 = 1.39. The spot is aimed at the cube's centre (pitched down atan(2.5 / 2) towards -x),
+    // its cone 80 degrees wide and its range 16; the point light's range is 16 too. So each light still adds
+    // 20 to 40 levels where its shadow's longer sides lie on the floor, and all three shadows show.
+    // The maps are very high resolution: at the quality level's medium resolution the sun's map (512 texels
+    // over the 51.5 units of the stable fit at 480 x 320) puts about 2.8 screen pixels on a texel here, and
+    // hard edges step. The bias of 0.025 (the default is 0.05) is small enough that the caster pass's slope
+    // offset is what keeps the cube's front face, at a slant to the sun, from shadowing itself (without the
+    // offset it speckles at 480 x 320), and large enough that the face's top row stays lit at 160 x 120.
     struct Lamp
     {
         const char* name;
@@ -343,9 +348,10 @@ void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level, int sh
         Vector3f position;
         Vector3f eulerDegrees;
         float intensity;
-    } const lamps[] = {{"Shadow Sun", kLightDirectional, Vector3f(0, 5, 0), Vector3f(60, 30, 0), 0.4f},
-                       {"Shadow Spot", kLightSpot, Vector3f(2, 4, 0), Vector3f(90, 0, 0), 0.6f},
-                       {"Shadow Lamp", kLightPoint, Vector3f(-2, 3, 0), Vector3f(0, 0, 0), 0.6f}};
+        float range;
+    } const lamps[] = {{"Shadow Sun", kLightDirectional, Vector3f(0, 5, 0), Vector3f(60, 30, 0), 0.25f, 8.0f},
+                       {"Shadow Spot", kLightSpot, Vector3f(2, 4, 0), Vector3f(51.34f, -90, 0), 0.6f, 16.0f},
+                       {"Shadow Lamp", kLightPoint, Vector3f(-2, 3, 0), Vector3f(0, 0, 0), 0.4f, 16.0f}};
     for (const Lamp& lamp : lamps)
     {
         Transform* transform = AddGameObject(builder, level, lamp.name, nullptr);
@@ -353,14 +359,16 @@ void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level, int sh
         transform->SetLocalRotationSafe(EulerToQuaternion(lamp.eulerDegrees * (3.14159265f / 180.0f)));
         Light* light = AddComponent<Light>(builder, level, *transform);
         light->SetType(lamp.type);
-        light->SetRange(8.0f);
-        light->SetSpotAngle(60.0f);
+        light->SetRange(lamp.range);
+        light->SetSpotAngle(80.0f);
         light->SetIntensity(lamp.intensity);
         light->GetShadowsWritable().m_Type = shadowType;
         light->GetShadowsWritable().m_Resolution = 3;
+        light->GetShadowsWritable().m_Bias = 0.025f;
     }
     RenderSettings* settings = Make<RenderSettings>("RenderSettings");
     settings->Reset();
+    settings->SetAmbientLight(ColorRGBAf(0.1f, 0.1f, 0.1f, 1.0f));
     builder.AddObject(level, *settings);
     builder.AddObject(level, *Make<HaloManager>("HaloManager"));
     builder.AddObject(level, *MakeNavMeshSettings(nullptr));

@@ -3,11 +3,13 @@
 shadow level (7, hard shadows) and its soft twin (15) headless at 480 x 320 and 960 x 640 and takes one
 screenshot at tick 20. Each picture must match its reviewed picture away from the colour edges, and show
 shadows without the three faults a developer sees at once:
-- speckles: on the cube's lit faces no pixel much darker than its neighbours (a surface shadowing itself);
-- ragged edges: across the sun's shadow edge on the floor a monotone profile, its crossings on a straight
-  line (a hard edge within a pixel, a soft one within a pixel and a half); a hard edge point-sampled from
-  the map, each pixel lit or shadowed (so it keeps the texel staircase's one-pixel teeth where it runs along
-  pixel centres);
+- speckles: on the cube's lit faces no pixel much darker than its neighbours (a surface shadowing itself;
+  the lights' bias is small, so this is what the caster pass's slope offset prevents);
+- ragged edges: across each light's shadow edge on the floor (the sun's, the spot's and the point light's)
+  a monotone profile, its crossings on a straight line (a hard edge within a pixel, a soft one within a pixel
+  and a half); a hard edge point-sampled from the map, each pixel lit or shadowed (so it keeps the texel
+  staircase's one-pixel teeth where it runs along pixel centres); the point light's soft edge filtered, most
+  profiles across it passing through values between shadow and light;
 - lit patches: on the floor away from the shadows' outlines no step larger than the lighting's own change
   between neighbouring pixels, and no channel clipped at white (a clipped channel hides a shadow in it, which
   then shows in the other channels alone, as a patch of another colour).
@@ -157,24 +159,33 @@ def speckles(picture):
     return found
 
 
-def sun_edge_faults(picture, soft):
-    """Profiles across the sun's shadow outline on the floor, from inside to outside, where nothing else
-    crosses them: each must brighten monotonically, and the edge's crossings of each outline side must lie
-    on a straight line."""
+# The three lights by name: where each shines from, whether it is directional, and whether its soft edge
+# spreads over pixels. The sun's and the spot's maps have texels finer than a pixel here, so their filter of
+# a texel to either side stays within about a pixel; the point light's cube faces are coarser.
+LIGHTS = {"sun": (SUN, True, False), "spot": (SPOT, False, False), "point light": (LAMP, False, True)}
+
+
+def edge_faults(picture, name, soft):
+    """Profiles across the named light's shadow outline on the floor, from inside to outside, where nothing
+    else crosses them: each must brighten monotonically, and the edge's crossings of each outline side must lie
+    on a straight line. A hard edge is point-sampled, nothing between shadow and light; a soft one that spreads
+    is filtered, most profiles passing through values between the two."""
     faults = []
-    sun = picture.screen(shadow_outline(SUN, True))
+    light, directional, spreads = LIGHTS[name]
+    outline = picture.screen(shadow_outline(light, directional))
     others = picture.new_mask()
-    for polygon in (picture.screen(shadow_outline(SPOT, False)), picture.screen(shadow_outline(LAMP, False)),
-                    picture.screen(FLOOR)):
-        picture.mark_outline(others, polygon, 3)
+    for other, (where, parallel, _) in LIGHTS.items():
+        if other != name:
+            picture.mark_outline(others, picture.screen(shadow_outline(where, parallel)), 3)
+    picture.mark_outline(others, picture.screen(FLOOR), 3)
     cube = hull(picture.screen(CUBE))
     picture.mark_outline(others, cube, 3)
     reach = 4.0 if not soft else 6.0
-    cx = sum(p[0] for p in sun) / len(sun)
-    cy = sum(p[1] for p in sun) / len(sun)
-    profiles = 0
-    for i in range(len(sun)):
-        (ax, ay), (bx, by) = sun[i], sun[(i + 1) % len(sun)]
+    cx = sum(p[0] for p in outline) / len(outline)
+    cy = sum(p[1] for p in outline) / len(outline)
+    profiles = filtered = 0
+    for i in range(len(outline)):
+        (ax, ay), (bx, by) = outline[i], outline[(i + 1) % len(outline)]
         length = math.hypot(bx - ax, by - ay)
         if length < 12:
             continue
@@ -207,16 +218,17 @@ def sun_edge_faults(picture, soft):
             profiles += 1
             for j in range(1, len(values)):
                 if values[j] < values[j - 1] - 3:
-                    faults.append("the sun's shadow edge at (%.0f, %.0f) darkens outwards: %s" %
-                                  (px, py, " ".join("%.0f" % v for v in values)))
+                    faults.append("the %s's shadow edge at (%.0f, %.0f) darkens outwards: %s" %
+                                  (name, px, py, " ".join("%.0f" % v for v in values)))
                     break
-            if not soft:
-                # A hard edge is the map's texels point-sampled: each pixel lit or shadowed, nothing between.
-                # Where the edge runs along pixel centres this keeps the texel staircase's one-pixel teeth.
-                between = [v for v in values if low + 0.15 * (high - low) < v < high - 0.15 * (high - low)]
-                if between:
-                    faults.append("the sun's hard shadow edge at (%.0f, %.0f) is filtered: %s" %
-                                  (px, py, " ".join("%.0f" % v for v in values)))
+            # A hard edge is the map's texels point-sampled: each pixel lit or shadowed, nothing between.
+            # Where the edge runs along pixel centres this keeps the texel staircase's one-pixel teeth.
+            between = [v for v in values if low + 0.15 * (high - low) < v < high - 0.15 * (high - low)]
+            if between:
+                filtered += 1
+                if not soft:
+                    faults.append("the %s's hard shadow edge at (%.0f, %.0f) is filtered: %s" %
+                                  (name, px, py, " ".join("%.0f" % v for v in values)))
             middle = (low + high) / 2
             for j in range(1, len(samples)):
                 (o0, v0), (o1, v1) = samples[j - 1], samples[j]
@@ -231,10 +243,13 @@ def sun_edge_faults(picture, soft):
             slope = sum((a - sa) * (o - so) for a, o in crossings) / var if var else 0.0
             worst = max(abs(o - (so + slope * (a - sa))) for a, o in crossings)
             if worst > (1.5 if soft else 1.0):
-                faults.append("the sun's shadow edge from (%.0f, %.0f) to (%.0f, %.0f) is ragged: its crossings stray "
-                              "%.1f pixels from a straight line" % (ax, ay, bx, by, worst))
+                faults.append("the %s's shadow edge from (%.0f, %.0f) to (%.0f, %.0f) is ragged: its crossings stray "
+                              "%.1f pixels from a straight line" % (name, ax, ay, bx, by, worst))
     if profiles < 5:
-        faults.append("only %d profiles cross the sun's shadow edge" % profiles)
+        faults.append("only %d profiles cross the %s's shadow edge" % (profiles, name))
+    elif soft and spreads and filtered * 2 < profiles:
+        faults.append("the %s's soft shadow edge is hard: %d of %d profiles pass between shadow and light" %
+                      (name, filtered, profiles))
     return faults
 
 
@@ -279,7 +294,8 @@ def floor_faults(picture):
 def judge(rows, soft):
     picture = Picture(rows)
     faults = ["speckle on the cube's %s" % s for s in speckles(picture)][:5]
-    faults += sun_edge_faults(picture, soft)[:5]
+    for name in LIGHTS:
+        faults += edge_faults(picture, name, soft)[:5]
     faults += floor_faults(picture)
     return faults
 
