@@ -2,6 +2,7 @@
 // plain breadth-first search written here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <random>
@@ -360,6 +361,56 @@ TEST(DetourQuery, ConnectionsAndDynamicLinksCarrySearchesOneWayOrBoth)
     dtQueryFilter f;
     EXPECT_EQ(7, GetCostModifier(mesh.get(), &f, link));
     EXPECT_EQ(3.4028235e38f, GetCostModifier(mesh.get(), &f, base | 9));
+}
+
+TEST(DetourQuery, ABakedConnectionsCostOverrideDecidesBetweenItAndTheWalkAround)
+{
+    // Two strips joined at their north ends by a bar, and near their south ends by a baked connection of
+    // length 3. The walk around is about 22 units; the connection route about 8 times its cost.
+    TileInput tile = Tile(0, 0,
+                          {Rect(0, 0, 4, 10), Rect(0, 10, 4, 12), Rect(4, 10, 6, 12), Rect(6, 10, 10, 12),
+                           Rect(6, 0, 10, 10)});
+    tile.connections.push_back({Vec3{3.5f, 0, 2}, Vec3{6.5f, 0, 2}, 0.6f, true, 2});
+    MeshPtr mesh = LoadMesh(SmallSettings(), {tile});
+    ASSERT_TRUE(mesh);
+    QueryPtr q(dtAllocNavMeshQuery(mesh.get(), 64));
+    const dtPolyRef base = mesh->getPolyRefBase(mesh->getTile(0));
+    const dtPolyRef baked = base | 5;
+    const dtMeshTile* t = nullptr;
+    const dtPoly* poly = nullptr;
+    ASSERT_EQ(DT_SUCCESS, mesh->getTileAndPolyByRef(baked, &t, &poly));
+    ASSERT_EQ(DT_POLYTYPE_OFFMESH_CONNECTION, poly->getType());
+    const float west[3] = {1, 0, 2}, east[3] = {9, 0, 2};
+
+    struct Case
+    {
+        float costOverride; // -1: none
+        float areaCost;     // the filter's cost of the connection's area
+        bool overTheLink;
+    };
+    const Case cases[] = {
+        {-1, 1, true},   // no override: the area's cost, and the short way
+        {-1, 100, false}, // no override: a dear area walks around
+        {100, 1, false}, // a dear override outweighs a cheap area
+        {1, 100, true},  // a cheap override outweighs a dear area
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(DT_SUCCESS, mesh->setOffMeshPolyCostOverride(baked, c.costOverride));
+        dtQueryFilter filter;
+        filter.setAreaCost(2, c.areaCost);
+        for (int back = 0; back < 2; ++back)
+        {
+            const float* a = back ? east : west;
+            const float* b = back ? west : east;
+            std::vector<dtPolyRef> path;
+            ASSERT_EQ(DT_SUCCESS, FindPath(*q, Nearest(*q, a), Nearest(*q, b), a, b, path, 16, &filter));
+            const bool overLink = std::find(path.begin(), path.end(), baked) != path.end();
+            EXPECT_EQ(c.overTheLink, overLink)
+                << "override " << c.costOverride << ", area cost " << c.areaCost << (back ? ", east to west" : "");
+            EXPECT_EQ(c.overTheLink ? 3u : 5u, path.size());
+        }
+    }
 }
 
 TEST(DetourQuery, MoveAlongSurfaceStopsOnTheWall)
