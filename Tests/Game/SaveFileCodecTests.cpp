@@ -1,6 +1,7 @@
 // The save codec: round trips, files laid out by an independent Python script, and bad input.
 #include "Tests/Game/SaveFileTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/Zentrix/String.h"
@@ -119,6 +120,48 @@ TEST_F(SaveFileCodec, EveryKindRoundTripsAndAnUnchangedTableIsWrittenByteForByte
     EXPECT_EQ(back->GetHashSize(), t->GetHashSize());
 
     EXPECT_EQ(zx::WriteHashtableRecords(*back), bytes);
+}
+
+TEST_F(SaveFileCodec, StringLengthsTakeOneMoreByteAtEachSeventhBitAndReadBackEqual)
+{
+    struct Case
+    {
+        size_t length;
+        std::vector<uint8_t> prefix; // seven bits a byte, low first, the top bit set while more follow
+    };
+    const Case cases[] = {
+        {0, {0x00}},
+        {127, {0x7F}},
+        {128, {0x80, 0x01}},
+        {16383, {0xFF, 0x7F}},
+        {16384, {0x80, 0x80, 0x01}},
+    };
+    for (const Case& c : cases)
+    {
+        // The text ends in a mark so that a prefix one byte short cannot still find it.
+        std::string text(c.length, 's');
+        if (!text.empty())
+            text.back() = 'z';
+        Ref<zx::Hashtable> t = zx::New<zx::Hashtable>();
+        t->Set(Key("k"), Key(text.c_str()));
+        const std::vector<uint8_t> bytes = zx::WriteHashtableRecords(*t);
+        // A string record: type 06, a four-byte id, the length prefix, the bytes.
+        std::vector<uint8_t> prefixed = c.prefix;
+        prefixed.insert(prefixed.end(), text.begin(), text.end());
+        bool found = false;
+        for (auto at = bytes.begin(); !found && at != bytes.end(); ++at)
+        {
+            at = std::search(at, bytes.end(), prefixed.begin(), prefixed.end());
+            if (at == bytes.end())
+                break;
+            found = at - bytes.begin() >= 5 && at[-5] == 0x06;
+        }
+        EXPECT_TRUE(found) << c.length << " bytes";
+        zx::HashtableReadResult r = zx::ReadHashtableRecords(bytes.data(), bytes.size());
+        ASSERT_TRUE(r.table.GetObject()) << c.length << " bytes: " << r.error << " at byte " << r.errorOffset;
+        ASSERT_EQ(r.table->Count(), 1) << c.length << " bytes";
+        EXPECT_EQ(zx::ToUtf8(zx::Cast<zx::String>(r.table->Get(Key("k")))), text) << c.length << " bytes";
+    }
 }
 
 TEST_F(SaveFileCodec, VersionAndBucketsFollowTheChangesAndStayAsReadFromAFile)
