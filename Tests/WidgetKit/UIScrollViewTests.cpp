@@ -271,6 +271,37 @@ TEST_F(UIScrollViewTest, PastTheEdgeTheContentFollowsAtHalfSpeedAndSpringsBack)
     EXPECT_FALSE(sp->get_enabled());
 }
 
+TEST_F(UIScrollViewTest, AHorizontalViewSpringsBackAlongXOnlyWhenItsContentIsOutOfPlaceInY)
+{
+    // Content 400 x 160 whose left meets the region's left, and whose bottom sits 30 above the region's:
+    // out of place vertically, which a view that moves only sideways must leave alone.
+    zx::Ref<PeekScrollView> view = NewView(Effect::MomentumAndSpring);
+    view->movement = Movement::Horizontal;
+    m_Content->set_width(400);
+    m_Content->set_height(160);
+    m_Content->get_transform()->set_localPosition(api::Vector3(100.0f, 60.0f, 0.0f));
+    view->InvalidateBounds();
+    const float y = Y(view);
+    PointerDown(0.0f, 0.0f);
+    view->Press(true);
+    for (float x : {20.0f, 40.0f, 60.0f})
+    {
+        PointerMove(x, 0.0f);
+        view->Drag();
+    }
+    ASSERT_GT(view->get_transform()->get_localPosition().x, 10.0f) << "pulled past the left end";
+    PointerUp();
+    view->Press(false);
+    zx::Ref<SpringPanel> sp = view->GetComponent<SpringPanel>();
+    ASSERT_TRUE(sp);
+    EXPECT_FLOAT_EQ(0.0f, sp->target.x);
+    EXPECT_FLOAT_EQ(y, sp->target.y);
+    Frames(120);
+    EXPECT_NEAR(0.0f, view->get_transform()->get_localPosition().x, 0.1f) << "back at the left end";
+    EXPECT_FLOAT_EQ(y, Y(view)) << "never moved up or down";
+    EXPECT_FLOAT_EQ(-y, view->get_panel()->get_clipOffset().y);
+}
+
 TEST_F(UIScrollViewTest, EachDragStartsFinishesAndStopsOnce)
 {
     zx::Ref<PeekScrollView> view = NewView(Effect::MomentumAndSpring);
