@@ -1,5 +1,7 @@
 // Fuzz target: the audio kit's sounds from memory (every container the decoder knows), as a sample and
-// as a stream; an accepted sound is played and mixed for a moment.
+// as a stream; an accepted sound is played and mixed for a moment. Each input is loaded as it came and again
+// with its Ogg pages' checksums recomputed, so that mutated pages reach the Vorbis packets instead of being
+// dropped at the page check.
 // fuzz-link: velto_audiokit
 #include <vector>
 
@@ -30,11 +32,9 @@ void PlayBriefly(FMOD::System* system, FMOD::Sound* sound)
         system->renderCapture(mixed.data(), 1024);
     channel->stop();
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void Load(const uint8_t* data, size_t size)
 {
-    FuzzStartFoundation();
     FMOD::System* system = CaptureSystem();
     for (FMOD_MODE mode : {FMOD_MODE(FMOD_OPENMEMORY | FMOD_CREATESAMPLE), FMOD_MODE(FMOD_OPENMEMORY | FMOD_CREATESTREAM)})
     {
@@ -47,5 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PlayBriefly(system, sound);
         sound->release();
     }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzStartFoundation();
+    Load(data, size);
+    const std::vector<uint8_t> sealed = FuzzSealedOggPages(data, size);
+    if (!sealed.empty())
+        Load(sealed.data(), sealed.size());
     return 0;
 }

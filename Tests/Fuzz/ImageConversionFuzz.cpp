@@ -1,7 +1,8 @@
 // Fuzz target: PNG and JPEG bytes through the image conversion, as Texture2D.LoadImage and web downloads
 // hand them over: decoded into a texture (uncompressed and compressed, both decoders alone too), then
 // the decoded texture encoded back to PNG and JPEG. Whatever the bytes, a texture comes out (the
-// question mark for bytes neither decoder takes).
+// question mark for bytes neither decoder takes). Each input is loaded as it came and again with its PNG
+// chunks' checksums recomputed, so that mutated chunks reach the chunk readers instead of the checksum error.
 // fuzz-link: velto_engine
 // fuzz-seeds: Tests/Runtime/Graphics/Fixtures/Images
 #include <cstdio>
@@ -27,16 +28,9 @@ void Fail(const char* what)
     std::fprintf(stderr, "fuzz: image conversion: %s\n", what);
     std::abort();
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void Load(const uint8_t* data, size_t size)
 {
-    FuzzStartObjectRegistry();
-    static NullGfxDevice* s_Device = nullptr;
-    if (FuzzStartNullGfxDevice(s_Device))
-    {
-        gGraphicsCaps.maxTextureSize = 4096;
-    }
     const std::set<Object*> before = FuzzLiveObjects();
     for (LoadImageCompression compression : {kLoadImageUncompressed, kLoadImageDXTCompress})
     {
@@ -58,6 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadJpegIntoTexture(*NewTexture(), data, size, false, &temporary);
     LoadPngIntoTexture(*NewTexture(), data, size, false, &temporary);
     FuzzDestroyObjectsBut(before);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzStartObjectRegistry();
+    static NullGfxDevice* s_Device = nullptr;
+    if (FuzzStartNullGfxDevice(s_Device))
+    {
+        gGraphicsCaps.maxTextureSize = 4096;
+    }
+    Load(data, size);
+    const std::vector<uint8_t> sealed = FuzzSealedPngChunks(data, size);
+    if (!sealed.empty())
+        Load(sealed.data(), sealed.size());
     s_Device->ClearCallLog();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,4 +104,85 @@ std::vector<uint8_t> FuzzSealedDataFile(const uint8_t* data, size_t size)
     for (int i = 0; i < 4; ++i)
         sealed[kSizeAt + size_t(i)] = uint8_t(size >> (24 - 8 * i));
     return sealed;
+}
+
+std::vector<uint8_t> FuzzSealedOggPages(const uint8_t* data, size_t size)
+{
+    // The page checksum: CRC-32 with polynomial 04C11DB7, most significant bit first, no reflection, starting
+    // at 0, over the page with its checksum field zeroed.
+    static uint32_t s_Table[256];
+    if (s_Table[1] == 0)
+        for (uint32_t i = 0; i < 256; ++i)
+        {
+            uint32_t r = i << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            s_Table[i] = r;
+        }
+    const size_t kHeader = 27, kChecksumAt = 22, kSegmentsAt = 26;
+    std::vector<uint8_t> sealed(data, data + size);
+    bool changed = false;
+    size_t at = 0;
+    while (at + kHeader <= size)
+    {
+        if (std::memcmp(&sealed[at], "OggS", 4) != 0)
+        {
+            ++at; // a reader finds the next page by its capture pattern, so does this
+            continue;
+        }
+        const size_t segments = sealed[at + kSegmentsAt];
+        size_t length = kHeader + segments;
+        for (size_t i = 0; i < segments && at + kHeader + i < size; ++i)
+            length += sealed[at + kHeader + i];
+        if (at + length > size)
+            break;
+        uint8_t* page = &sealed[at];
+        std::memset(page + kChecksumAt, 0, 4);
+        uint32_t crc = 0;
+        for (size_t i = 0; i < length; ++i)
+            crc = (crc << 8) ^ s_Table[((crc >> 24) ^ page[i]) & 0xFF];
+        for (int i = 0; i < 4; ++i)
+            page[kChecksumAt + size_t(i)] = uint8_t(crc >> (8 * i));
+        changed = changed || std::memcmp(page + kChecksumAt, data + at + kChecksumAt, 4) != 0;
+        at += length;
+    }
+    return changed ? sealed : std::vector<uint8_t>();
+}
+
+std::vector<uint8_t> FuzzSealedPngChunks(const uint8_t* data, size_t size)
+{
+    // The chunk checksum: the CRC-32 of zlib and PNG (reflected 04C11DB7), over the type and the data.
+    static uint32_t s_Table[256];
+    if (s_Table[1] == 0)
+        for (uint32_t i = 0; i < 256; ++i)
+        {
+            uint32_t r = i;
+            for (int bit = 0; bit < 8; ++bit)
+                r = (r & 1) ? (r >> 1) ^ 0xEDB88320u : r >> 1;
+            s_Table[i] = r;
+        }
+    const size_t kSignature = 8;
+    // A damaged signature is refused before any chunk is read.
+    if (size < kSignature || std::memcmp(data, "\x89PNG\r\n\x1a\n", kSignature) != 0)
+        return {};
+    std::vector<uint8_t> sealed(data, data + size);
+    bool changed = false;
+    size_t at = kSignature;
+    while (at + 12 <= size)
+    {
+        const size_t length = (size_t(data[at]) << 24) | (size_t(data[at + 1]) << 16) | (size_t(data[at + 2]) << 8) |
+                              size_t(data[at + 3]);
+        if (length > size - at - 12)
+            break;
+        uint32_t crc = 0xFFFFFFFFu;
+        for (size_t i = 0; i < 4 + length; ++i)
+            crc = (crc >> 8) ^ s_Table[(crc ^ data[at + 4 + i]) & 0xFF];
+        crc ^= 0xFFFFFFFFu;
+        uint8_t* stored = &sealed[at + 8 + length];
+        for (int i = 0; i < 4; ++i)
+            stored[i] = uint8_t(crc >> (24 - 8 * i));
+        changed = changed || std::memcmp(stored, data + at + 8 + length, 4) != 0;
+        at += 12 + length;
+    }
+    return changed ? sealed : std::vector<uint8_t>();
 }

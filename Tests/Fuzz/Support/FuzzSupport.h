@@ -26,3 +26,11 @@ std::string FuzzSourceDir();
 // mutation erased would never reach the rest of it. Empty otherwise (a file that says less is read as far as
 // it says).
 std::vector<uint8_t> FuzzSealedDataFile(const uint8_t* data, size_t size);
+
+// The bytes with each whole Ogg page's checksum recomputed, so that mutated page bodies reach the codec's
+// packets instead of being dropped at the page check. Empty when no page's checksum changed.
+std::vector<uint8_t> FuzzSealedOggPages(const uint8_t* data, size_t size);
+
+// The bytes with each whole PNG chunk's checksum recomputed (after the signature, up to the first chunk
+// that does not fit), so that mutated chunks reach the decoder's chunk readers. Empty when none changed.
+std::vector<uint8_t> FuzzSealedPngChunks(const uint8_t* data, size_t size);
