@@ -15,7 +15,7 @@ int main(int argc, char** argv)
 {
     const char* testTmp = std::getenv("VELTO_TEST_TMP");
     // Before anything reads HOME or the XDG folders, and removed after everything has run.
-    const testsupport::ProcessSandbox sandbox(testTmp ? testTmp : "");
+    testsupport::ProcessSandbox sandbox(testTmp ? testTmp : "");
     if (!sandbox.IsReady())
     {
         std::fprintf(stderr, "%s: cannot make the program's scratch and home folders\n", argv[0]);
@@ -27,5 +27,6 @@ int main(int argc, char** argv)
     testing::UnitTest::GetInstance()->listeners().Append(new testsupport::ProcessStateGuard);
     const int result = RUN_ALL_TESTS();
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    sandbox.SetRunFailed(result != 0);
     return result;
 }

@@ -77,10 +77,13 @@ inline bool WritePNG(const std::string& path, const Image& image)
     return std::fclose(f) == 0 && ok;
 }
 
+// The program's scratch folder, which the test entry point always names; outside it, GoogleTest's.
 inline std::string OutputFolder()
 {
-    const char* tmp = std::getenv("VELTO_TEST_TMP");
-    return tmp != nullptr ? tmp : "/tmp";
+    for (const char* name : {"VELTO_TEST_TMP", "TEST_TMPDIR"})
+        if (const char* folder = std::getenv(name); folder != nullptr && folder[0] != '\0')
+            return folder;
+    return ".";
 }
 
 // How many pixels differ by more than `tolerance` in any of r, g, b, a.

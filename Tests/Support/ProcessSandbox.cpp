@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -56,14 +57,33 @@ ProcessSandbox::ProcessSandbox(const std::string& base)
     fs::permissions(home + "/run", fs::perms::owner_all, fs::perm_options::replace, error);
     // It would name a home folder of the engine's outside the program's.
     unsetenv("VELTO_HOME");
+    // Run by hand, the output gets a folder of this process's own rather than fixed names in the system's
+    // temporary folder, which a second copy of the program would write too.
+    if (base.empty())
+    {
+        const std::string output = folder + "/out";
+        if (!fs::create_directory(output, error))
+            return;
+        setenv("VELTO_TEST_TMP", output.c_str(), 1);
+        m_Output = output;
+    }
     m_Home = home;
 }
 
 ProcessSandbox::~ProcessSandbox()
 {
+    namespace fs = std::filesystem;
     std::error_code ignored;
-    if (!m_Folder.empty())
-        std::filesystem::remove_all(m_Folder, ignored);
+    if (m_Folder.empty())
+        return;
+    if (m_RunFailed && !m_Output.empty() && !fs::is_empty(m_Output, ignored))
+    {
+        fs::remove_all(m_Temp, ignored);
+        fs::remove_all(m_Home, ignored);
+        std::fprintf(stderr, "test output kept in %s\n", m_Output.c_str());
+        return;
+    }
+    fs::remove_all(m_Folder, ignored);
 }
 
 ProcessState ProcessState::Current()

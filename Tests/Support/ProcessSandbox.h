@@ -11,10 +11,13 @@ namespace testsupport
 {
 // A fresh folder for the program, removed at exit: `tmp` (GoogleTest's TempDir()) and `home`, which HOME,
 // the XDG folders and the runtime folder point into, so that nothing a test runs finds the user's files.
+// Without a base, the program's output (pictures, scratch files: whatever tests write under VELTO_TEST_TMP)
+// goes to `out` in the same folder, which VELTO_TEST_TMP then names; it is kept, and its path printed, when
+// the run failed and left something in it.
 class ProcessSandbox
 {
 public:
-    // `base` holds the folder; empty means the system's temporary folder.
+    // `base` holds the folder and takes the output; empty means the system's temporary folder.
     explicit ProcessSandbox(const std::string& base);
     ~ProcessSandbox();
     ProcessSandbox(const ProcessSandbox&) = delete;
@@ -23,11 +26,17 @@ public:
     bool IsReady() const { return !m_Home.empty(); }
     const std::string& Home() const { return m_Home; }
     const std::string& TempDir() const { return m_Temp; }
+    // The output folder of a run without a base; empty with one.
+    const std::string& Output() const { return m_Output; }
+    // A failed run keeps what it wrote, for a look at its pictures.
+    void SetRunFailed(bool failed) { m_RunFailed = failed; }
 
 private:
     std::string m_Folder;
     std::string m_Temp;
     std::string m_Home;
+    std::string m_Output;
+    bool m_RunFailed = false;
 };
 
 // The environment as sorted "NAME=value" lines, and the working folder.
