@@ -123,6 +123,20 @@ TEST_F(NavMeshCarvingTest, CarvingCutsAndRemovingRestoresTheBakedTilesByteForByt
     }
 }
 
+// A carving box moved into another tile cuts there and leaves no hole where it stood.
+TEST_F(NavMeshCarvingTest, ABoxMovedToAnotherTileTakesItsHoleAlong)
+{
+    NavMesh* asset = LoadLevel(MakeHoleFloorBlob());
+    const dtNavMesh& mesh = *asset->GetInternalNavMesh();
+    NavMeshObstacle* box = MakeCarvingBox(Vector3f(-15, 0, 2), 1.0f, 1.0f);
+    ASSERT_TRUE(Manager().GetCarvingSystem()->Carve());
+    ASSERT_FALSE(OnMesh(mesh, -15, 2));
+    box->GetGameObject().GetTransform().SetPosition(Vector3f(15, 0, -15));
+    EXPECT_TRUE(Manager().GetCarvingSystem()->Carve());
+    EXPECT_TRUE(OnMesh(mesh, -15, 2));
+    EXPECT_FALSE(OnMesh(mesh, 15, -15));
+}
+
 TEST_F(NavMeshCarvingTest, OverlappingObstaclesGiveTheSameTilesInEitherOrder)
 {
     std::vector<std::vector<unsigned char>> results[2];
