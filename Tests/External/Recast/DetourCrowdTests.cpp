@@ -55,6 +55,15 @@ struct CrowdFixture
         ASSERT_NE(0u, ref);
         ASSERT_TRUE(crowd.requestMoveTarget(h, ref, nearest));
     }
+    // Updates the crowd `steps` times by `dt`, handing `each` agent h after every update.
+    template <class F> void Run(dtCrowdHandle h, int steps, float dt, F each)
+    {
+        for (int step = 0; step < steps; ++step)
+        {
+            crowd.update(dt, nullptr);
+            each(*crowd.getAgent(h));
+        }
+    }
     MeshPtr mesh;
     dtCrowd crowd;
 };
@@ -283,12 +292,9 @@ TEST(DetourCrowd, AgentWalksAroundAnObstacleOnItsWay)
     const dtCrowdHandle a = f.Add(2, 10, AgentParams(0.4f));
     f.MoveTo(a, 18, 10);
     float closest = 1e9f;
-    for (int step = 0; step < 200; ++step)
-    {
-        f.crowd.update(0.05f, nullptr);
-        const float* p = f.crowd.getAgent(a)->npos;
-        closest = std::min(closest, dtVdist2D(p, f.crowd.getObstacle(ob)->pos));
-    }
+    f.Run(a, 200, 0.05f, [&](const dtCrowdAgent& ag) {
+        closest = std::min(closest, dtVdist2D(ag.npos, f.crowd.getObstacle(ob)->pos));
+    });
     EXPECT_GT(closest, 1.35f) << "kept about the sum of the radii away";
     EXPECT_NEAR(18, f.crowd.getAgent(a)->npos[0], 0.05f);
     EXPECT_NEAR(10, f.crowd.getAgent(a)->npos[2], 0.05f);
@@ -303,18 +309,15 @@ TEST(DetourCrowd, BrakingSlowsTheAgentOverItsLastTwoRadii)
     f.MoveTo(a, 9, 5);
     float slowest = 1e9f, previous = 1e9f;
     bool slowing = true;
-    for (int step = 0; step < 100; ++step)
-    {
-        f.crowd.update(0.05f, nullptr);
-        const dtCrowdAgent* ag = f.crowd.getAgent(a);
-        const float left = 9 - ag->npos[0];
-        const float speed = dtVlen(ag->vel);
+    f.Run(a, 100, 0.05f, [&](const dtCrowdAgent& ag) {
+        const float left = 9 - ag.npos[0];
+        const float speed = dtVlen(ag.vel);
         if (left < 0.01f || left > 2 * 0.5f)
-            continue;
+            return;
         slowest = std::min(slowest, speed);
         slowing = slowing && speed <= previous + 1e-4f;
         previous = speed;
-    }
+    });
     EXPECT_LT(slowest, 0.5f * 2) << "below half the top speed before the goal";
     EXPECT_TRUE(slowing);
     EXPECT_NEAR(9, f.crowd.getAgent(a)->npos[0], 0.01f);
@@ -330,11 +333,7 @@ TEST(DetourCrowd, AnAgentCrossesALinkAtTwiceItsTopSpeed)
     f.MoveTo(a, 9, 5);
     const float dt = 0.05f;
     int onLink = 0;
-    for (int step = 0; step < 200; ++step)
-    {
-        f.crowd.update(dt, nullptr);
-        onLink += f.crowd.getAgent(a)->state == DT_CROWDAGENT_STATE_OFFMESH;
-    }
+    f.Run(a, 200, dt, [&](const dtCrowdAgent& ag) { onLink += ag.state == DT_CROWDAGENT_STATE_OFFMESH; });
     // 3 units at 2 × 2 units a second: 0.75 s.
     EXPECT_NEAR(onLink * dt, 3.0f / (2 * 2), 2 * dt);
     EXPECT_NEAR(9, f.crowd.getAgent(a)->npos[0], 0.05f);
@@ -349,13 +348,10 @@ TEST(DetourCrowd, AnAgentWalkingUpARampStaysOnItsSurface)
     const dtCrowdHandle a = f.Add(1, 5, AgentParams(0.3f));
     f.MoveTo(a, 9, 5);
     float worst = 0;
-    for (int step = 0; step < 200; ++step)
-    {
-        f.crowd.update(0.05f, nullptr);
-        const float* p = f.crowd.getAgent(a)->npos;
-        const float surface = p[0] <= 4 ? 0.0f : (p[0] - 4) * 0.5f;
-        worst = std::max(worst, std::fabs(p[1] - surface));
-    }
+    f.Run(a, 200, 0.05f, [&](const dtCrowdAgent& ag) {
+        const float surface = ag.npos[0] <= 4 ? 0.0f : (ag.npos[0] - 4) * 0.5f;
+        worst = std::max(worst, std::fabs(ag.npos[1] - surface));
+    });
     EXPECT_NEAR(9, f.crowd.getAgent(a)->npos[0], 0.05f);
     EXPECT_NEAR(2.5f, f.crowd.getAgent(a)->npos[1], 0.05f);
     EXPECT_LT(worst, 0.05f);
