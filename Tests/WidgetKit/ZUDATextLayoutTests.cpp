@@ -102,6 +102,10 @@ TEST_F(ZUDATextLayoutTest, MeasuringKeepsTheSpacingOfClosedLines)
     EXPECT_EQ(api::Vector2(36.0f, 32.0f), ZUDAText::CalculatePrintedSize(zx::Str("abc\n")));
     EXPECT_EQ(api::Vector2(34.0f, 16.0f), ZUDAText::CalculatePrintedSize(zx::Str("[b]abc[/b]")));
     EXPECT_EQ(api::Vector2(0.0f, 0.0f), ZUDAText::CalculatePrintedSize(zx::Str("")));
+    // A text wider than the region wraps: two lines high, as wide as the widest without its last spacing.
+    ZUDAText::regionWidth = 100;
+    ZUDAText::Update();
+    EXPECT_EQ(api::Vector2(94.0f, 32.0f), ZUDAText::CalculatePrintedSize(zx::Str("abcdefghijkl")));
 
     ZUDAText::spacingX = 0.0f;
     ZUDAText::fontScale = 2.0f; // every character 20 wide

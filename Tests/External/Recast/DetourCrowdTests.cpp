@@ -55,6 +55,15 @@ struct CrowdFixture
         ASSERT_NE(0u, ref);
         ASSERT_TRUE(crowd.requestMoveTarget(h, ref, nearest));
     }
+    // Updates the crowd `steps` times by `dt`, handing `each` agent h after every update.
+    template <class F> void Run(dtCrowdHandle h, int steps, float dt, F each)
+    {
+        for (int step = 0; step < steps; ++step)
+        {
+            crowd.update(dt, nullptr);
+            each(*crowd.getAgent(h));
+        }
+    }
     MeshPtr mesh;
     dtCrowd crowd;
 };
@@ -283,13 +292,67 @@ TEST(DetourCrowd, AgentWalksAroundAnObstacleOnItsWay)
     const dtCrowdHandle a = f.Add(2, 10, AgentParams(0.4f));
     f.MoveTo(a, 18, 10);
     float closest = 1e9f;
-    for (int step = 0; step < 200; ++step)
-    {
-        f.crowd.update(0.05f, nullptr);
-        const float* p = f.crowd.getAgent(a)->npos;
-        closest = std::min(closest, dtVdist2D(p, f.crowd.getObstacle(ob)->pos));
-    }
+    f.Run(a, 200, 0.05f, [&](const dtCrowdAgent& ag) {
+        closest = std::min(closest, dtVdist2D(ag.npos, f.crowd.getObstacle(ob)->pos));
+    });
     EXPECT_GT(closest, 1.35f) << "kept about the sum of the radii away";
     EXPECT_NEAR(18, f.crowd.getAgent(a)->npos[0], 0.05f);
     EXPECT_NEAR(10, f.crowd.getAgent(a)->npos[2], 0.05f);
+}
+
+// With braking an agent slows down steadily over the last two radii before its goal rather than arriving
+// at full speed.
+TEST(DetourCrowd, BrakingSlowsTheAgentOverItsLastTwoRadii)
+{
+    CrowdFixture f(MakeQuad());
+    const dtCrowdHandle a = f.Add(1, 5, AgentParams(0.5f));
+    f.MoveTo(a, 9, 5);
+    float slowest = 1e9f, previous = 1e9f;
+    bool slowing = true;
+    f.Run(a, 100, 0.05f, [&](const dtCrowdAgent& ag) {
+        const float left = 9 - ag.npos[0];
+        const float speed = dtVlen(ag.vel);
+        if (left < 0.01f || left > 2 * 0.5f)
+            return;
+        slowest = std::min(slowest, speed);
+        slowing = slowing && speed <= previous + 1e-4f;
+        previous = speed;
+    });
+    EXPECT_LT(slowest, 0.5f * 2) << "below half the top speed before the goal";
+    EXPECT_TRUE(slowing);
+    EXPECT_NEAR(9, f.crowd.getAgent(a)->npos[0], 0.01f);
+}
+
+// An agent crosses an off-mesh link at twice its top speed.
+TEST(DetourCrowd, AnAgentCrossesALinkAtTwiceItsTopSpeed)
+{
+    TileInput tile = Tile(0, 0, {Rect(0, 0, 4, 10), Rect(6, 0, 10, 10)});
+    tile.connections.push_back({Vec3{3.5f, 0, 5}, Vec3{6.5f, 0, 5}, 0.6f, true, 2});
+    CrowdFixture f(LoadMesh(SmallSettings(), {tile}));
+    const dtCrowdHandle a = f.Add(3.2f, 5, AgentParams(0.3f));
+    f.MoveTo(a, 9, 5);
+    const float dt = 0.05f;
+    int onLink = 0;
+    f.Run(a, 200, dt, [&](const dtCrowdAgent& ag) { onLink += ag.state == DT_CROWDAGENT_STATE_OFFMESH; });
+    // 3 units at 2 × 2 units a second: 0.75 s.
+    EXPECT_NEAR(onLink * dt, 3.0f / (2 * 2), 2 * dt);
+    EXPECT_NEAR(9, f.crowd.getAgent(a)->npos[0], 0.05f);
+}
+
+// Walking up a ramp the agent stands on the ramp's surface, at each point of the way.
+TEST(DetourCrowd, AnAgentWalkingUpARampStaysOnItsSurface)
+{
+    Polygon ramp;
+    ramp.verts = {Vec3{4, 0, 0}, Vec3{4, 0, 10}, Vec3{10, 3, 10}, Vec3{10, 3, 0}};
+    CrowdFixture f(LoadMesh(SmallSettings(), {Tile(0, 0, {Rect(0, 0, 4, 10), ramp})}));
+    const dtCrowdHandle a = f.Add(1, 5, AgentParams(0.3f));
+    f.MoveTo(a, 9, 5);
+    float worst = 0;
+    f.Run(a, 200, 0.05f, [&](const dtCrowdAgent& ag) {
+        const float surface = ag.npos[0] <= 4 ? 0.0f : (ag.npos[0] - 4) * 0.5f;
+        worst = std::max(worst, std::fabs(ag.npos[1] - surface));
+    });
+    EXPECT_NEAR(9, f.crowd.getAgent(a)->npos[0], 0.05f);
+    EXPECT_NEAR(2.5f, f.crowd.getAgent(a)->npos[1], 0.05f);
+    EXPECT_LT(worst, 0.05f);
 }

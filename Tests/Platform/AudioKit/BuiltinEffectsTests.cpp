@@ -135,6 +135,56 @@ TEST_F(BuiltinEffectsTest, ChorusAndReverbLeaveATailAfterTheInputStops)
     }
 }
 
+// The reverb's decay time is the time its tail takes to fall by 60 dB (with the high-frequency ratio that
+// damps nothing).
+TEST_F(BuiltinEffectsTest, TheReverbTailFallsSixtyDecibelsOverItsDecayTime)
+{
+    for (float decay : {0.5f, 2.0f})
+    {
+        SCOPED_TRACE(decay);
+        FMOD::DSP* reverb = AddUnit(FMOD_DSP_TYPE_SFXREVERB);
+        reverb->setParameter(FMOD_DSP_SFXREVERB_ROOM, 0.0f);
+        reverb->setParameter(FMOD_DSP_SFXREVERB_DECAYTIME, decay);
+        reverb->setParameter(FMOD_DSP_SFXREVERB_DECAYHFRATIO, 2.0f);
+        FMOD::Sound* burst = MakeSound(Sine(441.0, 2048, 0.5f));
+        Play(burst);
+        Render(2048);
+        Render(13230); // past the reflections: only the tail is left
+        const double early = Rms(Render(4410));
+        Render(unsigned(decay * 44100.0f) - 4410);
+        const double late = Rms(Render(4410));
+        ASSERT_GT(late, 0.0);
+        EXPECT_NEAR(20.0 * std::log10(early / late), 60.0, 6.0);
+        reverb->release();
+        burst->release();
+        Render(unsigned(4 * decay * 44100.0f));
+    }
+}
+
+// The chorus's feedback sends its first tap back into the line: with it the tail lasts, without it the
+// tail ends once the longest tap has passed.
+TEST_F(BuiltinEffectsTest, ChorusFeedbackKeepsTheTailGoing)
+{
+    for (float feedback : {0.0f, 0.7f})
+    {
+        SCOPED_TRACE(feedback);
+        FMOD::DSP* chorus = AddUnit(FMOD_DSP_TYPE_CHORUS);
+        chorus->setParameter(FMOD_DSP_CHORUS_FEEDBACK, feedback);
+        FMOD::Sound* burst = MakeSound(Sine(441.0, 2048, 0.5f));
+        Play(burst);
+        Render(2048);
+        Render(11025); // a quarter of a second, several times the longest tap
+        const double tail = Rms(Render(4410));
+        if (feedback > 0.0f)
+            EXPECT_GT(tail, 1e-4);
+        else
+            EXPECT_EQ(tail, 0.0);
+        chorus->release();
+        burst->release();
+        Render(44100);
+    }
+}
+
 TEST_F(BuiltinEffectsTest, ParametersAreClampedToTheirRanges)
 {
     struct Case

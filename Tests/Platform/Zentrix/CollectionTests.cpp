@@ -313,4 +313,7 @@ TEST(ZentrixCollections, StringBuilder)
     EXPECT_EQ(ErrorOf([&] { sb->GetChar(5); }), "ArgumentOutOfRangeException: " + index + "\nParameter name: index");
     EXPECT_EQ(ErrorOf([&] { sb->Replace(Str(""), Str("x")); }),
               "ArgumentException: String cannot be of zero length.\nParameter name: oldValue");
+    // An insertion at the length appends (one past it is refused, above).
+    sb->Insert(sb->GetLength(), Str("!"));
+    EXPECT_EQ(zx::ToUtf8(sb->ToString()), "<exxx!");
 }

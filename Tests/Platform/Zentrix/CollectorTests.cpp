@@ -223,3 +223,63 @@ TEST_F(ZentrixCollector, AFinalizerThatThrowsIsLoggedAndTheCollectionGoesOn)
     EXPECT_TRUE(Collector::Collect());
     EXPECT_FALSE(Collector::IsObject(doomed));
 }
+
+// What a reachable collection gives up is garbage: the slot a list, a dictionary or a stack emptied keeps
+// no reference to it.
+TEST_F(ZentrixCollector, WhatCollectionsGiveUpIsFreed)
+{
+    zx::Root<zx::List<zx::Ref<Node>>> list(zx::New<zx::List<zx::Ref<Node>>>());
+    list->Add(MakeNode(1));
+    Node* lastOfList = MakeNode(2);
+    list->Add(lastOfList);
+    list->RemoveAt(1);
+    zx::Root<zx::Dictionary<zx::Ref<zx::String>, zx::Ref<Node>>> map(zx::New<zx::Dictionary<zx::Ref<zx::String>, zx::Ref<Node>>>());
+    map->Add(zx::Str("kept"), MakeNode(3));
+    Node* valueOfMap = MakeNode(4);
+    map->Add(zx::Str("removed"), valueOfMap);
+    EXPECT_TRUE(map->Remove(zx::Str("removed")));
+    zx::Root<zx::ObjectStack> stack(zx::New<zx::ObjectStack>());
+    stack->Push(MakeNode(5));
+    Node* popped = MakeNode(6);
+    stack->Push(popped);
+    stack->Pop();
+
+    ASSERT_TRUE(Collector::Collect());
+    EXPECT_FALSE(Collector::IsObject(lastOfList)) << "list";
+    EXPECT_FALSE(Collector::IsObject(valueOfMap)) << "dictionary";
+    EXPECT_FALSE(Collector::IsObject(popped)) << "stack";
+    EXPECT_EQ((*list.Get())[0]->value, 1);
+    EXPECT_EQ((*map.Get())[zx::Str("kept")]->value, 3);
+    EXPECT_EQ(zx::Cast<Node>(stack->Peek())->value, 5);
+}
+
+// An object a finalizer makes and stores in a root lives on: the collection that ran the finalizer
+// does not sweep it.
+TEST_F(ZentrixCollector, WhatAFinalizerMakesAndKeepsSurvivesItsCollection)
+{
+    mtest::Finalizable::s_Hook = [] { Node::s_Root = MakeNode(77); };
+    zx::New<mtest::Finalizable>();
+    ASSERT_TRUE(Collector::Collect());
+    mtest::Finalizable::s_Hook = nullptr;
+    EXPECT_EQ(Collector::GetLastFinalizedCount(), 1u);
+    ASSERT_TRUE(Collector::IsObject(Node::s_Root.Get()));
+    EXPECT_EQ(Node::s_Root->value, 77);
+    ASSERT_TRUE(Collector::Collect());
+    ASSERT_TRUE(Collector::IsObject(Node::s_Root.Get()));
+    EXPECT_EQ(Node::s_Root->value, 77);
+}
+
+// Scripts that never ask for a collection still get one: past some tens of MiB allocated, the next
+// safepoint collects unasked, and only once.
+TEST_F(ZentrixCollector, ASafepointCollectsUnaskedAfterMuchAllocation)
+{
+    const size_t count = Collector::GetCollectionCount();
+    Node* garbage = MakeNode(1);
+    for (int i = 0; i < 48; ++i)
+        zx::Array<int32_t>::New(256 << 10); // 1 MiB each, garbage at once
+    Collector::Safepoint();
+    EXPECT_EQ(Collector::GetCollectionCount(), count + 1);
+    EXPECT_FALSE(Collector::IsObject(garbage));
+    Collector::Safepoint();
+    EXPECT_EQ(Collector::GetCollectionCount(), count + 1);
+}

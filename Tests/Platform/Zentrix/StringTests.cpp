@@ -83,6 +83,10 @@ TEST(ZentrixStrings, Operations)
     EXPECT_EQ(hello->IndexOf(Str("lo")), 3);
     EXPECT_EQ(hello->IndexOf(u'l'), 2);
     EXPECT_EQ(hello->IndexOf(u'l', 3), 3);
+    // A search may start at the end of the text: it finds nothing there, as a scan that steps past the last
+    // match does.
+    EXPECT_EQ(hello->IndexOf(u'o', 5), -1);
+    EXPECT_EQ(hello->IndexOf(Str("o"), 5), -1);
     EXPECT_EQ(hello->IndexOf(Str("z")), -1);
     EXPECT_EQ(hello->IndexOf(Str("")), 0);
     EXPECT_EQ(hello->LastIndexOf(u'l'), 3);

@@ -255,6 +255,28 @@ TEST_F(AnimatorPipelineTest, FirstEvalStaysOnlyWhileTheDeltaIsZero)
 
 // ---- State control -------------------------------------------------------------------------------------
 
+// An override layer counts by its weight: with the base layer walking (bones at x = t) and the upper one
+// running (x = 10 + t), the bones stand the weight's share of the way from one to the other.
+TEST_F(AnimatorPipelineTest, AnUpperLayerCountsByItsWeight)
+{
+    for (const float weight : {0.0f, 0.25f, 1.0f})
+    {
+        SCOPED_TRACE(weight);
+        Rig rig = MakeRig(MakeController(2, false, weight));
+        Animator& a = *rig.animator;
+        ASSERT_TRUE(a.Prepare());
+        a.GotoState(1, static_cast<int>(kRun), 0, 0, 0);
+        a.Update(0.1f);
+        Animator::AnimatorStateInfo info{};
+        ASSERT_TRUE(a.GetAnimatorStateInfo(1, true, info));
+        ASSERT_EQ(static_cast<int>(kRun), info.m_Name);
+        a.Update(0.1f);
+        // Both clips 0.2 s in: walking at 0.2, running at 10.2.
+        for (Transform* bone : rig.bones)
+            EXPECT_NEAR(0.2f + 10.0f * weight, bone->GetLocalPosition().x, 1e-4f);
+    }
+}
+
 TEST_F(AnimatorPipelineTest, GotoStateAddressesLayersAndLogsWhatItCannotFind)
 {
     Rig rig = MakeRig(MakeController(2));

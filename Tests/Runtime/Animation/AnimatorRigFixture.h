@@ -101,8 +101,9 @@ protected:
     }
 
     // Walk (clip 0) goes to Run (clip 1) at exit time 0.5 over 0.25; parameters: a float, a trigger, a bool.
-    // `layers` layers, each with its own copy of the machine (none synchronized), with the IK pass or not.
-    AnimatorController* MakeController(int layers = 1, bool ikPass = false)
+    // `layers` layers, each with its own copy of the machine (none synchronized), with the IK pass or not;
+    // the layers above the first weigh `upperWeight`.
+    AnimatorController* MakeController(int layers = 1, bool ikPass = false, float upperWeight = 1.0f)
     {
         kinemor::test::ControllerBuilder b;
         using namespace kinemor;
@@ -119,6 +120,8 @@ protected:
             machines.push_back(b.Machine({walk, run}, {}));
             layerConstants.push_back(b.Layer(static_cast<uint32_t>(l), 0, static_cast<uint32_t>(0x300 + l)));
             layerConstants.back()->m_IKPass = ikPass;
+            if (l > 0)
+                layerConstants.back()->m_DefaultWeight = upperWeight;
         }
         ValueArrayConstant* parameters =
             b.Parameters({{animrig::kSpeedParam, kValueFloat}, {animrig::kJumpParam, kValueTrigger}, {animrig::kGroundedParam, kValueBool}});

@@ -123,6 +123,37 @@ TEST_F(NavMeshCarvingTest, CarvingCutsAndRemovingRestoresTheBakedTilesByteForByt
     }
 }
 
+// A carved hole reaches an agent radius (0.5 here) past the box on every side.
+TEST_F(NavMeshCarvingTest, TheHoleReachesAnAgentRadiusPastEverySideOfTheBox)
+{
+    NavMesh* asset = LoadLevel(MakeHoleFloorBlob());
+    const dtNavMesh& mesh = *asset->GetInternalNavMesh();
+    MakeCarvingBox(Vector3f(-15, 0, 2), 1.0f, 1.0f);
+    ASSERT_TRUE(Manager().GetCarvingSystem()->Carve());
+    // The box's half-size 1 plus the radius.
+    for (const Vector3f direction : {Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 0, -1)})
+    {
+        const Vector3f inside = Vector3f(-15, 0, 2) + direction * 1.4f;
+        const Vector3f outside = Vector3f(-15, 0, 2) + direction * 1.6f;
+        EXPECT_FALSE(OnMesh(mesh, inside.x, inside.z)) << inside.x << " " << inside.z;
+        EXPECT_TRUE(OnMesh(mesh, outside.x, outside.z)) << outside.x << " " << outside.z;
+    }
+}
+
+// A carving box moved into another tile cuts there and leaves no hole where it stood.
+TEST_F(NavMeshCarvingTest, ABoxMovedToAnotherTileTakesItsHoleAlong)
+{
+    NavMesh* asset = LoadLevel(MakeHoleFloorBlob());
+    const dtNavMesh& mesh = *asset->GetInternalNavMesh();
+    NavMeshObstacle* box = MakeCarvingBox(Vector3f(-15, 0, 2), 1.0f, 1.0f);
+    ASSERT_TRUE(Manager().GetCarvingSystem()->Carve());
+    ASSERT_FALSE(OnMesh(mesh, -15, 2));
+    box->GetGameObject().GetTransform().SetPosition(Vector3f(15, 0, -15));
+    EXPECT_TRUE(Manager().GetCarvingSystem()->Carve());
+    EXPECT_TRUE(OnMesh(mesh, -15, 2));
+    EXPECT_FALSE(OnMesh(mesh, 15, -15));
+}
+
 TEST_F(NavMeshCarvingTest, OverlappingObstaclesGiveTheSameTilesInEitherOrder)
 {
     std::vector<std::vector<unsigned char>> results[2];

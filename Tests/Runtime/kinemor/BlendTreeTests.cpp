@@ -195,6 +195,27 @@ TEST(BlendTree, EvaluationListsWeightedLeavesWithTheirLength)
     EXPECT_EQ(100u, leaves[0].m_ClipID);
 }
 
+// A tree inside a tree shares out only its own weight: its leaves' weights are its children's times its
+// own, and all leaves together still weigh one.
+TEST(BlendTree, ANestedNodeSharesOutOnlyItsOwnWeight)
+{
+    TreeRun run({2, 4, 6});
+    BlendTreeConstant* tree = run.b.Tree({run.b.Node1d(kX, {1, 2}, {0, 1}), run.b.Node1d(kY, {3, 4}, {0, 1}),
+                                          run.b.Leaf(200), run.b.Leaf(201), run.b.Leaf(202)});
+    float duration = 0;
+    std::vector<BlendLeaf> leaves = run.Evaluate(*tree, 0.25f, 0.5f, duration);
+    ASSERT_EQ(3u, leaves.size());
+    float total = 0;
+    for (const BlendLeaf& leaf : leaves)
+    {
+        const float expected = leaf.m_ClipID == 200 ? 0.25f : 0.375f;
+        EXPECT_FLOAT_EQ(expected, leaf.m_Weight) << leaf.m_ClipID;
+        total += leaf.m_Weight;
+    }
+    EXPECT_FLOAT_EQ(1, total);
+    EXPECT_FLOAT_EQ(2 * 0.25f + 4 * 0.375f + 6 * 0.375f, duration);
+}
+
 TEST(BlendTree, TreesWithoutWeightedLeavesLastOneSecond)
 {
     TreeRun run({2, 2});

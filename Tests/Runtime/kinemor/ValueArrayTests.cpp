@@ -222,6 +222,23 @@ TEST_F(ValueArrays, BlendOfOppositeQuaternionsAndZeroSum)
     ExpectValueNear(float4(0, 0, 0, 1), out->m_QuaternionValues[0]);
 }
 
+// An override layer part-way in turns a bone the short way round, whichever of the two signs its rotation
+// is stored with: half of a quarter turn is an eighth of a turn.
+TEST_F(ValueArrays, AnOverrideLayerBlendsRotationsTheShortWayRound)
+{
+    const float s = std::sin(3.14159265f / 8), c = std::cos(3.14159265f / 8);
+    const ValueArray* defaults = NewArray(0, 0, float4(), float4(0, 0, 0, 1), float4(1, 1, 1, 1));
+    for (const float sign : {1.0f, -1.0f})
+    {
+        SCOPED_TRACE(sign);
+        const ValueArray* layer = NewArray(0, 0, float4(), float4(0, kH, 0, kH) * sign, float4(1, 1, 1, 1));
+        ValueArray* out = NewArray(0, 0, float4(), float4(0, 0, 0, 1), float4());
+        ValueArrayAdd(defaults, layer, NewMask(true), 0.5f, false, out, NewMask(true));
+        const float4 q = out->m_QuaternionValues[0];
+        ExpectValueNear(float4(0, s, 0, c) * (q[3] < 0 ? -1.0f : 1.0f), q, 1e-4f);
+    }
+}
+
 TEST_F(ValueArrays, AddLayersOverrideAndAdditive)
 {
     const float4 q(0, 0, kH, kH);

@@ -144,6 +144,71 @@ TEST_F(DataFileBuilderTest, ObjectsStartFourByteAlignedAfterTheHeaderAndMetadata
     EXPECT_EQ(9, file->GetTargetPlatform());
 }
 
+// An identifier already taken in a file refuses the second object: the first keeps its place.
+TEST_F(DataFileBuilderTest, ASecondObjectAtATakenIdentifierIsRefusedAndTheFirstKept)
+{
+    OtherAsset* first = Create<OtherAsset>();
+    first->SetName("first");
+    OtherAsset* second = Create<OtherAsset>();
+    second->SetName("second");
+    DataFileBuilder builder;
+    EXPECT_EQ(5, builder.AddObject("a", *first, 5));
+    EXPECT_EQ(0, builder.AddObject("a", *second, 5));
+    EXPECT_EQ(6, builder.AddObject("a", *second));
+    WriteAndForget(builder);
+    OtherAsset* five = Load<OtherAsset>("a", 5);
+    ASSERT_NE(nullptr, five);
+    EXPECT_STREQ("first", five->GetName());
+    OtherAsset* six = Load<OtherAsset>("a", 6);
+    ASSERT_NE(nullptr, six);
+    EXPECT_STREQ("second", six->GetName());
+}
+
+// A written file is as long as its header says, whatever it held before: a file rebuilt smaller keeps no
+// tail of the larger one; a file of no objects still opens.
+TEST_F(DataFileBuilderTest, AFileIsAsLongAsItsHeaderSaysAndOneOfNoObjectsOpens)
+{
+    const auto headerSize = [&](const char* name) {
+        std::vector<uint8_t> bytes(16);
+        FILE* f = std::fopen((m_Folder / name).c_str(), "rb");
+        EXPECT_NE(nullptr, f);
+        if (!f)
+            return std::pair<long, long>(-1, -2);
+        EXPECT_EQ(16u, std::fread(bytes.data(), 1, 16, f));
+        std::fseek(f, 0, SEEK_END);
+        const long length = std::ftell(f);
+        std::fclose(f);
+        const long stated = long(bytes[4]) << 24 | long(bytes[5]) << 16 | long(bytes[6]) << 8 | long(bytes[7]);
+        return std::pair<long, long>(stated, length);
+    };
+    {
+        DataFileBuilder builder;
+        const std::string name(200, 'x');
+        for (int i = 0; i < 40; ++i)
+        {
+            OtherAsset* asset = Create<OtherAsset>();
+            asset->SetName(name.c_str());
+            builder.AddObject("level0", *asset);
+        }
+        builder.SetFileOptions("empty", DataFileBuilder::FileOptions());
+        WriteAndForget(builder);
+        const auto [stated, length] = headerSize("level0");
+        EXPECT_EQ(stated, length);
+        EXPECT_GT(length, 40 * 200);
+    }
+    {
+        DataFileBuilder builder;
+        builder.AddObject("level0", *Create<OtherAsset>());
+        WriteAndForget(builder);
+        const auto [stated, length] = headerSize("level0");
+        EXPECT_EQ(stated, length);
+        EXPECT_LT(length, 200);
+    }
+    SerializedFile* empty = GetPersistentManager().GetSerializedFileInternal("empty");
+    ASSERT_NE(nullptr, empty);
+    EXPECT_TRUE(empty->GetObjects().empty());
+}
+
 TEST_F(DataFileBuilderTest, ResourceImagesAreWrittenBesideTheFileAndAttachedWhenItOpens)
 {
     DataFileBuilder builder;

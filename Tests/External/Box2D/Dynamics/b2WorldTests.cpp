@@ -272,6 +272,31 @@ TEST(b2World, PyramidSettlesWithoutToppingAndSleeps)
 	RecordProperty("stepsToSleep", stepsToSleep);
 }
 
+// Boxes resting apart on one ground are islands of their own that share the ground: a lone box and a
+// stack of two elsewhere each settle on it as they would alone.
+TEST(b2World, SeparateIslandsOnOneGroundEachRestOnIt)
+{
+	auto world = MakeWorld();
+	AddGround(*world);
+	b2Body* bottom = AddBody(*world, b2_dynamicBody, b2Vec2(10.0f, 0.6f));
+	AddBox(bottom, 0.5f, 0.5f);
+	b2Body* top = AddBody(*world, b2_dynamicBody, b2Vec2(10.0f, 1.7f));
+	AddBox(top, 0.5f, 0.5f);
+	// Made last, so the solver takes the lone box's island first.
+	b2Body* lone = AddBody(*world, b2_dynamicBody, b2Vec2(-10.0f, 0.6f));
+	AddBox(lone, 0.5f, 0.5f);
+	for (int i = 0; i < 180; ++i)
+		world->Step(kDt, 8, 3);
+	// A box rests a few slops above what it stands on.
+	EXPECT_NEAR(lone->GetPosition().y, 0.5f, 4.0f * b2_linearSlop);
+	EXPECT_NEAR(bottom->GetPosition().y, lone->GetPosition().y, b2_linearSlop);
+	EXPECT_NEAR(top->GetPosition().y - bottom->GetPosition().y, 1.0f + 3.0f * b2_linearSlop, b2_linearSlop);
+	// The stack stays where it was put, upright.
+	EXPECT_NEAR(bottom->GetPosition().x, 10.0f, 0.01f);
+	EXPECT_NEAR(top->GetPosition().x, 10.0f, 0.01f);
+	EXPECT_TRUE(AllAsleep(*world));
+}
+
 TEST(b2World, SettledPileStepsWithoutTheSystemHeap)
 {
 	auto world = MakeWorld();

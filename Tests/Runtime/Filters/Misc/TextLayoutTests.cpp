@@ -120,6 +120,26 @@ TEST_F(TextLayoutTest, WordWrapMovesTheWholeWordAndAlignsWithoutTrailingSpaces)
     EXPECT_EQ(12, longWord.gen->GetLineStarts()[1]);
 }
 
+// Text exactly as wide as the box stays on one line; one unit narrower, the last word (or letter, or tab)
+// moves down.
+TEST_F(TextLayoutTest, TextExactlyAsWideAsTheBoxStaysOnOneLine)
+{
+    SetAdvance(' ', 10.0f);
+    struct Case
+    {
+        const char* text;
+        float width;
+        size_t lines;
+    };
+    const Case cases[] = {{"aaaaaaaaaaaa", 96, 1}, {"aaaaaaaaaaaa", 95, 2}, {"aaaa aaaa", 74, 1}, {"aaaa aaaa", 73, 2},
+                          {"a\t", 40, 1},         {"a\t", 39, 2},         {"\t\t", 80, 1},      {"\t\t", 79, 2}};
+    for (const Case& c : cases)
+    {
+        Run run = Layout(c.text, kTextAlignLeft, Vector2f(c.width, FLT_MAX));
+        EXPECT_EQ(c.lines, run.gen->GetLineStarts().size()) << c.text << " in " << c.width;
+    }
+}
+
 TEST_F(TextLayoutTest, TabsStopAtMultiplesOfFourSpaces)
 {
     SetAdvance(' ', 10.0f);

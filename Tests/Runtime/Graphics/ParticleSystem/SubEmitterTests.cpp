@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Tests/Runtime/Graphics/ParticleSystem/ParticleSystemFixture.h"
 #include "Tests/Runtime/Graphics/ParticleSystem/ParticleTestSupport.h"
 
@@ -87,33 +88,44 @@ TEST_F(SubEmitterTest, ADelayedBirthSubSystemIsFedFromAgeHalfToOneAndAHalfOnly)
     }
 }
 
+// A parent simulated in world space or in its own moved object's space: the death points are where the
+// particles died in the world either way.
 TEST_F(SubEmitterTest, ADeathBurstOfTenGivesTenParticlesAtEachDeathPoint)
 {
-    ParticleSystem* parent = MakeSystem("Parent", 0.0f, 10.0f);
-    parent->GetReadOnlyState().moveWithTransform = false;
-    ParticleSystem* death = MakeSub("Death");
-    SetBurst(death, 0.0f, 10);
-    SubModule& sub = parent->GetSubModule();
-    sub.SetEnabled(true);
-    sub.subEmitterDeath = death;
-    parent->Play();
-    ParticleSystemParticles& ps = parent->GetParticles();
-    FillParticles(ps, 3, 0.01f, 1.0f);
-    for (size_t i = 0; i < 3; ++i)
-        ps.position[i] = Vector3f(float(i) * 10.0f, 1.0f, 0.0f);
-    Frame(0.02f);
-    EXPECT_EQ(0u, parent->GetParticleCount());
-    ASSERT_EQ(30u, death->GetParticleCount());
-    EXPECT_TRUE(death->IsPlaying());
-    EXPECT_TRUE(Listed(death));
-    std::map<int, int> perPoint;
-    for (size_t i = 0; i < 30; ++i)
+    for (const bool local : {false, true})
     {
-        const Vector3f& p = death->GetParticles().position[i];
-        EXPECT_NEAR(1.0f, p.y, 1e-5f);
-        ++perPoint[int(std::lround(p.x))];
+        SCOPED_TRACE(local);
+        ParticleSystem* parent = MakeSystem("Parent", 0.0f, 10.0f);
+        parent->GetReadOnlyState().moveWithTransform = local;
+        parent->GetGameObject().GetTransform().SetPosition(Vector3f(100.0f, 0.0f, 0.0f));
+        ParticleSystem* death = MakeSub("Death");
+        SetBurst(death, 0.0f, 10);
+        SubModule& sub = parent->GetSubModule();
+        sub.SetEnabled(true);
+        sub.subEmitterDeath = death;
+        parent->Play();
+        ParticleSystemParticles& ps = parent->GetParticles();
+        FillParticles(ps, 3, 0.01f, 1.0f);
+        // In world space these are world points; in local space they sit 100 further along x.
+        for (size_t i = 0; i < 3; ++i)
+            ps.position[i] = Vector3f(float(i) * 10.0f, 1.0f, 0.0f);
+        const int offset = local ? 100 : 0;
+        Frame(0.02f);
+        EXPECT_EQ(0u, parent->GetParticleCount());
+        ASSERT_EQ(30u, death->GetParticleCount());
+        EXPECT_TRUE(death->IsPlaying());
+        EXPECT_TRUE(Listed(death));
+        std::map<int, int> perPoint;
+        for (size_t i = 0; i < 30; ++i)
+        {
+            const Vector3f& p = death->GetParticles().position[i];
+            EXPECT_NEAR(1.0f, p.y, 1e-5f);
+            ++perPoint[int(std::lround(p.x))];
+        }
+        EXPECT_EQ((std::map<int, int>{{offset, 10}, {offset + 10, 10}, {offset + 20, 10}}), perPoint);
+        DestroyObjectHighLevel(&parent->GetGameObject());
+        DestroyObjectHighLevel(&death->GetGameObject());
     }
-    EXPECT_EQ((std::map<int, int>{{0, 10}, {10, 10}, {20, 10}}), perPoint);
 }
 
 TEST_F(SubEmitterTest, ACollisionSubEmissionMovingStraightDownUsesTheUpHintZ)

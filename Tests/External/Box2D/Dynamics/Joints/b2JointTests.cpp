@@ -481,3 +481,27 @@ TEST(b2Joints, DumpWritesTheDefinition)
 	mouse->Dump();
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "Mouse joint dumping is not supported.\n");
 }
+
+// A motor whose torque is too small for its speed spins the wheel up at torque / inertia, however many
+// steps a second the world takes.
+TEST(b2RevoluteJoint, AWeakMotorAcceleratesAtItsTorqueOverTheInertia)
+{
+	for (const float dt : {1.0f / 60.0f, 1.0f / 30.0f})
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+		b2Body* wheel = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
+		AddBox(wheel, 1.0f, 1.0f);
+		const float inertia = wheel->GetInertia();
+		b2RevoluteJointDef jd;
+		jd.Initialize(ground, wheel, b2Vec2(0, 0));
+		jd.enableMotor = true;
+		jd.motorSpeed = 100.0f;
+		jd.maxMotorTorque = 2.0f;
+		world->CreateJoint(&jd);
+		const int steps = int(0.5f / dt + 0.5f);
+		for (int i = 0; i < steps; ++i)
+			world->Step(dt, 8, 3);
+		EXPECT_NEAR(wheel->GetAngularVelocity(), 2.0f / inertia * 0.5f, 0.01f) << dt;
+	}
+}
