@@ -88,6 +88,8 @@ enum HostCommand
     // "mark": the log says the process's CPU time and the monotonic clock as the tick begins, so a measurement
     // can take the frames between two marks of one run (control script only).
     kHostMark,
+    // The number of commands: a new one comes before this.
+    kHostCommandCount,
 };
 
 // False for an unknown word (surrounding blanks are ignored).
