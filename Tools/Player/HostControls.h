@@ -13,8 +13,8 @@ enum HostCommand
 {
     kHostPause,   // the application resigns active
     kHostResume,  // it becomes active again
-    kHostFocus,
-    kHostUnfocus,
+    kHostFocus,   // the window's focus comes back: as resume
+    kHostUnfocus, // the window's focus goes: as pause
     kHostQuit,    // the application terminates
     // Scripted input, from a control script only.
     kHostTap,        // a finger begins and ends at a point

@@ -238,10 +238,13 @@ void PlayerRun::Apply(HostCommand command)
     ios::Application& application = ios::Application::Shared();
     switch (command)
     {
+    // Focus comes and goes as the window's does: losing it resigns, as a phone's focus loss does.
     case kHostPause:
+    case kHostUnfocus:
         Resign();
         return;
     case kHostResume:
+    case kHostFocus:
         if (application.GetState() == ios::ApplicationState::Inactive)
             Activate();
         return;
@@ -260,10 +263,6 @@ void PlayerRun::Apply(HostCommand command)
         return;
     case kHostMemoryWarning:
         m_Controller->DidReceiveMemoryWarning();
-        return;
-    case kHostFocus:
-    case kHostUnfocus:
-        VeltoSetPlayerFocus(command == kHostFocus ? 1 : 0);
         return;
     case kHostQuit:
         Terminate();

@@ -258,7 +258,8 @@ TEST_F(PlayerHostTest, ScriptedControlsPauseResumeAndQuitAtTheirTicks)
         {"2 pause\n5 resume\n", "8", 6, "8 ticks, 7 player-loop passes"},
         {"# a pause that never ends\n1 pause\n1 pause\n", "4", 2, "4 ticks, 3 player-loop passes"},
         {"3 quit\n", "10", 3, "3 ticks, 5 player-loop passes"},
-        {"0 unfocus\n1 focus\n2 resume\n", "3", 3, "3 ticks, 5 player-loop passes"},
+        // Focus goes and comes as a window's does: a pause and a resume.
+        {"2 unfocus\n5 focus\n", "8", 6, "8 ticks, 7 player-loop passes"},
     };
     for (const Case& c : cases)
     {
