@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 
 #include "Classes/App/VeltoAppController.h"
@@ -74,6 +75,19 @@ bool s_AtLineStart = true;
 // the clean handlers before the entry's whole text, with its stack and position, reaches LogToRunLog.
 thread_local bool t_ErrorAnnounced = false;
 thread_local std::string t_ErrorMessage;
+// The last lines that reached the file alone (the last may still be growing); kRecentLines of them are told.
+const size_t kRecentLines = 3, kKeptLines = 8;
+std::deque<std::string> s_FileOnlyLines;
+
+void KeepFileOnlyText(const std::string& text, bool startsLine)
+{
+    if (startsLine || s_FileOnlyLines.empty())
+        s_FileOnlyLines.emplace_back();
+    // A runaway line is kept only as far as a reader would look.
+    s_FileOnlyLines.back().append(text, 0, std::min<size_t>(text.size(), 512));
+    while (s_FileOnlyLines.size() > kKeptLines)
+        s_FileOnlyLines.pop_front();
+}
 
 void NoteErrorMessage(LogType type, const char* format, va_list args)
 {
@@ -98,6 +112,7 @@ bool OpenRunLog(const std::string& path)
     if (s_RunLog == nullptr)
         std::fprintf(stderr, "velto-player: cannot write the log file '%s'\n", path.c_str());
     s_AtLineStart = true;
+    s_FileOnlyLines.clear();
     if (s_RunLog != nullptr)
         AddCleanLogHandler(&NoteErrorMessage);
     return s_RunLog != nullptr;
@@ -155,8 +170,28 @@ bool LogToRunLog(LogType type, const char* format, va_list args)
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
     }
+    else
+        KeepFileOnlyText(text, s_AtLineStart);
     s_AtLineStart = !text.empty() && text.back() == '\n';
     return false;
+}
+
+std::string RecentFileOnlyLines()
+{
+    std::string joined;
+    size_t kept = 0;
+    for (auto line = s_FileOnlyLines.rbegin(); line != s_FileOnlyLines.rend() && kept < kRecentLines; ++line)
+    {
+        std::string text = *line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.pop_back();
+        const size_t first = text.find_first_not_of(' ');
+        if (first == std::string::npos || text.compare(first, 3, "-> ") == 0)
+            continue;
+        joined = text.substr(first) + (joined.empty() ? "" : "; " + joined);
+        ++kept;
+    }
+    return joined;
 }
 
 ProcessStateGuard::ProcessStateGuard(IVeltoHost& shell)

@@ -60,6 +60,9 @@ bool LogToPlatformLog(LogType, const char* format, va_list args);
 bool OpenRunLog(const std::string& path);
 void CloseRunLog();
 bool LogToRunLog(LogType type, const char* format, va_list args);
+// The last few lines since the file was opened that went to the file alone (the shell's "-> " calls left out),
+// trimmed and joined with "; ": what a failed start-up said in plain console lines.
+std::string RecentFileOnlyLines();
 
 // Everything the run changes in the process goes back when it ends.
 struct ProcessStateGuard
