@@ -91,7 +91,7 @@ void KeepFileOnlyText(const std::string& text, bool startsLine)
 
 void NoteErrorMessage(LogType type, const char* format, va_list args)
 {
-    if (type != LogType_Error && type != LogType_Exception && type != LogType_Assert)
+    if (type != LogType_Error && type != LogType_Exception && type != LogType_Assert && type != LogType_Warning)
         return;
     char text[2048];
     const int length = std::vsnprintf(text, sizeof text, format, args);
@@ -152,8 +152,8 @@ bool LogToRunLog(LogType type, const char* format, va_list args)
         std::fwrite(text.data(), 1, text.size(), s_RunLog);
         std::fflush(s_RunLog);
     }
-    // An entry's first piece decides for its line. An error's stack and position stay in the file: the terminal
-    // gets its message, exceptions included (their console type is that of a plain log line).
+    // An entry's first piece decides for its line. An error's or a warning's stack and position stay in the file:
+    // the terminal gets its message, exceptions included (their console type is that of a plain log line).
     if (s_AtLineStart && t_ErrorAnnounced)
     {
         t_ErrorAnnounced = false;
@@ -164,7 +164,7 @@ bool LogToRunLog(LogType type, const char* format, va_list args)
     }
     else if (s_AtLineStart)
         s_LineToTerminal = type == LogType_Error || type == LogType_Exception || type == LogType_Assert ||
-                           text.rfind("velto-player: ", 0) == 0;
+                           type == LogType_Warning || text.rfind("velto-player: ", 0) == 0;
     if (s_LineToTerminal)
     {
         std::fwrite(text.data(), 1, text.size(), stdout);

@@ -55,8 +55,9 @@ private:
 bool LogToPlatformLog(LogType, const char* format, va_list args);
 
 // The --log file: every entry is written there; standard output keeps the player's own lines ("velto-player:
-// ..."), and the messages of errors, exceptions and failed assertions without their stacks and positions, which
-// is what a person at the terminal needs. False (said on standard error) when the file cannot be written.
+// ..."), and the messages of errors, exceptions, failed assertions and warnings without their stacks and
+// positions, which is what a person at the terminal needs. False (said on standard error) when the file cannot
+// be written.
 bool OpenRunLog(const std::string& path);
 void CloseRunLog();
 bool LogToRunLog(LogType type, const char* format, va_list args);

@@ -86,7 +86,7 @@ const char* GetPlayerUsage()
                     "  --script FILE   control commands by tick: lines 'TICK COMMAND' (see below)\n"
                     "  --record FILE   write a windowed run's input (clicks, keys, focus) to FILE in --script's form\n"
                     "  --log FILE      append the whole log to FILE; the terminal keeps the player's own lines and the\n"
-                    "                  messages of errors and exceptions (their stacks stay in the file)\n"
+                    "                  messages of errors, exceptions and warnings (their stacks stay in the file)\n"
                     "  --allow-network let web requests reach hosts other than loopback (offline otherwise)\n"
                     "  --installed-scheme S  an installed application's URL scheme (repeatable; none by default)\n"
                     "  --level N       once the first level is up, load level N of the build list instead\n"

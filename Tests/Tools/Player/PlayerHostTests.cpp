@@ -164,8 +164,14 @@ TEST_F(PlayerHostTest, ALogFileTakesEveryEntryAndTheTerminalThePlayersLinesAndEr
     const std::string log = m_Home.Path() + "/run.log";
     // The last line is stamped past the run's end.
     const std::string script = WriteScript("2 locate No Such Object\n3 tap object No Such Object\n9 pause\n");
+    // A warning, as content logs one when it recovers from a fault.
+    m_Systems.eachPass = [](int pass) {
+        if (pass == 2)
+            WarningString("the save was read from its backup");
+    };
     testing::internal::CaptureStdout();
     const int code = Run({"--data", m_DataFolder, "--frames", "4", "--script", script, "--log", log});
+    m_Systems.eachPass = nullptr;
     const std::string terminal = testing::internal::GetCapturedStdout();
     std::ifstream file(log);
     const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -181,6 +187,10 @@ TEST_F(PlayerHostTest, ALogFileTakesEveryEntryAndTheTerminalThePlayersLinesAndEr
     EXPECT_NE(std::string::npos,
               terminal.find("velto-player: warning: 1 script line past --frames 4 never ran (the first: line 3, tick 9)"))
         << terminal;
+    // The warning's message reaches the terminal alone; its position stays in the file.
+    EXPECT_NE(std::string::npos, terminal.find("\nthe save was read from its backup\n")) << terminal;
+    EXPECT_NE(std::string::npos, kept.find("the save was read from its backup")) << kept;
+    EXPECT_EQ(std::string::npos, terminal.find("(Filename: ")) << terminal;
 }
 
 TEST_F(PlayerHostTest, HeadlessRunsOfAHundredAndTwentyFramesOnEitherOpenGLESDevice)

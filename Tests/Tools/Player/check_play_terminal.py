@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""./play's headless first launch (scripts/play-first-launch, which ./play runs where there is no display) on the
-game's Data folder, cut short and resized as a user's options cut it: its summary names only the screenshots the
-run wrote, each with its size as the file has it, and the run's real length; the player warns of the script
-lines the run never reached; and a command line the player refuses reaches the terminal as its one line, the
-usage staying in the log.
-Usage: check_play_first_launch.py VELTO_DATA VELTO_PLAYER SCRATCH"""
+"""./play's headless runs on the game's Data folder as its terminal shows them. The first launch
+(scripts/play-first-launch, which ./play runs where there is no display), cut short and resized as a user's
+options cut it: its summary names only the screenshots the run wrote, each with its size as the file has it,
+and the run's real length, and the player warns of the script lines the run never reached. A command line the
+player refuses reaches the terminal as its one line, the usage staying in the log. A damaged save recovered
+from its backup: the terminal shows the error and the recovery, each as its message alone.
+Usage: check_play_terminal.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import os
 import re
 import struct
@@ -12,10 +13,13 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # the helpers sit in the source tree: leave no cache there
+from check_game import seed_home  # noqa: E402
 from player_shots import build_data  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-FIRST_LAUNCH = os.path.normpath(os.path.join(HERE, "..", "..", "..", "scripts", "play-first-launch"))
+SCRIPTS = os.path.normpath(os.path.join(HERE, "..", "..", "..", "scripts"))
+FIRST_LAUNCH = os.path.join(SCRIPTS, "play-first-launch")
+RUNNER = os.path.join(SCRIPTS, "play-run")
 
 
 def png_size(path):
@@ -88,11 +92,41 @@ def main():
         if "usage: velto-player" not in f.read():
             problems.append("--size 0x0: the usage line is not in the log")
 
+    problems += recovered_save_problems(player, data, scratch)
     for problem in problems:
         print(problem)
     if not problems:
-        print("the first launch's summary names what the runs wrote, and the refused line reaches the terminal")
+        print("the first launch's summary names what the runs wrote; the refused line and the recovered save "
+              "reach the terminal")
     return 1 if problems else 0
+
+
+def recovered_save_problems(player, data, scratch):
+    """A save cut short beside a good backup, played through ./play's runner: the terminal says what was wrong
+    and that the backup was loaded, without the stacks and positions the log file keeps."""
+    home = os.path.join(scratch, "home-recovered")
+    seed_home(home, [("String", "highscore", "Int32", 87), ("String", "clkt", "Int32", 700)])
+    save = os.path.join(home, "Documents", "gameinfo.dat")
+    with open(save, "rb") as f:
+        good = f.read()
+    with open(save + ".bak", "wb") as f:
+        f.write(good)
+    with open(save, "wb") as f:
+        f.write(good[:len(good) // 2])
+    log = os.path.join(scratch, "recovered.log")
+    open(log, "w").close()
+    run = subprocess.run([RUNNER, player, data, log, "--home", home, "--headless", "--frames", "30"],
+                         capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=600)
+    terminal = run.stdout + run.stderr
+    problems = []
+    if run.returncode != 0:
+        problems.append("the recovered save's run: exit %d:\n%s" % (run.returncode, terminal))
+    for line in ("gameinfo.dat: ", "gameinfo.dat is unreadable; loaded the previous save from gameinfo.dat.bak"):
+        if not any(said.startswith(line) for said in terminal.splitlines()):
+            problems.append("the recovered save: the terminal lacks %r:\n%s" % (line, terminal))
+    if "(Filename: " in terminal:
+        problems.append("the recovered save: the terminal shows a position line:\n%s" % terminal)
+    return problems
 
 
 if __name__ == "__main__":
