@@ -70,6 +70,8 @@ namespace
 FILE* s_RunLog = nullptr;
 // Whether the line being written (an entry may come in pieces) goes to the terminal too.
 bool s_LineToTerminal = false;
+// Whether it went to the file alone: not even as an error's or a warning's message.
+bool s_LineFileOnly = false;
 bool s_AtLineStart = true;
 // The message of the error, exception or failed assertion being logged on this thread: the engine hands it to
 // the clean handlers before the entry's whole text, with its stack and position, reaches LogToRunLog.
@@ -154,6 +156,8 @@ bool LogToRunLog(LogType type, const char* format, va_list args)
     }
     // An entry's first piece decides for its line. An error's or a warning's stack and position stay in the file:
     // the terminal gets its message, exceptions included (their console type is that of a plain log line).
+    if (s_AtLineStart)
+        s_LineFileOnly = false;
     if (s_AtLineStart && t_ErrorAnnounced)
     {
         t_ErrorAnnounced = false;
@@ -163,14 +167,17 @@ bool LogToRunLog(LogType type, const char* format, va_list args)
         std::fflush(stdout);
     }
     else if (s_AtLineStart)
+    {
         s_LineToTerminal = type == LogType_Error || type == LogType_Exception || type == LogType_Assert ||
                            type == LogType_Warning || text.rfind("velto-player: ", 0) == 0;
+        s_LineFileOnly = !s_LineToTerminal;
+    }
     if (s_LineToTerminal)
     {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
     }
-    else
+    else if (s_LineFileOnly)
         KeepFileOnlyText(text, s_AtLineStart);
     s_AtLineStart = !text.empty() && text.back() == '\n';
     return false;
