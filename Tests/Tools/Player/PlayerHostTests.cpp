@@ -302,6 +302,8 @@ TEST_F(PlayerHostTest, ScriptedControlsPauseResumeAndQuitAtTheirTicks)
 TEST_F(PlayerHostTest, CommandLinesItCannotUseEndWithTwoBeforeStartUpAndOneLineSayingWhy)
 {
     const std::string script = WriteScript("5 jump\n");
+    const std::string settings = m_Bundle.Path() + "/settings.txt";
+    std::ofstream(settings) << "appleId=7\nfacebookBannerId\n";
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"--data"},
@@ -319,6 +321,7 @@ TEST_F(PlayerHostTest, CommandLinesItCannotUseEndWithTwoBeforeStartUpAndOneLineS
         {"--frames", "2", "--data", m_Bundle.Path() + "/no-bundle/Data"},
         {"--frames", "2", "--data", m_DataFolder, "--log", m_Bundle.Path()},
         {"--frames", "2", "--data", m_DataFolder, "--record", m_Bundle.Path() + "/no-folder/input.txt"},
+        {"--frames", "2", "--data", m_DataFolder, "--game-settings", settings},
     };
     for (const std::vector<std::string>& args : cases)
     {
