@@ -39,6 +39,14 @@ bool OpenContext(gles::EGLContextHost& context)
     return true;
 }
 
+// Why no words can be drawn here (no system font, no context), or empty with `context` current.
+std::string WhyWordsCannotBeDrawn(gles::EGLContextHost& context)
+{
+    if (!HasOverlayFont())
+        return "no system font";
+    return OpenContext(context) ? std::string() : "no OpenGL ES context: " + context.GetLastError();
+}
+
 // Draws into `target` from now on, over its whole w x h, cleared to a dark red (51, 0, 0).
 void ClearTarget(const gles::GLFunctions& gl, const gles::ShellFramebuffer& target, int w, int h)
 {
@@ -323,11 +331,9 @@ TEST_F(PlayerOverlayTest, AQuestionsButtonsTheShareSheetsCloseAndTheInterstitial
 // interstitial.
 TEST_F(PlayerOverlayTest, TheAlertTheLeaderboardAndTheInterstitialShowTheirWords)
 {
-    if (!HasOverlayFont())
-        GTEST_SKIP() << "no system font";
     gles::EGLContextHost context;
-    if (!OpenContext(context))
-        GTEST_SKIP() << "no OpenGL ES context: " << context.GetLastError();
+    if (const std::string why = WhyWordsCannotBeDrawn(context); !why.empty())
+        GTEST_SKIP() << why;
     const gles::GLFunctions& gl = *gles::gGL;
     const int w = 320, h = 568;
     gles::ShellFramebuffer target;
@@ -390,11 +396,9 @@ TEST_F(PlayerOverlayTest, TheAlertTheLeaderboardAndTheInterstitialShowTheirWords
 // cut at the text box's edges.
 TEST_F(PlayerOverlayTest, TheShareSheetMakesRoomForEveryLineOfItsTextAtEveryScale)
 {
-    if (!HasOverlayFont())
-        GTEST_SKIP() << "no system font";
     gles::EGLContextHost context;
-    if (!OpenContext(context))
-        GTEST_SKIP() << "no OpenGL ES context: " << context.GetLastError();
+    if (const std::string why = WhyWordsCannotBeDrawn(context); !why.empty())
+        GTEST_SKIP() << why;
     const gles::GLFunctions& gl = *gles::gGL;
     const std::string text = "I scored 12 points in quavel! Can you beat me? https://apps.example.com/quavel";
     // The share's files go under the home's documents.
