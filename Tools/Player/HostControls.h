@@ -13,8 +13,8 @@ enum HostCommand
 {
     kHostPause,   // the application resigns active
     kHostResume,  // it becomes active again
-    kHostFocus,
-    kHostUnfocus,
+    kHostFocus,   // the window's focus comes back: as resume
+    kHostUnfocus, // the window's focus goes: as pause
     kHostQuit,    // the application terminates
     // Scripted input, from a control script only.
     kHostTap,        // a finger begins and ends at a point
@@ -88,6 +88,8 @@ enum HostCommand
     // "mark": the log says the process's CPU time and the monotonic clock as the tick begins, so a measurement
     // can take the frames between two marks of one run (control script only).
     kHostMark,
+    // The number of commands: a new one comes before this.
+    kHostCommandCount,
 };
 
 // False for an unknown word (surrounding blanks are ignored).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 
 #include "Classes/App/VeltoAppController.h"
@@ -69,15 +70,30 @@ namespace
 FILE* s_RunLog = nullptr;
 // Whether the line being written (an entry may come in pieces) goes to the terminal too.
 bool s_LineToTerminal = false;
+// Whether it went to the file alone: not even as an error's or a warning's message.
+bool s_LineFileOnly = false;
 bool s_AtLineStart = true;
 // The message of the error, exception or failed assertion being logged on this thread: the engine hands it to
 // the clean handlers before the entry's whole text, with its stack and position, reaches LogToRunLog.
 thread_local bool t_ErrorAnnounced = false;
 thread_local std::string t_ErrorMessage;
+// The last lines that reached the file alone (the last may still be growing); kRecentLines of them are told.
+const size_t kRecentLines = 3, kKeptLines = 8;
+std::deque<std::string> s_FileOnlyLines;
+
+void KeepFileOnlyText(const std::string& text, bool startsLine)
+{
+    if (startsLine || s_FileOnlyLines.empty())
+        s_FileOnlyLines.emplace_back();
+    // A runaway line is kept only as far as a reader would look.
+    s_FileOnlyLines.back().append(text, 0, std::min<size_t>(text.size(), 512));
+    while (s_FileOnlyLines.size() > kKeptLines)
+        s_FileOnlyLines.pop_front();
+}
 
 void NoteErrorMessage(LogType type, const char* format, va_list args)
 {
-    if (type != LogType_Error && type != LogType_Exception && type != LogType_Assert)
+    if (type != LogType_Error && type != LogType_Exception && type != LogType_Assert && type != LogType_Warning)
         return;
     char text[2048];
     const int length = std::vsnprintf(text, sizeof text, format, args);
@@ -98,6 +114,7 @@ bool OpenRunLog(const std::string& path)
     if (s_RunLog == nullptr)
         std::fprintf(stderr, "velto-player: cannot write the log file '%s'\n", path.c_str());
     s_AtLineStart = true;
+    s_FileOnlyLines.clear();
     if (s_RunLog != nullptr)
         AddCleanLogHandler(&NoteErrorMessage);
     return s_RunLog != nullptr;
@@ -137,8 +154,10 @@ bool LogToRunLog(LogType type, const char* format, va_list args)
         std::fwrite(text.data(), 1, text.size(), s_RunLog);
         std::fflush(s_RunLog);
     }
-    // An entry's first piece decides for its line. An error's stack and position stay in the file: the terminal
-    // gets its message, exceptions included (their console type is that of a plain log line).
+    // An entry's first piece decides for its line. An error's or a warning's stack and position stay in the file:
+    // the terminal gets its message, exceptions included (their console type is that of a plain log line).
+    if (s_AtLineStart)
+        s_LineFileOnly = false;
     if (s_AtLineStart && t_ErrorAnnounced)
     {
         t_ErrorAnnounced = false;
@@ -148,15 +167,38 @@ bool LogToRunLog(LogType type, const char* format, va_list args)
         std::fflush(stdout);
     }
     else if (s_AtLineStart)
+    {
         s_LineToTerminal = type == LogType_Error || type == LogType_Exception || type == LogType_Assert ||
-                           text.rfind("velto-player: ", 0) == 0;
+                           type == LogType_Warning || text.rfind("velto-player: ", 0) == 0;
+        s_LineFileOnly = !s_LineToTerminal;
+    }
     if (s_LineToTerminal)
     {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
     }
+    else if (s_LineFileOnly)
+        KeepFileOnlyText(text, s_AtLineStart);
     s_AtLineStart = !text.empty() && text.back() == '\n';
     return false;
+}
+
+std::string RecentFileOnlyLines()
+{
+    std::string joined;
+    size_t kept = 0;
+    for (auto line = s_FileOnlyLines.rbegin(); line != s_FileOnlyLines.rend() && kept < kRecentLines; ++line)
+    {
+        std::string text = *line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.pop_back();
+        const size_t first = text.find_first_not_of(' ');
+        if (first == std::string::npos || text.compare(first, 3, "-> ") == 0)
+            continue;
+        joined = text.substr(first) + (joined.empty() ? "" : "; " + joined);
+        ++kept;
+    }
+    return joined;
 }
 
 ProcessStateGuard::ProcessStateGuard(IVeltoHost& shell)

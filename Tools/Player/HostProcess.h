@@ -55,11 +55,15 @@ private:
 bool LogToPlatformLog(LogType, const char* format, va_list args);
 
 // The --log file: every entry is written there; standard output keeps the player's own lines ("velto-player:
-// ..."), and the messages of errors, exceptions and failed assertions without their stacks and positions, which
-// is what a person at the terminal needs. False (said on standard error) when the file cannot be written.
+// ..."), and the messages of errors, exceptions, failed assertions and warnings without their stacks and
+// positions, which is what a person at the terminal needs. False (said on standard error) when the file cannot
+// be written.
 bool OpenRunLog(const std::string& path);
 void CloseRunLog();
 bool LogToRunLog(LogType type, const char* format, va_list args);
+// The last few lines since the file was opened that went to the file alone (the shell's "-> " calls left out),
+// trimmed and joined with "; ": what a failed start-up said in plain console lines.
+std::string RecentFileOnlyLines();
 
 // Everything the run changes in the process goes back when it ends.
 struct ProcessStateGuard

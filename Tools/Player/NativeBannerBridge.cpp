@@ -60,6 +60,13 @@ bool InstallGameSettingsFile(const std::string& path, std::string& error)
         return false;
     }
     text.resize(static_cast<size_t>(file.gcount()));
+    // Checked now, as plain text: a damaged line would otherwise only be a warning once the game asks.
+    std::string why;
+    if (!game::GameSettings::Check(text, why))
+    {
+        error = "the game settings file '" + path + "': " + why;
+        return false;
+    }
     // An empty file stands for "no values": a lone comment keeps it from reading as "use the asset".
     game::GameSettings::s_OverrideText = text.empty() ? "#\n" : text;
     return true;

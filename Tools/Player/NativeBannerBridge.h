@@ -10,5 +10,6 @@
 void InstallNativeBannerBridge(const std::string& resourceFolder = std::string(), bool waitForPromotion = false);
 
 // The game reads the account values of the file at `path` ("key=value" lines) in place of its settings asset;
-// false with `error` set when the file cannot be read. An empty path leaves the asset's values.
+// false with `error` set when the file cannot be read or a line is no "key=value" of a known key. An empty path
+// leaves the asset's values.
 bool InstallGameSettingsFile(const std::string& path, std::string& error);

@@ -187,6 +187,20 @@ std::vector<std::string> WrapOverlayText(const std::string& utf8, float pixelSiz
     return lines;
 }
 
+namespace
+{
+// A small inset keeps left and right aligned words off the box's edge.
+float TextInset(const OverlayTextStyle& style)
+{
+    return std::round(style.pixelSize * 0.5f);
+}
+} // namespace
+
+std::vector<std::string> WrapOverlayBox(const std::string& utf8, const OverlayTextStyle& style, float width)
+{
+    return WrapOverlayText(utf8, style.pixelSize, style.bold, width - 2 * TextInset(style));
+}
+
 OverlayPicture SetOverlayText(const std::string& utf8, const OverlayTextStyle& style, int width, int height, float r,
                               float g, float b)
 {
@@ -201,11 +215,9 @@ OverlayPicture SetOverlayText(const std::string& utf8, const OverlayTextStyle& s
     FT_Face face = Faces().At(style.bold, style.pixelSize);
     if (face == nullptr || picture.width == 0 || picture.height == 0)
         return picture;
-    // A small inset keeps left and right aligned words off the box's edge.
-    const float inset = std::round(style.pixelSize * 0.5f);
-    const std::vector<std::string> lines = style.wrap
-                                               ? WrapOverlayText(utf8, style.pixelSize, style.bold, float(width) - 2 * inset)
-                                               : std::vector<std::string>{utf8};
+    const float inset = TextInset(style);
+    const std::vector<std::string> lines =
+        style.wrap ? WrapOverlayBox(utf8, style, float(width)) : std::vector<std::string>{utf8};
     const float ascender = float(face->size->metrics.ascender) / 64.0f;
     const float descender = float(-face->size->metrics.descender) / 64.0f;
     const float lineHeight = float(face->size->metrics.height) / 64.0f;

@@ -39,6 +39,9 @@ OverlayPicture SetOverlayText(const std::string& utf8, const OverlayTextStyle& s
 // The lines `utf8` breaks into at spaces so that each fits `width` pixels (a word longer than the width
 // stands alone on its line).
 std::vector<std::string> WrapOverlayText(const std::string& utf8, float pixelSize, bool bold, float width);
+// The lines SetOverlayText sets a wrapped text in, in a box `width` pixels wide: the box less the inset on
+// either side. A layout that makes room for the words counts them with this, at the size they are drawn.
+std::vector<std::string> WrapOverlayBox(const std::string& utf8, const OverlayTextStyle& style, float width);
 // The advance of one line of text in pixels.
 float MeasureOverlayText(const std::string& utf8, float pixelSize, bool bold);
 // True when a face could be opened (the pictures then carry words).

@@ -24,13 +24,19 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
     std::string error;
     if (!ParsePlayerOptions(argc, argv, options, error))
     {
-        std::fprintf(stderr, "velto-player: %s\n%s", error.c_str(), GetPlayerUsage());
+        // One line that says what was wrong, where the whole help would push it off the screen.
+        std::fprintf(stderr, "velto-player: %s\n%s", error.c_str(), GetPlayerUsageHint());
         return 2;
     }
     if (options.help)
     {
         std::printf("%s", GetPlayerUsage());
         return 0;
+    }
+    if (!CheckPlayerPaths(options, error))
+    {
+        std::fprintf(stderr, "velto-player: %s\n", error.c_str());
+        return 2;
     }
     std::vector<ScriptedCommand> script;
     if (!options.scriptFile.empty() && !LoadControlScript(options.scriptFile, script, error))

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Tools/Player/HostControls.h"
@@ -85,7 +86,7 @@ const char* GetPlayerUsage()
                     "  --script FILE   control commands by tick: lines 'TICK COMMAND' (see below)\n"
                     "  --record FILE   write a windowed run's input (clicks, keys, focus) to FILE in --script's form\n"
                     "  --log FILE      append the whole log to FILE; the terminal keeps the player's own lines and the\n"
-                    "                  messages of errors and exceptions (their stacks stay in the file)\n"
+                    "                  messages of errors, exceptions and warnings (their stacks stay in the file)\n"
                     "  --allow-network let web requests reach hosts other than loopback (offline otherwise)\n"
                     "  --installed-scheme S  an installed application's URL scheme (repeatable; none by default)\n"
                     "  --level N       once the first level is up, load level N of the build list instead\n"
@@ -98,6 +99,66 @@ const char* GetPlayerUsage()
                     "  --help          this text\n") +
         ControlsUsage();
     return s_Usage.c_str();
+}
+
+const char* GetPlayerUsageHint()
+{
+    return "usage: velto-player --data DIR [options] (velto-player --help lists the options and controls)\n";
+}
+
+namespace
+{
+// A file the run appends to (the log) or writes afresh (the record), tried now so that a path the run cannot
+// write is refused before start-up; an attempt that made the file leaves it empty.
+bool CanWrite(const std::string& path, std::string& why)
+{
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+    {
+        why = "it is a folder";
+        return false;
+    }
+    FILE* file = std::fopen(path.c_str(), "a");
+    if (file == nullptr)
+    {
+        why = std::strerror(errno);
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
+} // namespace
+
+bool CheckPlayerPaths(const PlayerOptions& options, std::string& error)
+{
+    std::error_code failure;
+    if (!std::filesystem::is_directory(options.dataFolder, failure))
+    {
+        error = "--data " + options.dataFolder +
+                (std::filesystem::exists(options.dataFolder, failure) ? ": not a folder" : ": no such folder");
+        return false;
+    }
+    if (!options.home.empty() && !std::filesystem::is_directory(options.home, failure))
+    {
+        std::filesystem::create_directories(options.home, failure);
+        if (failure || !std::filesystem::is_directory(options.home, failure))
+        {
+            error = "--home " + options.home + ": cannot make the folder" + (failure ? ": " + failure.message() : "");
+            return false;
+        }
+    }
+    const std::pair<const char*, const std::string*> files[] = {{"--log", &options.logFile},
+                                                                {"--record", &options.recordFile}};
+    for (const auto& [option, path] : files)
+    {
+        std::string why;
+        if (!path->empty() && !CanWrite(*path, why))
+        {
+            error = std::string(option) + " " + *path + ": cannot write the file: " + why;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error)

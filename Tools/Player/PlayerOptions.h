@@ -39,3 +39,10 @@ float FitContentsScale(float pointsWidth, float pointsHeight, unsigned width, un
 // False with `error` set when the command line cannot be used.
 bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error);
 const char* GetPlayerUsage();
+// What follows a refused command line's one line: the form, and where the rest is told.
+const char* GetPlayerUsageHint();
+
+// The folders and files the command line names, checked before a run: the Data folder is a folder, the home
+// folder is one or can be made, and the log and record files can be written. False with `error` naming the
+// option and why.
+bool CheckPlayerPaths(const PlayerOptions& options, std::string& error);

@@ -27,6 +27,13 @@ const unsigned kGLSampleBuffers = 0x80A8;
 const unsigned kGLUnpackRowLength = 0x0CF2;
 const unsigned kGLUnpackAlignment = 0x0CF5;
 
+// The pixels a span of points from `from` covers at `scale` pixels a point: both ends rounded, as DrawOverlay
+// rounds them.
+int PixelSpan(float from, float length, float scale)
+{
+    return int(std::lround((from + length) * scale)) - int(std::lround(from * scale));
+}
+
 // A plain coloured rectangle, without text.
 OverlayRect Block(float x, float y, float width, float height, float r, float g, float b)
 {
@@ -268,18 +275,29 @@ struct ShareSheetLayout
     float textY = 0.0f, textHeight = 0.0f;
     float closeX = 0.0f, closeY = 0.0f, closeW = 0.0f, closeH = 44.0f;
 };
-const float kShareMargin = 16.0f, kShareTextSize = 15.0f;
+const float kShareMargin = 16.0f;
 
+OverlayTextStyle ShareTextStyle()
+{
+    OverlayTextStyle text = Style(15.0f, false, 0.15f, 0.15f, 0.15f);
+    text.wrap = true;
+    return text;
+}
+
+// The sheet's place hangs on the lines its text takes, counted as DrawOverlay sets them: in the text box's
+// pixels at `scale` pixels a point, at the scaled size (the inset and the glyphs' advances do not scale alike).
 ShareSheetLayout LayOutShareSheet(const services::ShareRecord& share, const NativeImage* picture, float viewWidth,
-                                  float viewHeight)
+                                  float viewHeight, float scale)
 {
     ShareSheetLayout l;
     l.top = viewHeight * 0.2f;
     l.closeW = viewWidth - 2.0f * kShareMargin;
     l.closeX = kShareMargin;
     l.closeY = viewHeight - kShareMargin - l.closeH;
-    const float lines = float(std::max<size_t>(1, std::min<size_t>(4, WrapOverlayText(share.text, kShareTextSize,
-                                                                                       false, l.closeW).size())));
+    OverlayTextStyle text = ShareTextStyle();
+    text.pixelSize *= scale;
+    const size_t wrapped = WrapOverlayBox(share.text, text, float(PixelSpan(kShareMargin, l.closeW, scale))).size();
+    const float lines = float(std::max<size_t>(1, std::min<size_t>(4, wrapped)));
     l.textHeight = lines * 19.0f + 8.0f;
     l.textY = l.closeY - kShareMargin - l.textHeight;
     const float roomTop = l.top + l.titleHeight + kShareMargin, roomH = std::max(0.0f, l.textY - 8.0f - roomTop);
@@ -311,13 +329,13 @@ std::shared_ptr<const NativeImage> SharePicture(const services::ShareRecord& sha
     return s_Picture;
 }
 
-void AddShareSheet(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight)
+void AddShareSheet(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight, float scale)
 {
     const services::ShareRecord* share = services::PresentedShare();
     if (share == nullptr)
         return;
     const std::shared_ptr<const NativeImage> picture = SharePicture(*share);
-    const ShareSheetLayout l = LayOutShareSheet(*share, picture.get(), viewWidth, viewHeight);
+    const ShareSheetLayout l = LayOutShareSheet(*share, picture.get(), viewWidth, viewHeight, scale);
     const float sheet[3] = {0.94f, 0.94f, 0.96f}, band[3] = {0.75f, 0.75f, 0.78f}, button[3] = {0.0f, 0.48f, 1.0f};
     rects.push_back(Block(0.0f, l.top, viewWidth, viewHeight - l.top, sheet[0], sheet[1], sheet[2]));
     rects.push_back(Words(0.0f, l.top, viewWidth, l.titleHeight, band, "Share", Style(17.0f, true, 0.1f, 0.1f, 0.1f)));
@@ -327,9 +345,7 @@ void AddShareSheet(std::vector<OverlayRect>& rects, float viewWidth, float viewH
         shown.image = picture;
         rects.push_back(shown);
     }
-    OverlayTextStyle text = Style(kShareTextSize, false, 0.15f, 0.15f, 0.15f);
-    text.wrap = true;
-    rects.push_back(Words(kShareMargin, l.textY, l.closeW, l.textHeight, sheet, share->text, text));
+    rects.push_back(Words(kShareMargin, l.textY, l.closeW, l.textHeight, sheet, share->text, ShareTextStyle()));
     rects.push_back(Words(l.closeX, l.closeY, l.closeW, l.closeH, button, "Close", Style(17.0f, true, 1.0f, 1.0f, 1.0f)));
 }
 
@@ -511,8 +527,8 @@ ShellTouch ShellOverlayTouch(float x, float y, float viewWidth, float viewHeight
     }
     if (const services::ShareRecord* share = services::PresentedShare())
     {
-        // The sheet is modal: only its Close button does anything.
-        const ShareSheetLayout l = LayOutShareSheet(*share, SharePicture(*share).get(), viewWidth, viewHeight);
+        // The sheet is modal: only its Close button does anything (its place does not hang on the scale).
+        const ShareSheetLayout l = LayOutShareSheet(*share, SharePicture(*share).get(), viewWidth, viewHeight, 1.0f);
         return x >= l.closeX && x < l.closeX + l.closeW && y >= l.closeY && y < l.closeY + l.closeH
                    ? ShellTouch::kClosesShare
                    : ShellTouch::kSwallowed;
@@ -531,14 +547,14 @@ ShellTouch ShellOverlayTouch(float x, float y, float viewWidth, float viewHeight
     return ShellTouch::kPasses;
 }
 
-std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float viewHeight)
+std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float viewHeight, float pixelsPerPoint)
 {
     std::vector<OverlayRect> rects;
     AddBanners(rects);
     AddNativeView(rects, NativeOverlayRoot(), 0.0f, 0.0f, 1.0f);
     AddInterstitial(rects, viewWidth, viewHeight);
     AddGameCenterScreen(rects, viewWidth, viewHeight);
-    AddShareSheet(rects, viewWidth, viewHeight);
+    AddShareSheet(rects, viewWidth, viewHeight, pixelsPerPoint);
     AddPopUp(rects, viewWidth, viewHeight);
     AddKeyboard(rects);
     AddSpinner(rects, frame);

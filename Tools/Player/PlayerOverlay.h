@@ -33,8 +33,9 @@ struct OverlayRect
     std::shared_ptr<const NativeImage> image;
 };
 
-// The platform views up now over a view of that size (points); `frame` turns the spinner.
-std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float viewHeight);
+// The platform views up now over a view of that size (points); `frame` turns the spinner. `pixelsPerPoint` is
+// the scale DrawOverlay will draw them at: wrapped words take the lines they take at that size.
+std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float viewHeight, float pixelsPerPoint = 1.0f);
 // What a touch beginning at a view point does to the shell's views over the game.
 enum class ShellTouch
 {

@@ -158,9 +158,13 @@ int PlayerRun::Run(int argc, char** argv)
                        controller.GetHandledTicks(), m_Engine.GetPasses(), m_Display.GetPresentedFrames(),
                        GetHostExit().code, errors, errors == 1 ? "" : "s");
     else if (!badLevel)
-        // Start-up failed; the count still tells it from a clean run.
-        printf_console("velto-player: start-up failed; exit code %d; %d error%s logged\n", GetHostExit().code, errors,
-                       errors == 1 ? "" : "s");
+    {
+        // Start-up failed; the count still tells it from a clean run. What the engine said only in plain console
+        // lines, which a log file keeps from the terminal, comes along.
+        const std::string why = guard.m_LogsToFile ? RecentFileOnlyLines() : std::string();
+        printf_console("velto-player: start-up failed%s%s; exit code %d; %d error%s logged\n", why.empty() ? "" : ": ",
+                       why.c_str(), GetHostExit().code, errors, errors == 1 ? "" : "s");
+    }
     return GetHostExit().code;
 }
 
@@ -197,7 +201,10 @@ void PlayerRun::RunLoop()
     {
         const int ticks = m_Controller->GetHandledTicks();
         if (m_Options.frames >= 0 && ticks >= m_Options.frames)
+        {
+            WarnOfUnrunScript();
             return;
+        }
         LoadPendingStartLevel();
         ApplyControls(ticks);
         ChooseDrawing();
@@ -210,6 +217,17 @@ void PlayerRun::RunLoop()
         if (!loop.IsStopped())
             loop.RunOnce();
     }
+}
+
+void PlayerRun::WarnOfUnrunScript() const
+{
+    // A line stamped at or past the run's last tick would otherwise go without a word.
+    if (m_NextScripted >= m_Script.size())
+        return;
+    const ScriptedCommand& first = m_Script[m_NextScripted];
+    const size_t left = m_Script.size() - m_NextScripted;
+    printf_console("velto-player: warning: %zu script line%s past --frames %d never ran (the first: line %d, tick %d)\n",
+                   left, left == 1 ? "" : "s", m_Options.frames, first.line, first.tick);
 }
 
 void PlayerRun::Activate()
@@ -238,10 +256,13 @@ void PlayerRun::Apply(HostCommand command)
     ios::Application& application = ios::Application::Shared();
     switch (command)
     {
+    // Focus comes and goes as the window's does: losing it resigns, as a phone's focus loss does.
     case kHostPause:
+    case kHostUnfocus:
         Resign();
         return;
     case kHostResume:
+    case kHostFocus:
         if (application.GetState() == ios::ApplicationState::Inactive)
             Activate();
         return;
@@ -260,10 +281,6 @@ void PlayerRun::Apply(HostCommand command)
         return;
     case kHostMemoryWarning:
         m_Controller->DidReceiveMemoryWarning();
-        return;
-    case kHostFocus:
-    case kHostUnfocus:
-        VeltoSetPlayerFocus(command == kHostFocus ? 1 : 0);
         return;
     case kHostQuit:
         Terminate();

@@ -46,6 +46,9 @@ private:
     // stamped for a tick apply before that tick's frame.
     void RunLoop();
 
+    // When --frames ends the run before the control script's last lines, one warning says so.
+    void WarnOfUnrunScript() const;
+
     // A level load as a script asks for it: the level replaces the loaded one before the next frame's
     // behaviours run. An index the build lacks is logged by the lookup and changes nothing.
     static void LoadScriptedLevel(int index);

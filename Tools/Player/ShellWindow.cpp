@@ -67,7 +67,8 @@ void ShellGLES::DrawShellViews(int w, int h, int targetW, int targetH)
     const bool bounds = view != nullptr && view->GetRecord().boundsWidth > 0.0f;
     const float viewW = bounds ? view->GetRecord().boundsWidth : float(w) / m_PointScale;
     const float viewH = bounds ? view->GetRecord().boundsHeight : float(h) / m_PointScale;
-    DrawOverlay(Functions(), CollectShellOverlay(m_ShownFrames, viewW, viewH), viewW, viewH, targetW, targetH);
+    DrawOverlay(Functions(), CollectShellOverlay(m_ShownFrames, viewW, viewH, float(targetH) / viewH), viewW, viewH,
+                targetW, targetH);
 }
 
 void ShellGLES::Show(GLuint systemFB, int w, int h)

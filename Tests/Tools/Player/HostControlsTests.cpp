@@ -84,9 +84,10 @@ TEST(HostControls, TheHelpAndTheReadmeNameEveryCommandTheParserReads)
         EXPECT_TRUE(at != std::string::npos && (usage[after] == ' ' || usage[after] == '\n')) << form.form;
         EXPECT_NE(usage.find(form.what), std::string::npos) << form.form;
     }
-    for (int command = kHostPause; command <= kHostMark; ++command)
+    for (int command = 0; command < kHostCommandCount; ++command)
     {
         const std::string name = HostCommandName(HostCommand(command));
+        EXPECT_NE("?", name) << command << " has no name";
         EXPECT_TRUE(verbs.count(name.substr(0, name.find(' ')))) << name << " has no form in the help";
     }
 

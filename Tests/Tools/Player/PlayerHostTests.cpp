@@ -2,6 +2,7 @@
 // pause and quit controls, and the command lines it refuses.
 #include "Tests/Tools/Player/LevelRunFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -161,9 +162,16 @@ TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZ
 TEST_F(PlayerHostTest, ALogFileTakesEveryEntryAndTheTerminalThePlayersLinesAndErrors)
 {
     const std::string log = m_Home.Path() + "/run.log";
-    const std::string script = WriteScript("2 locate No Such Object\n3 tap object No Such Object\n");
+    // The last line is stamped past the run's end.
+    const std::string script = WriteScript("2 locate No Such Object\n3 tap object No Such Object\n9 pause\n");
+    // A warning, as content logs one when it recovers from a fault.
+    m_Systems.eachPass = [](int pass) {
+        if (pass == 2)
+            WarningString("the save was read from its backup");
+    };
     testing::internal::CaptureStdout();
     const int code = Run({"--data", m_DataFolder, "--frames", "4", "--script", script, "--log", log});
+    m_Systems.eachPass = nullptr;
     const std::string terminal = testing::internal::GetCapturedStdout();
     std::ifstream file(log);
     const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -176,6 +184,13 @@ TEST_F(PlayerHostTest, ALogFileTakesEveryEntryAndTheTerminalThePlayersLinesAndEr
     EXPECT_NE(std::string::npos, terminal.find("velto-player: locate 'No Such Object'")) << terminal;
     EXPECT_NE(std::string::npos, terminal.find("tap object 'No Such Object': there is no active object")) << terminal;
     EXPECT_NE(std::string::npos, terminal.find("velto-player: 4 ticks")) << terminal;
+    EXPECT_NE(std::string::npos,
+              terminal.find("velto-player: warning: 1 script line past --frames 4 never ran (the first: line 3, tick 9)"))
+        << terminal;
+    // The warning's message reaches the terminal alone; its position stays in the file.
+    EXPECT_NE(std::string::npos, terminal.find("\nthe save was read from its backup\n")) << terminal;
+    EXPECT_NE(std::string::npos, kept.find("the save was read from its backup")) << kept;
+    EXPECT_EQ(std::string::npos, terminal.find("(Filename: ")) << terminal;
 }
 
 TEST_F(PlayerHostTest, HeadlessRunsOfAHundredAndTwentyFramesOnEitherOpenGLESDevice)
@@ -243,6 +258,18 @@ TEST_F(PlayerHostTest, AMissingMainDataEndsStartUpWithOneItsConsoleLinesAndACoun
     // No run summary, since the run never started, but a closing line that counts the error.
     EXPECT_FALSE(cap.Contains("player-loop passes")) << Dump(cap);
     EXPECT_TRUE(cap.Contains("velto-player: start-up failed; exit code 1; 1 error logged")) << Dump(cap);
+
+    // With the log in a file, the error's message reaches the terminal, and the engine's plain line, which stays in
+    // the file, comes along in the player's closing line.
+    ForgetPreviousRun();
+    const std::string log = m_Home.Path() + "/start-up.log";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(1, Run({"--data", emptyData, "--frames", "6", "--log", log}));
+    const std::string terminal = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, terminal.find("No mainData file was found, quitting player!\n")) << terminal;
+    EXPECT_NE(std::string::npos,
+              terminal.find("velto-player: start-up failed: engine intialization failed; exit code 1; 1 error logged\n"))
+        << terminal;
 }
 
 TEST_F(PlayerHostTest, ScriptedControlsPauseResumeAndQuitAtTheirTicks)
@@ -258,7 +285,8 @@ TEST_F(PlayerHostTest, ScriptedControlsPauseResumeAndQuitAtTheirTicks)
         {"2 pause\n5 resume\n", "8", 6, "8 ticks, 7 player-loop passes"},
         {"# a pause that never ends\n1 pause\n1 pause\n", "4", 2, "4 ticks, 3 player-loop passes"},
         {"3 quit\n", "10", 3, "3 ticks, 5 player-loop passes"},
-        {"0 unfocus\n1 focus\n2 resume\n", "3", 3, "3 ticks, 5 player-loop passes"},
+        // Focus goes and comes as a window's does: a pause and a resume.
+        {"2 unfocus\n5 focus\n", "8", 6, "8 ticks, 7 player-loop passes"},
     };
     for (const Case& c : cases)
     {
@@ -271,9 +299,11 @@ TEST_F(PlayerHostTest, ScriptedControlsPauseResumeAndQuitAtTheirTicks)
     }
 }
 
-TEST_F(PlayerHostTest, CommandLinesItCannotUseEndWithTwoBeforeStartUp)
+TEST_F(PlayerHostTest, CommandLinesItCannotUseEndWithTwoBeforeStartUpAndOneLineSayingWhy)
 {
     const std::string script = WriteScript("5 jump\n");
+    const std::string settings = m_Bundle.Path() + "/settings.txt";
+    std::ofstream(settings) << "appleId=7\nfacebookBannerId\n";
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"--data"},
@@ -287,10 +317,24 @@ TEST_F(PlayerHostTest, CommandLinesItCannotUseEndWithTwoBeforeStartUp)
         {"--data", m_DataFolder, "--script", script},
         {"--data", m_DataFolder, "--script", m_Home.Path() + "/missing.txt"},
         {"--data", m_DataFolder, "--script", m_Home.Path()},
+        // Folders and files the run could not use (a few frames, should one be taken after all).
+        {"--frames", "2", "--data", m_Bundle.Path() + "/no-bundle/Data"},
+        {"--frames", "2", "--data", m_DataFolder, "--log", m_Bundle.Path()},
+        {"--frames", "2", "--data", m_DataFolder, "--record", m_Bundle.Path() + "/no-folder/input.txt"},
+        {"--frames", "2", "--data", m_DataFolder, "--game-settings", settings},
     };
     for (const std::vector<std::string>& args : cases)
-        EXPECT_EQ(2, Run(args)) << (args.empty() ? "" : args.back());
+    {
+        const std::string last = args.empty() ? "" : args.back();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(2, Run(args)) << last;
+        const std::string said = testing::internal::GetCapturedStderr();
+        // The reason first, and at most the usage's one line after it: no page of help to scroll past.
+        EXPECT_EQ(0u, said.rfind("velto-player: ", 0)) << last << ": " << said;
+        EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 2) << last << ": " << said;
+    }
     EXPECT_EQ(0, m_Systems.passes);
+    EXPECT_FALSE(std::filesystem::exists(m_Bundle.Path() + "/no-folder")) << "a refused record file makes no folder";
 }
 
 // What a script reading Input in its Update sees, frame by frame.

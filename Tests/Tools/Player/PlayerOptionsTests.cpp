@@ -1,6 +1,12 @@
-// The player's command line: the contents scale a view size gives the device's points.
+// The player's command line: the contents scale a view size gives the device's points, and the folders and files
+// it names, checked before a run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tools/Player/PlayerOptions.h"
 
 namespace
@@ -22,5 +28,54 @@ TEST(PlayerOptions, AViewSizeGivesTheWholeScaleAtWhichTheDevicesPointsFit)
     for (const auto& c : cases)
         EXPECT_EQ(c.scale, FitContentsScale(c.pointsW, c.pointsH, c.width, c.height))
             << c.pointsW << "x" << c.pointsH << " points in " << c.width << "x" << c.height;
+}
+
+// Each path the run could not use is refused with the option that names it; a home that is not there yet is
+// made, and a log file that is there is left as it was.
+TEST(PlayerOptions, TheFoldersAndFilesARunCannotUseAreRefusedByTheirOption)
+{
+    TemporaryFolder scratch;
+    const std::string root = scratch.Path(), data = root + "/Data", file = root + "/a-file";
+    std::filesystem::create_directories(data);
+    std::ofstream(file) << "kept";
+    const struct
+    {
+        const char *option, *path, *error;
+    } cases[] = {
+        {"--data", "/no-bundle/Data", "--data ROOT/no-bundle/Data: no such folder"},
+        {"--data", "/a-file", "--data ROOT/a-file: not a folder"},
+        {"--home", "/a-file/home", "--home ROOT/a-file/home: cannot make the folder"},
+        {"--home", "/a-file", "--home ROOT/a-file: cannot make the folder"},
+        {"--log", "/Data", "--log ROOT/Data: cannot write the file: it is a folder"},
+        {"--log", "/no-folder/run.log", "--log ROOT/no-folder/run.log: cannot write the file: No such file"},
+        {"--record", "/a-file/input.txt", "--record ROOT/a-file/input.txt: cannot write the file: Not a directory"},
+    };
+    for (const auto& c : cases)
+    {
+        PlayerOptions options;
+        options.dataFolder = data;
+        const std::string path = root + c.path;
+        const std::string option = c.option;
+        (option == "--data" ? options.dataFolder : option == "--home" ? options.home
+                                                 : option == "--log" ? options.logFile
+                                                                     : options.recordFile) = path;
+        std::string error;
+        EXPECT_FALSE(CheckPlayerPaths(options, error)) << c.option << " " << c.path;
+        std::string expected = c.error;
+        expected.replace(expected.find("ROOT"), 4, root);
+        EXPECT_EQ(0u, error.rfind(expected, 0)) << error;
+    }
+    EXPECT_FALSE(std::filesystem::exists(root + "/no-folder"));
+
+    PlayerOptions usable;
+    usable.dataFolder = data;
+    usable.home = root + "/homes/first";
+    usable.logFile = file;
+    usable.recordFile = root + "/input.txt";
+    std::string error;
+    EXPECT_TRUE(CheckPlayerPaths(usable, error)) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(usable.home));
+    std::ifstream kept(file);
+    EXPECT_EQ("kept", std::string(std::istreambuf_iterator<char>(kept), {}));
 }
 } // namespace

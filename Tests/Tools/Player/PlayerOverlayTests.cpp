@@ -39,6 +39,14 @@ bool OpenContext(gles::EGLContextHost& context)
     return true;
 }
 
+// Why no words can be drawn here (no system font, no context), or empty with `context` current.
+std::string WhyWordsCannotBeDrawn(gles::EGLContextHost& context)
+{
+    if (!HasOverlayFont())
+        return "no system font";
+    return OpenContext(context) ? std::string() : "no OpenGL ES context: " + context.GetLastError();
+}
+
 // Draws into `target` from now on, over its whole w x h, cleared to a dark red (51, 0, 0).
 void ClearTarget(const gles::GLFunctions& gl, const gles::ShellFramebuffer& target, int w, int h)
 {
@@ -323,11 +331,9 @@ TEST_F(PlayerOverlayTest, AQuestionsButtonsTheShareSheetsCloseAndTheInterstitial
 // interstitial.
 TEST_F(PlayerOverlayTest, TheAlertTheLeaderboardAndTheInterstitialShowTheirWords)
 {
-    if (!HasOverlayFont())
-        GTEST_SKIP() << "no system font";
     gles::EGLContextHost context;
-    if (!OpenContext(context))
-        GTEST_SKIP() << "no OpenGL ES context: " << context.GetLastError();
+    if (const std::string why = WhyWordsCannotBeDrawn(context); !why.empty())
+        GTEST_SKIP() << why;
     const gles::GLFunctions& gl = *gles::gGL;
     const int w = 320, h = 568;
     gles::ShellFramebuffer target;
@@ -382,6 +388,82 @@ TEST_F(PlayerOverlayTest, TheAlertTheLeaderboardAndTheInterstitialShowTheirWords
     services::GameCenter::Get().Reset();
     std::filesystem::remove_all(documents);
     target.Destroy();
+    context.Destroy();
+}
+
+// The game's share text over a 320 x 568-point view at one, two (the phone's 640 x 1136, a reviewed picture)
+// and three pixels a point: the sheet makes room for the lines the words are set in at that size, so none is
+// cut at the text box's edges.
+TEST_F(PlayerOverlayTest, TheShareSheetMakesRoomForEveryLineOfItsTextAtEveryScale)
+{
+    gles::EGLContextHost context;
+    if (const std::string why = WhyWordsCannotBeDrawn(context); !why.empty())
+        GTEST_SKIP() << why;
+    const gles::GLFunctions& gl = *gles::gGL;
+    const std::string text = "I scored 12 points in quavel! Can you beat me? https://apps.example.com/quavel";
+    // The share's files go under the home's documents.
+    const std::string home = picture::OutputFolder() + "/velto-overlay-share-scales-" + std::to_string(::getpid());
+    const std::string previousHome = GetApplicationHomeFolder();
+    SetApplicationHomeFolder(home);
+    services::ResetSharing();
+    ASSERT_TRUE(services::ShareMedia(text, {}));
+    for (const int scale : {1, 2, 3})
+    {
+        SCOPED_TRACE(scale);
+        const int w = 320 * scale, h = 568 * scale;
+        gles::ShellFramebuffer target;
+        if (!target.Create(w, h, gles::ShellFramebuffer::kRGBA8, 1))
+        {
+            ADD_FAILURE() << "no " << w << "x" << h << " target";
+            continue;
+        }
+        ClearTarget(gl, target, w, h);
+        const std::vector<OverlayRect> rects = CollectShellOverlay(0, 320.0f, 568.0f, float(scale));
+        DrawOverlay(gl, rects, 320.0f, 568.0f, w, h);
+        const std::string name = "overlay-share-" + std::to_string(w) + "x" + std::to_string(h);
+        const picture::Image frame = ReadFrame(gl, w, h, name + ".png");
+        target.Destroy();
+        const auto words = std::find_if(rects.begin(), rects.end(), [&](const OverlayRect& r) { return r.text == text; });
+        if (words == rects.end())
+        {
+            ADD_FAILURE() << "no words on the sheet";
+            continue;
+        }
+        // The box's pixel rows, and the rows that carry ink (the words are dark on the pale sheet).
+        const int x0 = int(std::lround(words->x * float(scale))), x1 = int(std::lround((words->x + words->width) * float(scale)));
+        const int top = int(std::lround(words->y * float(scale))), bottom = int(std::lround((words->y + words->height) * float(scale)));
+        std::vector<bool> inked;
+        for (int y = top; y < bottom; ++y)
+        {
+            bool ink = false;
+            for (int x = x0; x < x1 && !ink; ++x)
+                ink = RGBFromTop(frame, x, y)[0] < 200;
+            inked.push_back(ink);
+        }
+        if (inked.empty())
+        {
+            ADD_FAILURE() << "an empty text box";
+            continue;
+        }
+        EXPECT_FALSE(inked.front()) << "the first line is cut at the box's top";
+        EXPECT_FALSE(inked.back()) << "the last line is cut at the box's bottom";
+        // As many bands of ink as the box has lines of room: 19 points a line and 8 to spare.
+        int bands = 0;
+        for (size_t row = 0; row < inked.size(); ++row)
+            bands += inked[row] && (row == 0 || !inked[row - 1]);
+        EXPECT_EQ(int(std::lround((words->height - 8.0f) / 19.0f)), bands);
+        EXPECT_GE(bands, 2);
+        if (scale != 2)
+            continue;
+        const picture::Image reviewed =
+            ReadScreenshotPNG(std::string(VELTO_SOURCE_DIR) + "/Tests/Tools/Player/Overlay/" + name + ".png");
+        EXPECT_EQ(w, reviewed.width) << "no reviewed picture for " << name;
+        const picture::Result match = picture::Compare(name, reviewed, frame, 24, 0.001);
+        EXPECT_TRUE(reviewed.width != w || match.matches) << match.message;
+    }
+    services::ResetSharing();
+    SetApplicationHomeFolder(previousHome);
+    std::filesystem::remove_all(home);
     context.Destroy();
 }
 
