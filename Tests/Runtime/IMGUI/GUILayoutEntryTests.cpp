@@ -105,6 +105,39 @@ TEST_F(GUILayoutEntryTest, StretchWeightsShareTheRemainderAndHandedOutPositionsR
     }
 }
 
+// A toolbar row of 300: what is left after the others goes to the one stretching entry, and an entry with a
+// range grows to its maximum and no further, however much room is left.
+TEST_F(GUILayoutEntryTest, ALoneStretchingEntryTakesTheRestAndARangeStopsAtItsMaximum)
+{
+    struct Case
+    {
+        const char* name;
+        float min, max;
+        float expectedWidth;
+    };
+    for (Case c : {Case{"a fixed button", 100, 100, 100}, Case{"a 50 to 80 range", 50, 80, 80}})
+    {
+        GroupRef row = Row();
+        EntryRef button = zx::New<api::GUILayoutEntry>(c.min, c.max, 10.0f, 10.0f, MarginStyle(0, 0));
+        EntryRef field = Entry(0, MarginStyle(0, 0, true));
+        row->Add(button);
+        row->Add(field);
+        Layout(row, 300, 20);
+        EXPECT_FLOAT_EQ(c.expectedWidth, button->rect.m_Width) << c.name;
+        EXPECT_FLOAT_EQ(c.expectedWidth, field->rect.m_XMin) << c.name;
+        EXPECT_FLOAT_EQ(300.0f - c.expectedWidth, field->rect.m_Width) << c.name;
+    }
+
+    // A maximum width given to an entry of a stretching style ends its stretch: it stays at 60.
+    zx::Ref<api::GUILayoutOptions> options = api::GUILayoutOptions::From(
+        {zx::New<api::GUILayoutOption>(OptionType::maxWidth, zx::Box(60.0f))});
+    GroupRef row = Row();
+    EntryRef capped = zx::New<api::GUILayoutEntry>(0.0f, 0.0f, 10.0f, 10.0f, MarginStyle(0, 0, true), options);
+    row->Add(capped);
+    Layout(row, 300, 20);
+    EXPECT_FLOAT_EQ(60.0f, capped->rect.m_Width);
+}
+
 TEST_F(GUILayoutEntryTest, AColumnClampsANonStretchingChildAndAnEmptyGroupMeasuresAsItsPadding)
 {
     GroupRef screen = zx::New<api::GUILayoutGroup>();
