@@ -104,6 +104,29 @@ TEST(CanvasBatching, SortedBatchesCarryTheirInstructionsAndVertices)
     EXPECT_EQ(1, batches[2].instructionCount);
 }
 
+// A panel, its button and the button's label share one atlas material and overlap: one batch, drawn in the
+// order they stand in the hierarchy, whatever order the list gives them in, so the label stays on top.
+TEST(CanvasBatching, OverlappingElementsOfOneBatchDrawInHierarchyOrder)
+{
+    const Rectf panel(0, 0, 100, 100), button(10, 10, 50, 20), label(15, 12, 40, 16);
+    std::vector<UIInstruction> in = {Element(kA, label), Element(kA, panel), Element(kA, button),
+                                     Element(kB, Rectf(300, 0, 10, 10))};
+    in[0].renderOrder = 2;
+    in[1].renderOrder = 0;
+    in[2].renderOrder = 1;
+    in[3].renderOrder = 3;
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), Depths(in));
+    std::vector<UIInstruction> sorted;
+    const std::vector<UI::BatchInstructions> batches = Batches(sorted, in);
+    ASSERT_EQ(2u, batches.size());
+    ASSERT_EQ(3, batches[0].instructionCount);
+    EXPECT_EQ(kA, batches[0].firstInstruction->material);
+    std::vector<int> order;
+    for (const UIInstruction& instruction : sorted)
+        order.push_back(instruction.renderOrder);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), order);
+}
+
 TEST(CanvasBatching, ManyInstructionsSearchOnlyOverlappingBlocks)
 {
     // Forty apart, then one over the first: only the first lifts it.
