@@ -1,6 +1,7 @@
 // The occlusion kit: its byte image (round trip, a table of refused images), the portal-visibility query
 // over two rooms joined by a gated doorway (walls hide, a closed gate hides the far room, nothing seen is
-// ever left out), the occlusion-buffer box test, error code 5 and the shadow culler.
+// ever left out), a corridor of three rooms seen through portals alone, the gate bits, the occlusion-buffer
+// box test, error code 5 and the shadow culler.
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -299,6 +300,95 @@ TEST_F(OcclusionQueryTest, NothingThatARayFromTheEyeReachesUnobstructedIsEverLef
 
 // A wall a billion units wide just before the eye projects far beyond any pixel index: it still covers the
 // whole buffer and hides what is behind it.
+// Three rooms in a row along -z, joined by gated doorways and given no occluder boxes: the portals alone
+// decide. From the first room the third is seen only through both doorways at once.
+class PortalCorridorTest : public ::testing::Test
+{
+protected:
+    // Objects: 0 in the third room in line with both doorways; 1 in the third room in line with the second
+    // doorway only; 2 in the middle room beside the first doorway's line.
+    void SetUp() override
+    {
+        TomeBuilder builder;
+        builder.AddCell(MakeBox(-10, -5, -10, 10, 5, 10));
+        builder.AddCell(MakeBox(-10, -5, -30, 10, 5, -10));
+        builder.AddCell(MakeBox(-10, -5, -50, 10, 5, -30));
+        builder.AddPortal(0, 1, MakeBox(-1, -1, -10.2f, 1, 1, -9.8f), 20);
+        builder.AddPortal(1, 2, MakeBox(2, -2, -30.2f, 8, 2, -29.8f), 21);
+        builder.AddObject(1, Around(Vector3f(2.6f, 0, -40), 0.3f));
+        builder.AddObject(2, Around(Vector3f(6, 0, -40), 0.5f));
+        builder.AddObject(3, Around(Vector3f(6, 0, -20), 0.5f));
+        m_Bytes = builder.Build();
+        m_Tome = TomeLoader::loadFromBuffer(m_Bytes.data(), m_Bytes.size());
+        ASSERT_EQ(kTomeOk, m_Tome->getStatus()) << m_Tome->getStatusText();
+        m_Gates.assign(m_Tome->getGateStateSize(), 0);
+        m_GateVector.reset(new GateStateVector(m_Gates.data(), m_Tome->getGateCount()));
+        m_GateVector->setState(0, true);
+        m_GateVector->setState(1, true);
+        m_Query.reset(new QueryExt(m_Tome));
+        m_Query->setGateStates(m_GateVector.get());
+    }
+    void TearDown() override { TomeLoader::freeTome(m_Tome); }
+
+    std::vector<int> Visible()
+    {
+        int32_t out[3];
+        IndexList list(out, 3);
+        Visibility visibility(&list);
+        CameraTransform camera;
+        const Vector3f eye(0, 0, 5);
+        camera.set(Perspective(eye), eye);
+        EXPECT_EQ(kErrorOk, m_Query->queryPortalVisibility(2, visibility, camera));
+        return std::vector<int>(out, out + list.getSize());
+    }
+
+    std::vector<uint8_t> m_Bytes;
+    Tome* m_Tome = nullptr;
+    std::vector<uint8_t> m_Gates;
+    std::unique_ptr<GateStateVector> m_GateVector;
+    std::unique_ptr<QueryExt> m_Query;
+};
+
+TEST_F(PortalCorridorTest, TheFarRoomIsSeenOnlyThroughEveryDoorwayOnTheWay)
+{
+    EXPECT_EQ((std::vector<int>{0}), Visible());
+}
+
+TEST_F(PortalCorridorTest, AClosedSecondDoorHidesTheWholeFarRoom)
+{
+    // Object 0 is wider on screen than the closed door in front of it; the door alone would not hide it.
+    m_GateVector->setState(1, false);
+    EXPECT_EQ((std::vector<int>{}), Visible());
+    m_GateVector->setState(1, true);
+    m_GateVector->setState(0, false);
+    EXPECT_EQ((std::vector<int>{}), Visible());
+}
+
+// Each of many gates opens and closes alone.
+TEST(GateStates, EachGateKeepsItsOwnBit)
+{
+    const int kGates = 19;
+    for (int closed = 0; closed < kGates; ++closed)
+    {
+        uint8_t buffer[3] = {};
+        GateStateVector gates(buffer, kGates);
+        for (int g = 0; g < kGates; ++g)
+            gates.setState(g, true);
+        gates.setState(closed, false);
+        for (int g = 0; g < kGates; ++g)
+            EXPECT_EQ(g != closed, gates.getState(g)) << "gate " << g << " with gate " << closed << " closed";
+    }
+    // Gates outside the vector are never open, and setting them writes nothing.
+    uint8_t buffer[2] = {0, 0};
+    GateStateVector gates(buffer, 9);
+    gates.setState(9, true);
+    gates.setState(-1, true);
+    EXPECT_FALSE(gates.getState(9));
+    EXPECT_FALSE(gates.getState(-1));
+    EXPECT_EQ(0, buffer[1]);
+    EXPECT_EQ(0, buffer[0]);
+}
+
 TEST(OcclusionBuffer, AWallReachingFarPastTheScreenHidesWhatIsBehindIt)
 {
     TomeBuilder builder;
