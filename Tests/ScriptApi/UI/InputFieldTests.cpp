@@ -365,6 +365,11 @@ TEST_F(InputFieldTest, KeysEditMoveAndSelect)
     EXPECT_EQ(u"xyz", pasted.substr(0, 3));
     EXPECT_EQ(u"qrwo", pasted.substr(pasted.size() - 4));
     EXPECT_EQ(8u, pasted.size()) << "the NUL is dropped";
+    // A space is text: a pasted city name keeps it.
+    field->set_text(zx::Str(""));
+    InputField::set_clipboard(zx::Str("New York"));
+    Keys(field, {{{'v', 'v', kCtrl}}});
+    EXPECT_EQ("New York", TextOf(field));
 }
 
 TEST_F(InputFieldTest, APasswordKeepsItsTextOutOfTheClipboard)

@@ -289,6 +289,37 @@ TEST_F(SelectableTest, NavigationPicksTheBestCandidateAhead)
     EXPECT_TRUE(from->FindSelectableOnUp().IsNull());            // empty slot: nowhere
 }
 
+// A row of buttons with a greyed-out one between: the arrow passes over it to the next usable one. A row
+// set to move sideways only does not leave it upwards or downwards.
+TEST_F(SelectableTest, NavigationPassesOverControlsThatCannotBeUsedAndKeepsToItsAxes)
+{
+    zx::Ref<Selectable> from = NewControl<Selectable>("From");
+    zx::Ref<Selectable> greyed = NewControl<Selectable>("Greyed", api::Vector2(100, 0));
+    zx::Ref<Selectable> next = NewControl<Selectable>("Next", api::Vector2(200, 0));
+    zx::Ref<Selectable> above = NewControl<Selectable>("Above", api::Vector2(0, 100));
+    zx::Ref<Selectable> below = NewControl<Selectable>("Below", api::Vector2(0, -100));
+    greyed->set_interactable(false);
+    EXPECT_EQ(next.Get(), from->FindSelectableOnRight().Get());
+    EXPECT_EQ(above.Get(), from->FindSelectableOnUp().Get());
+
+    struct Case
+    {
+        Navigation::Mode mode;
+        bool sideways, upAndDown;
+    };
+    for (Case c : {Case{Navigation::Mode::Horizontal, true, false}, Case{Navigation::Mode::Vertical, false, true},
+                   Case{Navigation::Mode::Automatic, true, true}})
+    {
+        Navigation nav{};
+        nav.m_Mode = c.mode;
+        from->set_navigation(nav);
+        SCOPED_TRACE(int(c.mode));
+        EXPECT_EQ(c.sideways ? next.Get() : nullptr, from->FindSelectableOnRight().Get());
+        EXPECT_EQ(c.upAndDown ? above.Get() : nullptr, from->FindSelectableOnUp().Get());
+        EXPECT_EQ(c.upAndDown ? below.Get() : nullptr, from->FindSelectableOnDown().Get());
+    }
+}
+
 TEST_F(SelectableTest, ButtonClicksAndSubmitFlash)
 {
     zx::Ref<Button> button = NewControl<Button>("Button");
