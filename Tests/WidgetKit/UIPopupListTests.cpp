@@ -304,6 +304,20 @@ TEST_F(UIPopupListTest, AnimatedHighlightKeepsAimingAtALabelStillSlidingIn)
     EXPECT_FLOAT_EQ(tween->to.z, now.z + 1.0f);
 }
 
+// The items hang one under another, a line of 16 plus the padding of 4 apart, and the background holds them
+// all: the padding above the first and below the last, and its bottom border of 3 at either end.
+TEST_F(UIPopupListTest, ItemsStandALineAndThePaddingApartOnABackgroundThatHoldsThemAll)
+{
+    zx::Ref<UIPopupList> list = NewPopup();
+    list->Show();
+    ASSERT_TRUE(list->get_isOpen());
+    ASSERT_EQ(3, list->Labels()->Count());
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(-4.0f - 20.0f * static_cast<float>(i), (*list->Labels())[i]->get_cachedTransform()->get_localPosition().y)
+            << i;
+    EXPECT_EQ(3 + 4 + 3 * 20 + 3, list->Background()->get_height());
+}
+
 TEST_F(UIPopupListTest, ListIsAtLeastAsWideAsThePopupScaledAndShowsBadItemsEmpty)
 {
     zx::Ref<UIPopupList> list = NewPopup();
