@@ -298,6 +298,38 @@ TEST_F(TerrainColliderTest, TreeCapsulesTakeTheirSizeAndPlaceFromThePrefabAndThe
     EXPECT_TRUE(collider->GetTreeShapes().empty());
 }
 
+// With tree colliders switched off, a ball rolled at a trunk in a playing world passes through it: the trees
+// get no capsules, while the ground is still there.
+TEST_F(TerrainColliderTest, TreeCollidersSwitchedOffLeaveTheTrunksPassable)
+{
+    Velto::GameObject* go = MakeGameObject("Terrain");
+    TerrainData* terrain = FlatTerrain(Vector3f(2, 10, 2)); // size (32, 10, 32)
+    TreeDatabase& trees = terrain->GetTreeDatabase();
+    trees.GetTreePrototypes().resize(1);
+    trees.GetTreePrototypes()[0].prefab = TreePrefab(0.5f, 4.0f, Vector3f(0, 2, 0), 0);
+    trees.GetInstances() = {Tree(Vector3f(0.5f, 0, 0.5f), 1, 1, 0)};
+    SetIsWorldPlaying(true);
+    TerrainCollider* collider = Create<TerrainCollider>();
+    collider->Reset();
+    collider->SetCreateTreeColliders(false);
+    go->AddComponentInternal(collider);
+    collider->SetTerrainData(terrain);
+    ASSERT_NE(nullptr, collider->GetShape());
+    EXPECT_TRUE(collider->GetTreeShapes().empty());
+    // Sideways at trunk height, straight through where the tree stands.
+    NxRaycastHit hit;
+    const NxRay sideways(NxVec3(0, 2, 16), NxVec3(1, 0, 0));
+    EXPECT_EQ(nullptr, Scene().raycastClosestShape(sideways, NX_ALL_SHAPES, hit, 0xFFFFFFFFu, 32, 0xFFFFFFFFu));
+    EXPECT_TRUE(RayDown(16, 16, hit));
+
+    // Switched on, the same ray stops at the trunk.
+    collider->SetCreateTreeColliders(true);
+    collider->Create(nullptr);
+    ASSERT_EQ(1u, collider->GetTreeShapes().size());
+    ASSERT_NE(nullptr, Scene().raycastClosestShape(sideways, NX_ALL_SHAPES, hit, 0xFFFFFFFFu, 32, 0xFFFFFFFFu));
+    EXPECT_NEAR(15.5f, hit.worldImpact.x, 1e-3f);
+}
+
 TEST_F(TerrainColliderTest, AKitRefusingTreeActorsLogsOnceAndKeepsTheSurface)
 {
     Velto::GameObject* go = MakeGameObject("Terrain");
