@@ -1,5 +1,6 @@
 // Drag and drop: when a drag may start (restrictions, press-and-hold), lifting under the root, returning to
-// the old slot, dropping into a container, second fingers, dragged copies and the current root.
+// the old slot, dropping into a container, moving in a scaling root's units, second fingers, dragged copies
+// and the current root.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "WidgetKit/Interaction/UIDragObject.h"
 #include "WidgetKit/Interaction/UIScrollView.h"
 #include "WidgetKit/Widgets/UIGrid.h"
+#include "WidgetKit/Widgets/UIRoot.h"
 
 namespace
 {
@@ -171,6 +173,24 @@ TEST_F(DragDropTest, ReleasedOverNothingTheItemGoesBackToItsSlot)
     EXPECT_TRUE(item->GetComponent<kit::UIDragScrollView>()->get_enabled());
     EXPECT_FLOAT_EQ(100.0f, At(item).x) << "re-laid in its old slot";
     EXPECT_FLOAT_EQ(0.0f, At(item).y);
+}
+
+// Under a root that fits a 1280-high layout onto the 640-high screen, a unit of the layout is half a pixel:
+// the item moves two units for every pixel the finger moves, and so stays under it.
+TEST_F(DragDropTest, UnderAScalingRootTheItemMovesInLayoutUnitsWithTheFinger)
+{
+    zx::Ref<kit::UIRoot> root = NewObject("Root")->AddComponent<kit::UIRoot>();
+    root->scalingStyle = kit::UIRoot::Scaling::Constrained;
+    root->manualHeight = 1280;
+    m_Panel->get_transform()->set_parent(root->get_transform());
+    ASSERT_FLOAT_EQ(2.0f, root->get_pixelSizeAdjustment());
+    zx::Ref<UIDragDropItem> item = m_Items[1];
+    PressAndStart(item, 10.0f, 0.0f);
+    const api::Vector3 lifted = At(item);
+    DragBy(item, 30.0f, -20.0f);
+    EXPECT_FLOAT_EQ(lifted.x + 60.0f, At(item).x);
+    EXPECT_FLOAT_EQ(lifted.y - 40.0f, At(item).y);
+    Release(item, nullptr);
 }
 
 TEST_F(DragDropTest, ReleasedOverAContainersChildTheItemJoinsItsTarget)
