@@ -301,12 +301,14 @@ TEST_F(OcclusionQueryTest, NothingThatARayFromTheEyeReachesUnobstructedIsEverLef
 // A wall a billion units wide just before the eye projects far beyond any pixel index: it still covers the
 // whole buffer and hides what is behind it.
 // Three rooms in a row along -z, joined by gated doorways and given no occluder boxes: the portals alone
-// decide. From the first room the third is seen only through both doorways at once.
+// decide. From the first room the third is seen only through both doorways at once. The first two rooms
+// have a second doorway between them, so the walk meets rooms it has already reached.
 class PortalCorridorTest : public ::testing::Test
 {
 protected:
     // Objects: 0 in the third room in line with both doorways; 1 in the third room in line with the second
-    // doorway only; 2 in the middle room beside the first doorway's line.
+    // doorway only; 2 in the middle room beside both doorways' lines; 3 in the middle room in line with the
+    // side doorway.
     void SetUp() override
     {
         TomeBuilder builder;
@@ -315,9 +317,11 @@ protected:
         builder.AddCell(MakeBox(-10, -5, -50, 10, 5, -30));
         builder.AddPortal(0, 1, MakeBox(-1, -1, -10.2f, 1, 1, -9.8f), 20);
         builder.AddPortal(1, 2, MakeBox(2, -2, -30.2f, 8, 2, -29.8f), 21);
+        builder.AddPortal(0, 1, MakeBox(-4, -1, -10.2f, -3, 1, -9.8f), 22);
         builder.AddObject(1, Around(Vector3f(2.6f, 0, -40), 0.3f));
         builder.AddObject(2, Around(Vector3f(6, 0, -40), 0.5f));
         builder.AddObject(3, Around(Vector3f(6, 0, -20), 0.5f));
+        builder.AddObject(4, Around(Vector3f(-5.8f, 0, -20), 0.5f));
         m_Bytes = builder.Build();
         m_Tome = TomeLoader::loadFromBuffer(m_Bytes.data(), m_Bytes.size());
         ASSERT_EQ(kTomeOk, m_Tome->getStatus()) << m_Tome->getStatusText();
@@ -325,6 +329,7 @@ protected:
         m_GateVector.reset(new GateStateVector(m_Gates.data(), m_Tome->getGateCount()));
         m_GateVector->setState(0, true);
         m_GateVector->setState(1, true);
+        m_GateVector->setState(2, true);
         m_Query.reset(new QueryExt(m_Tome));
         m_Query->setGateStates(m_GateVector.get());
     }
@@ -332,8 +337,8 @@ protected:
 
     std::vector<int> Visible()
     {
-        int32_t out[3];
-        IndexList list(out, 3);
+        int32_t out[4];
+        IndexList list(out, 4);
         Visibility visibility(&list);
         CameraTransform camera;
         const Vector3f eye(0, 0, 5);
@@ -351,17 +356,18 @@ protected:
 
 TEST_F(PortalCorridorTest, TheFarRoomIsSeenOnlyThroughEveryDoorwayOnTheWay)
 {
-    EXPECT_EQ((std::vector<int>{0}), Visible());
+    EXPECT_EQ((std::vector<int>{0, 3}), Visible());
 }
 
-TEST_F(PortalCorridorTest, AClosedSecondDoorHidesTheWholeFarRoom)
+TEST_F(PortalCorridorTest, AClosedDoorOnTheWayHidesTheWholeFarRoom)
 {
     // Object 0 is wider on screen than the closed door in front of it; the door alone would not hide it.
     m_GateVector->setState(1, false);
-    EXPECT_EQ((std::vector<int>{}), Visible());
+    EXPECT_EQ((std::vector<int>{3}), Visible());
+    // Through the side doorway alone the far room is out of line.
     m_GateVector->setState(1, true);
     m_GateVector->setState(0, false);
-    EXPECT_EQ((std::vector<int>{}), Visible());
+    EXPECT_EQ((std::vector<int>{3}), Visible());
 }
 
 // Each of many gates opens and closes alone.
