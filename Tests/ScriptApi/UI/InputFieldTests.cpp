@@ -342,6 +342,9 @@ TEST_F(InputFieldTest, KeysEditMoveAndSelect)
     field->set_caretSelectPos(0);
     Keys(field, {{{kRight, 0, kCtrl}}});
     EXPECT_EQ(4, field->get_caretSelectPos());
+    // From the start of a word, back to the start of the one before.
+    Keys(field, {{{kLeft, 0, kCtrl}}});
+    EXPECT_EQ(0, field->get_caretSelectPos());
 
     // Shift+Home selects back to the start and keeps the anchor.
     field->set_caretPosition(5);
