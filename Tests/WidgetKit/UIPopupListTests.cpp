@@ -306,6 +306,26 @@ TEST_F(UIPopupListTest, AnimatedHighlightKeepsAimingAtALabelStillSlidingIn)
 
 // The items hang one under another, a line of 16 plus the padding of 4 apart, and the background holds them
 // all: the padding above the first and below the last, and its bottom border of 3 at either end.
+// Opened with nothing chosen, the highlight sits on the first item; with a choice, on that one. Selecting
+// something else closes the list.
+TEST_F(UIPopupListTest, TheHighlightStartsOnTheChoiceOrTheFirstItemAndLosingTheSelectionCloses)
+{
+    zx::Ref<UIPopupList> list = NewPopup();
+    list->Show();
+    ASSERT_TRUE(list->get_isOpen());
+    EXPECT_EQ((*list->Labels())[0].Get(), list->HighlightedLabel().Get());
+    list->OnSelect(true);
+    EXPECT_TRUE(list->get_isOpen());
+    list->OnSelect(false);
+    EXPECT_FALSE(list->get_isOpen());
+
+    list->set_value(zx::Str("Blue"));
+    list->Show();
+    ASSERT_TRUE(list->get_isOpen());
+    EXPECT_EQ((*list->Labels())[2].Get(), list->HighlightedLabel().Get());
+    list->Close();
+}
+
 TEST_F(UIPopupListTest, ItemsStandALineAndThePaddingApartOnABackgroundThatHoldsThemAll)
 {
     zx::Ref<UIPopupList> list = NewPopup();
