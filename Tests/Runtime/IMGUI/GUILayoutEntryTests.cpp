@@ -1,10 +1,12 @@
 // Layout groups measuring and arranging their children: collapsing margins, stretch weights sharing the
-// remainder, rounding of handed-out positions, the width options' crossed flags and the cursor's error.
+// remainder, rounding of handed-out positions, a row's height and margins, the width options' crossed flags,
+// the cursor's error and the scroll group's bars.
 #include <gtest/gtest.h>
 
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/GUI/GUIState.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutEntry.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutScroll.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
@@ -138,6 +140,30 @@ TEST_F(GUILayoutEntryTest, ALoneStretchingEntryTakesTheRestAndARangeStopsAtItsMa
     EXPECT_FLOAT_EQ(60.0f, capped->rect.m_Width);
 }
 
+// A row of buttons 20 high with margins of 4 above and below is 20 high itself: the margins go around the
+// row, handed up as its own, and the buttons stand inside its height.
+TEST_F(GUILayoutEntryTest, ARowIsAsHighAsItsTallestChildWithTheMarginsAroundIt)
+{
+    zx::Ref<api::GUIStyle> button = zx::New<api::GUIStyle>();
+    button->get_margin()->set_top(4);
+    button->get_margin()->set_bottom(4);
+    GroupRef row = Row();
+    EntryRef a = zx::New<api::GUILayoutEntry>(30.0f, 30.0f, 20.0f, 20.0f, button);
+    EntryRef b = zx::New<api::GUILayoutEntry>(30.0f, 30.0f, 12.0f, 20.0f, button);
+    row->Add(a);
+    row->Add(b);
+    row->CalcWidth();
+    row->CalcHeight();
+    EXPECT_FLOAT_EQ(20.0f, row->minHeight);
+    EXPECT_FLOAT_EQ(20.0f, row->maxHeight);
+    EXPECT_EQ(4, row->get_margin()->get_top());
+    EXPECT_EQ(4, row->get_margin()->get_bottom());
+    row->SetHorizontal(0, 100);
+    row->SetVertical(10, 20);
+    EXPECT_FLOAT_EQ(10.0f, a->rect.m_YMin);
+    EXPECT_FLOAT_EQ(20.0f, a->rect.m_Height);
+}
+
 TEST_F(GUILayoutEntryTest, AColumnClampsANonStretchingChildAndAnEmptyGroupMeasuresAsItsPadding)
 {
     GroupRef screen = zx::New<api::GUILayoutGroup>();
@@ -216,5 +242,25 @@ TEST_F(GUILayoutEntryTest, AScrollGroupAsksForAtMost32UnlessItsCallerSetAMinimum
     sized->minWidth = 150;
     sized->CalcWidth();
     EXPECT_FLOAT_EQ(150.0f, sized->minWidth);
+}
+
+// Contents wider than the view need a horizontal bar 15 high with a margin of 3 above it: those 18 come off
+// the height the contents are given.
+TEST_F(GUILayoutEntryTest, AHorizontalBarAndTheMarginAboveItComeOffTheContentsHeight)
+{
+    zx::Ref<api::GUIScrollGroup> scroll = zx::New<api::GUIScrollGroup>();
+    scroll->horizontalScrollbar = zx::New<api::GUIStyle>();
+    scroll->verticalScrollbar = zx::New<api::GUIStyle>();
+    static_cast<::GUIStyle*>(scroll->horizontalScrollbar->m_Ptr)->m_FixedHeight = 15;
+    scroll->horizontalScrollbar->get_margin()->set_top(3);
+    scroll->Add(Entry(200, MarginStyle(0, 0)));
+    scroll->CalcWidth();
+    scroll->SetHorizontal(0, 100);
+    ASSERT_TRUE(scroll->needsHorizontalScrollbar);
+    scroll->CalcHeight();
+    EXPECT_FLOAT_EQ(28.0f, scroll->minHeight) << "the contents' 10 and the bar's 18";
+    scroll->SetVertical(0, 100);
+    EXPECT_FLOAT_EQ(82.0f, scroll->clientHeight);
+    EXPECT_FLOAT_EQ(100.0f, scroll->rect.m_Height);
 }
 } // namespace
