@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
@@ -132,6 +133,35 @@ TEST_F(CanvasTest, TheBakeQuantisesCanvasAlphaAndLeavesOutPartialQuads)
     std::vector<uint32_t> triangles;
     mesh->GetTriangles(triangles, 0);
     EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}), triangles);
+    UI::DestroyBatchOutput(outputs);
+}
+
+// In a linear colour space a mid-grey vertex (128) on a white element and a white vertex on a mid-grey
+// element both reach the mesh as linear mid-grey, about 55; alpha is not a colour and stays 128.
+TEST_F(CanvasTest, InALinearColourSpaceVertexAndElementColoursAreBothMadeLinear)
+{
+    PlayerLoopQueryCallback saved = GetModuleHooks().engineQueries[kEngineQueryActiveColorSpaceIsLinear];
+    GetModuleHooks().engineQueries[kEngineQueryActiveColorSpaceIsLinear] = [] { return true; };
+    InstructionRun run;
+    run.Add(1, 4, 0, ColorRGBA32(128, 128, 128, 128));
+    run.Add(1, 4, 10);
+    run.instructions[1].color = ColorRGBAf(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 128 / 255.0f);
+    run.Finish();
+    UI::BatchOutputs outputs;
+    UI::CreateBatchOutput(run.instructions.data(), 2, 1.0f, outputs);
+    GetModuleHooks().engineQueries[kEngineQueryActiveColorSpaceIsLinear] = saved;
+    Mesh* mesh = outputs[0].GetMesh();
+    ASSERT_NE(nullptr, mesh);
+    ASSERT_EQ(8u, mesh->GetVertexCount());
+    std::vector<ColorRGBA32> colours(8);
+    mesh->ExtractColorArray(colours.data());
+    for (size_t v : {size_t(0), size_t(4)})
+    {
+        EXPECT_NEAR(55, colours[v].r, 2) << v;
+        EXPECT_NEAR(55, colours[v].g, 2) << v;
+        EXPECT_NEAR(55, colours[v].b, 2) << v;
+        EXPECT_EQ(128, colours[v].a) << v;
+    }
     UI::DestroyBatchOutput(outputs);
 }
 
