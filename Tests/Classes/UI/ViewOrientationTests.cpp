@@ -271,6 +271,7 @@ TEST(OrientationTransforms, QuarterTurnsAreExactAndOrientViewSwapsTheBoundsAcros
         {"same orientation", kVeltoLandscapeLeft, 8.1f, kVeltoLandscapeLeft, {}, 568, 320},
         {"half turn keeps the bounds", kVeltoLandscapeRight, 8.1f, kVeltoLandscapeLeft, {-1, 0, 0, -1}, 568, 320},
         {"before 8 the orientation's own turn", kVeltoLandscapeLeft, 7.1f, kVeltoLandscapeLeft, {0, 1, -1, 0}, 320, 568},
+        {"8.0 itself turns between the orientations", kVeltoLandscapeLeft, 8.0f, kVeltoLandscapeLeft, {}, 568, 320},
     };
     for (const auto& c : cases)
     {
