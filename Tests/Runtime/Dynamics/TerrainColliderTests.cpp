@@ -1,13 +1,17 @@
 // Terrain collider: the height field's description and sample words, the shape's pose rule, asset
 // assignment and destruction, the tree capsules, and what the kit makes of the field (rays against the
-// interpolated heights, holes, a sphere settling on the surface).
+// interpolated heights, holes, a sphere settling on the surface) and the reports a tree gives its terrain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 #include <random>
 
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Dynamics/DynamicsUtility.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
@@ -18,16 +22,52 @@
 
 namespace
 {
+// The collision messages the terrain's object heard, by name.
+std::vector<std::string>& TerrainHeard()
+{
+    static std::vector<std::string> s_Heard;
+    return s_Heard;
+}
+
+// A behaviour (under a class the build does not make) whose supported-message bits say which collision
+// messages the terrain's scripts take.
+class TerrainListener : public Behaviour
+{
+public:
+    typedef Behaviour Super;
+    TerrainListener(ObjectMemLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    static constexpr int GetClassIDStatic() { return kLightClassID; }
+    int GetClassIDVirtualInternal() const override { return kLightClassID; }
+    int CalculateSupportedMessages() override { return supported; }
+
+    int supported = 0;
+};
+
+void OnTerrainCollision(Object*, int messageID, MessageData&)
+{
+    TerrainHeard().push_back(Velto::GameObject::GetMessageHandler().MessageIDToName(messageID));
+}
+
 class TerrainColliderTest : public DynamicsFixture
 {
 protected:
     // The capsule stays out of the engine's class list; the tests register it.
-    void RegisterExtraClasses() override { RegisterClass_CapsuleCollider(); }
+    void RegisterExtraClasses() override
+    {
+        RegisterClass_CapsuleCollider();
+        RecordStandIn<TerrainListener>();
+    }
+    void RegisterHandlers() override
+    {
+        for (const MessageIdentifier* m : {&kEnterContact, &kStayContact})
+            Velto::GameObject::RegisterMessageHandler(kLightClassID, *m, &OnTerrainCollision, kMessageCollision);
+    }
 
     void SetUp() override
     {
         DynamicsFixture::SetUp();
         m_WasPlaying = IsWorldPlaying();
+        TerrainHeard().clear();
     }
 
     void TearDown() override
@@ -328,6 +368,42 @@ TEST_F(TerrainColliderTest, TreeCollidersSwitchedOffLeaveTheTrunksPassable)
     ASSERT_EQ(1u, collider->GetTreeShapes().size());
     ASSERT_NE(nullptr, Scene().raycastClosestShape(sideways, NX_ALL_SHAPES, hit, 0xFFFFFFFFu, 32, 0xFFFFFFFFu));
     EXPECT_NEAR(15.5f, hit.worldImpact.x, 1e-3f);
+}
+
+// A ball pushed against a tree: a terrain whose scripts take the stay message hears it go on against the
+// trunk, and one whose scripts take only enter and exit hears the touch begin and nothing more.
+TEST_F(TerrainColliderTest, ATreeReportsCollisionsAsItsTerrainsScriptsAskForThem)
+{
+    for (int supported : {kSupportsCollisionStay, kSupportsCollisionEnterExit})
+    {
+        TerrainHeard().clear();
+        Velto::GameObject* go = MakeGameObject("Terrain");
+        TerrainListener* listener = Create<TerrainListener>();
+        listener->supported = supported;
+        go->AddComponentInternal(listener);
+        TerrainData* terrain = FlatTerrain(Vector3f(2, 10, 2)); // size (32, 10, 32)
+        TreeDatabase& trees = terrain->GetTreeDatabase();
+        trees.GetTreePrototypes().resize(1);
+        trees.GetTreePrototypes()[0].prefab = TreePrefab(0.5f, 4.0f, Vector3f(0, 2, 0), 0);
+        trees.GetInstances() = {Tree(Vector3f(0.5f, 0, 0.5f), 1, 1, 0)};
+        SetIsWorldPlaying(true);
+        AddTerrainCollider(go, terrain);
+        Rigidbody* ball = MakeBody("Ball", Vector3f(15.01f, 2, 16));
+        SphereCollider* sphere = Create<SphereCollider>();
+        sphere->Reset();
+        ball->GetGameObject().AddComponentInternal(sphere);
+        ball->SetUseGravity(false);
+        ball->SetVelocity(Vector3f(1, 0, 0));
+        Step(3);
+        const auto heard = [](const char* name) { return std::count(TerrainHeard().begin(), TerrainHeard().end(), name); };
+        EXPECT_EQ(1, heard("OnCollisionEnter")) << supported;
+        if (supported == kSupportsCollisionStay)
+            EXPECT_GE(heard("OnCollisionStay"), 1) << supported;
+        else
+            EXPECT_EQ(0, heard("OnCollisionStay")) << supported;
+        DestroyObjectHighLevel(&ball->GetGameObject());
+        DestroyObjectHighLevel(go);
+    }
 }
 
 TEST_F(TerrainColliderTest, AKitRefusingTreeActorsLogsOnceAndKeepsTheSurface)
