@@ -153,6 +153,23 @@ TEST_F(DragDropTest, PressAndHoldStartsAfterTheDelayOfRealTime)
     EXPECT_EQ(m_DragRoot->get_transform().Get(), ParentOf(item).Get());
 }
 
+// An item left as it comes waits a whole second of holding before it lifts.
+TEST_F(DragDropTest, ANewItemLiftsAfterASecondOfHolding)
+{
+    zx::Ref<UIDragDropItem> item = m_Items[0];
+    item->restriction = Restriction::PressAndHold;
+    kit::UITweener::TestClock& clock = kit::UITweener::Clock();
+    clock.unscaledTime = 10.0f;
+    PressAndStart(item, 0.0f, 0.0f);
+    clock.unscaledTime += 0.95f;
+    Frames(1);
+    EXPECT_EQ(m_Slots->get_transform().Get(), ParentOf(item).Get()) << "still short of the second";
+    clock.unscaledTime += 0.1f;
+    Frames(1);
+    EXPECT_EQ(m_DragRoot->get_transform().Get(), ParentOf(item).Get());
+    Release(item, nullptr);
+}
+
 TEST_F(DragDropTest, ReleasedOverNothingTheItemGoesBackToItsSlot)
 {
     zx::Ref<UIDragDropItem> item = m_Items[1];
