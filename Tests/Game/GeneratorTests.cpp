@@ -407,6 +407,31 @@ TEST_F(GeneratorTest, NoSlowMotionPickupFollowsAnotherOrComesDuringSlowMotion)
     EXPECT_FALSE(some);
 }
 
+// A pickup is a slow-motion one a quarter of the time, never twice running: one in five over a long run.
+TEST_F(GeneratorTest, AboutOnePickupInFiveSlowsTime)
+{
+    Ref<Level> level = MakeLevel({MakeSet({Prefab("Step")}, true)});
+    level->collectableProbablity = 1.0f;
+    UseLevels({level});
+    m_Generator->collectable = NewObject("Coin");
+    m_Generator->mutatorSlowmo = NewObject("Slowmo");
+    StartGame();
+    RunFrames(1);
+    // The start seeds from the clock; a fixed seed keeps the count the same from run to run.
+    api::Random::set_seed(7);
+    int slow = 0;
+    const int kPickups = 400;
+    for (int i = 0; i < kPickups; ++i)
+    {
+        const int before = m_Generator->collectables->Count();
+        NextPrefab();
+        ASSERT_EQ(before + 1, m_Generator->collectables->Count());
+        slow += zx::ToUtf8((*m_Generator->collectables)[before]->get_name()) == "Slowmo(Clone)" ? 1 : 0;
+    }
+    EXPECT_GT(slow, kPickups * 15 / 100) << slow;
+    EXPECT_LT(slow, kPickups * 25 / 100) << slow;
+}
+
 TEST_F(GeneratorTest, APrefabWithoutATrackedPieceIsRefusedWithAnError)
 {
     UseLevels({MakeLevel({MakeSet({Prefab("Loose", [](game::Move& m) { m.trackThis = false; })}, true)})});
