@@ -113,6 +113,18 @@ protected:
             m_Generator->lastMovable->hasDone = true;
         RunFrames(1);
     }
+    // One level of one prefab with a pickup, coin or slow motion, at every prefab; started, with the first
+    // prefab placed (it comes in the generator's first frame, before any pickup is due).
+    void StartWithAPickupEachPrefab()
+    {
+        Ref<Level> level = MakeLevel({MakeSet({Prefab("Step")}, true)});
+        level->collectableProbablity = 1.0f;
+        UseLevels({level});
+        m_Generator->collectable = NewObject("Coin");
+        m_Generator->mutatorSlowmo = NewObject("Slowmo");
+        StartGame();
+        RunFrames(1);
+    }
     Ref<game::Move> PieceOf(int index) { return (*m_Generator->generated)[index]->GetComponent<game::Move>(); }
 
     Ref<kit::UILabel> m_Label;
@@ -369,14 +381,7 @@ TEST_F(GeneratorTest, PrefabsStackUpAndTheSixthDestroysTheFirst)
 
 TEST_F(GeneratorTest, NoSlowMotionPickupFollowsAnotherOrComesDuringSlowMotion)
 {
-    Ref<Level> level = MakeLevel({MakeSet({Prefab("Step")}, true)});
-    level->collectableProbablity = 1.0f;
-    UseLevels({level});
-    m_Generator->collectable = NewObject("Coin");
-    m_Generator->mutatorSlowmo = NewObject("Slowmo");
-    StartGame();
-    // The first prefab comes in the generator's first frame, before any pickup is due.
-    RunFrames(1);
+    StartWithAPickupEachPrefab();
     std::string kinds;
     auto spawn = [&](int count) {
         for (int i = 0; i < count; ++i)
@@ -410,13 +415,7 @@ TEST_F(GeneratorTest, NoSlowMotionPickupFollowsAnotherOrComesDuringSlowMotion)
 // A pickup is a slow-motion one a quarter of the time, never twice running: one in five over a long run.
 TEST_F(GeneratorTest, AboutOnePickupInFiveSlowsTime)
 {
-    Ref<Level> level = MakeLevel({MakeSet({Prefab("Step")}, true)});
-    level->collectableProbablity = 1.0f;
-    UseLevels({level});
-    m_Generator->collectable = NewObject("Coin");
-    m_Generator->mutatorSlowmo = NewObject("Slowmo");
-    StartGame();
-    RunFrames(1);
+    StartWithAPickupEachPrefab();
     // The start seeds from the clock; a fixed seed keeps the count the same from run to run.
     api::Random::set_seed(7);
     int slow = 0;

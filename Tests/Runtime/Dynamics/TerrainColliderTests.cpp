@@ -97,10 +97,22 @@ protected:
         return NewTerrain(0, scale, [](int, int) { return 0; });
     }
 
-    TerrainCollider* AddTerrainCollider(Velto::GameObject* go, TerrainData* terrain)
+    // A flat terrain of (32, 10, 32) with one trunk at its centre: radius 0.5, 4 high, standing on the ground.
+    TerrainData* OneTreeTerrain()
+    {
+        TerrainData* terrain = FlatTerrain(Vector3f(2, 10, 2));
+        TreeDatabase& trees = terrain->GetTreeDatabase();
+        trees.GetTreePrototypes().resize(1);
+        trees.GetTreePrototypes()[0].prefab = TreePrefab(0.5f, 4.0f, Vector3f(0, 2, 0), 0);
+        trees.GetInstances() = {Tree(Vector3f(0.5f, 0, 0.5f), 1, 1, 0)};
+        return terrain;
+    }
+
+    TerrainCollider* AddTerrainCollider(Velto::GameObject* go, TerrainData* terrain, bool treeColliders = true)
     {
         TerrainCollider* collider = Create<TerrainCollider>();
         collider->Reset();
+        collider->SetCreateTreeColliders(treeColliders);
         go->AddComponentInternal(collider);
         collider->SetTerrainData(terrain);
         return collider;
@@ -343,17 +355,9 @@ TEST_F(TerrainColliderTest, TreeCapsulesTakeTheirSizeAndPlaceFromThePrefabAndThe
 TEST_F(TerrainColliderTest, TreeCollidersSwitchedOffLeaveTheTrunksPassable)
 {
     Velto::GameObject* go = MakeGameObject("Terrain");
-    TerrainData* terrain = FlatTerrain(Vector3f(2, 10, 2)); // size (32, 10, 32)
-    TreeDatabase& trees = terrain->GetTreeDatabase();
-    trees.GetTreePrototypes().resize(1);
-    trees.GetTreePrototypes()[0].prefab = TreePrefab(0.5f, 4.0f, Vector3f(0, 2, 0), 0);
-    trees.GetInstances() = {Tree(Vector3f(0.5f, 0, 0.5f), 1, 1, 0)};
+    TerrainData* terrain = OneTreeTerrain();
     SetIsWorldPlaying(true);
-    TerrainCollider* collider = Create<TerrainCollider>();
-    collider->Reset();
-    collider->SetCreateTreeColliders(false);
-    go->AddComponentInternal(collider);
-    collider->SetTerrainData(terrain);
+    TerrainCollider* collider = AddTerrainCollider(go, terrain, false);
     ASSERT_NE(nullptr, collider->GetShape());
     EXPECT_TRUE(collider->GetTreeShapes().empty());
     // Sideways at trunk height, straight through where the tree stands.
@@ -381,11 +385,7 @@ TEST_F(TerrainColliderTest, ATreeReportsCollisionsAsItsTerrainsScriptsAskForThem
         TerrainListener* listener = Create<TerrainListener>();
         listener->supported = supported;
         go->AddComponentInternal(listener);
-        TerrainData* terrain = FlatTerrain(Vector3f(2, 10, 2)); // size (32, 10, 32)
-        TreeDatabase& trees = terrain->GetTreeDatabase();
-        trees.GetTreePrototypes().resize(1);
-        trees.GetTreePrototypes()[0].prefab = TreePrefab(0.5f, 4.0f, Vector3f(0, 2, 0), 0);
-        trees.GetInstances() = {Tree(Vector3f(0.5f, 0, 0.5f), 1, 1, 0)};
+        TerrainData* terrain = OneTreeTerrain();
         SetIsWorldPlaying(true);
         AddTerrainCollider(go, terrain);
         Rigidbody* ball = MakeBody("Ball", Vector3f(15.01f, 2, 16));
