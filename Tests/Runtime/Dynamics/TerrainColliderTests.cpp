@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
-#include <random>
 
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -350,7 +350,7 @@ TEST_F(TerrainColliderTest, TreeCapsulesTakeTheirSizeAndPlaceFromThePrefabAndThe
     EXPECT_TRUE(collider->GetTreeShapes().empty());
 }
 
-// With tree colliders switched off, a ball rolled at a trunk in a playing world passes through it: the trees
+// With tree colliders switched off, a ray across a trunk in a playing world passes through it: the trees
 // get no capsules, while the ground is still there.
 TEST_F(TerrainColliderTest, TreeCollidersSwitchedOffLeaveTheTrunksPassable)
 {
