@@ -24,6 +24,7 @@
 #include <regex.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/BenchParts.h"
 
@@ -37,6 +38,40 @@ using benchmark::internal::Benchmark;
 std::string g_DisplayFormat = "console";
 std::string g_FileFormat = "json";
 bool g_WritesFile = false;
+// Where JSON or CSV results go (standard output as it was before the part's own lines were sent to standard
+// error), or -1 for the console format.
+int g_ResultsFd = -1;
+
+// An unbuffered stream onto a file descriptor.
+class FdBuffer : public std::streambuf
+{
+public:
+    explicit FdBuffer(int fd) : m_Fd(fd) {}
+
+protected:
+    int overflow(int c) override
+    {
+        const char ch = static_cast<char>(c);
+        return c == EOF || xsputn(&ch, 1) == 1 ? c : EOF;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        std::streamsize done = 0;
+        while (done < count)
+        {
+            const ssize_t wrote = write(m_Fd, text + done, static_cast<size_t>(count - done));
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0)
+                break;
+            done += wrote;
+        }
+        return done;
+    }
+
+private:
+    int m_Fd;
+};
 
 std::map<std::string, std::vector<Benchmark*>>& HeldBenchmarks()
 {
@@ -91,6 +126,15 @@ bool g_DifferentWork = false;
 
 int RunInProcess(const bench::Part& part, std::vector<char*> args)
 {
+    if (g_DisplayFormat != "console")
+    {
+        // JSON or CSV alone on standard output, so that it parses; the part's own lines (ratio rounds,
+        // notes) go to standard error.
+        std::fflush(stdout);
+        g_ResultsFd = dup(1);
+        if (g_ResultsFd >= 0)
+            dup2(2, 1);
+    }
     RegisterPart(part);
     args.push_back(nullptr);
     const int status = part.main(static_cast<int>(args.size()) - 1, args.data());
@@ -490,9 +534,17 @@ private:
 
 size_t bench::RunBenchmarks()
 {
-    WholeCsvReporter display, file;
-    return benchmark::RunSpecifiedBenchmarks(g_DisplayFormat == "csv" ? &display : nullptr,
-                                             g_WritesFile && g_FileFormat == "csv" ? &file : nullptr);
+    WholeCsvReporter csv, file;
+    benchmark::JSONReporter json;
+    FdBuffer results(g_ResultsFd);
+    std::ostream resultsStream(&results);
+    benchmark::BenchmarkReporter* display = nullptr;
+    if (g_ResultsFd >= 0)
+    {
+        display = g_DisplayFormat == "csv" ? static_cast<benchmark::BenchmarkReporter*>(&csv) : &json;
+        display->SetOutputStream(&resultsStream);
+    }
+    return benchmark::RunSpecifiedBenchmarks(display, g_WritesFile && g_FileFormat == "csv" ? &file : nullptr);
 }
 
 void bench::NoteDifferentWork()
