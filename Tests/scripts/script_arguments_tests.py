@@ -32,6 +32,8 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/build-time-step"], {}, "build-time-step: no command to run"),
             (["scripts/setup", "--force"], {}, "setup: no arguments are taken, not '--force'"),
             (["scripts/texture-fixtures/dxt_reference.sh", "out.inc"], {}, "no arguments are taken"),
+            (["scripts/test-times", "--bogus"], {}, "test-times: unknown option '--bogus'"),
+            (["scripts/test-times", "--rounds", "0"], {}, "test-times: --rounds"),
         ]
         for args, env, message in cases:
             with self.subTest(args=args, env=env):
