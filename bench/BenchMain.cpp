@@ -458,7 +458,13 @@ std::string CheckOption(const std::string& arg, const std::vector<const bench::P
         return "";
     for (size_t p = 0; p < kBenchPartCount; ++p)
         if (PartOption(kBenchParts[p], name) || PartOption(kBenchParts[p], arg))
-            return name + " is an option of the part " + kBenchParts[p].name + ", which this run leaves out";
+        {
+            std::string run;
+            for (const bench::Part* part : parts)
+                run += (run.empty() ? "" : ", ") + std::string(part->name);
+            return run + (parts.size() > 1 ? " take" : " takes") + " no " + name + " (" + kBenchParts[p].name +
+                   " does)";
+        }
     return "unknown option '" + arg + "'";
 }
 
