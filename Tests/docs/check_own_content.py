@@ -146,8 +146,8 @@ def compile_copy(entry, source, output, scratch_src, source_dir):
     run(out, entry["directory"], f"compiling {source}")
 
 
-def run(args, cwd, what, shell=False):
-    result = subprocess.run(args, cwd=cwd, capture_output=True, text=True, shell=shell)
+def run(args, cwd, what, shell=False, env=None):
+    result = subprocess.run(args, cwd=cwd, capture_output=True, text=True, shell=shell, env=env)
     if result.returncode != 0:
         raise GuideError(f"{what} failed ({result.returncode}):\n{result.stdout[-3000:]}\n{result.stderr[-3000:]}")
     return result.stdout + result.stderr
@@ -214,7 +214,11 @@ def main():
             replaced.setdefault(original, [original]).append(output)
     programs = {name: relink(build_dir, name, replaced, scratch) for name in ("velto-data", "velto-player")}
 
-    # The page's commands, run from the tree's root as the page says, on the programs just linked.
+    # The page's commands, run from the tree's root as the page says, on the programs just linked. The
+    # player keeps its caches in the home, which is a scratch one here.
+    env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+    env["HOME"] = os.path.join(scratch, "home")
+    os.makedirs(env["HOME"])
     printed = ""
     for command in commands:
         if command.startswith("cmake "):
@@ -222,7 +226,7 @@ def main():
         for name, path in programs.items():
             command = command.replace("build/default/" + name, shlex.quote(path))
         command = command.replace("build/mine", shlex.quote(os.path.join(scratch, "mine")))
-        printed += run(command, source_dir, f"the page's command '{command}'", shell=True)
+        printed += run(command, source_dir, f"the page's command '{command}'", shell=True, env=env)
     missing = [line for line in expected if line not in printed]
     if missing:
         raise GuideError("the page's commands did not print:\n  " + "\n  ".join(missing) +
