@@ -249,7 +249,7 @@ bool WholeNumber(const std::string& text, long min, long max, long* out = nullpt
 std::string CheckLibraryValue(const LibraryFlag& flag, bool hasValue, const std::string& value)
 {
     const std::string shown = std::string(flag.name) + "=" + flag.value;
-    if (!hasValue && flag.kind != FlagKind::Truth && !(flag.kind == FlagKind::Count && flag.min == 0))
+    if (!hasValue && flag.kind != FlagKind::Truth)
         return std::string(flag.name) + " needs a value (" + shown + ")";
     switch (flag.kind)
     {
@@ -258,7 +258,7 @@ std::string CheckLibraryValue(const LibraryFlag& flag, bool hasValue, const std:
             return "";
         return std::string(flag.name) + " takes true or false, not '" + value + "'";
     case FlagKind::Count:
-        if (!hasValue || WholeNumber(value, flag.min, 1000000000))
+        if (WholeNumber(value, flag.min, 1000000000))
             return "";
         return std::string(flag.name) + " takes a whole number from " + std::to_string(flag.min) + ", not '" + value + "'";
     case FlagKind::Seconds:

@@ -44,6 +44,7 @@ class BenchArgumentsTest(unittest.TestCase):
             (["--benchmark_list_tests=maybe"], "--benchmark_list_tests takes true or false, not 'maybe'"),
             (["--benchmark_out=/no/such/folder/out.json", "MatrixKernels"], "cannot write '/no/such/folder/out.json'"),
             (["--benchmark_context=nokey"], "takes KEY=VALUE pairs"),
+            (["--v"], "--v needs a value"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
