@@ -3,8 +3,11 @@
 bad one gets one line naming what was wrong, then the usage, exit 2, at once; --help names the parts and
 the options once each.
 
-    bench_arguments_tests.py BENCH_FOUNDATION [BENCH_PLAYTEST_BOT_RUNS]
+    bench_arguments_tests.py BENCH_FOUNDATION [bot=BENCH_PLAYTEST_BOT_RUNS] [filters=BENCH_FILTERS]
 """
+import csv
+import io
+import json
 import subprocess
 import sys
 import unittest
@@ -67,7 +70,7 @@ class BenchArgumentsTest(unittest.TestCase):
         self.assertEqual(0, listed.returncode)
         self.assertIn("MatrixKernels", listed.stdout.split())
 
-    @unittest.skipUnless(len(sys.argv) > 2, "no playtest bot program")
+    @unittest.skipUnless(any(a.startswith("bot=") for a in sys.argv), "no playtest bot program")
     def test_playtest_bot_refuses_what_it_would_have_ignored(self):
         # It once played for a minute and exited 0 on any unknown option.
         self.refused("bot", ["--bogus"], "unknown option '--bogus'")
@@ -79,8 +82,26 @@ class BenchArgumentsTest(unittest.TestCase):
         self.assertNotIn("--benchmark_", help_text)
 
 
+    @unittest.skipUnless(any(a.startswith("filters=") for a in sys.argv), "no filters program")
+    def test_csv_and_json_hold_every_counter_and_nothing_else(self):
+        # The read benchmark sets a counter the copy before it does not: the library's CSV reporter
+        # aborted on it ("All counters must be present in each run").
+        args = ["MeshBenchmark", "--benchmark_min_time=0.001", "--benchmark_filter=PlainCopy|ReadRawMesh10k"]
+        result = run("filters", args + ["--benchmark_format=csv"])
+        self.assertEqual(0, result.returncode, result.stderr)
+        rows = list(csv.DictReader(io.StringIO(result.stdout)))
+        self.assertEqual(["BM_PlainCopyOfTheBytes", "BM_ReadRawMesh10k"], [r["name"] for r in rows])
+        self.assertEqual("", rows[0]["stored bytes"])
+        self.assertGreater(float(rows[1]["stored bytes"]), 0)
+        result = run("filters", args + ["--benchmark_format=json"])
+        self.assertEqual(0, result.returncode, result.stderr)
+        names = [b["name"] for b in json.loads(result.stdout)["benchmarks"]]
+        self.assertEqual(["BM_PlainCopyOfTheBytes", "BM_ReadRawMesh10k"], names)
+
+
 if __name__ == "__main__":
     PROGRAMS["foundation"] = sys.argv[1]
-    if len(sys.argv) > 2:
-        PROGRAMS["bot"] = sys.argv[2]
+    for arg in sys.argv[2:]:
+        name, _, path = arg.partition("=")
+        PROGRAMS[name] = path
     unittest.main(argv=sys.argv[:1])
