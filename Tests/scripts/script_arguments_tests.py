@@ -33,6 +33,9 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/setup", "--force"], {}, "setup: no arguments are taken, not '--force'"),
             (["scripts/texture-fixtures/dxt_reference.sh", "out.inc"], {}, "no arguments are taken"),
             (["scripts/test-times", "--bogus"], {}, "test-times: unknown option '--bogus'"),
+            (["scripts/play-run", "--bogus"], {}, "play-run: PLAYER, DATA and LOG are needed; 1 given"),
+            (["scripts/play-run", "/no/player", "Data", "log"], {}, "play-run: no player program '/no/player'"),
+            (["scripts/play-first-launch", "--help"], {}, "play-first-launch: PLAYER, DATA, BUNDLE and LOG are needed"),
             (["scripts/test-times", "--rounds", "0"], {}, "test-times: --rounds"),
         ]
         for args, env, message in cases:
