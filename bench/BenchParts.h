@@ -14,16 +14,45 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchParts.h"
+
 namespace bench
 {
+// An option a part reads itself, besides the benchmark library's flags and --rounds=N. A part file that
+// has some lists them in `const bench::Option kPartOptions[]` at file scope (the build finds the table and
+// hands it to the program's list of parts); the program refuses every argument that neither the library
+// nor a part it runs takes, before any part starts.
+struct Option
+{
+    const char* name;  // "--runs"; one ending in '*' takes every option that starts with the rest
+    const char* value; // nullptr: the name alone; "N": --name=N, a whole number from min to max; else
+                       // --name=VALUE, any text (the word is what the help shows)
+    long min, max;
+    const char* help;
+};
+
+struct Options
+{
+    const Option* options;
+    size_t count;
+};
+
 struct Part
 {
     const char* name;
     int (*main)(int argc, char** argv);
+    Options (*options)(); // nullptr for a part that takes only the common options
+    bool readsRounds;     // whether it reads the common --rounds=N (the build sees it in the file)
 };
 
 // Keeps `benchmark` (registered by a file of part `part`) until the program runs that part.
 benchmark::internal::Benchmark* HoldForPart(const char* part, benchmark::internal::Benchmark* benchmark);
+
+// Runs the registered benchmarks as bench::RunBenchmarks() does, but in CSV (to the terminal
+// or a --benchmark_out file) with a column for every counter any benchmark sets: the library's CSV
+// reporter writes its header from the first benchmark and aborts on a counter a later one adds. Every
+// part calls this one.
+size_t RunBenchmarks();
 
 // A check that a ratio's two sides did the same work found they did not: the part still prints its
 // figures, but its program then exits with a failure, so a script never reads such a ratio as good.
@@ -36,6 +65,20 @@ inline const char* SameWorkVerdict(bool same)
     return same ? "yes" : "NO";
 }
 } // namespace bench
+
+// The library's BENCHMARK_MAIN, running the benchmarks through bench::RunBenchmarks.
+#undef BENCHMARK_MAIN
+#define BENCHMARK_MAIN()                                                                                        \
+    int main(int argc, char** argv)                                                                             \
+    {                                                                                                           \
+        ::benchmark::Initialize(&argc, argv);                                                                   \
+        if (::benchmark::ReportUnrecognizedArguments(argc, argv))                                               \
+            return 1;                                                                                           \
+        ::bench::RunBenchmarks();                                                                               \
+        ::benchmark::Shutdown();                                                                                \
+        return 0;                                                                                               \
+    }                                                                                                           \
+    int main(int, char**)
 
 // The program's parts, in file-name order (generated with the program).
 extern const bench::Part kBenchParts[];

@@ -440,7 +440,9 @@ TEST_F(GameAssetsTest, TheAtlasHoldsEveryNamedSpriteInsideItsTextureWithoutOverl
                     r.y + r.height <= kGameUIAtlasSize);
         for (const auto& [other, sprite] : seen().sprites)
             if (other != name)
+            {
                 EXPECT_FALSE(Overlap(r, sprite.rect)) << other;
+            }
     }
     EXPECT_TRUE(seen().atlasUsesItsMaterial);
     EXPECT_EQ("Unlit/Transparent Colored", seen().atlasMaterialShader);

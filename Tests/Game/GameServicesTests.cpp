@@ -144,7 +144,9 @@ TEST_P(LaterLaunchTest, OnAnOldDeviceInputWaitsOnlyWithAdsAndTheServicesStartAtO
     EXPECT_EQ(c.spinnerAtOnce ? 1 : 0, m_Services->spinner.starts);
     EXPECT_EQ(1, AuthRequests());
     if (GameState::get_ads())
+    {
         EXPECT_EQ((std::vector<std::string>{"cp", "create native-id"}), BridgeCalls());
+    }
     EXPECT_FALSE(GameState::get_isInited());
     if (c.opensAt > 0.0f)
     {
@@ -400,7 +402,9 @@ TEST_F(GameServicesTest, BuyingBeforeTheStoreLoadsShowsTheErrorAndKeepsAds)
         RunFrames(2);
         EXPECT_EQ(1u, log.CountContaining("StoreKit Init Failed.")) << log.All();
         if (damaged)
+        {
             EXPECT_EQ(1u, log.CountContaining("catalogue.json")) << log.All();
+        }
         game::IAPs::RemoveAds();
         ASSERT_EQ(1u, services::PopUps().size());
         EXPECT_EQ("Error", services::PopUps()[0].title);

@@ -556,8 +556,10 @@ TEST_F(GeneratorTest, TheDataBuilderRefusesATableTheGeneratorCannotUse)
         EXPECT_EQ(*c.error == '\0', usable);
         EXPECT_EQ(!usable, builder.IsRefused());
         if (!usable)
+        {
             EXPECT_TRUE(log.Contains(std::string("velto-data: the level table of 'TestLevel' cannot be used: ") + c.error))
                 << log.All();
+        }
     }
     // A refused build writes nothing.
     DataFileBuilder refused;

@@ -291,7 +291,9 @@ TEST_F(PropertyTweenTest, AlphaUpdateWritesWhatTheGenericStepWrites)
             }
         }
         if (c.change == Retargeted)
+        {
             EXPECT_NE(1.0f, others[0]->get_alpha()) << "the new target is faded";
+        }
     }
 }
 
@@ -324,7 +326,9 @@ TEST_F(PropertyTweenTest, AlphaUpdateOnTheEngineClockWritesWhatTheGenericStepWri
             const float alphas[2] = {widgets[0]->get_alpha(), widgets[1]->get_alpha()};
             EXPECT_EQ(0, std::memcmp(&alphas[0], &alphas[1], sizeof(float))) << alphas[0] << " against " << alphas[1];
             if (frame == 15)
+            {
                 EXPECT_NE(1.0f, alphas[0]) << "the fade ran";
+            }
         }
     }
     m_Time->SetTimeScale(1.0f);

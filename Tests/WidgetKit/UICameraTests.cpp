@@ -454,8 +454,10 @@ TEST_F(UICameraTest, ACastFromALaterHitCheckLeavesTheOuterCastsCandidatesAlone)
             const api::Vector3 point = UICamera::lastWorldPosition;
             const api::Collider* collider = flat ? nullptr : UICamera::lastHit.m_Collider.Get();
             if (depths[0] != depths[1] && depths[1] != depths[2])
+            {
                 EXPECT_EQ(std::string(1, "ABE"[std::max_element(depths.begin(), depths.end()) - depths.begin()]),
                           picked);
+            }
             for (int check = 1; check <= 3; ++check)
             {
                 SCOPED_TRACE(check);
@@ -468,7 +470,9 @@ TEST_F(UICameraTest, ACastFromALaterHitCheckLeavesTheOuterCastsCandidatesAlone)
                 EXPECT_EQ(picked, Hovered());
                 EXPECT_EQ(point, UICamera::lastWorldPosition);
                 if (!flat)
+                {
                     EXPECT_EQ(collider, UICamera::lastHit.m_Collider.Get());
+                }
             }
         }
         // A lone hit whose check casts.

@@ -59,6 +59,7 @@
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/LitSampleData.h"
 #include "Tools/DataBuilder/OcclusionSampleData.h"
+#include "Tools/DataBuilder/OwnLevels.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Shader.h"
@@ -620,13 +621,17 @@ void DescribeSampleData(DataFileBuilder& builder)
     Transform* camera = AddGameObject(builder, "mainData", "Main Camera", root);
     camera->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 1, -10));
     Transform* sun = AddGameObject(builder, "mainData", "Directional Light", nullptr);
-    DescribeMainDataManagers(builder, "Sample",
-                             {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene",
-                              "Assets/Navigation.scene", "Assets/NavigationLinks.scene", "Assets/SoftBody2D.scene",
-                              "Assets/SoftBody.scene", "Assets/Shadows.scene", "Assets/TerrainDrop.scene",
-                              "Assets/Lit.scene", "Assets/LitPrePass.scene", "Assets/Occlusion.scene",
-                              "Assets/OcclusionOff.scene", "Assets/OcclusionClosed.scene",
-                              "Assets/OcclusionDamaged.scene", "Assets/ShadowsSoft.scene"});
+    std::vector<std::string> scenes = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene",
+                                       "Assets/Navigation.scene", "Assets/NavigationLinks.scene", "Assets/SoftBody2D.scene",
+                                       "Assets/SoftBody.scene", "Assets/Shadows.scene", "Assets/TerrainDrop.scene",
+                                       "Assets/Lit.scene", "Assets/LitPrePass.scene", "Assets/Occlusion.scene",
+                                       "Assets/OcclusionOff.scene", "Assets/OcclusionClosed.scene",
+                                       "Assets/OcclusionDamaged.scene", "Assets/ShadowsSoft.scene"};
+    // Levels of your own follow the sample's (OwnLevels.cpp).
+    const size_t firstOwnLevel = scenes.size();
+    for (const OwnLevel& own : OwnLevels())
+        scenes.push_back(own.scene);
+    DescribeMainDataManagers(builder, "Sample", scenes);
     Transform* playerObject = AddGameObject(builder, "level0", "Player", nullptr);
     Transform* ground = AddGameObject(builder, "level0", "Ground", nullptr);
     for (const char* name : {"PlayerController", "CameraFollow"})
@@ -737,6 +742,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     // The soft bodies drawn, after every other object of their levels.
     DescribeSoftBodyLooks(builder, "level4");
     DescribeSoftBodyLooks(builder, "level5");
+    DescribeOwnLevels(builder, firstOwnLevel);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

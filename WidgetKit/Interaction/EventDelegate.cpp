@@ -441,7 +441,8 @@ bool EventDelegate::Execute()
     return argumentError == nullptr;
 }
 
-bool EventDelegate::PrepareDirect()
+// Inline as its declaration asks: GCC inlines an always-inline function only when it is declared inline.
+inline bool EventDelegate::PrepareDirect()
 {
     if (mDirectMethod != mMethod)
         ReadDirectParameters();
@@ -463,7 +464,7 @@ void EventDelegate::ReadDirectParameters()
     }
 }
 
-bool EventDelegate::ExecuteDirect(int32_t count, bool inListScope)
+inline bool EventDelegate::ExecuteDirect(int32_t count, bool inListScope)
 {
     // Room for the usual few arguments; a field's value is copied out before the call, as the checked path's
     // box would hold it, so a method that changes the field still sees the value it was called with. The

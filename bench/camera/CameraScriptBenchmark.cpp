@@ -20,6 +20,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -142,7 +143,7 @@ int main(int argc, char** argv)
     bench::StartMemoryManagerAsPlayer();
     GetCameraScene();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
 
     const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("Camera.fieldOfView through its stub against the native getter", rounds,

@@ -18,6 +18,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -141,7 +142,7 @@ int main(int argc, char** argv)
     bench::StartMemoryManagerAsPlayer();
     GetControllerField();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
 
     const int rounds = bench::RoundsArgument(argc, argv);
     std::printf("(each round: %d frames of %d controllers; divide by %d for microseconds per frame)\n",

@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -212,6 +213,6 @@ int main(int argc, char** argv)
 {
     bench::StartMemoryManagerAsPlayer();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchParts.h"
 #include "bench/EngineStart.h"
 #include "bench/RatioRounds.h"
 
@@ -150,7 +151,7 @@ int main(int argc, char** argv)
     bench::StartMemoryManagerAsPlayer();
     GetPhysicsScriptScene();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
 
     const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("Physics.Raycast through the script class, against the manager's ray cast", rounds,

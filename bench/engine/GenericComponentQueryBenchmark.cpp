@@ -22,6 +22,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace benchscripts
@@ -156,7 +157,7 @@ int main(int argc, char** argv)
     bench::StartMemoryManagerAsPlayer();
     Scene& scene = GetScene();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
 
     const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("GetComponent<T>() on ten components against the native search", rounds,

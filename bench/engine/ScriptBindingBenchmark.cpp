@@ -16,6 +16,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
     bench::StartMemoryManagerAsPlayer();
     GetScene();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
 
     const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("GameObject.activeSelf through its stub, and if (obj), against the native getter", rounds,

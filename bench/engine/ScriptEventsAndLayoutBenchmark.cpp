@@ -24,6 +24,7 @@
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/TransferMathTypes.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 #define LAYOUT_FIELDS(X)                                                                                       \
@@ -277,7 +278,7 @@ int main(int argc, char** argv)
     if (g_Sum != 5.0f)
         std::printf("warning: the event called its listeners %g times, not 4\n", double(g_Sum) - 1.0);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
 
     const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("an event of one float with two persistent and two runtime listeners, against the four "

@@ -26,6 +26,7 @@
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferMathTypes.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 #define BENCH_FIELDS(X)                                                                                        \
@@ -238,7 +239,7 @@ int main(int argc, char** argv)
     if (WriteWith(&ScriptWrite).size() != WriteWith([](StreamedBinaryWrite& w) { GetFieldScene().native.Transfer(w); }).size())
         std::printf("warning: the script and native payloads differ in size\n");
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
 
     const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("40 mixed fields and a 1,000-element list written and read back through the script queue, "

@@ -17,6 +17,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -143,7 +144,7 @@ int main(int argc, char** argv)
     bench::StartMemoryManagerAsPlayer();
     GetTransformScene();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
 
     const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("transform.position read and written through the script class, against the native calls", rounds,

@@ -10,6 +10,7 @@
 
 #include "PlatformDependent/CommonWebPlugin/Crc32.h"
 #include "PlatformDependent/CommonWebPlugin/VeltoWebStream.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -200,7 +201,7 @@ int main(int argc, char** argv)
 {
     bench::StartMemoryManagerAsPlayer();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

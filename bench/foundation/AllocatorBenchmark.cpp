@@ -10,6 +10,7 @@
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/VeltoDefaultAllocator.h"
+#include "bench/BenchParts.h"
 
 namespace
 {
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

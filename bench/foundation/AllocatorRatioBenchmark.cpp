@@ -31,6 +31,7 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -40,6 +41,12 @@ int g_OpsPerRound = 2000000; // --ops=N sets it (an instruction-count profile ne
 // Live blocks a thread keeps (--window=N): 1,024 hold about 150 KiB; more show the blocks' and spans' footprint
 // against the machine's second-level cache.
 size_t g_Window = 1024;
+
+const bench::Option kPartOptions[] = {
+    {"--window", "N", 1, 1 << 24, "live blocks each thread keeps (default 1024)"},
+    {"--ops", "N", 1, 1000000000, "allocations a round (default 2,000,000)"},
+    {"--reference-child", "NAME", 0, 0, "run as the child that times a preloaded allocator (the part starts it)"},
+};
 
 struct Churn
 {
@@ -394,7 +401,7 @@ int main(int argc, char** argv)
         return RunReferenceChild(childOf);
     LoadReferenceAllocators();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     std::vector<bench::Variant> one = {{"glibc malloc/free", &OneThread<Path::Malloc>},
                                        {"ALLOC_DEFAULT", &OneThread<Path::DefaultAllocator>},
                                        {"memory manager, label Default", &OneThread<Path::ManagerDefaultLabel>},

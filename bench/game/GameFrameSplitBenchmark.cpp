@@ -27,11 +27,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 #include "bench/game/PlayerRunSupport.h"
 
 namespace
 {
+const bench::Option kPartOptions[] = {
+    {"--rounds", "N", 0, 10000, "rounds of player runs (default 3; 0: the library's benchmarks only)"},
+};
+
 #if defined(VELTO_PLAYER_PROGRAM) && defined(VELTO_DATA_PROGRAM)
 // Ticks at 60 a second on virtual time: the crafting is over by 300, the tap at 320 starts the run, the
 // menu has faded by 360, the hazard catches the quavel near 600; the window between the marks lies inside
@@ -326,7 +331,7 @@ void PrintSplits(int rounds)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
 #if defined(VELTO_PLAYER_PROGRAM) && defined(VELTO_DATA_PROGRAM)
     const int rounds = bench::RoundsArgument(argc, argv, 3);
     if (rounds > 0 && (!BenchFolders().ready || RunChild(PlayerArgs("Game", 2)).cpu < 0 || RunChild(PlayerArgs("Sample", 2)).cpu < 0))

@@ -23,11 +23,16 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 #include "bench/game/PlayerRunSupport.h"
 
 namespace
 {
+const bench::Option kPartOptions[] = {
+    {"--rounds", "N", 0, 10000, "rounds of player runs (default 3; 0: the library's benchmarks only)"},
+};
+
 #if defined(VELTO_PLAYER_PROGRAM) && defined(VELTO_DATA_PROGRAM)
 // Ticks at 60 a second on the player's virtual time. The crafting of the first launch is over by tick 300;
 // the tap at 320 starts the run and the menu has faded by 360; the hazard catches the quavel near tick 600.
@@ -158,7 +163,7 @@ BENCHMARK_CAPTURE(BM_SceneFrame, sample, "Sample")->UseManualTime()->Iterations(
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
 #if defined(VELTO_PLAYER_PROGRAM) && defined(VELTO_DATA_PROGRAM)
     const int rounds = bench::RoundsArgument(argc, argv, 3);
     // One short run of each first: a folder the player cannot run is reported, not measured.

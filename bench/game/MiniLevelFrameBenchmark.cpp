@@ -42,6 +42,7 @@
 #include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UILabel.h"
 #include "WidgetKit/Widgets/UIPanel.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 #include "bench/game/GameBenchSupport.h"
 #include "bench/widgetkit/KitBenchSupport.h"
@@ -249,7 +250,7 @@ int main(int argc, char** argv)
     }
     MiniLevelBenchScene& scene = GetMiniLevelBenchScene();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("The mini level's frame against the same frame without the game's components", rounds,
                        {{"without the game's components", [] { return MiniLevelFrames(false); }},

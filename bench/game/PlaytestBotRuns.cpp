@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Game/GameImage.h"
@@ -26,6 +27,7 @@
 #include "Tests/Tools/Player/PlaytestBot.h"
 #include "Tests/Tools/Player/SeededHome.h"
 #include "Tools/DataBuilder/Game/GameData.h"
+#include "bench/BenchParts.h"
 
 namespace
 {
@@ -36,6 +38,14 @@ size_t g_Runs = 20;
 
 // The clocks the bot's capped test runs start from.
 const std::array<const char*, 20>& kClocks = playtest::kBotClocks;
+
+// The bot plays the game to its death from fixed clocks and prints each run's score, its death (window of
+// the level table, piece kind, contact), the deaths by window and piece kind, and the median.
+const bench::Option kPartOptions[] = {
+    {"--runs", "N", 1, long(std::tuple_size_v<std::decay_t<decltype(playtest::kBotClocks)>>),
+     "play the first N of the bot's clocks (default all)"},
+    {"--gtest_*", "VALUE", 0, 0, "the test framework's options"},
+};
 
 class BotRuns : public playtest::BotHostFixture
 {
@@ -133,31 +143,10 @@ TEST_F(BotRuns, EachToItsDeath)
 
 int main(int argc, char** argv)
 {
+    // The program checked the value (kPartOptions).
     for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-        {
-            std::printf("Usage: %s [--runs=N] [test framework options]\n"
-                        "The playtest bot plays the game to its death from fixed clocks and prints each run's score,\n"
-                        "its death (window of the level table, piece kind, contact), the deaths by window and piece\n"
-                        "kind, and the median.\n"
-                        "  --runs=N   play the first N of the %zu clocks (1 to %zu; default %zu)\n\n",
-                        argv[0], kClocks.size(), kClocks.size(), kClocks.size());
-            break;
-        }
         if (std::strncmp(argv[i], "--runs=", 7) == 0)
-        {
-            char* end = nullptr;
-            const long runs = std::strtol(argv[i] + 7, &end, 10);
-            if (end == argv[i] + 7 || *end != '\0' || runs < 1 || runs > long(kClocks.size()))
-            {
-                std::fprintf(stderr, "%s: --runs takes a whole number from 1 to %zu, not '%s'\n", argv[0],
-                             kClocks.size(), argv[i] + 7);
-                return 2;
-            }
-            g_Runs = size_t(runs);
-        }
-    }
+            g_Runs = size_t(std::strtol(argv[i] + 7, nullptr, 10));
     // Headless on Mesa's software renderer, as the tests draw, unless the caller chose otherwise.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);

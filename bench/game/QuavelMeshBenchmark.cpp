@@ -31,6 +31,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 #include "bench/game/GameBenchSupport.h"
 
@@ -252,7 +253,7 @@ int main(int argc, char** argv)
     bench::StartMemoryManagerAsPlayer();
     QuavelBenchScene& scene = GetQuavelBenchScene();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
 
     const int rounds = bench::RoundsArgument(argc, argv);
     for (QuavelBenchBody* body : {&scene.cube, &scene.sphere})

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "bench/BenchParts.h"
 
 namespace
 {
@@ -194,7 +195,7 @@ int main(int argc, char** argv)
     MemoryManager::StaticInitialize();
     CreateJobScheduler();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     benchmark::Shutdown();
     DestroyJobScheduler();
     return 0;

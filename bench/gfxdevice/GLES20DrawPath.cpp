@@ -22,6 +22,7 @@
 #include "Runtime/Graphics/TextureConverter.h"
 #include "Runtime/Interfaces/ITextureConverter.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -171,7 +172,7 @@ int main(int argc, char** argv)
             args.push_back(argv[i]);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     benchmark::Shutdown();
     // Ten frames a round; the raw frames run with the program the device's last draw left current.
     // Raw rounds bind and point behind the device's record of GL's bindings: the device rounds

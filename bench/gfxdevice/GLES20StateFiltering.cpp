@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchParts.h"
 
 namespace
 {
@@ -132,7 +133,7 @@ int main(int argc, char** argv)
     }
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     benchmark::Shutdown();
     SetGfxDevice(nullptr);
     delete s_Device;

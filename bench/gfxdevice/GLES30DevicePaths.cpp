@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchParts.h"
 
 namespace
 {
@@ -187,7 +188,7 @@ int main(int argc, char** argv)
     BuildSkinnedMesh();
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     benchmark::Shutdown();
     s_Device->DeleteGPUSkinningInfo(s_Skin->info);
     s_Device->DeleteVBO(s_Skin->vbo);

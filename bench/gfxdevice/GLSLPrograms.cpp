@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlatformFolders.h"
+#include "bench/BenchParts.h"
 
 namespace
 {
@@ -140,7 +141,7 @@ int main(int argc, char** argv)
     InitBinaryShadersSupportGLES();
     RegisterGlslGpuProgramsGLES();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     benchmark::Shutdown();
     std::system(("rm -rf '" + home + "'").c_str());
     SetGfxDevice(nullptr);

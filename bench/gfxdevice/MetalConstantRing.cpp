@@ -9,6 +9,7 @@
 #include "Platform/Metal/Metal.h"
 #include "Runtime/GfxDevice/metal/ConstantBuffersMetal.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
     s_Ring = &ring;
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     benchmark::Shutdown();
 
     bench::RatioRounds("10,000 constant blocks: ring against memcpy", 30,

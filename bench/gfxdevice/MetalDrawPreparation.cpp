@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/metal/RenderSurfacesMetal.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationsMetal.h"
 #include "Runtime/Modules/VeltoHost.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -109,7 +110,7 @@ int main(int argc, char** argv)
     s_Device->SetRenderTargets(1, &s_Color, s_Depth, 0, kCubeFacePX);
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     benchmark::Shutdown();
 
     bench::RatioRounds("10,000 draws with repeated state: preparation against the key alone", 20,

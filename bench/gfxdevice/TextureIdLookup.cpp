@@ -9,6 +9,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "bench/BenchParts.h"
 
 namespace
 {
@@ -64,7 +65,7 @@ int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

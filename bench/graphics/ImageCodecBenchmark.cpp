@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -169,7 +170,7 @@ int main(int argc, char** argv)
                        {{"bare libjpeg", [&] { return bench::Seconds([&] { BareJpeg(in.jpeg, out); }); }},
                         {"engine into Texture2D", [&] { return bench::Seconds([&] { EngineDecodeJpeg(in); }); }}});
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

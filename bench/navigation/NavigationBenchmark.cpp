@@ -18,6 +18,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Tools/NavMeshBuilder/NavMeshBuilder.h"
+#include "bench/BenchParts.h"
 
 namespace
 {
@@ -329,7 +330,7 @@ int main(int argc, char** argv)
 {
     MemoryManager::StaticInitialize();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 // query allocates.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchParts.h"
 #include "bench/EngineStart.h"
 #include "bench/RatioRounds.h"
 
@@ -129,7 +130,7 @@ int main(int argc, char** argv)
     bench::StartMemoryManagerAsPlayer();
     StartScene();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
 
     // Each query warm first (its kept lists have grown to the largest answer), then counted.
     struct Query

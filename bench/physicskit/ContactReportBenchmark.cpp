@@ -31,6 +31,14 @@
 
 namespace
 {
+const bench::Option kPartOptions[] = {
+    {"--rounds", "N", 0, 10000, "lockstep rounds (default 7; 0: the library's benchmarks only)"},
+    {"--turn", "N", 1, 240, "steps a world takes in its turn (default 1)"},
+    {"--layout", "N", 0, 1000000, "every falling round from this layout (0: the even grid)"},
+    {"--profile-threads", nullptr, 0, 0, "no timing: the worlds step on threads of their own, for a profiler"},
+    {"--profile-threads=piled", nullptr, 0, 0, "the same for the piled steps"},
+};
+
 constexpr int kBodies = 1000;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kSolverIterations = 4; // the kit's default per actor
@@ -406,7 +414,7 @@ int main(int argc, char** argv)
 {
     bench::StartMemoryManagerAsPlayer();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
 
     int rounds = 7;
     for (int i = 1; i < argc; ++i)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
 {
     bench::StartMemoryManagerAsPlayer();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -147,6 +148,6 @@ int main(int argc, char** argv)
 {
     RunRatioRounds();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     return 0;
 }

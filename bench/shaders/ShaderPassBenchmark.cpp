@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 #ifndef VELTO_SOURCE_DIR
@@ -170,6 +171,6 @@ int main(int argc, char** argv)
 {
     RunRatioRounds();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchParts.h"
 #include "bench/widgetkit/KitBenchSupport.h"
 #include "Platform/Zentrix/Collector.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
         return 1;
     if (!UnchangedFramesKeepTheirDrawCalls())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     RunPanelFrameRatioRounds();
     benchmark::Shutdown();
     return 0;

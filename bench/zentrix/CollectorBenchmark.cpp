@@ -5,6 +5,7 @@
 #include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/List.h"
 #include "Platform/Zentrix/String.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
 {
     bench::StartMemoryManagerAsPlayer();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

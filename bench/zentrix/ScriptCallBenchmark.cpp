@@ -15,6 +15,7 @@
 #include "Platform/Zentrix/Runtime.h"
 #include "Platform/Zentrix/String.h"
 #include "Platform/Zentrix/ZentrixApi.h"
+#include "bench/BenchParts.h"
 #include "bench/RatioRounds.h"
 
 namespace zbench
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
     zx::Collector::SetMainThread(true);
     GetCalls();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks();
 
     const int rounds = bench::RoundsArgument(argc, argv);
     const std::vector<double> invoke = bench::RatioRounds(

@@ -2,6 +2,11 @@
 # Writes DXT1/3/5 blocks of a small test picture as encoded by ImageMagick's DDS writer, and the pixels
 # its DDS reader decodes them to, as a C++ table on stdout.
 set -e
+if [ $# -gt 0 ]; then
+    echo "dxt_reference.sh: no arguments are taken, not '$1'" >&2
+    echo "usage: scripts/texture-fixtures/dxt_reference.sh > table.inc   (CONVERT: the ImageMagick convert to use)" >&2
+    exit 2
+fi
 # The real ImageMagick, not a stand-in earlier on the path.
 convert() { "${CONVERT:-/usr/bin/convert}" "$@"; }
 tmp=$(mktemp -d)

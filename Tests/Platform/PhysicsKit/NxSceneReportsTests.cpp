@@ -594,7 +594,9 @@ TEST(NxSceneReports, AwakePairsCompoundsAndSleepingPilesReportTogether)
             EXPECT_EQ(e.events, events);
             EXPECT_EQ(e.shapes.size(), x.shapePairs);
             if (x.weight >= 0)
+            {
                 EXPECT_NEAR(std::fabs(e.normalForce.y), x.weight * 9.81f, 0.5f);
+            }
             // The normal of every point points from b towards a: up when a is the lower.
             const float up = x.a == ground || x.a == block || x.a == bottom ? -1.0f : 1.0f;
             ASSERT_FALSE(e.points.empty());

@@ -167,7 +167,9 @@ TEST(ZentrixCollections, Dictionary)
         else if ((seed & 3) == 0)
             ASSERT_EQ(numbers->Remove(key), expected.erase(key) == 1);
         else if (numbers->TryAdd(key, op))
+        {
             ASSERT_TRUE(expected.emplace(key, op).second);
+        }
         int32_t value = 0;
         const auto found = expected.find(key ^ 1);
         ASSERT_EQ(numbers->TryGetValue(key ^ 1, value), found != expected.end());

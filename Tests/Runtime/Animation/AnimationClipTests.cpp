@@ -262,7 +262,9 @@ TEST_F(AnimationClipTest, ClipsThatMayHaveEventsAreCountedUntilDestroyed)
         c.give(*clip);
         EXPECT_EQ(before + c.counted, AnimationClip::GetClipsThatMayHaveEvents());
         if (c.counted)
+        {
             EXPECT_TRUE(AnimationClip::AnyClipMayHaveEvents());
+        }
         DestroySingleObject(clip);
         EXPECT_EQ(before, AnimationClip::GetClipsThatMayHaveEvents());
     }

@@ -477,7 +477,9 @@ TEST_F(AudioDownloadTest, TheMpegRetryHappensExactlyOnce)
         EXPECT_EQ(c.opens, sound != nullptr) << manager->GetLastError();
         EXPECT_EQ(c.attempts, source.opens);
         if (!c.opens)
+        {
             EXPECT_EQ(FMOD_ERR_FORMAT, manager->GetLastFMODErrorResult());
+        }
         if (sound)
             sound->release();
     }

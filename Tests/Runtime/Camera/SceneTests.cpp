@@ -344,7 +344,9 @@ TEST(SceneCullingTest, FrustumPassKeepsExactlyTheBoxesThePlaneByPlaneTestKeeps)
         const IndexList& list = output.visible[kDynamicRenderers];
         EXPECT_EQ(expected, std::vector<int>(list.indices, list.indices + list.size)) << count << " planes";
         if (count > 0) // the planes keep some boxes and drop others
+        {
             EXPECT_LT(expected.size(), boxes.size()) << count << " planes";
+        }
         EXPECT_GT(expected.size(), 0u) << count << " planes";
         DestroyCullingOutput(output);
     }

@@ -177,7 +177,9 @@ TEST_F(GraphicTest, RawImageWithoutModifiersHandsItsRendererWhatItsFillWrites)
         ASSERT_EQ(c.vertices, filled->Count()) << c.what;
         ASSERT_EQ(filled->Count(), renderer.GetVertexCount()) << c.what;
         if (c.vertices > 0)
+        {
             EXPECT_EQ(0, std::memcmp(&(*filled)[0], renderer.GetVertices(), c.vertices * sizeof(api::UIVertex))) << c.what;
+        }
     }
 
     Add<VertexRecorder>(rect->get_gameObject());

@@ -701,7 +701,9 @@ TEST_P(GameRowStartTest, TheStartTapPushesTheNeighboursOffDropsTheFarOneAndLetsT
     const RowAtStart::Entry& placeholder = row.entries[4];
     EXPECT_GT(placeholder.afterSecond.z - placeholder.before.z, 0.3f);
     if (!headStart)
+    {
         EXPECT_LT(placeholder.afterSecond.y, placeholder.before.y - 2.0f);
+    }
     EXPECT_NEAR(placeholder.goneAfter, 3.0f, 0.1f);
 }
 

@@ -280,7 +280,9 @@ TEST(GeneratorLevelOptions, TheClockTakesAnIsoDateAndNeedsVirtualTime)
         EXPECT_EQ(*c.error == '\0', ok) << error;
         EXPECT_EQ(c.error, error);
         if (ok)
+        {
             EXPECT_TRUE(options.clockGiven);
+        }
     }
 }
 } // namespace

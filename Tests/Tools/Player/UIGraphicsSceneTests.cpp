@@ -101,7 +101,9 @@ TEST_F(UIGraphicsSceneTest, RawImagesAndMasksDrawWhereTheirRectsSay)
     picture::WritePNG(base + "-expected.png", expected);
     const int magick = picture::ImageMagickDifferingPixels(base + "-expected.png", base + "-actual.png", 2);
     if (magick >= 0)
+    {
         EXPECT_LE(magick, kUIGraphicsWidth * kUIGraphicsHeight / 1000);
+    }
 }
 
 // The runtime's clean-up leaves nothing of a run in the script images' statics (the framework's white

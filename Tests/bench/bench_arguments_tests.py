@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""The benchmark programs' shared main (bench/BenchMain.cpp) checks every argument before a part runs: a
+bad one gets one line naming what was wrong, then the usage, exit 2, at once; --help names the parts and
+the options once each.
+
+    bench_arguments_tests.py BENCH_FOUNDATION [bot=BENCH_PLAYTEST_BOT_RUNS] [filters=BENCH_FILTERS]
+"""
+import csv
+import io
+import json
+import subprocess
+import sys
+import unittest
+
+PROGRAMS = {}
+
+
+def run(program, args):
+    # A refusal comes before any part starts; a run of the parts would take far longer than this.
+    return subprocess.run([PROGRAMS[program]] + args, capture_output=True, text=True, timeout=10)
+
+
+class BenchArgumentsTest(unittest.TestCase):
+    def refused(self, program, args, message):
+        result = run(program, args)
+        self.assertEqual(2, result.returncode, result.stdout + result.stderr)
+        self.assertEqual("", result.stdout)
+        first, *rest = result.stderr.splitlines()
+        self.assertIn(message, first)
+        self.assertTrue(rest and rest[0].startswith("Usage:"), result.stderr)
+
+    def test_bad_arguments_are_refused_before_any_part_runs(self):
+        cases = [
+            (["NoSuchPart"], "no part named 'NoSuchPart'"),
+            (["--foo"], "unknown option '--foo'"),
+            (["-x"], "unknown option '-x'"),
+            (["--rounds=0"], "--rounds takes a whole number from 1 to 10000, not '0'"),
+            (["--rounds=3x"], "not '3x'"),
+            (["--rounds"], "--rounds needs a value"),
+            (["--window=0"], "--window takes a whole number from 1 to 16777216 (AllocatorRatioBenchmark), not '0'"),
+            (["MatrixKernels", "--window=8"], "MatrixKernels takes no --window (AllocatorRatioBenchmark does)"),
+            (["MatrixKernels", "CurveEvaluation", "--rounds=3"], "MatrixKernels, CurveEvaluation take no --rounds"),
+            (["--benchmark_format=xml"], "--benchmark_format takes one of console|json|csv, not 'xml'"),
+            (["--benchmark_min_time=soon"], "--benchmark_min_time takes a number of seconds, not 'soon'"),
+            (["--benchmark_repetitions=0"], "--benchmark_repetitions takes a whole number from 1, not '0'"),
+            (["--benchmark_filter=Churn("], "is not a regular expression"),
+            (["--benchmark_list_tests=maybe"], "--benchmark_list_tests takes true or false, not 'maybe'"),
+            (["--benchmark_out=/no/such/folder/out.json", "MatrixKernels"], "cannot write '/no/such/folder/out.json'"),
+            (["--benchmark_context=nokey"], "takes KEY=VALUE pairs"),
+            (["--v"], "--v needs a value"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                self.refused("foundation", args, message)
+
+    def test_results_file_of_several_parts_is_refused(self):
+        # Each part runs in a process of its own and would write the file anew.
+        result = run("foundation", ["--benchmark_out=/dev/null"])
+        self.assertEqual(2, result.returncode, result.stderr)
+        self.assertIn("--benchmark_out takes the results of one part", result.stderr)
+
+    def test_help_names_the_parts_and_each_option_once(self):
+        result = run("foundation", ["--help"])
+        self.assertEqual(0, result.returncode, result.stderr)
+        text = result.stdout
+        self.assertIn("Parts: AllocatorBenchmark AllocatorRatioBenchmark CurveEvaluation MatrixKernels", text)
+        for option in ("--list_parts", "--rounds=N", "--window=N", "--benchmark_filter=RE", "--benchmark_format="):
+            self.assertEqual(1, text.count(option), option)
+        listed = run("foundation", ["--list_parts"])
+        self.assertEqual(0, listed.returncode)
+        self.assertIn("MatrixKernels", listed.stdout.split())
+
+    @unittest.skipUnless(any(a.startswith("bot=") for a in sys.argv), "no playtest bot program")
+    def test_playtest_bot_refuses_what_it_would_have_ignored(self):
+        # It once played for a minute and exited 0 on any unknown option.
+        self.refused("bot", ["--bogus"], "unknown option '--bogus'")
+        self.refused("bot", ["--runs=0"], "--runs takes a whole number from 1 to 20 (PlaytestBotRuns), not '0'")
+        # It has no benchmarks of the library, so the library's flags would do nothing.
+        self.refused("bot", ["--benchmark_filter=BM"], "unknown option '--benchmark_filter=BM'")
+        help_text = run("bot", ["--help"]).stdout
+        self.assertIn("--runs=N", help_text)
+        self.assertNotIn("--benchmark_", help_text)
+
+
+    @unittest.skipUnless(any(a.startswith("filters=") for a in sys.argv), "no filters program")
+    def test_csv_and_json_hold_every_counter_and_nothing_else(self):
+        # The read benchmark sets a counter the copy before it does not: the library's CSV reporter
+        # aborted on it ("All counters must be present in each run").
+        args = ["MeshBenchmark", "--benchmark_min_time=0.001", "--benchmark_filter=PlainCopy|ReadRawMesh10k"]
+        result = run("filters", args + ["--benchmark_format=csv"])
+        self.assertEqual(0, result.returncode, result.stderr)
+        rows = list(csv.DictReader(io.StringIO(result.stdout)))
+        self.assertEqual(["BM_PlainCopyOfTheBytes", "BM_ReadRawMesh10k"], [r["name"] for r in rows])
+        self.assertEqual("", rows[0]["stored bytes"])
+        self.assertGreater(float(rows[1]["stored bytes"]), 0)
+        result = run("filters", args + ["--benchmark_format=json"])
+        self.assertEqual(0, result.returncode, result.stderr)
+        names = [b["name"] for b in json.loads(result.stdout)["benchmarks"]]
+        self.assertEqual(["BM_PlainCopyOfTheBytes", "BM_ReadRawMesh10k"], names)
+
+
+if __name__ == "__main__":
+    PROGRAMS["foundation"] = sys.argv[1]
+    for arg in sys.argv[2:]:
+        name, _, path = arg.partition("=")
+        PROGRAMS[name] = path
+    unittest.main(argv=sys.argv[:1])

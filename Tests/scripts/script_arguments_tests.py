@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""The scripts under scripts/ refuse a bad argument at once: one line naming what was wrong, then the
+usage, exit 2; --help prints the usage and exits 0. Nothing is built or measured on the way."""
+import os
+import subprocess
+import unittest
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def run(args, env=None):
+    return subprocess.run([os.path.join(ROOT, args[0])] + args[1:], capture_output=True, text=True, timeout=20,
+                          env=dict(os.environ, **(env or {})))
+
+
+class ScriptArgumentsTest(unittest.TestCase):
+    def test_bad_arguments_are_refused_with_one_line_and_the_usage(self):
+        cases = [
+            (["scripts/layer-check", "/no/such/tree"], {}, "layer-check: no folder '/no/such/tree'"),
+            (["scripts/layer-check", "--strict"], {}, "layer-check: unknown option '--strict'"),
+            (["scripts/layer-check", "/"], {}, "holds none of the source folders"),
+            (["scripts/layer-check", ROOT, ROOT], {}, "one source tree at a time"),
+            # libFuzzer reads -max_total_time=--help as no limit: this once fuzzed for ever.
+            (["scripts/fuzz", "--bogus"], {}, "fuzz: SECONDS takes a whole number of seconds from 1, not '--bogus'"),
+            (["scripts/fuzz", "0"], {}, "not '0'"),
+            (["scripts/fuzz", "60", "--", "corpus"], {}, "libFuzzer options are -name=value, not 'corpus'"),
+            (["scripts/fuzz", "5"], {"VELTO_FUZZ_TARGETS": "NoSuchReader"}, "no fuzz target 'NoSuchReader'"),
+            (["scripts/fuzz", "5"], {"VELTO_FUZZ_JOBS": "many"}, "VELTO_FUZZ_JOBS takes a whole number"),
+            (["scripts/build-time", "--bogus"], {}, "build-time: no arguments are taken"),
+            (["scripts/build-time"], {"BUILD_TIME_JOBS": "0"}, "BUILD_TIME_JOBS takes a whole number from 1, not '0'"),
+            (["scripts/build-time"], {"BUILD_TIME_PIN": "yes"}, "BUILD_TIME_PIN takes 0 or 1"),
+            (["scripts/build-time-step"], {}, "build-time-step: no command to run"),
+            (["scripts/setup", "--force"], {}, "setup: no arguments are taken, not '--force'"),
+            (["scripts/texture-fixtures/dxt_reference.sh", "out.inc"], {}, "no arguments are taken"),
+            (["scripts/test-times", "--bogus"], {}, "test-times: unknown option '--bogus'"),
+            (["scripts/play-run", "--bogus"], {}, "play-run: PLAYER, DATA and LOG are needed; 1 given"),
+            (["scripts/play-run", "/no/player", "Data", "log"], {}, "play-run: no player program '/no/player'"),
+            (["scripts/play-first-launch", "--help"], {}, "play-first-launch: PLAYER, DATA, BUNDLE and LOG are needed"),
+            (["scripts/test-times", "--rounds", "0"], {}, "test-times: --rounds"),
+        ]
+        for args, env, message in cases:
+            with self.subTest(args=args, env=env):
+                result = run(args, env)
+                self.assertEqual(2, result.returncode, result.stdout + result.stderr)
+                first, *rest = result.stderr.splitlines()
+                self.assertIn(message, first)
+                self.assertTrue(rest and rest[0].startswith("usage:"), result.stderr)
+
+    def test_help_prints_the_usage_and_does_nothing_else(self):
+        for script in ("scripts/layer-check", "scripts/fuzz", "scripts/build-time", "scripts/setup"):
+            with self.subTest(script=script):
+                result = run([script, "--help"])
+                self.assertEqual(0, result.returncode, result.stderr)
+                self.assertEqual(["usage:"], [line.split()[0] for line in result.stdout.splitlines()])
+
+
+if __name__ == "__main__":
+    unittest.main()
