@@ -29,6 +29,37 @@ void WaitForBlocks(FMOD::System* system, uint64_t more)
         std::this_thread::yield();
 }
 
+// A system on the output that mixes as fast as it can, in blocks of 256 frames.
+FMOD::System* StartNonRealTime()
+{
+    FMOD::System* system = nullptr;
+    if (FMOD_System_Create(&system) != FMOD_OK)
+        return nullptr;
+    if (system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT) != FMOD_OK || system->setDSPBufferSize(256, 4) != FMOD_OK ||
+        system->init(16, FMOD_INIT_NORMAL, nullptr) != FMOD_OK)
+    {
+        system->release();
+        return nullptr;
+    }
+    return system;
+}
+
+// A tenth of a second of a 441 Hz tone.
+FMOD::Sound* MakeTone(FMOD::System* system, FMOD_MODE mode)
+{
+    const std::vector<float> pcm = Sine(441.0, 4410);
+    FMOD_CREATESOUNDEXINFO info{};
+    info.length = unsigned(pcm.size() * sizeof(float));
+    info.numchannels = 1;
+    info.defaultfrequency = kRate;
+    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    FMOD::Sound* sound = nullptr;
+    if (system->createSound(reinterpret_cast<const char*>(pcm.data()), FMOD_OPENMEMORY | FMOD_OPENRAW | mode, &info,
+                            &sound) != FMOD_OK)
+        return nullptr;
+    return sound;
+}
+
 struct Shared
 {
     std::atomic<int> calls{0};
@@ -48,22 +79,10 @@ FMOD_RESULT Scale(FMOD_DSP_STATE* state, float* in, float* out, unsigned length,
 
 TEST(AudioKitThreaded, MainThreadCommandsAndTheMixerThreadShareStateSafely)
 {
-    FMOD::System* system = nullptr;
-    ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
-    ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT), FMOD_OK);
-    ASSERT_EQ(system->setDSPBufferSize(256, 4), FMOD_OK);
-    ASSERT_EQ(system->init(16, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
-
-    const std::vector<float> pcm = Sine(441.0, 4410);
-    FMOD_CREATESOUNDEXINFO info{};
-    info.length = unsigned(pcm.size() * sizeof(float));
-    info.numchannels = 1;
-    info.defaultfrequency = kRate;
-    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-    FMOD::Sound* sound = nullptr;
-    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(pcm.data()), FMOD_OPENMEMORY | FMOD_OPENRAW | FMOD_3D,
-                                  &info, &sound),
-              FMOD_OK);
+    FMOD::System* system = StartNonRealTime();
+    ASSERT_NE(system, nullptr);
+    FMOD::Sound* sound = MakeTone(system, FMOD_3D);
+    ASSERT_NE(sound, nullptr);
     FMOD::ChannelGroup* group = nullptr;
     system->createChannelGroup("music", &group);
     Shared shared;
@@ -120,21 +139,10 @@ TEST(AudioKitThreaded, MainThreadCommandsAndTheMixerThreadShareStateSafely)
 // from the main thread still gets in after the block in hand, not hundreds of blocks later.
 TEST(AudioKitThreaded, ACallWaitsForTheBlockInHandNotForTheNonRealTimeMixer)
 {
-    FMOD::System* system = nullptr;
-    ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
-    ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT), FMOD_OK);
-    ASSERT_EQ(system->setDSPBufferSize(256, 4), FMOD_OK);
-    ASSERT_EQ(system->init(16, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
-    const std::vector<float> pcm = Sine(441.0, 4410);
-    FMOD_CREATESOUNDEXINFO info{};
-    info.length = unsigned(pcm.size() * sizeof(float));
-    info.numchannels = 1;
-    info.defaultfrequency = kRate;
-    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-    FMOD::Sound* sound = nullptr;
-    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(pcm.data()),
-                                  FMOD_OPENMEMORY | FMOD_OPENRAW | FMOD_LOOP_NORMAL, &info, &sound),
-              FMOD_OK);
+    FMOD::System* system = StartNonRealTime();
+    ASSERT_NE(system, nullptr);
+    FMOD::Sound* sound = MakeTone(system, FMOD_LOOP_NORMAL);
+    ASSERT_NE(sound, nullptr);
     // A unit that takes its time, as a script filter does: the mixer holds the lock nearly always.
     FMOD_DSP_DESCRIPTION description{};
     description.read = [](FMOD_DSP_STATE*, float* in, float* out, unsigned length, int channels, int) {
