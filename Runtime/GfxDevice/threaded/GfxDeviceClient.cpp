@@ -861,7 +861,6 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateG
     m_Queue.WriteSubmitData();
     if (m_Worker != nullptr)
         m_Worker->WaitForSignal();
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     return result;
 }
 

@@ -399,8 +399,8 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_CreateGpuProgram:
     {
         const GfxCmdCreateGpuProgram c = ReadValue<GfxCmdCreateGpuProgram>(stream);
+        // The semaphore orders the result before the waiting client reads it.
         *c.result = device.CreateGpuProgram(std::string(c.source), *c.output);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         Signal();
         release = true;
         break;
@@ -898,7 +898,6 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         void* destination = ReadValue<void*>(stream);
         device.GetComputeBufferData(buffer, destination, size);
         stream.ReadReleaseData();
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         Signal();
         break;
     }

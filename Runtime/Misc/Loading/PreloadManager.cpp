@@ -145,7 +145,6 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
     {
         m_IntegrationOperation.store(nullptr, std::memory_order_seq_cst);
         integration->IntegrateMainThread();
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         m_IntegrationSemaphore.Signal();
     }
 
