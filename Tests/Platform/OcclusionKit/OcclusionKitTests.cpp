@@ -53,6 +53,14 @@ Matrix4x4f Perspective(const Vector3f& eye, float yaw = 0.0f, float pitch = 0.0f
     return m;
 }
 
+// A camera at `eye` with that perspective.
+CameraTransform CameraAt(const Vector3f& eye, float yaw = 0.0f, float pitch = 0.0f)
+{
+    CameraTransform camera;
+    camera.set(Perspective(eye, yaw, pitch), eye);
+    return camera;
+}
+
 // Room A (z from -10 to 10) holds the eye; room B (z from -30 to -10) lies behind a wall at z = -10 with
 // a doorway (x from -1 to 1, y up to 2) whose portal has gate user ID 7.
 struct TwoRooms
@@ -123,8 +131,7 @@ protected:
 
     std::vector<int> Visible(const Vector3f& eye, float yaw = 0.0f, float pitch = 0.0f)
     {
-        CameraTransform camera;
-        camera.set(Perspective(eye, yaw, pitch), eye);
+        const CameraTransform camera = CameraAt(eye, yaw, pitch);
         m_Last = camera;
         EXPECT_EQ(kErrorOk, m_Query->queryPortalVisibility(2, m_Visibility, camera, 0.0f, -1.0f, nullptr, 0, 1));
         return std::vector<int>(m_List.getPtr(), m_List.getPtr() + m_List.getSize());
@@ -340,9 +347,7 @@ protected:
         int32_t out[4];
         IndexList list(out, 4);
         Visibility visibility(&list);
-        CameraTransform camera;
-        const Vector3f eye(0, 0, 5);
-        camera.set(Perspective(eye), eye);
+        const CameraTransform camera = CameraAt(Vector3f(0, 0, 5));
         EXPECT_EQ(kErrorOk, m_Query->queryPortalVisibility(2, visibility, camera));
         return std::vector<int>(out, out + list.getSize());
     }
@@ -407,9 +412,7 @@ TEST(OcclusionBuffer, AWallReachingFarPastTheScreenHidesWhatIsBehindIt)
     int32_t out[1];
     IndexList list(out, 1);
     Visibility visibility(&list);
-    CameraTransform camera;
-    const Vector3f eye(0, 0, 5);
-    camera.set(Perspective(eye), eye);
+    const CameraTransform camera = CameraAt(Vector3f(0, 0, 5));
     ASSERT_EQ(kErrorOk, query.queryPortalVisibility(2, visibility, camera));
     EXPECT_EQ(0, list.getSize());
     EXPECT_TRUE(visibility.getOutputBuffer()->testAABBVisibility(Vector3f(-0.2f, -0.2f, 4.0f), Vector3f(0.2f, 0.2f, 4.2f)));
@@ -420,8 +423,7 @@ TEST(OcclusionBuffer, AWallReachingFarPastTheScreenHidesWhatIsBehindIt)
 
 TEST_F(OcclusionQueryTest, TheQueryAnswersFiveWhenItCannotRun)
 {
-    CameraTransform camera;
-    camera.set(Perspective(Vector3f(0, 0, 5)), Vector3f(0, 0, 5));
+    const CameraTransform camera = CameraAt(Vector3f(0, 0, 5));
     int32_t small[2];
     IndexList tooSmall(small, 2);
     Visibility cramped(&tooSmall);
