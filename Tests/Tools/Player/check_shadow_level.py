@@ -112,6 +112,26 @@ def inside(polygon, x, y):
     return True
 
 
+def row_span(polygon, y, width):
+    """The pixel columns of row y whose centres lie in a convex screen polygon (its outline counts as
+    inside, as for `inside`): range(first, last + 1), clipped to 0..width-1, empty when the row misses it.
+    Walking spans instead of testing every pixel keeps a 960 x 640 picture's checks within a second."""
+    cy = y + 0.5
+    xs = []
+    for i in range(len(polygon)):
+        (ax, ay), (bx, by) = polygon[i], polygon[(i + 1) % len(polygon)]
+        if ay == by:
+            if cy == ay:
+                xs += [ax, bx]
+        elif min(ay, by) <= cy <= max(ay, by):
+            xs.append(ax + (bx - ax) * (cy - ay) / (by - ay))
+    if not xs:
+        return range(0)
+    first = max(0, int(math.ceil(min(xs) - 0.5)))
+    last = min(width - 1, int(math.floor(max(xs) - 0.5)))
+    return range(first, last + 1)
+
+
 def luminance(p):
     return (p[0] + p[1] + p[2]) / 3.0
 
@@ -150,8 +170,8 @@ def speckles(picture):
         edge = picture.new_mask()
         picture.mark_outline(edge, polygon, 2.5)
         for y in range(1, picture.height - 1):
-            for x in range(1, picture.width - 1):
-                if edge[y][x] or not inside(polygon, x + 0.5, y + 0.5):
+            for x in row_span(polygon, y, picture.width):
+                if x < 1 or x >= picture.width - 1 or edge[y][x]:
                     continue
                 around = [picture.lum[y + dy][x + dx] for dy in (-1, 0, 1) for dx in (-1, 0, 1) if dx or dy]
                 if picture.lum[y][x] < sum(around) / 8.0 - 12:
@@ -265,11 +285,13 @@ def floor_faults(picture):
     picture.mark_outline(skip, cube, 3)
     clipped = 0
     steps = []
+    rows = picture.rows
     for y in range(2, picture.height - 2):
-        for x in range(2, picture.width - 2):
-            if skip[y][x] or not inside(floor, x + 0.5, y + 0.5) or inside(cube, x + 0.5, y + 0.5):
+        in_cube = row_span(cube, y, picture.width)
+        for x in row_span(floor, y, picture.width):
+            if x < 2 or x >= picture.width - 2 or skip[y][x] or x in in_cube:
                 continue
-            if max(picture.rows[y][x]) >= 255:
+            if max(rows[y][x]) >= 255:
                 clipped += 1
             # The lighting changes smoothly: its change between neighbours a pixel further on either side
             # bounds the change here, to within 3 levels (the rounding of the values, and the 8-bit steps of
@@ -277,10 +299,9 @@ def floor_faults(picture):
             for dx, dy in ((1, 0), (0, 1)):
                 if skip[y + dy][x + dx] or skip[y + 2 * dy][x + 2 * dx] or skip[y - dy][x - dx]:
                     continue
+                p0, p1, p2, pm = rows[y][x], rows[y + dy][x + dx], rows[y + 2 * dy][x + 2 * dx], rows[y - dy][x - dx]
                 for c in range(3):
-                    def at(k):
-                        return picture.rows[y + k * dy][x + k * dx][c]
-                    here, before, after = at(1) - at(0), at(0) - at(-1), at(2) - at(1)
+                    here, before, after = p1[c] - p0[c], p0[c] - pm[c], p2[c] - p1[c]
                     if abs(here) > max(abs(before), abs(after)) + 3:
                         steps.append("(%d, %d) channel %d steps by %d between neighbours whose own steps are %d "
                                      "and %d" % (x, y, c, here, before, after))
