@@ -218,8 +218,9 @@ Shader* Shader::GetDefault()
     s_DefaultShader = GetBuiltinResourceManager().GetResource<Shader>(kErrorShaderName);
     if (s_DefaultShader == nullptr)
     {
-        // Without it, shaders that cannot run draw nothing; say so once instead of on every try.
-        if (!s_MissingDefaultReported)
+        // Without it, shaders that cannot run draw nothing; say so once instead of on every try, and not at
+        // all when the resource file's own line has said why nothing in it loads.
+        if (!s_MissingDefaultReported && !GetBuiltinResourceManager().HasReportedUnreadableFile())
             ErrorString(Format("The built-in shader '%s' is missing; shaders that cannot run will draw nothing",
                                kErrorShaderName));
         s_MissingDefaultReported = true;

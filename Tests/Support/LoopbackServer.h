@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "Tests/Support/OutputFolder.h"
+
 namespace testsupport
 {
 struct HttpRequest
@@ -83,8 +85,7 @@ struct TestCertificates
 private:
     static TestCertificates Make()
     {
-        const char* tmp = std::getenv("VELTO_TEST_TMP");
-        const std::filesystem::path root = tmp ? tmp : "/tmp";
+        const std::filesystem::path root = testsupport::OutputFolder();
         const std::filesystem::path dir = root / "loopback-tls";
         if (std::filesystem::exists(dir / "server.pem"))
             return In(dir);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Tests/Support/OutputFolder.h"
+
 namespace picture
 {
 struct Image
@@ -77,14 +79,8 @@ inline bool WritePNG(const std::string& path, const Image& image)
     return std::fclose(f) == 0 && ok;
 }
 
-// The program's scratch folder, which the test entry point always names; outside it, GoogleTest's.
-inline std::string OutputFolder()
-{
-    for (const char* name : {"VELTO_TEST_TMP", "TEST_TMPDIR"})
-        if (const char* folder = std::getenv(name); folder != nullptr && folder[0] != '\0')
-            return folder;
-    return ".";
-}
+// Where failed comparisons write their pictures: the program's scratch folder.
+using testsupport::OutputFolder;
 
 // How many pixels differ by more than `tolerance` in any of r, g, b, a.
 inline int CountDiffering(const Image& expected, const Image& actual, int tolerance, Image* difference = nullptr)

@@ -15,8 +15,9 @@ bool EntryPointEngine::ParseCommandLine(int argc, char** argv)
 
 void EntryPointEngine::InitApplicationNoGraphics(const std::string& bundlePath)
 {
-    // The player's class list is the engine's plus the capsule collider, which the sample data's tree
-    // prefabs carry; the engine registers its own list as it starts.
+    // The player's class list is the engine's plus the capsule collider. The engine's list leaves the capsule
+    // out on purpose (no game data or script may make one); the sample data's tree prefabs carry one for the
+    // terrain collider's tree capsules, so the player adds it before the engine registers its own list.
     RegisterClass_CapsuleCollider();
     VeltoInitApplicationNoGraphics(bundlePath.c_str());
 }

@@ -19,9 +19,12 @@
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "Runtime/Export/ScriptBindings/ScriptingRandom.h"
+#include "Runtime/File/File.h"
+#include "Runtime/File/FileUtilities.h"
 #include "Runtime/Misc/Loading/PreloadLevelOperation.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tools/Player/HostAds.h"
@@ -165,18 +168,37 @@ int PlayerRun::Run(int argc, char** argv)
         printf_console("velto-player: start-up failed%s%s; exit code %d; %d error%s logged\n", why.empty() ? "" : ": ",
                        why.c_str(), GetHostExit().code, errors, errors == 1 ? "" : "s");
     }
+    else
+        // The level's own line said why; the count tells a missing level file (an error) from a bad index.
+        printf_console("velto-player: level %d not started; exit code %d; %d error%s logged\n", m_Options.level,
+                       GetHostExit().code, errors, errors == 1 ? "" : "s");
     return GetHostExit().code;
+}
+
+bool PlayerRun::ResolveLevel(int index, std::string* levelPath, std::string* assetPath, int* resolved)
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    const std::string listed = settings != nullptr && index >= 0 ? settings->GetLevelPathName(index) : std::string();
+    if (!listed.empty() && !IsFileCreated(listed))
+    {
+        ErrorString(Format("Level %d cannot be loaded from '%s', which is missing.", index,
+                           PathToAbsolutePath(listed).c_str()));
+        return false;
+    }
+    return GetLevelAndAssetPath("", index, levelPath, assetPath, resolved);
 }
 
 bool PlayerRun::StartChosenLevel(int index)
 {
     std::string levelPath, assetPath;
     int resolved = -1;
-    if (index >= PlayerGetLevelCount() || !GetLevelAndAssetPath("", index, &levelPath, &assetPath, &resolved))
+    if (index >= PlayerGetLevelCount())
     {
         printf_console("velto-player: --level %d: the build list has %d levels\n", index, PlayerGetLevelCount());
         return false;
     }
+    if (!ResolveLevel(index, &levelPath, &assetPath, &resolved))
+        return false;
     printf_console("velto-player: starting at level %d (%s)\n", index, levelPath.c_str());
     m_PendingStartLevel = resolved;
     return true;

@@ -36,8 +36,12 @@ private:
     // Checks level `index` against the build list and holds it until the application has loaded its first
     // level: a load asked for earlier would finish before the main data's and leave the first level's
     // objects (and its camera) standing beside it. False, said in the log, when the build list has no
-    // such level.
+    // such level or its file is missing.
     bool StartChosenLevel(int index);
+
+    // Resolves level `index` of the build list as a level load does. A listed level whose file is gone is
+    // logged as missing, by its path, where the lookup would say the build lacks the level.
+    static bool ResolveLevel(int index, std::string* levelPath, std::string* assetPath, int* resolved);
 
     // The chosen level replaces the first one as soon as the application is ready, before the next tick.
     void LoadPendingStartLevel();

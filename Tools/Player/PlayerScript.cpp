@@ -148,7 +148,7 @@ void PlayerRun::LoadScriptedLevel(int index)
 {
     std::string levelPath, assetPath;
     int resolved = -1;
-    if (!GetLevelAndAssetPath("", index, &levelPath, &assetPath, &resolved))
+    if (!ResolveLevel(index, &levelPath, &assetPath, &resolved))
         return;
     printf_console("velto-player: loading level %d (%s)\n", resolved, levelPath.c_str());
     PreloadLevelOperation::LoadLevel(levelPath, assetPath, resolved, PreloadLevelOperation::kLoadLevel, true)

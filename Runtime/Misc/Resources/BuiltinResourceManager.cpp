@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Runtime/File/FileUtilities.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -151,6 +152,7 @@ void BuiltinResourceManager::InitializeResources()
     // Filling again (a restarted engine) replaces the table rather than doubling it.
     m_Resources.clear();
     m_ResourcePath = kResourcePath;
+    m_UnreadableFileReported = false;
     for (const BuiltinEntry& entry : kBuiltinEntries)
         RegisterResourceInternal(entry.fileID, entry.name, entry.className);
     std::stable_sort(m_Resources.begin(), m_Resources.end(), ResourceLess);
@@ -180,8 +182,29 @@ Object* BuiltinResourceManager::GetResource(int classID, const std::string& name
     Object* object = PPtrToObject(found->instanceID);
     if (object && object->IsDerivedFrom(classID))
         return object;
-    ErrorString("The resource " + name + " could not be loaded from the resource file!");
+    if (!ReportUnreadableFile())
+        ErrorString("The resource " + name + " could not be loaded from the resource file!");
     return nullptr;
+}
+
+bool BuiltinResourceManager::ReportUnreadableFile()
+{
+    // A file that opened has its objects judged one by one.
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent == nullptr || persistent->IsStreamLoaded(m_ResourcePath))
+        return false;
+    if (m_UnreadableFileReported)
+        return true;
+    m_UnreadableFileReported = true;
+    // Every built-in asset lives in the one file: one line for the file, not one for each asset.
+    const std::string path = persistent->RemapToAbsolutePath(m_ResourcePath);
+    const std::string reason = persistent->GetOpenFailure(m_ResourcePath);
+    if (!IsFileCreated(path))
+        ErrorString(Format("The built-in resources cannot be loaded from '%s', which is missing.", path.c_str()));
+    else if (!reason.empty())
+        ErrorString(Format("The built-in resources cannot be loaded from '%s': %s.", path.c_str(), reason.c_str()));
+    // Otherwise the file named itself and its fault as it refused (corrupted, big-endian).
+    return true;
 }
 
 ScriptingObjectPtr GetScriptingBuiltinResourceFromManager(BuiltinResourceManager& manager, ScriptingClassPtr type,

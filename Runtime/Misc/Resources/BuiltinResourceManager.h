@@ -33,7 +33,8 @@ public:
     void InitializeResources();
     void RegisterResourceInternal(int fileID, const char* name, const char* className);
     // The object of exactly this name and class, loaded when needed; null when the table has no such
-    // entry (silently) or the object cannot be loaded (with an error).
+    // entry (silently) or the object cannot be loaded (with an error; a resource file that cannot be read
+    // at all is named once, with why, and its objects are null quietly from then on).
     Object* GetResource(int classID, const std::string& name);
     template<class T>
     T* GetResource(const std::string& name)
@@ -43,10 +44,16 @@ public:
 
     const std::string& GetResourcePath() const { return m_ResourcePath; }
     const std::vector<Resource>& GetResources() const { return m_Resources; }
+    // True once a lookup found the resource file missing or unreadable and said so.
+    bool HasReportedUnreadableFile() const { return m_UnreadableFileReported; }
 
 private:
+    // After a failed load: whether the file itself is at fault (it never opened), said once per table fill.
+    bool ReportUnreadableFile();
+
     std::string m_ResourcePath;
     std::vector<Resource> m_Resources;
+    bool m_UnreadableFileReported = false;
 };
 
 BuiltinResourceManager& GetBuiltinResourceManager();

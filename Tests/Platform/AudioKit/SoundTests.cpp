@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
+#include "Tests/Support/OutputFolder.h"
 
 using namespace audiokit_test;
 
@@ -17,8 +18,7 @@ namespace
 {
 std::filesystem::path TempFolder()
 {
-    const char* base = std::getenv("VELTO_TEST_TMP");
-    std::filesystem::path folder = base ? base : ::testing::TempDir();
+    std::filesystem::path folder = testsupport::OutputFolder();
     folder /= "audiokit_" + std::to_string(getpid());
     std::filesystem::create_directories(folder);
     return folder;

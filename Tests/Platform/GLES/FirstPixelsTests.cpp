@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Tests/Platform/GLES/GlslProgramFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/OutputFolder.h"
 
 namespace
 {
@@ -60,12 +61,6 @@ bool WritePNG(const std::string& path, int width, int height, const std::vector<
         return false;
     const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
     return std::fclose(f) == 0 && ok;
-}
-
-std::string TestOutputFolder()
-{
-    const char* tmp = std::getenv("VELTO_TEST_TMP");
-    return tmp != nullptr ? tmp : "/tmp";
 }
 
 void ExpectNear(const uint8_t* pixel, const int expected[4], const char* where)
@@ -126,7 +121,7 @@ TEST_F(FirstPixels, AHandWrittenProgramDrawsItsColourIntoTheShellsFramebuffer)
         ExpectNear(&pixels[size_t(corner) * 4], clear, "corner");
     // No GL error, and the engine drew into the shell's framebuffer, never into framebuffer 0.
     EXPECT_TRUE(decorator.GetErrors().empty()) << decorator.GetErrors().front();
-    const std::string png = TestOutputFolder() + (m_ES2 ? "/first_pixels_es2.png" : "/first_pixels_es3.png");
+    const std::string png = testsupport::OutputFolder() + (m_ES2 ? "/first_pixels_es2.png" : "/first_pixels_es3.png");
     EXPECT_TRUE(WritePNG(png, kSize, kSize, pixels)) << png;
 }
 

@@ -17,6 +17,7 @@
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Platform/GLES/GlslProgramFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/OutputFolder.h"
 
 namespace
 {
@@ -264,8 +265,7 @@ protected:
         GlslProgramTest::SetUp();
         if (IsSkipped())
             return;
-        const char* tmp = std::getenv("VELTO_TEST_TMP");
-        m_Home = std::string(tmp != nullptr ? tmp : "/tmp") + "/gles-cache-home-" + std::to_string(getpid());
+        m_Home = testsupport::OutputFolder() + "/gles-cache-home-" + std::to_string(getpid());
         std::system(("rm -rf '" + m_Home + "'").c_str());
         m_PreviousHome = GetApplicationHomeFolder();
         SetApplicationHomeFolder(m_Home);
@@ -493,9 +493,7 @@ TEST(GlslStageText, TheVersionLineOpensTheStageText)
 // when it accepts it.
 bool ValidatesWithGlslang(const std::string& source, const char* stage)
 {
-    const char* tmp = std::getenv("VELTO_TEST_TMP");
-    const std::string file = std::string(tmp != nullptr ? tmp : "/tmp") + "/glslang-" + std::to_string(getpid()) +
-                             "." + stage;
+    const std::string file = testsupport::OutputFolder() + "/glslang-" + std::to_string(getpid()) + "." + stage;
     std::ofstream(file, std::ios::binary) << source;
     const std::string command = "glslangValidator '" + file + "' > /dev/null 2>&1";
     const int status = std::system(command.c_str());

@@ -9,6 +9,7 @@
 #include "Platform/iOS/Digest.h"
 
 #include "Tests/Runtime/File/TemporaryFolder.h"
+#include "Tests/Support/OutputFolder.h"
 
 using namespace ios;
 
@@ -132,8 +133,7 @@ TEST(Digest, MD5MatchesKnownDigestsAndMd5sum)
 
 TEST(IdentifierForVendor, KeptInItsFolderAndRemadeWhenDamaged)
 {
-    const char* tmp = std::getenv("VELTO_TEST_TMP");
-    std::string folder = std::string(tmp ? tmp : "/tmp") + "/vendor-XXXXXX";
+    std::string folder = testsupport::OutputFolder() + "/vendor-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(folder.data()));
     const std::string first = GetIdentifierForVendor(folder);
     ASSERT_EQ(36u, first.size());

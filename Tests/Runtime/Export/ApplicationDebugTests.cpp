@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/OutputFolder.h"
 #include "Tests/Support/ScopedEnvironment.h"
 
 namespace
@@ -197,8 +198,7 @@ TEST_F(ApplicationDebugTest, RectTransformParentWarnsOthersDoNot)
 
 TEST_F(ApplicationDebugTest, DeviceServices)
 {
-    const std::string home = std::string(std::getenv("VELTO_TEST_TMP") ? std::getenv("VELTO_TEST_TMP") : "/tmp") +
-                             "/app-home-" + std::to_string(getpid());
+    const std::string home = testsupport::OutputFolder() + "/app-home-" + std::to_string(getpid());
     std::filesystem::remove_all(home);
     const std::string previousHome = GetApplicationHomeFolder();
     SetApplicationHomeFolder(home);

@@ -6,13 +6,14 @@
 #include <fstream>
 #include <string>
 
+#include "Tests/Support/OutputFolder.h"
+
 class TemporaryFolder
 {
 public:
     TemporaryFolder()
     {
-        const char* base = std::getenv("VELTO_TEST_TMP");
-        std::string root = base && *base ? base : std::filesystem::temp_directory_path().string();
+        const std::string root = testsupport::OutputFolder();
         std::filesystem::create_directories(root);
         std::string pattern = root + "/velto-XXXXXX";
         if (mkdtemp(pattern.data()))

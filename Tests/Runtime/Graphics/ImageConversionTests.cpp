@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Tests/Runtime/Graphics/TextureFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/OutputFolder.h"
 
 namespace
 {
@@ -31,8 +32,7 @@ std::vector<uint8_t> ReadFixture(const std::string& name)
 
 std::filesystem::path CodecTempFolder()
 {
-    const char* base = std::getenv("VELTO_TEST_TMP");
-    std::filesystem::path folder = base ? base : ::testing::TempDir();
+    std::filesystem::path folder = testsupport::OutputFolder();
     folder /= "imageconversion_" + std::to_string(getpid());
     std::filesystem::create_directories(folder);
     return folder;

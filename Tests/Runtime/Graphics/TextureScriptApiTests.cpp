@@ -14,6 +14,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Support/OutputFolder.h"
 #include "Tests/Support/RenderTextureCaps.h"
 
 namespace
@@ -43,8 +44,7 @@ public:
 // ImageMagick's decode of PNG bytes as 8-bit RGBA, top row first.
 std::vector<uint8_t> DecodeWithImageMagick(const std::vector<uint8_t>& png)
 {
-    const char* base = std::getenv("VELTO_TEST_TMP");
-    std::filesystem::path path = base ? base : ::testing::TempDir();
+    std::filesystem::path path = testsupport::OutputFolder();
     path /= "screenshot_" + std::to_string(getpid()) + ".png";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     const std::string command = "convert '" + path.string() + "' -depth 8 rgba:- 2>/dev/null";

@@ -138,6 +138,7 @@ TEST_F(GLES20ShaderPixels, APassWithAProgramDrawsItsPropertyColourAndBlendState)
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Tests/Support/OutputFolder.h"
 
 namespace
 {
@@ -149,10 +150,9 @@ bool HaveValidator()
 // glslangValidator's verdict on one stage's text exactly as GL was given it.
 bool ValidatorAccepts(const std::string& text, bool vertex)
 {
-    const char* tmp = std::getenv("VELTO_TEST_TMP");
     // One file per process: the runs of both generations may validate at the same time.
-    const std::string file = std::string(tmp != nullptr ? tmp : "/tmp") + "/velto_builtin_shader_" +
-                             std::to_string(getpid()) + (vertex ? ".vert" : ".frag");
+    const std::string file = testsupport::OutputFolder() + "/velto_builtin_shader_" + std::to_string(getpid()) +
+                             (vertex ? ".vert" : ".frag");
     {
         std::ofstream out(file, std::ios::binary);
         out << text;

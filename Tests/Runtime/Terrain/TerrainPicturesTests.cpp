@@ -69,8 +69,7 @@ bool ValidatorAccepts(const std::string& program, const char* stage)
     const std::string open = std::string("#ifdef ") + stage + "\n";
     const size_t begin = program.find(open) + open.size();
     const size_t end = std::strcmp(stage, "VERTEX") == 0 ? program.find("#endif\n#ifdef FRAGMENT") : program.rfind("#endif");
-    const char* tmp = std::getenv("VELTO_TEST_TMP");
-    const std::string file = std::string(tmp != nullptr ? tmp : "/tmp") + "/velto_terrain_" + std::to_string(getpid()) +
+    const std::string file = testsupport::OutputFolder() + "/velto_terrain_" + std::to_string(getpid()) +
                              (std::strcmp(stage, "VERTEX") == 0 ? ".vert" : ".frag");
     {
         std::ofstream out(file);

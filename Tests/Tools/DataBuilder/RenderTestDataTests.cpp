@@ -35,10 +35,9 @@ const int kSize = 128;
 // glslangValidator's verdict on one stage; the tool is in the test packages.
 bool ValidatorAccepts(int version, const char* stage)
 {
-    const char* tmp = std::getenv("VELTO_TEST_TMP");
     const std::string extension = std::strcmp(stage, "VERTEX") == 0 ? "vert" : "frag";
-    const std::string file = std::string(tmp != nullptr ? tmp : "/tmp") + "/velto_render_test_" +
-                             std::to_string(getpid()) + "." + extension;
+    const std::string file = testsupport::OutputFolder() + "/velto_render_test_" + std::to_string(getpid()) + "." +
+                             extension;
     {
         std::ofstream out(file);
         out << (version == 100 ? "#version 100\n" : "") << GetRenderTestProgramStage(version, stage);

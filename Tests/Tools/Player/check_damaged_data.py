@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Damaged data files as a user meets them: velto-data writes the sample, then one file of a copy is damaged
-(random bytes for level0 and mainData, sharedassets0.assets cut to half, or taken away) and velto-player runs
-it headless for 10 frames, from level 1 (the main scene for the missing file). Each run logs one line that
-names the file and what was wrong with it, and its closing line counts a non-zero number of errors; a damaged
-mainData ends start-up with exit 1, the others play on (the level loads without what the file held).
+(random bytes for level0, mainData and the built-in resources, sharedassets0.assets and the built-in resources
+cut to half, level0 or sharedassets0.assets taken away) and velto-player runs it headless for 10 frames, from
+level 1 (the main scene for the missing shared assets). Each run logs one line that names the file and what was
+wrong with it, and its closing line counts a non-zero number of errors (exactly one for a missing file or the
+built-in resources); a damaged mainData ends start-up with exit 1 and a missing level file stops the run before
+any level with exit 2, the others play on (the level loads without what the file held).
 Usage: check_damaged_data.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import os
 import random
@@ -21,6 +23,12 @@ CASES = [
      "data file"),
     # Only the main scene, the one load that refers to it (level 1 would too).
     ("sharedassets0.assets", "missing", None, 0, "Level 0 ('{data}/mainData') refers to '{file}', which is missing."),
+    # The level is in the build list, its file is not: no level starts, as for an index the list lacks.
+    ("level0", "missing", 1, 2, "Level 1 cannot be loaded from '{file}', which is missing."),
+    # The engine's built-in assets (shaders, font, meshes) all live in the one file: the level plays without them.
+    ("velto default resources", "cut", 1, 0, "The built-in resources cannot be loaded from '{file}': it is cut short"),
+    ("velto default resources", "random", 1, 0, "The built-in resources cannot be loaded from '{file}': it is no "
+     "data file"),
 ]
 
 
@@ -69,14 +77,17 @@ def main():
         if len(naming) != 1 or not naming[0].startswith(line):
             problems.append(what + "expected one line naming the file, starting '%s'; the lines naming it:\n  %s"
                             % (line, "\n  ".join(naming) or "(none)"))
-        if len(counted) != 1 or int(counted[0]) == 0:
+        if "has not been added to the build settings" in log:
+            problems.append(what + "the run says the level is not in the build settings")
+        alone = how == "missing" or name == "velto default resources"
+        if len(counted) != 1 or int(counted[0]) == 0 or (alone and int(counted[0]) != 1):
             problems.append(what + "expected a closing line counting the error, found %s" % (counted or "none"))
         if problems and problems[-1].startswith(what):
             problems[-1] += "\n---- the run's output (end) ----\n" + log[-2500:]
     if problems:
         sys.exit("\n\n".join(problems))
-    print("damaged data: a random level0, a cut or missing sharedassets0.assets and a random mainData each name "
-          "the file and why in one logged error")
+    print("damaged data: a random or missing level0, a cut or missing sharedassets0.assets, a random mainData and "
+          "a cut or random built-in resources file each name the file and why in one logged error")
 
 
 if __name__ == "__main__":

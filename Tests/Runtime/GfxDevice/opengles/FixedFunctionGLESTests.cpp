@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/FixedFunctionGLES.h"
 #include "Tests/Runtime/GfxDevice/FfpKeyTable.h"
+#include "Tests/Support/OutputFolder.h"
 
 namespace
 {
@@ -30,8 +31,7 @@ std::string Validator()
 // One folder per process: test binaries that run this side by side never share the files.
 std::filesystem::path SourceFolder()
 {
-    const char* folder = std::getenv("VELTO_TEST_TMP");
-    return std::filesystem::path(folder != nullptr ? folder : "/tmp") / ("ffp_sources_" + std::to_string(getpid()));
+    return std::filesystem::path(testsupport::OutputFolder()) / ("ffp_sources_" + std::to_string(getpid()));
 }
 
 // True when glslangValidator accepts the text as the given stage; output names what failed.

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/OutputFolder.h"
 
 namespace gles20test
 {
@@ -92,8 +93,7 @@ std::string WritePNG(const std::string& name, int width, int height, const std::
     Gles20PngChunk(png, "IHDR", header);
     Gles20PngChunk(png, "IDAT", compressed);
     Gles20PngChunk(png, "IEND", {});
-    const char* folder = std::getenv("VELTO_TEST_TMP");
-    const std::string directory = folder != nullptr ? folder : "/tmp";
+    const std::string directory = testsupport::OutputFolder();
     std::error_code ignored;
     std::filesystem::create_directories(directory, ignored); // the first test of a fresh build tree
     const std::string path = directory + "/" + name;

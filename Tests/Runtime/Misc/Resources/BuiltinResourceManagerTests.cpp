@@ -1,8 +1,11 @@
 // Built-in resources: the table's order and classes, lookup by exact name and class through a built-in
-// resource file written by the builder, the errors for missing or mistyped objects, and the script call.
+// resource file written by the builder, the errors for missing or mistyped objects and for a file that cannot
+// be read, and the script call.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <random>
 
 #include "Platform/Zentrix/Exception.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
@@ -126,6 +129,49 @@ TEST_F(BuiltinResourceManagerTest, MissingOrMistypedObjectGivesNullWithError)
         EXPECT_TRUE(capture.Contains(std::string("The resource ") + c.name +
                                      " could not be loaded from the resource file!"))
             << c.name;
+    }
+}
+
+// A resource file that cannot be read at all gives one error naming the file and why, however many
+// lookups fail on it; every lookup gives null.
+TEST_F(BuiltinResourceManagerTest, UnreadableFileIsNamedOnceWithItsReason)
+{
+    WriteResourceFile();
+    const std::string path = m_Folder / kFileName;
+    const std::string written = TemporaryFolder::ReadFile(path);
+    ASSERT_GT(written.size(), 64u);
+    std::mt19937 random(7);
+    std::string noise(4096, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    struct Case
+    {
+        const char* what;
+        std::string contents;  // empty: the file is taken away
+        const char* reason;
+    } cases[] = {
+        {"cut to half", written.substr(0, written.size() / 2), "': it is cut short ("},
+        {"cut inside the header", written.substr(0, 10), "': it is 10 bytes long, shorter than a data file's header"},
+        {"random bytes", noise, "': it is no data file ("},
+        {"missing", "", "', which is missing."},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove(path);
+        if (!c.contents.empty())
+            m_Folder.WriteFile(kFileName, c.contents);
+        m_Manager.InitializeResources();
+        LogCapture capture;
+        for (int round = 0; round < 2; ++round)
+        {
+            EXPECT_EQ(nullptr, m_Manager.GetResource<Font>("Arial.ttf")) << c.what;
+            EXPECT_EQ(nullptr, m_Manager.GetResource<Velto::Material>("Arial.ttf")) << c.what;
+            EXPECT_EQ(nullptr, m_Manager.GetResource<Texture2D>("Soft.psd")) << c.what;
+        }
+        EXPECT_EQ(1u, capture.Count()) << c.what << ":\n" << capture.All();
+        EXPECT_TRUE(capture.Contains("The built-in resources cannot be loaded from '" + path + c.reason))
+            << c.what << ":\n" << capture.All();
+        EXPECT_TRUE(m_Manager.HasReportedUnreadableFile()) << c.what;
     }
 }
 
