@@ -139,27 +139,19 @@ mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv) { return texture
 #endif
 #ifdef SHADOWS_DEPTH
 uniform highp mat4 _World2Shadow;
-)" VELTO_GLSL_SHADOW_MAP_SAMPLER R"(mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv)
+)" VELTO_GLSL_SHADOW_OFFSETS VELTO_GLSL_SHADOW_MAP_SAMPLER R"(mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv)
 {
     highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
     sc.xyz /= sc.w;
-#if defined(SHADOWS_NATIVE) && __VERSION__ >= 300
-    return texture(_ShadowMapTexture, sc.xyz);
-#else
-    return texture2D(_ShadowMapTexture, sc.xy).r < sc.z ? 0.0 : 1.0;
-#endif
+)" VELTO_GLSL_SHADOW_MAP_TAPS R"(    return s;
 }
 #endif
 #ifdef SHADOWS_CUBE
-uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
-// The caster pass stores distance / range packed into four bytes.
-mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv)
+)" VELTO_GLSL_SHADOW_OFFSETS VELTO_GLSL_CUBE_SHADOW_TAP("textureCube") R"(mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv)
 {
     highp vec3 v = worldPos - _LightPositionRange.xyz;
-    highp vec4 rgba = textureCube(_ShadowMapTexture, v);
-    highp float stored = dot(rgba, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
-    return stored < length(v) * _LightPositionRange.w * 0.97 ? 0.0 : 1.0;
+    highp float mine = length(v) * _LightPositionRange.w * 0.97;
+)" VELTO_GLSL_CUBE_SHADOW_TAPS R"(    return s;
 }
 #endif
 void main()
@@ -225,7 +217,7 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ZBufferParams;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _World2Shadow;
-)" VELTO_GLSL_SHADOW_MAP_SAMPLER R"(varying highp vec2 xlv_TEXCOORD0;
+)" VELTO_GLSL_SHADOW_OFFSETS VELTO_GLSL_SHADOW_MAP_SAMPLER R"(varying highp vec2 xlv_TEXCOORD0;
 varying highp vec3 xlv_RAY;
 void main()
 {
@@ -234,12 +226,7 @@ void main()
     highp vec3 worldPos = (_CameraToWorld * vec4(xlv_RAY * d, 1.0)).xyz;
     highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
     sc.xyz /= sc.w;
-#if defined(SHADOWS_NATIVE) && __VERSION__ >= 300
-    mediump float s = texture(_ShadowMapTexture, sc.xyz);
-#else
-    mediump float s = texture2D(_ShadowMapTexture, sc.xy).r < sc.z ? 0.0 : 1.0;
-#endif
-    gl_FragColor = vec4(s);
+)" VELTO_GLSL_SHADOW_MAP_TAPS R"(    gl_FragColor = vec4(s);
 }
 #endif
 )";
@@ -314,29 +301,52 @@ std::string ProgramBlock(const char* program)
     return "  Program \"vp\" {\n" + SubPrograms(program) + "  }\n";
 }
 
-// Each light kind unshadowed and with its kind of shadow (directional lights read collected screen-space
-// shadows, spot lights their map, point lights their cube).
+// Each light kind unshadowed and with its kind of shadow, hard and soft (directional lights read collected
+// screen-space shadows, made soft in the collection, spot lights their map, point lights their cube).
 const std::vector<std::vector<const char*>>& LightingVariants()
 {
     static const std::vector<std::vector<const char*>> s_Variants = {
         {"POINT"},
         {"POINT", "SHADOWS_CUBE"},
+        {"POINT", "SHADOWS_CUBE", "SHADOWS_SOFT"},
         {"DIRECTIONAL"},
         {"DIRECTIONAL", "SHADOWS_SCREEN"},
         {"SPOT"},
         {"SPOT", "SHADOWS_DEPTH"},
+        {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"},
         {"SPOT", "SHADOWS_DEPTH", "SHADOWS_NATIVE"},
+        {"SPOT", "SHADOWS_DEPTH", "SHADOWS_NATIVE", "SHADOWS_SOFT"},
         {"POINT_COOKIE"},
         {"POINT_COOKIE", "SHADOWS_CUBE"},
+        {"POINT_COOKIE", "SHADOWS_CUBE", "SHADOWS_SOFT"},
         {"DIRECTIONAL_COOKIE"},
         {"DIRECTIONAL_COOKIE", "SHADOWS_SCREEN"}};
     return s_Variants;
 }
 
+// The sun's map read as depth or compared in the sampler, hard and soft.
+const std::vector<std::vector<const char*>>& CollectShadowsVariants()
+{
+    static const std::vector<std::vector<const char*>> s_Variants = {
+        {}, {"SHADOWS_SOFT"}, {"SHADOWS_NATIVE"}, {"SHADOWS_NATIVE", "SHADOWS_SOFT"}};
+    return s_Variants;
+}
+
+// The keywords of a variant as a Keywords block lists them.
+std::string QuotedKeywords(const std::vector<const char*>& names)
+{
+    std::string keywords;
+    for (const char* name : names)
+        keywords += std::string(keywords.empty() ? "" : " ") + "\"" + name + "\"";
+    return keywords;
+}
+
 std::string CollectShadowsPrograms()
 {
-    return "  Program \"vp\" {\n" + SubPrograms(kCollectShadowsProgram) +
-           SubPrograms(kCollectShadowsProgram, {"SHADOWS_NATIVE"}, "\"SHADOWS_NATIVE\"") + "  }\n";
+    std::string programs = "  Program \"vp\" {\n";
+    for (const std::vector<const char*>& variant : CollectShadowsVariants())
+        programs += SubPrograms(kCollectShadowsProgram, variant, QuotedKeywords(variant));
+    return programs + "  }\n";
 }
 } // namespace
 
@@ -391,12 +401,9 @@ const std::string& GetPrePassLightingShaderText()
             for (const std::vector<const char*>& variant : LightingVariants())
             {
                 std::vector<const char*> defines = variant;
-                std::string keywords;
-                for (const char* name : variant)
-                    keywords += std::string(keywords.empty() ? "" : " ") + "\"" + name + "\"";
                 if (hdr)
                     defines.push_back("HDR");
-                text += SubPrograms(kLightingProgram, defines, keywords);
+                text += SubPrograms(kLightingProgram, defines, QuotedKeywords(variant));
             }
             text += "  }\n }\n";
         }
@@ -434,14 +441,16 @@ std::string GetCameraEffectShaderTextForFile(const std::string& file)
 std::vector<std::string> GetCameraEffectProgramTexts()
 {
     std::vector<std::string> texts;
-    for (const char* program : {kBlitProgram, kDepthProgram, kDepthNormalsProgram, kCombineProgram,
-                                kCollectShadowsProgram})
+    for (const char* program : {kBlitProgram, kDepthProgram, kDepthNormalsProgram, kCombineProgram})
     {
         texts.push_back(program);
         texts.push_back(ToES3(program));
     }
-    texts.push_back(WithDefines(kCollectShadowsProgram, {"SHADOWS_NATIVE"}));
-    texts.push_back(ToES3(WithDefines(kCollectShadowsProgram, {"SHADOWS_NATIVE"})));
+    for (const std::vector<const char*>& variant : CollectShadowsVariants())
+    {
+        texts.push_back(WithDefines(kCollectShadowsProgram, variant));
+        texts.push_back(ToES3(WithDefines(kCollectShadowsProgram, variant)));
+    }
     for (const std::vector<const char*>& variant : LightingVariants())
         for (int hdr = 0; hdr < 2; ++hdr)
         {

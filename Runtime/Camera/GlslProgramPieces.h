@@ -95,13 +95,68 @@
     "    sh += vec3(dot(velto_SHBr, nn), dot(velto_SHBg, nn), dot(velto_SHBb, nn));\n" \
     "    sh += velto_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
 
-// A light's shadow map: compared in the sampler where the device can (GLSL ES 3.00 with SHADOWS_NATIVE),
-// read as depth otherwise.
+// A light's shadow map in a GLSL ES 1.00 program that also runs as 3.00: compared in the sampler where the
+// device can (3.00 with SHADOWS_NATIVE), read as depth otherwise. ShadowTap gives 1 lit, 0 in shadow.
 #define VELTO_GLSL_SHADOW_MAP_SAMPLER \
     "#if defined(SHADOWS_NATIVE) && __VERSION__ >= 300\n" \
     "uniform highp sampler2DShadow _ShadowMapTexture;\n" \
     "#else\n" \
     "uniform highp sampler2D _ShadowMapTexture;\n" \
+    "#endif\n" \
+    "mediump float ShadowTap(highp vec3 sc)\n" \
+    "{\n" \
+    "#if defined(SHADOWS_NATIVE) && __VERSION__ >= 300\n" \
+    "    return texture(_ShadowMapTexture, sc);\n" \
+    "#else\n" \
+    "    return texture2D(_ShadowMapTexture, sc.xy).r < sc.z ? 0.0 : 1.0;\n" \
+    "#endif\n" \
+    "}\n"
+
+// Soft shadows' tap offsets: half a map texel to either side on both axes.
+#define VELTO_GLSL_SHADOW_OFFSETS \
+    "uniform highp vec4 _ShadowOffsets0;\n" \
+    "uniform highp vec4 _ShadowOffsets1;\n" \
+    "uniform highp vec4 _ShadowOffsets2;\n" \
+    "uniform highp vec4 _ShadowOffsets3;\n"
+
+// In a function body: the shadow term `s` at the shadow coordinate `sc` through ShadowTap, with SHADOWS_SOFT
+// the mean of four taps around it.
+#define VELTO_GLSL_SHADOW_MAP_TAPS \
+    "#ifdef SHADOWS_SOFT\n" \
+    "    mediump float s = 0.25 * (ShadowTap(sc.xyz + _ShadowOffsets0.xyz) + ShadowTap(sc.xyz + _ShadowOffsets1.xyz) +\n" \
+    "                              ShadowTap(sc.xyz + _ShadowOffsets2.xyz) + ShadowTap(sc.xyz + _ShadowOffsets3.xyz));\n" \
+    "#else\n" \
+    "    mediump float s = ShadowTap(sc.xyz);\n" \
+    "#endif\n"
+
+// A point light's cube of distances: its position and 1 / range, the sampler and one tap that compares the
+// distance `mine` with the one stored along `v`. `lookup` names the cube lookup of the program's language.
+#define VELTO_GLSL_CUBE_SHADOW_TAP(lookup) \
+    "uniform highp vec4 _LightPositionRange;\n" \
+    "uniform highp samplerCube _ShadowMapTexture;\n" \
+    "// The caster pass stores distance / range packed into four bytes.\n" \
+    "highp float DecodeShadowDistance(highp vec4 rgba)\n" \
+    "{\n" \
+    "    return dot(rgba, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));\n" \
+    "}\n" \
+    "mediump float CubeShadowTap(highp vec3 v, highp float mine)\n" \
+    "{\n" \
+    "    return DecodeShadowDistance(" lookup "(_ShadowMapTexture, v)) < mine ? 0.0 : 1.0;\n" \
+    "}\n"
+
+// In a function body: the shadow term `s` along `v` from the light through CubeShadowTap, with SHADOWS_SOFT
+// the mean of four taps around it.
+#define VELTO_GLSL_CUBE_SHADOW_TAPS \
+    "#ifdef SHADOWS_SOFT\n" \
+    "    // Packed distances cannot be filtered, so four point taps reach as far as the four filtered taps of a\n" \
+    "    // 2D map do: a texel to either side. They sit on the corners of a tetrahedron, a square on whichever\n" \
+    "    // face v falls on; a face texel spans 4 times the half-texel offset, times the major axis of v.\n" \
+    "    highp vec3 a = abs(v);\n" \
+    "    highp float t = 4.0 * abs(_ShadowOffsets0.x) * max(a.x, max(a.y, a.z));\n" \
+    "    mediump float s = 0.25 * (CubeShadowTap(v + vec3(t, t, t), mine) + CubeShadowTap(v + vec3(-t, -t, t), mine) +\n" \
+    "                              CubeShadowTap(v + vec3(-t, t, -t), mine) + CubeShadowTap(v + vec3(t, -t, -t), mine));\n" \
+    "#else\n" \
+    "    mediump float s = CubeShadowTap(v, mine);\n" \
     "#endif\n"
 
 // The screen-space shadow blur's source and its eight tap offsets, and the turn of a tap (per pixel where

@@ -193,11 +193,7 @@ in mediump vec2 xlv_TEXCOORD1;
 #endif
 #if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
 uniform highp vec4 _LightShadowData;
-uniform highp vec4 _ShadowOffsets0;
-uniform highp vec4 _ShadowOffsets1;
-uniform highp vec4 _ShadowOffsets2;
-uniform highp vec4 _ShadowOffsets3;
-#endif
+)" VELTO_GLSL_SHADOW_OFFSETS R"(#endif
 #ifdef SHADOWS_SCREEN
 uniform highp vec4 velto_ShadowFadeCenterAndType;
 uniform highp mat4 velto_MatrixV;
@@ -222,13 +218,7 @@ mediump float ShadowAttenuation(highp vec3 worldPos)
 {
     highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
     sc.xyz /= sc.w;
-#ifdef SHADOWS_SOFT
-    mediump float s = 0.25 * (ShadowTap(sc.xyz + _ShadowOffsets0.xyz) + ShadowTap(sc.xyz + _ShadowOffsets1.xyz) +
-                              ShadowTap(sc.xyz + _ShadowOffsets2.xyz) + ShadowTap(sc.xyz + _ShadowOffsets3.xyz));
-#else
-    mediump float s = ShadowTap(sc.xyz);
-#endif
-#ifdef SHADOWS_SCREEN
+)" VELTO_GLSL_SHADOW_MAP_TAPS R"(#ifdef SHADOWS_SCREEN
     // The directional shadow fades out over the last fifth of the shadow distance, measured from the
     // shadow sphere's centre (stable fit) or along the view.
     highp float d = velto_ShadowFadeCenterAndType.w > 0.5 ? distance(worldPos, velto_ShadowFadeCenterAndType.xyz)
@@ -239,33 +229,11 @@ mediump float ShadowAttenuation(highp vec3 worldPos)
 }
 #endif
 #ifdef SHADOWS_CUBE
-uniform highp vec4 _LightPositionRange;
-uniform highp samplerCube _ShadowMapTexture;
-// The caster pass stores distance / range packed into four bytes.
-highp float DecodeShadowDistance(highp vec4 rgba)
-{
-    return dot(rgba, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
-}
-mediump float CubeShadowTap(highp vec3 v, highp float mine)
-{
-    return DecodeShadowDistance(texture(_ShadowMapTexture, v)) < mine ? 0.0 : 1.0;
-}
-mediump float ShadowAttenuation(highp vec3 worldPos)
+)" VELTO_GLSL_CUBE_SHADOW_TAP("texture") R"(mediump float ShadowAttenuation(highp vec3 worldPos)
 {
     highp vec3 v = worldPos - _LightPositionRange.xyz;
     highp float mine = length(v) * _LightPositionRange.w * 0.97;
-#ifdef SHADOWS_SOFT
-    // Packed distances cannot be filtered, so four point taps reach as far as the four filtered taps of a
-    // 2D map do: a texel to either side. They sit on the corners of a tetrahedron, a square on whichever
-    // face v falls on; a face texel spans 4 times the half-texel offset, times the major axis of v.
-    highp vec3 a = abs(v);
-    highp float t = 4.0 * abs(_ShadowOffsets0.x) * max(a.x, max(a.y, a.z));
-    mediump float s = 0.25 * (CubeShadowTap(v + vec3(t, t, t), mine) + CubeShadowTap(v + vec3(-t, -t, t), mine) +
-                              CubeShadowTap(v + vec3(-t, t, -t), mine) + CubeShadowTap(v + vec3(t, -t, -t), mine));
-#else
-    mediump float s = CubeShadowTap(v, mine);
-#endif
-    return mix(_LightShadowData.x, 1.0, s);
+)" VELTO_GLSL_CUBE_SHADOW_TAPS R"(    return mix(_LightShadowData.x, 1.0, s);
 }
 #endif
 void main()

@@ -95,6 +95,15 @@ void SetShadowsKeywords(int lightType, int shadowType, bool screenSpace, bool so
     }
 }
 
+void SetShadowTapOffsets(int width, int height)
+{
+    const float a = 0.5f / float(std::max(width, 1)), b = 0.5f / float(std::max(height, 1));
+    SetShadowShaderVector("_ShadowOffsets0", Vector4f(-a, -b, 0, 0));
+    SetShadowShaderVector("_ShadowOffsets1", Vector4f(a, -b, 0, 0));
+    SetShadowShaderVector("_ShadowOffsets2", Vector4f(-a, b, 0, 0));
+    SetShadowShaderVector("_ShadowOffsets3", Vector4f(a, b, 0, 0));
+}
+
 float CalculateShadowBlurScreenFactor(float windowWidth, float windowHeight)
 {
     return std::clamp(windowWidth * 0.0015625f * windowHeight * 0.0020833334f, 1.0f, 2.0f);

@@ -32,6 +32,9 @@ const ShadowBlurInfo& GetLastShadowBlurInfo();
 void SetCascadedShadowShaderParams(const Matrix4x4f matrices[4], const float splitDistances[5],
                                    const Vector4f splitSpheres[4]);
 
+// Soft shadows' four tap offsets, half a texel of a map of `width` × `height` to either side.
+void SetShadowTapOffsets(int width, int height);
+
 // A built-in shader vector when the name is one, else a global shader vector.
 void SetShadowShaderVector(const char* name, const Vector4f& value);
 void SetShadowShaderMatrix(const char* name, const Matrix4x4f& value);

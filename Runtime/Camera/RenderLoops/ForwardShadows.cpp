@@ -63,11 +63,7 @@ void SetLightShadowProps(const Camera& camera, const Light& light, RenderTexture
     int width = 1, height = 1;
     if (targets != nullptr && texture != nullptr)
         targets->GetSize(*texture, width, height);
-    const float a = 0.5f / float(std::max(width, 1)), b = 0.5f / float(std::max(height, 1));
-    SetShadowShaderVector("_ShadowOffsets0", Vector4f(-a, -b, 0, 0));
-    SetShadowShaderVector("_ShadowOffsets1", Vector4f(a, -b, 0, 0));
-    SetShadowShaderVector("_ShadowOffsets2", Vector4f(-a, b, 0, 0));
-    SetShadowShaderVector("_ShadowOffsets3", Vector4f(a, b, 0, 0));
+    SetShadowTapOffsets(width, height);
 }
 
 void RenderLightShadowMaps(RenderLoopContext& context, const RenderObjectDataContainer& objects,

@@ -491,13 +491,6 @@ RenderTexture* PrePassRenderLoop::RenderLight(RenderTexture*& lightBuffer, Rende
         SetNoShadowsKeywords();
     if (shadow != nullptr)
     {
-        int width = 1, height = 1;
-        services.GetDeviceSize(*shadow, width, height);
-        const float a = 0.5f / float(std::max(width, 1)), b = 0.5f / float(std::max(height, 1));
-        SetShadowShaderVector("_ShadowOffsets0", Vector4f(-a, -b, 0, 0));
-        SetShadowShaderVector("_ShadowOffsets1", Vector4f(a, -b, 0, 0));
-        SetShadowShaderVector("_ShadowOffsets2", Vector4f(-a, b, 0, 0));
-        SetShadowShaderVector("_ShadowOffsets3", Vector4f(a, b, 0, 0));
         services.SetMaterialTexture(*material, "_ShadowMapTexture", services.AsObject(shadow));
         services.SetActive(services.GetColorSurface(*lightBuffer),
                            target != nullptr ? services.GetDepthSurface(*target) : RenderSurfaceHandle(), lightBuffer,
@@ -613,7 +606,9 @@ RenderTexture* PrePassRenderLoop::RenderLightShadow(const ActiveLight& active, c
     CameraEffectServices& services = GetCameraEffectServices();
     const int type = light.GetType();
     const int shadowType = quality == 1 && light.GetShadows().m_Type != 0 ? 1 : light.GetShadows().m_Type;
-    SetShadowsKeywords(type, shadowType, false, true);
+    // As on the forward path: soft where the quality level and the device allow them, else drawn hard.
+    const bool soft = GetSoftShadowsEnabled();
+    SetShadowsKeywords(type, shadowType, false, soft);
 
     // The map and the collection draw with their own matrices; the light volumes need the camera's again.
     DeviceMVPMatricesState saved(device);
@@ -629,6 +624,10 @@ RenderTexture* PrePassRenderLoop::RenderLightShadow(const ActiveLight& active, c
         return nullptr;
     }
     SetShadowShaderVector("_LightShadowData", Vector4f(1.0f - light.GetShadows().m_Strength, 0.0f, 0.0f, 0.0f));
+    // The soft taps sit half a texel of the map around the lookup, in the light's drawing or the collection.
+    int width = 1, height = 1;
+    services.GetDeviceSize(*map, width, height);
+    SetShadowTapOffsets(width, height);
     if (type == kLightSpot)
     {
         SetShadowShaderMatrix("_World2Shadow", matrices[0]);
@@ -643,7 +642,7 @@ RenderTexture* PrePassRenderLoop::RenderLightShadow(const ActiveLight& active, c
 
     SetShadowShaderMatrix("_World2Shadow", matrices[0]);
     SetCascadedShadowShaderParams(matrices, data.splitDistances, data.splitSpheres);
-    SetShadowsKeywords(kLightDirectional, shadowType, false, false);
+    SetShadowsKeywords(kLightDirectional, shadowType, false, soft);
     Velto::Material* collect = services.GetHiddenMaterial("Hidden/Internal-PrePassCollectShadows");
     RenderTexture* screen = collect != nullptr ? services.GetTempBuffer(-1, -1, 0, kPrePassARGB32, 0, 1, 1) : nullptr;
     if (screen == nullptr)
@@ -676,8 +675,8 @@ RenderTexture* PrePassRenderLoop::RenderLightShadow(const ActiveLight& active, c
     }
     device.ImmediateEnd();
     services.ReleaseTempBuffer(map);
-    SetShadowsKeywords(kLightDirectional, shadowType, true, true);
-    if (shadowType == 2 && GetSoftShadowsEnabled())
+    SetShadowsKeywords(kLightDirectional, shadowType, true, soft);
+    if (shadowType == 2 && soft)
         return BlurScreenShadowMap(screen, camera.GetProjectionFar(), light.GetShadows().m_Softness,
                                    light.GetShadows().m_SoftnessFade);
     return screen;

@@ -66,6 +66,9 @@ const ColorRGBAf kShadowed(kAlbedo.r * 0.2f, kAlbedo.g * 0.2f, kAlbedo.b * 0.2f,
 // The sun's scene: it shines along kSunDirection, the cube of size 0.5 floats at kCubeCentre.
 const Vector3f kSunDirection = Normalize(Vector3f(1, 0, 1));
 const Vector3f kCubeCentre(-0.75f, 0.0f, -1.25f);
+// The spot and point light's scene: the cube over the plane's middle, the lamp beside the camera.
+const Vector3f kLampCube(0.0f, 0.0f, -1.25f);
+const Vector3f kLamp(0.75f, 0.0f, -3.0f);
 
 class ShadowPictures : public PictureFixture
 {
@@ -178,6 +181,24 @@ protected:
         MakeSun(kSunDirection, kLightColour)->GetShadowsWritable().m_Type = 1;
         MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
         MakeObject(m_Cube, kAlbedo, kCubeCentre, 0.5f);
+    }
+
+    // A spot or point light at `position` facing `target`, lighting per pixel with shadows of `shadows`.
+    Light* MakeLamp(int type, const Vector3f& position, const Vector3f& target, float spotAngle, int shadows)
+    {
+        Velto::GameObject* go = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+        go->GetTransform().SetPosition(position);
+        Quaternionf rotation;
+        LookRotationToQuaternion(Normalize(target - position), Vector3f(0, 1, 0), &rotation);
+        go->GetTransform().SetRotation(rotation);
+        Light* lamp = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+        lamp->SetType(type);
+        lamp->SetColor(kLightColour);
+        lamp->SetRange(10.0f);
+        lamp->SetSpotAngle(spotAngle);
+        lamp->SetRenderMode(kLightRenderModeImportant);
+        lamp->GetShadowsWritable().m_Type = shadows;
+        return lamp;
     }
 
     picture::Image RenderFrame() { return litpictures::RenderLitFrame(*m_Device, kLitSize); }
@@ -467,28 +488,13 @@ TEST_F(GLES20ShadowPictures, ALitFaceAtASlantToTheSunDoesNotShadowItselfOnACoars
 class ShadowPicturesLocal : public ShadowPictures, public ::testing::WithParamInterface<int>
 {
 protected:
-    static constexpr Vector3f kCube{0.0f, 0.0f, -1.25f};
-    static constexpr Vector3f kLamp{0.75f, 0.0f, -3.0f};
-
     // The plane, the cube over it and a light of the test's type casting hard shadows beside the camera.
     Light* MakeLampCubeAndPlane()
     {
         MakeCamera(1);
         MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
-        MakeObject(m_Cube, kAlbedo, kCube, 0.5f);
-        Velto::GameObject* go = CreateGameObject("Lamp", "Transform", "Light", nullptr);
-        go->GetTransform().SetPosition(kLamp);
-        Quaternionf rotation;
-        LookRotationToQuaternion(Normalize(Vector3f(-0.5f, 0, 0) - kLamp), Vector3f(0, 1, 0), &rotation);
-        go->GetTransform().SetRotation(rotation);
-        Light* lamp = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
-        lamp->SetType(GetParam());
-        lamp->SetColor(kLightColour);
-        lamp->SetRange(10.0f);
-        lamp->SetSpotAngle(100.0f);
-        lamp->SetRenderMode(kLightRenderModeImportant);
-        lamp->GetShadowsWritable().m_Type = 1;
-        return lamp;
+        MakeObject(m_Cube, kAlbedo, kLampCube, 0.5f);
+        return MakeLamp(GetParam(), kLamp, Vector3f(-0.5f, 0, 0), 100.0f, 1);
     }
 };
 
@@ -496,7 +502,7 @@ TEST_P(ShadowPicturesLocal, ASpotOrPointLightThrowsTheCubesShadowAwayFromItself)
 {
     const int type = GetParam();
     MakeLampCubeAndPlane();
-    const Vector3f cube = kCube, position = kLamp;
+    const Vector3f cube = kLampCube, position = kLamp;
 
     const auto [off, on] = RenderShadowsOffAndOn();
     const std::string name = type == kLightSpot ? "spot" : "point";
@@ -524,7 +530,7 @@ TEST_P(ShadowPicturesLocal, ASoftShadowHasAPenumbraWhereAHardOneSteps)
     const picture::Image soft = RenderFrame();
     const std::string name = GetParam() == kLightSpot ? "spot" : "point";
     picture::WritePNG(picture::OutputFolder() + "/es3-shadow-" + name + "-soft-actual.png", soft);
-    const std::vector<Vector2f> outline = ShadowOnPlane(kCube, 0.5f, false, kLamp);
+    const std::vector<Vector2f> outline = ShadowOnPlane(kLampCube, 0.5f, false, kLamp);
     // Plane pixels near the outline, out of the cube's screen square, part way between shadowed and lit.
     auto penumbra = [&](const picture::Image& on) {
         int n = 0;
@@ -532,7 +538,7 @@ TEST_P(ShadowPicturesLocal, ASoftShadowHasAPenumbraWhereAHardOneSteps)
             for (int x = 0; x < kLitSize; ++x)
             {
                 const Vector2f p(PixelToWorld(x), PixelToWorld(y));
-                if (std::fabs(p.x - kCube.x) <= 0.3f && std::fabs(p.y - kCube.y) <= 0.3f)
+                if (std::fabs(p.x - kLampCube.x) <= 0.3f && std::fabs(p.y - kLampCube.y) <= 0.3f)
                     continue;
                 const int shadowed = ToByteValue(kShadowed.r), lit = off.At(x, y)[0];
                 if (lit > shadowed + 24 && on.At(x, y)[0] > shadowed + 6 && on.At(x, y)[0] < lit - 6 &&
@@ -681,6 +687,201 @@ TEST_F(PrePassShadowPictures, TheSunsShadowFadesAsInTheForwardPath)
     ExpectPrePassDarkensLikeForward(*camera, "fade");
 }
 
+namespace
+{
+// Each kind of light casting the cube's shadow onto the plane through the light pre-pass, from maps coarse
+// enough that a texel spans a pixel or more, so that the width of a penumbra shows in whole pixels.
+class PrePassSoftShadowPictures : public PrePassShadowPictures, public ::testing::WithParamInterface<int>
+{
+protected:
+    std::string LightName() const
+    {
+        const int type = GetParam();
+        return type == kLightSpot ? "spot" : type == kLightPoint ? "point" : "directional";
+    }
+
+    // The sun's cube stands turned about the view, so that its shadow's edges run across the map's texels
+    // rather than along them; the spot and point light stand as in the local scenes.
+    Light* MakeHardShadowingLight()
+    {
+        m_PrePassCamera = MakePrePassCamera();
+        EXPECT_EQ(2, m_PrePassCamera->CalculateRenderingPath());
+        m_Quality->GetLevelsForEditing()[0].shadowResolution = 1;
+        MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+        if (GetParam() == kLightDirectional)
+        {
+            MeshRenderer* cube = MakeObject(m_Cube, kAlbedo, Vector3f(-0.6f, 0.0f, -0.75f), 0.5f);
+            cube->GetGameObject().GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), kPI / 6.0f));
+            Light* sun = MakeSun(kSunDirection, kLightColour);
+            sun->GetShadowsWritable().m_Type = 1;
+            return sun;
+        }
+        MakeObject(m_Cube, kAlbedo, kLampCube, 0.5f);
+        Light* lamp = MakeLamp(GetParam(), kLamp, Vector3f(-0.5f, 0, 0), 100.0f, 1);
+        // The pre-pass draws a spot light with a cookie; there is no built-in one here.
+        lamp->SetCookieInstanceID(builtintex::GetWhiteTexture()->GetInstanceID());
+        lamp->Precalc();
+        return lamp;
+    }
+
+    // The light without shadows; hard under a quality level that allows hard shadows only and under one that
+    // allows soft ones too; soft; and soft under the hard-only level, which leaves the map's own filtering
+    // (a soft light's map compared in the sampler is filtered by the device) without the taps.
+    struct Frames
+    {
+        picture::Image off, hardOnly, hard, soft, softHeldHard;
+    };
+    Frames RenderHardAndSoft(Light& light)
+    {
+        Frames frames;
+        QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
+        level.shadows = 0;
+        frames.off = RenderFrame();
+        level.shadows = 1;
+        frames.hardOnly = RenderFrame();
+        level.shadows = 2;
+        frames.hard = RenderFrame();
+        light.GetShadowsWritable().m_Type = 2;
+        frames.soft = RenderFrame();
+        level.shadows = 1;
+        frames.softHeldHard = RenderFrame();
+        level.shadows = 2;
+        const std::string prefix = OutputPrefix();
+        picture::WritePNG(prefix + "-hard-actual.png", frames.hard);
+        picture::WritePNG(prefix + "-soft-actual.png", frames.soft);
+        return frames;
+    }
+
+    std::string OutputPrefix() const
+    {
+        return picture::OutputFolder() + "/es" + std::to_string(Generation()) + "-prepass-" + LightName();
+    }
+
+    // Pixels where the light reaches the plane or the cube, part way between the shadowed colour and the
+    // colour without shadows: the penumbra, which a point-sampled shadow has none of.
+    static int Penumbra(const picture::Image& off, const picture::Image& on)
+    {
+        const int shadowed = ToByteValue(kShadowed.r);
+        int n = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+            {
+                const int lit = off.At(x, y)[0], value = on.At(x, y)[0];
+                if (lit > shadowed + 24 && value > shadowed + 6 && value < lit - 6)
+                    ++n;
+            }
+        return n;
+    }
+
+    // Pixels of the hard shadow next to a lit one: the outline's length in pixels.
+    static int Outline(const picture::Image& off, const picture::Image& hard)
+    {
+        const int shadowed = ToByteValue(kShadowed.r);
+        auto reached = [&](int x, int y) { return off.At(x, y)[0] > shadowed + 24; };
+        auto dark = [&](int x, int y) { return reached(x, y) && hard.At(x, y)[0] <= shadowed + 6; };
+        auto lit = [&](int x, int y) { return reached(x, y) && hard.At(x, y)[0] >= off.At(x, y)[0] - 6; };
+        int n = 0;
+        for (int y = 1; y + 1 < kLitSize; ++y)
+            for (int x = 1; x + 1 < kLitSize; ++x)
+                if (dark(x, y) && (lit(x - 1, y) || lit(x + 1, y) || lit(x, y - 1) || lit(x, y + 1)))
+                    ++n;
+        return n;
+    }
+
+    // The soft taps reach a texel further than one lookup: the penumbra widens by at least a pixel along the
+    // whole outline over what the map's own filtering gives.
+    void ExpectTheTapsWidenThePenumbra(const Frames& frames, const picture::Image& soft)
+    {
+        const int filtered = Penumbra(frames.off, frames.softHeldHard), tapped = Penumbra(frames.off, soft);
+        const int outline = Outline(frames.off, frames.hard);
+        EXPECT_GT(outline, 100) << LightName();
+        EXPECT_GE(tapped, filtered + outline) << LightName() << " penumbra pixels: soft " << tapped
+                                              << ", the map's filtering alone " << filtered << ", outline " << outline;
+    }
+
+    // The share of the light that the soft shadow lets through, pixel by pixel, against the forward path's
+    // picture of the same scene: the two agree but for a few pixels (the paths light a pixel each its own way,
+    // so each share is taken against that path's picture without shadows).
+    void ExpectTheSoftShadowFallsAsOnTheForwardPath(const Frames& frames)
+    {
+        QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
+        m_PrePassCamera->SetRenderingPath(1);
+        level.shadows = 0;
+        const picture::Image forwardOff = RenderFrame();
+        level.shadows = 2;
+        const picture::Image forwardSoft = RenderFrame();
+        m_PrePassCamera->SetRenderingPath(2);
+        picture::WritePNG(OutputPrefix() + "-soft-forward-reference.png", forwardSoft);
+        const float shadowed = float(ToByteValue(kShadowed.r));
+        int compared = 0, apart = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+            {
+                const float prePassLight = float(frames.off.At(x, y)[0]) - shadowed;
+                const float forwardLight = float(forwardOff.At(x, y)[0]) - shadowed;
+                if (prePassLight < 40.0f || forwardLight < 40.0f)
+                    continue;
+                ++compared;
+                const float prePassShare = (float(frames.soft.At(x, y)[0]) - shadowed) / prePassLight;
+                const float forwardShare = (float(forwardSoft.At(x, y)[0]) - shadowed) / forwardLight;
+                if (std::fabs(prePassShare - forwardShare) > 0.1f)
+                    ++apart;
+            }
+        EXPECT_GT(compared, kLitSize * kLitSize / 2) << LightName();
+        EXPECT_LE(apart, compared / 100) << LightName() << ": " << apart << " of " << compared << " pixels";
+    }
+
+    static bool SamePicture(const picture::Image& a, const picture::Image& b) { return a.rgba == b.rgba; }
+
+    Camera* m_PrePassCamera = nullptr;
+};
+
+class GLES20PrePassSoftShadowPictures : public PrePassSoftShadowPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+
+std::string LightKindName(const ::testing::TestParamInfo<int>& info)
+{
+    return info.param == kLightSpot ? "Spot" : info.param == kLightPoint ? "Point" : "Directional";
+}
+} // namespace
+
+// A hard shadow steps from lit to shadowed within a pixel, the same bit for bit whether the quality level
+// allows soft shadows or not; a soft one takes the forward path's taps (four around the map coordinate, four
+// around the cube direction, four in the sun's collection), whose penumbra is wider than the map's filtering.
+TEST_P(PrePassSoftShadowPictures, ASoftShadowHasAPenumbraWhereAHardOneSteps)
+{
+    Light* light = MakeHardShadowingLight();
+    const Frames frames = RenderHardAndSoft(*light);
+    EXPECT_EQ(0, Penumbra(frames.off, frames.hard)) << LightName();
+    EXPECT_TRUE(SamePicture(frames.hardOnly, frames.hard)) << LightName();
+    ExpectTheTapsWidenThePenumbra(frames, frames.soft);
+    ExpectTheSoftShadowFallsAsOnTheForwardPath(frames);
+}
+
+// The OpenGL ES 2.0 device declares soft shadows unsupported: the pre-pass draws them hard, as the forward path
+// does. Its programs' soft variants take the taps all the same where a device allows them.
+TEST_P(GLES20PrePassSoftShadowPictures, SoftShadowsAreDrawnHardSinceTheDeviceHasNone)
+{
+    Light* light = MakeHardShadowingLight();
+    ASSERT_TRUE(gGraphicsCaps.softShadowFlag);
+    const Frames frames = RenderHardAndSoft(*light);
+    EXPECT_EQ(0, Penumbra(frames.off, frames.hard)) << LightName();
+    EXPECT_TRUE(SamePicture(frames.hardOnly, frames.hard)) << LightName();
+    EXPECT_TRUE(SamePicture(frames.hard, frames.soft)) << LightName();
+    gGraphicsCaps.softShadowFlag = false;
+    const picture::Image allowed = RenderFrame();
+    picture::WritePNG(OutputPrefix() + "-soft-allowed-actual.png", allowed);
+    ExpectTheTapsWidenThePenumbra(frames, allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLight, PrePassSoftShadowPictures,
+                         ::testing::Values(int(kLightSpot), int(kLightPoint), int(kLightDirectional)), LightKindName);
+INSTANTIATE_TEST_SUITE_P(GLES20, GLES20PrePassSoftShadowPictures,
+                         ::testing::Values(int(kLightSpot), int(kLightPoint), int(kLightDirectional)), LightKindName);
+
 // ---- Mixed scenes: unlit textured objects drawn after lit ones, and the built-in spot cookie -------------
 
 namespace
@@ -717,19 +918,7 @@ protected:
 
     Light* MakeLamp(int type, const Vector3f& position, const Vector3f& target, int shadows)
     {
-        Velto::GameObject* go = CreateGameObject("Lamp", "Transform", "Light", nullptr);
-        go->GetTransform().SetPosition(position);
-        Quaternionf rotation;
-        LookRotationToQuaternion(Normalize(target - position), Vector3f(0, 1, 0), &rotation);
-        go->GetTransform().SetRotation(rotation);
-        Light* lamp = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
-        lamp->SetType(type);
-        lamp->SetColor(kLightColour);
-        lamp->SetRange(10.0f);
-        lamp->SetSpotAngle(60.0f);
-        lamp->SetRenderMode(kLightRenderModeImportant);
-        lamp->GetShadowsWritable().m_Type = shadows;
-        return lamp;
+        return ShadowPictures::MakeLamp(type, position, target, 60.0f, shadows);
     }
 
     // Two frames (the second reuses what the first made); the quad shows its texel in the last.
