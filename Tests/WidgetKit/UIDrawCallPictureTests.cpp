@@ -7,11 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -22,6 +18,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
+#include "Tests/Support/GlslangValidator.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tests/WidgetKit/KitFixture.h"
 #include "WidgetKit/Internal/KitShaderTexts.h"
@@ -399,33 +396,15 @@ TEST_F(GLES20UIDrawCallPictures, SoftClippedPanelCutsAScreenFillingQuad)
     PanelSoftClipPicture();
 }
 
-// One stage of a program, as glslangValidator reads it.
-bool KitStageAccepted(const std::string& program, const char* stage)
-{
-    const bool es3 = program.compare(0, 8, "!!GLES3\n") == 0;
-    const std::string open = std::string("#ifdef ") + stage + "\n";
-    const size_t begin = program.find(open) + open.size();
-    const size_t end = std::strcmp(stage, "VERTEX") == 0 ? program.find("#endif\n#ifdef FRAGMENT") : program.rfind("#endif");
-    const std::string file = testsupport::OutputFolder() + "/velto_kit_" + std::to_string(getpid()) +
-                             (std::strcmp(stage, "VERTEX") == 0 ? ".vert" : ".frag");
-    {
-        std::ofstream out(file);
-        out << (es3 ? "" : "#version 100\n") << program.substr(begin, end - begin);
-    }
-    const bool ok = std::system(("glslangValidator '" + file + "' > /dev/null 2>&1").c_str()) == 0;
-    std::remove(file.c_str());
-    return ok;
-}
-
 TEST(KitShaders, ProgramsPassTheValidatorAsGlslEs100And300)
 {
-    if (std::system("command -v glslangValidator > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "glslangValidator is not installed";
+    SKIP_WITHOUT_GLSLANG_VALIDATOR();
     const std::vector<std::string> programs = kit::shaders::GetKitProgramTexts();
     ASSERT_EQ(28u, programs.size());
-    for (const std::string& program : programs)
-        for (const char* stage : {"VERTEX", "FRAGMENT"})
-            EXPECT_TRUE(KitStageAccepted(program, stage)) << program << " " << stage;
+    for (size_t i = 0; i < programs.size(); ++i)
+        for (testsupport::GlslStage stage : testsupport::kGlslStages)
+            EXPECT_TRUE(testsupport::GlslangAcceptsProgramStage("kit program " + std::to_string(i), stage, programs[i]))
+                << programs[i];
     EXPECT_EQ(14u, kit::shaders::GetKitShaders().size());
     EXPECT_NE(std::string::npos, kit::shaders::GetKitShaderText("Hidden/Unlit/Text 4").find("_ClipRange4"));
     EXPECT_EQ(std::string::npos, kit::shaders::GetKitShaderText("Hidden/Unlit/Text 4").find("_ClipRange3"));

@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/GLSLUtilities.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Platform/GLES/GlslProgramFixture.h"
+#include "Tests/Support/GlslangValidator.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/OutputFolder.h"
 
@@ -489,38 +490,48 @@ TEST(GlslStageText, TheVersionLineOpensTheStageText)
         EXPECT_EQ(c.expected, MoveVersionLineFirst(c.given)) << c.given;
 }
 
-// Runs glslangValidator on one stage's text as it stands (GLSL ES 1.00 when it names no version); true
-// when it accepts it.
-bool ValidatesWithGlslang(const std::string& source, const char* stage)
-{
-    const std::string file = testsupport::OutputFolder() + "/glslang-" + std::to_string(getpid()) + "." + stage;
-    std::ofstream(file, std::ios::binary) << source;
-    const std::string command = "glslangValidator '" + file + "' > /dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    std::remove(file.c_str());
-    return status == 0;
-}
-
 // The stages as the device compiles them, fog patched by the engine's own patcher.
 TEST_F(GlslPrograms, BuiltAndFogPatchedStagesPassGlslang)
 {
-    if (std::system("command -v glslangValidator > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "glslangValidator is not installed";
+    using testsupport::GlslangAccepts;
+    using testsupport::GlslStage;
+    SKIP_WITHOUT_GLSLANG_VALIDATOR();
     ResetShaderFogPatcherGLES();
     CreateGpuProgramOutput out;
     std::unique_ptr<GlslGpuProgramGLES> program = Make(SolidColorProgram(), out);
     ASSERT_NE(nullptr, program);
-    EXPECT_TRUE(ValidatesWithGlslang(program->GetVertexSource(), "vert"));
-    EXPECT_TRUE(ValidatesWithGlslang(AddDefaultPrecisionGLES(program->GetFragmentSource(), false), "frag"));
+    EXPECT_TRUE(GlslangAccepts("the solid colour program", GlslStage::kVertex, program->GetVertexSource()));
+    EXPECT_TRUE(GlslangAccepts("the solid colour program", GlslStage::kFragment,
+                               AddDefaultPrecisionGLES(program->GetFragmentSource(), false)));
     for (FogMode fog : {kFogLinear, kFogExp, kFogExp2})
     {
         std::string vertex = program->GetVertexSource(), fragment = program->GetFragmentSource();
         ASSERT_TRUE(PatchShaderFogGLES(vertex, fragment, int(fog), false)) << fog;
-        EXPECT_TRUE(ValidatesWithGlslang(vertex, "vert")) << fog << "\n" << vertex;
-        EXPECT_TRUE(ValidatesWithGlslang(AddDefaultPrecisionGLES(fragment, false), "frag")) << fog << "\n" << fragment;
+        const std::string what = "the solid colour program in fog mode " + std::to_string(int(fog));
+        EXPECT_TRUE(GlslangAccepts(what, GlslStage::kVertex, vertex)) << vertex;
+        EXPECT_TRUE(GlslangAccepts(what, GlslStage::kFragment, AddDefaultPrecisionGLES(fragment, false))) << fragment;
     }
-    // A broken stage is refused, so the check can fail.
-    EXPECT_FALSE(ValidatesWithGlslang("void main() { oops }", "frag"));
+}
+
+// The check can fail, and says what failed: the program, the stage and the validator's own words; a text
+// without the stage's block fails by name instead of validating an arbitrary slice.
+TEST(GlslangCheck, ARefusalNamesTheProgramTheStageAndTheError)
+{
+    using testsupport::GlslStage;
+    SKIP_WITHOUT_GLSLANG_VALIDATOR();
+    const testing::AssertionResult broken =
+        testsupport::GlslangAccepts("a broken program", GlslStage::kFragment, "void main() { oops }");
+    EXPECT_FALSE(broken);
+    EXPECT_NE(std::string::npos, std::string(broken.message()).find("the fragment stage of a broken program"));
+    EXPECT_NE(std::string::npos, std::string(broken.message()).find("ERROR"));
+    const std::string program = "!!GLES\n#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n";
+    EXPECT_TRUE(testsupport::GlslangAcceptsProgramStage("a fragment-only program", GlslStage::kFragment, program));
+    const testing::AssertionResult missing =
+        testsupport::GlslangAcceptsProgramStage("a fragment-only program", GlslStage::kVertex, program);
+    EXPECT_FALSE(missing);
+    EXPECT_NE(std::string::npos, std::string(missing.message()).find("a fragment-only program has no #ifdef VERTEX"));
+    EXPECT_FALSE(testsupport::GlslangAcceptsProgramStage("an open block", GlslStage::kFragment,
+                                                         "!!GLES\n#ifdef FRAGMENT\nvoid main() {}\n"));
 }
 } // namespace
 

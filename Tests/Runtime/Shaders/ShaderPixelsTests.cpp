@@ -125,12 +125,6 @@ TEST_F(GLES20ShaderPixels, APassWithAProgramDrawsItsPropertyColourAndBlendState)
 }
 } // namespace
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-
-#include <unistd.h>
-
 #include <utility>
 #include <vector>
 
@@ -138,31 +132,10 @@ TEST_F(GLES20ShaderPixels, APassWithAProgramDrawsItsPropertyColourAndBlendState)
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
-#include "Tests/Support/OutputFolder.h"
+#include "Tests/Support/GlslangValidator.h"
 
 namespace
 {
-bool HaveValidator()
-{
-    return std::system("command -v glslangValidator > /dev/null 2>&1") == 0;
-}
-
-// glslangValidator's verdict on one stage's text exactly as GL was given it.
-bool ValidatorAccepts(const std::string& text, bool vertex)
-{
-    // One file per process: the runs of both generations may validate at the same time.
-    const std::string file = testsupport::OutputFolder() + "/velto_builtin_shader_" + std::to_string(getpid()) +
-                             (vertex ? ".vert" : ".frag");
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << text;
-    }
-    const std::string command = "glslangValidator '" + file + "' > /dev/null 2>&1";
-    const bool ok = std::system(command.c_str()) == 0;
-    std::remove(file.c_str());
-    return ok;
-}
-
 // Every stage text the device hands to glShaderSource while it is installed, with its stage.
 class ShaderSourceRecorder
 {
@@ -203,10 +176,12 @@ void CheckBuiltinPrograms(GfxDevice& device)
 {
     RegisterGlslGpuProgramsGLES();
     int compiled = 0;
-    const bool validate = HaveValidator();
+    const bool validate = testsupport::HaveGlslangValidator();
     int validated = 0;
-    for (const std::string& program : builtinshaders::GetProgramTexts())
+    const std::vector<std::string> programs = builtinshaders::GetProgramTexts();
+    for (size_t i = 0; i < programs.size(); ++i)
     {
+        const std::string& program = programs[i];
         if (!CheckGpuProgramUsable(program.c_str()))
             continue;
         CreateGpuProgramOutput output;
@@ -217,7 +192,10 @@ void CheckBuiltinPrograms(GfxDevice& device)
         // have answered without any).
         for (const auto& [text, vertex] : validate ? sources.texts : decltype(sources.texts)())
         {
-            EXPECT_TRUE(ValidatorAccepts(text, vertex)) << text;
+            using testsupport::GlslStage;
+            EXPECT_TRUE(testsupport::GlslangAccepts("built-in program " + std::to_string(i) + " as GL got it",
+                                                    vertex ? GlslStage::kVertex : GlslStage::kFragment, text))
+                << text;
             ++validated;
         }
         ASSERT_NE(nullptr, gpu) << program;

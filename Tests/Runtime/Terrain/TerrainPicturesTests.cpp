@@ -3,13 +3,8 @@
 // the default diffuse shader lights, and sloped terrains, alone and as neighbours, without cracks.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <set>
 
 #include "Platform/GLES/EGLContextHost.h"
@@ -29,6 +24,7 @@
 #include "Tests/Runtime/Camera/LitPictureSupport.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
 #include "Tests/Runtime/Terrain/TerrainSceneFixture.h"
+#include "Tests/Support/GlslangValidator.h"
 #include "Tests/Support/PictureCompare.h"
 
 namespace
@@ -59,25 +55,6 @@ ColorRGBAf Lit(const ColorRGBAf& albedo, float ndotl)
 uint8_t Channel(float v)
 {
     return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-// One stage of a program text ("!!GLES" or "!!GLES3", stages in #ifdef VERTEX / FRAGMENT blocks) through
-// glslangValidator; true when it accepts it.
-bool ValidatorAccepts(const std::string& program, const char* stage)
-{
-    const bool es3 = program.compare(0, 8, "!!GLES3\n") == 0;
-    const std::string open = std::string("#ifdef ") + stage + "\n";
-    const size_t begin = program.find(open) + open.size();
-    const size_t end = std::strcmp(stage, "VERTEX") == 0 ? program.find("#endif\n#ifdef FRAGMENT") : program.rfind("#endif");
-    const std::string file = testsupport::OutputFolder() + "/velto_terrain_" + std::to_string(getpid()) +
-                             (std::strcmp(stage, "VERTEX") == 0 ? ".vert" : ".frag");
-    {
-        std::ofstream out(file);
-        out << (es3 ? "" : "#version 100\n") << program.substr(begin, end - begin);
-    }
-    const bool ok = std::system(("glslangValidator '" + file + "' > /dev/null 2>&1").c_str()) == 0;
-    std::remove(file.c_str());
-    return ok;
 }
 
 // The picture as written for viewing: the splat passes leave alpha 0, which viewers show as empty.
@@ -385,13 +362,14 @@ TEST_F(TerrainPictures, EveryTerrainShaderRunsOnTheDevice)
 
 TEST(TerrainShaders, ProgramsPassTheValidatorAsGlslEs100And300)
 {
-    if (std::system("command -v glslangValidator > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "glslangValidator is not installed";
+    SKIP_WITHOUT_GLSLANG_VALIDATOR();
     const std::vector<std::string> programs = terrainshaders::GetProgramTexts();
     ASSERT_EQ(14u, programs.size());
-    for (const std::string& program : programs)
-        for (const char* stage : {"VERTEX", "FRAGMENT"})
-            EXPECT_TRUE(ValidatorAccepts(program, stage)) << program.substr(0, 7) << " " << stage;
+    for (size_t i = 0; i < programs.size(); ++i)
+        for (testsupport::GlslStage stage : testsupport::kGlslStages)
+            EXPECT_TRUE(testsupport::GlslangAcceptsProgramStage(
+                "terrain program " + std::to_string(i) + " (" + programs[i].substr(0, programs[i].find('\n')) + ")",
+                stage, programs[i]));
     // Both shaders carry both generations and the tag the splat materials look for; the add pass blends.
     for (const std::string* text : {&terrainshaders::GetSplatFirstPassShaderText(), &terrainshaders::GetSplatAddPassShaderText()})
     {

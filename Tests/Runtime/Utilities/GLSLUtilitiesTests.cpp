@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "Runtime/Utilities/GLSLUtilities.h"
-#include "Tests/Runtime/File/TemporaryFolder.h"
+#include "Tests/Support/GlslangValidator.h"
 
 namespace
 {
@@ -227,20 +226,19 @@ TEST(GLSLText, Helpers)
 // Every patched pair must still compile; the reference compiler checks each stage.
 TEST(GLSLFog, PatchedStagesPassTheReferenceCompiler)
 {
-    if (std::system("command -v glslangValidator >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "glslangValidator is not installed";
-    TemporaryFolder folder;
+    using testsupport::GlslangAccepts;
+    using testsupport::GlslStage;
+    SKIP_WITHOUT_GLSLANG_VALIDATOR();
     for (const Pair& pair : kPairs)
         for (int mode = 1; mode <= 3; ++mode)
             for (bool premultiplied : {false, true})
             {
                 std::string vertex = Join(pair.vertex), fragment = Join(pair.fragment);
                 ASSERT_TRUE(PatchShaderFogGLES(vertex, fragment, mode, premultiplied));
-                const std::string vs = folder.WriteFile("fog.vert", vertex);
-                const std::string fs = folder.WriteFile("fog.frag", fragment);
-                const std::string cmd = "glslangValidator -S vert " + vs + " >/dev/null && glslangValidator -S frag " +
-                                        fs + " >/dev/null";
-                EXPECT_EQ(std::system(cmd.c_str()), 0) << vertex << "\n----\n" << fragment;
+                const std::string what = "the GLSL " + std::to_string(pair.version) + " pair in fog mode " +
+                                         std::to_string(mode) + (premultiplied ? ", premultiplied" : "");
+                EXPECT_TRUE(GlslangAccepts(what, GlslStage::kVertex, vertex)) << vertex;
+                EXPECT_TRUE(GlslangAccepts(what, GlslStage::kFragment, fragment)) << fragment;
             }
 }
 } // namespace

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <unistd.h>
 
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
@@ -24,6 +21,7 @@
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
+#include "Tests/Support/GlslangValidator.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Tools/DataBuilder/RenderTestData.h"
@@ -32,28 +30,16 @@ namespace
 {
 const int kSize = 128;
 
-// glslangValidator's verdict on one stage; the tool is in the test packages.
-bool ValidatorAccepts(int version, const char* stage)
-{
-    const std::string extension = std::strcmp(stage, "VERTEX") == 0 ? "vert" : "frag";
-    const std::string file = testsupport::OutputFolder() + "/velto_render_test_" + std::to_string(getpid()) + "." +
-                             extension;
-    {
-        std::ofstream out(file);
-        out << (version == 100 ? "#version 100\n" : "") << GetRenderTestProgramStage(version, stage);
-    }
-    const bool ok = std::system(("glslangValidator '" + file + "' > /dev/null 2>&1").c_str()) == 0;
-    std::remove(file.c_str());
-    return ok;
-}
-
 TEST(RenderTestRecipe, UnlitProgramsPassTheValidatorAsGlslEs100And300)
 {
-    if (std::system("command -v glslangValidator > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "glslangValidator is not installed";
+    SKIP_WITHOUT_GLSLANG_VALIDATOR();
     for (int version : {100, 300})
-        for (const char* stage : {"VERTEX", "FRAGMENT"})
-            EXPECT_TRUE(ValidatorAccepts(version, stage)) << version << " " << stage;
+        for (testsupport::GlslStage stage : testsupport::kGlslStages)
+        {
+            const std::string text = GetRenderTestProgramStage(version, testsupport::GlslStageName(stage));
+            EXPECT_TRUE(testsupport::GlslangAccepts("the GLSL " + std::to_string(version) + " recipe program", stage,
+                                                    (version == 100 ? "#version 100\n" : "") + text));
+        }
     // Both shader texts carry both generations' programs.
     for (bool transparent : {false, true})
     {

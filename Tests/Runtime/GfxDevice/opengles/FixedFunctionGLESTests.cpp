@@ -2,73 +2,36 @@
 // 1.00 and 3.00), combiner statements have their documented shape, and the orderings ignore units
 // beyond those in use.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/FixedFunctionGLES.h"
 #include "Tests/Runtime/GfxDevice/FfpKeyTable.h"
-#include "Tests/Support/OutputFolder.h"
+#include "Tests/Support/GlslangValidator.h"
 
 namespace
 {
 using namespace ffptest;
-
-std::string Validator()
-{
-    for (const char* path : {"/usr/bin/glslangValidator", "/usr/local/bin/glslangValidator"})
-        if (std::filesystem::exists(path))
-            return path;
-    return "";
-}
-
-// One folder per process: test binaries that run this side by side never share the files.
-std::filesystem::path SourceFolder()
-{
-    return std::filesystem::path(testsupport::OutputFolder()) / ("ffp_sources_" + std::to_string(getpid()));
-}
-
-// True when glslangValidator accepts the text as the given stage; output names what failed.
-bool Validates(const std::string& validator, const std::string& source, const char* stage, std::string& output)
-{
-    const std::filesystem::path dir = SourceFolder();
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path file = dir / (std::string("shader.") + stage);
-    const std::filesystem::path log = dir / "validator.log";
-    std::ofstream(file) << source;
-    const std::string command = validator + " -S " + stage + " " + file.string() + " > " + log.string() + " 2>&1";
-    const int result = std::system(command.c_str());
-    std::ifstream in(log);
-    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return result == 0;
-}
 } // namespace
 
 TEST(FixedFunctionGLES, EveryKeyOfTheTableValidatesInBothVersions)
 {
-    const std::string validator = Validator();
-    if (validator.empty())
-        GTEST_SKIP() << "glslangValidator is not installed";
+    using testsupport::GlslangAccepts;
+    using testsupport::GlslStage;
+    SKIP_WITHOUT_GLSLANG_VALIDATOR();
     const GraphicsCaps saved = gGraphicsCaps;
     gGraphicsCaps.gles.isES3 = false;
     for (const KeyCase& c : KeyTable())
         for (int version : {200, 300})
         {
-            std::string output;
+            const std::string what = std::string("key ") + c.name + " in version " + std::to_string(version);
             const std::string vs = ffp::gles::BuildVProgSource(c.key, version);
             const std::string fs = ffp::gles::BuildFShaderSource(c.key, version);
-            EXPECT_TRUE(Validates(validator, vs, "vert", output)) << c.name << " " << version << "\n" << vs << output;
-            EXPECT_TRUE(Validates(validator, fs, "frag", output)) << c.name << " " << version << "\n" << fs << output;
+            EXPECT_TRUE(GlslangAccepts(what, GlslStage::kVertex, vs)) << vs;
+            EXPECT_TRUE(GlslangAccepts(what, GlslStage::kFragment, fs)) << fs;
         }
     gGraphicsCaps = saved;
-    std::error_code ignored;
-    std::filesystem::remove_all(SourceFolder(), ignored);
 }
 
 TEST(FixedFunctionGLES, SourcesFollowTheKey)

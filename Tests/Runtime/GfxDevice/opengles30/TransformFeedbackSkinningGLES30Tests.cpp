@@ -7,9 +7,7 @@
 #include <GLES3/gl3.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
@@ -18,8 +16,8 @@
 #include "Runtime/GfxDevice/opengles30/TransformFeedbackSkinningGLES30.h"
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
+#include "Tests/Support/GlslangValidator.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -352,21 +350,18 @@ TEST_F(GLES30SkinningTest, KeysKeepLargeBoneCountsApartAndAShaderThatCannotBeBui
 
 TEST(TransformFeedbackShaderSource, EveryGeneratedVertexShaderIsValidGLSL)
 {
-    if (std::system("glslangValidator --version > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "glslangValidator is not installed";
-    TemporaryFolder folder;
+    using testsupport::GlslangAccepts;
+    using testsupport::GlslStage;
+    SKIP_WITHOUT_GLSLANG_VALIDATOR();
     for (uint32_t channels : {kPos, kPos | kNormal, kPos | kTangent, kPos | kNormal | kTangent})
         for (uint32_t bones : {1u, 2u, 4u})
             for (int kind : {0, 1, 2})
             {
-                const std::string path = folder.Path() + "/skin_" + std::to_string(channels) + "_" +
-                                         std::to_string(bones) + "_" + std::to_string(kind) + ".vert";
-                std::ofstream(path) << BuildTransformFeedbackVertexSource(channels, bones, kind, 32);
-                const std::string command = "glslangValidator " + path + " > /dev/null 2>&1";
-                EXPECT_EQ(0, std::system(command.c_str())) << path;
+                const std::string what = "the skinning shader for channels " + std::to_string(channels) + ", " +
+                                         std::to_string(bones) + " bones, kind " + std::to_string(kind);
+                EXPECT_TRUE(GlslangAccepts(what, GlslStage::kVertex,
+                                           BuildTransformFeedbackVertexSource(channels, bones, kind, 32)));
             }
-    const std::string fragment = folder.Path() + "/skin.frag";
-    std::ofstream(fragment) << kTransformFeedbackFragmentSource;
-    EXPECT_EQ(0, std::system(("glslangValidator " + fragment + " > /dev/null 2>&1").c_str()));
+    EXPECT_TRUE(GlslangAccepts("the skinning shader", GlslStage::kFragment, kTransformFeedbackFragmentSource));
 }
 } // namespace
