@@ -49,15 +49,18 @@ inline void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vec
     PutBig32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
 }
 
-// An RGBA8 PNG, top row first as PNG stores it.
-inline bool WritePNG(const std::string& path, const Image& image)
+// An RGBA8 PNG of `width` x `height` pixels given bottom row first (as GL reads them), written top row
+// first as PNG stores it; false, writing nothing, when `rgba` holds fewer pixels.
+inline bool WritePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
 {
+    if (width < 0 || height < 0 || rgba.size() < size_t(width) * size_t(height) * 4)
+        return false;
     std::vector<uint8_t> raw;
-    for (int y = image.height - 1; y >= 0; --y)
+    for (int y = height - 1; y >= 0; --y)
     {
         raw.push_back(0);
-        const uint8_t* row = image.At(0, y);
-        raw.insert(raw.end(), row, row + size_t(image.width) * 4);
+        const uint8_t* row = rgba.data() + size_t(y) * width * 4;
+        raw.insert(raw.end(), row, row + size_t(width) * 4);
     }
     uLongf size = compressBound(uLong(raw.size()));
     std::vector<uint8_t> compressed(size);
@@ -66,8 +69,8 @@ inline bool WritePNG(const std::string& path, const Image& image)
     compressed.resize(size);
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> header;
-    PutBig32(header, uint32_t(image.width));
-    PutBig32(header, uint32_t(image.height));
+    PutBig32(header, uint32_t(width));
+    PutBig32(header, uint32_t(height));
     header.insert(header.end(), {8, 6, 0, 0, 0});
     PutChunk(png, "IHDR", header);
     PutChunk(png, "IDAT", compressed);
@@ -77,6 +80,12 @@ inline bool WritePNG(const std::string& path, const Image& image)
         return false;
     const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
     return std::fclose(f) == 0 && ok;
+}
+
+// An image, likewise.
+inline bool WritePNG(const std::string& path, const Image& image)
+{
+    return WritePNG(path, image.width, image.height, image.rgba);
 }
 
 // Where failed comparisons write their pictures: the program's scratch folder.

@@ -2,11 +2,6 @@
 // as a PNG; plus the capability set-up read from the driver.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "Platform/GLES/ShellFramebuffer.h"
@@ -15,54 +10,10 @@
 #include "Tests/Platform/GLES/GlslProgramFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/OutputFolder.h"
+#include "Tests/Support/PictureCompare.h"
 
 namespace
 {
-// A minimal PNG writer (RGBA8, rows bottom first as GL reads them), through zlib.
-void PutBig32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out.push_back(uint8_t(v >> s));
-}
-
-void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
-{
-    PutBig32(out, uint32_t(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    PutBig32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
-}
-
-bool WritePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbaBottomUp)
-{
-    std::vector<uint8_t> raw;
-    for (int y = height - 1; y >= 0; --y)
-    {
-        raw.push_back(0);
-        const uint8_t* row = rgbaBottomUp.data() + size_t(y) * width * 4;
-        raw.insert(raw.end(), row, row + size_t(width) * 4);
-    }
-    uLongf compressedSize = compressBound(uLong(raw.size()));
-    std::vector<uint8_t> compressed(compressedSize);
-    if (compress(compressed.data(), &compressedSize, raw.data(), uLong(raw.size())) != Z_OK)
-        return false;
-    compressed.resize(compressedSize);
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    PutBig32(header, uint32_t(width));
-    PutBig32(header, uint32_t(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", compressed);
-    PutChunk(png, "IEND", {});
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 void ExpectNear(const uint8_t* pixel, const int expected[4], const char* where)
 {
     for (int c = 0; c < 4; ++c)
@@ -122,7 +73,7 @@ TEST_F(FirstPixels, AHandWrittenProgramDrawsItsColourIntoTheShellsFramebuffer)
     // No GL error, and the engine drew into the shell's framebuffer, never into framebuffer 0.
     EXPECT_TRUE(decorator.GetErrors().empty()) << decorator.GetErrors().front();
     const std::string png = testsupport::OutputFolder() + (m_ES2 ? "/first_pixels_es2.png" : "/first_pixels_es3.png");
-    EXPECT_TRUE(WritePNG(png, kSize, kSize, pixels)) << png;
+    EXPECT_TRUE(picture::WritePNG(png, kSize, kSize, pixels)) << png;
 }
 
 TEST_F(FirstPixels, TheCommonSetUpReadsTheDriversIdentity)

@@ -1,9 +1,6 @@
 // The OpenGL ES 2.0 device tests' fixture.
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 
-#include <zlib.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +12,7 @@
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/OutputFolder.h"
+#include "Tests/Support/PictureCompare.h"
 
 namespace gles20test
 {
@@ -53,55 +51,13 @@ const std::string& DriverExtensions()
     return s_List;
 }
 
-namespace
-{
-void Gles20PngBig32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out.push_back(uint8_t(v >> s));
-}
-
-void Gles20PngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
-{
-    Gles20PngBig32(out, uint32_t(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    Gles20PngBig32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
-}
-} // namespace
-
 std::string WritePNG(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba)
 {
-    std::vector<uint8_t> raw;
-    for (int y = height - 1; y >= 0; --y)
-    {
-        raw.push_back(0);
-        const uint8_t* row = rgba.data() + size_t(y) * width * 4;
-        raw.insert(raw.end(), row, row + size_t(width) * 4);
-    }
-    uLongf size = compressBound(uLong(raw.size()));
-    std::vector<uint8_t> compressed(size);
-    if (compress(compressed.data(), &size, raw.data(), uLong(raw.size())) != Z_OK)
-        return "";
-    compressed.resize(size);
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    Gles20PngBig32(header, uint32_t(width));
-    Gles20PngBig32(header, uint32_t(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});
-    Gles20PngChunk(png, "IHDR", header);
-    Gles20PngChunk(png, "IDAT", compressed);
-    Gles20PngChunk(png, "IEND", {});
     const std::string directory = testsupport::OutputFolder();
     std::error_code ignored;
     std::filesystem::create_directories(directory, ignored); // the first test of a fresh build tree
     const std::string path = directory + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return "";
-    const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    return std::fclose(f) == 0 && ok ? path : "";
+    return picture::WritePNG(path, width, height, rgba) ? path : "";
 }
 } // namespace gles20test
 
