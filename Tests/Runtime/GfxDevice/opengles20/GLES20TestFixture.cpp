@@ -6,11 +6,6 @@
 #include <filesystem>
 
 #include "Platform/GLES/GLFunctions.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
-#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
-#include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
-#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/OutputFolder.h"
 #include "Tests/Support/PictureCompare.h"
 
@@ -63,60 +58,15 @@ std::string WritePNG(const std::string& name, int width, int height, const std::
 
 void GLES20Test::SetUp()
 {
-    std::string whyNot;
-    m_Context = OnES3() ? gles30test::GetES3Context(&whyNot) : gles20test::GetES2Context(&whyNot);
-    if (m_Context == nullptr)
-        GTEST_SKIP() << "no OpenGL ES " << (OnES3() ? "3.0" : "2.0") << " context: " << whyNot;
-    ASSERT_TRUE(m_Context->MakeCurrent());
-    gles::gGL = &m_Context->GetFunctions();
-    gles20test::DriverExtensions();
-    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    m_SavedCaps = gGraphicsCaps;
-    m_PreviousDevice = GetUncheckedGfxDevice();
-    m_PreviousRealDevice = GetUncheckedRealGfxDevice() != m_PreviousDevice ? GetUncheckedRealGfxDevice() : nullptr;
-    m_Decorator = std::make_unique<gles::GLCallDecorator>();
-}
-
-void GLES20Test::TearDown()
-{
-    if (m_Context == nullptr)
-        return;
-    if (m_Device != nullptr)
-    {
-        if (GetUncheckedGfxDevice() == m_Device)
-            SetGfxDevice(m_PreviousDevice);
-        SetRealGfxDevice(m_PreviousRealDevice);
-        delete m_Device;
-        m_Device = nullptr;
-    }
-    m_Decorator.reset();
-    gExtFuncGLES = nullptr;
-    SetGLExtensionStringSource(nullptr);
-    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gGraphicsCaps = m_SavedCaps;
-}
-
-void GLES20Test::CreateDevice()
-{
-    LogCapture quiet;
-    GfxDevice* device = OnES3() ? CreateGLES30GfxDevice() : CreateGLES20GfxDevice();
-    ASSERT_NE(nullptr, device);
-    m_Device = static_cast<GfxDeviceGLES20*>(device);
-    SetGfxDevice(m_Device);
-    SetRealGfxDevice(m_Device);
+    GLESDeviceTest::SetUp();
+    // The driver's own list, read before any test fakes it.
+    if (m_Context != nullptr && !HasFatalFailure())
+        gles20test::DriverExtensions();
 }
 
 void GLES20Test::FakeExtensions(const std::string& extra)
 {
     m_Decorator->FakeString(GL_EXTENSIONS, gles20test::DriverExtensions() + " " + extra);
-}
-
-std::string GLES20Test::Errors() const
-{
-    std::string all;
-    for (const std::string& error : m_Decorator->GetErrors())
-        all += error + "; ";
-    return all;
 }
 
 GLint GLES20Test::GetInteger(GLenum name) const

@@ -5,14 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/GLES/EGLContextHost.h"
-#include "Platform/GLES/GLCallDecorator.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Tests/Runtime/GfxDevice/GLESDeviceTest.h"
 
 namespace gles20test
 {
@@ -24,27 +22,15 @@ const std::string& DriverExtensions();
 std::string WritePNG(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba);
 } // namespace gles20test
 
-class GLES20Test : public ::testing::Test
+class GLES20Test : public GLESDeviceTest<GfxDeviceGLES20>
 {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    // Builds the capabilities and the device through the creator, under the decorator.
-    void CreateDevice();
     // A suite whose scenes also run on the OpenGL ES 3.0 device (which derives from this one) says so
     // here: it then gets an OpenGL ES 3 context and that device, and skips on a run held to 2.0.
-    virtual bool OnES3() const { return false; }
+    bool OnES3() const override { return false; }
     // The faked extension list: the driver's plus these.
     void FakeExtensions(const std::string& extra);
-    // Every GL error the decorator saw, joined.
-    std::string Errors() const;
     GLint GetInteger(GLenum name) const;
-
-    gles::EGLContextHost* m_Context = nullptr;
-    std::unique_ptr<gles::GLCallDecorator> m_Decorator;
-    GfxDeviceGLES20* m_Device = nullptr;
-    GfxDevice* m_PreviousDevice = nullptr;
-    GfxDevice* m_PreviousRealDevice = nullptr;
-    GraphicsCaps m_SavedCaps;
 };

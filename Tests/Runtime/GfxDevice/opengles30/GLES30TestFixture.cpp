@@ -5,9 +5,6 @@
 #include <cstring>
 
 #include "Platform/GLES/GLFunctions.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
-#include "Tests/Support/LogCapture.h"
 
 namespace gles30test
 {
@@ -39,58 +36,6 @@ gles::EGLContextHost* GetES3Context(std::string* whyNot)
     return s_Host;
 }
 } // namespace gles30test
-
-void GLES30Test::SetUp()
-{
-    std::string whyNot;
-    m_Context = gles30test::GetES3Context(&whyNot);
-    if (m_Context == nullptr)
-        GTEST_SKIP() << "no OpenGL ES 3.0 context: " << whyNot;
-    ASSERT_TRUE(m_Context->MakeCurrent());
-    gles::gGL = &m_Context->GetFunctions();
-    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    m_SavedCaps = gGraphicsCaps;
-    m_PreviousDevice = GetUncheckedGfxDevice();
-    m_PreviousRealDevice = GetUncheckedRealGfxDevice() != m_PreviousDevice ? GetUncheckedRealGfxDevice() : nullptr;
-    m_Decorator = std::make_unique<gles::GLCallDecorator>();
-}
-
-void GLES30Test::TearDown()
-{
-    if (m_Context == nullptr)
-        return;
-    if (m_Device != nullptr)
-    {
-        if (GetUncheckedGfxDevice() == m_Device)
-            SetGfxDevice(m_PreviousDevice);
-        SetRealGfxDevice(m_PreviousRealDevice);
-        delete m_Device;
-        m_Device = nullptr;
-    }
-    m_Decorator.reset();
-    gExtFuncGLES = nullptr;
-    SetGLExtensionStringSource(nullptr);
-    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gGraphicsCaps = m_SavedCaps;
-}
-
-void GLES30Test::CreateDevice()
-{
-    LogCapture quiet;
-    GfxDevice* device = CreateGLES30GfxDevice();
-    ASSERT_NE(nullptr, device);
-    m_Device = static_cast<GfxDeviceGLES30*>(device);
-    SetGfxDevice(m_Device);
-    SetRealGfxDevice(m_Device);
-}
-
-std::string GLES30Test::Errors() const
-{
-    std::string all;
-    for (const std::string& error : m_Decorator->GetErrors())
-        all += error + "; ";
-    return all;
-}
 
 std::vector<uint8_t> GLES30Test::ReadPixels() const
 {

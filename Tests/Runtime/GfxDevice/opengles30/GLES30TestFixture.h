@@ -5,14 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/GLES/EGLContextHost.h"
-#include "Platform/GLES/GLCallDecorator.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Tests/Runtime/GfxDevice/GLESDeviceTest.h"
 
 namespace gles30test
 {
@@ -20,26 +18,13 @@ namespace gles30test
 gles::EGLContextHost* GetES3Context(std::string* whyNot);
 } // namespace gles30test
 
-class GLES30Test : public ::testing::Test
+class GLES30Test : public GLESDeviceTest<GfxDeviceGLES30>
 {
 protected:
     static const int kSize = 64;
 
-    void SetUp() override;
-    void TearDown() override;
-
-    // Builds the capabilities and the device through the creator, under the decorator.
-    void CreateDevice();
-    // Every GL error the decorator saw, joined.
-    std::string Errors() const;
+    bool OnES3() const final { return true; }
     // The whole 64 x 64 framebuffer, bottom row first.
     std::vector<uint8_t> ReadPixels() const;
     static void ExpectPixel(const std::vector<uint8_t>& pixels, int x, int y, int r, int g, int b, const char* what);
-
-    gles::EGLContextHost* m_Context = nullptr;
-    std::unique_ptr<gles::GLCallDecorator> m_Decorator;
-    GfxDeviceGLES30* m_Device = nullptr;
-    GfxDevice* m_PreviousDevice = nullptr;
-    GfxDevice* m_PreviousRealDevice = nullptr;
-    GraphicsCaps m_SavedCaps;
 };
