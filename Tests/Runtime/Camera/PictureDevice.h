@@ -10,6 +10,7 @@
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
@@ -58,6 +59,9 @@ inline GfxDevice* CreateQuietGLESDevice(int major)
 // Deletes the test's device (the caller has put the previous one back) and restores what it changed.
 inline void DeletePictureDevice(GfxDevice*& device, const GraphicsCaps& savedCaps)
 {
+    // The global shader properties bind a texture's companion vectors (its texel size) to this device's
+    // built-in values: they go with the device, or the next test's global texture writes into freed memory.
+    Tintforge::GetGlobalProperties().Clear();
     SetRealGfxDevice(nullptr);
     delete device;
     device = nullptr;

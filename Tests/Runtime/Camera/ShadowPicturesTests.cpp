@@ -30,6 +30,7 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -83,6 +84,9 @@ protected:
         // The process-wide buffer pool may hold buffers made under another test's context (the screen
         // capture keeps its own); their names mean nothing here.
         GetBufferManagerGLES30().InvalidateAll();
+        // So may the global shader properties: a texture's companion vectors there point into the built-in
+        // values of the device they were set under, which a test of another fixture may have deleted.
+        Tintforge::GetGlobalProperties().Clear();
         StartPictureScene(kLitSize);
         m_Settings = Create<RenderSettings>();
         m_Settings->Reset();
@@ -110,6 +114,9 @@ protected:
         m_Diffuse->SetShaderScript(builtinshaders::GetDiffuseShaderText());
         // The fixed-function passes bind the white texture by name.
         builtintex::GenerateBuiltinTextures();
+        // Awake binds the built-in falloff texture that the forward passes of spot and point lights read;
+        // without it they read whatever the global holds, nothing or an earlier test's texture.
+        m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
     }
 
     void TearDown() override
