@@ -709,7 +709,10 @@ protected:
 
     // The sun's cube stands turned about the view, so that its shadow's edges run across the map's texels
     // rather than along them; the spot and point light stand as in the local scenes.
-    Light* MakeHardShadowingLight()
+    Light* MakeHardShadowingLight() { return MakeLitScene(1); }
+
+    // The plane, the cube and the light of GetParam()'s kind with shadows of `shadows`.
+    Light* MakeLitScene(int shadows)
     {
         m_PrePassCamera = MakePrePassCamera();
         EXPECT_EQ(2, m_PrePassCamera->CalculateRenderingPath());
@@ -720,11 +723,11 @@ protected:
             MeshRenderer* cube = MakeObject(m_Cube, kAlbedo, Vector3f(-0.6f, 0.0f, -0.75f), 0.5f);
             cube->GetGameObject().GetTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), kPI / 6.0f));
             Light* sun = MakeSun(kSunDirection, kLightColour);
-            sun->GetShadowsWritable().m_Type = 1;
+            sun->GetShadowsWritable().m_Type = shadows;
             return sun;
         }
         MakeObject(m_Cube, kAlbedo, kLampCube, 0.5f);
-        Light* lamp = MakeLamp(GetParam(), kLamp, Vector3f(-0.5f, 0, 0), 100.0f, 1);
+        Light* lamp = MakeLamp(GetParam(), kLamp, Vector3f(-0.5f, 0, 0), 100.0f, shadows);
         // The pre-pass draws a spot light with a cookie; there is no built-in one here.
         lamp->SetCookieInstanceID(builtintex::GetWhiteTexture()->GetInstanceID());
         lamp->Precalc();
@@ -887,6 +890,74 @@ TEST_P(GLES20PrePassSoftShadowPictures, SoftShadowsAreDrawnHardSinceTheDeviceHas
 INSTANTIATE_TEST_SUITE_P(EachLight, PrePassSoftShadowPictures,
                          ::testing::Values(int(kLightSpot), int(kLightPoint), int(kLightDirectional)), LightKindName);
 INSTANTIATE_TEST_SUITE_P(GLES20, GLES20PrePassSoftShadowPictures,
+                         ::testing::Values(int(kLightSpot), int(kLightPoint), int(kLightDirectional)), LightKindName);
+
+namespace
+{
+// The plane and the cube under one light without shadows, through the light pre-pass and the forward path.
+class PrePassLitPictures : public PrePassSoftShadowPictures
+{
+protected:
+    // Every pixel within 2 per channel. The pre-pass keeps the light in an 8-bit buffer as exp2(-light): at the
+    // brightest light here (the sun's 2 x 0.5 x cos 45 in red) a step of it is 1/255 / (exp2(-0.71) ln 2) = 0.0093
+    // of light, 1.9 of a byte of the plane's red, so half a step is 1; each path rounds its own result by up to
+    // half a byte more. The normals come from an 8-bit buffer, which shifts an axis-aligned face's light by
+    // well under a byte, and the diffuse shader takes no specular from the buffer's alpha. Without the falloff
+    // texture a lamp's light is off by 40 to 140 bytes on the plane.
+    void ExpectBothPathsLightAlike()
+    {
+        MakeLitScene(0);
+        const picture::Image prePass = RenderFrame();
+        m_PrePassCamera->SetRenderingPath(1);
+        const picture::Image forward = RenderFrame();
+        m_PrePassCamera->SetRenderingPath(2);
+        picture::WritePNG(OutputPrefix() + "-lit-actual.png", prePass);
+        picture::WritePNG(OutputPrefix() + "-lit-forward-reference.png", forward);
+        const int unlit = ToByteValue(kShadowed.r);
+        int lit = 0, apart = 0, worst = 0, worstX = 0, worstY = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+            {
+                lit += int(forward.At(x, y)[0]) > unlit + 24;
+                int most = 0;
+                for (int c = 0; c < 3; ++c)
+                    most = std::max(most, std::abs(int(forward.At(x, y)[c]) - int(prePass.At(x, y)[c])));
+                apart += most > 2;
+                if (most > worst)
+                    worst = most, worstX = x, worstY = y;
+            }
+        const uint8_t* f = forward.At(worstX, worstY);
+        const uint8_t* p = prePass.At(worstX, worstY);
+        EXPECT_GT(lit, kLitSize * kLitSize / 2) << LightName();
+        EXPECT_EQ(0, apart) << LightName() << ": pixels apart by more than 2; the most at " << worstX << "," << worstY
+                            << ": forward (" << int(f[0]) << ", " << int(f[1]) << ", " << int(f[2]) << "), pre-pass ("
+                            << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2]) << ")";
+        EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount()) << LightName();
+    }
+};
+
+class GLES20PrePassLitPictures : public PrePassLitPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+} // namespace
+
+// The plane and the cube facing the camera take each kind of light as on the forward path: the light buffer's
+// attenuation, normals and intensity are the forward pass's.
+TEST_P(PrePassLitPictures, ThePlaneAndTheCubeAreLitAsOnTheForwardPath)
+{
+    ExpectBothPathsLightAlike();
+}
+
+TEST_P(GLES20PrePassLitPictures, ThePlaneAndTheCubeAreLitAsOnTheForwardPath)
+{
+    ExpectBothPathsLightAlike();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLight, PrePassLitPictures,
+                         ::testing::Values(int(kLightSpot), int(kLightPoint), int(kLightDirectional)), LightKindName);
+INSTANTIATE_TEST_SUITE_P(GLES20, GLES20PrePassLitPictures,
                          ::testing::Values(int(kLightSpot), int(kLightPoint), int(kLightDirectional)), LightKindName);
 
 // ---- Mixed scenes: unlit textured objects drawn after lit ones, and the built-in spot cookie -------------
