@@ -132,6 +132,9 @@ protected:
         FillQuadMesh(*m_Quad, true);
         // The fixed-function passes bind the white texture by name.
         builtintex::GenerateBuiltinTextures();
+        // As a loaded scene's settings do: awake publishes the built-in falloff texture, which the built-in
+        // shaders' point and spot light passes sample.
+        m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
     }
 
     void TearDown() override
@@ -287,7 +290,18 @@ TEST_F(LightPictures, TheDefaultDiffuseShaderIsLitByADirectionalAndAPointLight)
     ExpectNear(actual.At(110, 40), base, "right quad corner");
     const uint8_t* under = actual.At(32, 64);
     const uint8_t* edge = actual.At(10, 64);
-    EXPECT_GT(int(under[0]), ToByteValue(base.r) + 20) << "left quad under the lamp";
+    // Under the lamp the additive pass gives albedo × 2 × N·L × lamp colour × the built-in falloff of the
+    // squared distance over the squared range, read from the falloff texture: about a tenth here, where
+    // the default grey texture in its place reads a half.
+    const Vector3f pixel(32.5f / 64 - 1, 64.5f / 64 - 1, 0);
+    const Vector3f toLamp = go->GetTransform().GetPosition() - pixel;
+    const float ndotl = -toLamp.z / Magnitude(toLamp); // the quad faces the camera, along -z
+    const float atten = AttenuateLightNormalized(SqrMagnitude(toLamp) / (0.5f * 0.5f));
+    const ColorRGBAf& lampColour = lamp->GetFinalColor();
+    const ColorRGBAf underLamp(base.r + kAlbedo.r * 2 * ndotl * lampColour.r * atten,
+                               base.g + kAlbedo.g * 2 * ndotl * lampColour.g * atten,
+                               base.b + kAlbedo.b * 2 * ndotl * lampColour.b * atten, 1);
+    ExpectNear(under, underLamp, "left quad under the lamp");
     EXPECT_GT(int(under[0]), int(edge[0])) << "the lamp's falloff";
 }
 

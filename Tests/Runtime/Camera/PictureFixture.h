@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraEffectShaderTexts.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
@@ -35,6 +36,9 @@ protected:
         SetRealGfxDevice(m_Device);
         RegisterGlslGpuProgramsGLES();
         Tintforge::InitShaderRuntime();
+        // A texture's companion vectors in the global shader properties point into the built-in values of
+        // the device they were set under, which a test of another fixture may have deleted.
+        Tintforge::GetGlobalProperties().Clear();
     }
 
     // The object registry with the engine's classes and message handlers, rendering to a square window.

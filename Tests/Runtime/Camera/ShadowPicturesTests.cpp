@@ -30,7 +30,6 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -84,9 +83,6 @@ protected:
         // The process-wide buffer pool may hold buffers made under another test's context (the screen
         // capture keeps its own); their names mean nothing here.
         GetBufferManagerGLES30().InvalidateAll();
-        // So may the global shader properties: a texture's companion vectors there point into the built-in
-        // values of the device they were set under, which a test of another fixture may have deleted.
-        Tintforge::GetGlobalProperties().Clear();
         StartPictureScene(kLitSize);
         m_Settings = Create<RenderSettings>();
         m_Settings->Reset();
