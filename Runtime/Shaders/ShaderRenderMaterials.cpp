@@ -338,9 +338,11 @@ public:
     {
         const std::string name(shaderName);
         auto it = m_HiddenMaterials.find(name);
+        // The cache holds instance IDs: a material destroyed with its scene leaves an ID that a later
+        // object of another class may take, so only a live material is taken from it.
         if (it != m_HiddenMaterials.end())
-            if (Object* material = PPtrToObject(it->second))
-                return static_cast<Velto::Material*>(material);
+            if (Velto::Material* material = dynamic_cast<Velto::Material*>(PPtrToObject(it->second)))
+                return material;
         Shader* shader = FindShaderInRegistry(name);
         if (shader == nullptr)
             return nullptr;
