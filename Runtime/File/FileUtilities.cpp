@@ -1,7 +1,11 @@
 // Whole-file reads and writes, existence tests, file length and moving.
 #include "Runtime/File/FileUtilities.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "Runtime/File/File.h"
@@ -60,6 +64,25 @@ bool IsFileCreated(const std::string& path)
 {
     struct stat info;
     return stat(PathToAbsolutePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+const char* const kFileIsMissing = "it is missing";
+
+std::string WhyFileCannotBeRead(const std::string& path)
+{
+    const std::string absolute = PathToAbsolutePath(path);
+    struct stat info;
+    if (stat(absolute.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? kFileIsMissing : std::string("it cannot be opened: ") + std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+        return "it is a folder";
+    if (!S_ISREG(info.st_mode))
+        return "it is not a regular file (a device, pipe or socket)";
+    const int fd = open(absolute.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string("it cannot be opened: ") + std::strerror(errno);
+    close(fd);
+    return std::string();
 }
 
 bool IsDirectoryCreated(const std::string& path)

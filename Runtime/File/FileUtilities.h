@@ -18,5 +18,10 @@ uint64_t GetFileLength(const std::string& path);
 bool IsFileCreated(const std::string& path);
 // The path is an existing directory.
 bool IsDirectoryCreated(const std::string& path);
+// Why the path cannot be read as a file ("it is missing", "it is a folder", "it is not a regular file (a device,
+// pipe or socket)", "it cannot be opened: Permission denied"); empty for a regular file that opens.
+std::string WhyFileCannotBeRead(const std::string& path);
+// The text WhyFileCannotBeRead gives for a path where nothing is.
+extern const char* const kFileIsMissing;
 // Renames a file or folder; true on success.
 bool MoveFileOrDirectory(const std::string& from, const std::string& to);

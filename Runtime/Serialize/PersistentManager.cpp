@@ -203,7 +203,8 @@ StreamNameSpace* PersistentManager::GetStreamNameSpaceInternal(int fileIndex)
     if (path.empty())
         return &m_Streams[fileIndex];
     const std::string resolved = RemapToAbsolutePath(path);
-    if (!IsFileCreated(resolved))
+    // Nothing there is a missing file; anything else that is no readable file is refused below with its cause.
+    if (!IsFileCreated(resolved) && WhyFileCannotBeRead(resolved) == kFileIsMissing)
         return &m_Streams[fileIndex];
     const uint32_t options = IsBuiltinResourcePath(path) ? uint32_t(kBuiltinResourceFile) : 0u;
 
@@ -285,7 +286,7 @@ std::vector<std::string> PersistentManager::GetMissingReferences(const std::stri
             HasMemoryOrCachedSerializedFile(external.pathName))
             continue;
         const std::string resolved = RemapToAbsolutePath(external.pathName);
-        if (!IsFileCreated(resolved))
+        if (!IsFileCreated(resolved) && WhyFileCannotBeRead(resolved) == kFileIsMissing)
             missing.push_back(resolved);
     }
     return missing;

@@ -1,6 +1,8 @@
 // SerializedFile: header checks, the bounded metadata parser and reading single objects.
 #include "Runtime/Serialize/SerializedFile.h"
 
+#include "Runtime/File/FileUtilities.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -113,6 +115,10 @@ bool SerializedFile::InitializeRead(const std::string& path, const ResourceImage
                                     size_t cacheBlockCount, uint32_t options, size_t readOffset)
 {
     m_PathName = path;
+    // A file that cannot be opened says why, rather than reading as a file of no bytes.
+    const std::string unreadable = WhyFileCannotBeRead(path);
+    if (!unreadable.empty())
+        return Refuse(unreadable);
     m_Cacher.reset(new FileCacherRead(path, cacheBlockSize, cacheBlockCount));
     m_ResourceImages = images;
     m_Options = options | kPlayerDataRead;

@@ -18,6 +18,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/FileCacheWriter.h"
+#include "Tools/DataBuilder/RecipeObjects.h"
 
 namespace
 {
@@ -307,13 +308,6 @@ bool DataFileBuilder::WriteAll(const std::string& folder)
 bool BuildDataFolder(const std::string& folder, const std::function<void(DataFileBuilder&)>& describe,
                      void (*registerMoreClasses)())
 {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-    {
-        ErrorString(Format("Could not create the folder '%s'", folder.c_str()));
-        return false;
-    }
     BaseObjectManager::StaticInitialize();
     RegisterAllClasses();
     if (registerMoreClasses != nullptr)
@@ -323,8 +317,22 @@ bool BuildDataFolder(const std::string& folder, const std::function<void(DataFil
     bool written = false;
     {
         DataFileBuilder builder;
-        describe(builder);
-        written = builder.WriteAll(folder);
+        try
+        {
+            describe(builder);
+        }
+        catch (const recipe::UnregisteredClass& unregistered)
+        {
+            builder.Refuse(unregistered.what());
+        }
+        // The folder is made only for content that is written, so a refused recipe leaves nothing behind.
+        std::error_code error;
+        if (!builder.IsRefused())
+            std::filesystem::create_directories(folder, error);
+        if (error)
+            ErrorString(Format("Could not create the folder '%s'", folder.c_str()));
+        else
+            written = builder.WriteAll(folder);
     }
 
     std::vector<Object*> objects;

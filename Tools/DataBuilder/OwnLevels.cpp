@@ -54,7 +54,18 @@ void DescribeOwnLevels(DataFileBuilder& builder, size_t firstIndex)
     for (size_t i = 0; i < OwnLevels().size(); ++i)
     {
         const size_t index = firstIndex + i;
-        OwnLevels()[i].describe(builder, "level" + std::to_string(index - 1));
+        try
+        {
+            OwnLevels()[i].describe(builder, "level" + std::to_string(index - 1));
+        }
+        catch (const UnregisteredClass& unregistered)
+        {
+            // Named by its scene and build index rather than by its file.
+            const std::string what = unregistered.what();
+            const size_t file = what.find(": ");
+            throw UnregisteredClass(std::string(OwnLevels()[i].scene) + " (level " + std::to_string(index) + ")" +
+                                    (file == std::string::npos ? ": " + what : what.substr(file)));
+        }
         std::printf("velto-data: %s is level %zu of the build (velto-player --level %zu)\n", OwnLevels()[i].scene,
                     index, index);
     }

@@ -1,7 +1,11 @@
 // Scene objects for data recipes: made as the loader makes them, placed in a file of the builder.
 #pragma once
 
+#include <stdexcept>
+#include <string>
+
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/UI/RectTransform.h"
@@ -9,16 +13,43 @@
 
 namespace recipe
 {
+// Thrown when a recipe asks for a class the registry does not hold: the build has no object of it to write,
+// so the data builder stops the whole folder (BuildDataFolder writes nothing and fails).
+struct UnregisteredClass : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// The name of a class by its identifier, registered or not.
+inline std::string ClassNameOf(int classID)
+{
+    const ClassIDTableEntry* entry = FindClassIDTableEntry(classID);
+    return entry ? entry->name : "class " + std::to_string(classID);
+}
+
+// `asker` says who asked, before the class's name and its article: "level15: the object 'Cube' has".
+inline Object* ProduceOrThrow(int classID, const std::string& asker)
+{
+    Object* object = Object::Produce(classID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
+    if (object == nullptr)
+    {
+        const std::string name = ClassNameOf(classID);
+        const bool vowel = std::string("AEIOU").find(name[0]) != std::string::npos;
+        throw UnregisteredClass(asker + (vowel ? " an " : " a ") + name + ", which is not in this player's class list");
+    }
+    return object;
+}
+
 template<class T>
 T* Produce()
 {
-    return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    return static_cast<T*>(ProduceOrThrow(T::GetClassIDStatic(), "a recipe asks for"));
 }
 
 template<class T>
 T* Make(const char* name)
 {
-    T* object = Produce<T>();
+    T* object = static_cast<T*>(ProduceOrThrow(T::GetClassIDStatic(), std::string("the object '") + name + "' is"));
     object->SetName(name);
     return object;
 }
@@ -83,7 +114,8 @@ inline UI::RectTransform* AddUIGameObject(DataFileBuilder& builder, const char* 
 template<class T>
 T* AddComponent(DataFileBuilder& builder, const char* file, Transform& transform)
 {
-    T* component = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    T* component = static_cast<T*>(ProduceOrThrow(
+        T::GetClassIDStatic(), std::string(file) + ": the object '" + transform.GetGameObject().GetName() + "' has"));
     component->Reset();
     Velto::GameObject::AddComponentInternal(transform.GetGameObject(), *component);
     builder.AddObject(file, *component);

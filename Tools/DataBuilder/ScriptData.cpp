@@ -32,7 +32,7 @@ zx::Object* AddScriptInstance(DataFileBuilder& builder, const char* file, Transf
 {
     auto* instance = static_cast<zx::Object*>(AddScriptBehaviour(builder, file, transform, script)->GetInstance());
     if (instance == nullptr)
-        ErrorString(std::string("The ") + recipe + "'s script class " + script.GetScriptClassName() + " could not be found");
+        builder.Refuse(std::string("The ") + recipe + "'s script class " + script.GetScriptClassName() + " could not be found");
     return instance;
 }
 

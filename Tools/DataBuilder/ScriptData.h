@@ -26,7 +26,8 @@ class VeltoEventBase;
 // in a file by the recipe, and the script manager must list the script's assembly.
 DuruZizezodov* AddScriptBehaviour(DataFileBuilder& builder, const char* file, Transform& transform, MonoScript& script);
 // The same behaviour's freshly constructed script instance, for the recipe to fill; a missing class is logged
-// as "The <recipe>'s script class <name> could not be found" and gives null.
+// as "The <recipe>'s script class <name> could not be found", refuses the builder's content (nothing is
+// written) and gives null.
 zx::Object* AddScriptInstance(DataFileBuilder& builder, const char* file, Transform& transform, MonoScript& script,
                               const char* recipe);
 

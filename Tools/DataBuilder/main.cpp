@@ -43,6 +43,8 @@ namespace
 void PrintHelp()
 {
     std::printf("usage: velto-data COMMAND [ARGS]\n"
+                "OUT of a command that writes a Data folder (sample, scripts, gui, gametests, game, kittests,\n"
+                "uitests, animation) is named Data, as velto-player reads it (out/Data)\n"
                 "commands:\n"
                 "  sample OUT   write the sample Data folder into OUT (created when missing) and the\n"
                 "               application's Info.plist and launch images beside it\n"
@@ -167,6 +169,14 @@ int BuildContainer(int argc, char** argv)
     }
     std::printf("CRC-32 %08x\n", crc);
     return 0;
+}
+
+// A path's last component, trailing slashes aside.
+std::string LastComponent(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path.substr(path.find_last_of('/') + 1);
 }
 
 std::string BundleOf(std::string dataFolder)
@@ -380,6 +390,14 @@ int RunCommand(int argc, char** argv)
     if (argv[2][0] == '-')
         return Refuse(command + " needs an OUT " + (command == "container" ? "file" : "folder") +
                       " before any option, not '" + argv[2] + "'");
+    // The player reads its files from a folder named Data; any other name would be refused only at play time.
+    static const char* const kDataFolderCommands[] = {"sample", "scripts", "gui", "gametests", "game",
+                                                       "kittests", "uitests", "animation"};
+    if (std::find(std::begin(kDataFolderCommands), std::end(kDataFolderCommands), command) !=
+            std::end(kDataFolderCommands) &&
+        LastComponent(argv[2]) != "Data")
+        return Refuse(command + " writes a Data folder for velto-player, so OUT must be named Data (as in " +
+                      "out/Data), not '" + argv[2] + "'");
     if (command == "gametests")
         return BuildGameTests(argc, argv);
     if (command == "container")

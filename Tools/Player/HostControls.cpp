@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cmath>
@@ -33,7 +34,7 @@ const CommandName kCommands[] = {
 
 // A script bigger than this is not a control script.
 const std::streamsize kMaxScriptBytes = 1 << 20;
-const size_t kMaxPendingLine = 4096;
+const long kMaxScriptTick = 1000000000L;
 
 std::string Trim(const std::string& text)
 {
@@ -199,7 +200,7 @@ bool ReadNumber(std::istringstream& words, long least, long most, int& value)
 
 // Each reader takes the words after the command's first one; false for anything else, out-of-range values
 // and unknown key names included.
-bool ReadGyro(std::istringstream& words, ScriptedCommand& command)
+bool ReadGyro(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     static const char* const kReadings[] = {"rate", "unbiased", "user", "gravity", "attitude"};
     std::string reading;
@@ -215,13 +216,13 @@ bool ReadGyro(std::istringstream& words, ScriptedCommand& command)
     return false;
 }
 
-bool ReadLocation(std::istringstream& words, ScriptedCommand& command)
+bool ReadLocation(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     command.command = kHostLocation;
     return ParseSensorValues(words, 5, command.values) >= 2;
 }
 
-bool ReadHeading(std::istringstream& words, ScriptedCommand& command)
+bool ReadHeading(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     // Both headings, then the raw field whole or not at all.
     command.command = kHostHeading;
@@ -229,7 +230,7 @@ bool ReadHeading(std::istringstream& words, ScriptedCommand& command)
     return count == 2 || count == 5;
 }
 
-bool ReadAccel(std::istringstream& words, ScriptedCommand& command)
+bool ReadAccel(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     command.command = kHostAccel;
     std::string x, y, z;
@@ -243,7 +244,7 @@ bool ReadAccel(std::istringstream& words, ScriptedCommand& command)
            std::isfinite(command.y) && std::isfinite(command.z);
 }
 
-bool ReadGameCenter(std::istringstream& words, ScriptedCommand& command)
+bool ReadGameCenter(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     command.command = kHostGameCenterAuth;
     std::string what, outcome;
@@ -253,7 +254,7 @@ bool ReadGameCenter(std::istringstream& words, ScriptedCommand& command)
     return true;
 }
 
-bool ReadStore(std::istringstream& words, ScriptedCommand& command)
+bool ReadStore(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     std::string what, outcome;
     if (!(words >> what >> outcome) || !NothingMore(words))
@@ -280,11 +281,38 @@ bool ReadStore(std::istringstream& words, ScriptedCommand& command)
     return false;
 }
 
-bool ReadScreenshot(std::istringstream& words, ScriptedCommand& command)
+// A file name as one word, or in double quotes when it holds blanks ("my shots/a.png"); a quoted one holds no
+// quote itself.
+bool ReadFileName(std::istringstream& words, std::string& path, std::string& why)
+{
+    words >> std::ws;
+    if (words.peek() != '"')
+        return static_cast<bool>(words >> path);
+    words.get();
+    if (!std::getline(words, path, '"') || words.eof())
+    {
+        why = "the file name's opening quote has no closing one";
+        return false;
+    }
+    if (path.empty())
+    {
+        why = "the quoted file name is empty";
+        return false;
+    }
+    const int next = words.peek();
+    if (next != std::char_traits<char>::eof() && next != ' ' && next != '\t')
+    {
+        why = "the quoted file name runs on after its closing quote";
+        return false;
+    }
+    return true;
+}
+
+bool ReadScreenshot(std::istringstream& words, ScriptedCommand& command, std::string& why)
 {
     command.command = kHostScreenshot;
     std::string factor;
-    if (!(words >> command.path) || (words >> factor && !NothingMore(words)))
+    if (!ReadFileName(words, command.path, why) || (words >> factor && !NothingMore(words)))
         return false;
     if (factor.empty())
         return true;
@@ -297,10 +325,16 @@ bool ReadScreenshot(std::istringstream& words, ScriptedCommand& command)
     char* end = nullptr;
     const long n = std::strtol(factor.c_str(), &end, 10);
     command.key = int(n);
-    return *end == '\0' && n >= 0 && n <= 8;
+    if (*end != '\0' || n < 0 || n > kMaxScreenshotFactor)
+    {
+        why = "the screenshot factor is a whole number from 0 to " + std::to_string(kMaxScreenshotFactor) +
+              " or 'views', not '" + factor + "'";
+        return false;
+    }
+    return true;
 }
 
-template <bool kConnect> bool ReadDisplay(std::istringstream& words, ScriptedCommand& command)
+template <bool kConnect> bool ReadDisplay(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     command.command = kConnect ? kHostConnectDisplay : kHostDisconnectDisplay;
     std::string a, b;
@@ -323,7 +357,7 @@ template <bool kConnect> bool ReadDisplay(std::istringstream& words, ScriptedCom
     return true;
 }
 
-bool ReadAd(std::istringstream& words, ScriptedCommand& command)
+bool ReadAd(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     command.command = kHostAd;
     command.text = RestOfLine(words);
@@ -337,28 +371,28 @@ bool ReadAd(std::istringstream& words, ScriptedCommand& command)
            rest.empty();
 }
 
-bool ReadLevel(std::istringstream& words, ScriptedCommand& command)
+bool ReadLevel(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     // The player checks the index against the build's levels when it loads.
     command.command = kHostLoadLevel;
     return ReadNumber(words, 0, 100000, command.key);
 }
 
-bool ReadAuthorize(std::istringstream& words, ScriptedCommand& command)
+bool ReadAuthorize(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     command.command = kHostAuthorize;
     return ReadNumber(words, 0, 0x7fffffff, command.key);
 }
 
 // A command of one word.
-template <HostCommand kCommand> bool ReadWord(std::istringstream& words, ScriptedCommand& command)
+template <HostCommand kCommand> bool ReadWord(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     command.command = kCommand;
     return NothingMore(words);
 }
 
 // A command whose rest of the line is its text; only a registration error may come without one.
-template <HostCommand kCommand> bool ReadPayload(std::istringstream& words, ScriptedCommand& command)
+template <HostCommand kCommand> bool ReadPayload(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     command.command = kCommand;
     command.text = RestOfLine(words);
@@ -376,7 +410,7 @@ template <HostCommand kCommand> bool ReadPayload(std::istringstream& words, Scri
     return kCommand == kHostRegisterError || !command.text.empty();
 }
 
-bool ReadOrient(std::istringstream& words, ScriptedCommand& command)
+bool ReadOrient(std::istringstream& words, ScriptedCommand& command, std::string& why)
 {
     command.command = kHostOrient;
     static const char* const kOrientations[] = {"portrait", "upside-down", "landscape-left", "landscape-right"};
@@ -386,10 +420,12 @@ bool ReadOrient(std::istringstream& words, ScriptedCommand& command)
     for (int i = 0; i < 4; ++i)
         if (which == kOrientations[i])
             command.key = i + 1;
+    if (command.key == 0)
+        why = "no orientation '" + which + "' (portrait, upside-down, landscape-left, landscape-right)";
     return command.key != 0;
 }
 
-bool ReadText(std::istringstream& words, ScriptedCommand& command)
+bool ReadText(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     command.command = kHostText;
     const std::string rest = RestOfLine(words);
@@ -399,14 +435,14 @@ bool ReadText(std::istringstream& words, ScriptedCommand& command)
     return true;
 }
 
-bool ReadLocate(std::istringstream& words, ScriptedCommand& command)
+bool ReadLocate(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     command.command = kHostLocate;
     command.text = RestOfLine(words);
     return !command.text.empty() && command.text.size() <= 256;
 }
 
-bool ReadTap(std::istringstream& words, ScriptedCommand& command)
+bool ReadTap(std::istringstream& words, ScriptedCommand& command, std::string&)
 {
     command.command = kHostTap;
     const std::string rest = RestOfLine(words);
@@ -420,7 +456,7 @@ bool ReadTap(std::istringstream& words, ScriptedCommand& command)
     return ParsePoint(point, command);
 }
 
-bool ReadTouch(std::istringstream& words, ScriptedCommand& command)
+bool ReadTouch(std::istringstream& words, ScriptedCommand& command, std::string& why)
 {
     std::string phase, finger;
     words >> phase;
@@ -432,20 +468,28 @@ bool ReadTouch(std::istringstream& words, ScriptedCommand& command)
         command.command = kHostTouchUp;
     else
         return false;
-    if (!(words >> finger) || finger.size() != 1 || finger[0] < '0' || finger[0] > '9')
+    if (!(words >> finger))
         return false;
+    if (finger.size() != 1 || finger[0] < '0' || finger[0] > '9')
+    {
+        why = "no finger '" + finger + "' (fingers are 0 to 9)";
+        return false;
+    }
     command.finger = finger[0] - '0';
     return ParsePoint(words, command);
 }
 
-bool ReadKey(std::istringstream& words, ScriptedCommand& command)
+bool ReadKey(std::istringstream& words, ScriptedCommand& command, std::string& why)
 {
     std::string phase;
     words >> phase;
     if (phase != "down" && phase != "up")
         return false;
     command.command = phase == "down" ? kHostKeyDown : kHostKeyUp;
-    command.key = StringToKey(RestOfLine(words));
+    const std::string name = RestOfLine(words);
+    command.key = StringToKey(name);
+    if (command.key == 0 && !name.empty())
+        why = "no key named '" + name + "' in the key-name table ('space', 'a', 'left ctrl', ...)";
     return command.key != 0;
 }
 
@@ -465,7 +509,8 @@ const ScriptCommandForm kScriptCommandForms[] = {
     {"text", "text \"WORDS\"", "words typed into the open on-screen keyboard", &ReadText},
     {"orient", "orient portrait|upside-down|landscape-left|landscape-right", "the device turns", &ReadOrient},
     {"screenshot", "screenshot FILE [N|views]",
-     "the next presented frame as a PNG (N times larger, or with the shell's views)", &ReadScreenshot},
+     "the next presented frame as a PNG (N times larger, or with the shell's views); \"FILE\" may hold blanks",
+     &ReadScreenshot},
     {"locate", "locate PATH", "logs where the object PATH is on the screen", &ReadLocate},
     {"gc", "gc auth ok|fail", "the outcome of the next Game Center sign-in", &ReadGameCenter},
     {"store", "store buy ok|cancel|fail|defer", "the outcome of the next store purchase", &ReadStore},
@@ -491,14 +536,32 @@ const ScriptCommandForm kScriptCommandForms[] = {
      &ReadAuthorize},
 };
 
-bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
+// False with `why` when the words are no command: an unknown first word, or the reader's reason, or else the
+// forms the first word has.
+bool ParseInputCommand(const std::string& text, ScriptedCommand& command, std::string& why)
 {
     std::istringstream words(text);
     std::string verb;
     words >> verb;
     for (const ScriptCommandForm& form : kScriptCommandForms)
         if (verb == form.verb)
-            return form.read(words, command);
+        {
+            if (form.read(words, command, why))
+                return true;
+            if (!why.empty())
+                return false;
+            std::string forms;
+            for (const ScriptCommandForm& other : kScriptCommandForms)
+                if (verb == other.verb)
+                    forms += std::string(forms.empty() ? "'" : " or '") + other.form + "'";
+            why = "expected " + forms;
+            return false;
+        }
+    HostCommand lifeCycle;
+    if (ParseHostCommand(verb, lifeCycle))
+        why = "'" + verb + "' takes nothing after it";
+    else
+        why = "no command '" + verb + "' (velto-player --help lists the script's commands)";
     return false;
 }
 } // namespace
@@ -526,6 +589,12 @@ bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& c
     while (std::getline(lines, line))
     {
         ++lineNumber;
+        if (line.size() > kMaxScriptLineBytes)
+        {
+            error = "line " + std::to_string(lineNumber) + " is longer than " + std::to_string(kMaxScriptLineBytes) +
+                    " bytes";
+            return false;
+        }
         const std::string content = Trim(line);
         if (content.empty() || content[0] == '#')
             continue;
@@ -535,12 +604,17 @@ bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& c
         const long tick = std::strtol(tickText.c_str(), &end, 10);
         ScriptedCommand command{0, kHostQuit, 0, 0.0f, 0.0f, 0.0f, 0, 0, {}};
         command.line = lineNumber;
-        const bool tickOk = !tickText.empty() && *end == '\0' && tick >= 0 && tick <= 1000000000L;
-        if (!tickOk || blank == std::string::npos ||
-            (!ParseHostCommand(content.substr(blank), command.command) &&
-             !ParseInputCommand(content.substr(blank), command)))
+        const bool tickOk = !tickText.empty() && *end == '\0' && tick >= 0 && tick <= kMaxScriptTick;
+        std::string why;
+        if (!tickOk)
+            why = "the tick '" + tickText + "' is not a whole number from 0 to " + std::to_string(kMaxScriptTick);
+        else if (blank == std::string::npos)
+            why = "expected 'TICK COMMAND', and no command follows the tick";
+        else if (!ParseHostCommand(content.substr(blank), command.command))
+            ParseInputCommand(content.substr(blank), command, why);
+        if (!why.empty())
         {
-            error = "line " + std::to_string(lineNumber) + ": expected 'TICK COMMAND', got '" + content + "'";
+            error = "line " + std::to_string(lineNumber) + ": " + why + ", in '" + content + "'";
             return false;
         }
         if (command.command == kHostTouchDown || command.command == kHostTouchMove || command.command == kHostTouchUp)
@@ -622,47 +696,91 @@ bool CheckScriptedPoints(const std::vector<ScriptedCommand>& commands, int width
                     "x" + std::to_string(height) + " view";
             return false;
         }
+        // The view may turn, so its longer side counts; a factor of 0 or 1 takes the view's own size.
+        const long factor = command.command == kHostScreenshot ? std::max(command.key, 1) : 1;
+        if (factor * std::max(width, height) > kMaxScreenshotSide)
+        {
+            error = "line " + std::to_string(command.line) + ": a screenshot of the " + std::to_string(width) + "x" +
+                    std::to_string(height) + " view at factor " + std::to_string(factor) + " would be " +
+                    std::to_string(factor * width) + "x" + std::to_string(factor * height) +
+                    " pixels, more than the " + std::to_string(kMaxScreenshotSide) + " pixels on a side the device renders";
+            return false;
+        }
     }
     return true;
 }
 
-void CommandLineReader::Poll(std::vector<HostCommand>& commands, std::vector<std::string>& unknown)
+void CommandLineReader::Poll(std::vector<HostCommand>& commands, std::vector<std::string>& unknown,
+                             std::vector<std::string>& refused)
 {
-    while (!m_Closed && m_Fd >= 0)
+    // A stream that never pauses (`yes quit`, /dev/zero) must not hold the tick: at most this much a tick.
+    const size_t kMostBytesPerPoll = 8 * 1024;
+    size_t taken = 0;
+    // A quit ends the reading for this tick: the run ends at once.
+    while (!m_Closed && m_Fd >= 0 && taken < kMostBytesPerPoll && (commands.empty() || commands.back() != kHostQuit))
     {
         pollfd request = {m_Fd, POLLIN, 0};
         if (poll(&request, 1, 0) <= 0 || (request.revents & (POLLIN | POLLHUP)) == 0)
             break;
-        char buffer[512];
+        char buffer[1024];
         const ssize_t count = read(m_Fd, buffer, sizeof(buffer));
         if (count <= 0)
         {
             m_Closed = true;
             break;
         }
-        m_Pending.append(buffer, static_cast<size_t>(count));
+        taken += size_t(count);
+        TakeBytes(buffer, size_t(count), commands, unknown, refused);
     }
-    size_t newline;
-    while ((newline = m_Pending.find('\n')) != std::string::npos)
+}
+
+void CommandLineReader::TakeBytes(const char* bytes, size_t count, std::vector<HostCommand>& commands,
+                                  std::vector<std::string>& unknown, std::vector<std::string>& refused)
+{
+    for (size_t i = 0; i < count && !m_Closed; ++i)
     {
-        const std::string line = Trim(m_Pending.substr(0, newline));
-        m_Pending.erase(0, newline + 1);
-        HostCommand command;
-        if (line.empty())
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\n')
+        {
+            if (!m_Overlong)
+                TakeLine(commands, unknown);
+            m_Pending.clear();
+            m_Overlong = false;
             continue;
-        if (ParseHostCommand(line, command))
-            commands.push_back(command);
-        else
-            unknown.push_back(line);
+        }
+        if (m_Overlong)
+            continue;
+        // Letters beyond ASCII are text; other control bytes mean the stream is no command text at all.
+        if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f)
+        {
+            refused.push_back("standard input holds a byte (" + std::to_string(int(c)) +
+                              ") that is no text; standard input is read no more");
+            m_Closed = true;
+            m_Pending.clear();
+            return;
+        }
+        if (m_Pending.size() == kMaxScriptLineBytes)
+        {
+            refused.push_back("a line of standard input is longer than " + std::to_string(kMaxScriptLineBytes) +
+                              " bytes (it begins '" + m_Pending.substr(0, 32) + "...'); the line is skipped");
+            m_Overlong = true;
+            m_Pending.clear();
+            continue;
+        }
+        m_Pending += char(c);
     }
-    // A line without end that keeps growing is not a command.
-    if (m_Pending.size() > kMaxPendingLine)
-    {
-        // Built in place: GCC 12 misreads moving a `substr(…) + "..."` temporary as out of bounds.
-        unknown.emplace_back(m_Pending, 0, 32);
-        unknown.back() += "...";
-        m_Pending.clear();
-    }
+}
+
+void CommandLineReader::TakeLine(std::vector<HostCommand>& commands, std::vector<std::string>& unknown)
+{
+    const std::string line = Trim(m_Pending);
+    HostCommand command;
+    if (line.empty())
+        return;
+    if (ParseHostCommand(line, command))
+        commands.push_back(command);
+    else
+        unknown.push_back(line);
 }
 
 static_assert(kHandledSignalCount == HostSignalGuard::kSignalCount, "one saved action per handled signal");

@@ -114,15 +114,22 @@ struct ScriptedCommand
 };
 
 const int kScriptedFingerCount = 10;
+// The longest line a control script or standard input may hold, in bytes.
+const size_t kMaxScriptLineBytes = 4096;
+// The largest screenshot factor a script may ask for, and the largest side of a screenshot in pixels (what
+// the device can render and read back).
+const int kMaxScreenshotFactor = 8;
+const int kMaxScreenshotSide = 16384;
 
 // One form of a control-script command beyond the life-cycle words ("tap X Y"): its first word, the form as
-// --help and the README show it, what it does, and the reader of the words after the first.
+// --help and the README show it, what it does, and the reader of the words after the first (false when they
+// do not fit, with `why` said when the reader knows more than the form).
 struct ScriptCommandForm
 {
     const char* verb;
     const char* form;
     const char* what;
-    bool (*read)(std::istringstream& words, ScriptedCommand& command);
+    bool (*read)(std::istringstream& words, ScriptedCommand& command, std::string& why);
 };
 // Every form the control script's parser reads, in --help's order.
 std::vector<ScriptCommandForm> ScriptCommandForms();
@@ -133,24 +140,32 @@ std::vector<ScriptCommandForm> ScriptCommandForms();
 // False with `error` naming the line when the text is not a script.
 bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& commands, std::string& error);
 bool LoadControlScript(const std::string& path, std::vector<ScriptedCommand>& commands, std::string& error);
-// False with `error` naming the line when a scripted point lies outside a view of this size.
+// False with `error` naming the line when a scripted point lies outside a view of this size, or a screenshot
+// of the view at its factor would be larger than kMaxScreenshotSide on a side.
 bool CheckScriptedPoints(const std::vector<ScriptedCommand>& commands, int width, int height, std::string& error);
 
 // A screenshot's file as the user named it: a relative path is taken from the working folder the player
 // was started in (the engine's own relative paths start in the Data folder).
 std::string ScreenshotPathFromWorkingFolder(const std::string& path);
 
-// Complete lines readable now from a descriptor, without blocking; keeps a partial line for later.
+// Complete lines readable now from a descriptor, without blocking and at most a few kilobytes a call; keeps a
+// partial line for later.
 class CommandLineReader
 {
 public:
     explicit CommandLineReader(int fd) : m_Fd(fd) {}
-    // Appends the commands of the complete lines; unknown words are reported in `unknown`.
-    void Poll(std::vector<HostCommand>& commands, std::vector<std::string>& unknown);
+    // Appends the commands of the complete lines; unknown words are reported in `unknown`. A line longer than
+    // a script's line is skipped, and bytes that are no text end the reading; `refused` says why.
+    void Poll(std::vector<HostCommand>& commands, std::vector<std::string>& unknown, std::vector<std::string>& refused);
 
 private:
+    void TakeBytes(const char* bytes, size_t count, std::vector<HostCommand>& commands,
+                   std::vector<std::string>& unknown, std::vector<std::string>& refused);
+    void TakeLine(std::vector<HostCommand>& commands, std::vector<std::string>& unknown);
+
     int m_Fd;
     bool m_Closed = false;
+    bool m_Overlong = false;  // the line being read passed the cap: skipped to its end
     std::string m_Pending;
 };
 

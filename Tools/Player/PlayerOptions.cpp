@@ -207,7 +207,7 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         {
             if (!ParseInt(value, 0, INT_MAX, number))
             {
-                error = std::string("--frames wants a count of 0 or more, not '") + value + "'";
+                error = std::string("--frames wants a count from 0 to 2147483647, not '") + value + "'";
                 return false;
             }
             options.frames = static_cast<int>(number);
@@ -225,7 +225,7 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         {
             if (!ParseInt(value, 0, INT_MAX, number))
             {
-                error = std::string("--level wants a level index of 0 or more, not '") + value + "'";
+                error = std::string("--level wants a level index from 0 to 2147483647, not '") + value + "'";
                 return false;
             }
             options.level = static_cast<int>(number);

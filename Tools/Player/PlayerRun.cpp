@@ -131,9 +131,7 @@ int PlayerRun::Run(int argc, char** argv)
         badLevel = m_Options.level >= 0 && !StartChosenLevel(m_Options.level);
         if (!badLevel)
             RunLoop();
-        for (const PendingShot& shot : m_PendingShots)
-            printf_console("velto-player: screenshot %s not taken: the run ended first\n", shot.path.c_str());
-        m_PendingShots.clear();
+        DropWaitingScreenshots();
     }
     if (!GetHostExit().requested)
         Terminate();
@@ -179,10 +177,17 @@ bool PlayerRun::ResolveLevel(int index, std::string* levelPath, std::string* ass
 {
     const BuildSettings* settings = GetBuildSettingsPtr();
     const std::string listed = settings != nullptr && index >= 0 ? settings->GetLevelPathName(index) : std::string();
-    if (!listed.empty() && !IsFileCreated(listed))
+    const std::string unreadable = listed.empty() ? std::string() : WhyFileCannotBeRead(listed);
+    if (unreadable == kFileIsMissing)
     {
         ErrorString(Format("Level %d cannot be loaded from '%s', which is missing.", index,
                            PathToAbsolutePath(listed).c_str()));
+        return false;
+    }
+    if (!unreadable.empty())
+    {
+        ErrorString(Format("Level %d cannot be loaded from '%s': %s.", index, PathToAbsolutePath(listed).c_str(),
+                           unreadable.c_str()));
         return false;
     }
     return GetLevelAndAssetPath("", index, levelPath, assetPath, resolved);

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ private:
 
     // A level load as a script asks for it: the level replaces the loaded one before the next frame's
     // behaviours run. An index the build lacks is logged by the lookup and changes nothing.
-    static void LoadScriptedLevel(int index);
+    static void LoadScriptedLevel(int index, int line);
 
     // The frame's draw counts are read after it is drawn and before the loop resets them: the end-of-frame
     // step is wrapped for the tick that asks.
@@ -70,6 +71,10 @@ private:
     void QueueScreenshot(const std::string& path, int superSize, bool withViews);
 
     void IssuePendingScreenshot();
+    // The issued shot's line, once the engine has taken it: "screenshot PATH" when its file is written, why not
+    // otherwise. At the run's end a shot still waiting is dropped and said not taken.
+    void ReportIssuedScreenshot();
+    void DropWaitingScreenshots();
 
     // --skip-draw: the cameras' and the overlay canvases' steps are wrapped for the run, and call through only
     // while a screenshot waits (the capture reads a frame drawn in an earlier pass). Everything else in the
@@ -154,6 +159,9 @@ private:
         bool withViews = false;
     };
     std::deque<PendingShot> m_PendingShots;
+    // The shot handed to the engine and not yet reported, and the engine's stored count before it.
+    std::optional<PendingShot> m_IssuedShot;
+    int m_StoredBeforeIssue = 0;
     // The --level choice, held until the application is ready (-1: none).
     int m_PendingStartLevel = -1;
     CommandLineReader m_Reader;

@@ -15,7 +15,8 @@ void PlayerRun::QueueScreenshot(const std::string& path, int superSize, bool wit
 
 void PlayerRun::IssuePendingScreenshot()
 {
-    if (m_PendingShots.empty() || IsScreenshotQueued())
+    ReportIssuedScreenshot();
+    if (m_PendingShots.empty() || m_IssuedShot || IsScreenshotQueued())
         return;
     // A run that skips the draw draws again first: the capture waits for a pass that drew its frame.
     if (m_Options.skipDraw && !DrewFrame())
@@ -25,10 +26,43 @@ void PlayerRun::IssuePendingScreenshot()
     }
     const PendingShot shot = m_PendingShots.front();
     m_PendingShots.pop_front();
+    m_StoredBeforeIssue = GetScreenshotOutcomes().stored;
+    m_IssuedShot = shot;
     RequestCaptureScreenshot(shot.path, shot.superSize);
     if (shot.withViews)
         m_Display.CaptureShellViewsNext();
-    printf_console("velto-player: screenshot %s\n", shot.path.c_str());
+}
+
+void PlayerRun::ReportIssuedScreenshot()
+{
+    if (!m_IssuedShot || IsScreenshotQueued())
+        return;
+    // The engine took the frame; its writer finishes the file before the next capture anyway.
+    FinishAllCaptureScreenshot();
+    const std::string path = m_IssuedShot->path;
+    m_IssuedShot.reset();
+    if (GetScreenshotOutcomes().stored > m_StoredBeforeIssue)
+        printf_console("velto-player: screenshot %s\n", path.c_str());
+    else
+        printf_console("velto-player: screenshot %s not taken: it could not be captured or written (the error above "
+                       "says why)\n", path.c_str());
+}
+
+void PlayerRun::DropWaitingScreenshots()
+{
+    ReportIssuedScreenshot();
+    const bool paused = m_Engine.IsPaused();
+    if (m_IssuedShot)
+    {
+        CancelCaptureScreenshot();
+        m_PendingShots.push_front(*m_IssuedShot);
+        m_IssuedShot.reset();
+    }
+    // A paused player presents no frame, so a shot asked for then waits for a resume that never came.
+    for (const PendingShot& shot : m_PendingShots)
+        printf_console("velto-player: screenshot %s not taken: the run ended first%s\n", shot.path.c_str(),
+                       paused ? ", while the player was paused" : "");
+    m_PendingShots.clear();
 }
 
 bool& PlayerRun::DrawsFrames()

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/Loading/PreloadLevelOperation.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
+#include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlatformClock.h"
 
@@ -73,7 +74,7 @@ void PlayerRun::ApplyControls(int tick)
         else if (scripted.command == kHostAd)
             services::AdNetworkCommand(scripted.text);
         else if (scripted.command == kHostLoadLevel)
-            LoadScriptedLevel(scripted.key);
+            LoadScriptedLevel(scripted.key, scripted.line);
         else if (scripted.command == kHostStats)
             PrintDrawStats(tick);
         else if (scripted.command == kHostMark)
@@ -91,11 +92,13 @@ void PlayerRun::ApplyControls(int tick)
             Apply(scripted.command);
     }
     std::vector<HostCommand> commands;
-    std::vector<std::string> unknown;
-    m_Reader.Poll(commands, unknown);
+    std::vector<std::string> unknown, refused;
+    m_Reader.Poll(commands, unknown, refused);
     for (const std::string& word : unknown)
         printf_console("velto-player: unknown command '%s' (resign, activate, background, foreground, "
                        "memory-warning, pause, resume, focus, unfocus, quit)\n", word.c_str());
+    for (const std::string& reason : refused)
+        printf_console("velto-player: %s\n", reason.c_str());
     HostSignalGuard::Poll(commands);
     for (HostCommand command : commands)
         if (!GetHostExit().requested)
@@ -144,10 +147,18 @@ void PlayerRun::Record(const ScriptedCommand& command)
     m_Record.flush();
 }
 
-void PlayerRun::LoadScriptedLevel(int index)
+void PlayerRun::LoadScriptedLevel(int index, int line)
 {
     std::string levelPath, assetPath;
     int resolved = -1;
+    // The engine's own message for an index the build lacks points to an editor this player does not have.
+    if (index >= PlayerGetLevelCount())
+    {
+        ErrorString("Script line " + std::to_string(line) + ": there is no level " + std::to_string(index) +
+                    "; the build list has " + std::to_string(PlayerGetLevelCount()) + " levels (0 to " +
+                    std::to_string(PlayerGetLevelCount() - 1) + ").");
+        return;
+    }
     if (!ResolveLevel(index, &levelPath, &assetPath, &resolved))
         return;
     printf_console("velto-player: loading level %d (%s)\n", resolved, levelPath.c_str());

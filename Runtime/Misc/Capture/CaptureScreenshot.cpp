@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
@@ -25,6 +27,8 @@ int s_CaptureSuperSize = 0;
 Thread s_CaptureWriterThread;
 bool s_CaptureWriterStarted = false;
 std::atomic<int> s_CaptureWritesFinished{0};
+std::atomic<int> s_CapturesStored{0};
+std::atomic<int> s_CapturesFailed{0};
 
 struct CaptureWriteRecord
 {
@@ -35,9 +39,24 @@ struct CaptureWriteRecord
 void* WriteImageAsyncThread(void* userData)
 {
     CaptureWriteRecord* record = static_cast<CaptureWriteRecord*>(userData);
-    record->image->ReformatImage(record->image->GetWidth(), record->image->GetHeight(), kTexFormatRGB24);
-    if (!ConvertImageToPNGFile(*record->image, record->path))
-        ErrorString("Failed to store screen shot");
+    {
+        // The file's colours without alpha, in a buffer of their own that a large capture may not get.
+        Image rgb(record->image->GetWidth(), record->image->GetHeight(), kTexFormatRGB24);
+        bool stored = false;
+        if (!rgb.IsValidImage())
+            ErrorString("Failed to store screen shot: no memory for its " + std::to_string(rgb.GetWidth()) + "x" +
+                        std::to_string(rgb.GetHeight()) + " pixels");
+        else
+        {
+            rgb.BlitImage(*record->image);
+            delete record->image;
+            record->image = nullptr;
+            stored = ConvertImageToPNGFile(rgb, record->path);
+            if (!stored)
+                ErrorString("Failed to store screen shot");
+        }
+        (stored ? s_CapturesStored : s_CapturesFailed).fetch_add(1, std::memory_order_release);
+    }
     delete record->image;
     delete record;
     s_CaptureWritesFinished.fetch_add(1, std::memory_order_release);
@@ -74,6 +93,8 @@ bool ReadScreen(int x, int y, int w, int h, Image& image)
 bool CaptureSuperSized(int n, int x, int y, int w, int h, Image& result)
 {
     Image scratch(w, h, kTexFormatRGBA32);
+    if (!scratch.IsValidImage())
+        return false;
 
     std::vector<SavedCameraData> cameras;
     RenderManager* renderManager = GetRenderManagerPtr();
@@ -141,7 +162,8 @@ bool CaptureSuperSized(int n, int x, int y, int w, int h, Image& result)
                 break;
             for (int py = 0; py < h; ++py)
                 for (int px = 0; px < w; ++px)
-                    out[size_t(py * n + o) * size_t(w * n) + size_t(px * n + i)] = in[size_t(py) * size_t(w) + px];
+                    out[(size_t(py) * size_t(n) + size_t(o)) * size_t(w) * size_t(n) + size_t(px) * size_t(n) +
+                        size_t(i)] = in[size_t(py) * size_t(w) + size_t(px)];
         }
     }
 
@@ -166,6 +188,8 @@ bool CaptureSuperSized(int n, int x, int y, int w, int h, Image& result)
 
 void RequestCaptureScreenshot(const std::string& path, int superSize)
 {
+    if (s_CaptureQueued)
+        s_CapturesFailed.fetch_add(1, std::memory_order_release);
     s_CapturePath = path;
     s_CaptureSuperSize = superSize;
     s_CaptureQueued = true;
@@ -190,25 +214,22 @@ void UpdateCaptureScreenshot()
     const int x = int(window.x), y = int(window.y), w = int(window.width), h = int(window.height);
 
     Image* image = nullptr;
-    if (w > 0 && h > 0)
+    const int factor = n < 2 ? 1 : n;
+    std::string why;  // a reason more exact than the capture's failure
+    if (w > 0 && h > 0 && (int64_t(w) * factor > kMaxCaptureSide || int64_t(h) * factor > kMaxCaptureSide))
+        why = std::to_string(w) + "x" + std::to_string(h) + " at factor " + std::to_string(factor) + " is more than " +
+              std::to_string(kMaxCaptureSide) + " pixels on a side";
+    else if (w > 0 && h > 0)
     {
-        if (n < 2)
+        image = new Image(w * factor, h * factor, kTexFormatRGBA32);
+        if (!image->IsValidImage())
+            why = "no memory for its " + std::to_string(w * factor) + "x" + std::to_string(h * factor) + " pixels";
+        else if (!(factor == 1 ? ReadScreen(x, y, w, h, *image) : CaptureSuperSized(n, x, y, w, h, *image)))
+            why = "the screen could not be read back";
+        if (!why.empty())
         {
-            image = new Image(w, h, kTexFormatRGBA32);
-            if (!ReadScreen(x, y, w, h, *image))
-            {
-                delete image;
-                image = nullptr;
-            }
-        }
-        else
-        {
-            image = new Image(w * n, h * n, kTexFormatRGBA32);
-            if (!CaptureSuperSized(n, x, y, w, h, *image))
-            {
-                delete image;
-                image = nullptr;
-            }
+            delete image;
+            image = nullptr;
         }
     }
 
@@ -219,7 +240,10 @@ void UpdateCaptureScreenshot()
         s_CaptureWriterStarted = true;
     }
     else
-        ErrorString("Failed to capture screen shot");
+    {
+        ErrorString(why.empty() ? std::string("Failed to capture screen shot") : "Failed to capture screen shot: " + why);
+        s_CapturesFailed.fetch_add(1, std::memory_order_release);
+    }
 
     s_CapturePath.clear();
     s_CaptureQueued = false;
@@ -236,4 +260,21 @@ void FinishAllCaptureScreenshot()
 int GetFinishedScreenshotWriteCount()
 {
     return s_CaptureWritesFinished.load(std::memory_order_acquire);
+}
+
+ScreenshotOutcomes GetScreenshotOutcomes()
+{
+    ScreenshotOutcomes outcomes;
+    outcomes.stored = s_CapturesStored.load(std::memory_order_acquire);
+    outcomes.failed = s_CapturesFailed.load(std::memory_order_acquire);
+    return outcomes;
+}
+
+void CancelCaptureScreenshot()
+{
+    if (!s_CaptureQueued)
+        return;
+    s_CaptureQueued = false;
+    s_CapturePath.clear();
+    s_CapturesFailed.fetch_add(1, std::memory_order_release);
 }

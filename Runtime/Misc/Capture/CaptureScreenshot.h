@@ -15,3 +15,15 @@ void UpdateCaptureScreenshot();
 void FinishAllCaptureScreenshot();
 // How many files the writer thread has finished (stored or failed) since process start.
 int GetFinishedScreenshotWriteCount();
+// How the requests since process start ended: each once, stored when its file was written, failed when its
+// capture or write failed, it was replaced, or it was cancelled.
+struct ScreenshotOutcomes
+{
+    int stored = 0;
+    int failed = 0;
+};
+ScreenshotOutcomes GetScreenshotOutcomes();
+// Drops the queued request, if any (counted as failed).
+void CancelCaptureScreenshot();
+// The largest side, in pixels, of a capture at its factor; a larger one fails without being drawn.
+const int kMaxCaptureSide = 16384;

@@ -286,11 +286,15 @@ TEST_F(ScreenCapture, AnUnwritablePathIsLoggedByTheWriter)
 {
     MakeScene();
     LogCapture log;
+    const ScreenshotOutcomes before = GetScreenshotOutcomes();
     RequestCaptureScreenshot("/nonexistent-folder/shot.png", 1);
     RenderFrame();
     FinishAllCaptureScreenshot();
     EXPECT_EQ(1u, log.CountContaining("Failed to store screen shot"));
     EXPECT_FALSE(IsScreenshotQueued());
+    // Counted as failed, not stored: the player says the shot was not taken.
+    EXPECT_EQ(before.stored, GetScreenshotOutcomes().stored);
+    EXPECT_EQ(before.failed + 1, GetScreenshotOutcomes().failed);
 }
 
 TEST_F(ScreenCapture, ARequestWaitsForTheRunningWrite)
@@ -305,6 +309,32 @@ TEST_F(ScreenCapture, ARequestWaitsForTheRunningWrite)
     EXPECT_GE(GetFinishedScreenshotWriteCount(), before + 1);
     FinishAllCaptureScreenshot();
     EXPECT_EQ(before + 2, GetFinishedScreenshotWriteCount());
+}
+
+// A capture whose side at its factor passes what the device renders is refused before its image is made:
+// 64 x 32 at 600 would be 38400 pixels wide, a 4.7 GB image.
+TEST(ScreenCaptureReadBack, ACaptureLargerThanTheDeviceRendersIsRefusedBeforeItsImageIsMade)
+{
+    NullGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    const bool ownsRenderManager = GetRenderManagerPtr() == nullptr;
+    if (ownsRenderManager)
+        RenderManager::InitializeClass();
+    const Rectf window = GetRenderManager().GetWindowRect();
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 64, 32));
+    const ScreenshotOutcomes before = GetScreenshotOutcomes();
+    LogCapture log;
+    RequestCaptureScreenshot(TempPath("capture-huge.png"), 600);
+    UpdateCaptureScreenshot();
+    EXPECT_EQ(1u, log.CountContaining("Failed to capture screen shot: 64x32 at factor 600 is more than 16384 pixels "
+                                      "on a side")) << log.All();
+    EXPECT_FALSE(IsScreenshotQueued());
+    EXPECT_EQ(before.failed + 1, GetScreenshotOutcomes().failed);
+    GetRenderManager().SetWindowRect(window);
+    if (ownsRenderManager)
+        RenderManager::CleanupClass();
+    SetGfxDevice(previous);
 }
 
 TEST(ScreenCaptureReadBack, AFailedReadBackIsLoggedAndConsumesTheRequest)

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -44,6 +45,11 @@
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/ScriptData.h"
+#include "Platform/Zentrix/Runtime.h"
+#include "Tools/SampleScripts/SampleScripts.h"
+
+#include <filesystem>
 
 namespace
 {
@@ -640,5 +646,40 @@ TEST_F(Unlisted2DDataTest, EdgesPolygonsHingesAndRopesRoundTripThroughTheBuilder
     EXPECT_EQ(Load<Rigidbody2D>("level0", 9), static_cast<Rigidbody2D*>(rope->m_ConnectedRigidBody));
     EXPECT_TRUE(rope->m_MaxDistanceOnly);
     EXPECT_FLOAT_EQ(1.5f, rope->m_Distance);
+}
+// A recipe that asks for what the player cannot make refuses its whole folder: one error line that names the
+// file, the object and the class (or the missing script class), and no folder or file written.
+TEST(DataFolderRefusal, AnUnregisteredClassOrAMissingScriptClassWritesNothing)
+{
+    struct Case
+    {
+        void (*describe)(DataFileBuilder&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {[](DataFileBuilder& builder) {
+             Transform* cube = recipe::AddGameObject(builder, "level0", "Cube", nullptr);
+             recipe::AddComponent<CharacterController>(builder, "level0", *cube)->Reset();
+         },
+         "level0: the object 'Cube' has a CharacterController, which is not in this player's class list"},
+        {[](DataFileBuilder&) { recipe::Make<EdgeCollider2D>("Ledge"); },
+         "the object 'Ledge' is an EdgeCollider2D, which is not in this player's class list"},
+        {[](DataFileBuilder& builder) {
+             Transform* cube = recipe::AddGameObject(builder, "level0", "Cube", nullptr);
+             MonoScript* script = AddScriptAsset(builder, "level0", "NoSuchSpinner", sample::kSampleScriptNamespace,
+                                                 zx::kGameImageName);
+             AddScriptInstance(builder, "level0", *cube, *script, "test level");
+         },
+         "The test level's script class NoSuchSpinner could not be found"},
+    };
+    for (const Case& c : cases)
+    {
+        TemporaryFolder bundle;
+        const std::string data = bundle.Path() + "/Data";
+        LogCapture log;
+        EXPECT_FALSE(BuildDataFolder(data, c.describe, &RegisterSampleDataClasses)) << c.error;
+        EXPECT_EQ(1u, log.CountContaining(c.error)) << log.All();
+        EXPECT_FALSE(std::filesystem::exists(data)) << c.error;
+    }
 }
 } // namespace

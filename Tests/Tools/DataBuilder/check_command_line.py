@@ -27,17 +27,19 @@ def refusals(tool, scratch):
         (["frobnicate", "OUT"], 2, "velto-data: unknown command 'frobnicate'"),
         (["--bogus"], 2, "velto-data: unknown option '--bogus'"),
         (["sample"], 2, "velto-data: sample needs an OUT folder"),
-        (["sample", "OUT", "extra"], 2, "velto-data: sample takes only its OUT folder, not 'extra'"),
+        (["sample", "OUT/Data", "extra"], 2, "velto-data: sample takes only its OUT folder, not 'extra'"),
         (["gametests", "--settings", "good.txt"], 2, "velto-data: gametests needs an OUT folder before any option"),
-        (["gametests", "OUT", "--settings"], 2, "velto-data: --settings needs a FILE"),
-        (["gametests", "OUT", "--bogus"], 2, "velto-data: gametests takes only --settings FILE after OUT"),
-        (["gametests", "OUT", "--settings", "missing.txt"], 1, "GameSettings: cannot read 'missing.txt'"),
-        (["gametests", "OUT", "--settings", "."], 1, "GameSettings: cannot read '.'"),
-        (["gametests", "OUT", "--settings", "large.txt"], 1, "GameSettings: the text is larger than 16 KiB"),
+        (["gametests", "OUT/Data", "--settings"], 2, "velto-data: --settings needs a FILE"),
+        (["gametests", "OUT/Data", "--bogus"], 2, "velto-data: gametests takes only --settings FILE after OUT"),
+        (["gametests", "OUT/Data", "--settings", "missing.txt"], 1, "GameSettings: cannot read 'missing.txt'"),
+        (["gametests", "OUT/Data", "--settings", "."], 1, "GameSettings: cannot read '.'"),
+        (["gametests", "OUT/Data", "--settings", "large.txt"], 1, "GameSettings: the text is larger than 16 KiB"),
         (["container", "C.bin"], 2, "velto-data: container needs at least one FILE to pack"),
         (["container", "C.bin", "--bogus", "good.txt"], 2, "velto-data: container takes only --raw and FILEs"),
         (["container", "C.bin", "missing.txt"], 1, "velto-data: cannot read missing.txt"),
-        (["sample", "good.txt"], 1, "Could not create the folder 'good.txt'"),
+        (["sample", "good.txt/Data"], 1, "Could not create the folder 'good.txt/Data'"),
+        # The player reads only a folder named Data: another name is refused before anything is written.
+        (["sample", "OUT"], 2, "velto-data: sample writes a Data folder for velto-player, so OUT must be named Data"),
     ]
     problems = []
     for args, code, first in cases:
@@ -56,13 +58,13 @@ def refusals(tool, scratch):
 def settings(tool, scratch):
     """A valid settings file reaches the shared assets; a bad line is refused with its number."""
     problems = []
-    code, lines = run(tool, scratch, ["gametests", "Valid", "--settings", "good.txt"])
-    shared = os.path.join(scratch, "Valid", "sharedassets0.assets")
+    code, lines = run(tool, scratch, ["gametests", "Valid/Data", "--settings", "good.txt"])
+    shared = os.path.join(scratch, "Valid", "Data", "sharedassets0.assets")
     if code != 0:
         problems.append("gametests with a valid settings file: exit %d\n  %s" % (code, "\n  ".join(lines[-8:])))
     elif b"storeHost=store.example\nappleId=42\n" not in open(shared, "rb").read():
         problems.append("gametests --settings good.txt: the settings text is not in %s" % shared)
-    code, lines = run(tool, scratch, ["gametests", "Bad", "--settings", "bad.txt"])
+    code, lines = run(tool, scratch, ["gametests", "Bad/Data", "--settings", "bad.txt"])
     if code != 1 or lines != ['GameSettings: line 3 is not a known "key=value"']:
         problems.append("gametests with a bad settings line: exit %d, printed\n  %s\nexpected exit 1 and only "
                         "'GameSettings: line 3 is not a known \"key=value\"'" % (code, "\n  ".join(lines[:8])))

@@ -45,6 +45,8 @@ def expected_fields():
 
 def main():
     tool, scratch = sys.argv[1], sys.argv[2]
+    # velto-data writes its levels only into a folder named Data.
+    scratch = os.path.join(scratch, "Data")
     os.makedirs(scratch, exist_ok=True)
     subprocess.run([tool, "kittests", scratch], check=True, stdout=subprocess.DEVNULL)
     objects = read_objects(os.path.join(scratch, "mainData"))

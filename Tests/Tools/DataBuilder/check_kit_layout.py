@@ -74,6 +74,8 @@ def binding(fields):
 
 def main():
     tool, scratch = sys.argv[1], sys.argv[2]
+    # velto-data writes its levels only into a folder named Data.
+    scratch = os.path.join(scratch, "Data")
     os.makedirs(scratch, exist_ok=True)
     subprocess.run([tool, "kittests", scratch], check=True, stdout=subprocess.DEVNULL)
     records = [(path_id, behaviour_fields(body)) for path_id, class_id, body in

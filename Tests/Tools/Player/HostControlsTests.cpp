@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -131,6 +132,74 @@ TEST(HostControls, ControlScriptsParseTickStampedCommandsAndRefuseAnythingElse)
         EXPECT_FALSE(ParseControlScript(c.first, commands, error)) << c.first;
         EXPECT_NE(std::string::npos, error.find(c.second)) << error;
     }
+}
+
+// Each bad line says what is wrong with it, not only that it is no "TICK COMMAND".
+TEST(HostControls, EachBadLineSaysWhatIsWrongWithIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"3 key down nosuchkey", "line 1: no key named 'nosuchkey' in the key-name table"},
+        {"3 touch down 10 5 5", "line 1: no finger '10' (fingers are 0 to 9)"},
+        {"3 orient sideways", "line 1: no orientation 'sideways' (portrait, upside-down, landscape-left, "
+                              "landscape-right)"},
+        {"3 screenshot a.png 9", "line 1: the screenshot factor is a whole number from 0 to 8 or 'views', not '9'"},
+        {"3 jump", "line 1: no command 'jump' (velto-player --help lists the script's commands)"},
+        {"3 quit now", "line 1: 'quit' takes nothing after it"},
+        {"x quit", "line 1: the tick 'x' is not a whole number from 0 to 1000000000"},
+        {"4", "line 1: expected 'TICK COMMAND', and no command follows the tick"},
+        {"3 gc auth maybe", "line 1: expected 'gc auth ok|fail'"},
+        {"3 store buy maybe", "line 1: expected 'store buy ok|cancel|fail|defer' or 'store load ok|fail' or "
+                              "'store sheet ok|fail'"},
+        {"3 screenshot \"a b.png", "line 1: the file name's opening quote has no closing one"},
+        {"3 screenshot \"a b\".png", "line 1: the quoted file name runs on after its closing quote"},
+        {"3 screenshot \"\"", "line 1: the quoted file name is empty"},
+    };
+    for (const auto& [line, why] : cases)
+    {
+        std::vector<ScriptedCommand> commands;
+        std::string error;
+        EXPECT_FALSE(ParseControlScript(line, commands, error)) << line;
+        EXPECT_EQ(std::string(why), error.substr(0, std::strlen(why))) << error;
+        EXPECT_NE(std::string::npos, error.find(std::string("in '") + line + "'")) << error;
+    }
+    // A line longer than a script's line is refused by its number alone (its text would fill the terminal).
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    EXPECT_FALSE(ParseControlScript("1 pause\n2 text \"" + std::string(kMaxScriptLineBytes, 'a') + "\"\n", commands,
+                                    error));
+    EXPECT_EQ("line 2 is longer than 4096 bytes", error);
+}
+
+// A file name in double quotes may hold blanks and letters beyond ASCII.
+TEST(HostControls, AQuotedScreenshotFileHoldsBlanks)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("1 screenshot \"my shots/ünë.png\"\n2 screenshot  \"a b.png\"  3\n", commands,
+                                   error))
+        << error;
+    ASSERT_EQ(2u, commands.size());
+    EXPECT_EQ("my shots/ünë.png", commands[0].path);
+    EXPECT_EQ(0, commands[0].key);
+    EXPECT_EQ("a b.png", commands[1].path);
+    EXPECT_EQ(3, commands[1].key);
+}
+
+// A shot at its factor may be as large as the device renders on a side, and no larger, whichever way the view
+// turns.
+TEST(HostControls, AScreenshotLargerThanTheDeviceRendersIsRefusedByItsLine)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("1 pause\n5 screenshot s.png 8\n", commands, error)) << error;
+    EXPECT_TRUE(CheckScriptedPoints(commands, 2048, 100, error)) << error;
+    EXPECT_FALSE(CheckScriptedPoints(commands, 100, 2049, error));
+    EXPECT_EQ("line 2: a screenshot of the 100x2049 view at factor 8 would be 800x16392 pixels, more than the 16384 "
+              "pixels on a side the device renders",
+              error);
+    commands.clear();
+    ASSERT_TRUE(ParseControlScript("5 screenshot s.png\n", commands, error)) << error;
+    EXPECT_TRUE(CheckScriptedPoints(commands, 16384, 16384, error)) << error;
 }
 
 TEST(HostControls, InputLinesCarryFingersPointsAndKeyNames)
@@ -309,22 +378,71 @@ TEST(HostControls, CommandsArriveByCompleteLinesWithoutBlocking)
     ASSERT_EQ(0, pipe(fds));
     CommandLineReader reader(fds[0]);
     std::vector<HostCommand> commands;
-    std::vector<std::string> unknown;
-    reader.Poll(commands, unknown);
+    std::vector<std::string> unknown, refused;
+    reader.Poll(commands, unknown, refused);
     EXPECT_TRUE(commands.empty());
 
     ASSERT_EQ(13, write(fds[1], "pause\nfoo\nqui", 13));
-    reader.Poll(commands, unknown);
+    reader.Poll(commands, unknown, refused);
     EXPECT_EQ(std::vector<HostCommand>{kHostPause}, commands);
     EXPECT_EQ(std::vector<std::string>{"foo"}, unknown);
 
     ASSERT_EQ(2, write(fds[1], "t\n", 2));
     close(fds[1]);
     commands.clear();
-    reader.Poll(commands, unknown);
-    reader.Poll(commands, unknown);
+    reader.Poll(commands, unknown, refused);
+    reader.Poll(commands, unknown, refused);
     EXPECT_EQ(std::vector<HostCommand>{kHostQuit}, commands);
     close(fds[0]);
+}
+
+// A stream that never pauses is read a few kilobytes a tick: `yes quit` quits at the first line, /dev/zero is
+// said to be no text and left alone, an endless line is refused once and the next line is read again.
+TEST(HostControls, AStreamThatNeverPausesIsReadBoundedPerPoll)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::vector<HostCommand> commands;
+        const char* refused;
+    };
+    std::string yesQuit;
+    while (yesQuit.size() < 64 * 1024)
+        yesQuit += "quit\n";
+    const Case cases[] = {
+        {"yes quit", yesQuit, {kHostQuit}, nullptr},
+        {"zeros", std::string(16 * 1024, '\0'), {}, "standard input holds a byte (0) that is no text"},
+        {"a long line", std::string(6000, 'a') + "\npause\n", {kHostPause},
+         "a line of standard input is longer than 4096 bytes (it begins 'aaaa"},
+    };
+    for (const Case& c : cases)
+    {
+        int fds[2];
+        ASSERT_EQ(0, pipe(fds));
+        // The pipe holds at most its buffer: what does not fit stays in the writer, as from a program that never ends.
+        const size_t most = std::min<size_t>(c.bytes.size(), 60 * 1024);
+        ASSERT_EQ(ssize_t(most), write(fds[1], c.bytes.data(), most)) << c.what;
+        CommandLineReader reader(fds[0]);
+        std::vector<HostCommand> commands;
+        std::vector<std::string> unknown, refused;
+        reader.Poll(commands, unknown, refused);
+        reader.Poll(commands, unknown, refused);
+        if (!commands.empty())
+            commands.erase(std::unique(commands.begin(), commands.end()), commands.end());
+        EXPECT_EQ(c.commands, commands) << c.what;
+        EXPECT_TRUE(unknown.empty()) << c.what;
+        ASSERT_EQ(c.refused ? 1u : 0u, refused.size()) << c.what;
+        if (c.refused)
+            EXPECT_EQ(0u, refused[0].find(c.refused)) << refused[0];
+        // What was left is still in the pipe: each poll took a bounded part.
+        int left = 0;
+        ASSERT_EQ(0, ioctl(fds[0], FIONREAD, &left));
+        if (c.bytes.size() > 32 * 1024)
+            EXPECT_GT(left, 0) << c.what;
+        close(fds[0]);
+        close(fds[1]);
+    }
 }
 
 TEST(HostControls, SignalsBecomeCommandsAndABrokenPipeIsIgnored)

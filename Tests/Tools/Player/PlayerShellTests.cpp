@@ -711,6 +711,28 @@ TEST_F(PlayerShellTest, ShotsStampedTogetherAreEachWrittenAndOnesTheRunEndsBefor
         << out;
 }
 
+// A shot is announced when its file is written: one asked for while the player is paused is never presented,
+// and the run's end names it as not taken, never as written. A quoted path may hold blanks and non-ASCII letters.
+TEST_F(PlayerShellTest, AShotIsAnnouncedWhenWrittenAndOneAskedForWhilePausedIsNamedAsNotTaken)
+{
+    TemporaryFolder folder;
+    const std::string dir = folder.Path() + "/my shots/";
+    std::filesystem::create_directories(dir);
+    const std::string written = dir + "ünë a.png", paused = dir + "paused.png";
+    const std::string script = WriteScript("2 screenshot \"" + written + "\"\n4 unfocus\n6 screenshot \"" + paused +
+                                           "\"\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "12", "--script", script}, out));
+    EXPECT_EQ("640 1136 srgb", IdentifyImage(written)) << out;
+    EXPECT_NE(std::string::npos, out.find("velto-player: screenshot " + written + "\n")) << out;
+    EXPECT_FALSE(std::filesystem::exists(paused));
+    EXPECT_EQ(std::string::npos, out.find("velto-player: screenshot " + paused + "\n")) << out;
+    EXPECT_NE(std::string::npos,
+              out.find("velto-player: screenshot " + paused + " not taken: the run ended first, while the player was "
+                       "paused\n"))
+        << out;
+}
+
 // --skip-draw: the cameras draw only for a screenshot, which then reads the frame a pass later than a drawn
 // run's shot of the same tick; between shots a frame has no draw calls. The real player runs it, twice from
 // one clock: in this process the sample's behaviours are the observer's.

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Damaged data files as a user meets them: velto-data writes the sample, then one file of a copy is damaged
 (random bytes for level0, mainData and the built-in resources, sharedassets0.assets and the built-in resources
-cut to half, level0 or sharedassets0.assets taken away) and velto-player runs it headless for 10 frames, from
+cut to half, level0 or sharedassets0.assets taken away, level0 a link to /dev/urandom, mainData or
+sharedassets0.assets unreadable to the player's user) and velto-player runs it headless for 10 frames, from
 level 1 (the main scene for the missing shared assets). Each run logs one line that names the file and what was
 wrong with it, and its closing line counts a non-zero number of errors (exactly one for a missing file or the
-built-in resources); a damaged mainData ends start-up with exit 1 and a missing level file stops the run before
-any level with exit 2, the others play on (the level loads without what the file held).
+built-in resources); a damaged mainData ends start-up with exit 1 and a missing or device level file stops the
+run before any level with exit 2, the others play on (the level loads without what the file held).
 Usage: check_damaged_data.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import os
 import random
@@ -29,12 +30,36 @@ CASES = [
     ("velto default resources", "cut", 1, 0, "The built-in resources cannot be loaded from '{file}': it is cut short"),
     ("velto default resources", "random", 1, 0, "The built-in resources cannot be loaded from '{file}': it is no "
      "data file"),
+    # A level file that is a device: never read (it would never end), and not called missing.
+    ("level0", "urandom", 1, 2, "Level 1 cannot be loaded from '{file}': it is not a regular file (a device, pipe or "
+     "socket)."),
+    # Files the player's user may not read (run as an unprivileged user, since root reads them anyway).
+    ("mainData", "unreadable", 1, 1, "Could not preload global game manager #0 (PlayerSettings) from '{file}': it "
+     "cannot be opened: Permission denied."),
+    ("sharedassets0.assets", "unreadable", 1, 0, "The assets of level 0 cannot be loaded from '{file}': it cannot be "
+     "opened: Permission denied."),
 ]
+
+
+def unprivileged():
+    """The command prefix that runs the player as a user for whom mode 000 means unreadable: none for such a
+    user, setpriv to nobody for root; None when root has no way to drop its rights."""
+    if os.geteuid() != 0:
+        return []
+    setpriv = shutil.which("setpriv")
+    return [setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"] if setpriv else None
 
 
 def damage(path, how, seed):
     if how == "missing":
         os.remove(path)
+        return
+    if how == "urandom":
+        os.remove(path)
+        os.symlink("/dev/urandom", path)
+        return
+    if how == "unreadable":
+        os.chmod(path, 0)
         return
     with open(path, "rb") as f:
         data = f.read()
@@ -58,7 +83,11 @@ def main():
     if built.returncode != 0:
         sys.exit("velto-data sample failed:\n" + built.stdout + built.stderr)
     problems = []
+    as_user = unprivileged()
     for seed, (name, how, level, code, line) in enumerate(CASES):
+        if how == "unreadable" and as_user is None:
+            print("skipped: %s %s (no way to run as an unprivileged user)" % (how, name))
+            continue
         bundle = os.path.join(scratch, "%s-%s" % (how, name))
         shutil.copytree(sample, bundle)
         path = os.path.join(bundle, "Data", name)
@@ -66,8 +95,16 @@ def main():
         data = os.path.join(bundle, "Data")
         line = line.format(file=path, data=data)
         start = ["--level", str(level)] if level is not None else []
-        run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(bundle, "home"), "--headless",
-                              "--frames", "10"] + start, capture_output=True, text=True, timeout=300)
+        prefix, home = [], os.path.join(bundle, "home")
+        if how == "unreadable":
+            # The other user writes its home and reads everything else.
+            prefix = as_user
+            os.makedirs(home)
+            for folder in (scratch, bundle, home):
+                os.chmod(folder, 0o777)
+        run = subprocess.run(prefix + [velto_player, "--data", data, "--home", home, "--headless",
+                                       "--frames", "10"] + start, capture_output=True, text=True, timeout=300,
+                             env=dict(os.environ, HOME=home))
         log = run.stdout + run.stderr
         what = "%s %s: " % (how, name)
         naming = [l for l in log.splitlines() if path in l]
@@ -79,15 +116,16 @@ def main():
                             % (line, "\n  ".join(naming) or "(none)"))
         if "has not been added to the build settings" in log:
             problems.append(what + "the run says the level is not in the build settings")
-        alone = how == "missing" or name == "velto default resources"
+        alone = how in ("missing", "urandom", "unreadable") or name == "velto default resources"
         if len(counted) != 1 or int(counted[0]) == 0 or (alone and int(counted[0]) != 1):
             problems.append(what + "expected a closing line counting the error, found %s" % (counted or "none"))
         if problems and problems[-1].startswith(what):
             problems[-1] += "\n---- the run's output (end) ----\n" + log[-2500:]
     if problems:
         sys.exit("\n\n".join(problems))
-    print("damaged data: a random or missing level0, a cut or missing sharedassets0.assets, a random mainData and "
-          "a cut or random built-in resources file each name the file and why in one logged error")
+    print("damaged data: a random, missing or device level0, a cut, missing or unreadable sharedassets0.assets, a "
+          "random or unreadable mainData and a cut or random built-in resources file each name the file and why in "
+          "one logged error")
 
 
 if __name__ == "__main__":

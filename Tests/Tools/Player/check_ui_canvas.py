@@ -45,7 +45,7 @@ def main():
     velto_data, velto_player, scratch = sys.argv[1:4]
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
-    out = os.path.join(scratch, "OUT")
+    out = os.path.join(scratch, "UI", "Data")
     built = subprocess.run([velto_data, "uitests", out], capture_output=True, text=True)
     if built.returncode != 0:
         sys.exit("velto-data uitests failed:\n" + built.stdout + built.stderr)
