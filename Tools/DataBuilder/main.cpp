@@ -144,9 +144,11 @@ int BuildContainer(int argc, char** argv)
         WebStreamContainerFile file;
         file.name = path.substr(path.find_last_of('/') + 1);
         std::string bytes;
-        if (!ReadStringFromFile(&bytes, path))
+        const std::string unreadable = WhyFileCannotBeRead(path);
+        if (!unreadable.empty() || !ReadStringFromFile(&bytes, path))
         {
-            std::fprintf(stderr, "velto-data: cannot read %s\n", path.c_str());
+            std::fprintf(stderr, "velto-data: cannot read %s%s%s\n", path.c_str(), unreadable.empty() ? "" : ": ",
+                         unreadable.c_str());
             return 1;
         }
         file.bytes.assign(bytes.begin(), bytes.end());

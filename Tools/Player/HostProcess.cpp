@@ -1,6 +1,9 @@
 // HostProcess: the run's hold on the process, and what it puts back when the run ends.
 #include "Tools/Player/HostProcess.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -118,6 +121,16 @@ bool OpenRunLog(const std::string& path)
     if (s_RunLog != nullptr)
         AddCleanLogHandler(&NoteErrorMessage);
     return s_RunLog != nullptr;
+}
+
+std::string RunLogWriteFailure()
+{
+    if (s_RunLog == nullptr)
+        return std::string();
+    errno = 0;
+    if (std::fflush(s_RunLog) == 0 && !std::ferror(s_RunLog))
+        return std::string();
+    return errno != 0 ? std::strerror(errno) : "a write to it failed";
 }
 
 void CloseRunLog()

@@ -60,6 +60,8 @@ bool LogToPlatformLog(LogType, const char* format, va_list args);
 // be written.
 bool OpenRunLog(const std::string& path);
 void CloseRunLog();
+// Empty while every line so far reached the open log file; else why not (a full disk: "No space left on device").
+std::string RunLogWriteFailure();
 bool LogToRunLog(LogType type, const char* format, va_list args);
 // The last few lines since the file was opened that went to the file alone (the shell's "-> " calls left out),
 // trimmed and joined with "; ": what a failed start-up said in plain console lines.

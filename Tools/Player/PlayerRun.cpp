@@ -1,6 +1,7 @@
 // PlayerRun: the launch, the main run loop and the application's life-cycle changes.
 #include "Tools/Player/PlayerRun.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -152,6 +153,22 @@ int PlayerRun::Run(int argc, char** argv)
     services::SetAdPresenter(services::AdPresenter());
     KeyboardDelegate::Reset();
     m_Controller = nullptr;
+    // A log or record file that lost lines (a full disk) did not do its work: the run says so and fails.
+    if (m_Record.is_open() && !m_Record.flush())
+    {
+        std::fprintf(stderr, "velto-player: the record file '%s' could not be written in full\n",
+                     m_Options.recordFile.c_str());
+        if (GetHostExit().code == 0)
+            GetHostExit().code = 1;
+    }
+    const std::string logFailure = guard.m_LogsToFile ? RunLogWriteFailure() : std::string();
+    if (!logFailure.empty())
+    {
+        std::fprintf(stderr, "velto-player: the log file '%s' could not be written in full: %s\n",
+                     m_Options.logFile.c_str(), logFailure.c_str());
+        if (GetHostExit().code == 0)
+            GetHostExit().code = 1;
+    }
     const int errors = GetLoggedErrorCount() - errorsBefore;
     if (GetShellFlags().veltoAppReady || GetHostExit().code == 0)
         printf_console("velto-player: %d ticks, %d player-loop passes, %d frames presented; exit code %d; "
