@@ -193,6 +193,19 @@ TEST_F(PlayerHostTest, ALogFileTakesEveryEntryAndTheTerminalThePlayersLinesAndEr
     EXPECT_EQ(std::string::npos, terminal.find("(Filename: ")) << terminal;
 }
 
+// A log file that loses its lines (a full disk, here /dev/full) is a run that did not do its work.
+TEST_F(PlayerHostTest, ALogFileThatCannotTakeItsLinesFailsTheRun)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    testing::internal::CaptureStderr();
+    const int code = Run({"--data", m_DataFolder, "--frames", "2", "--log", "/dev/full"});
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, code);
+    EXPECT_NE(std::string::npos, terminal.find("velto-player: the log file '/dev/full' could not be written in full"))
+        << terminal;
+}
+
 TEST_F(PlayerHostTest, HeadlessRunsOfAHundredAndTwentyFramesOnEitherOpenGLESDevice)
 {
     struct Case
