@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/File/FileUtilities.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/AnimationSampleData.h"
 #include "Tools/DataBuilder/GameTestsData.h"
 #include "Tools/DataBuilder/Game/GameData.h"
@@ -414,7 +415,16 @@ int main(int argc, char** argv)
 {
     // The objects the builder makes expect the runtime's process-wide services (the event table) as in the player.
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    const int result = RunCommand(argc, argv);
+    const int errorsBefore = GetLoggedErrorCount();
+    int result = RunCommand(argc, argv);
+    // A recipe that logged an error wrote content that is not what it describes: no success.
+    const int errors = GetLoggedErrorCount() - errorsBefore;
+    if (result == 0 && errors > 0)
+    {
+        std::fprintf(stderr, "velto-data: %d error%s logged while writing %s\n", errors, errors == 1 ? "" : "s",
+                     argc > 2 ? argv[2] : "its output");
+        result = 1;
+    }
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
     return result;
 }
