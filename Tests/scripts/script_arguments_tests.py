@@ -20,9 +20,14 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/layer-check", "--strict"], {}, "layer-check: unknown option '--strict'"),
             (["scripts/layer-check", "/"], {}, "holds none of the source folders"),
             (["scripts/layer-check", ROOT, ROOT], {}, "one source tree at a time"),
+            (["scripts/layer-check", os.path.join(ROOT, "README.md")], {}, "README.md' is not a folder"),
             # libFuzzer reads -max_total_time=--help as no limit: this once fuzzed for ever.
-            (["scripts/fuzz", "--bogus"], {}, "fuzz: SECONDS takes a whole number of seconds from 1, not '--bogus'"),
+            (["scripts/fuzz", "--bogus"], {}, "fuzz: SECONDS takes a whole number of seconds from 1 to 2147483647, not '--bogus'"),
             (["scripts/fuzz", "0"], {}, "not '0'"),
+            # The shell's arithmetic wrapped this to 1 s.
+            (["scripts/fuzz", "18446744073709551617"], {}, "not '18446744073709551617'"),
+            (["scripts/fuzz", "2147483648"], {}, "not '2147483648'"),
+            (["scripts/fuzz", "5"], {"VELTO_FUZZ_JOBS": "99999999999999999999"}, "VELTO_FUZZ_JOBS takes a whole number from 1 to 1024"),
             (["scripts/fuzz", "60", "--", "corpus"], {}, "libFuzzer options are -name=value, not 'corpus'"),
             (["scripts/fuzz", "5"], {"VELTO_FUZZ_TARGETS": "NoSuchReader"}, "no fuzz target 'NoSuchReader'"),
             (["scripts/fuzz", "5"], {"VELTO_FUZZ_JOBS": "many"}, "VELTO_FUZZ_JOBS takes a whole number"),
@@ -37,6 +42,13 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/play-run", "/no/player", "Data", "log"], {}, "play-run: no player program '/no/player'"),
             (["scripts/play-first-launch", "--help"], {}, "play-first-launch: PLAYER, DATA, BUNDLE and LOG are needed"),
             (["scripts/test-times", "--rounds", "0"], {}, "test-times: --rounds"),
+            # taskset refused it, and every entry read as failed.
+            (["scripts/test-times", "--pin", "99999"], {}, "test-times: --pin 99999 names CPU 99999, which this process cannot run on"),
+            (["scripts/test-times", "--pin", "3-1"], {}, "--pin takes a CPU list"),
+            # Its advice was ./test nosuch, which fails too.
+            (["scripts/test-times", "--preset", "nosuch"], {}, "test-times: no preset 'nosuch' (the presets: default, asan, tsan)"),
+            (["test", "nosuch"], {}, "test: no preset 'nosuch'"),
+            (["test", "repeat", "nosuch"], {}, "test: no preset 'nosuch'"),
         ]
         for args, env, message in cases:
             with self.subTest(args=args, env=env):
