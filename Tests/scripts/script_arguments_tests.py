@@ -34,6 +34,9 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/build-time", "--bogus"], {}, "build-time: no arguments are taken"),
             (["scripts/build-time"], {"BUILD_TIME_JOBS": "0"}, "BUILD_TIME_JOBS takes a whole number from 1, not '0'"),
             (["scripts/build-time"], {"BUILD_TIME_PIN": "yes"}, "BUILD_TIME_PIN takes 0 or 1"),
+            (["scripts/build-time"], {"BUILD_TIME_JOBS": "99999999999999999999"}, "BUILD_TIME_JOBS takes a whole number from 1 to 1024"),
+            # The folder is removed first: this was the checkout.
+            (["scripts/build-time"], {"BUILD_TIME_DIR": ROOT}, "holds files and no earlier build"),
             (["scripts/build-time-step"], {}, "build-time-step: no command to run"),
             (["scripts/setup", "--force"], {}, "setup: no arguments are taken, not '--force'"),
             (["scripts/texture-fixtures/dxt_reference.sh", "out.inc"], {}, "no arguments are taken"),
