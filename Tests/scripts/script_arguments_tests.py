@@ -32,7 +32,7 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/fuzz", "5"], {"VELTO_FUZZ_TARGETS": "NoSuchReader"}, "no fuzz target 'NoSuchReader'"),
             (["scripts/fuzz", "5"], {"VELTO_FUZZ_JOBS": "many"}, "VELTO_FUZZ_JOBS takes a whole number"),
             (["scripts/build-time", "--bogus"], {}, "build-time: no arguments are taken"),
-            (["scripts/build-time"], {"BUILD_TIME_JOBS": "0"}, "BUILD_TIME_JOBS takes a whole number from 1, not '0'"),
+            (["scripts/build-time"], {"BUILD_TIME_JOBS": "0"}, "BUILD_TIME_JOBS takes a whole number from 1 to 1024, not '0'"),
             (["scripts/build-time"], {"BUILD_TIME_PIN": "yes"}, "BUILD_TIME_PIN takes 0 or 1"),
             (["scripts/build-time"], {"BUILD_TIME_JOBS": "99999999999999999999"}, "BUILD_TIME_JOBS takes a whole number from 1 to 1024"),
             # The folder is removed first: this was the checkout.
