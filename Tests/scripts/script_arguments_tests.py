@@ -43,6 +43,8 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/test-times", "--bogus"], {}, "test-times: unknown option '--bogus'"),
             (["scripts/play-run", "--bogus"], {}, "play-run: PLAYER, DATA and LOG are needed; 1 given"),
             (["scripts/play-run", "/no/player", "Data", "log"], {}, "play-run: no player program '/no/player'"),
+            # Each line the player printed gave an error of its own.
+            (["scripts/play-run", "/bin/true", "Data", "/no/such/folder/log"], {}, "play-run: cannot write the log '/no/such/folder/log'"),
             (["scripts/play-first-launch", "--help"], {}, "play-first-launch: PLAYER, DATA, BUNDLE and LOG are needed"),
             (["scripts/test-times", "--rounds", "0"], {}, "test-times: --rounds"),
             # taskset refused it, and every entry read as failed.
