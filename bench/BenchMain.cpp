@@ -349,13 +349,18 @@ std::string CheckPartValue(const bench::Part& part, const bench::Option& option,
     return text + ", not '" + value + "'";
 }
 
-// Whether a part of the program has benchmarks of the library (else its flags would do nothing).
+// Whether a part of the program has benchmarks of the library (else its flags would do nothing). Decided
+// once, before picking the parts by a filter deletes the benchmarks it counted: asked after that, the
+// library's flags read as nobody's and each part's process went without them.
 bool UsesLibrary()
 {
-    for (const auto& [part, benchmarks] : HeldBenchmarks())
-        if (!benchmarks.empty())
-            return true;
-    return false;
+    static const bool uses = [] {
+        for (const auto& [part, benchmarks] : HeldBenchmarks())
+            if (!benchmarks.empty())
+                return true;
+        return false;
+    }();
+    return uses;
 }
 
 std::string PartNames()
@@ -580,6 +585,7 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    UsesLibrary();
     Arguments arguments = ReadArguments(argc, argv);
     if (!arguments.error.empty())
     {

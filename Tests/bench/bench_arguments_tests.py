@@ -53,6 +53,22 @@ class BenchArgumentsTest(unittest.TestCase):
             with self.subTest(args=args):
                 self.refused("foundation", args, message)
 
+    def test_the_library_flags_reach_the_part_a_filter_picks(self):
+        # Picking the parts by the filter once dropped every library flag from the part's process: it ran
+        # all its benchmarks and printed the console table.
+        args = ["--benchmark_filter=KernelTranspose$", "--benchmark_min_time=0.001"]
+        for form in ("console", "json", "csv"):
+            with self.subTest(format=form):
+                result = run("foundation", args + ["--benchmark_format=" + form])
+                self.assertEqual(0, result.returncode, result.stderr)
+                if form == "json":
+                    names = [b["name"] for b in json.loads(result.stdout)["benchmarks"]]
+                elif form == "csv":
+                    names = [r["name"] for r in csv.DictReader(io.StringIO(result.stdout))]
+                else:
+                    names = [line.split()[0] for line in result.stdout.splitlines() if line.startswith("BM_")]
+                self.assertEqual(["BM_KernelTranspose"], names, result.stdout)
+
     def test_results_file_of_several_parts_is_refused(self):
         # Each part runs in a process of its own and would write the file anew.
         result = run("foundation", ["--benchmark_out=/dev/null"])

@@ -5,6 +5,7 @@ other."""
 import importlib.machinery
 import importlib.util
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -134,6 +135,36 @@ class LayerCheckTest(unittest.TestCase):
             "Runtime/Graphics/Texture.h": "",
         })
         self.assertEqual(1, len(problems), problems)
+
+    def test_a_tree_at_an_odd_path_with_entries_it_cannot_read_names_each_and_fails(self):
+        # Run as an unprivileged user where the suite runs as root, since root reads a mode-000 entry anyway.
+        as_user = []
+        if os.geteuid() == 0:
+            if not shutil.which("setpriv"):
+                self.skipTest("no setpriv to drop root")
+            as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        root = os.path.join(self.root, "a tree with spaces, ünïcode")
+        os.chmod(self.root, 0o755)
+        self.root = root
+        self.plant(dict(CLEAN_TREE, **{"Runtime/Locked/Hidden.h": "", "Runtime/Graphics/Locked.h": ""}))
+        run = subprocess.run(as_user + [sys.executable, SCRIPT, root], capture_output=True, text=True, timeout=20)
+        self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+        # A pipe under a source name would block the reader for ever.
+        os.mkfifo(os.path.join(root, "Runtime/Graphics/Pipe.h"))
+        os.chmod(os.path.join(root, "Runtime/Locked"), 0)
+        os.chmod(os.path.join(root, "Runtime/Graphics/Locked.h"), 0)
+        try:
+            run = subprocess.run(as_user + [sys.executable, SCRIPT, root], capture_output=True, text=True,
+                                 timeout=20)
+        finally:
+            os.chmod(os.path.join(root, "Runtime/Locked"), 0o755)
+        self.assertEqual(1, run.returncode, run.stdout + run.stderr)
+        self.assertNotIn("clean", run.stdout)
+        self.assertNotIn("Traceback", run.stderr)
+        for entry in ("Runtime/Locked: Permission denied", "Runtime/Graphics/Locked.h: Permission denied",
+                      "Runtime/Graphics/Pipe.h: not a regular file"):
+            self.assertIn("layer-check: cannot read " + entry, run.stderr)
+        self.assertIn("3 file(s) or folder(s) not read", run.stdout)
 
     def test_includes_of_missing_files_and_system_headers_are_ignored(self):
         self.assertEqual([], self.problems_with({"Runtime/Graphics/Gl.cpp": '#include "GLES3/gl3.h"\n#include <EGL/egl.h>\n'}))

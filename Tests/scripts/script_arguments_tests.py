@@ -20,23 +20,40 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/layer-check", "--strict"], {}, "layer-check: unknown option '--strict'"),
             (["scripts/layer-check", "/"], {}, "holds none of the source folders"),
             (["scripts/layer-check", ROOT, ROOT], {}, "one source tree at a time"),
+            (["scripts/layer-check", os.path.join(ROOT, "README.md")], {}, "README.md' is not a folder"),
             # libFuzzer reads -max_total_time=--help as no limit: this once fuzzed for ever.
-            (["scripts/fuzz", "--bogus"], {}, "fuzz: SECONDS takes a whole number of seconds from 1, not '--bogus'"),
+            (["scripts/fuzz", "--bogus"], {}, "fuzz: SECONDS takes a whole number of seconds from 1 to 2147483647, not '--bogus'"),
             (["scripts/fuzz", "0"], {}, "not '0'"),
+            # The shell's arithmetic wrapped this to 1 s.
+            (["scripts/fuzz", "18446744073709551617"], {}, "not '18446744073709551617'"),
+            (["scripts/fuzz", "2147483648"], {}, "not '2147483648'"),
+            (["scripts/fuzz", "5"], {"VELTO_FUZZ_JOBS": "99999999999999999999"}, "VELTO_FUZZ_JOBS takes a whole number from 1 to 1024"),
             (["scripts/fuzz", "60", "--", "corpus"], {}, "libFuzzer options are -name=value, not 'corpus'"),
             (["scripts/fuzz", "5"], {"VELTO_FUZZ_TARGETS": "NoSuchReader"}, "no fuzz target 'NoSuchReader'"),
             (["scripts/fuzz", "5"], {"VELTO_FUZZ_JOBS": "many"}, "VELTO_FUZZ_JOBS takes a whole number"),
             (["scripts/build-time", "--bogus"], {}, "build-time: no arguments are taken"),
-            (["scripts/build-time"], {"BUILD_TIME_JOBS": "0"}, "BUILD_TIME_JOBS takes a whole number from 1, not '0'"),
+            (["scripts/build-time"], {"BUILD_TIME_JOBS": "0"}, "BUILD_TIME_JOBS takes a whole number from 1 to 1024, not '0'"),
             (["scripts/build-time"], {"BUILD_TIME_PIN": "yes"}, "BUILD_TIME_PIN takes 0 or 1"),
+            (["scripts/build-time"], {"BUILD_TIME_JOBS": "99999999999999999999"}, "BUILD_TIME_JOBS takes a whole number from 1 to 1024"),
+            # The folder is removed first: this was the checkout.
+            (["scripts/build-time"], {"BUILD_TIME_DIR": ROOT}, "holds files and no earlier build"),
             (["scripts/build-time-step"], {}, "build-time-step: no command to run"),
             (["scripts/setup", "--force"], {}, "setup: no arguments are taken, not '--force'"),
             (["scripts/texture-fixtures/dxt_reference.sh", "out.inc"], {}, "no arguments are taken"),
             (["scripts/test-times", "--bogus"], {}, "test-times: unknown option '--bogus'"),
             (["scripts/play-run", "--bogus"], {}, "play-run: PLAYER, DATA and LOG are needed; 1 given"),
             (["scripts/play-run", "/no/player", "Data", "log"], {}, "play-run: no player program '/no/player'"),
+            # Each line the player printed gave an error of its own.
+            (["scripts/play-run", "/bin/true", "Data", "/no/such/folder/log"], {}, "play-run: cannot write the log '/no/such/folder/log'"),
             (["scripts/play-first-launch", "--help"], {}, "play-first-launch: PLAYER, DATA, BUNDLE and LOG are needed"),
             (["scripts/test-times", "--rounds", "0"], {}, "test-times: --rounds"),
+            # taskset refused it, and every entry read as failed.
+            (["scripts/test-times", "--pin", "99999"], {}, "test-times: --pin 99999 names CPU 99999, which this process cannot run on"),
+            (["scripts/test-times", "--pin", "3-1"], {}, "--pin takes a CPU list"),
+            # Its advice was ./test nosuch, which fails too.
+            (["scripts/test-times", "--preset", "nosuch"], {}, "test-times: no preset 'nosuch' (the presets: default, asan, tsan)"),
+            (["test", "nosuch"], {}, "test: no preset 'nosuch'"),
+            (["test", "repeat", "nosuch"], {}, "test: no preset 'nosuch'"),
         ]
         for args, env, message in cases:
             with self.subTest(args=args, env=env):
