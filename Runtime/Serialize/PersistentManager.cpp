@@ -147,7 +147,10 @@ void LoadProgress::ItemProcessed()
 {
     processedItems = std::min(processedItems + 1.0f, totalItems);
     if (progressOutput)
-        progressOutput->store(totalItems == 0.0f ? 1.0f : processedItems * weight / totalItems,
+        // The share first: it is exactly 1 once every item is read, so the progress ends on the weight itself and
+        // never above it (weight * items / items can round up, and the load's own step to the weight would
+        // then read as the progress going back).
+        progressOutput->store(totalItems == 0.0f ? 1.0f : weight * (processedItems / totalItems),
                               std::memory_order_release);
 }
 

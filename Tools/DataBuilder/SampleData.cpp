@@ -66,6 +66,7 @@
 #include "Tools/DataBuilder/MaterialData.h"
 #include "Tools/DataBuilder/NavMeshData.h"
 #include "Tools/DataBuilder/RenderTestData.h"
+#include "Tools/DataBuilder/SampleLevelLooks.h"
 #include "Tools/DataBuilder/ShaderData.h"
 #include "Tools/DataBuilder/SoftBody2DData.h"
 #include "Tools/DataBuilder/SoftBodyData.h"
@@ -90,7 +91,8 @@ using recipe::Make;
 // material lives in the first shared asset file.
 void DescribeSamplePhysics(DataFileBuilder& builder, Transform& player, Transform& ground)
 {
-    player.SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 1, 0));
+    // Beside the 2D corner and nearer the camera, high enough that its fall shows.
+    player.SetLocalPositionOnCompareWithoutNotification(Vector3f(-3, 4, -2));
     ground.SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -0.5f, 0));
     AddComponent<Rigidbody>(builder, "level0", player);
     AddComponent<SphereCollider>(builder, "level0", player);
@@ -742,6 +744,12 @@ void DescribeSampleData(DataFileBuilder& builder)
     // The soft bodies drawn, after every other object of their levels.
     DescribeSoftBodyLooks(builder, "level4");
     DescribeSoftBodyLooks(builder, "level5");
+    // The physics, avatar and navigation levels drawn, after every other object of their levels.
+    DescribePhysicsLevelLooks(builder, "level0");
+    DescribeAvatarLevelLooks(builder, "level1");
+    DescribeNavigationLevelLooks(builder, "level2");
+    DescribeLinksLevelLooks(builder, "level3");
+    DescribeTerrainBallLook(builder, "level7");
     DescribeOwnLevels(builder, firstOwnLevel);
 }
 

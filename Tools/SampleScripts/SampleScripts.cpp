@@ -19,6 +19,7 @@
 #include "Tools/SampleScripts/KitControlProbe.h"
 #include "Tools/SampleScripts/KitQuad.h"
 #include "Tools/SampleScripts/MiniLevelDriver.h"
+#include "Tools/SampleScripts/AgentGoal.h"
 #include "Tools/SampleScripts/Riser.h"
 #include "Tools/SampleScripts/ShowroomLevelDriver.h"
 #include "Tools/SampleScripts/SoftBody2D.h"
@@ -153,6 +154,7 @@ void RegisterSampleScripts()
     RegisterMiniLevelDriver();
     RegisterButtonProbe();
     RegisterRiser();
+    RegisterAgentGoal();
     RegisterShowroomLevelDriver();
     RegisterSoftBody2D();
     RegisterSoftBody3D();

@@ -83,6 +83,28 @@ TEST_F(PersistentManagerTest, LevelObjectsTakeThePreallocatedRangeAndLoseTheirFi
     EXPECT_FALSE(Manager().HasThreadedObjectsToIntegrate());
 }
 
+// A level load reads its items into the first share of its progress, then sets that share itself: read item
+// by item, the progress only grows and ends on the share exactly, for any number of items.
+TEST(LoadProgressTest, GrowsItemByItemAndEndsOnItsWeight)
+{
+    for (int items = 1; items <= 200; ++items)
+    {
+        std::atomic<float> value{0};
+        LoadProgress progress;
+        progress.progressOutput = &value;
+        progress.weight = 0.9f;
+        progress.totalItems = static_cast<float>(items);
+        float last = 0.0f;
+        for (int i = 0; i < items; ++i)
+        {
+            progress.ItemProcessed();
+            ASSERT_GE(value.load(), last) << items << " items, item " << i;
+            last = value.load();
+        }
+        ASSERT_EQ(0.9f, last) << items << " items";
+    }
+}
+
 TEST_F(PersistentManagerTest, ThreadedLoadsIntegrateOnTheMainThread)
 {
     WriteAssets("sharedassets0.assets", {1, 2});

@@ -304,10 +304,10 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 45}, {"level0", 25}, {"level1", 10}, {"level2", 10}, {"level3", 20},
+    } const cases[] = {{"mainData", 45}, {"level0", 46}, {"level1", 24}, {"level2", 38}, {"level3", 61},
                        {"sharedassets0.assets", 20}, {"sharedassets1.assets", 1},
                        {"level4", 98}, {"level5", 143}, {"level6", 26},
-                       {"level7", 17}, {"sharedassets7.assets", 14}, {"sharedassets8.assets", 1}};
+                       {"level7", 21}, {"sharedassets7.assets", 14}, {"sharedassets8.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -523,7 +523,8 @@ TEST_F(DataFileBuilderTest, SampleLevelHoldsA2DCornerAndTheMainDataThe2DSettings
     Velto::GameObject* crate = Load<Velto::GameObject>("level0", 8);
     ASSERT_NE(nullptr, crate);
     EXPECT_STREQ("Crate", crate->GetName());
-    ASSERT_EQ(3, crate->GetComponentCount());
+    // Its transform, body and box, then the filter and renderer that draw it.
+    ASSERT_EQ(5, crate->GetComponentCount());
     Rigidbody2D* body = Load<Rigidbody2D>("level0", 10);
     ASSERT_NE(nullptr, body);
     EXPECT_FLOAT_EQ(2.0f, body->GetMass());
@@ -551,7 +552,8 @@ TEST_F(DataFileBuilderTest, SampleLevelHoldsA2DCornerAndTheMainDataThe2DSettings
     Rigidbody2D* hook = Load<Rigidbody2D>("level0", 18);
     ASSERT_NE(nullptr, hook);
     EXPECT_TRUE(hook->m_IsKinematic);
-    EXPECT_EQ(3, spring->GetGameObject().GetComponentCount());
+    // Its transform, body and spring, then its look's filter and renderer.
+    EXPECT_EQ(5, spring->GetGameObject().GetComponentCount());
 
     // The 2D corner uses only the 2D classes the player registers: no edge or polygon collider, no hinge or
     // distance joint.

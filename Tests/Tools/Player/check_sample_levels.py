@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """Plays the sample's levels as a user starts them: velto-data writes the sample Data folder and velto-player runs
 it headless with `--level N` at a small size on OpenGL ES 3.
-- Every level of the build list (the player names their number when asked for one past the end) plays a few
-  frames with exit code 0, no error logged and no stored object skipped for a class the player lacks.
-- Two of them (the shadow level, 7, and the terrain valley, 8) count the frame's draw calls with `stats` and take
-  a screenshot: each must draw something and match its reviewed picture away from the colour edges.
-- The soft bodies (the 2D one, 5, and the 3D one, 6) move as their behaviours make them: `locate` names where
-  the centre and the ring's points are on the screen over the run, and the ring falls, lands above the floor
-  and comes to rest in shape.
+- Every level of the build list (the player names their number when asked for one past the end) plays with
+  exit code 0, no error logged and no stored object skipped for a class the player lacks, and shows itself:
+  the frame `stats` counts has draw calls and its screenshot is not one colour.
+- Two of them (the shadow level, 7, and the terrain valley, 8) match their reviewed pictures away from the
+  colour edges.
+- The levels' motion, by `locate`: in the physics level the 3D ball and the free 2D crate fall and come to
+  rest and the sprung crate settles; in the navigation levels the agents reach their goals (the jumper's is
+  on the second platform, which only the link joins); the terrain valley's ball drops onto the slope and
+  comes to rest on the valley floor. The soft bodies (the 2D one, 5, and the 3D one, 6)
+  fall, land above the floor and come to rest in shape.
+- A folder with a level file missing: that level is refused with a line naming the file, on the command
+  line (exit 2) and from a control script; a control script's level past the build list is said too.
 Usage: check_sample_levels.py VELTO_DATA VELTO_PLAYER SCRATCH EXPECTED_DIR [--update]"""
 import math
 import os
@@ -107,21 +112,17 @@ def play_level(velto_player, data, scratch, level, lines, frames, size=(WIDTH, H
     return problems, log
 
 
-def check_pictures(level, name, log, shot, expected_dir, update):
+def check_pictures(level, name, shot, expected_dir, update):
     what = "level %d (%s)" % (level, name)
     if not os.path.exists(shot):
-        return ["%s took no screenshot" % what]
-    problems = []
-    calls = re.search(r"tick %d: (\d+) draw calls" % SHOT_TICK, log)
-    if not calls or int(calls.group(1)) == 0:
-        problems.append("%s draws nothing: %s" % (what, calls.group(0) if calls else "no stats line"))
+        return []  # check_shown says so
     rows = read_png(shot)
     if distinct_colours(rows) < 8:
-        problems.append("%s shows only %d colours" % (what, distinct_colours(rows)))
+        return ["%s shows only %d colours" % (what, distinct_colours(rows))]
     expected = os.path.join(expected_dir, "sample-%s.png" % name)
     if update:
         shutil.copyfile(shot, expected)
-    return problems + compare(read_png(expected), rows, "%s against %s" % (what, expected))
+    return compare(read_png(expected), rows, "%s against %s" % (what, expected))
 
 
 def located(log, path):
@@ -181,6 +182,90 @@ def check_soft_body(velto_player, data, scratch, name, level, points):
     return problems
 
 
+# The levels whose objects move, the ticks they are located at and what each path must do there: "fall" (its
+# height on the screen grows by at least `far` pixels, then it rests), "rest" (it stays put over the last
+# ticks) and "reach GOAL" (it starts at least `far` pixels from the object GOAL and ends on it).
+MOTION = {
+    1: ((2, 200, 230), [("Player", "fall", 10), ("Falling Crate", "fall", 10), ("Crate", "rest", 0)]),
+    3: ((2, 450, 480), [("Walker", "reach Walker Goal", 20)]),
+    4: ((2, 150, 180), [("Jumper", "reach Jumper Goal", 10)]),
+    8: ((2, 200, 230), [("Ball", "fall", 10)]),
+}
+# How far from its goal an agent may stop, in pixels at the check's size.
+GOAL_PIXELS = 3
+
+
+def check_shown(level, log, shot):
+    """The frame the level's stats count draws something and its screenshot is not one colour."""
+    what = "level %d" % level
+    calls = re.search(r"tick %d: (\d+) draw calls" % SHOT_TICK, log)
+    problems = []
+    if not calls or int(calls.group(1)) == 0:
+        problems.append("%s draws nothing: %s" % (what, calls.group(0) if calls else "no stats line"))
+    if not os.path.exists(shot):
+        return problems + ["%s took no screenshot" % what]
+    colours = distinct_colours(read_png(shot))
+    if colours < 2:
+        problems.append("%s shows one colour only" % what)
+    return problems
+
+
+def check_motion(level, log):
+    """The level's moving objects do what MOTION says, from where `locate` found them."""
+    ticks, paths = MOTION[level]
+    problems = []
+    for path, kind, far in paths:
+        what = "level %d: %s" % (level, path)
+        seen = located(log, path)
+        if len(seen) != len(ticks):
+            said = [line for line in log.splitlines() if line.startswith("velto-player: locate '%s'" % path)]
+            problems.append("%s located %d of %d times:\n%s" % (what, len(seen), len(ticks), "\n".join(said)))
+            continue
+        track = ", ".join("%d: %.0f %.0f" % (tick, x, y) for tick, (x, y) in zip(ticks, seen))
+        last, before = seen[-1], seen[-2]
+        if kind.startswith("reach "):
+            goal = located(log, kind[len("reach "):])
+            if not goal:
+                problems.append("%s: its goal was not located" % what)
+                continue
+            start_gap = math.hypot(seen[0][0] - goal[-1][0], seen[0][1] - goal[-1][1])
+            end_gap = math.hypot(last[0] - goal[-1][0], last[1] - goal[-1][1])
+            if start_gap < far or end_gap > GOAL_PIXELS:
+                problems.append("%s starts %.0f and ends %.0f pixels from its goal at %.0f %.0f (%s)" % (
+                    what, start_gap, end_gap, goal[-1][0], goal[-1][1], track))
+            continue
+        if kind == "fall" and last[1] - seen[0][1] < far:
+            problems.append("%s did not fall (%s)" % (what, track))
+        if max(abs(last[0] - before[0]), abs(last[1] - before[1])) > 1.0:
+            problems.append("%s is not at rest (%s)" % (what, track))
+    return problems
+
+
+def check_missing_level(velto_player, data, scratch):
+    """A copy of the folder without the off-mesh link level's file: the level is refused with a line naming the
+    file, from the command line and from a control script; a script's level past the build list is said."""
+    folder = os.path.join(scratch, "Missing", "Data")
+    shutil.copytree(data, folder)
+    os.remove(os.path.join(folder, "level3"))
+    controls = os.path.join(scratch, "controls-missing.txt")
+    problems = []
+    cases = [("--level 4", "", ["--level", "4"], 2, "Level 4 cannot be loaded from '%s', which is missing."
+              % os.path.join(folder, "level3")),
+             ("a script's level 4", "3 level 4\n", [], 0, "Level 4 cannot be loaded from '%s', which is missing."
+              % os.path.join(folder, "level3")),
+             ("a script's level 99", "3 level 99\n", [], 0, "Level '' (99) couldn't be loaded because it has not "
+              "been added to the build settings.")]
+    for name, lines, extra, expected_code, line in cases:
+        with open(controls, "w") as f:
+            f.write(lines)
+        code, log = run_player(velto_player, folder, scratch, controls, 3, (WIDTH, HEIGHT), 6, extra)
+        if code != expected_code or line not in log.splitlines():
+            problems.append("without level3, %s: exit %d (expected %d), the line '%s' %s:\n%s" % (
+                name, code, expected_code, line, "missing" if line not in log.splitlines() else "said",
+                log[-2000:]))
+    return problems
+
+
 def main():
     velto_data, velto_player, scratch, expected_dir = sys.argv[1:5]
     update = "--update" in sys.argv[5:]
@@ -189,20 +274,34 @@ def main():
     count = level_count(velto_player, data, scratch)
     problems = []
     for level in range(count):
-        lines = ""
         shot = os.path.join(scratch, "sample-%s.png" % pictures.get(level, level))
-        if level in pictures:
-            lines = "%d stats\n%d screenshot %s\n" % (SHOT_TICK, SHOT_TICK, shot)
-        played, log = play_level(velto_player, data, scratch, level, lines, FRAMES)
+        commands = [(SHOT_TICK, "stats"), (SHOT_TICK, "screenshot " + shot)]
+        frames = FRAMES
+        if level in MOTION:
+            ticks, paths = MOTION[level]
+            commands += [(tick, "locate " + path) for tick in ticks for path, _, _ in paths]
+            commands += [(ticks[-1], "locate " + kind[len("reach "):]) for _, kind, _ in paths
+                         if kind.startswith("reach ")]
+            frames = ticks[-1] + 2
+        # A control script runs its lines in the order of their ticks.
+        lines = "".join("%d %s\n" % command for command in sorted(commands, key=lambda command: command[0]))
+        played, log = play_level(velto_player, data, scratch, level, lines, frames)
         problems += played
-        if level in pictures and not played:
-            problems += check_pictures(level, pictures[level], log, shot, expected_dir, update)
+        if played:
+            continue
+        problems += check_shown(level, log, shot)
+        if level in pictures:
+            problems += check_pictures(level, pictures[level], shot, expected_dir, update)
+        if level in MOTION:
+            problems += check_motion(level, log)
     for name, (level, points) in SOFT_BODIES.items():
         problems += check_soft_body(velto_player, data, scratch, name, level, points)
+    problems += check_missing_level(velto_player, data, scratch)
     if problems:
         sys.exit("\n".join(problems))
-    print("sample levels: all %d play without an error; %s draw and match their reviewed pictures; %s fall and "
-          "settle in shape" % (count, ", ".join(LEVELS), ", ".join(SOFT_BODIES)))
+    print("sample levels: all %d play without an error and draw what is not one colour; %s match their reviewed "
+          "pictures; levels %s move as they should; %s fall and settle in shape; a missing level is refused" % (
+              count, ", ".join(LEVELS), ", ".join(map(str, sorted(MOTION))), ", ".join(SOFT_BODIES)))
 
 
 if __name__ == "__main__":
