@@ -41,6 +41,24 @@ InstanceMesh MeshOf(const BatchInstanceData& instance, unsigned channelMask)
     return result;
 }
 
+// The channels of the mesh's buffer that its vertex data really supplies, within the mask. The buffer
+// records every channel a draw asked for, also those the mesh lacks (a draw alone leaves those
+// attributes off); a batch lays its vertices out by this set, so it must hold only what each mesh writes.
+// The second texture coordinates are read from the first when the mesh has none.
+unsigned SuppliedChannels(const Mesh& mesh, unsigned channelMask)
+{
+    unsigned own = mesh.GetAvailableChannels();
+    if (own & kVertexChannelMaskTexCoord0)
+        own |= kVertexChannelMaskTexCoord1;
+    return mesh.GetChannelsInVBO() & own & channelMask;
+}
+
+// Whether the mesh's vertices are on the CPU to be transformed into a dynamic batch.
+bool HasCpuVertices(const Mesh& mesh)
+{
+    return mesh.GetVertexData().GetDataPtr() != nullptr;
+}
+
 unsigned StripExtra(int topology, unsigned amount)
 {
     return topology == kPrimitiveTriangleStripDeprecated ? amount : 0;
@@ -84,7 +102,7 @@ private:
         if (h.mesh == nullptr || h.vbo == nullptr || h.subMesh == nullptr)
             return head + 1;
         const MeshRenderer* renderer = static_cast<const MeshRenderer*>(m_Instances[head].renderer);
-        m_UsedChannels = h.mesh->GetChannelsInVBO() & m_ChannelMask;
+        m_UsedChannels = SuppliedChannels(*h.mesh, m_ChannelMask);
         const int staticIndex = renderer->GetStaticBatchIndex();
         m_TransformType = m_Instances[head].xformType;
         m_Topology = h.subMesh->topology;
@@ -106,7 +124,7 @@ private:
                 break;
             const InstanceMesh n = MeshOf(next, m_ChannelMask);
             if (n.mesh == nullptr || n.subMesh == nullptr || n.subMesh->topology != m_Topology || n.vbo != h.vbo ||
-                (n.mesh->GetChannelsInVBO() & m_ChannelMask) != m_UsedChannels)
+                SuppliedChannels(*n.mesh, m_ChannelMask) != m_UsedChannels)
                 break;
             const unsigned added = n.subMesh->indexCount + StripExtra(m_Topology, 3);
             if (indexTotal + added > GetMaxStaticBatchIndices())
@@ -134,7 +152,7 @@ private:
     {
         unsigned vertexTotal = h.subMesh->vertexCount;
         unsigned indexTotal = h.subMesh->indexCount + StripExtra(m_Topology, 1);
-        if (!MeshRenderer::CanUseDynamicBatching(*h.mesh, m_ChannelMask, h.subMesh->vertexCount) ||
+        if (!MeshRenderer::CanUseDynamicBatching(*h.mesh, m_ChannelMask, h.subMesh->vertexCount) || !HasCpuVertices(*h.mesh) ||
             indexTotal >= kDynamicBatchMaxIndices || m_Topology == kPrimitiveLineStrip)
             return DrawOneByOne(head, head + 1);
         size_t end = head + 1;
@@ -145,11 +163,12 @@ private:
                 break;
             const InstanceMesh n = MeshOf(next, m_ChannelMask);
             if (n.mesh == nullptr || n.subMesh == nullptr || n.subMesh->topology != m_Topology ||
-                !MeshRenderer::CanUseDynamicBatching(*n.mesh, m_ChannelMask, n.subMesh->vertexCount))
+                !MeshRenderer::CanUseDynamicBatching(*n.mesh, m_ChannelMask, n.subMesh->vertexCount) ||
+                !HasCpuVertices(*n.mesh))
                 break;
             const unsigned indices = indexTotal + n.subMesh->indexCount + StripExtra(m_Topology, 3);
             if (vertexTotal + n.subMesh->vertexCount >= kDynamicBatchMaxVertices || indices > kDynamicBatchMaxIndices ||
-                n.vbo == nullptr || (n.mesh->GetChannelsInVBO() & m_ChannelMask) != m_UsedChannels)
+                n.vbo == nullptr || SuppliedChannels(*n.mesh, m_ChannelMask) != m_UsedChannels)
                 break;
             vertexTotal += n.subMesh->vertexCount;
             indexTotal = indices;

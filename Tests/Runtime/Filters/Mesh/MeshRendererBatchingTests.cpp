@@ -128,3 +128,48 @@ TEST_F(MeshRendererBatchingTest, InstancesWithoutAMeshAreSkipped)
     EXPECT_EQ(0, d.dynamicBatches);
     EXPECT_EQ(1, d.single);
 }
+
+// A dynamic batch lays every vertex out for one channel set, so meshes whose channels differ do not share
+// one: a mesh lacking a channel the shader reads is drawn as it is alone, without it.
+TEST_F(MeshRendererBatchingTest, MeshesWhoseChannelsDifferAreNotBatchedTogether)
+{
+    const unsigned kPosNormal = kVertexChannelMaskVertex | kVertexChannelMaskNormal;
+    const unsigned kPosUv = kVertexChannelMaskVertex | kVertexChannelMaskTexCoord0;
+    struct Case
+    {
+        const char* what;
+        unsigned first, second, shader;
+        bool batches;
+    };
+    const Case cases[] = {
+        {"one without uvs", kPosNormalUv, kPosNormal, kPosNormalUv, false},
+        {"the head without uvs", kPosNormal, kPosNormalUv, kPosNormalUv, false},
+        {"one without normals", kPosUv, kPosNormalUv, kPosNormalUv, false},
+        {"both without uvs", kPosNormal, kPosNormal, kPosNormalUv, true},
+        {"uvs the shader does not read", kPosNormalUv, kPosNormal, kPosNormal, true},
+        // Colours a mesh lacks are white for a shader that reads them, batched or alone.
+        {"one without colours", kFourChannels, kPosNormal | kVertexChannelMaskColor,
+         kPosNormal | kVertexChannelMaskColor, true},
+    };
+    for (const Case& c : cases)
+    {
+        Mesh* a = MakeMesh(24, c.first);
+        Mesh* b = MakeMesh(24, c.second);
+        const Draws d = RenderTwo(a, b, c.shader);
+        EXPECT_EQ(c.batches ? 1 : 0, d.dynamicBatches) << c.what;
+        EXPECT_EQ(c.batches ? 0 : 2, d.single) << c.what;
+    }
+}
+
+// A mesh whose vertices live only on the device (stored not readable, its indices kept) has nothing to
+// transform into a batch: it is drawn alone.
+TEST_F(MeshRendererBatchingTest, AMeshWithoutItsVerticesOnTheCpuIsDrawnAlone)
+{
+    Mesh* uploaded = MakeMesh(24, kPosNormalUv);
+    uploaded->SetKeepIndices(true);
+    uploaded->UploadMeshData(true);
+    ASSERT_EQ(nullptr, uploaded->GetVertexData().GetDataPtr());
+    const Draws d = RenderTwo(uploaded, MakeMesh(24, kPosNormalUv), kPosNormalUv);
+    EXPECT_EQ(0, d.dynamicBatches);
+    EXPECT_EQ(2, d.single);
+}
