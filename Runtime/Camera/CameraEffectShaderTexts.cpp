@@ -115,7 +115,7 @@ void main()
 }
 #endif
 #ifdef FRAGMENT
-uniform highp sampler2D _CameraDepthTexture;
+)" VELTO_GLSL_DERIVATIVES_EXTENSION R"(uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _CameraNormalsTexture;
 uniform sampler2D _LightTextureB0;
 uniform sampler2D _LightTexture0;
@@ -135,11 +135,15 @@ uniform highp vec4 velto_ShadowFadeCenterAndType;
 #ifdef SHADOWS_SCREEN
 // The collected screen-space shadows: 1 lit, 0 in shadow.
 uniform highp sampler2D _ShadowMapTexture;
-mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv) { return texture2D(_ShadowMapTexture, uv).r; }
+mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv, highp float slopeDepth)
+{
+    return texture2D(_ShadowMapTexture, uv).r;
+}
 #endif
 #ifdef SHADOWS_DEPTH
 uniform highp mat4 _World2Shadow;
-)" VELTO_GLSL_SHADOW_OFFSETS VELTO_GLSL_SHADOW_MAP_SAMPLER R"(mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv)
+)" VELTO_GLSL_SHADOW_OFFSETS VELTO_GLSL_SHADOW_MAP_SAMPLER VELTO_GLSL_SOFT_TAP_SLOPE R"(// `slopeDepth`: the pixel's view depth, its position read back from the depth buffer.
+mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv, highp float slopeDepth)
 {
     highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
     sc.xyz /= sc.w;
@@ -147,7 +151,7 @@ uniform highp mat4 _World2Shadow;
 }
 #endif
 #ifdef SHADOWS_CUBE
-)" VELTO_GLSL_SHADOW_OFFSETS VELTO_GLSL_CUBE_SHADOW_TAP("textureCube") R"(mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv)
+)" VELTO_GLSL_SHADOW_OFFSETS VELTO_GLSL_CUBE_SHADOW_TAP("textureCube") R"(mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv, highp float slopeDepth)
 {
     highp vec3 v = worldPos - _LightPositionRange.xyz;
     highp float mine = length(v) * _LightPositionRange.w * 0.97;
@@ -178,7 +182,7 @@ void main()
 #if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     // Shadows fade out over the last fifth of the shadow distance (z, w of _LightShadowData), measured
     // from the shadow sphere's centre (stable fit) or along the view.
-    mediump float s = PrePassShadow(worldPos, uv);
+    mediump float s = PrePassShadow(worldPos, uv, -viewPos.z);
     highp float fadeDistance = velto_ShadowFadeCenterAndType.w > 0.5
                                    ? distance(worldPos, velto_ShadowFadeCenterAndType.xyz) : -viewPos.z;
     s = max(s, clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
@@ -196,7 +200,8 @@ void main()
 
 // A directional light's shadow map collected into screen space: each pixel's position from the camera's
 // depth along the ray to the far plane (the quad's normal, camera space looking down +z), compared with the
-// map. 1 lit, 0 in shadow; strength and fade are applied when the light is drawn.
+// map. Red 1 lit, 0 in shadow (strength and fade are applied when the light is drawn); green and blue the
+// view depth as a share of the far plane, high byte and low, so that the blur keeps to one surface.
 const char* const kCollectShadowsProgram = R"(!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -213,11 +218,11 @@ void main()
 }
 #endif
 #ifdef FRAGMENT
-uniform highp sampler2D _CameraDepthTexture;
+)" VELTO_GLSL_DERIVATIVES_EXTENSION R"(uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ZBufferParams;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _World2Shadow;
-)" VELTO_GLSL_SHADOW_OFFSETS VELTO_GLSL_SHADOW_MAP_SAMPLER R"(varying highp vec2 xlv_TEXCOORD0;
+)" VELTO_GLSL_SHADOW_OFFSETS VELTO_GLSL_SHADOW_MAP_SAMPLER VELTO_GLSL_SOFT_TAP_SLOPE R"(varying highp vec2 xlv_TEXCOORD0;
 varying highp vec3 xlv_RAY;
 void main()
 {
@@ -226,7 +231,9 @@ void main()
     highp vec3 worldPos = (_CameraToWorld * vec4(xlv_RAY * d, 1.0)).xyz;
     highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
     sc.xyz /= sc.w;
-)" VELTO_GLSL_SHADOW_MAP_TAPS R"(    gl_FragColor = vec4(s);
+    highp float slopeDepth = d;
+)" VELTO_GLSL_SHADOW_MAP_TAPS R"(    highp float share = clamp(d, 0.0, 1.0) * 255.0;
+    gl_FragColor = vec4(s, floor(share) / 255.0, fract(share), 1.0);
 }
 #endif
 )";

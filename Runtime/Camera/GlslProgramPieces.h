@@ -119,12 +119,53 @@
     "uniform highp vec4 _ShadowOffsets2;\n" \
     "uniform highp vec4 _ShadowOffsets3;\n"
 
+// First in a GLSL ES 1.00 fragment stage (after its defines) that reads screen derivatives: the extension
+// that has them, where the device offers it. 3.00 has them built in.
+#define VELTO_GLSL_DERIVATIVES_EXTENSION \
+    "#if __VERSION__ < 300 && defined(GL_OES_standard_derivatives)\n" \
+    "#extension GL_OES_standard_derivatives : enable\n" \
+    "#endif\n"
+
+// The receiver's plane in the map: how the depth of the shadow coordinate `sc` changes along the map's u and v,
+// from its change between neighbouring pixels. A soft tap looks half a texel away, where a face at a slant to
+// the light lies nearer to it or further; compared at the receiver's depth there, as the hard lookup compares
+// it where it looks, a tap leaves lit what the hard lookup leaves lit. `depth` is the pixel's view depth where
+// a neighbouring pixel may show another surface (positions read back from the depth buffer): across a step
+// of more than 5% of it the plane is unknown and the taps compare the pixel's own depth. 0 where the
+// neighbours interpolate the pixel's own triangle. Without derivatives (a 1.00 device lacking the extension)
+// the taps compare the pixel's own depth.
+#define VELTO_GLSL_SOFT_TAP_SLOPE \
+    "highp vec2 SoftTapSlope(highp vec3 sc, highp float depth)\n" \
+    "{\n" \
+    "#if __VERSION__ >= 300 || defined(GL_OES_standard_derivatives)\n" \
+    "    highp vec3 ex = dFdx(sc), ey = dFdy(sc);\n" \
+    "    highp float step = max(abs(dFdx(depth)), abs(dFdy(depth)));\n" \
+    "    highp float det = ex.x * ey.y - ex.y * ey.x;\n" \
+    "    if (step > 0.05 * depth || abs(det) < 1e-24)\n" \
+    "        return vec2(0.0);\n" \
+    "    return vec2(ey.y * ex.z - ex.y * ey.z, ex.x * ey.z - ey.x * ex.z) / det;\n" \
+    "#else\n" \
+    "    return vec2(0.0);\n" \
+    "#endif\n" \
+    "}\n" \
+    "// One soft tap `o` away on the map, at the receiver's depth there. A tap is filtered from the four texels\n" \
+    "// around it, a texel away on each axis, where the hard lookup takes the nearest, half a texel away: the\n" \
+    "// tap's depth comes nearer the light by the receiver's slope over that further half texel (`o` is half a\n" \
+    "// texel). A face all but edge-on to the light moves it no more than a twentieth of the map's depth range.\n" \
+    "highp vec3 SoftTap(highp vec3 sc, highp vec2 o, highp vec2 slope)\n" \
+    "{\n" \
+    "    return vec3(sc.xy + o, sc.z + clamp(dot(slope, o) - dot(abs(slope), abs(o)), -0.05, 0.0));\n" \
+    "}\n"
+
 // In a function body: the shadow term `s` at the shadow coordinate `sc` through ShadowTap, with SHADOWS_SOFT
-// the mean of four taps around it.
+// the mean of four taps around it (the program holds VELTO_GLSL_SOFT_TAP_SLOPE; `slopeDepth` as its depth).
 #define VELTO_GLSL_SHADOW_MAP_TAPS \
     "#ifdef SHADOWS_SOFT\n" \
-    "    mediump float s = 0.25 * (ShadowTap(sc.xyz + _ShadowOffsets0.xyz) + ShadowTap(sc.xyz + _ShadowOffsets1.xyz) +\n" \
-    "                              ShadowTap(sc.xyz + _ShadowOffsets2.xyz) + ShadowTap(sc.xyz + _ShadowOffsets3.xyz));\n" \
+    "    highp vec2 slope = SoftTapSlope(sc.xyz, slopeDepth);\n" \
+    "    mediump float s = 0.25 * (ShadowTap(SoftTap(sc.xyz, _ShadowOffsets0.xy, slope)) +\n" \
+    "                              ShadowTap(SoftTap(sc.xyz, _ShadowOffsets1.xy, slope)) +\n" \
+    "                              ShadowTap(SoftTap(sc.xyz, _ShadowOffsets2.xy, slope)) +\n" \
+    "                              ShadowTap(SoftTap(sc.xyz, _ShadowOffsets3.xy, slope)));\n" \
     "#else\n" \
     "    mediump float s = ShadowTap(sc.xyz);\n" \
     "#endif\n"
@@ -142,10 +183,33 @@
     "mediump float CubeShadowTap(highp vec3 v, highp float mine)\n" \
     "{\n" \
     "    return DecodeShadowDistance(" lookup "(_ShadowMapTexture, v)) < mine ? 0.0 : 1.0;\n" \
+    "}\n" \
+    "// The receiver's plane around the light-to-pixel vector `v`: its normal (not of unit length) from v's change\n" \
+    "// between neighbouring pixels; none across a step of more than 5% of the view `depth` (0 where the\n" \
+    "// neighbours interpolate the pixel's own triangle), or without derivatives.\n" \
+    "highp vec3 CubeReceiverNormal(highp vec3 v, highp float depth)\n" \
+    "{\n" \
+    "#if __VERSION__ >= 300 || defined(GL_OES_standard_derivatives)\n" \
+    "    highp vec3 ex = dFdx(v), ey = dFdy(v);\n" \
+    "    highp float step = max(abs(dFdx(depth)), abs(dFdy(depth)));\n" \
+    "    return step > 0.05 * depth ? vec3(0.0) : cross(ex, ey);\n" \
+    "#else\n" \
+    "    return vec3(0.0);\n" \
+    "#endif\n" \
+    "}\n" \
+    "// The distance `mine` (at v) carried along the receiver's plane `n` to the tap direction `u`: a tap compares\n" \
+    "// the receiver where it looks, as the hard lookup does, so a face at a slant to the light does not shadow\n" \
+    "// itself under the taps that look up its slope. Never further than `mine`.\n" \
+    "highp float CubeTapDistance(highp vec3 v, highp vec3 u, highp float mine, highp vec3 n)\n" \
+    "{\n" \
+    "    highp float here = dot(n, v), along = dot(n, u);\n" \
+    "    if (here * along <= 0.0)\n" \
+    "        return mine;\n" \
+    "    return min(mine, mine * (length(u) / length(v)) * (here / along));\n" \
     "}\n"
 
 // In a function body: the shadow term `s` along `v` from the light through CubeShadowTap, with SHADOWS_SOFT
-// the mean of four taps around it.
+// the mean of four taps around it (`slopeDepth` as CubeReceiverNormal's depth).
 #define VELTO_GLSL_CUBE_SHADOW_TAPS \
     "#ifdef SHADOWS_SOFT\n" \
     "    // Packed distances cannot be filtered, so four point taps reach as far as the four filtered taps of a\n" \
@@ -153,14 +217,19 @@
     "    // face v falls on; a face texel spans 4 times the half-texel offset, times the major axis of v.\n" \
     "    highp vec3 a = abs(v);\n" \
     "    highp float t = 4.0 * abs(_ShadowOffsets0.x) * max(a.x, max(a.y, a.z));\n" \
-    "    mediump float s = 0.25 * (CubeShadowTap(v + vec3(t, t, t), mine) + CubeShadowTap(v + vec3(-t, -t, t), mine) +\n" \
-    "                              CubeShadowTap(v + vec3(-t, t, -t), mine) + CubeShadowTap(v + vec3(t, -t, -t), mine));\n" \
+    "    highp vec3 n = CubeReceiverNormal(v, slopeDepth);\n" \
+    "    highp vec3 u0 = v + vec3(t, t, t), u1 = v + vec3(-t, -t, t), u2 = v + vec3(-t, t, -t), u3 = v + vec3(t, -t, -t);\n" \
+    "    mediump float s = 0.25 * (CubeShadowTap(u0, CubeTapDistance(v, u0, mine, n)) +\n" \
+    "                              CubeShadowTap(u1, CubeTapDistance(v, u1, mine, n)) +\n" \
+    "                              CubeShadowTap(u2, CubeTapDistance(v, u2, mine, n)) +\n" \
+    "                              CubeShadowTap(u3, CubeTapDistance(v, u3, mine, n)));\n" \
     "#else\n" \
     "    mediump float s = CubeShadowTap(v, mine);\n" \
     "#endif\n"
 
-// The screen-space shadow blur's source and its eight tap offsets, and the turn of a tap (per pixel where
-// ROTATED is defined).
+// The screen-space shadow blur's source, its eight tap offsets and depth tolerance, and the turn of a tap (an
+// eighth of a turn where ROTATED is defined: the same for every pixel, since a turn that varied per pixel would
+// show as grain in the light).
 #define VELTO_GLSL_BLUR_UNIFORMS \
     "uniform sampler2D _MainTex;\n" \
     "uniform mediump vec4 _BlurOffsets0;\n" \
@@ -170,15 +239,17 @@
     "uniform mediump vec4 _BlurOffsets4;\n" \
     "uniform mediump vec4 _BlurOffsets5;\n" \
     "uniform mediump vec4 _BlurOffsets6;\n" \
-    "uniform mediump vec4 _BlurOffsets7;\n"
+    "uniform mediump vec4 _BlurOffsets7;\n" \
+    "uniform highp vec4 velto_ShadowBlurParams;\n"
 
 #define VELTO_GLSL_BLUR_TURN \
     "mediump vec2 Turn(mediump vec2 offset)\n" \
     "{\n" \
     "#ifdef ROTATED\n" \
-    "    mediump float a = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.547) * 6.2831853;\n" \
-    "    return vec2(offset.x * cos(a) - offset.y * sin(a), offset.x * sin(a) + offset.y * cos(a));\n" \
+    "    return vec2(offset.x - offset.y, offset.x + offset.y) * 0.70710678;\n" \
     "#else\n" \
     "    return offset;\n" \
     "#endif\n" \
-    "}\n"
+    "}\n" \
+    "// The collected texture's view depth (a share of the far plane) in green and blue.\n" \
+    "highp float CollectedDepth(mediump vec4 c) { return c.g + c.b / 255.0; }\n"

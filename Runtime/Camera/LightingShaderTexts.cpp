@@ -214,10 +214,12 @@ mediump float ShadowTap(highp vec3 sc)
     return texture(_ShadowMapTexture, sc.xy).r < sc.z ? 0.0 : 1.0;
 #endif
 }
-mediump float ShadowAttenuation(highp vec3 worldPos)
+)" VELTO_GLSL_SOFT_TAP_SLOPE R"(mediump float ShadowAttenuation(highp vec3 worldPos)
 {
     highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
     sc.xyz /= sc.w;
+    // The neighbouring pixels interpolate this pixel's own triangle.
+    const highp float slopeDepth = 0.0;
 )" VELTO_GLSL_SHADOW_MAP_TAPS R"(#ifdef SHADOWS_SCREEN
     // The directional shadow fades out over the last fifth of the shadow distance, measured from the
     // shadow sphere's centre (stable fit) or along the view.
@@ -233,6 +235,8 @@ mediump float ShadowAttenuation(highp vec3 worldPos)
 {
     highp vec3 v = worldPos - _LightPositionRange.xyz;
     highp float mine = length(v) * _LightPositionRange.w * 0.97;
+    // The neighbouring pixels interpolate this pixel's own triangle.
+    const highp float slopeDepth = 0.0;
 )" VELTO_GLSL_CUBE_SHADOW_TAPS R"(    return mix(_LightShadowData.x, 1.0, s);
 }
 #endif
@@ -359,25 +363,32 @@ std::string DiffusePrePassFinal(bool hdr)
     return text;
 }
 
-// The screen-space shadow blur: eight taps around the pixel averaged with it; taps whose shadow term
-// differs much from the centre's count less, so edges between lit and shadowed surfaces stay. The rotated
-// form turns the tap pattern per pixel, trading banding for noise.
+// The screen-space shadow blur: the eight taps around the pixel and their mirror images averaged with it (the
+// mirrored ones halve the gaps between the copies of an edge that the taps make, so the penumbra ramps
+// rather than steps). A tap whose view depth lies
+// further from the pixel's than the tolerance (0.2 units, and 4 x the softness fade per far-plane distance of
+// the pixel's depth at the far plane, in proportion) shows another surface and is left out, so a lit face keeps its light beside a
+// shadowed floor behind it and a floor keeps its own beside a shadowed object.
 const char* const kShadowBlurProgramES2 = VELTO_GLSL_ES2 VELTO_GLSL_ES2_VERTEX_TEXCOORD0 R"(#ifdef FRAGMENT
 )" VELTO_GLSL_BLUR_UNIFORMS R"(varying mediump vec2 xlv_TEXCOORD0;
 )" VELTO_GLSL_BLUR_TURN R"(void main()
 {
-    mediump float centre = texture2D(_MainTex, xlv_TEXCOORD0).r;
-    mediump float sum = centre;
+    mediump vec4 centre = texture2D(_MainTex, xlv_TEXCOORD0);
+    highp float depth = CollectedDepth(centre);
+    highp float tolerance = velto_ShadowBlurParams.x + velto_ShadowBlurParams.y * depth;
+    mediump float sum = centre.r;
     mediump float weight = 1.0;
     mediump vec2 offsets[8];
     offsets[0] = _BlurOffsets0.xy; offsets[1] = _BlurOffsets1.xy; offsets[2] = _BlurOffsets2.xy;
     offsets[3] = _BlurOffsets3.xy; offsets[4] = _BlurOffsets4.xy; offsets[5] = _BlurOffsets5.xy;
     offsets[6] = _BlurOffsets6.xy; offsets[7] = _BlurOffsets7.xy;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 16; ++i)
     {
-        mediump float s = texture2D(_MainTex, xlv_TEXCOORD0 + Turn(offsets[i])).r;
-        sum += s;
-        weight += 1.0;
+        mediump vec2 offset = Turn(offsets[i / 2]) * (i - i / 2 * 2 == 0 ? 1.0 : -1.0);
+        mediump vec4 tap = texture2D(_MainTex, xlv_TEXCOORD0 + offset);
+        mediump float w = abs(CollectedDepth(tap) - depth) <= tolerance ? 1.0 : 0.0;
+        sum += tap.r * w;
+        weight += w;
     }
     gl_FragColor = vec4(sum / weight);
 }
@@ -405,10 +416,19 @@ out mediump vec4 _glesFragColor;
 {
     mediump vec2 offsets[8] = vec2[8](_BlurOffsets0.xy, _BlurOffsets1.xy, _BlurOffsets2.xy, _BlurOffsets3.xy,
                                       _BlurOffsets4.xy, _BlurOffsets5.xy, _BlurOffsets6.xy, _BlurOffsets7.xy);
-    mediump float sum = texture(_MainTex, xlv_TEXCOORD0).r;
-    for (int i = 0; i < 8; ++i)
-        sum += texture(_MainTex, xlv_TEXCOORD0 + Turn(offsets[i])).r;
-    _glesFragColor = vec4(sum / 9.0);
+    mediump vec4 centre = texture(_MainTex, xlv_TEXCOORD0);
+    highp float depth = CollectedDepth(centre);
+    highp float tolerance = velto_ShadowBlurParams.x + velto_ShadowBlurParams.y * depth;
+    mediump float sum = centre.r;
+    mediump float weight = 1.0;
+    for (int i = 0; i < 16; ++i)
+    {
+        mediump vec4 tap = texture(_MainTex, xlv_TEXCOORD0 + Turn(offsets[i / 2]) * (i % 2 == 0 ? 1.0 : -1.0));
+        mediump float w = abs(CollectedDepth(tap) - depth) <= tolerance ? 1.0 : 0.0;
+        sum += tap.r * w;
+        weight += w;
+    }
+    _glesFragColor = vec4(sum / weight);
 }
 #endif
 )";
@@ -521,7 +541,7 @@ std::string ProgramVariantES2(const char* program, const std::vector<const char*
     ReplaceAll(pixel, "texture(_LightTexture0, lp)", "textureCube(_LightTexture0, lp)");
     ReplaceAll(pixel, "texture(", "texture2D(");
     const std::string stage = "#ifdef FRAGMENT\n";
-    pixel.insert(stage.size(), "precision highp float;\n");
+    pixel.insert(stage.size(), VELTO_GLSL_DERIVATIVES_EXTENSION "precision highp float;\n");
     return vertex + pixel;
 }
 
