@@ -263,3 +263,80 @@ TEST_F(InputManagerTest, QuitFlagLivesOnTheManager)
     EXPECT_FALSE(GetQuitRequested());
 }
 }  // namespace
+
+TEST_F(InputManagerTest, MouseAxesReadTheirOwnMovementTimesSensitivity)
+{
+    // A custom axis on the horizontal scroll, inverted, with a sensitivity of its own.
+    InputAxis sideways("Sideways");
+    sideways.type = 1;
+    sideways.axis = 3;
+    sideways.sensitivity = 2.0f;
+    sideways.invert = true;
+    m_Input->GetAxes().push_back(sideways);
+
+    m_Input->SetMouseDelta(Vector2f(3.0f, -5.0f));
+    m_Input->SetMouseScroll(Vector2f(7.0f, 11.0f));
+    Frame();
+    struct Case
+    {
+        const char* axis;
+        float value;
+        float raw;
+    };
+    const Case cases[] = {
+        {"Mouse X", 0.3f, 0.3f},
+        {"Mouse Y", -0.5f, -0.5f},
+        {"Mouse ScrollWheel", 1.1f, 1.1f},
+        {"Sideways", -14.0f, -14.0f},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_NEAR(c.value, m_Input->GetAxis(c.axis), 1e-5f) << c.axis;
+        EXPECT_NEAR(c.raw, m_Input->GetAxisRaw(c.axis), 1e-5f) << c.axis;
+    }
+    // Movement is not remembered: a still mouse reads zero in the next frame.
+    m_Input->SetMouseDelta(Vector2f(0.0f, 0.0f));
+    m_Input->SetMouseScroll(Vector2f(0.0f, 0.0f));
+    Frame();
+    for (const Case& c : cases)
+        EXPECT_EQ(0.0f, m_Input->GetAxis(c.axis)) << c.axis;
+}
+
+TEST_F(InputManagerTest, AlternativeKeysDriveTheAxisLikeTheMainOnes)
+{
+    m_Input->SetKeyState(StringToKey("a"), true);
+    Frame();
+    EXPECT_FLOAT_EQ(-0.15f, m_Input->GetAxis("Horizontal"));
+    EXPECT_EQ(-1.0f, m_Input->GetAxisRaw("Horizontal"));
+    m_Input->InputEndFrame();
+    m_Input->SetKeyState(StringToKey("a"), false);
+    m_Input->SetKeyState(StringToKey("w"), true);
+    Frame();
+    EXPECT_EQ(1.0f, m_Input->GetAxisRaw("Vertical"));
+    m_Input->InputEndFrame();
+    m_Input->SetKeyState(StringToKey("w"), false);
+    m_Input->SetKeyState(StringToKey("mouse 1"), true);
+    Frame();
+    EXPECT_TRUE(m_Input->GetButton("Fire2"));
+}
+
+TEST_F(InputManagerTest, AControllerAxisReadsOnlyItsOwnJoystickAndSensitivity)
+{
+    InputAxis second("Second stick");
+    second.type = 2;
+    second.joyNum = 2;
+    second.axis = 4;
+    second.sensitivity = 0.5f;
+    second.dead = 0.1f;
+    m_Input->GetAxes().push_back(second);
+
+    m_Input->SetJoystickPosition(1, 4, 1.0f); // another joystick's same axis
+    m_Input->SetJoystickPosition(2, 3, 1.0f); // this joystick's other axis
+    Frame();
+    EXPECT_EQ(0.0f, m_Input->GetAxis("Second stick"));
+    m_Input->SetJoystickPosition(2, 4, 0.8f);
+    Frame();
+    EXPECT_NEAR((0.4f - 0.1f) / 0.9f, m_Input->GetAxis("Second stick"), 1e-6f);
+    EXPECT_NEAR((0.4f - 0.1f) / 0.9f, m_Input->GetAxisRaw("Second stick"), 1e-6f);
+}
+
