@@ -208,4 +208,38 @@ TEST_F(RigidbodyTest, ActorGroupFollowsTheCollisionMessages)
     body->SupportedMessagesDidChange(3);
     EXPECT_EQ(2, body->GetActor()->getGroup());
 }
+TEST_F(RigidbodyTest, DragAngularDragAndGravityReachTheSimulation)
+{
+    Rigidbody* free = MakeBody("Free", Vector3f(0, 10, 0));
+    Rigidbody* dragged = MakeBody("Dragged", Vector3f(0, 10, 5));
+    for (Rigidbody* body : {free, dragged})
+    {
+        body->SetUseGravity(false);
+        body->SetAngularDrag(0);
+        body->SetVelocity(Vector3f(10, 0, 0));
+        body->SetAngularVelocity(Vector3f(0, 5, 0));
+    }
+    dragged->SetDrag(2);
+    dragged->SetAngularDrag(3);
+    Step(10);
+    EXPECT_NEAR(10.0f, free->GetVelocity().x, 1e-3f);
+    EXPECT_NEAR(5.0f, free->GetAngularVelocity().y, 1e-3f);
+    EXPECT_FLOAT_EQ(10.0f, free->GetPosition().y);
+    // Ten steps of 0.02 s: damping of 2 leaves about two thirds of the speed, of 3 about half the spin.
+    EXPECT_GT(dragged->GetVelocity().x, 5.0f);
+    EXPECT_LT(dragged->GetVelocity().x, 8.0f);
+    EXPECT_GT(dragged->GetAngularVelocity().y, 1.5f);
+    EXPECT_LT(dragged->GetAngularVelocity().y, 3.5f);
+    EXPECT_FLOAT_EQ(10.0f, dragged->GetPosition().y);
+
+    // Gravity switched on pulls the body down; off again, its fall speed stops growing.
+    free->SetUseGravity(true);
+    Step(5);
+    const float falling = free->GetVelocity().y;
+    EXPECT_NEAR(-9.81f * 0.1f, falling, 1e-3f);
+    free->SetUseGravity(false);
+    Step(5);
+    EXPECT_FLOAT_EQ(falling, free->GetVelocity().y);
+}
+
 }  // namespace
