@@ -2,6 +2,7 @@
 // table and the stored layout.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -167,7 +168,7 @@ TEST(KeyNameTable, NamesAndCodesMapBothWays)
         const char* name;
     };
     const Case cases[] = {{8, "backspace"}, {32, "space"},   {97, "a"},        {127, "delete"},
-                          {160, "world 0"}, {256, "[0]"},    {270, "[+]"},     {273, "up"},
+                          {160, "world 0"}, {256, "[0]"},    {266, "[.]"},     {270, "[+]"},     {273, "up"},     {281, "page down"},
                           {282, "f1"},      {296, "f15"},    {322, "undo"},    {323, "mouse 0"},
                           {330, "joystick button 0"},        {349, "joystick button 19"},
                           {350, "joystick 1 button 0"},      {569, "joystick 11 button 19"}};
@@ -340,3 +341,21 @@ TEST_F(InputManagerTest, AControllerAxisReadsOnlyItsOwnJoystickAndSensitivity)
     EXPECT_NEAR((0.4f - 0.1f) / 0.9f, m_Input->GetAxisRaw("Second stick"), 1e-6f);
 }
 
+
+TEST_F(InputManagerTest, TheAllJoysticksAxisTakesTheFarthestStickOfAny)
+{
+    // {joystick 1, joystick 2}: the stick pushed farther answers, whichever row it is in and whatever its sign.
+    const float positions[][2] = {{-0.9f, 0.5f}, {0.5f, -0.9f}, {0.9f, 0.0f}, {0.0f, 0.9f}};
+    for (const auto& p : positions)
+    {
+        m_Input->ResetInputAxes();
+        m_Input->SetJoystickPosition(1, 0, p[0]);
+        m_Input->SetJoystickPosition(2, 0, p[1]);
+        Frame();
+        const float farthest = std::fabs(p[0]) > std::fabs(p[1]) ? p[0] : p[1];
+        EXPECT_FLOAT_EQ(farthest, m_Input->GetJoystickPosition(0, 0)) << p[0] << ", " << p[1];
+        EXPECT_NEAR(farthest > 0 ? (0.9f - 0.19f) / 0.81f : -(0.9f - 0.19f) / 0.81f, m_Input->GetAxis("Horizontal"),
+                    1e-6f)
+            << p[0] << ", " << p[1];
+    }
+}
