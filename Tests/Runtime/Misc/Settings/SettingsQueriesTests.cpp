@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CameraServices.h"
 #include "Runtime/Filters/Mesh/MeshRenderingSettings.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Misc/Settings/CameraSettingsPlayer.h"
 #include "Runtime/Misc/Settings/MeshRenderingSettingsQuery.h"
 #include "Runtime/Misc/Settings/ParticleSettingsQuery.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
@@ -21,15 +23,18 @@ protected:
     {
         ObjectModelFixture::SetUp();
         m_PreviousParticleQuery = GetParticleSettingsQuery();
+        m_PreviousCameraSettings = GetCameraSettings();
         for (int slot : {int(kBuildSettings), int(kQualitySettings), int(kPlayerSettings)})
             SetManagerPtrInContext(slot, nullptr);
         InstallMeshRenderingSettingsQuery();
         InstallParticleSettingsQuery();
+        InstallCameraSettings();
     }
     void TearDown() override
     {
         SetMeshRenderingSettingsQuery(nullptr);
         SetParticleSettingsQuery(m_PreviousParticleQuery);
+        SetCameraSettings(m_PreviousCameraSettings);
         std::vector<Object*> all;
         Object::FindObjectsOfType(kObjectClassID, &all, true);
         for (Object* o : all)
@@ -38,6 +43,7 @@ protected:
     }
 
     ParticleSettingsQuery* m_PreviousParticleQuery = nullptr;
+    CameraSettings* m_PreviousCameraSettings = nullptr;
 };
 
 TEST_F(SettingsQueriesTest, EachAnswerComesFromItsManager)
@@ -84,4 +90,18 @@ TEST_F(SettingsQueriesTest, EachAnswerComesFromItsManager)
     EXPECT_EQ(1, GetMeshRenderingSettings().blendWeights);
     EXPECT_EQ(0, GetParticleSettingsQuery()->GetParticleRaycastBudget());
 }
+TEST_F(SettingsQueriesTest, CamerasTakeThePlayersRenderingPath)
+{
+    // Forward without player settings.
+    EXPECT_EQ(1, GetCameraSettings()->GetPlayerRenderingPath());
+    PlayerSettings* player = Create<PlayerSettings>();
+    player->Reset();
+    SetManagerPtrInContext(kPlayerSettings, player);
+    for (int path : {0, 2, 1})
+    {
+        player->m_MobileRenderingPath = path;
+        EXPECT_EQ(path, GetCameraSettings()->GetPlayerRenderingPath()) << path;
+    }
+}
+
 } // namespace
