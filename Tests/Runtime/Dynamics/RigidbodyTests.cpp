@@ -242,4 +242,25 @@ TEST_F(RigidbodyTest, DragAngularDragAndGravityReachTheSimulation)
     EXPECT_FLOAT_EQ(falling, free->GetVelocity().y);
 }
 
+TEST_F(RigidbodyTest, StoredValuesLoadedFromDiskMakeTheBody)
+{
+    // The stored form holds mass 2.5, drag 0.5, angular drag 0.25, no gravity, kinematic, rotation frozen.
+    Rigidbody* body = Create<Rigidbody>();
+    const std::vector<uint8_t> stored(std::begin(kStoredRigidbody), std::end(kStoredRigidbody));
+    ReadObjectFromVector(body, stored);
+    Velto::GameObject* go = MakeGameObject("Loaded");
+    go->AddComponentInternal(body);
+    body->AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_NE(nullptr, body->GetActor());
+    const NxActor& actor = *body->GetActor();
+    EXPECT_FLOAT_EQ(2.5f, actor.getMass());
+    EXPECT_FLOAT_EQ(0.5f, actor.getLinearDamping());
+    EXPECT_FLOAT_EQ(0.25f, actor.getAngularDamping());
+    EXPECT_TRUE(actor.readBodyFlag(NX_BF_DISABLE_GRAVITY));
+    EXPECT_TRUE(actor.readBodyFlag(NX_BF_KINEMATIC));
+    EXPECT_TRUE(actor.readBodyFlag(NX_BF_FROZEN_ROT_X) && actor.readBodyFlag(NX_BF_FROZEN_ROT_Y) &&
+                actor.readBodyFlag(NX_BF_FROZEN_ROT_Z));
+    EXPECT_FALSE(actor.readBodyFlag(NX_BF_FROZEN_POS_X));
+}
+
 }  // namespace
