@@ -589,3 +589,25 @@ TEST(NxScene, ASceneAfterAReleasedOneTakesItsPoolsInFreshOrderAndStepsAsOnNewOne
     ASSERT_EQ(again.size(), expected.size());
     EXPECT_EQ(0, std::memcmp(again.data(), expected.data(), expected.size() * sizeof(float)));
 }
+
+// Two touching materials' values combine by the larger of their two modes.
+TEST(NxScene, TheLargerCombineModeOfTwoMaterialsDecides)
+{
+    struct Case
+    {
+        NxCombineMode a, b;
+        float combined;
+    };
+    const Case cases[] = {
+        {NX_CM_AVERAGE, NX_CM_AVERAGE, 0.4f},   {NX_CM_MIN, NX_CM_AVERAGE, 0.2f},
+        {NX_CM_AVERAGE, NX_CM_MIN, 0.2f},       {NX_CM_MULTIPLY, NX_CM_MIN, 0.12f},
+        {NX_CM_AVERAGE, NX_CM_MULTIPLY, 0.12f}, {NX_CM_MAX, NX_CM_MULTIPLY, 0.6f},
+        {NX_CM_MIN, NX_CM_MAX, 0.6f},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FLOAT_EQ(c.combined, NxMaterial::Combine(0.2f, 0.6f, c.a, c.b)) << c.a << " with " << c.b;
+        EXPECT_FLOAT_EQ(c.combined, NxMaterial::Combine(0.6f, 0.2f, c.b, c.a)) << c.b << " with " << c.a;
+    }
+}
+

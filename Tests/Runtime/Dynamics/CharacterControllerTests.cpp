@@ -169,6 +169,44 @@ TEST_F(CharacterControllerTest, ClimbsAStepAndSlidesAlongAWall)
     EXPECT_GT(transform.GetPosition().x, -3.0f);
 }
 
+TEST_F(CharacterControllerTest, TheStepOffsetDecidesWhichStepIsClimbed)
+{
+    struct Case
+    {
+        float step;
+        float offset;
+        bool climbs;
+    };
+    const Case cases[] = {{0.3f, 0.1f, false}, {0.45f, 0.3f, false}, {0.45f, 0.6f, true}};
+    MakeGround();
+    float lane = -10.0f; // each case walks its own lane of the ground
+    for (const Case& c : cases)
+    {
+        lane += 6.0f;
+        MakeBox("Step", Vector3f(3, c.step * 0.5f, lane), Vector3f(2, c.step, 4));
+        Velto::GameObject* go = MakeGameObject("Walker");
+        go->GetTransform().SetPosition(Vector3f(0, 1.0f, lane));
+        CharacterController* controller = Create<CharacterController>();
+        controller->Reset();
+        controller->SetStepOffset(c.offset);
+        go->AddComponentInternal(controller);
+        controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+        for (int i = 0; i < 40; ++i)
+            controller->Move(Vector3f(0.1f, -0.05f, 0));
+        const Vector3f at = go->GetTransform().GetPosition();
+        if (c.climbs)
+        {
+            EXPECT_NEAR(1.0f + c.step, at.y, 0.1f) << c.step << " step, offset " << c.offset;
+            EXPECT_GT(at.x, 3.0f) << c.step << " step, offset " << c.offset;
+        }
+        else
+        {
+            EXPECT_NEAR(1.0f, at.y, 0.1f) << c.step << " step, offset " << c.offset;
+            EXPECT_LT(at.x, 2.0f) << c.step << " step, offset " << c.offset;
+        }
+    }
+}
+
 TEST_F(CharacterControllerTest, RootMotionMovesWithGravityWeightAndTurns)
 {
     MakeGround();

@@ -136,4 +136,26 @@ TEST_F(PhysicMaterialTest, TheManagersDefaultMaterialBecomesSceneMaterialZero)
     EXPECT_FLOAT_EQ(0.3f, zero.getDynamicFriction());
     DestroySingleObject(rubber);
 }
+TEST_F(PhysicMaterialTest, CombineModesAndSecondFrictionsReachTheKit)
+{
+    // {friction combine, bounce combine}: every mode besides the default average, in either field.
+    const int modes[][2] = {{2, 1}, {1, 3}, {3, 2}, {0, 0}};
+    for (const auto& m : modes)
+    {
+        PhysicMaterial* material = MakeMaterial("Mixed");
+        material->frictionCombine = m[0];
+        material->bounceCombine = m[1];
+        material->dynamicFriction2 = 0.3f;
+        material->staticFriction2 = 0.6f;
+        material->AwakeFromLoad(kDefaultAwakeFromLoad);
+        ASSERT_NE(nullptr, material->GetKitMaterial());
+        NxMaterialDesc desc;
+        material->GetKitMaterial()->saveToDesc(desc);
+        EXPECT_EQ(NxCombineMode(m[0]), desc.frictionCombineMode) << m[0];
+        EXPECT_EQ(NxCombineMode(m[1]), desc.restitutionCombineMode) << m[1];
+        EXPECT_FLOAT_EQ(0.3f, desc.dynamicFrictionV);
+        EXPECT_FLOAT_EQ(0.6f, desc.staticFrictionV);
+    }
+}
+
 }  // namespace

@@ -208,4 +208,59 @@ TEST_F(RigidbodyTest, ActorGroupFollowsTheCollisionMessages)
     body->SupportedMessagesDidChange(3);
     EXPECT_EQ(2, body->GetActor()->getGroup());
 }
+TEST_F(RigidbodyTest, DragAngularDragAndGravityReachTheSimulation)
+{
+    Rigidbody* free = MakeBody("Free", Vector3f(0, 10, 0));
+    Rigidbody* dragged = MakeBody("Dragged", Vector3f(0, 10, 5));
+    for (Rigidbody* body : {free, dragged})
+    {
+        body->SetUseGravity(false);
+        body->SetAngularDrag(0);
+        body->SetVelocity(Vector3f(10, 0, 0));
+        body->SetAngularVelocity(Vector3f(0, 5, 0));
+    }
+    dragged->SetDrag(2);
+    dragged->SetAngularDrag(3);
+    Step(10);
+    EXPECT_NEAR(10.0f, free->GetVelocity().x, 1e-3f);
+    EXPECT_NEAR(5.0f, free->GetAngularVelocity().y, 1e-3f);
+    EXPECT_FLOAT_EQ(10.0f, free->GetPosition().y);
+    // Ten steps of 0.02 s: damping of 2 leaves about two thirds of the speed, of 3 about half the spin.
+    EXPECT_GT(dragged->GetVelocity().x, 5.0f);
+    EXPECT_LT(dragged->GetVelocity().x, 8.0f);
+    EXPECT_GT(dragged->GetAngularVelocity().y, 1.5f);
+    EXPECT_LT(dragged->GetAngularVelocity().y, 3.5f);
+    EXPECT_FLOAT_EQ(10.0f, dragged->GetPosition().y);
+
+    // Gravity switched on pulls the body down; off again, its fall speed stops growing.
+    free->SetUseGravity(true);
+    Step(5);
+    const float falling = free->GetVelocity().y;
+    EXPECT_NEAR(-9.81f * 0.1f, falling, 1e-3f);
+    free->SetUseGravity(false);
+    Step(5);
+    EXPECT_FLOAT_EQ(falling, free->GetVelocity().y);
+}
+
+TEST_F(RigidbodyTest, StoredValuesLoadedFromDiskMakeTheBody)
+{
+    // The stored form holds mass 2.5, drag 0.5, angular drag 0.25, no gravity, kinematic, rotation frozen.
+    Rigidbody* body = Create<Rigidbody>();
+    const std::vector<uint8_t> stored(std::begin(kStoredRigidbody), std::end(kStoredRigidbody));
+    ReadObjectFromVector(body, stored);
+    Velto::GameObject* go = MakeGameObject("Loaded");
+    go->AddComponentInternal(body);
+    body->AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_NE(nullptr, body->GetActor());
+    const NxActor& actor = *body->GetActor();
+    EXPECT_FLOAT_EQ(2.5f, actor.getMass());
+    EXPECT_FLOAT_EQ(0.5f, actor.getLinearDamping());
+    EXPECT_FLOAT_EQ(0.25f, actor.getAngularDamping());
+    EXPECT_TRUE(actor.readBodyFlag(NX_BF_DISABLE_GRAVITY));
+    EXPECT_TRUE(actor.readBodyFlag(NX_BF_KINEMATIC));
+    EXPECT_TRUE(actor.readBodyFlag(NX_BF_FROZEN_ROT_X) && actor.readBodyFlag(NX_BF_FROZEN_ROT_Y) &&
+                actor.readBodyFlag(NX_BF_FROZEN_ROT_Z));
+    EXPECT_FALSE(actor.readBodyFlag(NX_BF_FROZEN_POS_X));
+}
+
 }  // namespace

@@ -209,4 +209,23 @@ TEST_F(FileTest, ExclusiveLockConflictsWithAnotherHolder)
     File closed;
     EXPECT_FALSE(closed.Lock(File::kExclusiveLock, false));
 }
+TEST_F(FileTest, SharedLocksCoexistAndKeepAnExclusiveOneOut)
+{
+    const std::string path = m_Folder.WriteFile("shared", "");
+    File first;
+    File second;
+    File writer;
+    ASSERT_TRUE(first.Open(path, File::kReadPermission));
+    ASSERT_TRUE(second.Open(path, File::kReadPermission));
+    ASSERT_TRUE(writer.Open(path, File::kReadPermission));
+    EXPECT_TRUE(first.Lock(File::kSharedLock, false));
+    EXPECT_TRUE(second.Lock(File::kSharedLock, false));
+    EXPECT_FALSE(writer.Lock(File::kExclusiveLock, false));
+    // Only once every reader lets go does the exclusive lock come through.
+    EXPECT_TRUE(first.Lock(File::kUnlock, false));
+    EXPECT_FALSE(writer.Lock(File::kExclusiveLock, false));
+    EXPECT_TRUE(second.Lock(File::kUnlock, false));
+    EXPECT_TRUE(writer.Lock(File::kExclusiveLock, false));
+}
+
 } // namespace

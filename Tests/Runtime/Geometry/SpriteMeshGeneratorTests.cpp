@@ -248,3 +248,54 @@ TEST(SpriteMeshGenerator, PixelWindowOfARectangle)
     EXPECT_EQ(0, x0);
     EXPECT_EQ(32, y1);
 }
+
+TEST(SpriteMeshGenerator, CoarseOutlineIsClippedToTheTracedBox)
+{
+    // A disc well inside its window: simplification pushes points out past the traced outline's box on
+    // every side, and clipping must bring each crossing back onto the box edge, between its neighbours.
+    const std::vector<ColorRGBA32> pixels =
+        Window(40, 40, [](int x, int y) { return (x - 17) * (x - 17) + (y - 22) * (y - 22) < 12 * 12; });
+    SpriteMeshGenerator traced, coarse;
+    traced.MakeShape(pixels.data(), 40, 40, 1.0f, 0, true, 1, 1.0f, 1);
+    coarse.MakeShape(pixels.data(), 40, 40, 0.0f, 0, true, 1, 1.0f, 1);
+    ASSERT_EQ(1u, traced.GetPathCount());
+    ASSERT_EQ(1u, coarse.GetPathCount());
+    Rectf box;
+    ASSERT_TRUE(traced.FindBounds(box));
+    // Points are rounded to whole units after clipping: half a unit either way.
+    for (const Vector2f& p : coarse.GetOptimizedPath(0))
+    {
+        EXPECT_GE(p.x, box.x - 0.5f) << p.x << ", " << p.y;
+        EXPECT_LE(p.x, box.x + box.width + 0.5f) << p.x << ", " << p.y;
+        EXPECT_GE(p.y, box.y - 0.5f) << p.x << ", " << p.y;
+        EXPECT_LE(p.y, box.y + box.height + 0.5f) << p.x << ", " << p.y;
+    }
+}
+
+TEST(SpriteMeshGenerator, MaskIgnoresCellsOutsideItsGrid)
+{
+    const int cells[][2] = {{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {3, 2}, {2, 2}};
+    for (const auto& c : cells)
+    {
+        SpriteMeshGenerator::mask grid(3, 2);
+        grid.set(c[0], c[1]);
+        grid.inv(c[0], c[1]);
+        grid.set(c[0], c[1]);
+        EXPECT_FALSE(grid.tst(c[0], c[1])) << c[0] << ", " << c[1];
+        int x = -1, y = -1;
+        EXPECT_FALSE(grid.FindFirst(x, y)) << c[0] << ", " << c[1] << " landed at " << x << ", " << y;
+    }
+    // Inside the grid the three writes act: set, flip, reset.
+    SpriteMeshGenerator::mask grid(3, 2);
+    grid.set(2, 1);
+    int x = -1, y = -1;
+    ASSERT_TRUE(grid.FindFirst(x, y));
+    EXPECT_EQ(2, x);
+    EXPECT_EQ(1, y);
+    grid.inv(2, 1);
+    EXPECT_FALSE(grid.tst(2, 1));
+    grid.inv(0, 1);
+    EXPECT_TRUE(grid.tst(0, 1));
+    grid.rst(0, 1);
+    EXPECT_FALSE(grid.FindFirst(x, y));
+}

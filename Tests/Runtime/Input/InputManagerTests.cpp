@@ -2,6 +2,7 @@
 // table and the stored layout.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -167,7 +168,7 @@ TEST(KeyNameTable, NamesAndCodesMapBothWays)
         const char* name;
     };
     const Case cases[] = {{8, "backspace"}, {32, "space"},   {97, "a"},        {127, "delete"},
-                          {160, "world 0"}, {256, "[0]"},    {270, "[+]"},     {273, "up"},
+                          {160, "world 0"}, {256, "[0]"},    {266, "[.]"},     {270, "[+]"},     {273, "up"},     {281, "page down"},
                           {282, "f1"},      {296, "f15"},    {322, "undo"},    {323, "mouse 0"},
                           {330, "joystick button 0"},        {349, "joystick button 19"},
                           {350, "joystick 1 button 0"},      {569, "joystick 11 button 19"}};
@@ -263,3 +264,98 @@ TEST_F(InputManagerTest, QuitFlagLivesOnTheManager)
     EXPECT_FALSE(GetQuitRequested());
 }
 }  // namespace
+
+TEST_F(InputManagerTest, MouseAxesReadTheirOwnMovementTimesSensitivity)
+{
+    // A custom axis on the horizontal scroll, inverted, with a sensitivity of its own.
+    InputAxis sideways("Sideways");
+    sideways.type = 1;
+    sideways.axis = 3;
+    sideways.sensitivity = 2.0f;
+    sideways.invert = true;
+    m_Input->GetAxes().push_back(sideways);
+
+    m_Input->SetMouseDelta(Vector2f(3.0f, -5.0f));
+    m_Input->SetMouseScroll(Vector2f(7.0f, 11.0f));
+    Frame();
+    struct Case
+    {
+        const char* axis;
+        float value;
+        float raw;
+    };
+    const Case cases[] = {
+        {"Mouse X", 0.3f, 0.3f},
+        {"Mouse Y", -0.5f, -0.5f},
+        {"Mouse ScrollWheel", 1.1f, 1.1f},
+        {"Sideways", -14.0f, -14.0f},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_NEAR(c.value, m_Input->GetAxis(c.axis), 1e-5f) << c.axis;
+        EXPECT_NEAR(c.raw, m_Input->GetAxisRaw(c.axis), 1e-5f) << c.axis;
+    }
+    // Movement is not remembered: a still mouse reads zero in the next frame.
+    m_Input->SetMouseDelta(Vector2f(0.0f, 0.0f));
+    m_Input->SetMouseScroll(Vector2f(0.0f, 0.0f));
+    Frame();
+    for (const Case& c : cases)
+        EXPECT_EQ(0.0f, m_Input->GetAxis(c.axis)) << c.axis;
+}
+
+TEST_F(InputManagerTest, AlternativeKeysDriveTheAxisLikeTheMainOnes)
+{
+    m_Input->SetKeyState(StringToKey("a"), true);
+    Frame();
+    EXPECT_FLOAT_EQ(-0.15f, m_Input->GetAxis("Horizontal"));
+    EXPECT_EQ(-1.0f, m_Input->GetAxisRaw("Horizontal"));
+    m_Input->InputEndFrame();
+    m_Input->SetKeyState(StringToKey("a"), false);
+    m_Input->SetKeyState(StringToKey("w"), true);
+    Frame();
+    EXPECT_EQ(1.0f, m_Input->GetAxisRaw("Vertical"));
+    m_Input->InputEndFrame();
+    m_Input->SetKeyState(StringToKey("w"), false);
+    m_Input->SetKeyState(StringToKey("mouse 1"), true);
+    Frame();
+    EXPECT_TRUE(m_Input->GetButton("Fire2"));
+}
+
+TEST_F(InputManagerTest, AControllerAxisReadsOnlyItsOwnJoystickAndSensitivity)
+{
+    InputAxis second("Second stick");
+    second.type = 2;
+    second.joyNum = 2;
+    second.axis = 4;
+    second.sensitivity = 0.5f;
+    second.dead = 0.1f;
+    m_Input->GetAxes().push_back(second);
+
+    m_Input->SetJoystickPosition(1, 4, 1.0f); // another joystick's same axis
+    m_Input->SetJoystickPosition(2, 3, 1.0f); // this joystick's other axis
+    Frame();
+    EXPECT_EQ(0.0f, m_Input->GetAxis("Second stick"));
+    m_Input->SetJoystickPosition(2, 4, 0.8f);
+    Frame();
+    EXPECT_NEAR((0.4f - 0.1f) / 0.9f, m_Input->GetAxis("Second stick"), 1e-6f);
+    EXPECT_NEAR((0.4f - 0.1f) / 0.9f, m_Input->GetAxisRaw("Second stick"), 1e-6f);
+}
+
+
+TEST_F(InputManagerTest, TheAllJoysticksAxisTakesTheFarthestStickOfAny)
+{
+    // {joystick 1, joystick 2}: the stick pushed farther answers, whichever row it is in and whatever its sign.
+    const float positions[][2] = {{-0.9f, 0.5f}, {0.5f, -0.9f}, {0.9f, 0.0f}, {0.0f, 0.9f}};
+    for (const auto& p : positions)
+    {
+        m_Input->ResetInputAxes();
+        m_Input->SetJoystickPosition(1, 0, p[0]);
+        m_Input->SetJoystickPosition(2, 0, p[1]);
+        Frame();
+        const float farthest = std::fabs(p[0]) > std::fabs(p[1]) ? p[0] : p[1];
+        EXPECT_FLOAT_EQ(farthest, m_Input->GetJoystickPosition(0, 0)) << p[0] << ", " << p[1];
+        EXPECT_NEAR(farthest > 0 ? (0.9f - 0.19f) / 0.81f : -(0.9f - 0.19f) / 0.81f, m_Input->GetAxis("Horizontal"),
+                    1e-6f)
+            << p[0] << ", " << p[1];
+    }
+}

@@ -325,4 +325,29 @@ TEST_F(MouseEmulationTest, ExtraFingersHoldTheNextButtons)
     EXPECT_TRUE(m_Input->GetMouseButtonDown(1));
     EXPECT_TRUE(m_Input->GetMouseButtonDown(2));
 }
+TEST_F(TouchTableTest, AViewsPolicySwitchedOffAgainLetsItsTouchesThrough)
+{
+    // Both views ignored, then the first one's policy dropped: only the other stays ignored.
+    iphone::SetTouchPolicy(&m_View, 0);
+    iphone::SetTouchPolicy(&m_Other, 0);
+    iphone::DropTouchPolicy(&m_View);
+    UITouchRecord mine = Finger(0, kUITouchPhaseBegan, 1, 1);
+    UITouchRecord other = Finger(1, kUITouchPhaseBegan, 2, 2);
+    other.view = &m_Other;
+    Send({mine, other});
+    InputProcess();
+    ASSERT_EQ(1u, GetTouchCount());
+    EXPECT_FLOAT_EQ(2.0f, Read(0).position.x);
+
+    // A new policy replaces the old one: measured in the engine's view now, no longer ignored.
+    iphone::SetTouchPolicy(&m_Other, 1);
+    UITouchRecord banner = Finger(2, kUITouchPhaseBegan, 5, 5);
+    banner.view = &m_Other;
+    banner.glX = banner.glPreviousX = 100;
+    banner.glY = banner.glPreviousY = 100;
+    Send({banner}, {mine});
+    InputProcess();
+    EXPECT_EQ(2u, GetTouchCount());
+}
+
 }  // namespace

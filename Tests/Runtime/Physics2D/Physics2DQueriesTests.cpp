@@ -2,7 +2,9 @@
 // windows, overlap order, the 3D ray intersection and the trigger switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Tests/Runtime/Physics2D/Physics2DFixture.h"
@@ -110,4 +112,40 @@ TEST_F(Physics2DQueriesTest, TriggersAreInvisibleWhenTheSwitchIsOff)
     EXPECT_EQ(0, Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, -1, -kInf, kInf, &hit, 1));
     EXPECT_EQ(nullptr, Physics2DQueries::OverlapPoint(Vector2f(3, 0), -1, -kInf, kInf));
 }
+TEST_F(Physics2DQueriesTest, LayerMasksLeaveOutColliderOnOtherLayers)
+{
+    // Three stacked boxes on layers 0, 8 and 9, all on the ray's path and under the same point.
+    BoxCollider2D* boxes[] = {BoxAt("Default", 2, 0, 0.0f), BoxAt("Eight", 4, 0, 1.0f), BoxAt("Nine", 6, 0, 2.0f)};
+    boxes[1]->GetGameObject().SetLayer(8);
+    boxes[2]->GetGameObject().SetLayer(9);
+    struct Case
+    {
+        int mask;
+        std::vector<Collider2D*> seen;
+    };
+    const Case cases[] = {
+        {-1, {boxes[0], boxes[1], boxes[2]}},
+        {1 << 8, {boxes[1]}},
+        {(1 << 9) | 1, {boxes[0], boxes[2]}},
+        {1 << 5, {}},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<RaycastHit2D> hits;
+        Physics2DQueries::RaycastAll(Vector2f(0, 0), Vector2f(1, 0), 10, c.mask, -kInf, kInf, &hits);
+        std::vector<Collider2D*> cast;
+        for (const RaycastHit2D& hit : hits)
+            cast.push_back(hit.collider);
+        EXPECT_EQ(c.seen, cast) << c.mask;
+
+        Physics2DQueries::GetRayIntersectionAll(Vector3f(4, 0, -10), Vector3f(0, 0, 1), 20, c.mask, &hits);
+        const bool eightSeen = std::find(c.seen.begin(), c.seen.end(), boxes[1]) != c.seen.end();
+        ASSERT_EQ(eightSeen ? 1u : 0u, hits.size()) << c.mask;
+
+        EXPECT_EQ(c.seen.empty() ? nullptr : c.seen[0],
+                  Physics2DQueries::OverlapCircle(Vector2f(4, 0), 2.5f, c.mask, -kInf, kInf))
+            << c.mask;
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -187,4 +188,51 @@ TEST_F(Rigidbody2DTest, RootMotionMovesAKinematicBodyAndDrivesADynamicOne)
     EXPECT_FALSE(dynamic->GetMovementState().turning);
     EXPECT_NEAR(10.0f * 0.01745329f, dynamic->GetBody()->GetAngularVelocity(), 1e-4f);
 }
+TEST_F(Rigidbody2DTest, GravityScaleAndDragShapeTheFall)
+{
+    // {gravity scale, drag}: each body falls from its own column for 20 steps.
+    struct Case
+    {
+        float scale, drag;
+    };
+    const Case cases[] = {{1, 0}, {2, 0}, {0, 0}, {-1, 0}, {1, 5}};
+    std::vector<Rigidbody2D*> bodies;
+    float x = 0;
+    for (const Case& c : cases)
+    {
+        Rigidbody2D* rb = MakeBody("Body", x += 10, 0);
+        rb->SetGravityScale(c.scale);
+        rb->SetDrag(c.drag);
+        bodies.push_back(rb);
+    }
+    Step(20);
+    const float plain = bodies[0]->GetVelocity().y;
+    ASSERT_LT(plain, -1.0f);
+    EXPECT_NEAR(2 * plain, bodies[1]->GetVelocity().y, 1e-4f);
+    EXPECT_EQ(0.0f, bodies[2]->GetVelocity().y);
+    EXPECT_NEAR(-plain, bodies[3]->GetVelocity().y, 1e-4f);
+    // Drag holds the fall well below the undamped speed.
+    EXPECT_LT(bodies[4]->GetVelocity().y, 0.0f);
+    EXPECT_GT(bodies[4]->GetVelocity().y, 0.6f * plain);
+}
+
+TEST_F(Rigidbody2DTest, AFixedAngleStopsTurningUntilSwitchedOffAgain)
+{
+    Rigidbody2D* rb = MakeBody("Body", 0, 0);
+    AddBox(&rb->GetGameObject());
+    rb->SetGravityScale(0);
+    rb->SetAngularDrag(0);
+    rb->SetFixedAngle(true);
+    rb->AddTorque(10, kForceMode2DImpulse);
+    Step(5);
+    EXPECT_EQ(0.0f, rb->GetAngularVelocity());
+    EXPECT_EQ(0.0f, rb->GetBody()->GetAngle());
+
+    rb->SetFixedAngle(false);
+    rb->AddTorque(10, kForceMode2DImpulse);
+    Step(5);
+    EXPECT_GT(rb->GetAngularVelocity(), 0.0f);
+    EXPECT_GT(rb->GetBody()->GetAngle(), 0.0f);
+}
+
 } // namespace

@@ -298,4 +298,31 @@ TEST(CachedWriter, WritesAcrossBlocksAlignAndEndAtTheExactLength)
     ASSERT_EQ(258u, seam.size());
     EXPECT_EQ(0x01020304u, Word(seam, 254));
 }
+TEST(MemoryCacheReader, DirectReadsStopAtTheEndOfTheArray)
+{
+    // The array's storage goes on past its end with other bytes, which a read must never show.
+    std::vector<uint8_t> bytes(32, 0xAB);
+    bytes.resize(10);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i + 1);
+    MemoryCacheReader source(bytes);
+    struct Case
+    {
+        size_t position;
+        std::vector<uint8_t> read;
+    };
+    const Case cases[] = {
+        {2, {3, 4, 5, 6}},
+        {6, {7, 8, 9, 10, 0, 0, 0, 0}},
+        {10, {0, 0, 0}},
+        {50, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> out(c.read.size(), 0xCD);
+        source.DirectRead(out.data(), c.position, out.size());
+        EXPECT_EQ(c.read, out) << c.position;
+    }
+}
+
 }  // namespace

@@ -286,4 +286,27 @@ TEST(JobScheduler, GlobalSchedulerLifecycle)
     EXPECT_EQ(total.load(), 64);
     DestroyJobScheduler();
 }
+TEST(JobScheduler, GroupCountIsTheCallersOwn)
+{
+    // {asked, usable}: a count below one still leaves one group.
+    const int cases[][2] = {{3, 3}, {1, 1}, {0, 1}, {-2, 1}};
+    for (const auto& c : cases)
+    {
+        JobScheduler scheduler(1, c[0]);
+        EXPECT_EQ(scheduler.GetGroupCount(), c[1]) << c[0];
+        std::vector<JobGroupID> groups;
+        for (int i = 0; i < c[1]; ++i)
+            groups.push_back(scheduler.BeginGroup(1));
+        for (JobGroupID group : groups)
+            EXPECT_GE(group, 0) << c[0];
+        {
+            LogCapture capture;
+            EXPECT_EQ(scheduler.BeginGroup(1), -1) << c[0];
+            EXPECT_TRUE(capture.Contains("JobScheduler: too many job groups"));
+        }
+        for (JobGroupID group : groups)
+            scheduler.WaitForGroup(group);
+    }
+}
+
 } // namespace

@@ -358,3 +358,62 @@ TEST(b2World, QueriesAndRayCasts)
 	EXPECT_NEAR(ray.point.x, 6.0f, 1e-5f);
 	EXPECT_NEAR(ray.normal.x, 1.0f, 1e-5f);
 }
+
+// The default filter: a shared non-zero group decides alone (positive collides, negative never), else each
+// side's mask must take the other's category.
+TEST(b2World, FilterGroupsThenCategoriesAndMasksDecideWhichFixturesCollide)
+{
+	struct Case
+	{
+		b2Filter a, b;
+		bool collide;
+	};
+	auto filter = [](uint16 category, uint16 mask, int16 group) {
+		b2Filter f;
+		f.categoryBits = category;
+		f.maskBits = mask;
+		f.groupIndex = group;
+		return f;
+	};
+	const Case cases[] = {
+		{filter(0x0001, 0xFFFF, 0), filter(0x0001, 0xFFFF, 0), true},
+		{filter(0x0002, 0xFFFF, 0), filter(0x0004, 0xFFFD, 0), false}, // b's mask leaves a's category out
+		{filter(0x0002, 0xFFFB, 0), filter(0x0004, 0xFFFF, 0), false}, // a's mask leaves b's category out
+		{filter(0x0002, 0x0004, 0), filter(0x0004, 0x0002, 0), true},
+		{filter(0x0002, 0x0000, 3), filter(0x0004, 0x0000, 3), true},   // same positive group beats the masks
+		{filter(0x0001, 0xFFFF, -3), filter(0x0001, 0xFFFF, -3), false}, // same negative group never
+		{filter(0x0001, 0xFFFF, -3), filter(0x0001, 0xFFFF, -4), true},  // different groups: the bits decide
+		{filter(0x0001, 0x0000, 2), filter(0x0001, 0xFFFF, -2), false},
+	};
+	auto world = MakeWorld();
+	b2Fixture* a = AddBox(AddBody(*world, b2_dynamicBody, b2Vec2(0, 0)), 0.5f, 0.5f);
+	b2Fixture* b = AddBox(AddBody(*world, b2_dynamicBody, b2Vec2(5, 0)), 0.5f, 0.5f);
+	b2ContactFilter rule;
+	for (const Case& c : cases)
+	{
+		a->SetFilterData(c.a);
+		b->SetFilterData(c.b);
+		EXPECT_EQ(c.collide, rule.ShouldCollide(a, b)) << c.a.categoryBits << "/" << c.a.maskBits << "/" << c.a.groupIndex;
+		EXPECT_EQ(c.collide, rule.ShouldCollide(b, a)) << c.b.categoryBits << "/" << c.b.maskBits << "/" << c.b.groupIndex;
+	}
+}
+
+// A filter changed while two fixtures touch ends their contact at the next step; changed back, it returns.
+TEST(b2World, ANewFilterOnTouchingFixturesEndsAndRestoresTheirContact)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Fixture* a = AddBox(AddBody(*world, b2_dynamicBody, b2Vec2(0, 0)), 0.5f, 0.5f);
+	AddBox(AddBody(*world, b2_dynamicBody, b2Vec2(0.9f, 0)), 0.5f, 0.5f);
+	world->Step(kDt, 8, 3);
+	ASSERT_EQ(1, world->GetContactCount());
+	const b2Filter together = a->GetFilterData();
+	b2Filter apart = together;
+	apart.maskBits = 0x0000;
+	a->SetFilterData(apart);
+	world->Step(kDt, 8, 3);
+	EXPECT_EQ(0, world->GetContactCount());
+	a->SetFilterData(together);
+	world->Step(kDt, 8, 3);
+	world->Step(kDt, 8, 3);
+	EXPECT_EQ(1, world->GetContactCount());
+}
