@@ -282,3 +282,35 @@ TEST_F(AnimationTriggerTest, AnAnimatorStatePlaysForwardAndBackwardByNormalizedT
     api::Object::DestroyImmediate(zx::Ref<api::Object>(animator->get_gameObject().Get()));
 }
 } // namespace
+
+namespace
+{
+// An animator state's play reports its end as a clip's does: the finish list runs once, and a play that ends
+// in the disabling direction deactivates the animator's object; one in the other direction leaves it on.
+TEST_F(AnimationTriggerTest, AnAnimatorPlayReportsItsEndAndDeactivatesAfterTheChosenDirection)
+{
+    Rig rig = MakeRig(MakeController());
+    auto* wrapper = static_cast<api::Animator*>(Scripting::ScriptingWrapperFor(rig.animator));
+    zx::Ref<api::Animator> animator(wrapper);
+    animator->set_enabled(false);
+    zx::Ref<ActiveAnimation> player = ActiveAnimation::Play(animator, zx::Str("Run"), Direction::Reverse,
+                                                            EnableCondition::IgnoreDisabledState,
+                                                            DisableCondition::DisableAfterForward);
+    ASSERT_FALSE(player.IsNull());
+    kit::EventDelegate::Add(player->onFinished, kit::EventDelegate::Callback::Bind<&CountFinished>());
+    Frames(12, 0.1f);
+    EXPECT_EQ(1, s_AnimationsFinished);
+    EXPECT_TRUE(animator->get_gameObject()->get_activeSelf()) << "a reverse play leaves it on";
+
+    // Each play starts with an empty finish list.
+    ActiveAnimation::Play(animator, zx::Str("Run"), Direction::Forward, EnableCondition::IgnoreDisabledState,
+                          DisableCondition::DisableAfterForward);
+    kit::EventDelegate::Add(player->onFinished, kit::EventDelegate::Callback::Bind<&CountFinished>());
+    Frames(5, 0.1f);
+    EXPECT_TRUE(animator->get_gameObject()->get_activeSelf()) << "not before the end";
+    Frames(7, 0.1f);
+    EXPECT_EQ(2, s_AnimationsFinished);
+    EXPECT_FALSE(animator->get_gameObject()->get_activeSelf());
+    api::Object::DestroyImmediate(zx::Ref<api::Object>(animator->get_gameObject().Get()));
+}
+} // namespace

@@ -108,6 +108,10 @@ TEST_F(ScreenFittingTest, AnchorSidesAndOffsetsOnAWidgetContainer)
         {UIAnchor::Side::Bottom, {0, 0}, {3, 4}, {53, -26, 0}},
         {UIAnchor::Side::Center, {-0.5f, 0.5f}, {0, 0}, {-50, 70, 0}},
         {UIAnchor::Side::BottomLeft, {0, 0}, {1.5f, -0.5f}, {-49, -31, 0}}, // halves away from zero
+        {UIAnchor::Side::Right, {0, 0}, {0, 0}, {150, 20, 0}},
+        {UIAnchor::Side::TopLeft, {0, 0}, {0, 0}, {-50, 70, 0}},
+        {UIAnchor::Side::BottomRight, {0, 0}, {0, 0}, {150, -30, 0}},
+        {UIAnchor::Side::Top, {0, 0}, {0, 0}, {50, 70, 0}},
     };
     zx::Ref<kit::UIWidget> container = NewContainer(200, 100, api::Vector3(50, 20, 0));
     zx::Ref<api::Transform> parent = container->get_transform()->get_parent();

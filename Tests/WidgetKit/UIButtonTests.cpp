@@ -432,3 +432,70 @@ TEST_F(UIButtonTest, ButtonKeysUpgradeKeepsLinksAlreadySet)
     EXPECT_TRUE(kit::UIKeyNavigation::GetList().Contains(zx::Ref<kit::UIKeyNavigation>(keys.Get())));
 }
 } // namespace
+
+namespace
+{
+// Each trigger sends on its own event and edge: hovers out and releases as well as the defaults, a selection
+// counting as a hover only under a controller, and a deselection as a hover out.
+TEST_F(UIButtonTest, ButtonMessageTriggersSendOnTheirOwnEventsAndEdges)
+{
+    using T = kit::UIButtonMessage::Trigger;
+    enum class Event
+    {
+        Hover,
+        Press,
+        Select,
+        Click,
+        DoubleClick,
+    };
+    const struct
+    {
+        T trigger;
+        Event event;
+        bool state;
+        UICamera::ControlScheme scheme;
+        bool sends;
+    } cases[] = {
+        {T::OnMouseOver, Event::Hover, true, UICamera::ControlScheme::Mouse, true},
+        {T::OnMouseOver, Event::Hover, false, UICamera::ControlScheme::Mouse, false},
+        {T::OnMouseOut, Event::Hover, false, UICamera::ControlScheme::Mouse, true},
+        {T::OnMouseOut, Event::Hover, true, UICamera::ControlScheme::Mouse, false},
+        {T::OnPress, Event::Press, true, UICamera::ControlScheme::Mouse, true},
+        {T::OnPress, Event::Press, false, UICamera::ControlScheme::Mouse, false},
+        {T::OnMouseOver, Event::Select, true, UICamera::ControlScheme::Mouse, false},
+        {T::OnMouseOver, Event::Select, true, UICamera::ControlScheme::Controller, true},
+        {T::OnMouseOut, Event::Select, false, UICamera::ControlScheme::Mouse, true},
+        {T::OnDoubleClick, Event::DoubleClick, true, UICamera::ControlScheme::Mouse, true},
+        {T::OnDoubleClick, Event::Click, true, UICamera::ControlScheme::Mouse, false},
+        {T::OnClick, Event::DoubleClick, true, UICamera::ControlScheme::Mouse, false},
+        {T::OnClick, Event::Click, true, UICamera::ControlScheme::Mouse, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "trigger " << static_cast<int>(c.trigger) << " event "
+                                          << static_cast<int>(c.event) << " state " << c.state);
+        zx::Ref<api::GameObject> go = NewObject("Sender");
+        go->AddComponent<kittest::MessageRecorder>();
+        zx::Ref<kit::UIButtonMessage> message = go->AddComponent<kit::UIButtonMessage>();
+        message->functionName = zx::Str("Ping");
+        message->trigger = c.trigger;
+        UICamera::currentScheme = c.scheme;
+        TakeMessages();
+        switch (c.event)
+        {
+        case Event::Hover: message->OnHover(c.state); break;
+        case Event::Press: message->OnPress(c.state); break;
+        case Event::Select: message->OnSelect(c.state); break;
+        case Event::Click: message->OnClick(); break;
+        case Event::DoubleClick: message->OnDoubleClick(); break;
+        }
+        std::vector<std::string> sent;
+        for (const std::string& m : TakeMessages())
+            if (m.find(":Ping") != std::string::npos)
+                sent.push_back(m);
+        EXPECT_EQ(c.sends ? 1u : 0u, sent.size());
+        go->SetActive(false);
+    }
+    UICamera::currentScheme = UICamera::ControlScheme::Mouse;
+}
+} // namespace

@@ -980,3 +980,31 @@ TEST_F(UICameraTest, KeysAxesSubmitAndCancelReachTheSelectedObject)
     EXPECT_EQ(s_CamTestKeys, (std::vector<std::string>{"27/331"}));
 }
 } // namespace
+
+namespace
+{
+// The wheel scrolls what the mouse is over through the named axis; an empty axis name turns the wheel off.
+TEST_F(UICameraTest, TheScrollAxisScrollsTheHoveredObjectUnlessItsNameIsEmpty)
+{
+    BuildUI();
+    AddButton("Button", 0, 0, 100, 60, 2);
+    m_Cam->useMouse = true;
+    m_Input->SetSimulateMouseWithTouches(false);
+    UseKeySources();
+    SetMouse(0, 0);
+    Frame(2);
+    Events();
+    CamTestAxes()["Mouse ScrollWheel"] = 0.5f;
+    CamTestAxes()[""] = 0.5f; // what a read of no axis at all would give
+    Frame();
+    EXPECT_EQ(Events(), Seq{"Button:OnScroll(0.5)"});
+    m_Cam->scrollAxisName = zx::Str("");
+    Frame();
+    EXPECT_EQ(Events(), Seq{});
+    m_Cam->scrollAxisName = zx::Str("Mouse ScrollWheel");
+    CamTestAxes()["Mouse ScrollWheel"] = 0.0f;
+    Frame();
+    EXPECT_EQ(Events(), Seq{}) << "a still wheel sends nothing";
+    CamTestAxes().clear();
+}
+} // namespace

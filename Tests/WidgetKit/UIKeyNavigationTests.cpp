@@ -250,3 +250,106 @@ TEST_F(UIKeyNavigationTest, StartsSelectedTakesTheSelectionWhenNothingActiveIsSe
     EXPECT_FALSE(UIKeyNavigation::GetList().Contains(nav));
 }
 } // namespace
+
+namespace
+{
+// Each modifier is held by either of its two keys and by no other modifier's key.
+TEST_F(UIKeyNavigationTest, EachModifierIsHeldByItsLeftOrRightKeyAlone)
+{
+    using Mod = UIKeyBinding::Modifier;
+    const struct
+    {
+        Mod modifier;
+        api::KeyCode held;
+        bool active;
+    } cases[] = {
+        {Mod::Control, kit::keys::kLeftControl, true},  {Mod::Control, kit::keys::kRightControl, true},
+        {Mod::Control, kit::keys::kLeftShift, false},   {Mod::Control, kit::keys::kLeftAlt, false},
+        {Mod::Alt, kit::keys::kLeftAlt, true},          {Mod::Alt, kit::keys::kRightAlt, true},
+        {Mod::Alt, kit::keys::kRightControl, false},    {Mod::Alt, kit::keys::kRightShift, false},
+        {Mod::Shift, kit::keys::kLeftShift, true},      {Mod::Shift, kit::keys::kLeftControl, false},
+        {Mod::None, kit::keys::kLeftAlt, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "modifier " << static_cast<int>(c.modifier) << " held "
+                                          << static_cast<int>(c.held));
+        zx::Ref<api::GameObject> go = NewObject("Bound");
+        go->AddComponent<kittest::MessageRecorder>();
+        zx::Ref<UIKeyBinding> binding = go->AddComponent<UIKeyBinding>();
+        binding->keyCode = static_cast<api::KeyCode>(kKeySpace);
+        binding->modifier = c.modifier;
+        TakeMessages();
+        m_Input->SetKeyState(static_cast<int>(c.held), true);
+        EXPECT_EQ(c.active, binding->IsModifierActive());
+        KeyFrame(binding, kKeySpace, true);
+        KeyFrame(binding, kKeySpace, false);
+        EXPECT_EQ((c.active ? Seq{"Bound:OnPress(true)", "Bound:OnPress(false)", "Bound:OnClick"} : Seq{}), Events());
+        m_Input->SetKeyState(static_cast<int>(c.held), false);
+        m_Input->InputEndFrame();
+        go->SetActive(false);
+    }
+}
+
+// Press-and-click presses and clicks without selecting; select selects without a press or a click.
+TEST_F(UIKeyNavigationTest, TheActionChoosesBetweenClickingAndSelecting)
+{
+    using Act = UIKeyBinding::Action;
+    const struct
+    {
+        Act action;
+        bool clicks, selects;
+    } cases[] = {{Act::PressAndClick, true, false}, {Act::Select, false, true}, {Act::All, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "action " << static_cast<int>(c.action));
+        zx::Ref<api::GameObject> go = NewObject("Bound");
+        go->AddComponent<kittest::MessageRecorder>();
+        zx::Ref<UIKeyBinding> binding = go->AddComponent<UIKeyBinding>();
+        binding->keyCode = static_cast<api::KeyCode>(kKeySpace);
+        binding->action = c.action;
+        TakeMessages();
+        UICamera::mNextSelection = nullptr;
+        KeyFrame(binding, kKeySpace, true);
+        KeyFrame(binding, kKeySpace, false);
+        EXPECT_EQ((c.clicks ? Seq{"Bound:OnPress(true)", "Bound:OnPress(false)", "Bound:OnClick"} : Seq{}), Events());
+        EXPECT_EQ(c.selects ? go : zx::Ref<api::GameObject>(), UICamera::mNextSelection);
+        go->SetActive(false);
+    }
+}
+
+// A constraint closes the search along one axis (a hand-set neighbour still counts there), or both.
+TEST_F(UIKeyNavigationTest, ConstraintsCloseTheSearchAlongTheirAxis)
+{
+    zx::Ref<UIKeyNavigation> from = AddControl("From", 0, 0);
+    AddControl("Right", 100, 0);
+    AddControl("Left", -100, 0);
+    AddControl("Above", 0, 100);
+    AddControl("Below", 0, -100);
+    using C = UIKeyNavigation::Constraint;
+    const struct
+    {
+        C constraint;
+        const char *left, *right, *up, *down;
+    } cases[] = {
+        {C::None, "Left", "Right", "Above", "Below"},
+        {C::Horizontal, "Left", "Right", "none", "none"},
+        {C::Vertical, "none", "none", "Above", "Below"},
+        {C::Explicit, "none", "none", "none", "none"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "constraint " << static_cast<int>(c.constraint));
+        from->constraint = c.constraint;
+        EXPECT_EQ(c.left, Pick(from, kit::keys::kLeftArrow));
+        EXPECT_EQ(c.right, Pick(from, kit::keys::kRightArrow));
+        EXPECT_EQ(c.up, Pick(from, kit::keys::kUpArrow));
+        EXPECT_EQ(c.down, Pick(from, kit::keys::kDownArrow));
+    }
+    from->constraint = C::Horizontal;
+    zx::Ref<api::GameObject> hand = NewObject("Hand");
+    from->onDown = hand;
+    EXPECT_EQ("Hand", Pick(from, kit::keys::kDownArrow));
+    EXPECT_EQ("none", Pick(from, kit::keys::kUpArrow));
+}
+} // namespace

@@ -205,3 +205,89 @@ TEST_F(UIPlayTweenTest, AToggleOnTheTriggerPlaysWithItsValue)
     EXPECT_EQ(Direction::Forward, m_Slow->get_direction()) << "a disabled trigger left the toggle's list";
 }
 } // namespace
+
+namespace
+{
+// Which event families fire which trigger, and in which direction the group then plays: a trigger bound to
+// one edge of an event plays on that edge alone, and the other families leave it still.
+TEST_F(UIPlayTweenTest, EachTriggerPlaysOnItsOwnEventsAndEdges)
+{
+    enum class Event
+    {
+        Hover,
+        Press,
+        Select,
+        Click,
+        DoubleClick,
+    };
+    const struct
+    {
+        Trigger trigger;
+        Event event;
+        bool state;
+        bool plays;
+        Direction direction;
+    } cases[] = {
+        {Trigger::OnHoverTrue, Event::Hover, true, true, Direction::Forward},
+        {Trigger::OnHoverTrue, Event::Hover, false, false, Direction::Forward},
+        {Trigger::OnHoverFalse, Event::Hover, false, true, Direction::Reverse},
+        {Trigger::OnHoverFalse, Event::Hover, true, false, Direction::Forward},
+        {Trigger::OnPressTrue, Event::Press, true, true, Direction::Forward},
+        {Trigger::OnPressTrue, Event::Press, false, false, Direction::Forward},
+        {Trigger::OnPressFalse, Event::Press, false, true, Direction::Reverse},
+        {Trigger::OnPressFalse, Event::Press, true, false, Direction::Forward},
+        {Trigger::OnPress, Event::Press, false, true, Direction::Reverse},
+        {Trigger::OnPress, Event::Hover, true, false, Direction::Forward},
+        {Trigger::OnSelect, Event::Select, true, true, Direction::Forward},
+        {Trigger::OnSelect, Event::Select, false, true, Direction::Reverse},
+        {Trigger::OnSelectTrue, Event::Select, false, false, Direction::Forward},
+        {Trigger::OnSelectTrue, Event::Select, true, true, Direction::Forward},
+        {Trigger::OnSelectFalse, Event::Select, false, true, Direction::Reverse},
+        {Trigger::OnSelectFalse, Event::Press, false, false, Direction::Forward},
+        {Trigger::OnDoubleClick, Event::DoubleClick, true, true, Direction::Forward},
+        {Trigger::OnDoubleClick, Event::Click, true, false, Direction::Forward},
+        {Trigger::OnClick, Event::DoubleClick, true, false, Direction::Forward},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "trigger " << static_cast<int>(c.trigger) << " event "
+                                          << static_cast<int>(c.event) << " state " << c.state);
+        m_Target = NewObject("Window");
+        m_Slow = NewTween(1, 1.0f);
+        m_Slow->set_tweenFactor(0.5f); // half way, so that a play either way keeps it running
+        zx::Ref<UIPlayTween> play = NewTrigger(c.trigger);
+        Frames(1);
+        switch (c.event)
+        {
+        case Event::Hover: play->OnHover(c.state); break;
+        case Event::Press: play->OnPress(c.state); break;
+        case Event::Select: play->OnSelect(c.state); break;
+        case Event::Click: play->OnClick(); break;
+        case Event::DoubleClick: play->OnDoubleClick(); break;
+        }
+        EXPECT_EQ(c.plays, m_Slow->get_enabled());
+        if (c.plays)
+            EXPECT_EQ(c.direction, m_Slow->get_direction());
+    }
+}
+
+// A target deactivated after a forward play stays on after a reverse one, and is switched off once the
+// slowest tween of a forward play ends.
+TEST_F(UIPlayTweenTest, DisableAfterForwardDeactivatesOnlyAfterAForwardPlayEnds)
+{
+    zx::Ref<UIPlayTween> play = NewTrigger(Trigger::OnClick);
+    play->disableWhenFinished = DisableCondition::DisableAfterForward;
+    Frames(1);
+    play->Play(false);
+    Frames(12, 0.1f);
+    EXPECT_TRUE(m_Target->get_activeSelf()) << "a reverse play leaves it on";
+    play->Play(true);
+    Frames(6, 0.1f);
+    EXPECT_TRUE(m_Target->get_activeSelf()) << "the slow tween is still running";
+    Frames(6, 0.1f);
+    EXPECT_FALSE(m_Target->get_activeSelf());
+    // Without EnableThenPlay, a play on the inactive target leaves it off and its tweens still.
+    play->Play(true);
+    EXPECT_FALSE(m_Target->get_activeSelf());
+}
+} // namespace

@@ -473,3 +473,22 @@ TEST_F(UIScrollViewTest, SpringPanelsReachTheirTargetAndMoveTheClipOffsetInTheir
     EXPECT_FLOAT_EQ(reached[0], reached[1]);
 }
 } // namespace
+
+namespace
+{
+// A custom movement scales the drag on each axis by its own factor.
+TEST_F(UIScrollViewTest, ACustomMovementScalesEachAxisOfTheDragByItsOwnFactor)
+{
+    zx::Ref<PeekScrollView> view = NewView(Effect::None);
+    view->movement = Movement::Custom;
+    view->customMovement = api::Vector2(0.0f, 0.5f);
+    PointerDown(0.0f, 0.0f);
+    view->Press(true);
+    PointerMove(40.0f, 20.0f);
+    view->Drag();
+    EXPECT_NEAR(10.0f, Y(view), 1e-4f) << "half the finger's upward movement";
+    EXPECT_NEAR(0.0f, view->get_transform()->get_localPosition().x, 1e-4f) << "none of the sideways one";
+    PointerUp();
+    view->Press(false);
+}
+} // namespace

@@ -421,3 +421,29 @@ TEST_F(ZUDATextLayoutTest, TextOfAnyCharactersLaysOutWithoutHarm)
     }
 }
 } // namespace
+
+namespace
+{
+// Under right or centred alignment a caret moves with its own line, not with the lines below it.
+TEST_F(ZUDATextLayoutTest, AnAlignedCaretFollowsTheLineItStandsOn)
+{
+    UseBitmapFont();
+    ZUDAText::rectWidth = 100;
+    const struct
+    {
+        ZUDAText::Alignment alignment;
+        float shift;
+    } cases[] = {{ZUDAText::Alignment::Right, 70.0f}, {ZUDAText::Alignment::Center, 35.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        ZUDAText::alignment = c.alignment;
+        auto caret = NewVerts();
+        // The first line is 30 wide, the second 10: the caret before index 1 takes the first line's shift.
+        ZUDAText::PrintCaretAndSelection(zx::Str("abc\na"), 1, 1, caret, nullptr);
+        ASSERT_EQ(4, caret->size);
+        EXPECT_FLOAT_EQ(c.shift + 9.0f, (*caret)[0].x);
+        EXPECT_FLOAT_EQ(-16.0f, (*caret)[0].y);
+    }
+}
+} // namespace

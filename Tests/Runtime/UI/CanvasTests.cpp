@@ -556,3 +556,30 @@ TEST_F(CanvasTest, CanvasAndGroupRoundTripInTheirStoredOrder)
     EXPECT_EQ(100.0f, cut->GetPlaneDistance());
 }
 } // namespace
+
+namespace
+{
+// Pixel snapping comes from the nearest canvas that overrides it, else from the root; an override switched
+// off again hands it back to the root.
+TEST_F(CanvasTest, PixelSnappingComesFromTheNearestOverridingCanvasElseTheRoot)
+{
+    UI::Canvas* root = Overlay("Root");
+    UI::Canvas* nested = MakeCanvas("Nested", UI::kRenderModeWorldSpace, root->GetRectTransform());
+    UI::Canvas* inner = MakeCanvas("Inner", UI::kRenderModeWorldSpace, nested->GetRectTransform());
+    ASSERT_EQ(nested, inner->GetParentCanvas());
+    root->SetPixelPerfect(true);
+    EXPECT_TRUE(nested->GetPixelPerfect()) << "its own value counts only with the override";
+    EXPECT_TRUE(inner->GetPixelPerfect());
+    nested->SetOverridePixelPerfect(true);
+    EXPECT_FALSE(nested->GetPixelPerfect());
+    EXPECT_FALSE(inner->GetPixelPerfect()) << "the nearest override wins over the root";
+    nested->SetPixelPerfect(true);
+    root->SetPixelPerfect(false);
+    EXPECT_TRUE(inner->GetPixelPerfect());
+    EXPECT_FALSE(root->GetPixelPerfect());
+    nested->SetOverridePixelPerfect(false);
+    EXPECT_FALSE(nested->GetPixelPerfect());
+    EXPECT_FALSE(inner->GetPixelPerfect());
+    DestroyObjectHighLevel(&root->GetGameObject());
+}
+} // namespace

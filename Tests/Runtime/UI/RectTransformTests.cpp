@@ -327,3 +327,39 @@ TEST_F(RectTransformStorageTest, DamagedRecordsKeepSafeValues)
     }
 }
 } // namespace
+
+namespace
+{
+// Anchors away from the centre, and pivots away from the middle: the anchor picks the reference point (or
+// span) in the parent, the anchored position moves the pivot from it, and the rectangle hangs off the pivot.
+TEST_F(RectTransformTest, AnchorsAndPivotsAwayFromTheCentrePlaceTheRectangle)
+{
+    const struct
+    {
+        Vector2f anchorMin, anchorMax, pivot, anchored, sizeDelta;
+        Vector3f position;
+        Rectf rect;
+    } cases[] = {
+        {{1, 1}, {1, 1}, {0, 0}, {-5, -5}, {20, 10}, {45, 45, 0}, Rectf(0, 0, 20, 10)},
+        {{0, 1}, {0, 1}, {1, 1}, {0, 0}, {20, 10}, {-50, 50, 0}, Rectf(-20, -10, 20, 10)},
+        {{0.25f, 0}, {0.25f, 0}, {0.5f, 0}, {2, 3}, {20, 10}, {-23, -47, 0}, Rectf(-10, 0, 20, 10)},
+        {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-20, 10}, {0, 0, 0}, Rectf(-40, -5, 80, 10)},
+        {{0.5f, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}, {0, -50, 0}, Rectf(0, 0, 50, 100)},
+    };
+    UI::RectTransform* parent = MakeRect("Parent");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "anchors " << c.anchorMin.x << "," << c.anchorMin.y << " to "
+                                          << c.anchorMax.x << "," << c.anchorMax.y);
+        UI::RectTransform* child = MakeRect("Child", parent);
+        child->SetAnchorMin(c.anchorMin);
+        child->SetAnchorMax(c.anchorMax);
+        child->SetPivot(c.pivot);
+        child->SetSizeDelta(c.sizeDelta);
+        child->SetAnchoredPosition(c.anchored);
+        EXPECT_NEAR(c.position.x, child->GetLocalPosition().x, 1e-4f);
+        EXPECT_NEAR(c.position.y, child->GetLocalPosition().y, 1e-4f);
+        ExpectRect(c.rect, child->GetRect());
+    }
+}
+} // namespace

@@ -93,6 +93,8 @@ TEST_F(GridLayoutGroupTest, StartCornerAndAxisOrderTheCells)
     EXPECT_EQ((Cells{{100, 0}, {0, 0}, {100, 100}, {0, 100}, {100, 200}}), Place());
     grid->set_startCorner(GridLayoutGroup::Corner::LowerLeft);
     EXPECT_EQ((Cells{{0, 200}, {100, 200}, {0, 100}, {100, 100}, {0, 0}}), Place());
+    grid->set_startCorner(GridLayoutGroup::Corner::LowerRight);
+    EXPECT_EQ((Cells{{100, 200}, {0, 200}, {100, 100}, {0, 100}, {100, 0}}), Place());
 
     // Three rows fit in 300: columns fill top to bottom.
     m_Grid->set_sizeDelta(api::Vector2(250, 300));

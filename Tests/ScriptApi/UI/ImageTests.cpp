@@ -355,3 +355,52 @@ TEST_F(ImageTest, SpritesWithoutPixelsDrawNothing)
     EXPECT_TRUE(image->IsRaycastLocationValid(api::Vector2(160, 240), nullptr));
 }
 } // namespace
+
+namespace
+{
+// Each fill origin and both turning directions: the part revealed turns with the origin, and against the
+// clock it is the mirror of the clockwise part.
+TEST_F(ImageTest, FillOriginsAndTheTurningDirectionChooseThePartRevealed)
+{
+    zx::Ref<Image> image = NewImage("Image", api::Vector2(100, 100));
+    image->set_sprite(NewSprite(64, 64));
+    image->set_type(Image::Type::Filled);
+    const struct
+    {
+        Image::FillMethod method;
+        int32_t origin;
+        bool clockwise;
+        float amount;
+        api::Vector4 box;
+    } cases[] = {
+        {Image::FillMethod::Vertical, 0, true, 0.5f, {-50, -50, 50, 0}},
+        {Image::FillMethod::Vertical, 1, true, 0.5f, {-50, 0, 50, 50}},
+        {Image::FillMethod::Horizontal, 0, true, 0.25f, {-50, -50, -25, 50}},
+        {Image::FillMethod::Horizontal, 1, true, 0.25f, {25, -50, 50, 50}},
+        {Image::FillMethod::Radial360, 0, false, 0.25f, {0, -50, 50, 0}},
+        {Image::FillMethod::Radial360, 1, true, 0.25f, {0, -50, 50, 0}},
+        {Image::FillMethod::Radial360, 1, false, 0.25f, {0, 0, 50, 50}},
+        {Image::FillMethod::Radial360, 2, true, 0.25f, {0, 0, 50, 50}},
+        {Image::FillMethod::Radial360, 2, false, 0.25f, {-50, 0, 0, 50}},
+        {Image::FillMethod::Radial360, 3, true, 0.25f, {-50, 0, 0, 50}},
+        {Image::FillMethod::Radial360, 3, false, 0.25f, {-50, -50, 0, 0}},
+        {Image::FillMethod::Radial180, 0, false, 0.5f, {0, -50, 50, 50}},
+        {Image::FillMethod::Radial180, 1, true, 0.5f, {-50, 0, 50, 50}},
+        {Image::FillMethod::Radial180, 2, true, 0.5f, {0, -50, 50, 50}},
+        {Image::FillMethod::Radial180, 3, true, 0.5f, {-50, -50, 50, 0}},
+        {Image::FillMethod::Radial180, 3, false, 0.5f, {-50, 0, 50, 50}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "method " << static_cast<int>(c.method) << " origin " << c.origin
+                                          << " clockwise " << c.clockwise);
+        image->set_fillMethod(c.method);
+        image->set_fillOrigin(c.origin);
+        image->set_fillClockwise(c.clockwise);
+        image->set_fillAmount(c.amount);
+        Update();
+        ASSERT_EQ(1u, Quads().size());
+        ExpectBox(c.box, Quads()[0].pos, "revealed part");
+    }
+}
+} // namespace

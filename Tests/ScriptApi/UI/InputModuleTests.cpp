@@ -1,5 +1,8 @@
 // The input modules: the shared steps, the touch module driven by the touch table, the standalone module
 // driven by mouse state, and the event trigger.
+#include <functional>
+#include <utility>
+
 #include "ScriptApi/UI/EventTrigger.h"
 #include "Tests/ScriptApi/UI/UIInputFixture.h"
 
@@ -179,3 +182,56 @@ TEST_F(UIInputModules, EventTriggerEntries)
     ExecuteEvents::Execute<ISelectHandler>(parent, data, ExecuteEvents::get_selectHandler());
     EXPECT_EQ((std::vector<std::string>{"click", "first", "second"}), TriggerRuns());
 }
+
+namespace
+{
+const char*& TriggerHandlerRunning()
+{
+    static const char* s_Name = "";
+    return s_Name;
+}
+void RecordTriggerHandler(zx::Ref<BaseEventData>) { TriggerRuns().push_back(TriggerHandlerRunning()); }
+
+// An entry runs on its own kind of event alone: each of the seventeen kinds, offered every event in turn.
+TEST_F(UIInputModules, EachTriggerEntryRunsOnItsOwnEventAlone)
+{
+    zx::Ref<EventTrigger> trigger = Add<EventTrigger>(NewObject("Trigger"));
+    zx::Ref<PointerEventData> pointer = NewPointer();
+    zx::Ref<AxisEventData> axis = zx::New<AxisEventData>(EventSystem::get_current());
+    const std::pair<const char*, std::function<void()>> events[] = {
+        {"PointerEnter", [&] { trigger->OnPointerEnter(pointer); }},
+        {"PointerExit", [&] { trigger->OnPointerExit(pointer); }},
+        {"PointerDown", [&] { trigger->OnPointerDown(pointer); }},
+        {"PointerUp", [&] { trigger->OnPointerUp(pointer); }},
+        {"PointerClick", [&] { trigger->OnPointerClick(pointer); }},
+        {"Drag", [&] { trigger->OnDrag(pointer); }},
+        {"Drop", [&] { trigger->OnDrop(pointer); }},
+        {"Scroll", [&] { trigger->OnScroll(pointer); }},
+        {"UpdateSelected", [&] { trigger->OnUpdateSelected(pointer); }},
+        {"Select", [&] { trigger->OnSelect(pointer); }},
+        {"Deselect", [&] { trigger->OnDeselect(pointer); }},
+        {"Move", [&] { trigger->OnMove(axis); }},
+        {"InitializePotentialDrag", [&] { trigger->OnInitializePotentialDrag(pointer); }},
+        {"BeginDrag", [&] { trigger->OnBeginDrag(pointer); }},
+        {"EndDrag", [&] { trigger->OnEndDrag(pointer); }},
+        {"Submit", [&] { trigger->OnSubmit(pointer); }},
+        {"Cancel", [&] { trigger->OnCancel(pointer); }},
+    };
+    // The kinds' stored numbers follow the order above.
+    for (int32_t kind = 0; kind < 17; ++kind)
+    {
+        trigger->delegates = zx::New<zx::List<zx::Ref<EventTrigger::Entry>>>();
+        zx::Ref<EventTrigger::Entry> entry = zx::New<EventTrigger::Entry>();
+        entry->eventID = static_cast<EventTriggerType>(kind);
+        entry->callback->AddListener(EventTrigger::TriggerEvent::Action::Bind<&RecordTriggerHandler>());
+        trigger->delegates->Add(entry);
+        TriggerRuns().clear();
+        for (const auto& [name, send] : events)
+        {
+            TriggerHandlerRunning() = name;
+            send();
+        }
+        EXPECT_EQ(std::vector<std::string>{events[kind].first}, TriggerRuns()) << "kind " << kind;
+    }
+}
+} // namespace

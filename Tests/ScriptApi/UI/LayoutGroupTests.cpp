@@ -25,6 +25,7 @@ TEST_F(LayoutGroupTest, HorizontalGroupSharesItsWidthBetweenMinimumPreferredAndF
         {"preferred sizes centred", 300, false, api::TextAnchor::MiddleCenter, 0, 100, 45, 155},
         {"preferred sizes from the left", 300, false, api::TextAnchor::UpperLeft, 0, 100, 0, 110},
         {"half way from minimum to preferred", 160, true, api::TextAnchor::UpperLeft, 2, 75, 0, 85},
+        {"preferred sizes from the right", 300, false, api::TextAnchor::LowerRight, 0, 100, 90, 200},
     };
     for (const Case& c : cases)
     {
@@ -258,3 +259,23 @@ TEST_F(LayoutGroupTest, ComponentsChangedDuringARebuildAreSeenByItsLaterPasses)
         EXPECT_FLOAT_EQ(10 + c.height, group->get_preferredHeight()) << c.what;
     }
 }
+
+namespace
+{
+// A column aligned to the bottom puts the surplus above its children, the top padding still counted.
+TEST_F(LayoutGroupTest, AColumnAlignedToTheBottomStacksDownToItsLowerEdge)
+{
+    zx::Ref<api::RectTransform> column = NewRect("Column", nullptr, api::Vector2(120, 300));
+    zx::Ref<VerticalLayoutGroup> group = Add<VerticalLayoutGroup>(column->get_gameObject());
+    group->set_padding(zx::New<api::RectOffset>(5, 15, 8, 0));
+    group->set_spacing(4);
+    group->set_childForceExpandHeight(false);
+    group->set_childAlignment(api::TextAnchor::LowerCenter);
+    zx::Ref<api::RectTransform> first = NewElement("First", column, {30, 60, -1}, {20, 50, -1});
+    zx::Ref<api::RectTransform> second = NewElement("Second", column, {30, 60, -1}, {20, 30, -1});
+    Relayout(column);
+    EXPECT_FLOAT_EQ(300 - 30 - 4 - 50, Inset(first, 1));
+    EXPECT_FLOAT_EQ(300 - 30, Inset(second, 1));
+    EXPECT_FLOAT_EQ(5, Inset(second, 0));
+}
+} // namespace

@@ -284,3 +284,37 @@ TEST_F(MaskTest, FiltersOfEveryAncestorMustAcceptUnlessAGroupIgnoresItsParents)
     EXPECT_FALSE(button->Raycast(api::Vector2(5, 5), nullptr));
 }
 } // namespace
+
+namespace
+{
+// The blocking choice is a filter: a 3D collider in front blocks the world canvas for ThreeD and All, and
+// is left out by TwoD and None.
+TEST_F(MaskTest, OnlyTheChosenKindsOfCollidersBlockAWorldCanvas)
+{
+    Camera* camera = MakeCamera("Eye", 0.0f, Vector3f(0, 0, -10));
+    camera->GetGameObject().SetTag(kMainCameraTag);
+    zx::Ref<api::Canvas> world = NewCanvas("World", 2);
+    zx::Ref<GraphicRaycaster> caster = Add<GraphicRaycaster>(world->get_gameObject());
+    zx::Ref<api::RectTransform> rect = NewRect("Sign", world->get_gameObject(), api::Vector2(4, 4));
+    Add<RawImage>(rect->get_gameObject());
+    NewCube("InFront", api::Vector3(0, 0, -5));
+    Update();
+    DrawCanvases();
+    zx::Ref<PointerEventData> pointer = NewPointer();
+    pointer->position = api::Vector2(kScreenWidth / 2.0f, kScreenHeight / 2.0f);
+    using Blocking = GraphicRaycaster::BlockingObjects;
+    const struct
+    {
+        Blocking blocking;
+        int hits;
+    } cases[] = {{Blocking::None, 1}, {Blocking::TwoD, 1}, {Blocking::ThreeD, 0}, {Blocking::All, 0}, {Blocking::TwoD, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.blocking));
+        caster->set_blockingObjects(c.blocking);
+        zx::Ref<RaycastResultList> hits = zx::New<RaycastResultList>();
+        caster->Raycast(pointer, hits);
+        EXPECT_EQ(c.hits, hits->Count());
+    }
+}
+} // namespace
