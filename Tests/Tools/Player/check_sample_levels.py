@@ -253,8 +253,8 @@ def check_missing_level(velto_player, data, scratch):
               % os.path.join(folder, "level3")),
              ("a script's level 4", "3 level 4\n", [], 0, "Level 4 cannot be loaded from '%s', which is missing."
               % os.path.join(folder, "level3")),
-             ("a script's level 99", "3 level 99\n", [], 0, "Level '' (99) couldn't be loaded because it has not "
-              "been added to the build settings.")]
+             ("a script's level 99", "3 level 99\n", [], 0, "Script line 1: there is no level 99; the build list "
+              "has 16 levels (0 to 15).")]
     for name, lines, extra, expected_code, line in cases:
         with open(controls, "w") as f:
             f.write(lines)
