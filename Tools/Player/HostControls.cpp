@@ -45,6 +45,42 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+// The length of the UTF-8 sequence at `at`, 0 when the bytes there are no UTF-8 letter.
+size_t Utf8Length(const std::string& text, size_t at)
+{
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (length == 0 || at + length > text.size())
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[at + i]) >> 6) != 2)
+            return 0;
+    return length;
+}
+
+// Script text as a terminal can show it: control bytes and bytes that are no UTF-8 escaped, a long run cut
+// after `most` bytes.
+std::string Shown(const std::string& text, size_t most = std::string::npos)
+{
+    std::string shown;
+    size_t i = 0;
+    while (i < text.size() && i < most)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = Utf8Length(text, i);
+        if (length == 0 || c < 0x20 || c == 0x7f)
+        {
+            static const char kHex[] = "0123456789abcdef";
+            shown += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+            ++i;
+            continue;
+        }
+        shown.append(text, i, length);
+        i += length;
+    }
+    return i < text.size() ? shown + "..." : shown;
+}
+
 volatile std::sig_atomic_t s_PauseSignalled = 0;
 volatile std::sig_atomic_t s_ResumeSignalled = 0;
 volatile std::sig_atomic_t s_QuitSignalled = 0;
@@ -607,14 +643,15 @@ bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& c
         const bool tickOk = !tickText.empty() && *end == '\0' && tick >= 0 && tick <= kMaxScriptTick;
         std::string why;
         if (!tickOk)
-            why = "the tick '" + tickText + "' is not a whole number from 0 to " + std::to_string(kMaxScriptTick);
+            why = "the tick '" + Shown(tickText, 32) + "' is not a whole number from 0 to " +
+                  std::to_string(kMaxScriptTick);
         else if (blank == std::string::npos)
             why = "expected 'TICK COMMAND', and no command follows the tick";
         else if (!ParseHostCommand(content.substr(blank), command.command))
             ParseInputCommand(content.substr(blank), command, why);
         if (!why.empty())
         {
-            error = "line " + std::to_string(lineNumber) + ": " + why + ", in '" + content + "'";
+            error = "line " + std::to_string(lineNumber) + ": " + Shown(why) + ", in '" + Shown(content, 160) + "'";
             return false;
         }
         if (command.command == kHostTouchDown || command.command == kHostTouchMove || command.command == kHostTouchUp)
@@ -762,7 +799,7 @@ void CommandLineReader::TakeBytes(const char* bytes, size_t count, std::vector<H
         if (m_Pending.size() == kMaxScriptLineBytes)
         {
             refused.push_back("a line of standard input is longer than " + std::to_string(kMaxScriptLineBytes) +
-                              " bytes (it begins '" + m_Pending.substr(0, 32) + "...'); the line is skipped");
+                              " bytes (it begins '" + Shown(m_Pending, 32) + "'); the line is skipped");
             m_Overlong = true;
             m_Pending.clear();
             continue;
@@ -780,7 +817,7 @@ void CommandLineReader::TakeLine(std::vector<HostCommand>& commands, std::vector
     if (ParseHostCommand(line, command))
         commands.push_back(command);
     else
-        unknown.push_back(line);
+        unknown.push_back(Shown(line, 160));
 }
 
 static_assert(kHandledSignalCount == HostSignalGuard::kSignalCount, "one saved action per handled signal");

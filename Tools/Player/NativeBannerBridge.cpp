@@ -8,6 +8,7 @@
 #include "Classes/Ads/FacebookAds.h"
 #include "Classes/Ads/Interstitiel.h"
 #include "Game/Services/GameSettings.h"
+#include "Runtime/File/FileUtilities.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/WebScripting.h"
 
@@ -49,7 +50,8 @@ bool InstallGameSettingsFile(const std::string& path, std::string& error)
     std::error_code ignored;
     if (!file || std::filesystem::is_directory(path, ignored))
     {
-        error = "cannot read the game settings file '" + path + "'";
+        const std::string why = WhyFileCannotBeRead(path);
+        error = "cannot read the game settings file '" + path + "'" + (why.empty() ? "" : ": " + why);
         return false;
     }
     std::string text(static_cast<size_t>(kMaxSettingsBytes) + 1, '\0');

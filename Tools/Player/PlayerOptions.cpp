@@ -110,6 +110,16 @@ namespace
 {
 // A file the run appends to (the log) or writes afresh (the record), tried now so that a path the run cannot
 // write is refused before start-up; an attempt that made the file leaves it empty.
+// Two spellings of one file: the same file on disk, or (before either is made) the same absolute path.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ignored;
+    if (std::filesystem::equivalent(a, b, ignored))
+        return true;
+    return std::filesystem::absolute(a, ignored).lexically_normal() ==
+           std::filesystem::absolute(b, ignored).lexically_normal();
+}
+
 bool CanWrite(const std::string& path, std::string& why)
 {
     std::error_code ignored;
@@ -149,6 +159,18 @@ bool CheckPlayerPaths(const PlayerOptions& options, std::string& error)
     }
     const std::pair<const char*, const std::string*> files[] = {{"--log", &options.logFile},
                                                                 {"--record", &options.recordFile}};
+    // A file the run writes must not be the script it reads, nor the other file it writes: the record starts the
+    // file afresh, and the log appends to it.
+    const std::pair<const char*, const std::string*> others[] = {{"--script", &options.scriptFile},
+                                                                 {"--log", &options.logFile}};
+    for (const auto& [option, path] : files)
+        for (const auto& [otherOption, other] : others)
+            if (option != otherOption && !path->empty() && !other->empty() && SameFile(*path, *other))
+            {
+                error = std::string(option) + " " + *path + " names the same file as " + otherOption + " " + *other +
+                        ", which the run would overwrite";
+                return false;
+            }
     for (const auto& [option, path] : files)
     {
         std::string why;

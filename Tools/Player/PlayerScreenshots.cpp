@@ -2,6 +2,7 @@
 // the frames a --skip-draw run draws for them.
 #include "Tools/Player/PlayerRun.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "Runtime/Misc/Capture/CaptureScreenshot.h"
@@ -41,8 +42,13 @@ void PlayerRun::ReportIssuedScreenshot()
     FinishAllCaptureScreenshot();
     const std::string path = m_IssuedShot->path;
     m_IssuedShot.reset();
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (GetScreenshotOutcomes().stored > m_StoredBeforeIssue)
         printf_console("velto-player: screenshot %s\n", path.c_str());
+    else if (!folder.empty() && !std::filesystem::is_directory(folder, ignored))
+        printf_console("velto-player: screenshot %s not taken: its folder %s does not exist\n", path.c_str(),
+                       folder.c_str());
     else
         printf_console("velto-player: screenshot %s not taken: it could not be captured or written (the error above "
                        "says why)\n", path.c_str());

@@ -107,9 +107,16 @@ void InstallPlayerLoadingHooks()
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath)
 {
-    if (!IsFileCreated(AppendPathName(dataFolder, kMainData)))
+    const std::string mainData = AppendPathName(dataFolder, kMainData);
+    if (!IsFileCreated(mainData))
     {
-        ErrorString("No mainData file was found, quitting player!");
+        // A folder, a device or a dangling link there is not a missing file.
+        const std::string why = WhyFileCannotBeRead(mainData);
+        if (why.empty() || why == kFileIsMissing)
+            ErrorString("No mainData file was found, quitting player!");
+        else
+            ErrorString(Format("The mainData file '%s' cannot be read: %s; quitting player!",
+                               PathToAbsolutePath(mainData).c_str(), why.c_str()));
         return false;
     }
     RegisterEngineModules();

@@ -162,6 +162,12 @@ TEST(HostControls, EachBadLineSaysWhatIsWrongWithIt)
         EXPECT_EQ(std::string(why), error.substr(0, std::strlen(why))) << error;
         EXPECT_NE(std::string::npos, error.find(std::string("in '") + line + "'")) << error;
     }
+    // Bytes a terminal cannot show come back escaped; letters beyond ASCII stay as they are.
+    std::vector<ScriptedCommand> shown;
+    std::string why;
+    EXPECT_FALSE(ParseControlScript(std::string("3 jump \x01\xff\xc3 é", 13), shown, why));
+    EXPECT_EQ("line 1: no command 'jump' (velto-player --help lists the script's commands), in '3 jump \\x01\\xff\\xc3 é'",
+              why);
     // A line longer than a script's line is refused by its number alone (its text would fill the terminal).
     std::vector<ScriptedCommand> commands;
     std::string error;

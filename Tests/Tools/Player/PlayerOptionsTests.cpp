@@ -78,4 +78,37 @@ TEST(PlayerOptions, TheFoldersAndFilesARunCannotUseAreRefusedByTheirOption)
     std::ifstream kept(file);
     EXPECT_EQ("kept", std::string(std::istreambuf_iterator<char>(kept), {}));
 }
+// The record starts its file afresh and the log appends to it: neither may be the script the run reads (however
+// the path is spelt), nor each other; the script is kept whole.
+TEST(PlayerOptions, AFileTheRunWritesMayNotBeTheScriptOrTheOtherFileItWrites)
+{
+    TemporaryFolder scratch;
+    const std::string root = scratch.Path(), script = root + "/controls.txt";
+    std::filesystem::create_directories(root + "/Data");
+    std::ofstream(script) << "5 quit\n";
+    const struct
+    {
+        const char *record, *log, *error;
+    } cases[] = {
+        {"/controls.txt", "", "--record ROOT/controls.txt names the same file as --script ROOT/controls.txt"},
+        {"", "/Data/../controls.txt", "--log ROOT/Data/../controls.txt names the same file as --script"},
+        {"/run.txt", "/run.txt", "--record ROOT/run.txt names the same file as --log ROOT/run.txt"},
+    };
+    for (const auto& c : cases)
+    {
+        PlayerOptions options;
+        options.dataFolder = root + "/Data";
+        options.scriptFile = script;
+        options.recordFile = *c.record ? root + c.record : "";
+        options.logFile = *c.log ? root + c.log : "";
+        std::string error;
+        EXPECT_FALSE(CheckPlayerPaths(options, error)) << c.error;
+        std::string expected = c.error;
+        for (size_t at; (at = expected.find("ROOT")) != std::string::npos;)
+            expected.replace(at, 4, root);
+        EXPECT_EQ(0u, error.rfind(expected, 0)) << error;
+    }
+    std::ifstream kept(script);
+    EXPECT_EQ("5 quit\n", std::string(std::istreambuf_iterator<char>(kept), {}));
+}
 } // namespace

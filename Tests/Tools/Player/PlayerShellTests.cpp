@@ -711,20 +711,24 @@ TEST_F(PlayerShellTest, ShotsStampedTogetherAreEachWrittenAndOnesTheRunEndsBefor
         << out;
 }
 
-// A shot is announced when its file is written: one asked for while the player is paused is never presented,
-// and the run's end names it as not taken, never as written. A quoted path may hold blanks and non-ASCII letters.
+// A shot is announced when its file is written: one into a missing folder says so, and one asked for while the
+// player is paused is never presented, so the run's end names it as not taken, never as written. A quoted path may
+// hold blanks and non-ASCII letters.
 TEST_F(PlayerShellTest, AShotIsAnnouncedWhenWrittenAndOneAskedForWhilePausedIsNamedAsNotTaken)
 {
     TemporaryFolder folder;
     const std::string dir = folder.Path() + "/my shots/";
     std::filesystem::create_directories(dir);
-    const std::string written = dir + "ünë a.png", paused = dir + "paused.png";
-    const std::string script = WriteScript("2 screenshot \"" + written + "\"\n4 unfocus\n6 screenshot \"" + paused +
-                                           "\"\n");
+    const std::string written = dir + "ünë a.png", paused = dir + "paused.png", lost = dir + "none/lost.png";
+    const std::string script = WriteScript("2 screenshot \"" + written + "\"\n3 screenshot \"" + lost +
+                                           "\"\n4 unfocus\n6 screenshot \"" + paused + "\"\n");
     std::string out;
     ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "12", "--script", script}, out));
     EXPECT_EQ("640 1136 srgb", IdentifyImage(written)) << out;
     EXPECT_NE(std::string::npos, out.find("velto-player: screenshot " + written + "\n")) << out;
+    EXPECT_NE(std::string::npos,
+              out.find("velto-player: screenshot " + lost + " not taken: its folder " + dir + "none does not exist\n"))
+        << out;
     EXPECT_FALSE(std::filesystem::exists(paused));
     EXPECT_EQ(std::string::npos, out.find("velto-player: screenshot " + paused + "\n")) << out;
     EXPECT_NE(std::string::npos,

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Damaged data files as a user meets them: velto-data writes the sample, then one file of a copy is damaged
 (random bytes for level0, mainData and the built-in resources, sharedassets0.assets and the built-in resources
-cut to half, level0 or sharedassets0.assets taken away, level0 a link to /dev/urandom, mainData or
+cut to half, level0 or sharedassets0.assets taken away, level0 a link to /dev/urandom, mainData a folder, mainData or
 sharedassets0.assets unreadable to the player's user) and velto-player runs it headless for 10 frames, from
 level 1 (the main scene for the missing shared assets). Each run logs one line that names the file and what was
 wrong with it, and its closing line counts a non-zero number of errors (exactly one for a missing file or the
@@ -33,6 +33,8 @@ CASES = [
     # A level file that is a device: never read (it would never end), and not called missing.
     ("level0", "urandom", 1, 2, "Level 1 cannot be loaded from '{file}': it is not a regular file (a device, pipe or "
      "socket)."),
+    # A folder where the main data file belongs: not a missing file.
+    ("mainData", "folder", 1, 1, "The mainData file '{file}' cannot be read: it is a folder; quitting player!"),
     # Files the player's user may not read (run as an unprivileged user, since root reads them anyway).
     ("mainData", "unreadable", 1, 1, "Could not preload global game manager #0 (PlayerSettings) from '{file}': it "
      "cannot be opened: Permission denied."),
@@ -60,6 +62,10 @@ def damage(path, how, seed):
         return
     if how == "unreadable":
         os.chmod(path, 0)
+        return
+    if how == "folder":
+        os.remove(path)
+        os.mkdir(path)
         return
     with open(path, "rb") as f:
         data = f.read()
@@ -116,7 +122,7 @@ def main():
                             % (line, "\n  ".join(naming) or "(none)"))
         if "has not been added to the build settings" in log:
             problems.append(what + "the run says the level is not in the build settings")
-        alone = how in ("missing", "urandom", "unreadable") or name == "velto default resources"
+        alone = how in ("missing", "urandom", "unreadable", "folder") or name == "velto default resources"
         if len(counted) != 1 or int(counted[0]) == 0 or (alone and int(counted[0]) != 1):
             problems.append(what + "expected a closing line counting the error, found %s" % (counted or "none"))
         if problems and problems[-1].startswith(what):
