@@ -2,7 +2,8 @@
 """Every path, file name, program and command the README and docs/ give exists: the links (and their
 anchors), the tree paths and source file names in code, the programs of the build folder, the CTest
 entries a `ctest -R` names, `velto-player`'s options, `velto-data`'s commands and the parts a benchmark
-program is given. Only code (spans and blocks) and links are read, never prose.
+program is given. Only code (spans and blocks) and links are read, never prose; the README's option table must list every
+option `velto-player --help` gives.
 
     check_doc_paths.py SOURCE_DIR BUILD_DIR     the check over a source tree (after its selftest)
     check_doc_paths.py --selftest               the check on a planted tree alone
@@ -261,7 +262,28 @@ class Checker:
                     and self.entries is not None and name not in self.targets and name not in self.entries:
                 self.problem(where, "no test program or CTest entry %s" % name)
 
+    def check_option_table(self, page):
+        """The README's table of velto-player's options holds every option its --help lists, and no other."""
+        text = self.program_text("velto-player", ["--help"])
+        lines = open(page, encoding="utf-8").read().split("\n")
+        if text is None or "| option | meaning |" not in lines:
+            return
+        start = lines.index("| option | meaning |")
+        table = set()
+        for line in lines[start + 2:]:
+            if not line.startswith("|"):
+                break
+            table.update(re.findall(r"^\| `(--[a-z-]+)", line))
+        listed = set(re.findall(r"^  (--[a-z][a-z-]+)", text, re.M)) - {"--help"}
+        rel = os.path.relpath(page, self.source)
+        for option in sorted(listed - table):
+            self.problem("%s:%d" % (rel, start + 1), "the option table leaves out velto-player's %s" % option)
+        for option in sorted(table - listed):
+            self.problem("%s:%d" % (rel, start + 1), "the option table gives %s, which velto-player lacks" % option)
+
     def run(self, pages):
+        if pages and os.path.basename(pages[0]) == "README.md":
+            self.check_option_table(pages[0])
         for page in pages:
             rel = os.path.relpath(page, self.source)
             for number, target in links_of(page):

@@ -29,6 +29,8 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/fuzz", "2147483648"], {}, "not '2147483648'"),
             (["scripts/fuzz", "5"], {"VELTO_FUZZ_JOBS": "99999999999999999999"}, "VELTO_FUZZ_JOBS takes a whole number from 1 to 1024"),
             (["scripts/fuzz", "60", "--", "corpus"], {}, "libFuzzer options are -name=value, not 'corpus'"),
+            # libFuzzer reads it as 0: no time limit at all.
+            (["scripts/fuzz", "60", "--", "-max_total_time=soon"], {}, "libFuzzer's -max_total_time takes a whole number, not 'soon'"),
             (["scripts/fuzz", "5"], {"VELTO_FUZZ_TARGETS": "NoSuchReader"}, "no fuzz target 'NoSuchReader'"),
             (["scripts/fuzz", "5"], {"VELTO_FUZZ_JOBS": "many"}, "VELTO_FUZZ_JOBS takes a whole number"),
             (["scripts/build-time", "--bogus"], {}, "build-time: no arguments are taken"),

@@ -96,10 +96,14 @@ class FuzzScriptTest(Scratch):
         self.assertIn("1 target(s) did not run to the end", run.stderr)
 
     def test_a_target_the_build_did_not_make_fails_the_run(self):
+        # After a run that fuzzed, so that its log is there to be mistaken for this run's.
+        self.assertEqual(0, self.fuzz().returncode)
         os.remove(os.path.join(self.tree, "build/fuzz/fuzz_Tiny"))
         run = self.fuzz()
         self.assertEqual(1, run.returncode, run.stdout + run.stderr)
         self.assertIn("fuzz: Tiny: the build made no program build/fuzz/fuzz_Tiny", run.stderr)
+        self.assertIn("fuzz: 1 target(s) did not run to the end", run.stderr)
+        self.assertNotIn("Tiny ", run.stdout)
 
     def test_two_copies_on_one_checkout_refuse_the_second(self):
         with open(os.path.join(self.tree, "build/fuzz/fuzz.lock"), "w") as lock:
