@@ -18,7 +18,7 @@ void AgentGoal::Start()
     if (!agent)
         api::Debug::LogError(zx::Str(zx::ToUtf8(get_gameObject()->get_name()) + " has no NavMeshAgent to send to its goal"));
     else if (!agent->SetDestination(goal))
-        api::Debug::LogError(zx::Str(zx::ToUtf8(get_gameObject()->get_name()) + ": its goal is off the navigation mesh"));
+        api::Debug::LogError(zx::Str(zx::ToUtf8(get_gameObject()->get_name()) + " could not be sent to its goal"));
 }
 
 void RegisterAgentGoal()

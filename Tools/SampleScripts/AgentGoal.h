@@ -14,7 +14,7 @@ class AgentGoal : public api::DuruZizezodov
 {
 public:
     static void Describe(zx::ClassBuilder<AgentGoal>& b);
-    // An object without an agent, or a goal off the navigation mesh, is said as an error.
+    // An object without an agent, or an agent the navigation mesh cannot send there, is said as an error.
     void Start();
 
     // The world position the agent walks to.
