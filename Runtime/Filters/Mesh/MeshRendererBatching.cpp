@@ -152,8 +152,8 @@ private:
     {
         unsigned vertexTotal = h.subMesh->vertexCount;
         unsigned indexTotal = h.subMesh->indexCount + StripExtra(m_Topology, 1);
-        if (!MeshRenderer::CanUseDynamicBatching(*h.mesh, m_ChannelMask, h.subMesh->vertexCount) || !HasCpuVertices(*h.mesh) ||
-            indexTotal >= kDynamicBatchMaxIndices || m_Topology == kPrimitiveLineStrip)
+        if (!MeshRenderer::CanUseDynamicBatching(*h.mesh, m_ChannelMask, h.subMesh->vertexCount) ||
+            !HasCpuVertices(*h.mesh) || indexTotal >= kDynamicBatchMaxIndices || m_Topology == kPrimitiveLineStrip)
             return DrawOneByOne(head, head + 1);
         size_t end = head + 1;
         for (; end < m_Count; ++end)

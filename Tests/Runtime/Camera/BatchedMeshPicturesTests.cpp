@@ -63,7 +63,8 @@ std::string VertexColourShader()
 {
     return std::string("Shader \"Test/BatchedVertexColour\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }\n"
                        "SubShader { Pass { Cull Off\n Program \"vp\" {\n  SubProgram \"gles \" { \"!!GLES") +
-           kVertexColourProgram100 + "\" }\n  SubProgram \"gles3 \" { \"!!GLES3" + kVertexColourProgram300 + "\" }\n} } } }";
+           kVertexColourProgram100 + "\" }\n  SubProgram \"gles3 \" { \"!!GLES3" + kVertexColourProgram300 +
+           "\" }\n} } } }";
 }
 
 // The channel the second quad goes without, the shader both draw with, and whether they still share a batch.
