@@ -471,3 +471,27 @@ TEST_F(AudioSourceMixTest, AListenersLowPassCutsEverySourceButThoseThatBypassLis
     EXPECT_LT(20.0f * std::log10(Rms(Render(8192), 4096) / open), -20.0f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(AudioSourceMixTest, APanAndMuteSetBeforePlayHoldFromTheStart)
+{
+    ListenerAt(Vector3f::zero);
+    AudioSource* left = SourceAt(Vector3f::zero, MakeClip(44100, 440.0f, false));
+    left->SetLoop(true);
+    left->SetPan(-1.0f);
+    left->Play();
+    manager->Update();
+    const auto levels = SideLevels(Render(8192), 4096);
+    ASSERT_GT(levels.first, 0.01f);
+    EXPECT_LT(levels.second, levels.first * 0.01f);
+
+    left->Stop(true);
+    left->SetMute(true);
+    left->Play();
+    manager->Update();
+    const auto muted = SideLevels(Render(8192), 4096);
+    EXPECT_EQ(0.0f, muted.first);
+    EXPECT_EQ(0.0f, muted.second);
+}
+} // namespace
