@@ -235,3 +235,33 @@ TEST_F(ChannelGroupTest, APlayedUnitIsAChannelsSignalUntilRemoved)
     EXPECT_EQ(Level(), 0.0f);
 }
 } // namespace
+
+// A paused group that is not the master holds its channels (silent, their positions still) and the
+// groups under it, while the rest of the mix plays on; unpaused, they go on from where they were.
+TEST_F(ChannelGroupTest, APausedGroupHoldsItsChannelsAndSubGroupsUntilUnpaused)
+{
+    FMOD::ChannelGroup *parent = nullptr, *child = nullptr, *sibling = nullptr;
+    m_System->createChannelGroup("parent", &parent);
+    m_System->createChannelGroup("child", &child);
+    m_System->createChannelGroup("sibling", &sibling);
+    parent->addGroup(child);
+    sibling->setVolume(0.25f);
+    FMOD::Channel* held = PlayIn(child);
+    PlayIn(sibling);
+    EXPECT_NEAR(Level(), 1.25f, 1e-5);
+
+    parent->setPaused(true);
+    unsigned before = 0, after = 0;
+    held->getPosition(&before, FMOD_TIMEUNIT_PCM);
+    EXPECT_NEAR(Level(), 0.25f, 1e-5);
+    held->getPosition(&after, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(before, after);
+    bool paused = false;
+    held->getPaused(&paused);
+    EXPECT_FALSE(paused) << "the channel's own switch stays as it was";
+
+    parent->setPaused(false);
+    EXPECT_NEAR(Level(), 1.25f, 1e-5);
+    held->getPosition(&after, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(before + 256, after);
+}

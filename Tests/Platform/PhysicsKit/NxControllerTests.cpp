@@ -176,3 +176,47 @@ TEST(NxController, MinimumDistanceAndDisabledCollision)
     c.controller->move(NxVec3(nan, 0, 0), 0xffffffff, 0, flags);
     EXPECT_NEAR(c.Y(), y - 2, 1e-5);
 }
+
+// With a second controller in the scene, hitting the ground is still a shape hit; only walking into the
+// other controller's capsule is a controller hit, naming that controller.
+TEST(NxController, AnotherControllersCapsuleIsReportedAsThatController)
+{
+    struct Log : NxUserControllerHitReport
+    {
+        int shapeHits = 0;
+        std::vector<NxController*> others;
+        NxControllerAction onShapeHit(const NxControllerShapeHit&) override
+        {
+            ++shapeHits;
+            return NX_ACTION_NONE;
+        }
+        NxControllerAction onControllerHit(const NxControllersHit& hit) override
+        {
+            others.push_back(hit.other);
+            return NX_ACTION_NONE;
+        }
+    };
+    Walker c;
+    Log log;
+    NxCapsuleControllerDesc d;
+    d.radius = 0.3f;
+    d.height = 1.0f;
+    d.skinWidth = 0.05f;
+    d.stepOffset = 0.3f;
+    d.slopeLimit = std::cos(45 * kPi / 180);
+    d.callback = &log;
+    d.position = NxExtendedVec3(3, 0.85, 0);
+    NxController* second = c.manager->createController(c.w.scene, d);
+    ASSERT_NE(second, nullptr);
+    NxU32 flags = 0;
+    second->move(NxVec3(0, -0.2f, 0), 0xffffffff, 0, flags);
+    EXPECT_GT(log.shapeHits, 0);
+    EXPECT_TRUE(log.others.empty());
+
+    // Towards the first controller, standing at the origin.
+    for (int i = 0; i < 40 && log.others.empty(); ++i)
+        second->move(NxVec3(-0.1f, -0.05f, 0), 0xffffffff, 0, flags);
+    ASSERT_FALSE(log.others.empty());
+    EXPECT_EQ(c.controller, log.others[0]);
+    EXPECT_GT(second->getPosition().x, 0.5);
+}

@@ -451,3 +451,32 @@ TEST(NxSceneQueries, WorldBoundsAndBoundsOverlap)
     a->setGlobalPosition(NxVec3(100, 0, 0));
     EXPECT_EQ(w.scene->overlapAABBShapes(query, NX_ALL_SHAPES, 1, &found, nullptr), 0u);
 }
+
+// Slanted rays that pass a box's edge on the outside miss it; those that cross a face strike that face.
+TEST(NxSceneQueries, SlantedRaysPastABoxEdgeMissIt)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    NxShape* box = w.Box(NxVec3(0, 0, 0), NxVec3(1, 1, 1), 1)->getShapes()[0];
+    const struct
+    {
+        NxVec3 from, dir;
+        bool strikes;
+        NxVec3 normal;
+    } cases[] = {
+        {NxVec3(-3, 0.8f, 0), NxVec3(1, 1, 0), false, NxVec3()},   // above the upper left edge
+        {NxVec3(0.8f, -3, 0), NxVec3(1, 1, 0), false, NxVec3()},   // right of the lower right edge
+        {NxVec3(-3, 0, 0.9f), NxVec3(1, 0, 1), false, NxVec3()},   // beyond the far left edge
+        {NxVec3(-3, -0.5f, 0), NxVec3(1, 0.5f, 0), true, NxVec3(-1, 0, 0)},
+        {NxVec3(0.5f, -3, -0.5f), NxVec3(0, 1, 0.2f), true, NxVec3(0, -1, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        NxVec3 dir = c.dir;
+        dir.normalize();
+        NxRaycastHit hit;
+        const bool struck = box->raycast(NxRay(c.from, dir), 20, 0xffffffff, hit, false);
+        EXPECT_EQ(c.strikes, struck) << c.from.x << ", " << c.from.y << ", " << c.from.z;
+        if (c.strikes && struck)
+            EXPECT_NEAR(0, (hit.worldNormal - c.normal).magnitude(), 1e-4f);
+    }
+}

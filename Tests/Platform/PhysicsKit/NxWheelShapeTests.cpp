@@ -77,3 +77,27 @@ TEST(NxWheelShape, MotorTorqueDrivesAndBrakeStops)
     cart.w.Step(120);
     EXPECT_LT(cart.actor->getLinearVelocity().magnitude(), 0.05f);
 }
+
+// Wheels act for dynamic bodies only: a kinematic cart's wheels report no ground and push nothing;
+// made dynamic again, the same wheels carry it.
+TEST(NxWheelShape, AKinematicBodysWheelsDoNothingUntilItIsDynamicAgain)
+{
+    Cart cart;
+    cart.actor->raiseBodyFlag(NX_BF_KINEMATIC);
+    // Low enough for the suspension to reach the ground.
+    cart.actor->setGlobalPosition(NxVec3(0, 0.55f, 0));
+    for (int i = 0; i < 4; ++i)
+        cart.Wheel(i)->setMotorTorque(3);
+    cart.w.Step(60);
+    NxWheelContactData contact;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(cart.Wheel(i)->getContact(contact), nullptr) << i;
+    EXPECT_NEAR(cart.actor->getGlobalPosition().y, 0.55f, 1e-5f);
+
+    cart.actor->clearBodyFlag(NX_BF_KINEMATIC);
+    cart.actor->wakeUp();
+    cart.w.Step();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(cart.Wheel(i)->getContact(contact), nullptr) << i;
+    EXPECT_GT(cart.actor->getGlobalPosition().y, 0.55f); // the compressed springs push it up
+}

@@ -401,3 +401,97 @@ TEST_F(AudioSourceTest, ASourceTakesItsVelocityFromItsRigidBody)
     EXPECT_GT(velocity.y, 0.0f);
 }
 } // namespace
+
+namespace
+{
+// The left and right levels of interleaved stereo samples from frame `from` on.
+std::pair<float, float> SideLevels(const std::vector<float>& stereo, size_t from)
+{
+    double left = 0.0, right = 0.0;
+    size_t frames = 0;
+    for (size_t i = from * 2; i + 1 < stereo.size(); i += 2, ++frames)
+    {
+        left += double(stereo[i]) * stereo[i];
+        right += double(stereo[i + 1]) * stereo[i + 1];
+    }
+    return {float(std::sqrt(left / double(frames))), float(std::sqrt(right / double(frames)))};
+}
+
+class AudioSourceMixTest : public AudioSourceTest
+{
+};
+
+TEST_F(AudioSourceMixTest, PanMovesATwoDimensionalSourceBetweenTheSidesAndMuteSilencesItUntilUnmuted)
+{
+    ListenerAt(Vector3f::zero);
+    AudioSource* source = SourceAt(Vector3f::zero, MakeClip(44100, 440.0f, false));
+    source->SetLoop(true);
+    source->Play();
+    manager->Update();
+    const auto centre = SideLevels(Render(8192), 4096);
+    ASSERT_GT(centre.first, 0.01f);
+    EXPECT_NEAR(1.0f, centre.second / centre.first, 0.02f);
+
+    source->SetPan(-1.0f);
+    const auto left = SideLevels(Render(8192), 4096);
+    EXPECT_GT(left.first, centre.first * 1.2f);
+    EXPECT_LT(left.second, centre.first * 0.01f);
+    source->SetPan(1.0f);
+    const auto right = SideLevels(Render(8192), 4096);
+    EXPECT_LT(right.first, centre.first * 0.01f);
+    EXPECT_NEAR(left.first, right.second, left.first * 0.02f);
+
+    source->SetMute(true);
+    const auto muted = SideLevels(Render(8192), 4096);
+    EXPECT_EQ(0.0f, muted.first);
+    EXPECT_EQ(0.0f, muted.second);
+    EXPECT_TRUE(source->IsPlaying());
+    source->SetMute(false);
+    const auto unmuted = SideLevels(Render(8192), 4096);
+    EXPECT_NEAR(right.second, unmuted.second, right.second * 0.02f);
+}
+
+TEST_F(AudioSourceMixTest, AListenersLowPassCutsEverySourceButThoseThatBypassListenerEffects)
+{
+    AudioListener* listener = ListenerAt(Vector3f::zero);
+    AudioSource* source = SourceAt(Vector3f::zero, MakeClip(44100, 2000.0f, false));
+    source->SetLoop(true);
+    source->Play();
+    manager->Update();
+    const float open = Rms(Render(8192), 4096);
+    AudioLowPassFilter* filter = Add<AudioLowPassFilter>(listener->GetGameObject());
+    ASSERT_NE(nullptr, filter);
+    filter->SetCutoffFrequency(350.0f);
+    const float cut = Rms(Render(8192), 4096);
+    EXPECT_LT(20.0f * std::log10(cut / open), -20.0f);
+
+    source->SetBypassListenerEffects(true);
+    EXPECT_NEAR(1.0f, Rms(Render(8192), 4096) / open, 0.05f);
+    source->SetBypassListenerEffects(false);
+    EXPECT_LT(20.0f * std::log10(Rms(Render(8192), 4096) / open), -20.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(AudioSourceMixTest, APanAndMuteSetBeforePlayHoldFromTheStart)
+{
+    ListenerAt(Vector3f::zero);
+    AudioSource* left = SourceAt(Vector3f::zero, MakeClip(44100, 440.0f, false));
+    left->SetLoop(true);
+    left->SetPan(-1.0f);
+    left->Play();
+    manager->Update();
+    const auto levels = SideLevels(Render(8192), 4096);
+    ASSERT_GT(levels.first, 0.01f);
+    EXPECT_LT(levels.second, levels.first * 0.01f);
+
+    left->Stop(true);
+    left->SetMute(true);
+    left->Play();
+    manager->Update();
+    const auto muted = SideLevels(Render(8192), 4096);
+    EXPECT_EQ(0.0f, muted.first);
+    EXPECT_EQ(0.0f, muted.second);
+}
+} // namespace

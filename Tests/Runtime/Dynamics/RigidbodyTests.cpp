@@ -248,8 +248,9 @@ TEST_F(RigidbodyTest, StoredValuesLoadedFromDiskMakeTheBody)
     Rigidbody* body = Create<Rigidbody>();
     const std::vector<uint8_t> stored(std::begin(kStoredRigidbody), std::end(kStoredRigidbody));
     ReadObjectFromVector(body, stored);
+    // Attached as loading attaches it, without the awake of an added component.
     Velto::GameObject* go = MakeGameObject("Loaded");
-    go->AddComponentInternal(body);
+    Velto::GameObject::AddComponentInternal(*go, *body);
     body->AwakeFromLoad(kDidLoadFromDisk);
     ASSERT_NE(nullptr, body->GetActor());
     const NxActor& actor = *body->GetActor();

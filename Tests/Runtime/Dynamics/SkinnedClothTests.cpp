@@ -183,3 +183,25 @@ TEST_F(SkinnedClothTest, FourClothScenesStepOnJobWorkersAndWriteBackTheirResults
     }
     DestroyJobScheduler();
 }
+
+TEST_F(SkinnedClothTest, TheFirstClothMakesOneClothingSceneAndGetsItsClothAtOnce)
+{
+    const std::vector<NxScene*>& slots = GetClothScenes();
+    ASSERT_FALSE(slots.empty());
+    for (NxScene* scene : slots)
+        ASSERT_EQ(nullptr, scene);
+    Velto::GameObject* go = MakeGameObject("Skinned");
+    SkinnedMeshRenderer* renderer = Create<SkinnedMeshRenderer>();
+    go->AddComponentInternal(renderer);
+    renderer->SetMesh(MakeGrid());
+    SkinnedCloth* cloth = Create<SkinnedCloth>();
+    cloth->Reset();
+    go->AddComponentInternal(cloth);
+    cloth->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    EXPECT_EQ(slots[0], cloth->GetKitScene());
+    // The other slots wait until cloths need them.
+    for (size_t i = 1; i < slots.size(); ++i)
+        EXPECT_EQ(nullptr, slots[i]) << i;
+}
+

@@ -237,4 +237,37 @@ TEST_F(WheelColliderTest, StoredFormsRoundTrip)
     WriteObjectToVector(*forceCopy, &again);
     EXPECT_EQ(bytes, again);
 }
+TEST_F(WheelColliderTest, ANewWheelsSettingsAndLaterOnesReachItsShape)
+{
+    Rigidbody* car = MakeBody("Car");
+    WheelCollider* wheel = AddTo<WheelCollider>(MakeGameObject("Hub", &car->GetComponentTransform()));
+    NxWheelShape* shape = WheelOf(wheel);
+    ASSERT_NE(nullptr, shape);
+    // A reset wheel: mass 1, radius 1, travel 0.1.
+    EXPECT_FLOAT_EQ(1.0f, wheel->GetMass());
+    EXPECT_FLOAT_EQ(1.0f, shape->getInverseWheelMass());
+    EXPECT_FLOAT_EQ(1.0f, shape->getRadius());
+    EXPECT_FLOAT_EQ(0.1f, shape->getSuspensionTravel());
+
+    wheel->SetMass(4);
+    wheel->SetSuspensionDistance(0.5f);
+    WheelFrictionCurve sideways;
+    sideways.extremumSlip = 0.5f;
+    sideways.extremumValue = 300;
+    sideways.asymptoteSlip = 3;
+    sideways.asymptoteValue = 100;
+    sideways.stiffnessFactor = 2;
+    wheel->SetSidewaysFriction(sideways);
+    EXPECT_FLOAT_EQ(0.25f, shape->getInverseWheelMass());
+    EXPECT_FLOAT_EQ(0.5f, shape->getSuspensionTravel());
+    const NxTireFunctionDesc lateral = shape->getLateralTireForceFunction();
+    EXPECT_FLOAT_EQ(0.5f, lateral.extremumSlip);
+    EXPECT_FLOAT_EQ(300.0f, lateral.extremumValue);
+    EXPECT_FLOAT_EQ(3.0f, lateral.asymptoteSlip);
+    EXPECT_FLOAT_EQ(100.0f, lateral.asymptoteValue);
+    EXPECT_FLOAT_EQ(2.0f, lateral.stiffnessFactor);
+    // The forward curve is its own.
+    EXPECT_FLOAT_EQ(20000.0f, shape->getLongitudalTireForceFunction().extremumValue);
+}
+
 } // namespace

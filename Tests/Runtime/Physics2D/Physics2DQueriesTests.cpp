@@ -148,4 +148,21 @@ TEST_F(Physics2DQueriesTest, LayerMasksLeaveOutColliderOnOtherLayers)
     }
 }
 
+TEST_F(Physics2DQueriesTest, ASlantedRayPiercesEachPlaneWhereItCrossesIt)
+{
+    // From (-4, 3, -10) along (0.4, -0.3, 1): it crosses z = 0 at (0, 0) and z = 5 at (2, -1.5).
+    BoxCollider2D* nearPlane = BoxAt("Near", 0, 0, 0.0f);
+    BoxCollider2D* farPlane = BoxAt("Far", 2, -1.5f, 5.0f);
+    BoxAt("Beside", -2, 1.5f, 5.0f); // where the ray is at z = 0, but on the far plane
+    dynamic_array<RaycastHit2D> hits;
+    ASSERT_EQ(2, Physics2DQueries::GetRayIntersectionAll(Vector3f(-4, 3, -10), Vector3f(0.4f, -0.3f, 1), kInf, -1,
+                                                         &hits));
+    EXPECT_EQ(nearPlane, hits[0].collider);
+    EXPECT_NEAR(0.0f, hits[0].point.x, 1e-4f);
+    EXPECT_NEAR(0.0f, hits[0].point.y, 1e-4f);
+    EXPECT_EQ(farPlane, hits[1].collider);
+    EXPECT_NEAR(2.0f, hits[1].point.x, 1e-4f);
+    EXPECT_NEAR(-1.5f, hits[1].point.y, 1e-4f);
+}
+
 } // namespace

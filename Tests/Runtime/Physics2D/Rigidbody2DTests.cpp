@@ -235,4 +235,27 @@ TEST_F(Rigidbody2DTest, AFixedAngleStopsTurningUntilSwitchedOffAgain)
     EXPECT_GT(rb->GetBody()->GetAngle(), 0.0f);
 }
 
+TEST_F(Rigidbody2DTest, StoredValuesLoadedFromDiskMakeTheBody)
+{
+    // The fixture holds drag 0.1, angular drag 0.2, gravity scale -1, a fixed angle, start asleep and
+    // continuous collision.
+    Rigidbody2D* rb = Create<Rigidbody2D>();
+    ReadObjectFromVector(rb, ReadFixture("rigidbody2d.bin"));
+    // Attached as loading attaches it, without the awake of an added component.
+    Velto::GameObject* go = MakeObject("Loaded", 3, 4);
+    Velto::GameObject::AddComponentInternal(*go, *rb);
+    rb->AwakeFromLoad(kDidLoadFromDisk);
+    const b2Body* body = rb->GetBody();
+    ASSERT_NE(nullptr, body);
+    EXPECT_EQ(b2_dynamicBody, body->GetType());
+    EXPECT_FLOAT_EQ(0.1f, body->GetLinearDamping());
+    EXPECT_FLOAT_EQ(0.2f, body->GetAngularDamping());
+    EXPECT_FLOAT_EQ(-1.0f, body->GetGravityScale());
+    EXPECT_TRUE(body->IsFixedRotation());
+    EXPECT_TRUE(body->IsBullet());
+    EXPECT_FALSE(body->IsAwake());
+    EXPECT_TRUE(body->IsSleepingAllowed());
+    EXPECT_EQ(b2Vec2(3, 4), body->GetPosition());
+}
+
 } // namespace

@@ -417,3 +417,26 @@ TEST(b2World, ANewFilterOnTouchingFixturesEndsAndRestoresTheirContact)
 	world->Step(kDt, 8, 3);
 	EXPECT_EQ(1, world->GetContactCount());
 }
+
+// Continuous collision between two round shapes (one point each) away from the origin: a bullet ball
+// fired at a still ball from below, or along a slant, stops at its surface instead of passing through.
+TEST(b2World, ABulletBallStopsAtAStillBallFarFromTheOrigin)
+{
+	const struct
+	{
+		b2Vec2 start, velocity;
+	} shots[] = {{b2Vec2(20, -5), b2Vec2(0, 600)}, {b2Vec2(10, -5), b2Vec2(600, 600)}};
+	for (const auto& shot : shots)
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		AddCircle(AddBody(*world, b2_staticBody, b2Vec2(20, 5)), 0.5f);
+		b2Body* ball = AddBody(*world, b2_dynamicBody, shot.start);
+		AddCircle(ball, 0.1f);
+		ball->SetBullet(true);
+		ball->SetLinearVelocity(shot.velocity); // 10 units a step or more
+		for (int i = 0; i < 5; ++i)
+			world->Step(kDt, 8, 3);
+		EXPECT_LT(ball->GetPosition().y, 5.0f) << shot.start.x;
+		EXPECT_GT(b2Distance(ball->GetPosition(), b2Vec2(20, 5)), 0.55f) << shot.start.x;
+	}
+}

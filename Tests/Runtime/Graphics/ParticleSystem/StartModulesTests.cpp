@@ -451,3 +451,134 @@ TEST_F(ShapeModuleMesh, MeshColoursTintAndMissingMeshesFallBack)
     }
 }
 } // namespace
+
+namespace
+{
+// The start velocity's direction of particle i.
+Vector3f Heading(const ParticleSystemParticles& ps, size_t i)
+{
+    return Normalize(ps.velocity[i]);
+}
+} // namespace
+
+// Each shape type at a radius of 2, a 30 degree cone and a length of 3: where its particles start and
+// where they head. Every type is told apart from its neighbours (volume from shell, base from volume).
+TEST(ShapeModule, EachTypePlacesAndAimsItsParticles)
+{
+    const float R = 2.0f, kLength = 3.0f;
+    const float tanA = std::tan(30.0f / 360.0f * kTwoPI), cosA = std::cos(30.0f / 360.0f * kTwoPI);
+    struct Case
+    {
+        int type;
+        bool (*fits)(const Vector3f& p, const Vector3f& d, float R, float tanA, float cosA, float length);
+        // True for a particle only this type (of those near it) places.
+        bool (*telling)(const Vector3f& p, float R);
+    };
+    const Case cases[] = {
+        {kShapeSphere,
+         [](const Vector3f& p, const Vector3f& d, float R, float, float, float) {
+             return Magnitude(p) <= R + 1e-4f && CompareApproximately(Normalize(p), d, 1e-3f);
+         },
+         [](const Vector3f& p, float R) { return Magnitude(p) < 0.8f * R; }},
+        {kShapeSphereShell,
+         [](const Vector3f& p, const Vector3f& d, float R, float, float, float) {
+             return std::fabs(Magnitude(p) - R) < 1e-3f && CompareApproximately(p / R, d, 1e-3f);
+         },
+         [](const Vector3f& p, float) { return p.z < -0.5f; }},
+        {kShapeCone,
+         [](const Vector3f& p, const Vector3f& d, float R, float, float cosA, float) {
+             const float side = p.x * d.y - p.y * d.x; // heads outwards in the plane of its start
+             return p.z == 0.0f && Magnitude(p) <= R + 1e-4f && d.z >= cosA - 1e-4f && std::fabs(side) < 1e-3f;
+         },
+         [](const Vector3f& p, float R) { return Magnitude(p) < 0.8f * R; }},
+        {kShapeConeShell,
+         [](const Vector3f& p, const Vector3f& d, float R, float, float cosA, float) {
+             return p.z == 0.0f && std::fabs(Magnitude(p) - R) < 1e-3f && std::fabs(d.z - cosA) < 1e-3f;
+         },
+         [](const Vector3f&, float) { return true; }},
+        {kShapeConeVolume,
+         [](const Vector3f& p, const Vector3f& d, float R, float tanA, float cosA, float length) {
+             const float across = std::sqrt(p.x * p.x + p.y * p.y);
+             // Along its own heading, up to the length: a start on the axis reaches the full length.
+             return p.z >= 0.0f && p.z <= length + 1e-3f && across <= R + p.z * tanA + 1e-3f &&
+                    d.z >= cosA - 1e-4f;
+         },
+         [](const Vector3f& p, float) { return p.z > 1.0f; }},
+        {kShapeConeVolumeShell,
+         [](const Vector3f& p, const Vector3f& d, float R, float tanA, float cosA, float length) {
+             const float across = std::sqrt(p.x * p.x + p.y * p.y);
+             return p.z >= 0.0f && p.z <= length * cosA + 1e-3f && std::fabs(across - (R + p.z * tanA)) < 1e-3f &&
+                    std::fabs(d.z - cosA) < 1e-3f;
+         },
+         [](const Vector3f& p, float) { return p.z > 1.0f; }},
+    };
+    for (const Case& c : cases)
+    {
+        InitialModule initial;
+        ShapeModule shape;
+        shape.type = c.type;
+        shape.radius = R;
+        shape.angle = 30.0f;
+        shape.length = kLength;
+        ParticleSystemParticles ps;
+        StartParticles(ps, 400, initial, &shape);
+        int telling = 0;
+        for (size_t i = 0; i < ps.array_size(); ++i)
+        {
+            const Vector3f& p = ps.position[i];
+            EXPECT_TRUE(c.fits(p, Heading(ps, i), R, tanA, cosA, kLength))
+                << "type " << c.type << ", particle " << i << " at " << p.x << ", " << p.y << ", " << p.z;
+            telling += c.telling(p, R) ? 1 : 0;
+        }
+        EXPECT_GT(telling, 20) << "type " << c.type;
+    }
+}
+
+// A cone's random direction stays inside the cone but no longer follows the start position; a box
+// spreads over its own three sizes and heads along z.
+TEST(ShapeModule, ConeRandomDirectionAndBoxSizes)
+{
+    const float cosA = std::cos(30.0f / 360.0f * kTwoPI);
+    for (int type : {int(kShapeCone), int(kShapeConeShell)})
+    {
+        InitialModule initial;
+        ShapeModule cone;
+        cone.type = type;
+        cone.radius = 2.0f;
+        cone.angle = 30.0f;
+        cone.randomDirection = true;
+        ParticleSystemParticles ps;
+        StartParticles(ps, 400, initial, &cone);
+        int across = 0;
+        for (size_t i = 0; i < ps.array_size(); ++i)
+        {
+            const Vector3f d = Heading(ps, i);
+            EXPECT_GE(d.z, cosA - 1e-4f) << type;
+            const Vector3f& p = ps.position[i];
+            across += std::fabs(p.x * d.y - p.y * d.x) > 0.1f ? 1 : 0;
+        }
+        EXPECT_GT(across, 100) << type;
+    }
+
+    InitialModule initial;
+    ShapeModule box;
+    box.type = kShapeBox;
+    box.boxX = 2.0f;
+    box.boxY = 4.0f;
+    box.boxZ = 6.0f;
+    ParticleSystemParticles ps;
+    StartParticles(ps, 400, initial, &box);
+    Vector3f most = Vector3f::zero;
+    for (size_t i = 0; i < ps.array_size(); ++i)
+    {
+        const Vector3f& p = ps.position[i];
+        EXPECT_LE(std::fabs(p.x), 1.0f);
+        EXPECT_LE(std::fabs(p.y), 2.0f);
+        EXPECT_LE(std::fabs(p.z), 3.0f);
+        most = Vector3f(std::max(most.x, std::fabs(p.x)), std::max(most.y, std::fabs(p.y)), std::max(most.z, std::fabs(p.z)));
+        EXPECT_TRUE(CompareApproximately(Vector3f::zAxis, Heading(ps, i)));
+    }
+    EXPECT_GT(most.x, 0.9f);
+    EXPECT_GT(most.y, 1.8f);
+    EXPECT_GT(most.z, 2.7f);
+}

@@ -505,3 +505,32 @@ TEST(b2RevoluteJoint, AWeakMotorAcceleratesAtItsTorqueOverTheInertia)
 		EXPECT_NEAR(wheel->GetAngularVelocity(), 2.0f / inertia * 0.5f, 0.01f) << dt;
 	}
 }
+
+// A hinge's limits hold the angle between the bodies whatever the turn of the first one: a ground turned
+// by a radian, a wheel spun towards each limit in turn comes to rest at that limit.
+TEST(b2RevoluteJoint, LimitsHoldTheRelativeAngleUnderATurnedFirstBody)
+{
+	for (float turn : {0.0f, 1.0f, -0.7f})
+	{
+		for (float spin : {2.0f, -2.0f})
+		{
+			auto world = MakeWorld(b2Vec2(0, 0));
+			b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0), turn);
+			b2Body* wheel = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0), turn);
+			AddBox(wheel, 1.0f, 0.1f);
+			b2RevoluteJointDef jd;
+			jd.Initialize(ground, wheel, b2Vec2(0, 0));
+			jd.enableLimit = true;
+			jd.lowerAngle = -0.25f;
+			jd.upperAngle = 0.5f;
+			auto* joint = static_cast<b2RevoluteJoint*>(world->CreateJoint(&jd));
+			wheel->SetAngularVelocity(spin);
+			for (int i = 0; i < 120; ++i)
+				world->Step(kDt, 8, 3);
+			// The last step's overshoot stays when it is within the angular slop.
+			const float limit = spin > 0 ? 0.5f : -0.25f;
+			EXPECT_NEAR(joint->GetJointAngle(), limit, b2_angularSlop) << "turn " << turn << ", spin " << spin;
+			EXPECT_NEAR(wheel->GetAngle() - turn, limit, b2_angularSlop) << "turn " << turn << ", spin " << spin;
+		}
+	}
+}
