@@ -300,3 +300,49 @@ TEST_F(AnimationTest, ADestroyedClipLeavesItsStatePlayingWithoutCurves)
     EXPECT_TRUE(animtest::Calls().empty());
     EXPECT_FLOAT_EQ(1.0f, X(m_Object));
 }
+
+namespace
+{
+// A higher layer takes its weight first and the lower layer blends into what is left; both on one layer
+// share by their weights alone. The generic blend agrees with the fast one.
+TEST_F(AnimationTest, AHigherLayerTakesItsWeightFirstAndTheLowerOneTheRest)
+{
+    for (bool generic : {false, true})
+    {
+        SCOPED_TRACE(generic ? "generic" : "fast");
+        Animation* animation = Make({MakeClip("base", 2, kWrapLoop), MakeClip("top", 2, kWrapLoop)});
+        animation->BuildAnimationStates();
+        AnimationState* base = animation->GetState("base");
+        AnimationState* top = animation->GetState("top");
+        base->SetEnabled(true);
+        base->SetTime(1.0f);
+        base->SetWeight(1.0f);
+        top->SetEnabled(true);
+        top->SetTime(0.5f);
+        top->SetWeight(0.6f);
+        top->SetLayer(1);
+        animation->SampleWithBlend(generic);
+        EXPECT_FLOAT_EQ(0.6f * 0.5f + 0.4f * 1.0f, X(m_Object));
+        top->SetLayer(0);
+        animation->SampleWithBlend(generic);
+        EXPECT_FLOAT_EQ((0.6f * 0.5f + 1.0f * 1.0f) / 1.6f, X(m_Object));
+    }
+}
+
+// A queued play asked to start now starts at once and drops what was queued before; one asked to wait
+// joins the queue behind the playing state.
+TEST_F(AnimationTest, AQueuedPlayAskedToStartNowStartsAtOnce)
+{
+    Animation* animation = Make({MakeClip("walk", 1, kWrapLoop), MakeClip("jump", 1, kWrapOnce)});
+    animation->Play("walk", Animation::kStopSameLayer);
+    animation->QueueCrossFade("jump", 0.0f, 0, Animation::kStopSameLayer);
+    ASSERT_EQ(1u, animation->GetQueue().size());
+    EXPECT_FALSE(animation->IsPlaying("jump"));
+    AnimationState* now = animation->QueueCrossFade("jump", 0.0f, 1, Animation::kStopSameLayer);
+    ASSERT_NE(nullptr, now);
+    EXPECT_TRUE(now->IsEnabled());
+    EXPECT_TRUE(animation->IsPlaying("jump"));
+    EXPECT_FALSE(animation->GetState("walk")->IsEnabled()) << "stopped on its layer";
+    EXPECT_TRUE(animation->GetQueue().empty());
+}
+} // namespace

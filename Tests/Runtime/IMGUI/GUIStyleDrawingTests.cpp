@@ -230,3 +230,49 @@ TEST_F(GUIStyleDrawingTest, TheClipRectangleMapsIntoTheClipTexturesOpaqueInterio
     EXPECT_FLOAT_EQ(0.0f, p.y);
 }
 } // namespace
+
+namespace
+{
+// The image position decides how a 20 x 12 text and a 16 x 16 image share the measured size: side by side,
+// stacked, or one of them alone; a fixed width alone replaces only the width.
+TEST_F(GUIStyleDrawingTest, TheImagePositionAndAFixedWidthShapeTheMeasuredSize)
+{
+    GUIState& state = GetGUIState();
+    GUIContent content;
+    content.m_Text = UTF16String("MM");
+    content.m_Image = PPtr<Texture>(m_Texture);
+    const struct
+    {
+        int imagePosition;
+        float fixedWidth;
+        Vector2f size;
+        float minWidth, maxWidth;
+    } cases[] = {
+        {kImageLeft, 0, {20 + 16 + 5, 16 + 5}, 41, 41},
+        {kImageAbove, 0, {20 + 5, 12 + 16 + 5}, 25, 25},
+        {kImageOnly, 0, {16 + 5, 16 + 5}, 21, 21},
+        {kTextOnly, 0, {20 + 5, 12 + 5}, 25, 25},
+        {kImageAbove, 70, {70, 12 + 16 + 5}, 70, 70},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "image position " << c.imagePosition << " fixed width " << c.fixedWidth);
+        GUIStyle style;
+        style.m_Font = PPtr<Font>(m_Font);
+        style.m_Padding.m_Left = 2;
+        style.m_Padding.m_Right = 3;
+        style.m_Padding.m_Top = 1;
+        style.m_Padding.m_Bottom = 4;
+        style.m_ImagePosition = c.imagePosition;
+        style.m_FixedWidth = c.fixedWidth;
+        const Vector2f size = style.CalcSize(state, content);
+        EXPECT_FLOAT_EQ(c.size.x, size.x);
+        EXPECT_FLOAT_EQ(c.size.y, size.y);
+        EXPECT_FLOAT_EQ(c.size.y, style.CalcHeight(state, content, 100));
+        float minWidth = 0, maxWidth = 0;
+        style.CalcMinMaxWidth(state, content, minWidth, maxWidth);
+        EXPECT_FLOAT_EQ(c.minWidth, minWidth);
+        EXPECT_FLOAT_EQ(c.maxWidth, maxWidth);
+    }
+}
+} // namespace

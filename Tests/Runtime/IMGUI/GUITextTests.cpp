@@ -226,3 +226,38 @@ TEST_F(GUITextScriptTest, TheMaterialIsCopiedForTheTextOnceAndHandedOutAgain)
     EXPECT_EQ(shared, font->m_DefaultMaterial.Resolve()) << "the font's own material is left as it was";
 }
 } // namespace
+
+namespace
+{
+// The anchor names the point of the text that stands at the text's place: its corners, edge middles and centre.
+TEST_F(GUITextTest, TheAnchorPutsItsPointOfTheTextAtTheViewportPoint)
+{
+    m_Text->m_Font = PPtr<Font>(m_Font);
+    const struct
+    {
+        int16_t anchor;
+        Rectf rect;
+    } cases[] = {
+        {0, Rectf(320, 228, 12, 12)}, {2, Rectf(308, 228, 12, 12)}, {4, Rectf(314, 234, 12, 12)},
+        {5, Rectf(308, 234, 12, 12)}, {6, Rectf(320, 240, 12, 12)}, {7, Rectf(314, 240, 12, 12)},
+        {8, Rectf(308, 240, 12, 12)},
+    };
+    for (const auto& c : cases)
+    {
+        m_Text->m_Anchor = c.anchor;
+        EXPECT_EQ(c.rect, m_Text->GetScreenRect(Rectf(0, 0, 640, 480))) << "anchor " << c.anchor;
+    }
+}
+
+// Line spacing scales the height of every line, the first as well.
+TEST_F(GUITextTest, LineSpacingSpreadsTheLines)
+{
+    m_Text->m_Font = PPtr<Font>(m_Font);
+    m_Text->m_Text = "Hi\nHi";
+    const float single = m_Text->GetScreenRect(Rectf(0, 0, 640, 480)).height;
+    m_Text->m_LineSpacing = 2.0f;
+    const float doubled = m_Text->GetScreenRect(Rectf(0, 0, 640, 480)).height;
+    EXPECT_FLOAT_EQ(24.0f, single);
+    EXPECT_FLOAT_EQ(48.0f, doubled);
+}
+} // namespace

@@ -9,6 +9,8 @@
 
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Scene.h"
@@ -581,5 +583,54 @@ TEST_F(CanvasTest, PixelSnappingComesFromTheNearestOverridingCanvasElseTheRoot)
     EXPECT_FALSE(nested->GetPixelPerfect());
     EXPECT_FALSE(inner->GetPixelPerfect());
     DestroyObjectHighLevel(&root->GetGameObject());
+}
+} // namespace
+
+namespace
+{
+// Camera canvases are listed farthest first, so that a nearer one draws over a farther one; overlays lead.
+TEST_F(CanvasTest, CameraCanvasesAreListedFarthestFirstAfterTheOverlays)
+{
+    Velto::GameObject* cameraObject = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+    auto* camera = static_cast<Camera*>(cameraObject->QueryComponentImplementation(kCameraClassID));
+    UI::Canvas* near = MakeCanvas("Near", UI::kRenderModeScreenSpaceCamera);
+    near->SetCamera(camera);
+    near->SetPlaneDistance(50.0f);
+    UI::Canvas* far = MakeCanvas("Far", UI::kRenderModeScreenSpaceCamera);
+    far->SetCamera(camera);
+    far->SetPlaneDistance(200.0f);
+    UI::Canvas* overlay = Overlay("Overlay"); // adding an overlay sorts the list
+    UI::CanvasManager& manager = UI::GetCanvasManager();
+    EXPECT_EQ(0, manager.GetRenderOrder(overlay));
+    EXPECT_LT(manager.GetRenderOrder(far), manager.GetRenderOrder(near));
+    DestroyObjectHighLevel(cameraObject);
+}
+} // namespace
+
+namespace
+{
+// Nested canvases of a camera or world canvas draw by sorting layer first: one on a layer behind the default
+// goes before one in front, whatever their order among the children.
+TEST_F(CanvasTest, NestedCanvasesOfAWorldCanvasDrawInTheirSortingLayersOrder)
+{
+    TagManager* tags = Create<TagManager>();
+    SetManagerPtrInContext(kTagManager, tags);
+    TagManagerStoredData data;
+    data.sortingLayers = {{"Back", 5, 11}, {"Default", 0, 0}, {"Front", 7, 12}};
+    tags->ApplyStoredData(data);
+    UI::Canvas* root = MakeCanvas("Root", UI::kRenderModeWorldSpace);
+    UI::Canvas* front = MakeCanvas("Front", UI::kRenderModeWorldSpace, root->GetRectTransform());
+    UI::Canvas* back = MakeCanvas("Back", UI::kRenderModeWorldSpace, root->GetRectTransform());
+    front->SetSortingLayerID(12);
+    back->SetSortingLayerID(11);
+    MakeQuad("FrontQuad", front->GetRectTransform(), Rectf(0, 0, 10, 10), MakeUIMaterial());
+    MakeQuad("BackQuad", back->GetRectTransform(), Rectf(0, 0, 10, 10), MakeUIMaterial());
+    root->UpdateBatch();
+    ASSERT_EQ(2u, root->GetChildCanvases().size());
+    EXPECT_EQ(back, root->GetChildCanvases()[0]);
+    EXPECT_EQ(front, root->GetChildCanvases()[1]);
+    DestroyObjectHighLevel(&root->GetGameObject());
+    SetManagerPtrInContext(kTagManager, nullptr);
+    DestroySingleObject(tags);
 }
 } // namespace

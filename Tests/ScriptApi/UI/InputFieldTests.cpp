@@ -564,3 +564,25 @@ TEST_F(InputFieldTest, TheKeyboardLoopFiltersCutsAndEnds)
     EXPECT_EQ((std::vector<std::string>{"ok"}), Ended());
 }
 } // namespace
+
+namespace
+{
+// A submit on a field that is not being edited (a controller's or the keyboard's submit on the selection)
+// starts editing at the next late update; a field that cannot be used ignores it.
+TEST_F(InputFieldTest, ASubmitStartsEditingAnIdleFieldAtTheNextUpdate)
+{
+    zx::Ref<InputField> field = NewField();
+    ASSERT_FALSE(field->get_isFocused());
+    zx::Ref<BaseEventData> submit = zx::New<BaseEventData>(EventSystem::get_current());
+    field->OnSubmit(submit);
+    EXPECT_FALSE(field->get_isFocused()) << "not before the update";
+    field->LateUpdate();
+    EXPECT_TRUE(field->get_isFocused());
+
+    zx::Ref<InputField> locked = NewField();
+    locked->set_interactable(false);
+    locked->OnSubmit(submit);
+    locked->LateUpdate();
+    EXPECT_FALSE(locked->get_isFocused());
+}
+} // namespace

@@ -318,3 +318,36 @@ TEST_F(MaskTest, OnlyTheChosenKindsOfCollidersBlockAWorldCanvas)
     }
 }
 } // namespace
+
+namespace
+{
+// The blocking mask is a filter too: a collider in front on a layer the mask leaves out does not block.
+TEST_F(MaskTest, ACollidersLayerOutsideTheBlockingMaskDoesNotBlock)
+{
+    Camera* camera = MakeCamera("Eye", 0.0f, Vector3f(0, 0, -10));
+    camera->GetGameObject().SetTag(kMainCameraTag);
+    zx::Ref<api::Canvas> world = NewCanvas("World", 2);
+    zx::Ref<GraphicRaycaster> caster = Add<GraphicRaycaster>(world->get_gameObject());
+    caster->set_blockingObjects(GraphicRaycaster::BlockingObjects::ThreeD);
+    zx::Ref<api::RectTransform> rect = NewRect("Sign", world->get_gameObject(), api::Vector2(4, 4));
+    Add<RawImage>(rect->get_gameObject());
+    NewCube("InFront", api::Vector3(0, 0, -5), 8);
+    Update();
+    DrawCanvases();
+    zx::Ref<PointerEventData> pointer = NewPointer();
+    pointer->position = api::Vector2(kScreenWidth / 2.0f, kScreenHeight / 2.0f);
+    const struct
+    {
+        int32_t mask;
+        int hits;
+    } cases[] = {{-1, 0}, {~(1 << 8), 1}, {1 << 8, 0}, {1, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mask);
+        caster->m_BlockingMask.m_Mask = c.mask;
+        zx::Ref<RaycastResultList> hits = zx::New<RaycastResultList>();
+        caster->Raycast(pointer, hits);
+        EXPECT_EQ(c.hits, hits->Count());
+    }
+}
+} // namespace

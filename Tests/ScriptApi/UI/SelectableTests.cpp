@@ -364,3 +364,17 @@ TEST_F(SelectableTest, ButtonClicksAndSubmitFlash)
     EXPECT_EQ(4, Clicks());
 }
 } // namespace
+
+namespace
+{
+// Navigation scores a candidate by how far ahead it lies over its squared distance: one just past the edge
+// wins over one further along the same line, however close they all are.
+TEST_F(SelectableTest, NavigationPrefersTheNearerCandidateAheadEvenAtTinyDistances)
+{
+    zx::Ref<Selectable> from = NewControl<Selectable>("From");
+    // From is 40 wide: its right edge is at 20.
+    zx::Ref<Selectable> nearer = NewControl<Selectable>("Nearer", api::Vector2(20.25f, 0));
+    NewControl<Selectable>("Further", api::Vector2(22, 0));
+    EXPECT_EQ(nearer.Get(), from->FindSelectableOnRight().Get());
+}
+} // namespace

@@ -227,3 +227,21 @@ TEST_F(UITouchFingers, FakedInputSendsNothingWhileTheButtonIsUp)
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_EQ(0, zx::ToUtf8(module->ToString()).find("Input: Faked\n"));
 }
+
+namespace
+{
+// A touch module faking touches with the mouse asks to be the active module only when the mouse moved or its
+// button went down this frame; a mouse resting away from the origin does not.
+TEST_F(UITouchFingers, FakedInputAsksForActivationOnlyWhenTheMouseMovesOrPresses)
+{
+    zx::Ref<uitest::FakedTouchModule> module = BuildScene<uitest::FakedTouchModule>();
+    Mouse(false, 64, 64);
+    Step(2);
+    EXPECT_FALSE(module->ShouldActivateModule()) << "resting";
+    Mouse(false, 70, 60);
+    Step(1);
+    EXPECT_TRUE(module->ShouldActivateModule()) << "moved";
+    Step(1);
+    EXPECT_FALSE(module->ShouldActivateModule()) << "resting again";
+}
+} // namespace

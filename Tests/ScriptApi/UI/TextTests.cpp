@@ -314,3 +314,27 @@ TEST_F(DynamicTextTest, SizesAndQuadsFollowTheCanvasScaleFactor)
     EXPECT_EQ(1000, settings.resizeTextMaxSize);
 }
 } // namespace
+
+namespace
+{
+// Line spacing scales the height each line takes: the second line's glyphs drop by that share of a line.
+TEST_F(TextTest, LineSpacingMovesTheLaterLinesDown)
+{
+    zx::Ref<Text> text = NewText("Label");
+    text->set_font(m_Font);
+    text->set_fontSize(12);
+    text->set_text(zx::Str("A\nA"));
+    auto lineGap = [&] {
+        Update();
+        // The first glyph's quad opens the list and the last glyph's closes it.
+        const std::vector<api::UIVertex>& verts = VertexRecorder::Last();
+        EXPECT_LE(8u, verts.size());
+        return verts.size() >= 8 ? verts[0].position.y - verts[verts.size() - 4].position.y : 0.0f;
+    };
+    const float single = lineGap();
+    EXPECT_FLOAT_EQ(12.0f, single) << "one line of the 12 high font";
+    text->set_lineSpacing(2.0f);
+    EXPECT_FLOAT_EQ(24.0f, lineGap());
+    EXPECT_FLOAT_EQ(2.0f * 24.0f, text->get_preferredHeight());
+}
+} // namespace
