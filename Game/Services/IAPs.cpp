@@ -38,17 +38,30 @@ void IAPs::Load()
     IOSInAppPurchaseManager::get_instance()->loadStore();
 }
 
+namespace
+{
+// The game hears the store's transactions only once the services have started and the store has loaded: a
+// purchase or a restore asked for before then would end unheard, so it is refused in so many words.
+bool StoreAnswers()
+{
+    if (IOSInAppPurchaseManager::get_instance()->get_IsStoreLoaded())
+        return true;
+    IOSNativePopUpManager::showMessage(zx::Str("Error"), zx::Str("Store is unavailable now."));
+    return false;
+}
+} // namespace
+
 void IAPs::RemoveAds()
 {
-    if (!IOSInAppPurchaseManager::get_instance()->get_IsStoreLoaded())
-    {
-        IOSNativePopUpManager::showMessage(zx::Str("Error"), zx::Str("Store is unavailable now."));
-        return;
-    }
-    IOSInAppPurchaseManager::get_instance()->buyProduct(removeAds);
+    if (StoreAnswers())
+        IOSInAppPurchaseManager::get_instance()->buyProduct(removeAds);
 }
 
-void IAPs::RestoreIAPs() { IOSInAppPurchaseManager::get_instance()->restorePurchases(); }
+void IAPs::RestoreIAPs()
+{
+    if (StoreAnswers())
+        IOSInAppPurchaseManager::get_instance()->restorePurchases();
+}
 
 void IAPs::OnStoreKitInitComplete(zx::Ref<ISN_Result> result)
 {

@@ -417,6 +417,39 @@ TEST_F(GameServicesTest, BuyingBeforeTheStoreLoadsShowsTheErrorAndKeepsAds)
     }
 }
 
+// Until the services start (13 s into a first launch) the game hears no transaction: a restore or a purchase
+// asked for then is refused as such, and nothing says it happened; once they are up a restore restores.
+TEST_F(GameServicesTest, ARestoreOrAPurchaseBeforeTheServicesStartIsRefusedAndARestoreAfterRestores)
+{
+    std::filesystem::create_directories(m_Home / "Store");
+    std::ofstream(m_Home / "Store/catalogue.json")
+        << R"({"products": [{"identifier": "plinkwell.removeads", "title": "No ads", "price": "0.99"}]})";
+    services::Store::Get().Purchase("plinkwell.removeads", [](const services::StoreTransaction&) {});
+    services::AnswerPopUp(services::kStoreBuyButton);
+    services::Store::Get().RunPendingCompletions();
+    services::ResetPopUps();
+    Launch();
+    RunUntil(10.0f);
+    for (void (*ask)() : {&game::IAPs::RestoreIAPs, &game::IAPs::RemoveAds, &game::IAPs::RestoreIAPs})
+    {
+        ask();
+        RunFrames(3);
+        ASSERT_EQ(1u, services::PopUps().size());
+        EXPECT_EQ("Error", services::PopUps()[0].title);
+        EXPECT_EQ("Store is unavailable now.", services::PopUps()[0].message);
+        services::DismissPopUp();
+    }
+    EXPECT_EQ(3u, services::PopUpHistory().size());
+    EXPECT_TRUE(GameState::get_ads());
+    RunUntil(13.4f);
+    ASSERT_TRUE(game::IOSInAppPurchaseManager::get_instance()->get_IsStoreLoaded());
+    game::IAPs::RestoreIAPs();
+    RunFrames(3);
+    ASSERT_EQ(1u, services::PopUps().size());
+    EXPECT_EQ("Purchases restored", services::PopUps()[0].title);
+    EXPECT_FALSE(GameState::get_ads());
+}
+
 struct PurchaseCase
 {
     const char* name;
