@@ -170,14 +170,17 @@ std::vector<SkinRecipe> SkinRecipes()
 }
 
 // A skin's mesh: the rounded cube formed by its recipe, its UVs in the skin's region of the skin atlas (every
-// avatar draws with the one skin material), and its pattern with a soft light from the upper left in the
+// avatar draws with the one skin material; the face on the front only), and its pattern with a soft light from the upper left in the
 // vertex colours, for shaders that show them.
 Mesh* SkinMesh(DataFileBuilder& builder, const SkinRecipe& recipe, int index)
 {
     Mesh* mesh = recipe::Make<Mesh>(recipe.name);
     const GameUVRect region = GameSkinRegion(index);
     const float cell[4] = {region.x, region.y, region.width, region.height};
-    gr::BuildRoundedCubeMesh(*mesh, kSkinQuads, recipe.rounding, cell);
+    // The face is on the front alone: the other sides take a square of the region's plain lower half, the
+    // skin's own colour and pattern at the front's aspect.
+    const float plain[4] = {region.x + region.width * 0.25f, region.y, region.width * 0.5f, region.height * 0.5f};
+    gr::BuildRoundedCubeMesh(*mesh, kSkinQuads, recipe.rounding, cell, plain);
     std::vector<Vector3f> points(mesh->GetVertexCount()), normals(mesh->GetVertexCount());
     mesh->ExtractVertexArray(points.data());
     mesh->ExtractNormalArray(normals.data());
@@ -313,7 +316,8 @@ Transform* AddPiece(DataFileBuilder& builder, Transform& root, const char* name,
     }
     if (main)
     {
-        Transform* marker = gr::PrefabPart(builder, "New Record", piece, look.quad, look.record, Vector3f(0, 0.51f, 0),
+        // Far enough over the slab's lit top that the screen's depth buffer keeps the two apart.
+        Transform* marker = gr::PrefabPart(builder, "New Record", piece, look.quad, look.record, Vector3f(0, 0.6f, 0),
                                            Vector3f(1, 1, 1));
         AddScriptBehaviour(builder, kShared, *marker, *scripts.record);
     }
@@ -691,7 +695,9 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     render->SetFogColor(palette.fog);
     render->SetLinearFogStart(palette.fogStart);
     render->SetLinearFogEnd(palette.fogEnd);
-    render->SetAmbientLight(ColorRGBAf(0.6f, 0.6f, 0.6f, 1));
+    // With the sun below, a face turned to the sun shows about its own colour and one turned away about half
+    // of it, so no palette colour is clipped to white.
+    render->SetAmbientLight(ColorRGBAf(0.45f, 0.45f, 0.45f, 1));
     builder.AddObject(level, *render);
 
     // The platforms, scenery and skins draw lit: a soft sun from the upper left, in front.
@@ -700,7 +706,7 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     Light* light = recipe::AddComponent<Light>(builder, level, *sun);
     light->SetType(kLightDirectional);
     light->SetColor(ColorRGBAf(1, 1, 1, 1));
-    light->SetIntensity(0.6f);
+    light->SetIntensity(0.45f);
 
     Transform* stateObject = recipe::AddGameObject(builder, level, "GameState", nullptr);
     AddScriptBehaviour(builder, level, *stateObject, *script("GameState"));

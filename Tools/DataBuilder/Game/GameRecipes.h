@@ -51,8 +51,10 @@ zx::Ref<api::GameObject> Handle(Transform& transform);
 
 // A cube of side 1 with rounded edges (`rounding` of the side): each face a grid of quads x quads whose points
 // are pulled onto a rounded box. UVs run 0..1 over each face, or into `uvRect` (x, y, width, height) when one
-// is given.
-void BuildRoundedCubeMesh(Mesh& mesh, int quads, float rounding = 0.15f, const float* uvRect = nullptr);
+// is given; with `sideRect` too, only the front face (toward -z) maps into `uvRect` and the other five into
+// `sideRect`.
+void BuildRoundedCubeMesh(Mesh& mesh, int quads, float rounding = 0.15f, const float* uvRect = nullptr,
+                          const float* sideRect = nullptr);
 
 // The sample's flat colour shader, once the sample shaders are described.
 Shader* FindSampleColorShader();

@@ -99,7 +99,7 @@ def band_top(rows, box, test, least=3):
 
 def is_skin_orange(p):
     """The first skin's body."""
-    return p[0] > 200 and 150 < p[1] < 220 and p[2] < 90
+    return p[0] > 200 and 120 < p[1] < 200 and p[2] < 90
 
 
 def is_skin_green(p):
