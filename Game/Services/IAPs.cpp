@@ -53,8 +53,15 @@ bool StoreAnswers()
 
 void IAPs::RemoveAds()
 {
-    if (StoreAnswers())
-        IOSInAppPurchaseManager::get_instance()->buyProduct(removeAds);
+    if (purchasing)
+    {
+        Log("The purchase asked for already waits for the store's answer");
+        return;
+    }
+    if (!StoreAnswers())
+        return;
+    purchasing = true;
+    IOSInAppPurchaseManager::get_instance()->buyProduct(removeAds);
 }
 
 void IAPs::RestoreIAPs()
@@ -85,6 +92,8 @@ void IAPs::OnTransactionComplete(zx::Ref<IOSStoreKitResponse> responce)
     static const char* const kStates[] = {"Purchased", "Failed", "Deferred", "Restored"};
     const int32_t state = static_cast<int32_t>(responce->state);
     Log(std::string("OnTransactionComplete: state: ") + (state >= 0 && state < 4 ? kStates[state] : "?"));
+    if (Utf8(responce->productIdentifier) == Utf8(removeAds))
+        purchasing = false;
     switch (responce->state)
     {
     case InAppPurchaseState::Purchased:
@@ -142,6 +151,7 @@ void OpenStore::OnSPVFailed() { OpenBackground(lastRequest); }
 void ResetServiceStatics()
 {
     IAPs::removeAds = zx::Str("plinkwell.removeads");
+    IAPs::purchasing = false;
     OpenStore::lastRequest = nullptr;
     GameSettings::_instance = nullptr;
 }

@@ -450,6 +450,31 @@ TEST_F(GameServicesTest, ARestoreOrAPurchaseBeforeTheServicesStartIsRefusedAndAR
     EXPECT_FALSE(GameState::get_ads());
 }
 
+// Two fingers on No Ads at once ask once: the store's confirmation and its charge come once, one receipt is
+// kept; once the purchase ends (here cancelled) No Ads asks again.
+TEST_F(GameServicesTest, APurchaseAskedForWhileOneWaitsAddsNothing)
+{
+    std::filesystem::create_directories(m_Home / "Store");
+    std::ofstream(m_Home / "Store/catalogue.json")
+        << R"({"products": [{"identifier": "plinkwell.removeads", "title": "No ads", "price": "0.99"}]})";
+    EarlierLaunch(true);
+    Launch();
+    RunFrames(2);
+    ASSERT_TRUE(game::IOSInAppPurchaseManager::get_instance()->get_IsStoreLoaded());
+    game::IAPs::RemoveAds();
+    game::IAPs::RemoveAds();
+    EXPECT_EQ(1u, services::PopUps().size());
+    services::AnswerPopUp(services::kStoreCancelButton);
+    RunFrames(3);
+    game::IAPs::RemoveAds();
+    ASSERT_EQ(1u, services::PopUps().size());
+    services::AnswerPopUp(services::kStoreBuyButton);
+    game::IAPs::RemoveAds();
+    RunFrames(3);
+    EXPECT_EQ(1u, services::Store::Get().GetReceipts().size());
+    EXPECT_FALSE(GameState::get_ads());
+}
+
 struct PurchaseCase
 {
     const char* name;
