@@ -612,8 +612,10 @@ bool DescribeContent(DataFileBuilder& builder, Content& content)
     gr::BuildRoundedCubeMesh(*content.cube, 6);
     builder.AddObject(kShared, *content.cube);
     content.quad = FlatQuadMesh(builder);
-    content.backgroundStrip = gr::SceneryStripMesh(builder, "Background Strip", 40.0f, 8.0f);
-    content.waterStrip = gr::SceneryStripMesh(builder, "Water Strip", 24.0f, 4.0f);
+    // Wide enough for the view from the showroom's last skin, 22.5 to the right (the textures keep the
+    // density they have over the middle 40 and 24).
+    content.backgroundStrip = gr::SceneryStripMesh(builder, "Background Strip", 64.0f, 8.0f, 40.0f);
+    content.waterStrip = gr::SceneryStripMesh(builder, "Water Strip", 64.0f, 4.0f, 24.0f);
 
     Scripts scripts{gr::Script(builder, preload, "QuavelMesh"), gr::Script(builder, preload, "Avatar"),
                     gr::Script(builder, preload, "RaycastShadow")};

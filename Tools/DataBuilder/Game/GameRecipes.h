@@ -101,6 +101,8 @@ zx::Ref<game::Generator::DifficultyLevel> GeneratorLevel(const char* name, float
 RenderTexture* CaptureTarget(DataFileBuilder& builder, const char* name, int width, int height);
 
 // A flat strip `width` wide and `length` long, modelled along z as the game's scenery pieces are (the
-// generators place copies at the mesh's own size), in the shared assets.
-Mesh* SceneryStripMesh(DataFileBuilder& builder, const char* name, float width = 10.0f, float length = 2.0f);
+// generators place copies at the mesh's own size), in the shared assets. Its texture spans the middle
+// `textureWidth` of it (the whole width when 0) and repeats to the sides.
+Mesh* SceneryStripMesh(DataFileBuilder& builder, const char* name, float width = 10.0f, float length = 2.0f,
+                       float textureWidth = 0.0f);
 } // namespace gamerecipe
