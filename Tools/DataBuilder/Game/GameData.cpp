@@ -585,6 +585,12 @@ Transform* WaterPiece(DataFileBuilder& builder, const char* name, Mesh* strip, V
     return prefab;
 }
 
+// The backdrop's pieces come and go with the camera's climb, so a view looking down from where it climbed (the
+// finish screen after a death) can reach below the lowest: one tall sheet just behind them, from well below
+// the start to far above any run, shows the same sky wherever no piece does.
+const float kBackdropFillHeight = 4000.0f;
+const float kBackdropFillBelow = 24.0f;
+
 // ---- The shared content every scene refers to ----
 
 struct Content
@@ -593,6 +599,7 @@ struct Content
     Mesh* cube = nullptr;
     Mesh* quad = nullptr;
     Mesh* backgroundStrip = nullptr;
+    Mesh* backdropFill = nullptr;
     Mesh* waterStrip = nullptr;
     GameAssets assets;
     zx::Ref<game::Skins::Prefabs> skins;
@@ -616,6 +623,7 @@ bool DescribeContent(DataFileBuilder& builder, Content& content)
     // density they have over the middle 40 and 24).
     content.backgroundStrip = gr::SceneryStripMesh(builder, "Background Strip", 64.0f, 8.0f, 40.0f);
     content.waterStrip = gr::SceneryStripMesh(builder, "Water Strip", 64.0f, 4.0f, 24.0f);
+    content.backdropFill = gr::SceneryStripMesh(builder, "Backdrop Fill", 64.0f, kBackdropFillHeight, 40.0f, 8.0f);
 
     Scripts scripts{gr::Script(builder, preload, "QuavelMesh"), gr::Script(builder, preload, "Avatar"),
                     gr::Script(builder, preload, "RaycastShadow")};
@@ -921,6 +929,11 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
         (*water->prefabs)[i] = gr::Handle(*WaterPiece(builder, ("Water " + suffix).c_str(), content.waterStrip,
                                                       assets.waterMaterials[size_t(sceneIndex)]));
     }
+    Transform* fill = gr::PrefabPart(builder, "Backdrop Fill", backgroundObject, content.backdropFill,
+                                     assets.backgroundMaterials[size_t(sceneIndex)],
+                                     Vector3f(0, kBackdropFillHeight / 2 - kBackdropFillBelow, 0.5f), Vector3f(1, 1, 1),
+                                     level);
+    fill->SetLocalRotationOnCompareWithoutNotification(EulerToQuaternion(Vector3f(-90.0f, 0, 0) * kDeg2Rad));
 
     scores->label = zx::Ref<kit::UILabel>(scoreLabel);
     fps->fpsLabel = zx::Ref<kit::UILabel>(fpsLabel);

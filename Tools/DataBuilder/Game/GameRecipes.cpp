@@ -264,14 +264,17 @@ RenderTexture* CaptureTarget(DataFileBuilder& builder, const char* name, int wid
     return target;
 }
 
-Mesh* SceneryStripMesh(DataFileBuilder& builder, const char* name, float width, float length, float textureWidth)
+Mesh* SceneryStripMesh(DataFileBuilder& builder, const char* name, float width, float length, float textureWidth,
+                       float textureLength)
 {
     Mesh* mesh = recipe::Make<Mesh>(name);
     const float x = width / 2, z = length / 2;
     const float u = textureWidth > 0.0f ? x / textureWidth : 0.5f;
+    const float v = textureLength > 0.0f ? z / textureLength : 0.5f;
     const Vector3f vertices[] = {Vector3f(-x, 0, -z), Vector3f(x, 0, -z), Vector3f(-x, 0, z), Vector3f(x, 0, z)};
     const Vector3f normals[] = {Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
-    const Vector2f uvs[] = {Vector2f(0.5f - u, 0), Vector2f(0.5f + u, 0), Vector2f(0.5f - u, 1), Vector2f(0.5f + u, 1)};
+    const Vector2f uvs[] = {Vector2f(0.5f - u, 0.5f - v), Vector2f(0.5f + u, 0.5f - v), Vector2f(0.5f - u, 0.5f + v),
+                            Vector2f(0.5f + u, 0.5f + v)};
     const uint32_t indices[] = {0, 2, 1, 1, 2, 3};
     mesh->SetVertices(vertices, 4);
     mesh->SetNormals(normals, 4);

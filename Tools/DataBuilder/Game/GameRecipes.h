@@ -102,7 +102,7 @@ RenderTexture* CaptureTarget(DataFileBuilder& builder, const char* name, int wid
 
 // A flat strip `width` wide and `length` long, modelled along z as the game's scenery pieces are (the
 // generators place copies at the mesh's own size), in the shared assets. Its texture spans the middle
-// `textureWidth` of it (the whole width when 0) and repeats to the sides.
+// `textureWidth` by `textureLength` of it (the whole width, the whole length when 0) and repeats around.
 Mesh* SceneryStripMesh(DataFileBuilder& builder, const char* name, float width = 10.0f, float length = 2.0f,
-                       float textureWidth = 0.0f);
+                       float textureWidth = 0.0f, float textureLength = 0.0f);
 } // namespace gamerecipe
