@@ -142,8 +142,15 @@ void OpenStore::Open(zx::Ref<zx::String> appName, bool background)
 
 void OpenStore::OpenBackground(zx::Ref<zx::String> appName)
 {
-    const std::string url = "itms-apps://" + Utf8(GameSettings::get_Instance()->storeHost) + "/app/id" + Utf8(appName);
-    IOSSharedApplication::get_instance()->OpenUrl(zx::Str(url));
+    // Without both there is no page to open: "itms-apps:///app/id" leads nowhere.
+    const std::string host = Utf8(GameSettings::get_Instance()->storeHost), id = Utf8(appName);
+    if (host.empty() || id.empty())
+    {
+        Log(std::string("OpenStore: no ") + (host.empty() ? "store host" : "application id") +
+            " in the game settings; the store page stays closed");
+        return;
+    }
+    IOSSharedApplication::get_instance()->OpenUrl(zx::Str("itms-apps://" + host + "/app/id" + id));
 }
 
 void OpenStore::OnSPVFailed() { OpenBackground(lastRequest); }

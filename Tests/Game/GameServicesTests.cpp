@@ -571,6 +571,24 @@ TEST_F(GameServicesTest, ASheetThatFailsToLoadOpensTheStoreApplication)
     EXPECT_EQ(std::vector<std::string>{"itms-apps://store.example/app/id123456"}, ios::GetOpenedURLs());
 }
 
+// The shipped settings name no store host and no application id: Rate, a first launch's rating request and a
+// failed sheet open no page, where they opened "itms-apps:///app/id".
+TEST_F(GameServicesTest, WithoutAStoreHostOrAnApplicationIdNoStorePageOpens)
+{
+    EarlierLaunch(false);
+    Launch();
+    for (const char* host : {"", "store.example"})
+    {
+        game::GameSettings::get_Instance()->storeHost = zx::Str(host);
+        LogCapture log;
+        game::OpenStore::OpenBackground(zx::Str(*host ? "" : "123456"));
+        EXPECT_EQ(1u, log.CountContaining(*host ? "OpenStore: no application id" : "OpenStore: no store host")) << log.All();
+    }
+    EXPECT_TRUE(ios::GetOpenedURLs().empty());
+    game::OpenStore::OpenBackground(zx::Str("123456"));
+    EXPECT_EQ(std::vector<std::string>{"itms-apps://store.example/app/id123456"}, ios::GetOpenedURLs());
+}
+
 TEST_F(GameServicesTest, AnalyticsReportsTheDeviceOnceAndEachRunInItsGroups)
 {
     Launch();
