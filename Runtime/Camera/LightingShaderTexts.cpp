@@ -218,8 +218,12 @@ mediump float ShadowTap(highp vec3 sc)
 {
     highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
     sc.xyz /= sc.w;
-    // The neighbouring pixels interpolate this pixel's own triangle.
-    const highp float slopeDepth = 0.0;
+    // The neighbouring pixels interpolate this pixel's own triangle: their coordinates lie on its plane.
+#if __VERSION__ >= 300 || defined(GL_OES_standard_derivatives)
+    highp vec3 shadowDx = dFdx(sc.xyz), shadowDy = dFdy(sc.xyz);
+#else
+    highp vec3 shadowDx = vec3(0.0), shadowDy = vec3(0.0);
+#endif
 )" VELTO_GLSL_SHADOW_MAP_TAPS R"(#ifdef SHADOWS_SCREEN
     // The directional shadow fades out over the last fifth of the shadow distance, measured from the
     // shadow sphere's centre (stable fit) or along the view.
@@ -235,8 +239,11 @@ mediump float ShadowTap(highp vec3 sc)
 {
     highp vec3 v = worldPos - _LightPositionRange.xyz;
     highp float mine = length(v) * _LightPositionRange.w * 0.97;
-    // The neighbouring pixels interpolate this pixel's own triangle.
-    const highp float slopeDepth = 0.0;
+#if __VERSION__ >= 300 || defined(GL_OES_standard_derivatives)
+    highp vec3 receiverNormal = cross(dFdx(worldPos), dFdy(worldPos));
+#else
+    highp vec3 receiverNormal = vec3(0.0);
+#endif
 )" VELTO_GLSL_CUBE_SHADOW_TAPS R"(    return mix(_LightShadowData.x, 1.0, s);
 }
 #endif
