@@ -219,7 +219,8 @@ highp vec3 WorldAt(highp vec2 uv, highp vec3 ray)
 // A directional light's shadow map collected into screen space: each pixel's position from the camera's
 // depth along the ray to the far plane (the quad's normal, camera space looking down +z), compared with the
 // map. Red 1 lit, 0 in shadow (strength and fade are applied when the light is drawn); green and blue the
-// view depth as a share of the far plane, high byte and low, so that the blur keeps to one surface.
+// view depth as a share of the far plane, high byte and low, so that the blur keeps to one surface; alpha 0 on
+// faces turned from the light.
 const char* const kCollectShadowsProgram = R"(!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -265,14 +266,13 @@ highp vec3 ShadowCoord(highp vec3 worldPos)
 #ifdef SHADOWS_SOFT
 )" VELTO_GLSL_NEIGHBOUR_STEPS R"(    highp vec3 shadowDx = ShadowCoord(worldPos + stepX) - sc, shadowDy = ShadowCoord(worldPos + stepY) - sc;
 #endif
-)" VELTO_GLSL_SHADOW_MAP_TAPS R"(    // A face turned from the light takes none of it whatever its term (the lighting's n . l is 0 there):
-    // collected as lit, it lends the blur no darkness to carry onto the lit face beside it across their shared
-    // edge. Only where the base pass wrote a normal (alpha 1).
+)" VELTO_GLSL_SHADOW_MAP_TAPS R"(    // A face turned from the light takes none of it whatever its term (the lighting's n . l is 0 there): its
+    // alpha 0 keeps it out of its neighbours' blur, which would carry its term onto the lit face or the
+    // shadowed floor beside it across their shared edge. Only where the base pass wrote a normal (alpha 1).
     mediump vec4 normal = texture2D(_CameraNormalsTexture, uv);
-    if (normal.a > 0.5 && dot(normal.rgb * 2.0 - 1.0, _LightDir.xyz) > 0.05)
-        s = 1.0;
+    mediump float turned = normal.a > 0.5 && dot(normal.rgb * 2.0 - 1.0, _LightDir.xyz) > 0.05 ? 1.0 : 0.0;
     highp float share = clamp(d, 0.0, 1.0) * 255.0;
-    gl_FragColor = vec4(s, floor(share) / 255.0, fract(share), 1.0);
+    gl_FragColor = vec4(s, floor(share) / 255.0, fract(share), 1.0 - turned);
 }
 #endif
 )";

@@ -585,7 +585,7 @@ TEST_F(ShadowPictures, TheRotatedBlurSoftensAnEdgeOfCollectedShadowsOnOneSurface
         targets.Clear(1, lit, 1.0f, 0);
         gles::gGL->glEnable(GL_SCISSOR_TEST);
         gles::gGL->glScissor(0, 0, kLitSize / 2, kLitSize);
-        gles::gGL->glClearColor(0, row.shadowedDepth, 0, 0);
+        gles::gGL->glClearColor(0, row.shadowedDepth, 0, 1);
         gles::gGL->glClear(GL_COLOR_BUFFER_BIT);
         gles::gGL->glDisable(GL_SCISSOR_TEST);
 
