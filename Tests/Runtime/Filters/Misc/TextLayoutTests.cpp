@@ -242,3 +242,61 @@ TEST_F(TextLayoutTest, ExtremeSizeTagsOnADynamicFont)
     }
 }
 } // namespace
+
+namespace
+{
+class TextLayoutSettingsTest : public TextLayoutTest
+{
+protected:
+    Run LayoutWith(const char* text, float lineSpacing, int tabSize, bool rich)
+    {
+        Run run;
+        run.gen = std::make_unique<NativeTextGenerator>(UTF16String(text), *m_Font, ColorRGBA32(255, 255, 255, 255), 0,
+                                                        Vector2f(0.0f, FLT_MAX), rich, 0, lineSpacing, kTextAlignLeft,
+                                                        tabSize, true, 1.0f, false, run.verts);
+        run.setup = run.gen->Setup();
+        run.fits = run.setup && run.gen->ProcessString();
+        return run;
+    }
+};
+
+TEST_F(TextLayoutSettingsTest, LineSpacingScalesEveryLinesHeight)
+{
+    for (float spacing : {1.0f, 2.0f, 0.5f})
+    {
+        Run run = LayoutWith("a\nb", spacing, 4, true);
+        ASSERT_TRUE(run.fits) << spacing;
+        const float line = 12.0f * spacing;
+        ASSERT_EQ(2u, run.gen->GetLineHeights().size());
+        EXPECT_FLOAT_EQ(line, run.gen->GetLineHeights()[0]) << spacing;
+        EXPECT_FLOAT_EQ(line, run.gen->GetLineHeights()[1]) << spacing;
+        EXPECT_EQ(Vector2f(0, line), run.gen->GetCursorPositions()[2]) << spacing;
+        EXPECT_FLOAT_EQ(2.0f * line, run.gen->GetBounds().height) << spacing;
+    }
+}
+
+TEST_F(TextLayoutSettingsTest, TabStopsFollowTheTabSize)
+{
+    SetAdvance(' ', 10.0f);
+    SetAdvance('!', 35.0f);
+    for (int size : {2, 4, 6})
+    {
+        Run tabs = LayoutWith("\t\t", 1.0f, size, true);
+        EXPECT_FLOAT_EQ(10.0f * size, tabs.gen->GetCursorPositions()[1].x) << size;
+        EXPECT_FLOAT_EQ(20.0f * size, tabs.gen->GetCursorPositions()[2].x) << size;
+    }
+    // After a 35-wide glyph a tab of two spaces stops at 40, one of six at 60.
+    EXPECT_FLOAT_EQ(40.0f, LayoutWith("!\t", 1.0f, 2, true).gen->GetCursorPositions()[2].x);
+    EXPECT_FLOAT_EQ(60.0f, LayoutWith("!\t", 1.0f, 6, true).gen->GetCursorPositions()[2].x);
+}
+
+TEST_F(TextLayoutSettingsTest, WithoutRichTextTagsAreDrawnAsText)
+{
+    Run rich = LayoutWith("<b>x</b>", 1.0f, 4, true);
+    EXPECT_EQ(6u, rich.gen->GetIndices(0).size());
+    EXPECT_FLOAT_EQ(8.0f, rich.gen->GetBounds().width);
+    Run plain = LayoutWith("<b>x</b>", 1.0f, 4, false);
+    EXPECT_EQ(48u, plain.gen->GetIndices(0).size());
+    EXPECT_FLOAT_EQ(64.0f, plain.gen->GetBounds().width);
+}
+} // namespace
