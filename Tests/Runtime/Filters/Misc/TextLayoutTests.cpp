@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <string>
 
 #include "Runtime/Filters/Misc/TextLayout.h"
@@ -298,5 +299,26 @@ TEST_F(TextLayoutSettingsTest, WithoutRichTextTagsAreDrawnAsText)
     Run plain = LayoutWith("<b>x</b>", 1.0f, 4, false);
     EXPECT_EQ(48u, plain.gen->GetIndices(0).size());
     EXPECT_FLOAT_EQ(64.0f, plain.gen->GetBounds().width);
+}
+} // namespace
+
+namespace
+{
+// A dynamic font whose stored size is 0 (damaged or never set) still lays out lines of mixed sizes at
+// finite positions.
+TEST_F(TextLayoutTest, MixedSizesOnADynamicFontOfSizeZeroStayFinite)
+{
+    UseDebianFonts();
+    Font* dynamic = NewDynamicFont({"Liberation Sans"});
+    dynamic->m_FontSize = 0;
+    std::vector<UI::UIVertex> verts;
+    NativeTextGenerator layout(UTF16String("a<size=30>x</size>b\nc"), *dynamic, ColorRGBA32(255, 255, 255, 255), 12,
+                               Vector2f(0.0f, FLT_MAX), true, 0, 1.0f, kTextAlignLeft, 4, true, 1.0f, false, verts);
+    ASSERT_TRUE(layout.Setup());
+    layout.ProcessString();
+    ASSERT_FALSE(verts.empty());
+    for (size_t i = 0; i < verts.size(); ++i)
+        EXPECT_TRUE(std::isfinite(verts[i].position.x) && std::isfinite(verts[i].position.y)) << i;
+    EXPECT_TRUE(std::isfinite(layout.GetBounds().height));
 }
 } // namespace
