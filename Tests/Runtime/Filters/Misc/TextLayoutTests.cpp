@@ -322,3 +322,23 @@ TEST_F(TextLayoutTest, MixedSizesOnADynamicFontOfSizeZeroStayFinite)
     EXPECT_TRUE(std::isfinite(layout.GetBounds().height));
 }
 } // namespace
+
+namespace
+{
+// A tag left open at the end after some text: the text before it is drawn, the tag's characters are not,
+// and the layout keeps to one quad per character and one for the closing line break.
+TEST_F(TextLayoutTest, AnOpenTagAfterTextStopsAtTheEnd)
+{
+    for (const char* text : {"ab<quad ", "abc<quad size=4", "a\nb<quad "})
+    {
+        Run run = Layout(text);
+        const size_t n = std::string(text).size();
+        EXPECT_EQ(4 * (n + 1), run.verts.size()) << text;
+        EXPECT_EQ(int(run.verts.size()), run.gen->GetVertexCount()) << text;
+        EXPECT_EQ(n + 1, run.gen->GetCursorPositions().size()) << text;
+    }
+    Run run = Layout("ab<quad ");
+    EXPECT_EQ(12u, run.gen->GetIndices(0).size()) << "a and b";
+    EXPECT_FLOAT_EQ(16.0f, run.gen->GetBounds().width);
+}
+} // namespace
