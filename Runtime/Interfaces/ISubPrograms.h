@@ -18,8 +18,6 @@ public:
     virtual GpuProgram* GetGpuProgram(Tintforge::SubProgram* subProgram) = 0;
     // The layout for a fog mode (0-3), ready for PrepareValues.
     virtual GpuProgramParameters* GetReadyParams(Tintforge::SubProgram* subProgram, int fogMode) = 0;
-    // The layout for a fog mode as it stands, for the device that fills it when it makes the fogged program.
-    virtual GpuProgramParameters* GetParams(Tintforge::SubProgram*, int) { return nullptr; }
     virtual const ChannelAssigns* GetChannels(Tintforge::SubProgram* subProgram) = 0;
 };
 
