@@ -399,12 +399,18 @@ void SetShaders(SubProgram* programs[kShaderTypeCount], const PropertySheet* she
             continue;
         int index = fog > 0 && fog < kFogModeCount ? fog : 0;
         // The device fills a fogged layout as it makes the fogged program. One it could not make stays empty
-        // and the device draws the program unfogged, so the values come from the unfogged layout.
+        // and the device draws the program unfogged, so the values come from the unfogged layout; the
+        // failure is remembered and not asked of the device again.
+        if (index > 0 && programs[i]->IsFogVariantFailed(index))
+            index = 0;
         if (index > 0 && programs[i]->GetParams(index).GetStatus() != GpuProgramParameters::kStatusReady)
         {
             static_cast<GfxThreadableDevice&>(device).CreateShaderParameters(programs[i], FogMode(index));
             if (programs[i]->GetParams(index).GetStatus() != GpuProgramParameters::kStatusReady)
+            {
+                programs[i]->MarkFogVariantFailed(index);
                 index = 0;
+            }
         }
         GpuProgramParameters& p = programs[i]->GetParams(index);
         if (p.GetStatus() != GpuProgramParameters::kStatusReady)

@@ -20,6 +20,15 @@ public:
     {
         return &sub->GetParams(fogMode > 0 && fogMode < kFogModeCount ? fogMode : 0);
     }
+    bool IsFogVariantFailed(Tintforge::SubProgram* sub, int fogMode) override
+    {
+        return fogMode > 0 && fogMode < kFogModeCount && sub->IsFogVariantFailed(fogMode);
+    }
+    void MarkFogVariantFailed(Tintforge::SubProgram* sub, int fogMode) override
+    {
+        if (fogMode > 0 && fogMode < kFogModeCount)
+            sub->MarkFogVariantFailed(fogMode);
+    }
     const ChannelAssigns* GetChannels(Tintforge::SubProgram* sub) override { return &sub->GetChannels(); }
 };
 SubProgramAccess s_SubProgramAccess;

@@ -882,13 +882,17 @@ void GfxDeviceClient::CreateShaderParameters(Tintforge::SubProgram* subprogram, 
 
 // The sub-program's layout for the fog mode, made ready; the real device fills a fogged layout as it makes
 // the fogged program. One it could not make stays empty and the real device draws the program unfogged, so
-// the values come from the unfogged layout.
+// the values come from the unfogged layout; the failure is remembered, as each ask is a round trip.
 GpuProgramParameters* GfxDeviceClient::ReadyParamsForFog(ISubPrograms& access, Tintforge::SubProgram* sub, int fog)
 {
-    GpuProgramParameters* fogged = fog > 0 ? access.GetParams(sub, fog) : nullptr;
+    GpuProgramParameters* fogged = fog > 0 && !access.IsFogVariantFailed(sub, fog) ? access.GetParams(sub, fog) : nullptr;
     if (fogged != nullptr && fogged->GetStatus() != GpuProgramParameters::kStatusReady)
+    {
         CreateShaderParameters(sub, FogMode(fog));
-    if (fogged != nullptr && fogged->GetStatus() != GpuProgramParameters::kStatusReady)
+        if (fogged->GetStatus() != GpuProgramParameters::kStatusReady)
+            access.MarkFogVariantFailed(sub, fog);
+    }
+    if (fogged == nullptr || fogged->GetStatus() != GpuProgramParameters::kStatusReady)
         fog = 0;
     return access.GetReadyParams(sub, fog);
 }
