@@ -306,7 +306,10 @@ void IngameUI::Show(const zx::Ref<kit::UILabel>& label, int32_t value)
 
 void IngameUI::OnPress(bool pressed)
 {
-    if (paused || Showroom::get_crafting() || !GameState::get_isInited())
+    // The level panel takes the screen while it is up: a tap beside its buttons, which no widget catches,
+    // would start a run under it.
+    if (paused || Showroom::get_crafting() || !GameState::get_isInited() ||
+        (selectLevel && selectLevel->get_activeSelf()))
         return;
     if (!started)
     {
@@ -322,7 +325,8 @@ void IngameUI::OnPress(bool pressed)
 
 void IngameUI::OnDrag(api::Vector2)
 {
-    if (paused || Showroom::get_crafting() || !GameState::get_isInited() || started)
+    if (paused || Showroom::get_crafting() || !GameState::get_isInited() || started ||
+        (selectLevel && selectLevel->get_activeSelf()))
         return;
     Showroom::OnDrag();
 }

@@ -38,17 +38,37 @@ void IAPs::Load()
     IOSInAppPurchaseManager::get_instance()->loadStore();
 }
 
+namespace
+{
+// The game hears the store's transactions only once the services have started and the store has loaded: a
+// purchase or a restore asked for before then would end unheard, so it is refused in so many words.
+bool StoreAnswers()
+{
+    if (IOSInAppPurchaseManager::get_instance()->get_IsStoreLoaded())
+        return true;
+    IOSNativePopUpManager::showMessage(zx::Str("Error"), zx::Str("Store is unavailable now."));
+    return false;
+}
+} // namespace
+
 void IAPs::RemoveAds()
 {
-    if (!IOSInAppPurchaseManager::get_instance()->get_IsStoreLoaded())
+    if (purchasing)
     {
-        IOSNativePopUpManager::showMessage(zx::Str("Error"), zx::Str("Store is unavailable now."));
+        Log("The purchase asked for already waits for the store's answer");
         return;
     }
+    if (!StoreAnswers())
+        return;
+    purchasing = true;
     IOSInAppPurchaseManager::get_instance()->buyProduct(removeAds);
 }
 
-void IAPs::RestoreIAPs() { IOSInAppPurchaseManager::get_instance()->restorePurchases(); }
+void IAPs::RestoreIAPs()
+{
+    if (StoreAnswers())
+        IOSInAppPurchaseManager::get_instance()->restorePurchases();
+}
 
 void IAPs::OnStoreKitInitComplete(zx::Ref<ISN_Result> result)
 {
@@ -72,6 +92,8 @@ void IAPs::OnTransactionComplete(zx::Ref<IOSStoreKitResponse> responce)
     static const char* const kStates[] = {"Purchased", "Failed", "Deferred", "Restored"};
     const int32_t state = static_cast<int32_t>(responce->state);
     Log(std::string("OnTransactionComplete: state: ") + (state >= 0 && state < 4 ? kStates[state] : "?"));
+    if (Utf8(responce->productIdentifier) == Utf8(removeAds))
+        purchasing = false;
     switch (responce->state)
     {
     case InAppPurchaseState::Purchased:
@@ -120,8 +142,15 @@ void OpenStore::Open(zx::Ref<zx::String> appName, bool background)
 
 void OpenStore::OpenBackground(zx::Ref<zx::String> appName)
 {
-    const std::string url = "itms-apps://" + Utf8(GameSettings::get_Instance()->storeHost) + "/app/id" + Utf8(appName);
-    IOSSharedApplication::get_instance()->OpenUrl(zx::Str(url));
+    // Without both there is no page to open: "itms-apps:///app/id" leads nowhere.
+    const std::string host = Utf8(GameSettings::get_Instance()->storeHost), id = Utf8(appName);
+    if (host.empty() || id.empty())
+    {
+        Log(std::string("OpenStore: no ") + (host.empty() ? "store host" : "application id") +
+            " in the game settings; the store page stays closed");
+        return;
+    }
+    IOSSharedApplication::get_instance()->OpenUrl(zx::Str("itms-apps://" + host + "/app/id" + id));
 }
 
 void OpenStore::OnSPVFailed() { OpenBackground(lastRequest); }
@@ -129,6 +158,7 @@ void OpenStore::OnSPVFailed() { OpenBackground(lastRequest); }
 void ResetServiceStatics()
 {
     IAPs::removeAds = zx::Str("plinkwell.removeads");
+    IAPs::purchasing = false;
     OpenStore::lastRequest = nullptr;
     GameSettings::_instance = nullptr;
 }

@@ -15,6 +15,9 @@ public:
     static void Describe(zx::ClassBuilder<IAPs>& b);
 
     static inline zx::Ref<zx::String> removeAds;
+    // A purchase waits for its transaction: one asked for meanwhile (a second finger on No Ads) adds nothing,
+    // where it would have asked and charged a second time.
+    static inline bool purchasing = false;
 
     static void Load();
     static void RemoveAds();

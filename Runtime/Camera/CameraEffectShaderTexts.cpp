@@ -135,30 +135,44 @@ uniform highp vec4 velto_ShadowFadeCenterAndType;
 #ifdef SHADOWS_SCREEN
 // The collected screen-space shadows: 1 lit, 0 in shadow.
 uniform highp sampler2D _ShadowMapTexture;
-mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv, highp float slopeDepth)
+mediump float PrePassShadow(highp vec3 worldPos, highp vec3 stepX, highp vec3 stepY, highp vec2 uv)
 {
     return texture2D(_ShadowMapTexture, uv).r;
 }
 #endif
 #ifdef SHADOWS_DEPTH
 uniform highp mat4 _World2Shadow;
-)" VELTO_GLSL_SHADOW_OFFSETS VELTO_GLSL_SHADOW_MAP_SAMPLER VELTO_GLSL_SOFT_TAP_SLOPE R"(// `slopeDepth`: the pixel's view depth, its position read back from the depth buffer.
-mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv, highp float slopeDepth)
+)" VELTO_GLSL_SHADOW_OFFSETS VELTO_GLSL_SHADOW_MAP_SAMPLER VELTO_GLSL_SOFT_TAP_SLOPE R"(highp vec3 ShadowCoord(highp vec3 worldPos)
 {
     highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
-    sc.xyz /= sc.w;
+    return sc.xyz / sc.w;
+}
+// `stepX`, `stepY`: the world steps to the neighbouring pixels on the pixel's own surface.
+mediump float PrePassShadow(highp vec3 worldPos, highp vec3 stepX, highp vec3 stepY, highp vec2 uv)
+{
+    highp vec3 sc = ShadowCoord(worldPos);
+    highp vec3 shadowDx = ShadowCoord(worldPos + stepX) - sc, shadowDy = ShadowCoord(worldPos + stepY) - sc;
 )" VELTO_GLSL_SHADOW_MAP_TAPS R"(    return s;
 }
 #endif
 #ifdef SHADOWS_CUBE
-)" VELTO_GLSL_SHADOW_OFFSETS VELTO_GLSL_CUBE_SHADOW_TAP("textureCube") R"(mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv, highp float slopeDepth)
+)" VELTO_GLSL_SHADOW_OFFSETS VELTO_GLSL_CUBE_SHADOW_TAP("textureCube") R"(mediump float PrePassShadow(highp vec3 worldPos, highp vec3 stepX, highp vec3 stepY, highp vec2 uv)
 {
     highp vec3 v = worldPos - _LightPositionRange.xyz;
     highp float mine = length(v) * _LightPositionRange.w * 0.97;
+    highp vec3 receiverNormal = cross(stepX, stepY);
 )" VELTO_GLSL_CUBE_SHADOW_TAPS R"(    return s;
 }
 #endif
-void main()
+// The world position read back from the depth buffer at the screen point `uv`, along the view-space ray `ray`
+// to the far plane.
+highp vec3 WorldAt(highp vec2 uv, highp vec3 ray)
+{
+    highp float d = 1.0 / (_ZBufferParams.x * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.y);
+    highp vec3 viewPos = ray * d;
+    return (_CameraToWorld * vec4(viewPos.xy, -viewPos.z, 1.0)).xyz;
+}
+)" VELTO_GLSL_NEIGHBOUR_STEP R"(void main()
 {
     highp vec2 uv = xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + 0.5;
     highp float raw = texture2D(_CameraDepthTexture, uv).r;
@@ -182,7 +196,11 @@ void main()
 #if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     // Shadows fade out over the last fifth of the shadow distance (z, w of _LightShadowData), measured
     // from the shadow sphere's centre (stable fit) or along the view.
-    mediump float s = PrePassShadow(worldPos, uv, -viewPos.z);
+#ifdef SHADOWS_SOFT
+)" VELTO_GLSL_NEIGHBOUR_STEPS R"(#else
+    highp vec3 stepX = vec3(0.0), stepY = vec3(0.0);
+#endif
+    mediump float s = PrePassShadow(worldPos, stepX, stepY, uv);
     highp float fadeDistance = velto_ShadowFadeCenterAndType.w > 0.5
                                    ? distance(worldPos, velto_ShadowFadeCenterAndType.xyz) : -viewPos.z;
     s = max(s, clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
@@ -201,7 +219,8 @@ void main()
 // A directional light's shadow map collected into screen space: each pixel's position from the camera's
 // depth along the ray to the far plane (the quad's normal, camera space looking down +z), compared with the
 // map. Red 1 lit, 0 in shadow (strength and fade are applied when the light is drawn); green and blue the
-// view depth as a share of the far plane, high byte and low, so that the blur keeps to one surface.
+// view depth as a share of the far plane, high byte and low, so that the blur keeps to one surface; alpha 0 on
+// faces turned from the light.
 const char* const kCollectShadowsProgram = R"(!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -219,21 +238,41 @@ void main()
 #endif
 #ifdef FRAGMENT
 )" VELTO_GLSL_DERIVATIVES_EXTENSION R"(uniform highp sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform highp vec4 _LightDir;
 uniform highp vec4 _ZBufferParams;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _World2Shadow;
 )" VELTO_GLSL_SHADOW_OFFSETS VELTO_GLSL_SHADOW_MAP_SAMPLER VELTO_GLSL_SOFT_TAP_SLOPE R"(varying highp vec2 xlv_TEXCOORD0;
 varying highp vec3 xlv_RAY;
-void main()
+highp vec3 WorldAt(highp vec2 uv, highp vec3 ray)
 {
-    highp float raw = texture2D(_CameraDepthTexture, xlv_TEXCOORD0).r;
-    highp float d = 1.0 / (_ZBufferParams.x * raw + _ZBufferParams.y);
-    highp vec3 worldPos = (_CameraToWorld * vec4(xlv_RAY * d, 1.0)).xyz;
+    highp float d = 1.0 / (_ZBufferParams.x * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.y);
+    return (_CameraToWorld * vec4(ray * d, 1.0)).xyz;
+}
+highp vec3 ShadowCoord(highp vec3 worldPos)
+{
     highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
-    sc.xyz /= sc.w;
-    highp float slopeDepth = d;
-)" VELTO_GLSL_SHADOW_MAP_TAPS R"(    highp float share = clamp(d, 0.0, 1.0) * 255.0;
-    gl_FragColor = vec4(s, floor(share) / 255.0, fract(share), 1.0);
+    return sc.xyz / sc.w;
+}
+)" VELTO_GLSL_NEIGHBOUR_STEP R"(void main()
+{
+    highp vec2 uv = xlv_TEXCOORD0;
+    highp vec3 ray = xlv_RAY;
+    highp float raw = texture2D(_CameraDepthTexture, uv).r;
+    highp float d = 1.0 / (_ZBufferParams.x * raw + _ZBufferParams.y);
+    highp vec3 worldPos = (_CameraToWorld * vec4(ray * d, 1.0)).xyz;
+    highp vec3 sc = ShadowCoord(worldPos);
+#ifdef SHADOWS_SOFT
+)" VELTO_GLSL_NEIGHBOUR_STEPS R"(    highp vec3 shadowDx = ShadowCoord(worldPos + stepX) - sc, shadowDy = ShadowCoord(worldPos + stepY) - sc;
+#endif
+)" VELTO_GLSL_SHADOW_MAP_TAPS R"(    // A face turned from the light takes none of it whatever its term (the lighting's n . l is 0 there): its
+    // alpha 0 keeps it out of its neighbours' blur, which would carry its term onto the lit face or the
+    // shadowed floor beside it across their shared edge. Only where the base pass wrote a normal (alpha 1).
+    mediump vec4 normal = texture2D(_CameraNormalsTexture, uv);
+    mediump float turned = normal.a > 0.5 && dot(normal.rgb * 2.0 - 1.0, _LightDir.xyz) > 0.05 ? 1.0 : 0.0;
+    highp float share = clamp(d, 0.0, 1.0) * 255.0;
+    gl_FragColor = vec4(s, floor(share) / 255.0, fract(share), 1.0 - turned);
 }
 #endif
 )";

@@ -126,27 +126,18 @@
     "#extension GL_OES_standard_derivatives : enable\n" \
     "#endif\n"
 
-// The receiver's plane in the map: how the depth of the shadow coordinate `sc` changes along the map's u and v,
-// from its change between neighbouring pixels. A soft tap looks half a texel away, where a face at a slant to
-// the light lies nearer to it or further; compared at the receiver's depth there, as the hard lookup compares
-// it where it looks, a tap leaves lit what the hard lookup leaves lit. `depth` is the pixel's view depth where
-// a neighbouring pixel may show another surface (positions read back from the depth buffer): across a step
-// of more than 5% of it the plane is unknown and the taps compare the pixel's own depth. 0 where the
-// neighbours interpolate the pixel's own triangle. Without derivatives (a 1.00 device lacking the extension)
-// the taps compare the pixel's own depth.
+// The receiver's plane in the map: how the depth of the shadow coordinate changes along the map's u and v,
+// from its changes `ex`, `ey` to the neighbouring pixels. A soft tap looks half a texel away, where a face at a
+// slant to the light lies nearer to it or further; compared at the receiver's depth there, as the hard lookup
+// compares it where it looks, a tap leaves lit what the hard lookup leaves lit. No slope where the changes are
+// unknown (zero).
 #define VELTO_GLSL_SOFT_TAP_SLOPE \
-    "highp vec2 SoftTapSlope(highp vec3 sc, highp float depth)\n" \
+    "highp vec2 SoftTapSlope(highp vec3 ex, highp vec3 ey)\n" \
     "{\n" \
-    "#if __VERSION__ >= 300 || defined(GL_OES_standard_derivatives)\n" \
-    "    highp vec3 ex = dFdx(sc), ey = dFdy(sc);\n" \
-    "    highp float step = max(abs(dFdx(depth)), abs(dFdy(depth)));\n" \
     "    highp float det = ex.x * ey.y - ex.y * ey.x;\n" \
-    "    if (step > 0.05 * depth || abs(det) < 1e-24)\n" \
+    "    if (abs(det) < 1e-24)\n" \
     "        return vec2(0.0);\n" \
     "    return vec2(ey.y * ex.z - ex.y * ey.z, ex.x * ey.z - ey.x * ex.z) / det;\n" \
-    "#else\n" \
-    "    return vec2(0.0);\n" \
-    "#endif\n" \
     "}\n" \
     "// One soft tap `o` away on the map, at the receiver's depth there. A tap is filtered from the four texels\n" \
     "// around it, a texel away on each axis, where the hard lookup takes the nearest, half a texel away: the\n" \
@@ -157,11 +148,35 @@
     "    return vec3(sc.xy + o, sc.z + clamp(dot(slope, o) - dot(abs(slope), abs(o)), -0.05, 0.0));\n" \
     "}\n"
 
+// Positions read back from the depth buffer (the program's WorldAt (uv, ray)): the step from `worldPos` to the
+// neighbouring pixel along one screen axis, where uv and the ray change by `du` and `dr`, taken to whichever
+// side is the shorter step, since the other may land on another surface beyond an edge.
+#define VELTO_GLSL_NEIGHBOUR_STEP \
+    "highp vec3 NeighbourStep(highp vec2 uv, highp vec3 ray, highp vec2 du, highp vec3 dr, highp vec3 worldPos)\n" \
+    "{\n" \
+    "    highp vec3 ahead = WorldAt(uv + du, ray + dr) - worldPos;\n" \
+    "    highp vec3 behind = worldPos - WorldAt(uv - du, ray - dr);\n" \
+    "    return dot(ahead, ahead) <= dot(behind, behind) ? ahead : behind;\n" \
+    "}\n"
+
+// In a main body after `uv`, `ray` and `worldPos`: `stepX` and `stepY` through NeighbourStep (zero without
+// derivatives, which leaves the soft taps comparing the pixel's own depth).
+#define VELTO_GLSL_NEIGHBOUR_STEPS \
+    "#if __VERSION__ >= 300 || defined(GL_OES_standard_derivatives)\n" \
+    "    highp vec2 uvX = dFdx(uv), uvY = dFdy(uv);\n" \
+    "    highp vec3 rayX = dFdx(ray), rayY = dFdy(ray);\n" \
+    "    highp vec3 stepX = NeighbourStep(uv, ray, uvX, rayX, worldPos);\n" \
+    "    highp vec3 stepY = NeighbourStep(uv, ray, uvY, rayY, worldPos);\n" \
+    "#else\n" \
+    "    highp vec3 stepX = vec3(0.0), stepY = vec3(0.0);\n" \
+    "#endif\n"
+
 // In a function body: the shadow term `s` at the shadow coordinate `sc` through ShadowTap, with SHADOWS_SOFT
-// the mean of four taps around it (the program holds VELTO_GLSL_SOFT_TAP_SLOPE; `slopeDepth` as its depth).
+// the mean of four taps around it (the program holds VELTO_GLSL_SOFT_TAP_SLOPE; `shadowDx`, `shadowDy` the
+// coordinate's changes to the neighbouring pixels).
 #define VELTO_GLSL_SHADOW_MAP_TAPS \
     "#ifdef SHADOWS_SOFT\n" \
-    "    highp vec2 slope = SoftTapSlope(sc.xyz, slopeDepth);\n" \
+    "    highp vec2 slope = SoftTapSlope(shadowDx, shadowDy);\n" \
     "    mediump float s = 0.25 * (ShadowTap(SoftTap(sc.xyz, _ShadowOffsets0.xy, slope)) +\n" \
     "                              ShadowTap(SoftTap(sc.xyz, _ShadowOffsets1.xy, slope)) +\n" \
     "                              ShadowTap(SoftTap(sc.xyz, _ShadowOffsets2.xy, slope)) +\n" \
@@ -184,19 +199,6 @@
     "{\n" \
     "    return DecodeShadowDistance(" lookup "(_ShadowMapTexture, v)) < mine ? 0.0 : 1.0;\n" \
     "}\n" \
-    "// The receiver's plane around the light-to-pixel vector `v`: its normal (not of unit length) from v's change\n" \
-    "// between neighbouring pixels; none across a step of more than 5% of the view `depth` (0 where the\n" \
-    "// neighbours interpolate the pixel's own triangle), or without derivatives.\n" \
-    "highp vec3 CubeReceiverNormal(highp vec3 v, highp float depth)\n" \
-    "{\n" \
-    "#if __VERSION__ >= 300 || defined(GL_OES_standard_derivatives)\n" \
-    "    highp vec3 ex = dFdx(v), ey = dFdy(v);\n" \
-    "    highp float step = max(abs(dFdx(depth)), abs(dFdy(depth)));\n" \
-    "    return step > 0.05 * depth ? vec3(0.0) : cross(ex, ey);\n" \
-    "#else\n" \
-    "    return vec3(0.0);\n" \
-    "#endif\n" \
-    "}\n" \
     "// The distance `mine` (at v) carried along the receiver's plane `n` to the tap direction `u`: a tap compares\n" \
     "// the receiver where it looks, as the hard lookup does, so a face at a slant to the light does not shadow\n" \
     "// itself under the taps that look up its slope. Never further than `mine`.\n" \
@@ -209,7 +211,7 @@
     "}\n"
 
 // In a function body: the shadow term `s` along `v` from the light through CubeShadowTap, with SHADOWS_SOFT
-// the mean of four taps around it (`slopeDepth` as CubeReceiverNormal's depth).
+// the mean of four taps around it (`receiverNormal` the receiver's plane's normal, of any length, or zero).
 #define VELTO_GLSL_CUBE_SHADOW_TAPS \
     "#ifdef SHADOWS_SOFT\n" \
     "    // Packed distances cannot be filtered, so four point taps reach as far as the four filtered taps of a\n" \
@@ -217,7 +219,7 @@
     "    // face v falls on; a face texel spans 4 times the half-texel offset, times the major axis of v.\n" \
     "    highp vec3 a = abs(v);\n" \
     "    highp float t = 4.0 * abs(_ShadowOffsets0.x) * max(a.x, max(a.y, a.z));\n" \
-    "    highp vec3 n = CubeReceiverNormal(v, slopeDepth);\n" \
+    "    highp vec3 n = receiverNormal;\n" \
     "    highp vec3 u0 = v + vec3(t, t, t), u1 = v + vec3(-t, -t, t), u2 = v + vec3(-t, t, -t), u3 = v + vec3(t, -t, -t);\n" \
     "    mediump float s = 0.25 * (CubeShadowTap(u0, CubeTapDistance(v, u0, mine, n)) +\n" \
     "                              CubeShadowTap(u1, CubeTapDistance(v, u1, mine, n)) +\n" \

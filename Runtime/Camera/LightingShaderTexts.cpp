@@ -218,8 +218,12 @@ mediump float ShadowTap(highp vec3 sc)
 {
     highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
     sc.xyz /= sc.w;
-    // The neighbouring pixels interpolate this pixel's own triangle.
-    const highp float slopeDepth = 0.0;
+    // The neighbouring pixels interpolate this pixel's own triangle: their coordinates lie on its plane.
+#if __VERSION__ >= 300 || defined(GL_OES_standard_derivatives)
+    highp vec3 shadowDx = dFdx(sc.xyz), shadowDy = dFdy(sc.xyz);
+#else
+    highp vec3 shadowDx = vec3(0.0), shadowDy = vec3(0.0);
+#endif
 )" VELTO_GLSL_SHADOW_MAP_TAPS R"(#ifdef SHADOWS_SCREEN
     // The directional shadow fades out over the last fifth of the shadow distance, measured from the
     // shadow sphere's centre (stable fit) or along the view.
@@ -235,8 +239,11 @@ mediump float ShadowTap(highp vec3 sc)
 {
     highp vec3 v = worldPos - _LightPositionRange.xyz;
     highp float mine = length(v) * _LightPositionRange.w * 0.97;
-    // The neighbouring pixels interpolate this pixel's own triangle.
-    const highp float slopeDepth = 0.0;
+#if __VERSION__ >= 300 || defined(GL_OES_standard_derivatives)
+    highp vec3 receiverNormal = cross(dFdx(worldPos), dFdy(worldPos));
+#else
+    highp vec3 receiverNormal = vec3(0.0);
+#endif
 )" VELTO_GLSL_CUBE_SHADOW_TAPS R"(    return mix(_LightShadowData.x, 1.0, s);
 }
 #endif
@@ -364,11 +371,11 @@ std::string DiffusePrePassFinal(bool hdr)
 }
 
 // The screen-space shadow blur: the eight taps around the pixel and their mirror images averaged with it (the
-// mirrored ones halve the gaps between the copies of an edge that the taps make, so the penumbra ramps
-// rather than steps). A tap whose view depth lies
-// further from the pixel's than the tolerance (0.2 units, and 4 x the softness fade per far-plane distance of
-// the pixel's depth at the far plane, in proportion) shows another surface and is left out, so a lit face keeps its light beside a
-// shadowed floor behind it and a floor keeps its own beside a shadowed object.
+// mirrored ones halve the gaps between the copies of an edge that the taps make, so the penumbra ramps rather
+// than steps). A tap whose view depth lies further from the pixel's than the tolerance (0.2 units, and 4 x the
+// softness fade units at the far plane, in proportion to the pixel's depth) shows another surface, and one on
+// a face turned from the light (alpha 0) carries a term no light uses: both are left out, so a lit face keeps
+// its light beside a shadowed floor behind it and a floor keeps its own beside a shadowed object.
 const char* const kShadowBlurProgramES2 = VELTO_GLSL_ES2 VELTO_GLSL_ES2_VERTEX_TEXCOORD0 R"(#ifdef FRAGMENT
 )" VELTO_GLSL_BLUR_UNIFORMS R"(varying mediump vec2 xlv_TEXCOORD0;
 )" VELTO_GLSL_BLUR_TURN R"(void main()
@@ -386,7 +393,7 @@ const char* const kShadowBlurProgramES2 = VELTO_GLSL_ES2 VELTO_GLSL_ES2_VERTEX_T
     {
         mediump vec2 offset = Turn(offsets[i / 2]) * (i - i / 2 * 2 == 0 ? 1.0 : -1.0);
         mediump vec4 tap = texture2D(_MainTex, xlv_TEXCOORD0 + offset);
-        mediump float w = abs(CollectedDepth(tap) - depth) <= tolerance ? 1.0 : 0.0;
+        mediump float w = abs(CollectedDepth(tap) - depth) <= tolerance && tap.a > 0.5 ? 1.0 : 0.0;
         sum += tap.r * w;
         weight += w;
     }
@@ -424,7 +431,7 @@ out mediump vec4 _glesFragColor;
     for (int i = 0; i < 16; ++i)
     {
         mediump vec4 tap = texture(_MainTex, xlv_TEXCOORD0 + Turn(offsets[i / 2]) * (i % 2 == 0 ? 1.0 : -1.0));
-        mediump float w = abs(CollectedDepth(tap) - depth) <= tolerance ? 1.0 : 0.0;
+        mediump float w = abs(CollectedDepth(tap) - depth) <= tolerance && tap.a > 0.5 ? 1.0 : 0.0;
         sum += tap.r * w;
         weight += w;
     }

@@ -417,6 +417,64 @@ TEST_F(GameServicesTest, BuyingBeforeTheStoreLoadsShowsTheErrorAndKeepsAds)
     }
 }
 
+// Until the services start (13 s into a first launch) the game hears no transaction: a restore or a purchase
+// asked for then is refused as such, and nothing says it happened; once they are up a restore restores.
+TEST_F(GameServicesTest, ARestoreOrAPurchaseBeforeTheServicesStartIsRefusedAndARestoreAfterRestores)
+{
+    std::filesystem::create_directories(m_Home / "Store");
+    std::ofstream(m_Home / "Store/catalogue.json")
+        << R"({"products": [{"identifier": "plinkwell.removeads", "title": "No ads", "price": "0.99"}]})";
+    services::Store::Get().Purchase("plinkwell.removeads", [](const services::StoreTransaction&) {});
+    services::AnswerPopUp(services::kStoreBuyButton);
+    services::Store::Get().RunPendingCompletions();
+    services::ResetPopUps();
+    Launch();
+    RunUntil(10.0f);
+    for (void (*ask)() : {&game::IAPs::RestoreIAPs, &game::IAPs::RemoveAds, &game::IAPs::RestoreIAPs})
+    {
+        ask();
+        RunFrames(3);
+        ASSERT_EQ(1u, services::PopUps().size());
+        EXPECT_EQ("Error", services::PopUps()[0].title);
+        EXPECT_EQ("Store is unavailable now.", services::PopUps()[0].message);
+        services::DismissPopUp();
+    }
+    EXPECT_EQ(3u, services::PopUpHistory().size());
+    EXPECT_TRUE(GameState::get_ads());
+    RunUntil(13.4f);
+    ASSERT_TRUE(game::IOSInAppPurchaseManager::get_instance()->get_IsStoreLoaded());
+    game::IAPs::RestoreIAPs();
+    RunFrames(3);
+    ASSERT_EQ(1u, services::PopUps().size());
+    EXPECT_EQ("Purchases restored", services::PopUps()[0].title);
+    EXPECT_FALSE(GameState::get_ads());
+}
+
+// Two fingers on No Ads at once ask once: the store's confirmation and its charge come once, one receipt is
+// kept; once the purchase ends (here cancelled) No Ads asks again.
+TEST_F(GameServicesTest, APurchaseAskedForWhileOneWaitsAddsNothing)
+{
+    std::filesystem::create_directories(m_Home / "Store");
+    std::ofstream(m_Home / "Store/catalogue.json")
+        << R"({"products": [{"identifier": "plinkwell.removeads", "title": "No ads", "price": "0.99"}]})";
+    EarlierLaunch(true);
+    Launch();
+    RunFrames(2);
+    ASSERT_TRUE(game::IOSInAppPurchaseManager::get_instance()->get_IsStoreLoaded());
+    game::IAPs::RemoveAds();
+    game::IAPs::RemoveAds();
+    EXPECT_EQ(1u, services::PopUps().size());
+    services::AnswerPopUp(services::kStoreCancelButton);
+    RunFrames(3);
+    game::IAPs::RemoveAds();
+    ASSERT_EQ(1u, services::PopUps().size());
+    services::AnswerPopUp(services::kStoreBuyButton);
+    game::IAPs::RemoveAds();
+    RunFrames(3);
+    EXPECT_EQ(1u, services::Store::Get().GetReceipts().size());
+    EXPECT_FALSE(GameState::get_ads());
+}
+
 struct PurchaseCase
 {
     const char* name;
@@ -510,6 +568,24 @@ TEST_F(GameServicesTest, ASheetThatFailsToLoadOpensTheStoreApplication)
     game::OpenStore::Open(zx::Str("123456"), false);
     EXPECT_TRUE(ios::GetOpenedURLs().empty());
     RunFrames(2);
+    EXPECT_EQ(std::vector<std::string>{"itms-apps://store.example/app/id123456"}, ios::GetOpenedURLs());
+}
+
+// The shipped settings name no store host and no application id: Rate, a first launch's rating request and a
+// failed sheet open no page, where they opened "itms-apps:///app/id".
+TEST_F(GameServicesTest, WithoutAStoreHostOrAnApplicationIdNoStorePageOpens)
+{
+    EarlierLaunch(false);
+    Launch();
+    for (const char* host : {"", "store.example"})
+    {
+        game::GameSettings::get_Instance()->storeHost = zx::Str(host);
+        LogCapture log;
+        game::OpenStore::OpenBackground(zx::Str(*host ? "" : "123456"));
+        EXPECT_EQ(1u, log.CountContaining(*host ? "OpenStore: no application id" : "OpenStore: no store host")) << log.All();
+    }
+    EXPECT_TRUE(ios::GetOpenedURLs().empty());
+    game::OpenStore::OpenBackground(zx::Str("123456"));
     EXPECT_EQ(std::vector<std::string>{"itms-apps://store.example/app/id123456"}, ios::GetOpenedURLs());
 }
 

@@ -153,6 +153,13 @@ TEST_F(IngameUITest, AFieldTapStartsOnItsReleaseOnlyWhenTheSkinCanBePlayed)
     m_Screen->OnPress(false);
     EXPECT_FALSE(m_Screen->started);
     room.selected = 0;
+    // With the level panel up, a tap beside its buttons starts nothing; once it is closed a tap starts.
+    m_Screen->selectLevel = NewObject("Levels");
+    m_Screen->selectLevel->SetActive(true);
+    m_Screen->OnPress(true);
+    m_Screen->OnPress(false);
+    EXPECT_FALSE(m_Screen->started);
+    m_Screen->OnSelectLevelClosed();
     // During a crafting.
     Ref<game::Crafter> crafter = Script<game::Crafter>(NewObject("Mixer"), "Crafter");
     crafter->beforeGoUp = 1.0f;

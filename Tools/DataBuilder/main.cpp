@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -132,6 +133,20 @@ int BuildContainer(int argc, char** argv)
     const std::string out = argv[2];
     WebStreamContainerOptions options;
     std::vector<WebStreamContainerFile> files;
+    // A container's offsets are 32-bit: files that cannot fit are refused before any of them is read in.
+    uint64_t total = 0;
+    for (int i = 3; i < argc; ++i)
+    {
+        std::error_code failure;
+        const uint64_t size = std::filesystem::file_size(argv[i], failure);
+        total += failure ? 0 : size;
+    }
+    if (total > 0xFFFFFFFFull)
+    {
+        std::fprintf(stderr, "velto-data: the files come to %llu bytes, more than a container holds (4 GiB)\n",
+                     static_cast<unsigned long long>(total));
+        return 1;
+    }
     for (int i = 3; i < argc; ++i)
     {
         const std::string path = argv[i];

@@ -721,6 +721,18 @@ std::string ScreenshotPathFromWorkingFolder(const std::string& path)
     return error ? path : absolute.lexically_normal().string();
 }
 
+std::string NextWindowScreenshotPath(const std::string& folder, int& last)
+{
+    std::string path;
+    std::error_code ignored;
+    do
+    {
+        const std::string name = "velto-screenshot-" + std::to_string(++last) + ".png";
+        path = ScreenshotPathFromWorkingFolder(folder.empty() ? name : (std::filesystem::path(folder) / name).string());
+    } while (std::filesystem::exists(path, ignored) && last < 1000000);
+    return path;
+}
+
 bool CheckScriptedPoints(const std::vector<ScriptedCommand>& commands, int width, int height, std::string& error)
 {
     for (const ScriptedCommand& command : commands)

@@ -148,6 +148,10 @@ bool CheckScriptedPoints(const std::vector<ScriptedCommand>& commands, int width
 // was started in (the engine's own relative paths start in the Data folder).
 std::string ScreenshotPathFromWorkingFolder(const std::string& path);
 
+// Where the window's F12 writes its next shot: velto-screenshot-N.png in `folder` (the working folder when it
+// is empty), N the first number past `last` whose file is not there yet, so that earlier runs' shots stay.
+std::string NextWindowScreenshotPath(const std::string& folder, int& last);
+
 // Complete lines readable now from a descriptor, without blocking and at most a few kilobytes a call; keeps a
 // partial line for later.
 class CommandLineReader

@@ -83,6 +83,7 @@ const char* GetPlayerUsage()
                     "  --device D      device profile: a built-in name or model (iphone5, iPad4,5 ...) or a profile file\n"
                     "  --gles 2|3      OpenGL ES generation to select (default 3)\n"
                     "  --home DIR      home folder for documents, caches and preferences\n"
+                    "  --shots DIR     the folder F12 writes a window's shots into (default: the working folder)\n"
                     "  --script FILE   control commands by tick: lines 'TICK COMMAND' (see below)\n"
                     "  --record FILE   write a windowed run's input (clicks, keys, focus) to FILE in --script's form\n"
                     "  --log FILE      append the whole log to FILE; the terminal keeps the player's own lines and the\n"
@@ -148,12 +149,17 @@ bool CheckPlayerPaths(const PlayerOptions& options, std::string& error)
                 (std::filesystem::exists(options.dataFolder, failure) ? ": not a folder" : ": no such folder");
         return false;
     }
-    if (!options.home.empty() && !std::filesystem::is_directory(options.home, failure))
+    const std::pair<const char*, const std::string*> folders[] = {{"--home", &options.home},
+                                                                  {"--shots", &options.shotsFolder}};
+    for (const auto& [option, folder] : folders)
     {
-        std::filesystem::create_directories(options.home, failure);
-        if (failure || !std::filesystem::is_directory(options.home, failure))
+        if (folder->empty() || std::filesystem::is_directory(*folder, failure))
+            continue;
+        std::filesystem::create_directories(*folder, failure);
+        if (failure || !std::filesystem::is_directory(*folder, failure))
         {
-            error = "--home " + options.home + ": cannot make the folder" + (failure ? ": " + failure.message() : "");
+            error = std::string(option) + " " + *folder + ": cannot make the folder" +
+                    (failure ? ": " + failure.message() : "");
             return false;
         }
     }
@@ -192,7 +198,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         const bool takesValue =
             arg == "--data" || arg == "--frames" || arg == "--size" || arg == "--gles" || arg == "--home" ||
             arg == "--script" || arg == "--device" || arg == "--record" || arg == "--level" ||
-            arg == "--clock" || arg == "--installed-scheme" || arg == "--game-settings" || arg == "--log";
+            arg == "--clock" || arg == "--installed-scheme" || arg == "--game-settings" || arg == "--log" ||
+            arg == "--shots";
         if (takesValue && value == nullptr)
         {
             error = arg + " needs a value";
@@ -213,6 +220,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             options.dataFolder = value;
         else if (arg == "--home")
             options.home = value;
+        else if (arg == "--shots")
+            options.shotsFolder = value;
         else if (arg == "--script")
             options.scriptFile = value;
         else if (arg == "--game-settings")

@@ -17,6 +17,7 @@ struct PlayerOptions
     std::string device;         // --device NAME|FILE: a built-in device profile or a profile file
     int gles = 3;               // --gles 2|3
     std::string home;           // --home DIR: documents, caches and preferences
+    std::string shotsFolder;    // --shots DIR: where the window's F12 writes its shots (the working folder)
     std::string scriptFile;     // --script FILE: frame-stamped control commands
     std::string recordFile;     // --record FILE: a windowed run's input written as a control script
     std::string logFile;        // --log FILE: the whole log; the terminal keeps the player's lines and errors
@@ -43,6 +44,6 @@ const char* GetPlayerUsage();
 const char* GetPlayerUsageHint();
 
 // The folders and files the command line names, checked before a run: the Data folder is a folder, the home
-// folder is one or can be made, and the log and record files can be written. False with `error` naming the
+// and shots folders are folders or can be made, and the log and record files can be written. False with `error` naming the
 // option and why.
 bool CheckPlayerPaths(const PlayerOptions& options, std::string& error);

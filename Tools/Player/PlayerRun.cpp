@@ -132,6 +132,9 @@ int PlayerRun::Run(int argc, char** argv)
         badLevel = m_Options.level >= 0 && !StartChosenLevel(m_Options.level);
         if (!badLevel)
             RunLoop();
+        if (m_PendingStartLevel >= 0)
+            printf_console("velto-player: warning: level %d not loaded: the run ended first\n",
+                           m_Options.level);
         DropWaitingScreenshots();
     }
     if (!GetHostExit().requested)
@@ -221,7 +224,6 @@ bool PlayerRun::StartChosenLevel(int index)
     }
     if (!ResolveLevel(index, &levelPath, &assetPath, &resolved))
         return false;
-    printf_console("velto-player: starting at level %d (%s)\n", index, levelPath.c_str());
     m_PendingStartLevel = resolved;
     return true;
 }
@@ -233,8 +235,12 @@ void PlayerRun::LoadPendingStartLevel()
     std::string levelPath, assetPath;
     int resolved = -1;
     if (GetLevelAndAssetPath("", m_PendingStartLevel, &levelPath, &assetPath, &resolved))
+    {
+        // Said as the load starts: a run that ends first never loads the level.
+        printf_console("velto-player: starting at level %d (%s)\n", m_Options.level, levelPath.c_str());
         PreloadLevelOperation::LoadLevel(levelPath, assetPath, resolved, PreloadLevelOperation::kLoadLevel, true)
             ->Release();
+    }
     m_PendingStartLevel = -1;
 }
 

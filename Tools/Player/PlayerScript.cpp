@@ -140,7 +140,11 @@ void PlayerRun::Record(const ScriptedCommand& command)
     else if (command.command == kHostKeyDown || command.command == kHostKeyUp)
         m_Record << ' ' << m_KeyName;
     else if (command.command == kHostScreenshot)
-        m_Record << ' ' << command.path;
+    {
+        // Quoted when it holds blanks, so that the record reads back as a script.
+        const bool quoted = command.path.find_first_of(" \t") != std::string::npos;
+        m_Record << ' ' << (quoted ? "\"" : "") << command.path << (quoted ? "\"" : "");
+    }
     else if (command.command == kHostText)
         m_Record << " \"" << command.text << '"';
     m_Record << '\n';

@@ -63,10 +63,11 @@ void PlayerRun::PollWindow(int tick)
             known = FingerCommand(event.tfinger, event.type, command);
         else if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F12)
         {
-            // F12 keeps the window's frame: the next present writes it into the working folder.
+            // F12 keeps the window's frame: the next present writes it into the --shots folder (the working
+            // folder without one).
             command.command = kHostScreenshot;
-            command.path = "velto-screenshot-" + std::to_string(++m_WindowScreenshots) + ".png";
-            QueueScreenshot(ScreenshotPathFromWorkingFolder(command.path), 0, false);
+            command.path = NextWindowScreenshotPath(m_Options.shotsFolder, m_WindowScreenshots);
+            QueueScreenshot(command.path, 0, false);
             Record(command);
             continue;
         }

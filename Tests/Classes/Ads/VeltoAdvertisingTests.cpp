@@ -189,3 +189,35 @@ TEST_F(VeltoAdvertisingTest, AFailedInterstitialPrintsAndReloads)
     ios::NotificationCenter::Default().Post(kVeltoMainViewDidDisappear);
     EXPECT_TRUE(s_AdCalls.empty());
 }
+
+// Every layout code: a medium rectangle takes both its edges (left, right or centred; top, bottom or
+// centred), a full-width banner only its top or bottom and always the parent's centre across.
+TEST_F(VeltoAdvertisingTest, EachLayoutCodePlacesTheBannerOnItsEdges)
+{
+    const struct
+    {
+        int layout;
+        int type;
+        float centerX, centerY;
+    } cases[] = {
+        {kADBannerLayoutTopLeft, services::kAdBannerTypeMediumRect, 150, 125},
+        {kADBannerLayoutBottomLeft, services::kAdBannerTypeMediumRect, 150, 355},
+        {kADBannerLayoutCenterLeft, services::kAdBannerTypeMediumRect, 150, 240},
+        {kADBannerLayoutTopRight, services::kAdBannerTypeMediumRect, 170, 125},
+        {kADBannerLayoutBottomRight, services::kAdBannerTypeMediumRect, 170, 355},
+        {kADBannerLayoutCenterRight, services::kAdBannerTypeMediumRect, 170, 240},
+        {kADBannerLayoutTopCenter, services::kAdBannerTypeMediumRect, 160, 125},
+        {kADBannerLayoutBottomCenter, services::kAdBannerTypeMediumRect, 160, 355},
+        {kADBannerLayoutCenter, services::kAdBannerTypeMediumRect, 160, 240},
+        {kADBannerLayoutBottomLeft, services::kAdBannerTypeBanner, 160, 455},
+        {kADBannerLayoutTopRight, services::kAdBannerTypeBanner, 160, 25},
+        {kADBannerLayoutCenterRight, services::kAdBannerTypeBanner, 160, 25},
+    };
+    for (const auto& c : cases)
+    {
+        VeltoADBanner banner(&m_Parent, c.layout, c.type);
+        banner.ShowBanner(true);
+        EXPECT_EQ(c.centerX, banner.GetView().centerX) << c.layout << " type " << c.type;
+        EXPECT_EQ(c.centerY, banner.GetView().centerY) << c.layout << " type " << c.type;
+    }
+}

@@ -2,7 +2,9 @@
 // choice, the display-link frames on virtual time and the activity changes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -552,3 +554,21 @@ TEST_F(VeltoAppControllerTest, WithoutTheStyleKeyTheSplashHasNoSpinner)
     EXPECT_EQ(nullptr, ActivityIndicatorInstance());
 }
 } // namespace
+
+TEST(ShellCrashHandlingDeathTest, TheHandlerThatWasThereBeforeRunsAfterTheLog)
+{
+    // A fresh process: a test run earlier in this one may have installed the handler already.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::set_terminate([] {
+                std::fputs("the earlier handler ran\n", stderr);
+                std::abort();
+            });
+            InitCrashHandling();
+            std::thread([] { throw std::runtime_error("no more tea"); }).join();
+        },
+        "Uncaught exception: .*no more tea.*the earlier handler ran");
+    GTEST_FLAG_SET(death_test_style, style);
+}

@@ -65,3 +65,42 @@ TEST(GameControllerMapping, PauseIsButtonZeroForOneFrameAndOnlyForTheFirstFour)
     mapping.Update(five, next.Sink());
     EXPECT_FALSE(next.keys.at("joystick 1 button 0"));
 }
+
+// A controller at rest presses nothing; each button, pressed alone, presses its own number only.
+TEST(GameControllerMapping, EachButtonPressesItsOwnNumberAndARestingControllerNone)
+{
+    const struct
+    {
+        bool GameControllerState::*button;
+        int number; // -1: none
+    } cases[] = {
+        {nullptr, -1},
+        {&GameControllerState::up, 4},
+        {&GameControllerState::right, 5},
+        {&GameControllerState::down, 6},
+        {&GameControllerState::left, 7},
+        {&GameControllerState::leftShoulder, 8},
+        {&GameControllerState::rightShoulder, 9},
+        {&GameControllerState::leftTrigger, 10},
+        {&GameControllerState::rightTrigger, 11},
+        {&GameControllerState::y, 12},
+        {&GameControllerState::b, 13},
+        {&GameControllerState::a, 14},
+        {&GameControllerState::x, 15},
+    };
+    for (const auto& c : cases)
+    {
+        GameControllerMapping mapping;
+        GameControllerState pad;
+        if (c.button != nullptr)
+            pad.*c.button = true;
+        Frame frame;
+        mapping.Update({pad}, frame.Sink());
+        for (int n = 0; n <= 15; ++n)
+        {
+            const auto key = frame.keys.find("joystick 1 button " + std::to_string(n));
+            const bool pressed = key != frame.keys.end() && key->second;
+            EXPECT_EQ(n == c.number, pressed) << "button " << n << " with " << c.number << " pressed";
+        }
+    }
+}

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "Classes/UI/SplashScreen.h"
+#include "Platform/iOS/DeviceProfile.h"
+#include "Platform/iOS/InfoDictionary.h"
 
 TEST(SplashScreen, LaunchImageNames)
 {
@@ -194,4 +196,62 @@ TEST(SplashScreen, TheWindowShowsTheImageTurnedWithItsView)
     EXPECT_EQ(red, pixel(GetSplashScreen().drawn, 1, 2));
     HideSplashScreen();
     std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// The bundle's supported orientations and launch storyboard, read from its Info.plist on the device's
+// profile: each orientation name sets its own bit, a launch-screen file (OS 8 phones) keeps one landscape
+// orientation, a phone that does not rotate keeps the portrait family, a tablet keeps them all.
+TEST(SplashScreen, TheBundlesOrientationsAndLaunchStoryboardChooseTheSplashsOrientations)
+{
+    const char* portrait = "UIInterfaceOrientationPortrait";
+    const char* upsideDown = "UIInterfaceOrientationPortraitUpsideDown";
+    const char* right = "UIInterfaceOrientationLandscapeRight";
+    const char* left = "UIInterfaceOrientationLandscapeLeft";
+    ios::DeviceProfile pad;
+    pad.idiom = ios::UserInterfaceIdiom::Pad;
+    pad.pointsWidth = 768.0f;
+    pad.pointsHeight = 1024.0f;
+    ios::DeviceProfile oldPhone;
+    oldPhone.systemVersion = "7.1";
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> orientations;
+        const char* storyboard;
+        ios::DeviceProfile device;
+        int held;
+        int mask;
+        int interface;
+        bool landscapeOnlyLaunchScreen;
+    } cases[] = {
+        {"no list", {}, "", {}, 1, 6, 1, false},
+        {"upside down only", {upsideDown}, "", {}, 1, 4, 2, false},
+        {"landscape right only", {right}, "", {}, 1, 8, 3, false},
+        {"landscape left only", {left}, "", {}, 1, 16, 4, false},
+        {"an unknown name", {"UIInterfaceOrientationSideways"}, "", {}, 1, 2, 1, false},
+        {"portrait and landscape on a phone", {portrait, left}, "", {}, 4, 2, 1, false},
+        {"landscape with a launch screen", {right, left}, "LaunchScreen", {}, 4, 8, 3, true},
+        {"landscape with another storyboard", {right, left}, "Main", {}, 4, 24, 4, false},
+        {"landscape with a launch screen before OS 8", {right, left}, "LaunchScreen", oldPhone, 4, 24, 4, false},
+        {"all four on a tablet", {portrait, upsideDown, right, left}, "", pad, 2, 30, 2, false},
+    };
+    ios::InfoDictionary& info = ios::GetMainBundleInfo();
+    for (const auto& c : cases)
+    {
+        info.Clear();
+        if (!c.orientations.empty())
+            info.SetStringArray("UISupportedInterfaceOrientations", c.orientations);
+        if (*c.storyboard != '\0')
+            info.SetString("UILaunchStoryboardName", c.storyboard);
+        ios::SetCurrentDeviceProfile(c.device);
+        ::testing::internal::CaptureStderr();
+        ShowSplashScreenForDevice(::testing::TempDir() + "no-such-bundle", c.held);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.mask, SplashSupportedInterfaceOrientations()) << c.name;
+        EXPECT_EQ(c.interface, GetSplashScreen().interfaceOrientation) << c.name;
+        EXPECT_EQ(c.landscapeOnlyLaunchScreen, GetSplashScreen().landscapeOnlyLaunchScreen) << c.name;
+    }
+    HideSplashScreen();
+    info.Clear();
+    ios::ResetCurrentDeviceProfile();
 }

@@ -384,6 +384,8 @@ TEST_F(SoundTest, BadInputIsRefusedWithAClearResult)
          FMOD_SOUND_FORMAT_PCM16, FMOD_ERR_INVALID_PARAM},
         {"raw without format", garbage.data(), unsigned(garbage.size()), FMOD_OPENMEMORY | FMOD_OPENRAW, 1,
          FMOD_SOUND_FORMAT_NONE, FMOD_ERR_INVALID_PARAM},
+        {"raw with more than sixteen channels", garbage.data(), unsigned(garbage.size()),
+         FMOD_OPENMEMORY | FMOD_OPENRAW, 17, FMOD_SOUND_FORMAT_PCM16, FMOD_ERR_INVALID_PARAM},
         {"user sound without callback", nullptr, 100, FMOD_OPENUSER, 1, FMOD_SOUND_FORMAT_PCM16,
          FMOD_ERR_INVALID_PARAM},
     };
@@ -400,4 +402,29 @@ TEST_F(SoundTest, BadInputIsRefusedWithAClearResult)
         EXPECT_EQ(sound, nullptr);
     }
 }
+TEST_F(SoundTest, RawSamplesOfUpToSixteenChannelsOpen)
+{
+    for (int channels : {1, 2, 16})
+    {
+        SCOPED_TRACE(channels);
+        std::vector<int16_t> pcm(size_t(channels) * 100, 1000);
+        FMOD_CREATESOUNDEXINFO info{};
+        info.length = unsigned(pcm.size() * sizeof(int16_t));
+        info.numchannels = channels;
+        info.defaultfrequency = kRate;
+        info.format = FMOD_SOUND_FORMAT_PCM16;
+        FMOD::Sound* sound = nullptr;
+        ASSERT_EQ(m_System->createSound(reinterpret_cast<const char*>(pcm.data()), FMOD_OPENMEMORY | FMOD_OPENRAW,
+                                        &info, &sound),
+                  FMOD_OK);
+        int reported = 0;
+        sound->getFormat(nullptr, nullptr, &reported, nullptr);
+        EXPECT_EQ(channels, reported);
+        unsigned length = 0;
+        sound->getLength(&length, FMOD_TIMEUNIT_PCM);
+        EXPECT_EQ(100u, length);
+        sound->release();
+    }
+}
+
 } // namespace

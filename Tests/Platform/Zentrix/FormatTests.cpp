@@ -44,6 +44,12 @@ TEST(ZentrixFormat, FixedPointFloatsRoundHalfAwayFromZeroAfterSevenDigits)
         {2.5f, "0.00", "2.50"},
         {2.555f, "0.0#", "2.56"},
         {7.0f, "00", "07"},
+        {1234567.0f, "#,##0", "1,234,567"}, // a comma in the integer part groups by thousands
+        {1234.5f, "#,##0.00", "1,234.50"},
+        {-1234.0f, "#,#00", "-1,234"},
+        {12.0f, "#,##0", "12"},
+        {1234.0f, "#0", "1234"},           // without one, no grouping
+        {2.5f, "0.0 m", "2.5 m"},          // text after the digits stays
         {std::numeric_limits<float>::quiet_NaN(), "F2", "NaN"},
         {std::numeric_limits<float>::infinity(), "F2", "Infinity"},
         {-std::numeric_limits<float>::infinity(), "", "-Infinity"},

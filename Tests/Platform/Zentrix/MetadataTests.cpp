@@ -253,3 +253,12 @@ TEST_F(ZentrixMetadata, GenericListDeclaresItsFieldsInOrder)
     EXPECT_EQ(*reinterpret_cast<float*>(reinterpret_cast<char*>(array) + 32), 1.5f);
     EXPECT_EQ(*reinterpret_cast<int32_t*>(raw + zentrix_field_get_offset(zentrix_class_get_field_from_name(list, "_size"))), 1);
 }
+
+TEST_F(ZentrixMetadata, OnlyArrayClassesHaveAnElementSize)
+{
+    const zx::CoreClasses& core = zx::Core();
+    EXPECT_EQ(zentrix_array_element_size(nullptr), 0);
+    EXPECT_EQ(zentrix_array_element_size(core.int32), 0);
+    EXPECT_EQ(zentrix_array_element_size(m_Script), 0);
+    EXPECT_EQ(zentrix_array_element_size(zentrix_array_class_get(core.int32, 1)), 4);
+}

@@ -121,7 +121,8 @@ TEST(Digest, MD5MatchesKnownDigestsAndMd5sum)
     const TemporaryFolder scratch;
     const std::string path = scratch / "md5-input.txt";
     std::ofstream(path, std::ios::binary) << text;
-    FILE* pipe = popen(("md5sum " + path).c_str(), "r");
+    // Quoted: the scratch folder's name may hold characters the shell would read (">", a space).
+    FILE* pipe = popen(("md5sum '" + path + "'").c_str(), "r");
     ASSERT_NE(nullptr, pipe);
     char out[33] = {};
     const size_t read = fread(out, 1, 32, pipe);

@@ -190,3 +190,22 @@ TEST_F(AnimationStateTest, AHandlerThatStopsTheSpeedPausesOnItsEvent)
     EXPECT_EQ(std::vector<std::string>{"time 0.40"}, Calls());
     EXPECT_NEAR(0.5f, state->GetWrappedTime(), 1e-5);
 }
+
+namespace
+{
+// A handler that stops the speed on an event late in a looping clip, fired in the frame that wraps past the
+// end, pauses the state on that event's time in the cycle that was ending.
+TEST_F(AnimationStateTest, AHandlerThatStopsTheSpeedInTheWrappingFramePausesOnItsEvent)
+{
+    StateDriver::s_Action = StateDriver::kSetSpeed;
+    StateDriver::s_Value = 0;
+    AnimationState* state = Start(MakeClip("loop", 1, kWrapLoop, {0.8f}, "OnDrive"));
+    At(0.5);
+    EXPECT_TRUE(Calls().empty());
+    At(1.1);
+    EXPECT_EQ(std::vector<std::string>{"drive 0.80"}, Calls());
+    EXPECT_EQ(AnimationState::kCursorPaused, state->GetEventCursorState());
+    EXPECT_FLOAT_EQ(0.8f, static_cast<float>(state->GetTime()));
+    EXPECT_FLOAT_EQ(0.8f, state->GetWrappedTime());
+}
+} // namespace

@@ -346,3 +346,62 @@ TEST_F(AnimationTest, AQueuedPlayAskedToStartNowStartsAtOnce)
     EXPECT_TRUE(animation->GetQueue().empty());
 }
 } // namespace
+
+namespace
+{
+// The component's wrap mode stands in for clips that leave theirs at the default: a looping component keeps
+// such a clip playing past its end, while a clip with a mode of its own keeps that.
+TEST_F(AnimationTest, TheComponentsWrapModeAppliesToClipsWithoutTheirOwn)
+{
+    Animation* animation = Make({MakeClip("walk", 1), MakeClip("jump", 1, kWrapOnce)});
+    animation->SetWrapMode(kWrapLoop);
+    const double start = Now();
+    animation->Play("walk", Animation::kStopSameLayer);
+    animation->UpdateAnimation(start + 1.5);
+    EXPECT_TRUE(animation->IsPlaying("walk"));
+    animation->Play("jump", Animation::kStopSameLayer);
+    animation->UpdateAnimation(start + 3);
+    EXPECT_FALSE(animation->IsPlaying("jump"));
+}
+
+// A queued play with a fade starts that long before the playing state ends, so the fade ends with it.
+TEST_F(AnimationTest, AQueuedFadeStartsItsLengthBeforeThePlayingStateEnds)
+{
+    Animation* animation = Make({MakeClip("walk", 1, kWrapOnce), MakeClip("jump", 1, kWrapOnce)});
+    const double start = Now();
+    animation->Play("walk", Animation::kStopSameLayer);
+    animation->QueueCrossFade("jump", 0.3f, 0, Animation::kStopSameLayer);
+    animation->UpdateAnimation(start + 0.5);
+    EXPECT_EQ(1u, animation->GetQueue().size()) << "0.5 s left";
+    animation->UpdateAnimation(start + 0.8);
+    EXPECT_TRUE(animation->GetQueue().empty()) << "0.2 s left: inside the fade";
+    EXPECT_TRUE(animation->IsPlaying("jump"));
+}
+} // namespace
+
+namespace
+{
+// A state whose clip does not animate a curve takes no share of it: the root follows the one state that moves
+// it, whatever weight the other has, and the child follows the other alone.
+TEST_F(AnimationTest, AStateWithoutACurveTakesNoShareOfIt)
+{
+    for (bool generic : {false, true})
+    {
+        SCOPED_TRACE(generic ? "generic" : "fast");
+        Animation* animation = Make({MakeClip("root", 2, kWrapLoop), MakeClip("child", 2, kWrapLoop, {}, "OnTime", "Body")});
+        Velto::GameObject* body = MakeGameObject("Body", &m_Object->GetTransform());
+        animation->BuildAnimationStates();
+        AnimationState* root = animation->GetState("root");
+        AnimationState* child = animation->GetState("child");
+        root->SetEnabled(true);
+        root->SetTime(1.0f);
+        root->SetWeight(0.6f);
+        child->SetEnabled(true);
+        child->SetTime(0.5f);
+        child->SetWeight(0.2f);
+        animation->SampleWithBlend(generic);
+        EXPECT_FLOAT_EQ(1.0f, X(m_Object));
+        EXPECT_FLOAT_EQ(0.5f, X(body));
+    }
+}
+} // namespace

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Tests/Runtime/Animation/AnimatorControllerFixture.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
+#include "Tests/Support/LogCapture.h"
 
 using namespace kinemor;
 
@@ -147,3 +148,25 @@ TEST_F(OverrideTest, StoredFormRoundTrips)
     EXPECT_EQ(2, count);
     EXPECT_EQ(12u + 8 + 4 + 2 * 16, first.size());
 }
+
+namespace
+{
+// A change to a clip the override puts in, which the controller below does not know, drops the override's
+// table as well; the override's handlers take the messages' own parameter types, so setting up the message
+// system with them says nothing.
+TEST_F(OverrideTest, AChangeToAnOverridingClipDropsTheTable)
+{
+    AnimatorOverrideController* wrapper = MakeOverride(controller, {Pair(clips[0], clips[6])});
+    ASSERT_NE(nullptr, wrapper->GetAnimationSetBindings());
+    const int builds = s_Builds;
+    clips[6]->NotifyObjectUsers(kDidModifyMotion);
+    ASSERT_NE(nullptr, wrapper->GetAnimationSetBindings());
+    EXPECT_EQ(builds + 1, s_Builds);
+
+    // As the engine's class initialization and message set-up do.
+    LogCapture cap;
+    AnimatorOverrideController::InitializeClass();
+    Velto::GameObject::InitializeMessageHandlers();
+    EXPECT_EQ("", cap.All());
+}
+} // namespace

@@ -495,3 +495,25 @@ TEST_F(AudioSourceMixTest, APanAndMuteSetBeforePlayHoldFromTheStart)
     EXPECT_EQ(0.0f, muted.second);
 }
 } // namespace
+
+namespace
+{
+TEST_F(AudioSourceMixTest, ARestartedSystemLeavesNoSourceHoldingItsOldChannelsOrOneShots)
+{
+    AudioClip* clip = MakeClip(44100, 440.0f, false);
+    AudioSource* source = SourceAt(Vector3f::zero, clip);
+    source->Play();
+    source->PlayOneShot(*clip, 1.0f);
+    ASSERT_EQ(1u, source->GetOneShots().size());
+    ASSERT_NE(nullptr, source->GetChannel());
+
+    manager->ReloadFMODSounds();
+    EXPECT_TRUE(source->GetOneShots().empty());
+    EXPECT_EQ(nullptr, source->GetChannel());
+    EXPECT_FALSE(source->IsPlaying());
+    ASSERT_NE(nullptr, manager->GetFMODSystem());
+    source->PlayOneShot(*MakeClip(44100, 440.0f, false), 0.5f);
+    ASSERT_EQ(1u, source->GetOneShots().size());
+    EXPECT_NEAR(0.5f, ChannelVolume(source->GetOneShots().front()->channel), 1e-6f);
+}
+} // namespace

@@ -556,7 +556,10 @@ TEST_P(ShadowPicturesLocal, ASoftShadowHasAPenumbraWhereAHardOneSteps)
 
 INSTANTIATE_TEST_SUITE_P(SpotAndPoint, ShadowPicturesLocal, ::testing::Values(int(kLightSpot), int(kLightPoint)));
 
-TEST_F(ShadowPictures, TheRotatedBlurSoftensAnEdgeOfCollectedShadowsAndLeavesFlatAreas)
+// Collected shadows hold the term in red and the view depth (a share of the far plane) in green and blue. The
+// blur softens an edge between lit and shadowed pixels of one surface and leaves flat areas flat; across a step
+// in depth (a lit face before a shadowed floor) each side keeps its own term.
+TEST_F(ShadowPictures, TheRotatedBlurSoftensAnEdgeOfCollectedShadowsOnOneSurfaceOnly)
 {
     Shader* plain = Create<Shader>();
     plain->SetShaderScript(builtinshaders::GetShadowScreenBlurShaderText(false));
@@ -565,36 +568,60 @@ TEST_F(ShadowPictures, TheRotatedBlurSoftensAnEdgeOfCollectedShadowsAndLeavesFla
     ASSERT_TRUE(rotated->IsSupported());
     MakeCamera(1);
     CameraRenderTargets& targets = *GetCameraRenderTargets();
-    // Collected shadows: the left half shadowed (0), the right half lit (1).
-    RenderTexture* collected = targets.GetTempBuffer(kLitSize, kLitSize, 0, 0, 0, 1, 1);
-    ASSERT_NE(nullptr, collected);
-    targets.EnsureCreated(collected);
-    targets.SetActive(collected, -1);
-    const float lit[4] = {1, 1, 1, 1};
-    targets.Clear(1, lit, 1.0f, 0);
-    gles::gGL->glEnable(GL_SCISSOR_TEST);
-    gles::gGL->glScissor(0, 0, kLitSize / 2, kLitSize);
-    gles::gGL->glClearColor(0, 0, 0, 0);
-    gles::gGL->glClear(GL_COLOR_BUFFER_BIT);
-    gles::gGL->glDisable(GL_SCISSOR_TEST);
+    struct Row
+    {
+        const char* what;
+        float shadowedDepth; // the lit right half lies at half the far plane
+        bool softened;
+    } const rows[] = {{"one surface", 0.5f, true}, {"a step in depth", 0.2f, false}};
+    for (const Row& row : rows)
+    {
+        // Collected shadows: the left half shadowed (0), the right half lit (1).
+        RenderTexture* collected = targets.GetTempBuffer(kLitSize, kLitSize, 0, 0, 0, 1, 1);
+        ASSERT_NE(nullptr, collected);
+        targets.EnsureCreated(collected);
+        targets.SetActive(collected, -1);
+        const float lit[4] = {1, 0.5f, 0, 1};
+        targets.Clear(1, lit, 1.0f, 0);
+        gles::gGL->glEnable(GL_SCISSOR_TEST);
+        gles::gGL->glScissor(0, 0, kLitSize / 2, kLitSize);
+        gles::gGL->glClearColor(0, row.shadowedDepth, 0, 1);
+        gles::gGL->glClear(GL_COLOR_BUFFER_BIT);
+        gles::gGL->glDisable(GL_SCISSOR_TEST);
 
-    RenderTexture* blurred = BlurScreenShadowMap(collected, 100.0f, 4.0f, 1.0f);
-    ASSERT_NE(collected, blurred);
-    EXPECT_TRUE(GetLastShadowBlurInfo().drawn);
-    EXPECT_TRUE(GetLastShadowBlurInfo().rotated);
-    // 128 × 128 window: the screen factor clamps to 1; the rotated shader takes 0.8 of the softness.
-    EXPECT_FLOAT_EQ(0.8f * 4.0f, GetLastShadowBlurInfo().spread);
-    targets.SetActive(blurred, -1);
-    const picture::Image image = ReadBackPicture(kLitSize);
-    targets.ReleaseTempBuffer(blurred);
-    targets.SetActive(nullptr, -1);
-    picture::WritePNG(picture::OutputFolder() + "/es3-shadow-blur-actual.png", image);
-    EXPECT_EQ(0, int(image.At(20, 64)[0]));
-    EXPECT_EQ(255, int(image.At(108, 64)[0]));
-    // Across the edge the term runs between the two.
-    const int atEdge = int(image.At(kLitSize / 2, 64)[0]) + int(image.At(kLitSize / 2 - 1, 64)[0]);
-    EXPECT_GT(atEdge, 40);
-    EXPECT_LT(atEdge, 470);
+        RenderTexture* blurred = BlurScreenShadowMap(collected, 100.0f, 4.0f, 1.0f);
+        ASSERT_NE(collected, blurred);
+        EXPECT_TRUE(GetLastShadowBlurInfo().drawn);
+        EXPECT_TRUE(GetLastShadowBlurInfo().rotated);
+        // 128 × 128 window: the screen factor clamps to 1; the rotated shader takes 0.8 of the softness.
+        EXPECT_FLOAT_EQ(0.8f * 4.0f, GetLastShadowBlurInfo().spread);
+        targets.SetActive(blurred, -1);
+        const picture::Image image = ReadBackPicture(kLitSize);
+        targets.ReleaseTempBuffer(blurred);
+        targets.SetActive(nullptr, -1);
+        picture::WritePNG(picture::OutputFolder() + "/es3-shadow-blur-" + std::to_string(row.softened) + "-actual.png",
+                          image);
+        EXPECT_EQ(0, int(image.At(20, 64)[0])) << row.what;
+        EXPECT_EQ(255, int(image.At(108, 64)[0])) << row.what;
+        // Across the edge the term runs between the two on one surface, the same in every row (taps turned
+        // alike for every pixel leave no grain), and steps where the depth does.
+        for (int y = 8; y < kLitSize - 8; y += 8)
+        {
+            const int left = image.At(kLitSize / 2 - 1, y)[0], right = image.At(kLitSize / 2, y)[0];
+            EXPECT_EQ(int(image.At(kLitSize / 2 - 1, 8)[0]), left) << row.what << " row " << y;
+            EXPECT_EQ(int(image.At(kLitSize / 2, 8)[0]), right) << row.what << " row " << y;
+            if (row.softened)
+            {
+                EXPECT_GT(left, 20) << row.what << " row " << y;
+                EXPECT_LT(right, 235) << row.what << " row " << y;
+            }
+            else
+            {
+                EXPECT_EQ(0, left) << row.what << " row " << y;
+                EXPECT_EQ(255, right) << row.what << " row " << y;
+            }
+        }
+    }
 }
 
 TEST_F(ShadowPictures, TheDirectionalShadowFadesOverTheLastFifthOfTheShadowDistance)
@@ -839,6 +866,96 @@ protected:
 
     static bool SamePicture(const picture::Image& a, const picture::Image& b) { return a.rgba == b.rgba; }
 
+    // The cube's face towards the camera (its -z face), which every light of the scenes lights and nothing
+    // shadows: the pixels whose centres lie more than a pixel and a half inside its outline on the screen.
+    std::vector<std::pair<int, int>> LitFacePixels() const
+    {
+        const bool sun = GetParam() == kLightDirectional;
+        const Vector3f centre = sun ? Vector3f(-0.6f, 0.0f, -0.75f) : kLampCube;
+        const Quaternionf turn = sun ? AxisAngleToQuaternion(Vector3f(0, 0, 1), kPI / 6.0f) : Quaternionf::identity();
+        std::vector<Vector2f> corners;
+        for (const auto& c : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{1, 1}, std::pair{-1, 1}})
+        {
+            const Vector3f p = centre + RotateVectorByQuat(turn, Vector3f(c.first * 0.25f, c.second * 0.25f, -0.25f));
+            const Vector3f screen = m_PrePassCamera->WorldToScreenPoint(p);
+            corners.push_back(Vector2f(screen.x, screen.y));
+        }
+        const std::vector<Vector2f> hull = ConvexHull(corners);
+        std::vector<std::pair<int, int>> pixels;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+                if (InsideDistance(hull, Vector2f(x + 0.5f, y + 0.5f)) > 1.5f)
+                    pixels.push_back({x, y});
+        return pixels;
+    }
+
+    // Soft shadows at the light's default bias from the quality level's own (low) map resolution, on the
+    // pre-pass and the forward path: the lit face keeps the hard picture's light pixel for pixel (a tap that
+    // looks up the face's slope, or a blur that reaches the shadowed plane beside it, darkens it), and the two
+    // paths' soft shadows let through shares of the light that differ by little anywhere (the blur of the
+    // sun's collected shadows widens its penumbra by its spread, so a ramp there stands against the forward
+    // path's step; grain or a halo would stand out further).
+    void ExpectTheLitFaceKeptAndThePathsAlike(bool comparePaths = true)
+    {
+        // The pre-pass blurs the sun's collected soft shadows with the blur shaders, found by name.
+        for (bool rotated : {false, true})
+            Create<Shader>()->SetShaderScript(builtinshaders::GetShadowScreenBlurShaderText(rotated));
+        Light* light = MakeLitScene(1);
+        QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
+        level.shadowResolution = 0;
+        level.shadows = 2;
+        EXPECT_EQ(-1, light->GetShadows().m_Resolution);
+        EXPECT_FLOAT_EQ(0.05f, light->GetShadows().m_Bias);
+        const std::vector<std::pair<int, int>> face = LitFacePixels();
+        ASSERT_GT(face.size(), 200u) << LightName();
+        picture::Image off[2], soft[2];
+        for (int path : {2, 1})
+        {
+            m_PrePassCamera->SetRenderingPath(path);
+            light->GetShadowsWritable().m_Type = 0;
+            off[path - 1] = RenderFrame();
+            light->GetShadowsWritable().m_Type = 1;
+            const picture::Image hard = RenderFrame();
+            light->GetShadowsWritable().m_Type = 2;
+            soft[path - 1] = RenderFrame();
+            if (path == 2)
+                EXPECT_EQ(GetParam() == kLightDirectional, GetLastShadowBlurInfo().drawn) << LightName();
+            const std::string name = OutputPrefix() + (path == 2 ? "-low-soft" : "-low-soft-forward");
+            picture::WritePNG(name + "-actual.png", soft[path - 1]);
+            int darker = 0, most = 0;
+            for (const auto& [x, y] : face)
+                for (int c = 0; c < 3; ++c)
+                {
+                    const int by = int(hard.At(x, y)[c]) - int(soft[path - 1].At(x, y)[c]);
+                    most = std::max(most, by);
+                    if (by > 2)
+                    {
+                        ++darker;
+                        break;
+                    }
+                }
+            EXPECT_EQ(0, darker) << LightName() << (path == 2 ? " pre-pass" : " forward") << ": of " << face.size()
+                                 << " lit face pixels, by up to " << most;
+        }
+        m_PrePassCamera->SetRenderingPath(2);
+        if (!comparePaths)
+            return;
+        const float shadowed = float(ToByteValue(kShadowed.r));
+        float worst = 0.0f;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+            {
+                const float prePassLight = float(off[1].At(x, y)[0]) - shadowed;
+                const float forwardLight = float(off[0].At(x, y)[0]) - shadowed;
+                if (prePassLight < 40.0f || forwardLight < 40.0f)
+                    continue;
+                const float prePassShare = (float(soft[1].At(x, y)[0]) - shadowed) / prePassLight;
+                const float forwardShare = (float(soft[0].At(x, y)[0]) - shadowed) / forwardLight;
+                worst = std::max(worst, std::fabs(prePassShare - forwardShare));
+            }
+        EXPECT_LE(worst, 0.45f) << LightName();
+    }
+
     Camera* m_PrePassCamera = nullptr;
 };
 
@@ -867,6 +984,11 @@ TEST_P(PrePassSoftShadowPictures, ASoftShadowHasAPenumbraWhereAHardOneSteps)
     ExpectTheSoftShadowFallsAsOnTheForwardPath(frames);
 }
 
+TEST_P(PrePassSoftShadowPictures, ASoftShadowLeavesLitWhatAHardOneLeavesLitOnBothPaths)
+{
+    ExpectTheLitFaceKeptAndThePathsAlike();
+}
+
 // The OpenGL ES 2.0 device declares soft shadows unsupported: the pre-pass draws them hard, as the forward path
 // does. Its programs' soft variants take the taps all the same where a device allows them.
 TEST_P(GLES20PrePassSoftShadowPictures, SoftShadowsAreDrawnHardSinceTheDeviceHasNone)
@@ -881,6 +1003,14 @@ TEST_P(GLES20PrePassSoftShadowPictures, SoftShadowsAreDrawnHardSinceTheDeviceHas
     const picture::Image allowed = RenderFrame();
     picture::WritePNG(OutputPrefix() + "-soft-allowed-actual.png", allowed);
     ExpectTheTapsWidenThePenumbra(frames, allowed);
+}
+
+// The OpenGL ES 2.0 device's programs take the taps the same way where a device allows soft shadows (the
+// device compares depth in its programs, point-sampled, and its two paths' penumbrae are not compared here).
+TEST_P(GLES20PrePassSoftShadowPictures, ASoftShadowLeavesLitWhatAHardOneLeavesLitOnBothPaths)
+{
+    gGraphicsCaps.softShadowFlag = false;
+    ExpectTheLitFaceKeptAndThePathsAlike(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLight, PrePassSoftShadowPictures,

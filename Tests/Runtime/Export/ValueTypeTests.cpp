@@ -368,4 +368,60 @@ TEST_F(ValueTypeTest, ACollectedGradientFreesItsNativeGradientOnce)
     zx::Collector::Collect();
     EXPECT_EQ(before, GetScriptGradientCount());
 }
+
+// Ranges whose lower end is above zero and vectors off the axes, where a slipped sign or bound shows.
+TEST_F(ValueTypeTest, RangesWithALowerEndAboveZeroAndVectorsOffTheAxes)
+{
+    const struct
+    {
+        const char* what;
+        float actual;
+        float expected;
+    } scalars[] = {
+        {"Clamp(1, 2, 5)", Mathf::Clamp(1.0f, 2.0f, 5.0f), 2.0f},
+        {"Clamp(3, 2, 5)", Mathf::Clamp(3.0f, 2.0f, 5.0f), 3.0f},
+        {"Clamp(7, 2, 5)", Mathf::Clamp(7.0f, 2.0f, 5.0f), 5.0f},
+        {"Clamp int (1, 2, 5)", static_cast<float>(Mathf::Clamp(1, 2, 5)), 2.0f},
+        {"Clamp int (4, 2, 5)", static_cast<float>(Mathf::Clamp(4, 2, 5)), 4.0f},
+        {"Clamp int (9, 2, 5)", static_cast<float>(Mathf::Clamp(9, 2, 5)), 5.0f},
+        {"Clamp01(0.25)", Mathf::Clamp01(0.25f), 0.25f},
+        {"Clamp01(1.5)", Mathf::Clamp01(1.5f), 1.0f},
+        {"Clamp01(-0.5)", Mathf::Clamp01(-0.5f), 0.0f},
+        {"Lerp(2, 6, 0.25)", Mathf::Lerp(2.0f, 6.0f, 0.25f), 3.0f},
+        {"Lerp(2, 6, -1)", Mathf::Lerp(2.0f, 6.0f, -1.0f), 2.0f},
+        {"InverseLerp(2, 6, 3)", Mathf::InverseLerp(2.0f, 6.0f, 3.0f), 0.25f},
+        {"InverseLerp(2, 6, 1)", Mathf::InverseLerp(2.0f, 6.0f, 1.0f), 0.0f},
+        {"InverseLerp(2, 6, 9)", Mathf::InverseLerp(2.0f, 6.0f, 9.0f), 1.0f},
+        {"InverseLerp(6, 2, 3)", Mathf::InverseLerp(6.0f, 2.0f, 3.0f), 0.75f},
+        {"Angle(x, x+y)", Vector3::Angle(Vector3(1, 0, 0), Vector3(1, 1, 0)), 45.0f},
+        {"Angle(x, -x)", Vector3::Angle(Vector3(2, 0, 0), Vector3(-3, 0, 0)), 180.0f},
+        {"Distance", Vector3::Distance(Vector3(1, 2, 3), Vector3(4, 6, 3)), 5.0f},
+    };
+    for (const auto& c : scalars)
+        EXPECT_NEAR(c.expected, c.actual, 1e-4f) << c.what;
+
+    const auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    const struct
+    {
+        const char* what;
+        Vector3 actual;
+        Vector3 expected;
+    } vectors[] = {
+        {"Cross(x, y)", Vector3::Cross(Vector3(1, 0, 0), Vector3(0, 1, 0)), Vector3(0, 0, 1)},
+        {"Cross(y, x)", Vector3::Cross(Vector3(0, 1, 0), Vector3(1, 0, 0)), Vector3(0, 0, -1)},
+        {"Cross(z, x)", Vector3::Cross(Vector3(0, 0, 1), Vector3(1, 0, 0)), Vector3(0, 1, 0)},
+        {"Cross(123, 456)", Vector3::Cross(Vector3(1, 2, 3), Vector3(4, 5, 6)), Vector3(-3, 6, -3)},
+        {"Min", Vector3::Min(Vector3(1, 5, -2), Vector3(3, 4, -1)), Vector3(1, 4, -2)},
+        {"Max", Vector3::Max(Vector3(1, 5, -2), Vector3(3, 4, -1)), Vector3(3, 5, -1)},
+        {"Lerp from (2,4,6)", Vector3::Lerp(Vector3(2, 4, 6), Vector3(6, 0, 10), 0.25f), Vector3(3, 3, 7)},
+        {"Lerp past the end", Vector3::Lerp(Vector3(2, 4, 6), Vector3(6, 0, 10), 2.0f), Vector3(6, 0, 10)},
+    };
+    for (const auto& c : vectors)
+        EXPECT_TRUE(same(c.expected, c.actual))
+            << c.what << " gave " << c.actual.x << ", " << c.actual.y << ", " << c.actual.z;
+    const Vector2 flat = Vector2::Lerp(Vector2(2, 4), Vector2(6, 0), 0.25f);
+    EXPECT_TRUE(flat.x == 3.0f && flat.y == 3.0f);
+    const Vector4 four = Vector4::Lerp(Vector4(2, 4, 6, 8), Vector4(6, 0, 10, 0), 0.25f);
+    EXPECT_TRUE(four.x == 3.0f && four.y == 3.0f && four.z == 7.0f && four.w == 6.0f);
+}
 } // namespace

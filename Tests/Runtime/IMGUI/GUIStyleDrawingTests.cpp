@@ -276,3 +276,69 @@ TEST_F(GUIStyleDrawingTest, TheImagePositionAndAFixedWidthShapeTheMeasuredSize)
     }
 }
 } // namespace
+
+namespace
+{
+// Overflow grows the drawn background on each side by its own amount.
+TEST_F(GUIStyleDrawingTest, OverflowGrowsTheBackgroundOnEachSide)
+{
+    GUIStyle style = StyleWith({&GUIStyle::m_Normal});
+    style.m_Overflow.m_Left = 3;
+    style.m_Overflow.m_Right = 5;
+    style.m_Overflow.m_Top = 2;
+    style.m_Overflow.m_Bottom = 4;
+    GUIState& state = BeginRepaint();
+    GUIContent content;
+    style.Draw(state, Rectf(10, 10, 50, 20), content, false, false, false, false);
+    const std::vector<GUIVertex> v = ChunkVertices();
+    ASSERT_EQ(4u, v.size());
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (const GUIVertex& vertex : v)
+    {
+        left = std::min(left, vertex.position.x);
+        right = std::max(right, vertex.position.x);
+        top = std::min(top, vertex.position.y);
+        bottom = std::max(bottom, vertex.position.y);
+    }
+    EXPECT_FLOAT_EQ(10 - 3, left);
+    EXPECT_FLOAT_EQ(60 + 5, right);
+    EXPECT_FLOAT_EQ(10 - 2, top);
+    EXPECT_FLOAT_EQ(30 + 4, bottom);
+}
+
+// With clipping on, content that overruns its rectangle in either direction is cut to that rectangle (moved
+// by the content offset) and to the visible area: here to nothing, so not even the image is drawn. A 16 x 12
+// text beside an image fitted to the height overruns a rectangle 8 high; one 10 wide as well.
+TEST_F(GUIStyleDrawingTest, ClippingCutsContentThatOverrunsItsRectangleEitherWay)
+{
+    GUIContent content;
+    content.m_Text = UTF16String("OK");
+    content.m_Image = PPtr<Texture>(m_Texture);
+    const struct
+    {
+        int clipping;
+        float width, height;
+        bool drawn;
+    } cases[] = {
+        {0, 50, 8, true}, {1, 50, 8, false}, {1, 10, 40, false}, {1, 50, 40, true},
+    };
+    NullDynamicVBO& vbo = m_Device.GetNullDynamicVBO();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "clipping " << c.clipping << " rect " << c.width << " x " << c.height);
+        GUIStyle style;
+        style.m_Font = PPtr<Font>(m_Font);
+        style.m_ImagePosition = kImageLeft;
+        style.m_TextClipping = c.clipping;
+        style.m_ContentOffset = Vector2f(0, 200); // below the visible area
+        // An empty chunk first, so that the count below is this draw's.
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(vbo.GetChunk(1, 4, 6, DynamicVBO::kDrawIndexedTriangles, &vertices, &indices));
+        vbo.ReleaseChunk(0, 0);
+        GUIState& state = BeginRepaint();
+        style.Draw(state, Rectf(0, 50, c.width, c.height), content, false, false, false, false);
+        EXPECT_EQ(c.drawn ? 4u : 0u, vbo.GetChunkVertexCount());
+    }
+}
+} // namespace

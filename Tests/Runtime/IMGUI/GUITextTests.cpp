@@ -261,3 +261,18 @@ TEST_F(GUITextTest, LineSpacingSpreadsTheLines)
     EXPECT_FLOAT_EQ(48.0f, doubled);
 }
 } // namespace
+
+namespace
+{
+// A new text reads rich-text markup rather than showing it; switched off, the tags are laid out as characters.
+TEST_F(GUITextTest, RichTextIsOnForANewTextAndShowsTheTagsWhenOff)
+{
+    m_Text->m_Font = PPtr<Font>(m_Font);
+    m_Text->m_Text = "<b>Hi</b>";
+    EXPECT_FLOAT_EQ(12.0f, m_Text->GetScreenRect(Rectf(0, 0, 640, 480)).width) << "the markup is not drawn";
+    m_Text->m_RichText = false;
+    EXPECT_FLOAT_EQ(8 * 7 + 8 + 4, m_Text->GetScreenRect(Rectf(0, 0, 640, 480)).width);
+    m_Text->m_RichText = true;
+    EXPECT_FLOAT_EQ(12.0f, m_Text->GetScreenRect(Rectf(0, 0, 640, 480)).width);
+}
+} // namespace

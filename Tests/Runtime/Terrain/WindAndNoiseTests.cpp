@@ -92,3 +92,33 @@ TEST(PerlinNoiseTest, LatticeZerosSymmetryAndTheOracle)
         EXPECT_NEAR(v[2], PerlinNoise::Noise(v[0], v[1]), 1e-6f) << v[0] << ", " << v[1];
     }
 }
+
+namespace
+{
+// A spherical zone fades with the squared distance to the box over its squared radius, towards the point
+// three quarters up the box; a larger radius reaches further at more strength.
+TEST_F(WindTest, ASphericalZoneFadesWithDistanceWithinItsRadius)
+{
+    const AABB box(Vector3f(10, 2, 10), Vector3f(1, 2, 1)); // x from 9 to 11, target (10, 3, 10)
+    WindZone& sphere = m_Zones[0];
+    sphere.mode = kWindSpherical;
+    sphere.position = Vector3f(14, 1, 10); // 3 beyond the box's side
+    sphere.pulseMagnitude = 0;
+    sphere.mainStrength = 2;
+    sphere.turbulence = 0.25f;
+    const struct
+    {
+        float radius, attenuation;
+    } cases[] = {{5, 1 - 9.0f / 25}, {10, 1 - 9.0f / 100}, {3, 0}};
+    const Vector3f direction = Normalize(Vector3f(10, 3, 10) - sphere.position);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.radius);
+        sphere.radius = c.radius;
+        const Vector4f wind = sphere.ComputeWindForce(box, 1.0f);
+        EXPECT_NEAR(direction.x * 2 * c.attenuation, wind.x, 1e-5f);
+        EXPECT_NEAR(direction.y * 2 * c.attenuation, wind.y, 1e-5f);
+        EXPECT_NEAR(0.25f * c.attenuation, wind.w, 1e-5f);
+    }
+}
+} // namespace

@@ -259,3 +259,44 @@ TEST(FullBodyIK, TheNeckTurnsHalfWayThenTheHeadTurnsThreeTimes)
         }
     }
 }
+
+namespace
+{
+// Arms stretch by the arm stretch and legs by the leg stretch: with one of them 0, an unreachable goal
+// stretches only the limb of the other kind.
+TEST(FullBodyIK, ArmsAndLegsStretchByTheirOwnSetting)
+{
+    const struct
+    {
+        int goal, top, middle, end;
+        float armStretch, legStretch;
+        float4 offset;
+        bool stretches;
+    } cases[] = {
+        {kLeftHandGoal, kLeftUpperArm, kLeftLowerArm, kLeftHand, 0.2f, 0.0f, float4(-10, 2, 1, 0), true},
+        {kLeftHandGoal, kLeftUpperArm, kLeftLowerArm, kLeftHand, 0.0f, 0.2f, float4(-10, 2, 1, 0), false},
+        {kRightHandGoal, kRightUpperArm, kRightLowerArm, kRightHand, 0.2f, 0.0f, float4(10, 2, 1, 0), true},
+        {kLeftFootGoal, kLeftUpperLeg, kLeftLowerLeg, kLeftFoot, 0.0f, 0.2f, float4(1, -10, 2, 0), true},
+        {kLeftFootGoal, kLeftUpperLeg, kLeftLowerLeg, kLeftFoot, 0.2f, 0.0f, float4(1, -10, 2, 0), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "goal " << c.goal << " arm " << c.armStretch << " leg " << c.legStretch);
+        rigtest::HumanRig rig;
+        rig.human.m_ArmStretch = c.armStretch;
+        rig.human.m_LegStretch = c.legStretch;
+        Poses p(rig);
+        p.Global();
+        const int32_t top = p.Node(c.top), middle = p.Node(c.middle), end = p.Node(c.end);
+        const float before = Length3(p.gx[middle].t - p.gx[top].t) + Length3(p.gx[end].t - p.gx[middle].t);
+        p.pose.m_GoalArray[c.goal].m_X.t = p.gx[top].t + c.offset;
+        p.pose.m_GoalArray[c.goal].m_WeightT = 1;
+        p.Solve();
+        const float after = Length3(p.gx[end].t - p.gx[top].t);
+        if (c.stretches)
+            EXPECT_GT(after, before * 1.1f);
+        else
+            EXPECT_LE(after, before + 1e-4f);
+    }
+}
+} // namespace

@@ -340,3 +340,39 @@ TEST_F(ValueArrays, CopiesByMapSkipMissingAndMismatchedTypes)
     EXPECT_EQ(3, masked->m_FloatValues[0]);
     EXPECT_EQ(0, masked->m_IntValues[0]);
 }
+
+namespace
+{
+// A map into a constant whose index lies at or past the end of the destination's array (damaged data)
+// writes nothing there, and nothing past the end either.
+TEST_F(ValueArrays, ACopyToAnIndexPastTheDestinationsEndWritesNothing)
+{
+    ValueArray* source = NewArray(3, 4, float4(1, 2, 3, 0), float4(0, 0, 0, 1), float4(5, 5, 5, 5));
+    ValueArrayConstant* damaged = CreateValueArrayConstant(kValueNone, 7, m_Alloc);
+    for (uint32_t i = 0; i < 7; ++i)
+    {
+        damaged->m_ValueArray[i].m_ID = m_Constant->m_ValueArray[i].m_ID;
+        damaged->m_ValueArray[i].m_Type = m_Constant->m_ValueArray[i].m_Type;
+        damaged->m_ValueArray[i].m_Index = m_Constant->m_ValueArray[i].m_Index + 1; // one past each array
+    }
+    // The destination holds one value of each kind; the slot after each is a sentinel.
+    float floats[2] = {0, 42};
+    int32_t ints[2] = {0, 42};
+    bool bools[2] = {false, true};
+    float4 positions[2] = {float4(0, 0, 0, 0), float4(42, 42, 42, 42)};
+    ValueArray destination;
+    destination.m_FloatCount = destination.m_IntCount = destination.m_BoolCount = destination.m_PositionCount = 1;
+    destination.m_FloatValues = floats;
+    destination.m_IntValues = ints;
+    destination.m_BoolValues = bools;
+    destination.m_PositionValues = positions;
+    const int32_t map[] = {0, 1, 2, 3, -1, -1, -1};
+    ValueArrayCopy(m_Constant, source, damaged, &destination, map);
+    EXPECT_EQ(42, floats[1]);
+    EXPECT_EQ(42, ints[1]);
+    EXPECT_TRUE(bools[1]);
+    ExpectValueNear(float4(42, 42, 42, 42), positions[1]);
+    EXPECT_EQ(0, floats[0]);
+    DestroyValueArrayConstant(damaged, m_Alloc);
+}
+} // namespace

@@ -37,6 +37,11 @@ def refusals(tool, scratch):
         (["container", "C.bin"], 2, "velto-data: container needs at least one FILE to pack"),
         (["container", "C.bin", "--bogus", "good.txt"], 2, "velto-data: container takes only --raw and FILEs"),
         (["container", "C.bin", "missing.txt"], 1, "velto-data: cannot read missing.txt"),
+        (["container", "C.bin", "."], 1, "velto-data: cannot read .: it is a folder"),
+        (["container", "C.bin", "/dev/zero"], 1, "velto-data: cannot read /dev/zero: it is not a regular file"),
+        # A sparse file past a container's 32-bit offsets, refused before it is read into memory.
+        (["container", "C.bin", "huge.bin"], 1, "velto-data: the files come to 4294967297 bytes, more than a "
+         "container holds (4 GiB)"),
         (["sample", "good.txt/Data"], 1, "Could not create the folder 'good.txt/Data'"),
         # The player reads only a folder named Data: another name is refused before anything is written.
         (["sample", "OUT"], 2, "velto-data: sample writes a Data folder for velto-player, so OUT must be named Data"),
@@ -85,7 +90,10 @@ def main():
         f.write("# the account\nstoreHost=store.example\nstoreHots=typo\n")
     with open(os.path.join(scratch, "large.txt"), "w") as f:
         f.write("# padding\n" * 2000)
+    with open(os.path.join(scratch, "huge.bin"), "wb") as f:
+        f.truncate((1 << 32) + 1)
     problems = refusals(tool, scratch) + settings(tool, scratch)
+    os.remove(os.path.join(scratch, "huge.bin"))
     if problems:
         sys.exit("\n\n".join(problems))
     print("velto-data: the settings file is taken or refused by line, and every bad command line says why")

@@ -1,7 +1,7 @@
 // The game's Data folder (velto-data game) run in-process through the player's own start-up, one run per
 // scene of the build list on a fresh home: what the settings and the scene hold once the scene is up, the
 // prefabs the scene refers to, and that the first launch plays without an error.
-#include "Tests/Tools/Player/PlayerHostFixture.h"
+#include "Tests/Tools/Player/LevelRunFixture.h"
 
 #include <algorithm>
 #include <array>
@@ -28,6 +28,7 @@
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/ScriptApi/CameraClasses.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -40,6 +41,8 @@
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
+#include "Tests/Tools/Player/ScreenshotReader.h"
 #include "Tools/DataBuilder/Game/GameAssets.h"
 #include "Tools/DataBuilder/Game/GameData.h"
 #include "WidgetKit/Interaction/UIButton.h"
@@ -75,6 +78,8 @@ struct Seen
         bool cube = false, rotationLocked = false, xzLockedOnly = false;
         int hitLayer = -1;
         int uvCell = -1;
+        // Vertices whose UV lies in the region's face half, on the front (normal toward -z) and elsewhere.
+        int frontFace = 0, faceElsewhere = 0;
     };
     std::vector<Skin> skins;
     std::vector<float> levelDurations;
@@ -214,6 +219,15 @@ void LookAtSkins(Seen& seen)
             }
             if (inside)
                 skin.uvCell = region;
+        }
+        if (skin.uvCell >= 0)
+        {
+            const float faceFrom = GameSkinRegion(skin.uvCell).y + GameSkinRegion(skin.uvCell).height * 0.5f + 1e-4f;
+            zx::Ref<zx::Array<api::Vector3>> normals =
+                prefab->GetComponent<api::MeshFilter>()->get_sharedMesh()->get_normals();
+            for (int32_t v = 0; v < uvs->GetLength() && v < normals->GetLength(); ++v)
+                if (uvs->Data()[v].y > faceFrom)
+                    ++(normals->Data()[v].z < -0.5f ? skin.frontFace : skin.faceElsewhere);
         }
         zx::Ref<api::Transform> root = prefab->get_transform();
         for (int32_t c = 0; c < root->get_childCount(); ++c)
@@ -384,6 +398,9 @@ TEST_P(GameContentTest, TheSceneHoldsTheGameWithItsSettingsAndPrefabsAndPlaysIts
             << skin.name;
         EXPECT_TRUE(skin.cube && skin.rotationLocked && skin.xzLockedOnly) << skin.name;
         EXPECT_EQ(skin.hitLayer, kGameHitLayer) << skin.name;
+        // One face, on the front: no other side maps the face half of the skin's region.
+        EXPECT_GT(skin.frontFace, 0) << skin.name;
+        EXPECT_EQ(skin.faceElsewhere, 0) << skin.name;
     }
     EXPECT_EQ(names.size(), size_t(kGameSkinCount));
     EXPECT_EQ(cells.size(), size_t(kGameSkinCount));
@@ -876,4 +893,62 @@ TEST_P(GameScreensTest, EveryButtonOfTheScreensLiesOnThePortraitScreenAndAnswers
 }
 
 INSTANTIATE_TEST_SUITE_P(IPhone5AtOneAndTwoPixelsAPoint, GameScreensTest, ::testing::Values(0, 1));
+// The menu's quavel close up from below and in front, as a jump shows it to the game's camera: a camera of the
+// test's own, drawing the quavel's layer alone over grey, looks up at it once it stands in the menu.
+class GameQuavelCloseUpTest : public GameContentTest
+{
+protected:
+    static constexpr int kShotTick = 330, kSize = 128;
+    void InstallHooks(ModuleHooks& hooks) override
+    {
+        GameContentTest::InstallHooks(hooks);
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &CloseUpBehaviourUpdate;
+    }
+    static void CloseUpBehaviourUpdate()
+    {
+        WatchedBehaviourUpdate();
+        if (s_Passes < kShotTick - 30 || !game::Avatar::This)
+            return;
+        zx::Ref<api::Camera> camera;
+        if (Velto::GameObject* holder = FindGameObject("Close-up Camera"))
+            camera = ScriptHandleOf(*holder)->GetComponent<api::Camera>();
+        else
+        {
+            camera = zx::New<api::GameObject>(zx::Str("Close-up Camera"))->AddComponent<api::Camera>();
+            camera->set_depth(100.0f);
+            camera->set_clearFlags(api::CameraClearFlags::SolidColor);
+            camera->set_backgroundColor(api::Color(0.5f, 0.5f, 0.5f, 1.0f));
+            camera->set_cullingMask(1 << kGameBlobLayer);
+            camera->set_fieldOfView(45.0f);
+        }
+        // Following the quavel as it settles or sways.
+        const api::Vector3 quavel = game::Avatar::This->get_transform()->get_position();
+        zx::Ref<api::Transform> eye = camera->get_transform();
+        eye->set_position(api::Vector3(quavel.x, quavel.y - 1.4f, quavel.z - 1.6f));
+        eye->LookAt(api::Vector3(quavel.x, quavel.y + 0.2f, quavel.z));
+    }
+};
+
+TEST_P(GameQuavelCloseUpTest, TheMenusQuavelSeenFromBelowHasOneFaceOnItsFront)
+{
+    LogCapture cap;
+    const std::string shot = m_GameBundle.Path() + "/quavel-below.png";
+    {
+        std::ofstream controls(m_GameBundle.Path() + "/controls.txt");
+        controls << kShotTick << " screenshot " << shot << "\n";
+    }
+    const std::string size = std::to_string(kSize) + "x" + std::to_string(kSize);
+    ASSERT_EQ(0, Run({"--data", m_GameData, "--frames", std::to_string(kShotTick + 2), "--size", size, "--script",
+                      m_GameBundle.Path() + "/controls.txt", "--draw-shots-only"}))
+        << cap.All();
+    const picture::Image actual = ReadScreenshotPNG(shot);
+    ASSERT_EQ(kSize, actual.width) << cap.All();
+    const std::string reviewed = std::string(VELTO_SOURCE_DIR) + "/Tests/Tools/Player/Game/quavel-below.png";
+    const picture::Image expected = ReadScreenshotPNG(reviewed);
+    ASSERT_EQ(kSize, expected.width) << "no reviewed picture at " << reviewed;
+    const picture::Result match = picture::Compare("quavel-below", expected, actual, 8, 0.01);
+    EXPECT_TRUE(match.matches) << match.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstSkin, GameQuavelCloseUpTest, ::testing::Values(0));
 } // namespace gamecontent

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "Tests/Runtime/File/TemporaryFolder.h"
+#include "Tools/Player/HostControls.h"
 #include "Tools/Player/PlayerOptions.h"
 
 namespace
@@ -30,8 +31,8 @@ TEST(PlayerOptions, AViewSizeGivesTheWholeScaleAtWhichTheDevicesPointsFit)
             << c.pointsW << "x" << c.pointsH << " points in " << c.width << "x" << c.height;
 }
 
-// Each path the run could not use is refused with the option that names it; a home that is not there yet is
-// made, and a log file that is there is left as it was.
+// Each path the run could not use is refused with the option that names it; a home or shots folder that is not
+// there yet is made, and a log file that is there is left as it was.
 TEST(PlayerOptions, TheFoldersAndFilesARunCannotUseAreRefusedByTheirOption)
 {
     TemporaryFolder scratch;
@@ -46,6 +47,7 @@ TEST(PlayerOptions, TheFoldersAndFilesARunCannotUseAreRefusedByTheirOption)
         {"--data", "/a-file", "--data ROOT/a-file: not a folder"},
         {"--home", "/a-file/home", "--home ROOT/a-file/home: cannot make the folder"},
         {"--home", "/a-file", "--home ROOT/a-file: cannot make the folder"},
+        {"--shots", "/a-file/shots", "--shots ROOT/a-file/shots: cannot make the folder"},
         {"--log", "/Data", "--log ROOT/Data: cannot write the file: it is a folder"},
         {"--log", "/no-folder/run.log", "--log ROOT/no-folder/run.log: cannot write the file: No such file"},
         {"--record", "/a-file/input.txt", "--record ROOT/a-file/input.txt: cannot write the file: Not a directory"},
@@ -56,9 +58,11 @@ TEST(PlayerOptions, TheFoldersAndFilesARunCannotUseAreRefusedByTheirOption)
         options.dataFolder = data;
         const std::string path = root + c.path;
         const std::string option = c.option;
-        (option == "--data" ? options.dataFolder : option == "--home" ? options.home
-                                                 : option == "--log" ? options.logFile
-                                                                     : options.recordFile) = path;
+        (option == "--data"    ? options.dataFolder
+         : option == "--home"  ? options.home
+         : option == "--shots" ? options.shotsFolder
+         : option == "--log"   ? options.logFile
+                               : options.recordFile) = path;
         std::string error;
         EXPECT_FALSE(CheckPlayerPaths(options, error)) << c.option << " " << c.path;
         std::string expected = c.error;
@@ -70,11 +74,13 @@ TEST(PlayerOptions, TheFoldersAndFilesARunCannotUseAreRefusedByTheirOption)
     PlayerOptions usable;
     usable.dataFolder = data;
     usable.home = root + "/homes/first";
+    usable.shotsFolder = root + "/game/shots";
     usable.logFile = file;
     usable.recordFile = root + "/input.txt";
     std::string error;
     EXPECT_TRUE(CheckPlayerPaths(usable, error)) << error;
     EXPECT_TRUE(std::filesystem::is_directory(usable.home));
+    EXPECT_TRUE(std::filesystem::is_directory(usable.shotsFolder));
     std::ifstream kept(file);
     EXPECT_EQ("kept", std::string(std::istreambuf_iterator<char>(kept), {}));
 }
@@ -110,5 +116,33 @@ TEST(PlayerOptions, AFileTheRunWritesMayNotBeTheScriptOrTheOtherFileItWrites)
     }
     std::ifstream kept(script);
     EXPECT_EQ("5 quit\n", std::string(std::istreambuf_iterator<char>(kept), {}));
+}
+
+// F12 in a window writes into the --shots folder, past the shots earlier runs left there; without a folder it
+// writes into the working folder, by an absolute path the terminal line can name.
+TEST(PlayerOptions, TheWindowsShotsGoToTheShotsFolderPastTheOnesAlreadyThere)
+{
+    TemporaryFolder scratch;
+    const std::string shots = scratch.Path() + "/shots";
+    std::filesystem::create_directories(shots);
+    for (const char* earlier : {"velto-screenshot-1.png", "velto-screenshot-3.png"})
+        std::ofstream(shots + "/" + earlier) << "an earlier run's";
+    int last = 0;
+    EXPECT_EQ(shots + "/velto-screenshot-2.png", NextWindowScreenshotPath(shots, last));
+    EXPECT_EQ(shots + "/velto-screenshot-4.png", NextWindowScreenshotPath(shots, last));
+    EXPECT_EQ(4, last);
+
+    PlayerOptions options;
+    std::string error;
+    const char* const argv[] = {"velto-player", "--data", "Data", "--shots", "build/shots"};
+    ASSERT_TRUE(ParsePlayerOptions(5, argv, options, error)) << error;
+    EXPECT_EQ("build/shots", options.shotsFolder);
+
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(shots);
+    last = 0;
+    const std::string inWorkingFolder = NextWindowScreenshotPath("", last);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(shots + "/velto-screenshot-2.png", inWorkingFolder);
 }
 } // namespace

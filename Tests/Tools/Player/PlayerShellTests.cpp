@@ -265,6 +265,43 @@ TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHe
     EXPECT_EQ(windowed, TouchesSeen());
 }
 
+// A screenshot posted during the run into a path with a blank, as a window's key asks for one.
+std::string& PostedShotPath()
+{
+    static std::string s_Path;
+    return s_Path;
+}
+
+void PostAShotAtTheSecondFrame()
+{
+    if (api::Time::get_frameCount() != 2)
+        return;
+    ScriptedCommand shot{};
+    shot.command = kHostScreenshot;
+    shot.path = PostedShotPath();
+    PostHostCommand(shot);
+}
+
+// The record writes such a path quoted, so that the record reads back as a script that takes the same shot.
+TEST_F(PlayerShellTest, ARecordedScreenshotWithABlankInItsPathReadsBackAsAScript)
+{
+    TemporaryFolder folder;
+    PostedShotPath() = folder.Path() + "/my shot.png";
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &PostAShotAtTheSecondFrame;
+    const std::string record = m_Home.Path() + "/input.txt";
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "4", "--record", record}, out));
+    std::ifstream file(record);
+    const std::string recorded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript(recorded, commands, error)) << error << "\n" << recorded;
+    ASSERT_EQ(1u, commands.size()) << recorded;
+    EXPECT_EQ(kHostScreenshot, commands[0].command);
+    EXPECT_EQ(PostedShotPath(), commands[0].path);
+    EXPECT_TRUE(std::filesystem::exists(PostedShotPath())) << out;
+}
+
 // The window's life-cycle events, pushed once during the second tick's frame (the game view's two come
 // first).
 void PushTheWindowsLifeCycle()

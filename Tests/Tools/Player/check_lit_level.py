@@ -33,6 +33,7 @@ SHADOWED_FLOOR = (-1.0, 0.0, 3.0)           # in the shadow of the block (x -4..
 TINTED_BOX_FRONT = (0.5, 0.75, -3.25)       # the centre of the box's face towards the camera
 SPARKS = (-3.0, 3.0, -2.0)
 GRAB_PANE = (4.0, 2.0, -3.0)
+BESIDE_THE_BALL = (3.0, 0.0, 3.5)           # the sunlit floor (a dark square) against the ball's right side
 # The levels' build indices.
 LEVELS = {"forward": 9, "prepass": 10}
 TOLERANCE = 2
@@ -101,6 +102,12 @@ def check_picture(rows, name):
     # The grab pane shows the floor behind it inverted (the floor there is lit by the sun alone).
     inverted = [tuple(255 - c for c in colour) for colour in floor_lit]
     expect_one_of(GRAB_PANE, inverted, "the grab pane", radius=2, share=0.5)
+    # The floor beside the ball keeps the sun's light up to the ball's outline: the pre-pass's blur of the
+    # sun's soft shadow takes none of the ball's shadowed side, which lies nearer the camera.
+    beside = [p for p in patch(rows, to_pixel(BESIDE_THE_BALL), 2) if p[2] > p[0] + 20]
+    if len(beside) < 5 or not all(near(p, floor_lit[0]) for p in beside):
+        problems.append("%s: the floor beside the ball at %s reads %s, expected %s" %
+                        (name, to_pixel(BESIDE_THE_BALL), sorted(set(tuple(p[:3]) for p in beside)), floor_lit[0]))
     # One pool under the spot light; just outside the cone the floor has the sun's light only.
     pool = rows[to_pixel(SPOT_TARGET)[1]][to_pixel(SPOT_TARGET)[0]]
     if not any(pool[2] > c[2] + 20 for c in floor_lit if near(pool[:2], c[:2], 80)):

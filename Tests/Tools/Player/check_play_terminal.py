@@ -4,7 +4,8 @@
 options cut it: its summary names only the screenshots the run wrote, each with its size as the file has it,
 and the run's real length, and the player warns of the script lines the run never reached. A command line the
 player refuses reaches the terminal as its one line, the usage staying in the log. A damaged save recovered
-from its backup: the terminal shows the error and the recovery, each as its message alone.
+from its backup: the terminal shows the error and the recovery, each as its message alone. ./play itself, on
+the programs built: its closing line describes the run that happened.
 Usage: check_play_terminal.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import os
 import re
@@ -20,6 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = os.path.normpath(os.path.join(HERE, "..", "..", "..", "scripts"))
 FIRST_LAUNCH = os.path.join(SCRIPTS, "play-first-launch")
 RUNNER = os.path.join(SCRIPTS, "play-run")
+PLAY = os.path.normpath(os.path.join(SCRIPTS, "..", "play"))
 
 
 def png_size(path):
@@ -93,12 +95,98 @@ def main():
             problems.append("--size 0x0: the usage line is not in the log")
 
     problems += recovered_save_problems(player, data, scratch)
+    problems += summary_problems(velto_data, player, scratch)
+    problems += window_shot_problems(scratch)
     for problem in problems:
         print(problem)
     if not problems:
         print("the first launch's summary names what the runs wrote; the refused line and the recovered save "
               "reach the terminal")
     return 1 if problems else 0
+
+
+def play(velto_data, player, scratch, options, typed="", env=None):
+    """./play itself with the player `options`, on the programs already built (VELTO_PLAY_BUILT: no set-up,
+    no build, its bundles in `scratch`/built), `typed` on its standard input; its exit code and terminal."""
+    built = os.path.join(scratch, "built")
+    os.makedirs(built, exist_ok=True)
+    for program in (velto_data, player):
+        link = os.path.join(built, os.path.basename(program))
+        if not os.path.exists(link):
+            os.symlink(os.path.abspath(program), link)
+    if env is None:
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env = dict(env, VELTO_PLAY_BUILT=built)
+    run = subprocess.run([PLAY] + options, input=typed, capture_output=True, text=True, env=env, timeout=600)
+    return run.returncode, run.stdout + run.stderr, built
+
+
+def summary_problems(velto_data, player, scratch):
+    """./play's closing line says what the run did: a quit before the first tick, a run paused throughout, a
+    --home of the user's own that holds a save (a later launch: its shots captioned so, its save named), a sample level
+    gone on to, and one the run ended before loading."""
+    home = os.path.join(scratch, "home-given")
+    seed_home(home, [("String", "highscore", "Int32", 12), ("String", "clkt", "Int32", 700)])
+    given_save = os.path.join(home, "Documents", "gameinfo.dat")
+    cases = [
+        # options, typed, exit code, lines the terminal holds, words it must not hold
+        ([], "quit\n", 0, ["play: the first launch ended before its first tick, exited 0, 0 errors logged"],
+         ["the first launch played"]),
+        (["--frames", "240"], "unfocus\n", 0,
+         ["play: the first launch ran 240 ticks (4 s) but presented no frame, exited 0"], ["played"]),
+        (["--home", home, "--frames", "200"], "", 0,
+         ["play: no display here, so a later launch of %s runs headless" % home,
+          "  a later launch of that home\n", "play:   the save file is " + given_save,
+          "play: a later launch of %s played 200 ticks (3.3 s), exited 0, 0 errors logged" % home],
+         ["the crafting of the first skin", "the first launch"]),
+        (["sample", "--level", "5"], "", 0,
+         ["velto-player: starting at level 5 (",
+          "play: the player started up, loaded the first level, then level 5, ran 120 ticks, cleaned up, exited 0"],
+         []),
+        (["sample", "--level", "5", "--frames", "0"], "", 0,
+         ["velto-player: warning: level 5 not loaded: the run ended first",
+          "play: the player started up, loaded the first level, ran 0 ticks, cleaned up, exited 0"],
+         ["then level 5", "starting at level"]),
+        (["sample", "--level", "99"], "", 2, ["velto-player: --level 99: the build list has",
+                                              "play: velto-player refused the command line"], ["cleaned up"]),
+    ]
+    problems = []
+    for options, typed, expected_code, lines, absent in cases:
+        where = "./play %s%s" % (" ".join(options), " <<< %r" % typed if typed else "")
+        code, said, _ = play(velto_data, player, scratch, options, typed)
+        if code != expected_code:
+            problems.append("%s: exit %d, expected %d:\n%s" % (where, code, expected_code, said))
+            continue
+        for line in lines:
+            if line not in said:
+                problems.append("%s: the terminal lacks %r:\n%s" % (where, line, said))
+        for words in absent:
+            if words in said:
+                problems.append("%s: the terminal says %r:\n%s" % (where, words, said))
+    return problems
+
+
+def window_shot_problems(scratch):
+    """The runner names a window's F12 shot on the terminal, and leaves a script's screenshot lines to the log
+    (the first launch sums those up): a stand-in player that writes one line of each. The player's --log keeps
+    both, so the runner adds neither to it."""
+    stand_in = os.path.join(scratch, "stand-in-player")
+    f12 = "velto-player: screenshot /bundle/shots/velto-screenshot-3.png"
+    scripted = "velto-player: screenshot /bundle/shots/menu.png"
+    with open(stand_in, "w") as f:
+        f.write("#!/bin/sh\necho '%s'\necho '%s'\n" % (f12, scripted))
+    os.chmod(stand_in, 0o755)
+    log = os.path.join(scratch, "stand-in.log")
+    open(log, "w").close()
+    run = subprocess.run([RUNNER, stand_in, "Data", log], capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                         timeout=60)
+    with open(log) as f:
+        kept = f.read()
+    if f12 not in run.stdout or scripted in run.stdout:
+        return ["the runner's terminal shows %r, expected the F12 shot's line alone" % run.stdout]
+    if f12 in kept or scripted in kept:
+        return ["the runner wrote a screenshot line into the log, which the player's --log keeps: %r" % kept]
+    return []
 
 
 def recovered_save_problems(player, data, scratch):

@@ -4,7 +4,8 @@ player to) on the game's Data folder, on a 1280x1024 virtual X display (Xvfb), w
 its coin count as a Boolean. The error that save logs at launch must reach the terminal (the runner's
 standard output) within a second of reaching the log file, while the game still runs, as its message alone:
 the script stack and the "(Filename: …)" position stay in the log file. Then "quit" on standard input ends
-the game with 0 and the player's closing line.
+the game with 0 and the player's closing line. ./play itself in the window with --frames 300 says that --frames
+ended it.
 Skipped (exit 77) where Xvfb is missing or the player makes no X11 window.
 Usage: check_play_window.py VELTO_DATA VELTO_PLAYER SCRATCH [RUNNER]"""
 import os
@@ -103,6 +104,17 @@ def check(velto_player, data, scratch, runner, env):
     return 0
 
 
+def frames_summary_problems(velto_data, velto_player, scratch, env):
+    """./play itself in the window, ended by --frames: its closing line says so, not that the window was closed."""
+    from check_play_terminal import play  # noqa: E402
+    code, said, _ = play(velto_data, velto_player, scratch, ["--frames", "300"], env=env)
+    where = "in its window" if "OpenGL ES 3 window (" in said or "OpenGL ES 2 window (" in said else "without a window"
+    line = "play: the game ran its 300 ticks (--frames 300) %s, exited 0" % where
+    if code != 0 or line not in said or "until it was closed" in said:
+        return ["./play --frames 300 in a window: exit %d, the terminal lacks %r:\n%s" % (code, line, said[-3000:])]
+    return []
+
+
 def main():
     velto_data, velto_player, scratch = sys.argv[1:4]
     runner = sys.argv[4] if len(sys.argv) > 4 else RUNNER
@@ -111,7 +123,13 @@ def main():
         if env is None:
             print("skipped: no Xvfb here, or it did not start")
             return SKIP
-        return check(os.path.abspath(velto_player), data, scratch, runner, env)
+        result = check(os.path.abspath(velto_player), data, scratch, runner, env)
+        if result != 0:
+            return result
+        problems = frames_summary_problems(velto_data, velto_player, scratch, env)
+        for problem in problems:
+            print("FAIL: " + problem)
+        return 1 if problems else 0
 
 
 if __name__ == "__main__":

@@ -170,14 +170,17 @@ std::vector<SkinRecipe> SkinRecipes()
 }
 
 // A skin's mesh: the rounded cube formed by its recipe, its UVs in the skin's region of the skin atlas (every
-// avatar draws with the one skin material), and its pattern with a soft light from the upper left in the
+// avatar draws with the one skin material; the face on the front only), and its pattern with a soft light from the upper left in the
 // vertex colours, for shaders that show them.
 Mesh* SkinMesh(DataFileBuilder& builder, const SkinRecipe& recipe, int index)
 {
     Mesh* mesh = recipe::Make<Mesh>(recipe.name);
     const GameUVRect region = GameSkinRegion(index);
     const float cell[4] = {region.x, region.y, region.width, region.height};
-    gr::BuildRoundedCubeMesh(*mesh, kSkinQuads, recipe.rounding, cell);
+    // The face is on the front alone: the other sides take a square of the region's plain lower half, the
+    // skin's own colour and pattern at the front's aspect.
+    const float plain[4] = {region.x + region.width * 0.25f, region.y, region.width * 0.5f, region.height * 0.5f};
+    gr::BuildRoundedCubeMesh(*mesh, kSkinQuads, recipe.rounding, cell, plain);
     std::vector<Vector3f> points(mesh->GetVertexCount()), normals(mesh->GetVertexCount());
     mesh->ExtractVertexArray(points.data());
     mesh->ExtractNormalArray(normals.data());
@@ -313,7 +316,8 @@ Transform* AddPiece(DataFileBuilder& builder, Transform& root, const char* name,
     }
     if (main)
     {
-        Transform* marker = gr::PrefabPart(builder, "New Record", piece, look.quad, look.record, Vector3f(0, 0.51f, 0),
+        // Far enough over the slab's lit top that the screen's depth buffer keeps the two apart.
+        Transform* marker = gr::PrefabPart(builder, "New Record", piece, look.quad, look.record, Vector3f(0, 0.6f, 0),
                                            Vector3f(1, 1, 1));
         AddScriptBehaviour(builder, kShared, *marker, *scripts.record);
     }
@@ -581,6 +585,12 @@ Transform* WaterPiece(DataFileBuilder& builder, const char* name, Mesh* strip, V
     return prefab;
 }
 
+// The backdrop's pieces come and go with the camera's climb, so a view looking down from where it climbed (the
+// finish screen after a death) can reach below the lowest: one tall sheet just behind them, from well below
+// the start to far above any run, shows the same sky wherever no piece does.
+const float kBackdropFillHeight = 4000.0f;
+const float kBackdropFillBelow = 24.0f;
+
 // ---- The shared content every scene refers to ----
 
 struct Content
@@ -589,6 +599,7 @@ struct Content
     Mesh* cube = nullptr;
     Mesh* quad = nullptr;
     Mesh* backgroundStrip = nullptr;
+    Mesh* backdropFill = nullptr;
     Mesh* waterStrip = nullptr;
     GameAssets assets;
     zx::Ref<game::Skins::Prefabs> skins;
@@ -608,8 +619,11 @@ bool DescribeContent(DataFileBuilder& builder, Content& content)
     gr::BuildRoundedCubeMesh(*content.cube, 6);
     builder.AddObject(kShared, *content.cube);
     content.quad = FlatQuadMesh(builder);
-    content.backgroundStrip = gr::SceneryStripMesh(builder, "Background Strip", 40.0f, 8.0f);
-    content.waterStrip = gr::SceneryStripMesh(builder, "Water Strip", 24.0f, 4.0f);
+    // Wide enough for the view from the showroom's last skin, 22.5 to the right (the textures keep the
+    // density they have over the middle 40 and 24).
+    content.backgroundStrip = gr::SceneryStripMesh(builder, "Background Strip", 64.0f, 8.0f, 40.0f);
+    content.waterStrip = gr::SceneryStripMesh(builder, "Water Strip", 64.0f, 4.0f, 24.0f);
+    content.backdropFill = gr::SceneryStripMesh(builder, "Backdrop Fill", 64.0f, kBackdropFillHeight, 40.0f, 8.0f);
 
     Scripts scripts{gr::Script(builder, preload, "QuavelMesh"), gr::Script(builder, preload, "Avatar"),
                     gr::Script(builder, preload, "RaycastShadow")};
@@ -691,7 +705,9 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     render->SetFogColor(palette.fog);
     render->SetLinearFogStart(palette.fogStart);
     render->SetLinearFogEnd(palette.fogEnd);
-    render->SetAmbientLight(ColorRGBAf(0.6f, 0.6f, 0.6f, 1));
+    // With the sun below, a face turned to the sun shows about its own colour and one turned away about half
+    // of it, so no palette colour is clipped to white.
+    render->SetAmbientLight(ColorRGBAf(0.45f, 0.45f, 0.45f, 1));
     builder.AddObject(level, *render);
 
     // The platforms, scenery and skins draw lit: a soft sun from the upper left, in front.
@@ -700,7 +716,7 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     Light* light = recipe::AddComponent<Light>(builder, level, *sun);
     light->SetType(kLightDirectional);
     light->SetColor(ColorRGBAf(1, 1, 1, 1));
-    light->SetIntensity(0.6f);
+    light->SetIntensity(0.45f);
 
     Transform* stateObject = recipe::AddGameObject(builder, level, "GameState", nullptr);
     AddScriptBehaviour(builder, level, *stateObject, *script("GameState"));
@@ -913,6 +929,11 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
         (*water->prefabs)[i] = gr::Handle(*WaterPiece(builder, ("Water " + suffix).c_str(), content.waterStrip,
                                                       assets.waterMaterials[size_t(sceneIndex)]));
     }
+    Transform* fill = gr::PrefabPart(builder, "Backdrop Fill", backgroundObject, content.backdropFill,
+                                     assets.backgroundMaterials[size_t(sceneIndex)],
+                                     Vector3f(0, kBackdropFillHeight / 2 - kBackdropFillBelow, 0.5f), Vector3f(1, 1, 1),
+                                     level);
+    fill->SetLocalRotationOnCompareWithoutNotification(EulerToQuaternion(Vector3f(-90.0f, 0, 0) * kDeg2Rad));
 
     scores->label = zx::Ref<kit::UILabel>(scoreLabel);
     fps->fpsLabel = zx::Ref<kit::UILabel>(fpsLabel);

@@ -39,7 +39,7 @@ zx::Ref<api::GameObject> Handle(Transform& transform)
         static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(&transform.GetGameObject())));
 }
 
-void BuildRoundedCubeMesh(Mesh& mesh, int quads, float rounding, const float* uvRect)
+void BuildRoundedCubeMesh(Mesh& mesh, int quads, float rounding, const float* uvRect, const float* sideRect)
 {
     const float inner = 0.5f - rounding;
     std::vector<Vector3f> vertices, normals;
@@ -53,6 +53,8 @@ void BuildRoundedCubeMesh(Mesh& mesh, int quads, float rounding, const float* uv
     for (const auto& face : axes)
     {
         const uint32_t first = static_cast<uint32_t>(vertices.size());
+        const bool front = face[0].z < -0.5f;
+        const float* rect = sideRect && !front ? sideRect : uvRect;
         for (int j = 0; j <= quads; ++j)
             for (int i = 0; i <= quads; ++i)
             {
@@ -63,13 +65,16 @@ void BuildRoundedCubeMesh(Mesh& mesh, int quads, float rounding, const float* uv
                 const Vector3f out = NormalizeSafe(onCube - core, face[0]);
                 vertices.push_back(core + out * rounding);
                 normals.push_back(out);
-                uvs.push_back(uvRect ? Vector2f(uvRect[0] + u * uvRect[2], uvRect[1] + v * uvRect[3]) : Vector2f(u, v));
+                // The front's u runs to the viewer's right, so its picture reads unmirrored.
+                const float across = front ? 1.0f - u : u;
+                uvs.push_back(rect ? Vector2f(rect[0] + across * rect[2], rect[1] + v * rect[3]) : Vector2f(across, v));
             }
         for (int j = 0; j < quads; ++j)
             for (int i = 0; i < quads; ++i)
             {
+                // Clockwise seen from outside, the winding the renderer takes as the front.
                 const uint32_t a = first + uint32_t(j * (quads + 1) + i), b = a + 1, c = a + uint32_t(quads + 1), d = c + 1;
-                for (uint32_t index : {a, c, b, b, c, d})
+                for (uint32_t index : {a, b, c, b, d, c})
                     indices.push_back(index);
             }
     }
@@ -259,13 +264,17 @@ RenderTexture* CaptureTarget(DataFileBuilder& builder, const char* name, int wid
     return target;
 }
 
-Mesh* SceneryStripMesh(DataFileBuilder& builder, const char* name, float width, float length)
+Mesh* SceneryStripMesh(DataFileBuilder& builder, const char* name, float width, float length, float textureWidth,
+                       float textureLength)
 {
     Mesh* mesh = recipe::Make<Mesh>(name);
     const float x = width / 2, z = length / 2;
+    const float u = textureWidth > 0.0f ? x / textureWidth : 0.5f;
+    const float v = textureLength > 0.0f ? z / textureLength : 0.5f;
     const Vector3f vertices[] = {Vector3f(-x, 0, -z), Vector3f(x, 0, -z), Vector3f(-x, 0, z), Vector3f(x, 0, z)};
     const Vector3f normals[] = {Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
-    const Vector2f uvs[] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1), Vector2f(1, 1)};
+    const Vector2f uvs[] = {Vector2f(0.5f - u, 0.5f - v), Vector2f(0.5f + u, 0.5f - v), Vector2f(0.5f - u, 0.5f + v),
+                            Vector2f(0.5f + u, 0.5f + v)};
     const uint32_t indices[] = {0, 2, 1, 1, 2, 3};
     mesh->SetVertices(vertices, 4);
     mesh->SetNormals(normals, 4);

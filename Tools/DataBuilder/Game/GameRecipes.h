@@ -51,8 +51,10 @@ zx::Ref<api::GameObject> Handle(Transform& transform);
 
 // A cube of side 1 with rounded edges (`rounding` of the side): each face a grid of quads x quads whose points
 // are pulled onto a rounded box. UVs run 0..1 over each face, or into `uvRect` (x, y, width, height) when one
-// is given.
-void BuildRoundedCubeMesh(Mesh& mesh, int quads, float rounding = 0.15f, const float* uvRect = nullptr);
+// is given; with `sideRect` too, only the front face (toward -z) maps into `uvRect` and the other five into
+// `sideRect`.
+void BuildRoundedCubeMesh(Mesh& mesh, int quads, float rounding = 0.15f, const float* uvRect = nullptr,
+                          const float* sideRect = nullptr);
 
 // The sample's flat colour shader, once the sample shaders are described.
 Shader* FindSampleColorShader();
@@ -99,6 +101,8 @@ zx::Ref<game::Generator::DifficultyLevel> GeneratorLevel(const char* name, float
 RenderTexture* CaptureTarget(DataFileBuilder& builder, const char* name, int width, int height);
 
 // A flat strip `width` wide and `length` long, modelled along z as the game's scenery pieces are (the
-// generators place copies at the mesh's own size), in the shared assets.
-Mesh* SceneryStripMesh(DataFileBuilder& builder, const char* name, float width = 10.0f, float length = 2.0f);
+// generators place copies at the mesh's own size), in the shared assets. Its texture spans the middle
+// `textureWidth` by `textureLength` of it (the whole width, the whole length when 0) and repeats around.
+Mesh* SceneryStripMesh(DataFileBuilder& builder, const char* name, float width = 10.0f, float length = 2.0f,
+                       float textureWidth = 0.0f, float textureLength = 0.0f);
 } // namespace gamerecipe

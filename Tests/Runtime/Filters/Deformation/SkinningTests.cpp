@@ -318,3 +318,72 @@ TEST(MeshDeformation, WithoutBonesOrBlendShapesTheSourceIsCopied)
     Deformation::DeformSkinnedMesh(data.info);
     EXPECT_EQ(data.in, out);
 }
+
+namespace
+{
+int s_QualityBlendWeights = 1;
+MeshRenderingSettings QualityBlendWeights()
+{
+    MeshRenderingSettings settings;
+    settings.blendWeights = s_QualityBlendWeights;
+    return settings;
+}
+} // namespace
+
+// Bones per vertex: the renderer's own count, or the quality level's when the renderer leaves it at 0. A
+// vertex on three bones (weights 0.5, 0.3, 0.2; the second bone lifted by 2 in y, the third by 4 in z)
+// takes all three with 4, the first two scaled to a sum of 1 with 2, and the first alone with 1.
+TEST_F(SkinningTest, BonesPerVertexComeFromTheRendererOrElseTheQualityLevel)
+{
+    const struct
+    {
+        int rendererQuality;
+        int qualityLevel;
+        float y, z;
+    } cases[] = {
+        {4, 1, 0.6f, 0.8f}, {2, 4, 0.75f, 0.0f}, {1, 4, 0.0f, 0.0f},
+        {0, 4, 0.6f, 0.8f}, {0, 2, 0.75f, 0.0f}, {0, 1, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        s_QualityBlendWeights = c.qualityLevel;
+        SetMeshRenderingSettingsQuery(&QualityBlendWeights);
+        Mesh* mesh = MakeMesh(3, kVertexChannelMaskVertex | kVertexChannelMaskNormal);
+        Matrix4x4f poses[3];
+        for (Matrix4x4f& pose : poses)
+            pose.SetIdentity();
+        mesh->SetBindPoses(poses, 3);
+        const BoneInfluence weights[3] = {{{0.5f, 0.3f, 0.2f, 0}, {0, 1, 2, 0}},
+                                          {{1, 0, 0, 0}, {0, 0, 0, 0}},
+                                          {{1, 0, 0, 0}, {0, 0, 0, 0}}};
+        mesh->SetBoneWeights(weights, 3);
+        Velto::GameObject* go = MakeGameObject("Skinned");
+        SkinnedMeshRenderer* renderer = AddComponent<SkinnedMeshRenderer>(go);
+        renderer->SetMesh(mesh);
+        std::vector<PPtr<Transform>> bones;
+        const Vector3f lifts[3] = {Vector3f(0, 0, 0), Vector3f(0, 2, 0), Vector3f(0, 0, 4)};
+        for (const Vector3f& lift : lifts)
+        {
+            Velto::GameObject* bone = MakeGameObject("Bone");
+            bone->GetTransform().SetLocalPosition(lift);
+            bones.push_back(PPtr<Transform>(&bone->GetTransform()));
+        }
+        renderer->SetBones(bones);
+        renderer->SetQuality(c.rendererQuality);
+        m_Renderers.push_back(renderer);
+        renderer->AddToActiveList();
+        dynamic_array<SkinnedMeshRenderer*> out(kMemTempAlloc);
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateRendering, &out);
+        SetMeshRenderingSettingsQuery(nullptr);
+        ASSERT_NE(nullptr, renderer->GetVBO());
+        VertexStreamData stream;
+        ASSERT_TRUE(renderer->GetVBO()->MapVertexStream(stream, 0));
+        float position[3];
+        std::memcpy(position, stream.buffer, 12);
+        renderer->GetVBO()->UnmapVertexStream(0);
+        EXPECT_NEAR(0.0f, position[0], 1e-5f) << c.rendererQuality << " / " << c.qualityLevel;
+        EXPECT_NEAR(c.y, position[1], 1e-5f) << c.rendererQuality << " / " << c.qualityLevel;
+        EXPECT_NEAR(c.z, position[2], 1e-5f) << c.rendererQuality << " / " << c.qualityLevel;
+        renderer->RemoveFromActiveList();
+    }
+}

@@ -148,3 +148,20 @@ TEST_F(ScriptingTextGeneratorTest, OverflowBoundsAndEmptyText)
     EXPECT_EQ(1u, m_Gen.m_Characters.size());
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScriptingTextGeneratorTest, WithRichTextOffTagsAreLaidOutAsText)
+{
+    ScriptingTextGenerator::Settings s;
+    s.extents = Vector2f(500.0f, 100.0f);
+    s.horizontalOverflow = kHorizontalWrapOverflow;
+    s.updateBounds = true;
+    s.richText = true;
+    m_Gen.GetStringRenderInfo("<b>a</b>", m_Font, s);
+    EXPECT_FLOAT_EQ(8.0f, m_Gen.m_RectExtents.x) << "only the letter is drawn";
+    s.richText = false;
+    m_Gen.GetStringRenderInfo("<b>a</b>", m_Font, s);
+    EXPECT_FLOAT_EQ(64.0f, m_Gen.m_RectExtents.x) << "every tag character is drawn";
+}
+} // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <string>
 
 #include "Runtime/Filters/Misc/TextLayout.h"
@@ -240,5 +241,104 @@ TEST_F(TextLayoutTest, ExtremeSizeTagsOnADynamicFont)
         EXPECT_LE(TextureOf(dynamic)->GetDataWidth(), 4096) << text;
         EXPECT_LE(TextureOf(dynamic)->GetDataHeight(), 4096) << text;
     }
+}
+} // namespace
+
+namespace
+{
+class TextLayoutSettingsTest : public TextLayoutTest
+{
+protected:
+    Run LayoutWith(const char* text, float lineSpacing, int tabSize, bool rich)
+    {
+        Run run;
+        run.gen = std::make_unique<NativeTextGenerator>(UTF16String(text), *m_Font, ColorRGBA32(255, 255, 255, 255), 0,
+                                                        Vector2f(0.0f, FLT_MAX), rich, 0, lineSpacing, kTextAlignLeft,
+                                                        tabSize, true, 1.0f, false, run.verts);
+        run.setup = run.gen->Setup();
+        run.fits = run.setup && run.gen->ProcessString();
+        return run;
+    }
+};
+
+TEST_F(TextLayoutSettingsTest, LineSpacingScalesEveryLinesHeight)
+{
+    for (float spacing : {1.0f, 2.0f, 0.5f})
+    {
+        Run run = LayoutWith("a\nb", spacing, 4, true);
+        ASSERT_TRUE(run.fits) << spacing;
+        const float line = 12.0f * spacing;
+        ASSERT_EQ(2u, run.gen->GetLineHeights().size());
+        EXPECT_FLOAT_EQ(line, run.gen->GetLineHeights()[0]) << spacing;
+        EXPECT_FLOAT_EQ(line, run.gen->GetLineHeights()[1]) << spacing;
+        EXPECT_EQ(Vector2f(0, line), run.gen->GetCursorPositions()[2]) << spacing;
+        EXPECT_FLOAT_EQ(2.0f * line, run.gen->GetBounds().height) << spacing;
+    }
+}
+
+TEST_F(TextLayoutSettingsTest, TabStopsFollowTheTabSize)
+{
+    SetAdvance(' ', 10.0f);
+    SetAdvance('!', 35.0f);
+    for (int size : {2, 4, 6})
+    {
+        Run tabs = LayoutWith("\t\t", 1.0f, size, true);
+        EXPECT_FLOAT_EQ(10.0f * size, tabs.gen->GetCursorPositions()[1].x) << size;
+        EXPECT_FLOAT_EQ(20.0f * size, tabs.gen->GetCursorPositions()[2].x) << size;
+    }
+    // After a 35-wide glyph a tab of two spaces stops at 40, one of six at 60.
+    EXPECT_FLOAT_EQ(40.0f, LayoutWith("!\t", 1.0f, 2, true).gen->GetCursorPositions()[2].x);
+    EXPECT_FLOAT_EQ(60.0f, LayoutWith("!\t", 1.0f, 6, true).gen->GetCursorPositions()[2].x);
+}
+
+TEST_F(TextLayoutSettingsTest, WithoutRichTextTagsAreDrawnAsText)
+{
+    Run rich = LayoutWith("<b>x</b>", 1.0f, 4, true);
+    EXPECT_EQ(6u, rich.gen->GetIndices(0).size());
+    EXPECT_FLOAT_EQ(8.0f, rich.gen->GetBounds().width);
+    Run plain = LayoutWith("<b>x</b>", 1.0f, 4, false);
+    EXPECT_EQ(48u, plain.gen->GetIndices(0).size());
+    EXPECT_FLOAT_EQ(64.0f, plain.gen->GetBounds().width);
+}
+} // namespace
+
+namespace
+{
+// A dynamic font whose stored size is 0 (damaged or never set) still lays out lines of mixed sizes at
+// finite positions.
+TEST_F(TextLayoutTest, MixedSizesOnADynamicFontOfSizeZeroStayFinite)
+{
+    UseDebianFonts();
+    Font* dynamic = NewDynamicFont({"Liberation Sans"});
+    dynamic->m_FontSize = 0;
+    std::vector<UI::UIVertex> verts;
+    NativeTextGenerator layout(UTF16String("a<size=30>x</size>b\nc"), *dynamic, ColorRGBA32(255, 255, 255, 255), 12,
+                               Vector2f(0.0f, FLT_MAX), true, 0, 1.0f, kTextAlignLeft, 4, true, 1.0f, false, verts);
+    ASSERT_TRUE(layout.Setup());
+    layout.ProcessString();
+    ASSERT_FALSE(verts.empty());
+    for (size_t i = 0; i < verts.size(); ++i)
+        EXPECT_TRUE(std::isfinite(verts[i].position.x) && std::isfinite(verts[i].position.y)) << i;
+    EXPECT_TRUE(std::isfinite(layout.GetBounds().height));
+}
+} // namespace
+
+namespace
+{
+// A tag left open at the end after some text: the text before it is drawn, the tag's characters are not,
+// and the layout keeps to one quad per character and one for the closing line break.
+TEST_F(TextLayoutTest, AnOpenTagAfterTextStopsAtTheEnd)
+{
+    for (const char* text : {"ab<quad ", "abc<quad size=4", "a\nb<quad "})
+    {
+        Run run = Layout(text);
+        const size_t n = std::string(text).size();
+        EXPECT_EQ(4 * (n + 1), run.verts.size()) << text;
+        EXPECT_EQ(int(run.verts.size()), run.gen->GetVertexCount()) << text;
+        EXPECT_EQ(n + 1, run.gen->GetCursorPositions().size()) << text;
+    }
+    Run run = Layout("ab<quad ");
+    EXPECT_EQ(12u, run.gen->GetIndices(0).size()) << "a and b";
+    EXPECT_FLOAT_EQ(16.0f, run.gen->GetBounds().width);
 }
 } // namespace

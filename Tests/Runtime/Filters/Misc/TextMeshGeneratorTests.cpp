@@ -202,3 +202,21 @@ TEST_F(TextMeshGeneratorTest, TheModuleFillsTheLoopAndEngineSlots)
     EXPECT_EQ(&TextMeshGenerator2::Flush, GetFontTextMeshHooks().flushTextMeshes);
 }
 } // namespace
+
+namespace
+{
+// With no font at all (none given, no built-in one loaded) an entry is an empty mesh with one caret at
+// the origin, whatever the text.
+TEST_F(TextMeshGeneratorTest, WithoutAnyFontAnEntryIsEmptyWithOneCaret)
+{
+    ResetDefaultTextFont();
+    ASSERT_EQ(nullptr, GetDefaultTextFont());
+    TextMeshGenerator2& entry = TextMeshGenerator2::Get(UTF16String("ab\ncd"), nullptr, 0, 0, 0.0f, 4.0f, 1.0f,
+                                                        true, true, kWhite);
+    EXPECT_EQ(Rectf(), entry.m_Rect);
+    ASSERT_EQ(1u, entry.GetCursorPositions().size());
+    EXPECT_EQ(Vector2f(0, 0), entry.GetCursorPositions()[0]);
+    ASSERT_NE(nullptr, entry.GetMesh());
+    EXPECT_EQ(0u, entry.GetMesh()->GetVertexCount());
+}
+} // namespace

@@ -176,3 +176,42 @@ TEST_F(TextMeshTest, InvalidStoredTextShowsNothing)
     EXPECT_EQ(0u, mesh->GetTotalndexCount());
 }
 } // namespace
+
+namespace
+{
+TEST_F(TextMeshTest, DepthLineSpacingTabSizeAndColourReachTheMesh)
+{
+    // Defaults first: "Hi\nHi" is two 12-unit lines, 2.4 high at pixel scale 0.1.
+    TextMesh* text = MakeText("Hi\nHi", kTextAnchorUpperLeft);
+    ExpectBounds(text->GetMesh(), Vector3f(0, -2.4f, 0), Vector3f(1.2f, 0, 0));
+
+    text->m_OffsetZ = 0.5f;
+    text->m_LineSpacing = 2.0f;
+    text->m_Color = ColorRGBA32(255, 0, 0, 128);
+    text->ApplyToMesh();
+    Mesh* mesh = text->GetMesh();
+    ExpectBounds(mesh, Vector3f(0, -4.8f, 0), Vector3f(1.2f, 0, 0));
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    mesh->ExtractVertexArray(positions.data());
+    std::vector<ColorRGBA32> colors(mesh->GetVertexCount());
+    mesh->ExtractColorArray(colors.data());
+    // Characters 0, 1, 3 and 4 are drawn (the line breaks are not), four vertices each.
+    ASSERT_EQ(24u, positions.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(0.5f, positions[i].z) << i;
+        const size_t character = i / 4;
+        if (character != 2 && character != 5)
+            EXPECT_EQ(ColorRGBA32(255, 0, 0, 128), colors[i]) << i;
+    }
+
+    // A tab of two spaces (8 units each) puts "Hi" 16 units in, of four spaces 32.
+    for (float tab : {2.0f, 4.0f})
+    {
+        TextMesh* tabbed = MakeText("\tHi", kTextAnchorUpperLeft);
+        tabbed->m_TabSize = tab;
+        tabbed->ApplyToMesh();
+        ExpectBounds(tabbed->GetMesh(), Vector3f(0, -1.2f, 0), Vector3f((tab * 8.0f + 12.0f) * 0.1f, 0, 0));
+    }
+}
+} // namespace

@@ -13,7 +13,8 @@
 
 namespace
 {
-// Segments against the plane y = 0 (hit from above or below) and spheres; counts every ray it was asked.
+// Segments against the plane y = 0 (hit from above or below) and spheres, each on a layer the ray's mask
+// must hold; counts every ray it was asked.
 class FakeRaycast : public IRaycast
 {
 public:
@@ -23,9 +24,10 @@ public:
         float radius;
         int colliderID;
         int bodyID;
+        int layer = 0;
     };
 
-    int BatchIntersect(const std::vector<BatchedRaycast>& rays, BatchedRaycastResult* results, unsigned int,
+    int BatchIntersect(const std::vector<BatchedRaycast>& rays, BatchedRaycastResult* results, unsigned int mask,
                        bool) const override
     {
         rayCounts.push_back(int(rays.size()));
@@ -37,7 +39,7 @@ public:
             float best = 2.0f;
             Vector3f point, normal;
             int collider = 0, body = 0;
-            if (ground && (a.y > 0.0f) != (b.y > 0.0f))
+            if (ground && (mask & (1u << groundLayer)) && (a.y > 0.0f) != (b.y > 0.0f))
             {
                 const float t = a.y / (a.y - b.y);
                 best = t;
@@ -52,7 +54,7 @@ public:
                 const Vector3f m = a - s.center;
                 const float qa = Dot(d, d), qb = Dot(m, d), qc = Dot(m, m) - s.radius * s.radius;
                 const float disc = qb * qb - qa * qc;
-                if (qa <= 0.0f || disc < 0.0f)
+                if (!(mask & (1u << s.layer)) || qa <= 0.0f || disc < 0.0f)
                     continue;
                 const float t = (-qb - std::sqrt(disc)) / qa;
                 if (t < 0.0f || t > 1.0f || t >= best)
@@ -76,6 +78,7 @@ public:
 
     bool ground = true;
     int groundID = 77;
+    int groundLayer = 0;
     std::vector<Sphere> spheres;
     mutable std::vector<int> rayCounts;
 };
@@ -357,5 +360,33 @@ TEST_F(ParticleCollisionTest, PlanesFromTransformsPushParticlesOut)
     EXPECT_NEAR(1.0f, ps.velocity[0].y, 1e-5f);
     system->Update2();
     EXPECT_EQ(0, system->GetState().numCachedPlanes);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ParticleCollisionTest, WorldCollisionHitsOnlyTheLayersItCollidesWith)
+{
+    // A ball on layer 8 (its top at y = 0.03) on the particle's way down to the ground, on layer 0.
+    m_Raycast.spheres.push_back({Vector3f(0, 0.02f, 0), 0.01f, 5, 5});
+    m_Raycast.spheres.back().layer = 8;
+    struct Case
+    {
+        uint32_t mask;
+        float y; // after the step: mirrored above what it hit, or where it went
+    };
+    const Case cases[] = {
+        {0xffffffffu, 0.11f}, {1u << 8, 0.11f}, {1u << 0, 0.05f}, {~((1u << 0) | (1u << 8)), -0.05f}};
+    for (const Case& c : cases)
+    {
+        // From (0, 0.05) to (0, -0.05) in the step.
+        ParticleSystem* system = WorldSystem(0, {Vector3f(0, -0.05f, 0)}, Vector3f(0, -1, 0));
+        system->GetCollisionModule().collidesWith = BitField(c.mask);
+        Collide(system, 0.1f);
+        const ParticleSystemParticles& ps = system->GetParticles();
+        ASSERT_EQ(1u, ps.array_size());
+        EXPECT_NEAR(c.y, ps.position[0].y, 1e-4f) << std::hex << c.mask;
+        EXPECT_NEAR(c.y < 0.0f ? -1.0f : 1.0f, ps.velocity[0].y, 1e-5f) << std::hex << c.mask;
+    }
 }
 } // namespace

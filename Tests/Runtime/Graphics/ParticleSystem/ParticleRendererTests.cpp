@@ -387,3 +387,45 @@ TEST_F(ParticleRendererTest, TheRendererRoundTripsItsSettings)
     EXPECT_EQ(0.75f, copy->GetSortingFudge());
 }
 } // namespace
+
+namespace
+{
+TEST_F(ParticleRendererTest, LocalSpaceParticlesDrawWhereTheirObjectIsAndWorldSpaceOnesWhereTheyAre)
+{
+    for (bool local : {true, false})
+    {
+        m_Device.ClearCallLog();
+        ParticleSystem* system = MakeSystem(local ? "Local" : "World");
+        system->GetReadOnlyState().moveWithTransform = local;
+        system->GetGameObject().GetTransform().SetPosition(Vector3f(10, 0, 0));
+        Fill(system, 1);
+        ParticleSystemRenderer::RenderInternal(*system, *RendererOf(system), QuadChannels(), nullptr, 1);
+        const auto& bytes = static_cast<NullDynamicVBO&>(m_Device.GetDynamicVBO()).GetVertices();
+        ASSERT_GE(bytes.size(), 4u * 52);
+        ParticleSystemVertex corner;
+        std::memcpy(&corner, bytes.data(), sizeof(corner));
+        EXPECT_NEAR(local ? 10.0f : 0.0f, corner.position.x, 3.0f) << (local ? "local" : "world");
+    }
+}
+
+TEST_F(ParticleRendererTest, SystemsSharingOneChunkCountAsOneBatchOfTheirCalls)
+{
+    ParticleSystem* a = MakeSystem("A");
+    ParticleSystem* b = MakeSystem("B");
+    Fill(a, 100);
+    Fill(b, 200);
+    BatchInstanceData pair[2] = {{Matrix4x4f::identity, RendererOf(a), 0, 0},
+                                 {Matrix4x4f::identity, RendererOf(b), 0, 0}};
+    m_Device.ResetFrameStats();
+    ParticleSystemRenderer::RenderMultiple(pair, 2, QuadChannels());
+    const GfxDeviceStats::DrawStats& stats = m_Device.GetFrameStats().GetDrawStats();
+    EXPECT_EQ(1, stats.batches);
+    EXPECT_EQ(2, stats.batchedCalls);
+    EXPECT_EQ(300 * 4, stats.batchedVertices);
+
+    // One system alone is no batch.
+    m_Device.ResetFrameStats();
+    ParticleSystemRenderer::RenderMultiple(pair, 1, QuadChannels());
+    EXPECT_EQ(0, m_Device.GetFrameStats().GetDrawStats().batches);
+}
+} // namespace

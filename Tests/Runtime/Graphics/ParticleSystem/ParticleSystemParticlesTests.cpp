@@ -95,3 +95,41 @@ TEST(ParticleSystemParticles, ExternalBlockIsBorrowedAndGrowingCopiesIt)
     EXPECT_EQ(Vector3f(4, 5, 6), ps.position[3]);
 }
 } // namespace
+
+TEST(ParticleSystemParticles, MergingWithAxesAndAccumulatorsAppendsThemAfterTheKeptOnes)
+{
+    ParticleSystemParticles ps;
+    FillParticles(ps, 2);
+    ps.usesAxisOfRotation = true;
+    ps.SetUsesEmitAccumulator(2);
+    ps.array_resize(2);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ps.axisOfRotation[i] = Vector3f(1, 0, 0);
+        ps.emitAccumulator[0][i] = ps.emitAccumulator[1][i] = 1.0f + float(i);
+    }
+    // Staged: three particles with one accumulator and axes, then two with neither.
+    ParticleSystemParticles staged;
+    FillParticles(staged, 3);
+    staged.usesAxisOfRotation = true;
+    staged.SetUsesEmitAccumulator(1);
+    staged.array_resize(3);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        staged.axisOfRotation[i] = Vector3f(0, 0, 1);
+        staged.emitAccumulator[0][i] = 5.0f + float(i);
+    }
+    ps.array_resize(7);
+    ps.array_merge_preallocated(staged, 2, true, true);
+    ParticleSystemParticles plain;
+    FillParticles(plain, 2);
+    ps.array_merge_preallocated(plain, 5, true, true);
+    EXPECT_EQ((std::vector<float>{1, 2, 5, 6, 7, 0, 0}),
+              std::vector<float>(ps.emitAccumulator[0].begin(), ps.emitAccumulator[0].end()));
+    EXPECT_EQ((std::vector<float>{1, 2, 0, 0, 0, 0, 0}),
+              std::vector<float>(ps.emitAccumulator[1].begin(), ps.emitAccumulator[1].end()));
+    const Vector3f expectedAxes[7] = {Vector3f(1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 0, 1),
+                                      Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(expectedAxes[i], ps.axisOfRotation[i]) << i;
+}

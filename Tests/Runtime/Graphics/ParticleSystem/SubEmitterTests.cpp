@@ -184,3 +184,30 @@ TEST_F(SubEmitterTest, ReferencesResolveToParticleSystemsOnlyAndMoveUp)
     EXPECT_EQ(nullptr, all[1]);
 }
 } // namespace
+
+namespace
+{
+// A sub system's own particle limit caps what a death burst gives it: a limit of 4 takes four of the ten,
+// one of 0 takes none.
+TEST_F(SubEmitterTest, ADeathBurstStopsAtTheSubSystemsParticleLimit)
+{
+    for (const int limit : {4, 0})
+    {
+        SCOPED_TRACE(limit);
+        ParticleSystem* parent = MakeSystem("Parent", 0.0f, 10.0f);
+        ParticleSystem* death = MakeSub("Death");
+        death->GetInitialModule().maxNumParticles = limit;
+        SetBurst(death, 0.0f, 10);
+        SubModule& sub = parent->GetSubModule();
+        sub.SetEnabled(true);
+        sub.subEmitterDeath = death;
+        parent->Play();
+        FillParticles(parent->GetParticles(), 1, 0.01f, 1.0f);
+        Frame(0.02f);
+        EXPECT_EQ(0u, parent->GetParticleCount());
+        EXPECT_EQ(size_t(limit), death->GetParticleCount());
+        DestroyObjectHighLevel(&parent->GetGameObject());
+        DestroyObjectHighLevel(&death->GetGameObject());
+    }
+}
+} // namespace

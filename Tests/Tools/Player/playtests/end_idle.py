@@ -1,6 +1,7 @@
 """A run left idle on a seeded home: the hazard catches the quavel within 10 s, the finish screen comes 1.2 s
-after the death, not before, with the score and the best, and reads "best score" for a score below the best."""
-from regions import analytics_values, is_panel_navy, share_of
+after the death, not before, with the score and the best, and reads "best score" for a score below the best.
+The view behind it, looking down from where the camera had climbed, has the sky's backdrop all the way down."""
+from regions import analytics_values, bare_share, is_panel_navy, share_of
 
 FRAMES = 720
 ARGS = []
@@ -23,6 +24,9 @@ def check(run):
         navy = share_of(run.pixels(shot), PANEL, is_panel_navy)
         if (navy > 0.5) != shown:
             problems.append("%s: the finish panel %s" % (shot, "is missing" if shown else "shows too early"))
+    if bare_share(run.pixels("finish.png")) > 0.01:
+        problems.append("finish.png: %.0f %% of the view is the camera's bare background below the backdrop" %
+                        (bare_share(run.pixels("finish.png")) * 100))
     problems += run.picture("finish.png", "finish-best.png")
     if analytics_values(run, "Scores") != [0.0]:
         problems.append("the idle run scored %r" % analytics_values(run, "Scores"))

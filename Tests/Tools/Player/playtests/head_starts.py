@@ -13,8 +13,8 @@ SHOTS = ["ride-%d.png" % n for n in range(1, 9)]
 # The launch with three: its purchases a tick apart from the first's, its shots taken as late after the last.
 THREE = ["60 tap 160 300", "80 tap 160 392", "100 tap 160 392", "120 tap 160 392"] + [
     "%d screenshot three-%s" % (150 + 30 * n, shot) for n, shot in enumerate(SHOTS)]
-# The platform's brown, seen at the screen's left away from the quavel, and the column the quavel stands in.
-PLATFORM = (138, 116, 78)
+# The platform's sunlit top, seen at the screen's left away from the quavel, and the column the quavel stands in.
+PLATFORM = (255, 255, 180)
 SIDE = range(20, 60)
 STAND = range(135, 186)
 

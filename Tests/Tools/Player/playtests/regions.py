@@ -1,7 +1,7 @@
 """Helpers the playtests share: the test account's settings, and regions of a screenshot that need no reviewed
 picture: the banner strip along the bottom (in a capture with the shell's views, "screenshot PATH views"), the
 coin counter's label and its glyph, the menu's "Tap to play" button, the share of a region whose pixels pass a
-colour test and the topmost row of such pixels; the values of the game's analytics events; and where the log's
+colour test and the topmost row of such pixels, the share of the view left bare where no scenery is drawn; the values of the game's analytics events; and where the log's
 "locate NAME" found an object."""
 import os
 import re
@@ -99,7 +99,7 @@ def band_top(rows, box, test, least=3):
 
 def is_skin_orange(p):
     """The first skin's body."""
-    return p[0] > 200 and 150 < p[1] < 220 and p[2] < 90
+    return p[0] > 200 and 120 < p[1] < 200 and p[2] < 90
 
 
 def is_skin_green(p):
@@ -115,6 +115,16 @@ def is_button_green(p):
 def is_panel_navy(p):
     """The finish screen's panel."""
     return p[0] < 60 and p[1] < 70 and 60 < p[2] < 110
+
+
+# The home scene's camera background (its fog colour), which shows wherever no scenery is drawn.
+BARE = (178, 224, 255)
+
+
+def bare_share(rows):
+    """The share of the view's pixels in the home scene camera's plain background colour."""
+    pixels = [p for row in rows for p in row]
+    return sum(1 for p in pixels if all(abs(a - b) <= 2 for a, b in zip(p, BARE))) / float(len(pixels))
 
 
 def analytics_values(run, event_id):

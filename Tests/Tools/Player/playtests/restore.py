@@ -1,6 +1,8 @@
-"""A restore on a fresh home whose store account holds the no-ads receipt switches the ads off: the save's
-rklm turns false, the banner goes, No Ads and Restore give way to Rate, and a relaunch keeps it so and
-creates no banner."""
+"""A first launch on a fresh home whose store account holds the no-ads receipt. Before the services start (13 s)
+the game hears no transaction, so Restore and No Ads are refused with "Store is unavailable now." and change
+nothing; nothing claims a restore or asks to buy. Once they are up a restore switches the ads off: the save's
+rklm turns false, the banner goes, No Ads and Restore give way to Rate, and a relaunch keeps it so and creates
+no banner."""
 import regions
 import store
 
@@ -14,11 +16,34 @@ def prepare(run):
     store.write_receipt(run)
 
 
+REFUSED = "Pop-up: Error / Store is unavailable now."
+
+
+def pop_up_shows(rows):
+    """The shell's message pop-up: a white box in the middle of the screen, where the menu has no white."""
+    return regions.share_of(rows, (40, 250, 280, 310), lambda p: min(p) > 235) > 0.4
+
+
 def check(run):
     problems = []
-    before, after = run.log.split("tap object 'Restore'", 1) if "tap object 'Restore'" in run.log else (run.log, "")
-    if store.buttons(before) != store.ADS_ON:
-        problems.append("before the restore the bottom row held %s" % store.buttons(before))
+    # The taps on Restore by name: the early one, then the one once the services are up (a second tap right
+    # after it lands where Restore was).
+    parts = run.log.split("tap object 'Restore'")
+    if len(parts) != 3:
+        return ["the log shows %d taps on Restore, expected 2" % (len(parts) - 1)]
+    early, after = parts[1], parts[2]
+    if early.count(REFUSED) != 2 or "tap object 'No Ads'" not in early:
+        problems.append("before the services start Restore and No Ads were not each refused (%d refusals)" %
+                        early.count(REFUSED))
+    for claim in ("Purchases restored", "Nothing to restore", "Confirm Your In-App Purchase", "You're all set"):
+        if claim in early:
+            problems.append("before the services start the store answered %r" % claim)
+    if not pop_up_shows(run.pixels("refused.png")):
+        problems.append("refused.png: the refusal's pop-up is not drawn")
+    if REFUSED in after or "Pop-up: Purchases restored" not in after:
+        problems.append("once the services are up Restore did not restore")
+    if store.buttons(early) != store.ADS_ON:
+        problems.append("before the restore the bottom row held %s" % store.buttons(early))
     if store.buttons(after) != store.ADS_OFF:
         problems.append("after the restore the bottom row held %s, expected Rate alone" % store.buttons(after))
     problems += regions.banner_problems(run, "restored.png", False, "after the restore")

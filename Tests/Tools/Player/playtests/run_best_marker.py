@@ -20,11 +20,13 @@ MARKED = [(0, 1), (1, 2), (2, None)]
 
 
 def is_marker(p):
-    return p[0] > 230 and p[1] > 200 and p[2] < 120
+    """The marker's flat yellow, apart from the lit quavel's orange and the hazard's glowing yellows."""
+    return p[0] > 240 and abs(p[1] - 230) < 12 and abs(p[2] - 76) < 16
 
 
 def is_skin_orange(p):
-    return p[0] > 200 and 150 < p[1] <= 200 and p[2] < 90
+    """The quavel's lit front (the hazard's glow below the pieces passes too)."""
+    return p[0] > 200 and 120 < p[1] <= 200 and p[2] < 90
 
 
 def rows_with(rows, test, least):
@@ -35,7 +37,8 @@ def marker_and_quavel(rows):
     """The rows of the marker's slab (as wide as a piece; None without one), whether they are one block, and the
     quavel's lowest row."""
     slab = rows_with(rows, is_marker, 80)
-    quavel = rows_with(rows, is_skin_orange, 8)
+    # The quavel stands above any marker; the hazard glows below the pieces.
+    quavel = [y for y in rows_with(rows, is_skin_orange, 8) if not slab or y < slab[0]]
     one_block = not slab or slab[-1] - slab[0] + 1 == len(slab)
     return (slab or None), one_block, (quavel[-1] if quavel else None)
 
@@ -57,8 +60,9 @@ def check(run):
         if not (one_first and one_second) or quavel is None:
             problems.append("%s: more than one marked piece, or no quavel on the second slider" % what)
             continue
-        # On the second slider, the first lies below the quavel's lowest row and the second reaches above it.
-        seen = None if second is None else 1 if second[0] >= quavel else 2
+        # On the second slider, its marker shows right under the quavel's lowest row (the quavel hides the rest);
+        # the first slider's lies tens of rows further down.
+        seen = None if second is None else 1 if second[0] > quavel + 10 else 2
         if seen != marked or (first is not None) != (marked == 1):
             problems.append("%s: the marked piece is %r (marker on the first slider while on it: %s), expected %r"
                             % (what, seen, first is not None, marked))
