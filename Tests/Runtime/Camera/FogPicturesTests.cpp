@@ -1,29 +1,18 @@
 // Fog on the OpenGL ES 3 and 2 devices (Mesa's software renderer, headless): a quad drawn by a GLSL
-// program beside one drawn by a fixed-function pass, under each fog mode of the scene's settings.
-#include <gtest/gtest.h>
+// program beside one drawn by a fixed-function pass, under each fog mode of the scene's settings and with
+// fog off; a shader that turns fog off stays unfogged; the built-in diffuse shader fogs the same on the
+// light pre-pass as on the forward path.
+#include "Tests/Runtime/Camera/EffectPictureFixture.h"
 
-#include <cstdlib>
-#include <string>
-
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Filters/Mesh/Mesh.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
-#include "Tests/Runtime/Camera/LitPictureSupport.h"
-#include "Tests/Runtime/Camera/PictureFixture.h"
-#include "Tests/Runtime/Camera/PictureScene.h"
-#include "Tests/Support/PictureCompare.h"
+#include "Runtime/Camera/LightingShaderTexts.h"
 
 namespace
 {
-using namespace litpictures;
+using namespace effectpictures;
 
-const int kFogPictureSize = 64;
 const ColorRGBAf kFogQuadColour(0.2f, 0.8f, 0.4f, 1.0f);
 const ColorRGBAf kFogColour(0.9f, 0.1f, 0.1f, 1.0f);
+const ColorRGBAf kFogBackground(0, 0, 0, 1);
 
 // A flat colour, written as the engine's programs are: the fog patch finds the colour output by its name.
 const char* const kFoggedProgram300 = R"(#version 300 es
@@ -62,99 +51,93 @@ void main()
 #endif
 )";
 
-std::string FoggedProgramShader()
+// `passState` goes into the pass ahead of its program or texture stage (e.g. "Fog { Mode Off }").
+std::string ProgramShader(const char* name, const char* passState = "")
 {
-    return std::string("Shader \"Test/FoggedProgram\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }\n"
-                       "SubShader { Pass { Cull Off\n Program \"vp\" {\n  SubProgram \"gles \" { \"!!GLES") +
+    return std::string("Shader \"") + name + "\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }\n"
+           "SubShader { Pass { Cull Off " + passState + "\n Program \"vp\" {\n  SubProgram \"gles \" { \"!!GLES" +
            kFoggedProgram100 + "\" }\n  SubProgram \"gles3 \" { \"!!GLES3" + kFoggedProgram300 + "\" }\n} } } }";
 }
 
-std::string FoggedFixedFunctionShader()
+std::string FixedFunctionShader(const char* name, const char* passState = "")
 {
-    return "Shader \"Test/FoggedFixedFunction\" { Properties { _Color (\"c\", Color) = (1,1,1,1) "
-           "_MainTex (\"t\", 2D) = \"white\" {} }\nSubShader { Pass { Cull Off\n"
-           " SetTexture [_MainTex] { constantColor [_Color] combine constant } } } }";
+    return std::string("Shader \"") + name + "\" { Properties { _Color (\"c\", Color) = (1,1,1,1) "
+           "_MainTex (\"t\", 2D) = \"white\" {} }\nSubShader { Pass { Cull Off " + passState +
+           "\n SetTexture [_MainTex] { constantColor [_Color] combine constant } } } }";
 }
 
 struct FogCase
 {
     const char* name;
-    int mode;
+    int mode; // 0: fog off
 };
-const FogCase kFogCases[] = {{"Linear", 1}, {"Exponential", 2}, {"ExponentialSquared", 3}};
+const FogCase kFogCases[] = {{"Off", 0}, {"Linear", 1}, {"Exponential", 2}, {"ExponentialSquared", 3}};
+void PrintTo(const FogCase& fog, std::ostream* out)
+{
+    *out << fog.name;
+}
 
-class FogPictures : public PictureFixture, public ::testing::WithParamInterface<FogCase>
+class FogPictureFixture : public EffectPictureFixture
 {
 protected:
     virtual int Generation() const { return 3; }
 
-    void SetUp() override
-    {
-        SetUpPictureDevice(Generation(), kFogPictureSize);
-        if (m_Device == nullptr)
-            return;
-        StartPictureScene(kFogPictureSize);
-        m_Settings = Create<RenderSettings>();
-        m_Settings->Reset();
-        SetManagerPtrInContext(kRenderSettings, m_Settings);
-        builtintex::GenerateBuiltinTextures();
-        m_Quad = Create<Mesh>();
-        FillQuadMesh(*m_Quad, true);
-    }
+    void SetUp() override { SetUpDevice(Generation()); }
 
-    void TearDown() override
+    // Fog of the mode (0: none) in the scene's settings: red, reaching half way at the quads 5 away.
+    void SetFog(int mode)
     {
-        if (m_Context == nullptr)
-            return;
-        SetManagerPtrInContext(kRenderSettings, nullptr);
-        builtintex::ResetBuiltinTexturesForTests();
-        DestroyEveryObject();
-        TearDownPictureDevice();
-    }
-
-    void MakeQuad(const std::string& shader, const Vector3f& position)
-    {
-        Velto::Material* material = Velto::Material::CreateMaterial(shader.c_str(), 0);
-        material->SetColor(Tintforge::FastPropertyName("_Color"), kFogQuadColour);
-        MakeMeshObject("Quad", m_Quad, position, 0.8f, material);
-    }
-
-    // A perspective camera looking at a GLSL quad (left) and a fixed-function quad (right), 5 away, through
-    // the scene's fog of the case's mode; both must take the same share of the fog colour.
-    void ExpectProgramFoggedAsFixedFunction()
-    {
-        const FogCase& fog = GetParam();
-        m_Settings->SetUseFog(true);
-        m_Settings->SetFogMode(fog.mode);
+        m_Settings->SetUseFog(mode != 0);
+        if (mode != 0)
+            m_Settings->SetFogMode(mode);
         m_Settings->SetFogColor(kFogColour);
         m_Settings->SetFogDensity(0.2f);
         m_Settings->SetLinearFogStart(3.0f);
         m_Settings->SetLinearFogEnd(7.0f);
         m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
-        Camera* camera = MakePictureCamera(ColorRGBAf(0, 0, 0, 1));
-        camera->SetRenderingPath(1);
-        camera->SetOrthographic(false);
-        camera->SetFov(30.0f);
-        MakeQuad(FoggedProgramShader(), Vector3f(-0.5f, 0, 0));
-        MakeQuad(FoggedFixedFunctionShader(), Vector3f(0.5f, 0, 0));
-        const picture::Image actual = RenderLitFrame(*m_Device, kFogPictureSize);
-        const std::string name = std::string(Generation() == 3 ? "es3" : "es2") + "-fog-" + fog.name;
-        picture::WritePNG(picture::OutputFolder() + "/" + name + "-actual.png", actual);
-        const uint8_t* program = actual.At(kFogPictureSize / 4, kFogPictureSize / 2);
-        const uint8_t* fixed = actual.At(kFogPictureSize * 3 / 4, kFogPictureSize / 2);
-        // Fogged at all: redder and less green than the quad's own colour.
-        EXPECT_GT(int(fixed[0]), ToByteValue(kFogQuadColour.r) + 20) << name;
-        EXPECT_LT(int(fixed[1]), ToByteValue(kFogQuadColour.g) - 20) << name;
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(int(fixed[c]), int(program[c]), 2) << name << " channel " << c;
     }
 
-    RenderSettings* m_Settings = nullptr;
-    Mesh* m_Quad = nullptr;
+    std::string Name(const char* what) const
+    {
+        return std::string(Generation() == 3 ? "es3-" : "es2-") + what;
+    }
+
+    // Two quads side by side, 5 in front of a perspective camera on the forward path.
+    std::pair<MeshRenderer*, MeshRenderer*> MakeQuads(Velto::Material* left, Velto::Material* right)
+    {
+        MakeCamera(1, kFogBackground, 30.0f);
+        return {MakeQuad(left, Vector3f(-0.5f, 0, 0), 0.8f), MakeQuad(right, Vector3f(0.5f, 0, 0), 0.8f)};
+    }
+
+    static const uint8_t* LeftCentre(const picture::Image& image) { return image.At(kEffectPictureSize / 4, kEffectPictureSize / 2); }
+    static const uint8_t* RightCentre(const picture::Image& image)
+    {
+        return image.At(kEffectPictureSize * 3 / 4, kEffectPictureSize / 2);
+    }
+
+    void ExpectMatches(const char* what, const picture::Image& expected, const picture::Image& actual)
+    {
+        const picture::Result result = picture::Compare(Name(what), expected, actual, 2);
+        EXPECT_TRUE(result.matches) << result.message;
+        picture::WritePNG(picture::OutputFolder() + "/" + Name(what) + "-actual.png", actual);
+    }
+
+    void ExpectProgramFoggedAsFixedFunction(const FogCase& fog);
+    void ExpectFogOffShadersUnfogged(int mode);
+    void ExpectPrePassFoggedAsForward(int mode);
 };
 
-// The OpenGL ES 2 suite's names start with GLES20, so the run held to OpenGL ES 2.0 picks them up.
+class FogPictures : public FogPictureFixture, public ::testing::WithParamInterface<FogCase>
+{
+};
+
+// The OpenGL ES 2 suites' names start with GLES20, so the run held to OpenGL ES 2.0 picks them up.
 class GLES20FogPictures : public FogPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+class GLES20FogPictureFixture : public FogPictureFixture
 {
 protected:
     int Generation() const override { return 2; }
@@ -164,17 +147,144 @@ std::string FogCaseName(const ::testing::TestParamInfo<FogCase>& info)
 {
     return info.param.name;
 }
+
+// A GLSL quad (left) beside a fixed-function one (right) under the case's fog, against the same picture with
+// the left quad drawn by the fixed-function pass too: the program takes the same share of the fog colour.
+void FogPictureFixture::ExpectProgramFoggedAsFixedFunction(const FogCase& fog)
+{
+    SetFog(fog.mode);
+    Velto::Material* program = MakeMaterial(ProgramShader("Test/FoggedProgram"), kFogQuadColour);
+    Velto::Material* fixed = MakeMaterial(FixedFunctionShader("Test/FoggedFixedFunction"), kFogQuadColour);
+    MeshRenderer* left = MakeQuads(program, fixed).first;
+    const picture::Image actual = RenderFrame();
+    left->SetMaterial(PPtr<Velto::Material>(fixed), 0);
+    const picture::Image expected = RenderFrame();
+    ExpectMatches((std::string("fog-") + fog.name).c_str(), expected, actual);
+
+    const uint8_t* seen = RightCentre(actual);
+    if (fog.mode == 0)
+    {
+        const uint8_t own[3] = {uint8_t(ToByte(kFogQuadColour.r)), uint8_t(ToByte(kFogQuadColour.g)),
+                                uint8_t(ToByte(kFogQuadColour.b))};
+        ExpectNear(seen, own, 2, "unfogged quad");
+        ExpectNear(LeftCentre(actual), own, 2, "unfogged program quad");
+        return;
+    }
+    // Fogged at all: redder and less green than the quad's own colour.
+    EXPECT_GT(int(seen[0]), ToByte(kFogQuadColour.r) + 20);
+    EXPECT_LT(int(seen[1]), ToByte(kFogQuadColour.g) - 20);
+}
+
+// Quads whose shaders turn fog off, a program's and a fixed-function pass's, drawn under the scene's fog of
+// the mode: the same picture as with the scene's fog off.
+void FogPictureFixture::ExpectFogOffShadersUnfogged(int mode)
+{
+    Velto::Material* program = MakeMaterial(ProgramShader("Test/UnfoggedProgram", "Fog { Mode Off }"), kFogQuadColour);
+    Velto::Material* fixed =
+        MakeMaterial(FixedFunctionShader("Test/UnfoggedFixedFunction", "Fog { Mode Off }"), kFogQuadColour);
+    MakeQuads(program, fixed);
+    SetFog(0);
+    const picture::Image expected = RenderFrame();
+    SetFog(mode);
+    const picture::Image actual = RenderFrame();
+    ExpectMatches(mode == 1 ? "fog-off-shader-linear" : "fog-off-shader-exp2", expected, actual);
+    const uint8_t own[3] = {uint8_t(ToByte(kFogQuadColour.r)), uint8_t(ToByte(kFogQuadColour.g)),
+                            uint8_t(ToByte(kFogQuadColour.b))};
+    ExpectNear(LeftCentre(actual), own, 2, "program quad");
+    ExpectNear(RightCentre(actual), own, 2, "fixed-function quad");
+}
+
+// Two lit quads in the built-in diffuse shader under a directional light and the scene's fog: the light
+// pre-pass's final pass fogs them as the forward base pass does (interiors within 2), and fogged at all.
+void FogPictureFixture::ExpectPrePassFoggedAsForward(int mode)
+{
+    gGraphicsCaps.hasPrePassRenderLoop = true;
+    for (Shader* shader : MakePrePassShaders())
+        ASSERT_TRUE(shader->IsSupported()) << shader->GetName();
+    SetFog(mode);
+    Camera* camera = MakeCamera(2, kFogBackground, 30.0f);
+    Velto::Material* diffuse = MakeMaterial(builtinshaders::GetDiffuseShaderText(), ColorRGBAf(0.8f, 0.6f, 0.4f, 1));
+    MakeQuad(diffuse, Vector3f(-0.5f, 0, 0), 0.8f);
+    MakeQuad(diffuse, Vector3f(0.5f, 0, 0), 0.8f);
+    Velto::GameObject* sun = CreateGameObject("Sun", "Transform", "Light", nullptr);
+    Quaternionf rotation;
+    LookRotationToQuaternion(Normalize(Vector3f(0.0f, -0.5f, 1.0f)), Vector3f(0, 1, 0), &rotation);
+    sun->GetTransform().SetRotation(rotation);
+    Light* light = static_cast<Light*>(sun->QueryComponentImplementation(kLightClassID));
+    light->SetType(kLightDirectional);
+    light->SetColor(ColorRGBAf(0.6f, 0.6f, 0.6f, 1));
+    light->SetRenderMode(kLightRenderModeImportant);
+    ASSERT_EQ(2, camera->CalculateRenderingPath());
+    const picture::Image prePass = RenderFrame();
+    camera->SetRenderingPath(1);
+    const picture::Image forward = RenderFrame();
+    const std::string name = Name(mode == 1 ? "fog-prepass-linear" : "fog-prepass-exp");
+    picture::WritePNG(picture::OutputFolder() + "/" + name + "-actual.png", prePass);
+    picture::WritePNG(picture::OutputFolder() + "/" + name + "-forward.png", forward);
+    int compared = 0;
+    for (int y = 8; y < kEffectPictureSize - 8; y += 4)
+        for (int x = 8; x < kEffectPictureSize - 8; x += 4)
+        {
+            // Inside a quad: the whole 9 x 9 neighbourhood differs from the background.
+            bool interior = true;
+            for (int d = -4; d <= 4 && interior; d += 4)
+                for (int e = -4; e <= 4 && interior; e += 4)
+                    interior = forward.At(x + d, y + e)[1] != 0 || forward.At(x + d, y + e)[2] != 0;
+            if (!interior)
+                continue;
+            ++compared;
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(int(forward.At(x, y)[c]), int(prePass.At(x, y)[c]), 2) << name << " " << x << "," << y;
+        }
+    EXPECT_GT(compared, 80) << name;
+    // Fogged at all: less green and blue than the same quad without fog (its red is near full already).
+    SetFog(0);
+    const picture::Image clear = RenderFrame();
+    EXPECT_LT(int(LeftCentre(prePass)[1]), int(LeftCentre(clear)[1]) - 20) << name;
+    EXPECT_LT(int(LeftCentre(prePass)[2]), int(LeftCentre(clear)[2]) - 20) << name;
+    EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount());
+}
 } // namespace
 
 TEST_P(FogPictures, AProgramIsFoggedAsAFixedFunctionPassIs)
 {
-    ExpectProgramFoggedAsFixedFunction();
+    ExpectProgramFoggedAsFixedFunction(GetParam());
 }
 
 TEST_P(GLES20FogPictures, AProgramIsFoggedAsAFixedFunctionPassIs)
 {
-    ExpectProgramFoggedAsFixedFunction();
+    ExpectProgramFoggedAsFixedFunction(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMode, FogPictures, ::testing::ValuesIn(kFogCases), FogCaseName);
 INSTANTIATE_TEST_SUITE_P(GLES20, GLES20FogPictures, ::testing::ValuesIn(kFogCases), FogCaseName);
+
+TEST_F(FogPictureFixture, ShadersThatTurnFogOffStayUnfoggedUnderTheScenesFog)
+{
+    for (int mode : {1, 3})
+    {
+        SCOPED_TRACE(mode);
+        ExpectFogOffShadersUnfogged(mode);
+        DestroyAllGameObjects();
+    }
+}
+
+TEST_F(GLES20FogPictureFixture, ShadersThatTurnFogOffStayUnfoggedUnderTheScenesFog)
+{
+    for (int mode : {1, 3})
+    {
+        SCOPED_TRACE(mode);
+        ExpectFogOffShadersUnfogged(mode);
+        DestroyAllGameObjects();
+    }
+}
+
+TEST_F(FogPictureFixture, TheDiffuseShaderFogsTheSameOnTheLightPrePassAsForward)
+{
+    ExpectPrePassFoggedAsForward(1);
+}
+
+TEST_F(GLES20FogPictureFixture, TheDiffuseShaderFogsTheSameOnTheLightPrePassAsForward)
+{
+    ExpectPrePassFoggedAsForward(2);
+}
