@@ -279,6 +279,25 @@ TEST_F(GLES20FogPictureFixture, ShadersThatTurnFogOffStayUnfoggedUnderTheScenesF
     }
 }
 
+// An OpenGL ES 3 program writing an output of its own name: the fog patch cannot find it, so the program
+// draws unfogged under the scene's fog (beside a fixed-function quad that fogs), said once for all frames.
+TEST_F(FogPictureFixture, AProgramWhoseFogVariantCannotBeMadeDrawsUnfoggedAndSaysSoOnce)
+{
+    SetFog(1);
+    MakeQuads(MakeMaterial(FlatShader("Test/OwnOutput", "Geometry"), kFogQuadColour),
+              MakeMaterial(FixedFunctionShader("Test/FoggedFixedFunction"), kFogQuadColour));
+    LogCapture log;
+    picture::Image frame;
+    for (int i = 0; i < 3; ++i)
+        frame = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/" + Name("fog-unpatched-actual.png"), frame);
+    EXPECT_EQ(1u, log.CountContaining("failed to patch fog code into shader")) << log.All();
+    const uint8_t own[3] = {uint8_t(ToByte(kFogQuadColour.r)), uint8_t(ToByte(kFogQuadColour.g)),
+                            uint8_t(ToByte(kFogQuadColour.b))};
+    ExpectNear(LeftCentre(frame), own, 2, "the unpatched program's quad");
+    EXPECT_LT(int(RightCentre(frame)[1]), ToByte(kFogQuadColour.g) - 20) << "the fixed-function quad fogs";
+}
+
 TEST_F(FogPictureFixture, TheDiffuseShaderFogsTheSameOnTheLightPrePassAsForward)
 {
     ExpectPrePassFoggedAsForward(1);
