@@ -1,7 +1,8 @@
 // Fog on the OpenGL ES 3 and 2 devices (Mesa's software renderer, headless): a quad drawn by a GLSL
 // program beside one drawn by a fixed-function pass, under each fog mode of the scene's settings and with
-// fog off; a shader that turns fog off stays unfogged; the built-in diffuse shader fogs the same on the
-// light pre-pass as on the forward path.
+// fog off; shaders that turn fog off stay unfogged, and so (said once) does a program the patch cannot fog;
+// the built-in diffuse shader fogs the same on the light pre-pass as forward, and an object wholly in the
+// fog takes its colour whatever its lights (the additive pass fogs to nothing).
 #include "Tests/Runtime/Camera/EffectPictureFixture.h"
 
 #include "Runtime/Camera/LightingShaderTexts.h"
@@ -122,9 +123,25 @@ protected:
         picture::WritePNG(picture::OutputFolder() + "/" + Name(what) + "-actual.png", actual);
     }
 
+    Light* MakeLight(int type, const Vector3f& position, const Vector3f& direction)
+    {
+        Velto::GameObject* go = CreateGameObject("Light", "Transform", "Light", nullptr);
+        go->GetTransform().SetPosition(position);
+        Quaternionf rotation;
+        LookRotationToQuaternion(Normalize(direction), Vector3f(0, 1, 0), &rotation);
+        go->GetTransform().SetRotation(rotation);
+        Light* light = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+        light->SetType(type);
+        light->SetColor(ColorRGBAf(0.6f, 0.6f, 0.6f, 1));
+        light->SetRange(10.0f);
+        light->SetRenderMode(kLightRenderModeImportant);
+        return light;
+    }
+
     void ExpectProgramFoggedAsFixedFunction(const FogCase& fog);
     void ExpectFogOffShadersUnfogged(int mode);
     void ExpectPrePassFoggedAsForward(int mode);
+    void ExpectWhollyFoggedWhateverTheLights();
 };
 
 class FogPictures : public FogPictureFixture, public ::testing::WithParamInterface<FogCase>
@@ -206,14 +223,7 @@ void FogPictureFixture::ExpectPrePassFoggedAsForward(int mode)
     Velto::Material* diffuse = MakeMaterial(builtinshaders::GetDiffuseShaderText(), ColorRGBAf(0.8f, 0.6f, 0.4f, 1));
     MakeQuad(diffuse, Vector3f(-0.5f, 0, 0), 0.8f);
     MakeQuad(diffuse, Vector3f(0.5f, 0, 0), 0.8f);
-    Velto::GameObject* sun = CreateGameObject("Sun", "Transform", "Light", nullptr);
-    Quaternionf rotation;
-    LookRotationToQuaternion(Normalize(Vector3f(0.0f, -0.5f, 1.0f)), Vector3f(0, 1, 0), &rotation);
-    sun->GetTransform().SetRotation(rotation);
-    Light* light = static_cast<Light*>(sun->QueryComponentImplementation(kLightClassID));
-    light->SetType(kLightDirectional);
-    light->SetColor(ColorRGBAf(0.6f, 0.6f, 0.6f, 1));
-    light->SetRenderMode(kLightRenderModeImportant);
+    MakeLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.0f, -0.5f, 1.0f));
     ASSERT_EQ(2, camera->CalculateRenderingPath());
     const picture::Image prePass = RenderFrame();
     camera->SetRenderingPath(1);
@@ -244,6 +254,36 @@ void FogPictureFixture::ExpectPrePassFoggedAsForward(int mode)
     EXPECT_LT(int(LeftCentre(prePass)[2]), int(LeftCentre(clear)[2]) - 20) << name;
     EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount());
 }
+// Diffuse quads under a sun and a point light (an additive pass on the forward path) wholly inside the
+// fog: they take the fog colour on both paths, the additive light fogged to nothing.
+void FogPictureFixture::ExpectWhollyFoggedWhateverTheLights()
+{
+    gGraphicsCaps.hasPrePassRenderLoop = true;
+    for (Shader* shader : MakePrePassShaders())
+        ASSERT_TRUE(shader->IsSupported()) << shader->GetName();
+    SetFog(1);
+    m_Settings->SetLinearFogStart(0.5f);
+    m_Settings->SetLinearFogEnd(1.0f);
+    m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    Camera* camera = MakeCamera(1, kFogBackground, 30.0f);
+    Velto::Material* diffuse = MakeMaterial(builtinshaders::GetDiffuseShaderText(), ColorRGBAf(0.8f, 0.6f, 0.4f, 1));
+    MakeQuad(diffuse, Vector3f(-0.5f, 0, 0), 0.8f);
+    MakeQuad(diffuse, Vector3f(0.5f, 0, 0), 0.8f);
+    MakeLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.0f, -0.5f, 1.0f));
+    MakeLight(kLightPoint, Vector3f(0, 0, -1), Vector3f(0, 0, 1));
+    const uint8_t fog[3] = {uint8_t(ToByte(kFogColour.r)), uint8_t(ToByte(kFogColour.g)), uint8_t(ToByte(kFogColour.b))};
+    for (int path : {1, 2})
+    {
+        camera->SetRenderingPath(path);
+        const picture::Image frame = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/" + Name(path == 1 ? "fog-whole-forward" : "fog-whole-prepass") +
+                              "-actual.png",
+                          frame);
+        ExpectNear(LeftCentre(frame), fog, 2, path == 1 ? "forward, left" : "pre-pass, left");
+        ExpectNear(RightCentre(frame), fog, 2, path == 1 ? "forward, right" : "pre-pass, right");
+    }
+}
+
 } // namespace
 
 TEST_P(FogPictures, AProgramIsFoggedAsAFixedFunctionPassIs)
@@ -296,6 +336,16 @@ TEST_F(FogPictureFixture, AProgramWhoseFogVariantCannotBeMadeDrawsUnfoggedAndSay
                             uint8_t(ToByte(kFogQuadColour.b))};
     ExpectNear(LeftCentre(frame), own, 2, "the unpatched program's quad");
     EXPECT_LT(int(RightCentre(frame)[1]), ToByte(kFogQuadColour.g) - 20) << "the fixed-function quad fogs";
+}
+
+TEST_F(FogPictureFixture, ALitObjectWhollyInTheFogTakesTheFogColourOnBothPaths)
+{
+    ExpectWhollyFoggedWhateverTheLights();
+}
+
+TEST_F(GLES20FogPictureFixture, ALitObjectWhollyInTheFogTakesTheFogColourOnBothPaths)
+{
+    ExpectWhollyFoggedWhateverTheLights();
 }
 
 TEST_F(FogPictureFixture, TheDiffuseShaderFogsTheSameOnTheLightPrePassAsForward)
