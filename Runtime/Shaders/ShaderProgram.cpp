@@ -97,7 +97,9 @@ void SubProgram::DeleteParams()
 
 void SubProgram::SetPerFogModeParamsEnabled(bool enabled)
 {
+    // Fresh layouts: a variant that failed before may be made for them.
     DeleteParams();
+    m_FailedFogVariants = 0;
     if (enabled)
     {
         for (GpuProgramParameters*& p : m_Params)

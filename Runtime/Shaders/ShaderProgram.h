@@ -49,6 +49,10 @@ public:
     const ChannelAssigns& GetChannels() const { return m_Channels; }
     ChannelAssigns& GetChannels() { return m_Channels; }
     bool IsSupported() const;
+    // A fog mode whose variant the device could not make: the program draws unfogged under it, and the
+    // device (on the threaded client a round trip) is not asked again.
+    bool IsFogVariantFailed(int fogMode) const { return (m_FailedFogVariants & (1u << fogMode)) != 0; }
+    void MarkFogVariantFailed(int fogMode) { m_FailedFogVariants |= 1u << fogMode; }
 
 private:
     void DeleteParams();
@@ -56,6 +60,7 @@ private:
     GpuProgramParameters* m_Params[kFogModeCount] = {};
     ChannelAssigns m_Channels;
     GpuProgram* m_GpuProgram = nullptr;
+    unsigned m_FailedFogVariants = 0;
 };
 
 class Program

@@ -388,11 +388,31 @@ void SetShaders(SubProgram* programs[kShaderTypeCount], const PropertySheet* she
     GpuProgram* gpu[kShaderTypeCount] = {};
     const GpuProgramParameters* params[kShaderTypeCount] = {};
     const uint8_t* buffers[kShaderTypeCount] = {};
+    // The OpenGL ES devices draw a program fogged by the device's fog mode, with that mode's layout.
+    const GfxDeviceRenderer renderer = device.GetRenderer();
+    const bool fogVariants = renderer == kGfxRendererOpenGL || renderer == kGfxRendererOpenGLES20Mobile ||
+                             renderer == kGfxRendererOpenGLES20Desktop || renderer == kGfxRendererOpenGLES30;
+    const int fog = fogVariants ? device.GetFogParams().mode : 0;
     for (int i = 0; i < kShaderTypeCount; ++i)
     {
         if (programs[i] == nullptr || programs[i]->GetGpuProgram() == nullptr)
             continue;
-        GpuProgramParameters& p = programs[i]->GetParams(0);
+        int index = fog > 0 && fog < kFogModeCount ? fog : 0;
+        // The device fills a fogged layout as it makes the fogged program. One it could not make stays empty
+        // and the device draws the program unfogged, so the values come from the unfogged layout; the
+        // failure is remembered and not asked of the device again.
+        if (index > 0 && programs[i]->IsFogVariantFailed(index))
+            index = 0;
+        if (index > 0 && programs[i]->GetParams(index).GetStatus() != GpuProgramParameters::kStatusReady)
+        {
+            static_cast<GfxThreadableDevice&>(device).CreateShaderParameters(programs[i], FogMode(index));
+            if (programs[i]->GetParams(index).GetStatus() != GpuProgramParameters::kStatusReady)
+            {
+                programs[i]->MarkFogVariantFailed(index);
+                index = 0;
+            }
+        }
+        GpuProgramParameters& p = programs[i]->GetParams(index);
         if (p.GetStatus() != GpuProgramParameters::kStatusReady)
             p.MakeReady();
         s_Values[i].resize(size_t(std::max(p.GetValuesSize(), 16)));

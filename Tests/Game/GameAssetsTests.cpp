@@ -27,7 +27,9 @@
 #include "Runtime/Misc/Loading/PreloadData.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -150,6 +152,8 @@ struct Seen
     // Each skin's nearest colour by its region's lower half.
     std::vector<int> skinNearest;
     std::vector<std::string> materialProblems;
+    // The fog mode of each pass of a material's first sub-shader by role (-1 follows the scene's fog).
+    std::map<std::string, std::vector<int>> passFogModes;
     struct Clip
     {
         int type = 0, loadMode = -1;
@@ -305,6 +309,15 @@ void Inspect(const GameAssets& a, Seen& seen)
         material("background", a.backgroundMaterials[size_t(s)], a.backgroundNoise);
         material("water", a.waterMaterials[size_t(s)], a.waterNoise);
     }
+    const auto fogModes = [&](const char* role, Velto::Material* m) {
+        Tintforge::IntShader* shader = m && m->GetShader() ? m->GetShader()->GetRuntimeShader() : nullptr;
+        if (shader && shader->GetSubShaderCount() > 0)
+            for (int i = 0; i < shader->GetSubShader(0).GetTotalPassCount(); ++i)
+                seen.passFogModes[role].push_back(shader->GetSubShader(0).GetPass(i)->GetState().fogMode);
+    };
+    fogModes("platform", a.platformMaterials[0]);
+    fogModes("background", a.backgroundMaterials[0]);
+    fogModes("water", a.waterMaterials[0]);
     material("hazard", a.hazardMaterial, a.hazardNoise);
     material("shadow", a.shadowMaterial, a.blobShadow);
     for (int i = 0; i < kGameParticleCount; ++i)
@@ -418,6 +431,17 @@ TEST_F(GameAssetsTest, ThePackIsWrittenWithoutErrors)
     // The sounds alone are about two megabytes.
     EXPECT_GT(std::filesystem::file_size(shared), 1500000u);
     EXPECT_TRUE(seen().materialProblems.empty()) << seen().materialProblems.front();
+}
+
+TEST_F(GameAssetsTest, TheSkysBackdropIsDrawnUnfoggedAndThePlatformsAndTheSeaInTheScenesFog)
+{
+    const std::vector<int>& platform = seen().passFogModes.at("platform");
+    const std::vector<int>& backdrop = seen().passFogModes.at("background");
+    ASSERT_FALSE(platform.empty());
+    EXPECT_EQ(platform, seen().passFogModes.at("water"));
+    EXPECT_NE(std::find(platform.begin(), platform.end(), -1), platform.end()) << "the platforms follow the scene's fog";
+    // The backdrop draws as the platforms do, pass for pass, with fog off in every one.
+    EXPECT_EQ(std::vector<int>(platform.size(), 0), backdrop);
 }
 
 TEST_F(GameAssetsTest, TheAtlasHoldsEveryNamedSpriteInsideItsTextureWithoutOverlaps)

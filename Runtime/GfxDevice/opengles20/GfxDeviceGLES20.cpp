@@ -28,6 +28,7 @@
 #include "Runtime/GfxDevice/opengles20/GraphicsCapsGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
+#include "Runtime/Interfaces/ISubPrograms.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 // ---- Tables ------------------------------------------------------------------------------------------
@@ -903,6 +904,22 @@ bool GfxDeviceGLES20::IsShaderActive(ShaderType) const
 void GfxDeviceGLES20::DestroySubProgram(Tintforge::SubProgram*)
 {
     // Sub-programs are owned and destroyed by the shader system.
+}
+
+// The fogged variant of a sub-program's GLSL program, which fills the sub-program's layout for that mode.
+void GfxDeviceGLES20::CreateShaderParameters(Tintforge::SubProgram* subprogram, FogMode fog)
+{
+    ISubPrograms* access = GetISubPrograms();
+    if (access == nullptr || subprogram == nullptr || fog <= kFogDisabled || fog >= kFogModeCount)
+        return;
+    GpuProgram* program = access->GetGpuProgram(subprogram);
+    GpuProgramParameters* params = access->GetParams(subprogram, fog);
+    const ChannelAssigns* channels = access->GetChannels(subprogram);
+    if (program == nullptr || params == nullptr || channels == nullptr ||
+        program->GetImplType() != kGLSLProgramImplType)
+        return;
+    ChannelAssigns assigns = *channels;
+    static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram(fog, *params, assigns);
 }
 
 void GfxDeviceGLES20::SetShadersThreadable(const ChannelAssigns*, GpuProgram* programs[kShaderTypeCount],

@@ -183,6 +183,7 @@ public:
     void SetTextureName(TextureID, const char*) override {}
     bool IsShaderActive(ShaderType type) const override;
     void DestroySubProgram(Tintforge::SubProgram* subprogram) override;
+    void CreateShaderParameters(Tintforge::SubProgram* subprogram, FogMode fog) override;
     bool IsCombineModeSupported(unsigned) override { return true; }
     void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
                                        const Vector4f* texColors) override;

@@ -306,6 +306,14 @@ struct GfxCmdCreateGpuProgram
 };
 static_assert(sizeof(GfxCmdCreateGpuProgram) == 24 && alignof(GfxCmdCreateGpuProgram) == 8);
 
+struct GfxCmdCreateShaderParameters
+{
+    Tintforge::SubProgram* subProgram;
+    int32_t fogMode;
+    int32_t padding;
+};
+static_assert(sizeof(GfxCmdCreateShaderParameters) == 16 && alignof(GfxCmdCreateShaderParameters) == 8);
+
 // The texture properties a display-list call sends for a patched texture environment: the first 16
 // bytes and the flag word of the record's head, padded to 24 bytes.
 struct GfxCmdTexEnvProperties

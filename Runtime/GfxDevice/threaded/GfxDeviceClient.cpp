@@ -864,6 +864,39 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateG
     return result;
 }
 
+void GfxDeviceClient::CreateShaderParameters(Tintforge::SubProgram* subprogram, FogMode fog)
+{
+    if (!m_Threaded)
+    {
+        if (m_RealDevice != nullptr && m_RealDevice->IsThreadable())
+            static_cast<GfxThreadableDevice*>(m_RealDevice)->CreateShaderParameters(subprogram, fog);
+        return;
+    }
+    // On the main queue, also while a list is recorded: the fogged program is made once, as a program is.
+    m_Queue.WriteValueType<uint32_t>(kGfxCmd_CreateShaderParameters);
+    m_Queue.WriteValueType(GfxCmdCreateShaderParameters{subprogram, int32_t(fog), 0});
+    m_Queue.WriteSubmitData();
+    if (m_Worker != nullptr)
+        m_Worker->WaitForSignal();
+}
+
+// The sub-program's layout for the fog mode, made ready; the real device fills a fogged layout as it makes
+// the fogged program. One it could not make stays empty and the real device draws the program unfogged, so
+// the values come from the unfogged layout; the failure is remembered, as each ask is a round trip.
+GpuProgramParameters* GfxDeviceClient::ReadyParamsForFog(ISubPrograms& access, Tintforge::SubProgram* sub, int fog)
+{
+    GpuProgramParameters* fogged = fog > 0 && !access.IsFogVariantFailed(sub, fog) ? access.GetParams(sub, fog) : nullptr;
+    if (fogged != nullptr && fogged->GetStatus() != GpuProgramParameters::kStatusReady)
+    {
+        CreateShaderParameters(sub, FogMode(fog));
+        if (fogged->GetStatus() != GpuProgramParameters::kStatusReady)
+            access.MarkFogVariantFailed(sub, fog);
+    }
+    if (fogged == nullptr || fogged->GetStatus() != GpuProgramParameters::kStatusReady)
+        fog = 0;
+    return access.GetReadyParams(sub, fog);
+}
+
 void GfxDeviceClient::SetShadersMainThread(Tintforge::SubProgram* programs[kShaderTypeCount],
                                            const Tintforge::PropertySheet* props)
 {
@@ -885,7 +918,7 @@ void GfxDeviceClient::SetShadersMainThread(Tintforge::SubProgram* programs[kShad
         if (programs[stage] == nullptr || access == nullptr)
             continue;
         record.programs[stage] = access->GetGpuProgram(programs[stage]);
-        record.params[stage] = access->GetReadyParams(programs[stage], fogIndex);
+        record.params[stage] = ReadyParamsForFog(*access, programs[stage], fogIndex);
         record.sizes[stage] = record.params[stage] != nullptr ? record.params[stage]->GetValuesSize() : 0;
         const int kind = record.programs[stage] != nullptr ? record.programs[stage]->GetImplType() : -1;
         if (kind == stage)

@@ -20,6 +20,7 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 class GfxDeviceWorker;
+class ISubPrograms;
 class ThreadedDynamicVBO;
 
 // Orders state descriptions field by field (their padding bytes are whatever the caller left there),
@@ -174,6 +175,8 @@ public:
     void SetTextureName(TextureID texture, const char* name) override;
     void SetMaterialProperties(const MaterialPropertyBlock& block) override;
     GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output) override;
+    // The real device's fogged program of a sub-program for the mode, which fills its layout for the mode.
+    void CreateShaderParameters(Tintforge::SubProgram* subprogram, FogMode fog);
     void SetShadersMainThread(Tintforge::SubProgram* programs[kShaderTypeCount],
                               const Tintforge::PropertySheet* props) override;
     bool IsShaderActive(ShaderType type) const override;
@@ -341,6 +344,7 @@ public:
     void SetTexGen(int unit, TexGenMode mode);
 
 private:
+    GpuProgramParameters* ReadyParamsForFog(ISubPrograms& access, Tintforge::SubProgram* sub, int fog);
     void SetRenderTargetsCommon(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle,
                                 int mipLevel, CubemapFace face, const unsigned* flags);
     template <typename T>

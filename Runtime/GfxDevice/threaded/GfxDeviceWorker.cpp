@@ -405,6 +405,15 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         release = true;
         break;
     }
+    case kGfxCmd_CreateShaderParameters:
+    {
+        const GfxCmdCreateShaderParameters c = ReadValue<GfxCmdCreateShaderParameters>(stream);
+        if (device.IsThreadable())
+            static_cast<GfxThreadableDevice&>(device).CreateShaderParameters(c.subProgram, FogMode(c.fogMode));
+        Signal();
+        release = true;
+        break;
+    }
     case kGfxCmd_DeleteGPUSkinningInfo:
         device.DeleteGPUSkinningInfo(ReadValue<GPUSkinningInfo*>(stream));
         release = true;

@@ -1,6 +1,6 @@
 // A lit scene through the whole camera path, drawn on the OpenGL ES device directly, through the
 // threaded device client and through the client without a thread: the three read-backs are the same
-// bytes. Shaders, materials, meshes, textures, lights, fixed-function passes and blending all travel.
+// bytes. Shaders, materials, meshes, textures, lights, fixed-function passes, blending and fog all travel.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -99,6 +99,13 @@ protected:
         RenderSettings* settings = Create<RenderSettings>();
         settings->Reset();
         settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
+        // Linear fog over the orthographic camera's clip depths (about -0.9 here), a third of the colour:
+        // every route draws the programs' fogged variants.
+        settings->SetUseFog(true);
+        settings->SetFogMode(1);
+        settings->SetFogColor(ColorRGBAf(0.9f, 0.2f, 0.6f, 1.0f));
+        settings->SetLinearFogStart(-1.0f);
+        settings->SetLinearFogEnd(-0.7f);
         SetManagerPtrInContext(kRenderSettings, settings);
         // The global light textures name this route's built-in textures, not a previous device's.
         settings->AwakeFromLoad(kDefaultAwakeFromLoad);

@@ -14,6 +14,7 @@
 
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Camera/LightingShaderTexts.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
@@ -80,6 +82,8 @@ const std::array<std::array<uint8_t, 3>, kGameSkinCount> kGameSkinColors = {{
     {{150, 110, 80}},  // brown
     {{230, 230, 235}}, // white
 }};
+
+const char* const kGameBackdropShader = "Quavel/Backdrop";
 
 const std::array<GameScenePalette, kGameSceneCount> kGameScenePalettes = {{
     // Home: a bright day over blue water.
@@ -1062,6 +1066,44 @@ Shader* FindShader(DataFileBuilder& builder, const std::string& file, const char
     return nullptr;
 }
 
+// The built-in diffuse shader under the backdrop's name with fog off for all its passes (a pass's own Fog
+// block, as the additive pass's colour, keeps the sub-shader's mode). Empty when the text is not shaped so.
+std::string BackdropShaderText()
+{
+    std::string text = builtinshaders::GetDiffuseShaderText();
+    const std::string name = std::string("Shader \"") + builtinshaders::kDiffuseShaderName + "\"";
+    const std::string subShader = "SubShader { Tags { \"RenderType\" = \"Opaque\" }";
+    const size_t sub = text.find(subShader);
+    if (text.compare(0, name.size(), name) != 0 || sub == std::string::npos)
+        return {};
+    text.insert(sub + subShader.size(), " Fog { Mode Off }");
+    text.replace(0, name.size(), std::string("Shader \"") + kGameBackdropShader + "\"");
+    return text;
+}
+
+// The sky's backdrop shader, written into `file` and listed in the registry; the built-in diffuse one
+// (fogged) when it cannot be made, which is logged.
+Shader* AddBackdropShader(DataFileBuilder& builder, const std::string& file, Shader* diffuse)
+{
+    if (Shader* known = FindShader(builder, file, kGameBackdropShader))
+        return known;
+    const std::string text = BackdropShaderText();
+    if (text.empty())
+    {
+        ErrorString(std::string("The game's assets: the built-in \"Diffuse\" text no longer takes the backdrop's fog "
+                                "switch; the backdrop draws with \"Diffuse\", fogged"));
+        return diffuse;
+    }
+    auto* shader = static_cast<Shader*>(Object::Produce(kShaderClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    shader->SetShaderScript(text);
+    builder.AddObject(file, *shader);
+    std::vector<Object*> found;
+    Object::FindObjectsOfType(kScriptMapperClassID, &found, false);
+    if (!found.empty())
+        static_cast<ScriptMapper*>(found.front())->AddShader(shader, shader->GetScriptClassName());
+    return shader;
+}
+
 Velto::Material* AddMaterial(DataFileBuilder& builder, const std::string& file, const char* name, Shader* shader,
                              Texture2D* texture, const ColorRGBAf& color)
 {
@@ -1130,8 +1172,10 @@ GameAssets DescribeGameAssets(DataFileBuilder& builder, PreloadData& preload, co
     DrawUIAtlas(picture);
     assets.uiAtlasTexture = AddCanvasTexture(builder, file, "Game Atlas", picture.canvas, false);
 
-    // Materials.
+    // Materials. The backdrop is the sky: the scenes' fog fades the platforms and the sea into the camera's
+    // background at the horizon, and leaves the sky behind them as it is.
     const ColorRGBAf white(1, 1, 1, 1);
+    Shader* backdrop = diffuse ? AddBackdropShader(builder, file, diffuse) : nullptr;
     assets.skinMaterial = AddMaterial(builder, file, "Skins", diffuse, assets.skinAtlas, white);
     for (int scene = 0; scene < kGameSceneCount; ++scene)
     {
@@ -1139,7 +1183,7 @@ GameAssets DescribeGameAssets(DataFileBuilder& builder, PreloadData& preload, co
         const std::string suffix = " " + std::to_string(scene);
         assets.platformMaterials[size_t(scene)] =
             AddMaterial(builder, file, ("Platform" + suffix).c_str(), diffuse, assets.platformNoise, PaletteColor(palette.platform));
-        assets.backgroundMaterials[size_t(scene)] = AddMaterial(builder, file, ("Background" + suffix).c_str(), diffuse,
+        assets.backgroundMaterials[size_t(scene)] = AddMaterial(builder, file, ("Background" + suffix).c_str(), backdrop,
                                                                 assets.backgroundNoise, PaletteColor(palette.background));
         assets.waterMaterials[size_t(scene)] =
             AddMaterial(builder, file, ("Water" + suffix).c_str(), diffuse, assets.waterNoise, PaletteColor(palette.water));

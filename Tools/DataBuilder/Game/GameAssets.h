@@ -52,6 +52,8 @@ struct GameScenePalette
     float platform[3], background[3], water[3], fog[3];
 };
 extern const std::array<GameScenePalette, kGameSceneCount> kGameScenePalettes;
+// The backgrounds' shader: the built-in "Diffuse" with fog off, as a sky is drawn.
+extern const char* const kGameBackdropShader; // "Quavel/Backdrop"
 // The tiling noise textures (platform, background, water, hazard) are kGameNoiseSize texels square.
 const int kGameNoiseSize = 256;
 // The blob shadow: a soft dark disc, black with falling alpha, kGameShadowSize square.
@@ -150,10 +152,10 @@ struct GameAssets
     std::array<Texture2D*, kGameParticleCount> particleSprites{};
     Texture2D* uiAtlasTexture = nullptr;
 
-    // Materials. The skin, platform, background, water and hazard ones draw with the built-in "Diffuse"
-    // shader (lit, fogged, _Color times _MainTex); the shadow and particle ones with "Sprites/Default"
-    // (alpha-blended vertex colour times texture); the interface atlas's with the kit's
-    // "Unlit/Transparent Colored".
+    // Materials. The skin, platform, water and hazard ones draw with the built-in "Diffuse" shader (lit,
+    // fogged, _Color times _MainTex), the background ones with kGameBackdropShader (the same, unfogged); the
+    // shadow and particle ones with "Sprites/Default" (alpha-blended vertex colour times texture); the
+    // interface atlas's with the kit's "Unlit/Transparent Colored".
     Velto::Material* skinMaterial = nullptr;
     std::array<Velto::Material*, kGameSceneCount> platformMaterials{};
     std::array<Velto::Material*, kGameSceneCount> backgroundMaterials{};

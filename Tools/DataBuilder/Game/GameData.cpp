@@ -83,7 +83,11 @@ const char* const kShared = gr::kSharedFile;
 
 // ---- Palettes: what tells the three scenes apart ----
 
-// A scene's colours come from the content pack's palettes; the fog's reach is the scene's own.
+// A scene's colours come from the content pack's palettes; the fog's reach is the scene's own. The fog starts
+// just behind the row the quavel plays on (13 units from the camera, the pieces a unit either side), so the
+// quavel and its pieces keep their colours and the sea fades into the horizon behind them; the sky's backdrop
+// is not fogged. A run draws its fog end nearer, to between 0.4 and 1 times the scene's (IngameUI), so each
+// end is well over 2.5 times the start: the nearest a run brings it still lies behind the row.
 struct Palette
 {
     ColorRGBAf fog;
@@ -92,7 +96,7 @@ struct Palette
 Palette ScenePalette(int scene)
 {
     const float(&fog)[3] = kGameScenePalettes[size_t(scene)].fog;
-    const float reach[kGameSceneCount][2] = {{12.0f, 40.0f}, {10.0f, 34.0f}, {8.0f, 30.0f}};
+    const float reach[kGameSceneCount][2] = {{13.0f, 50.0f}, {13.0f, 45.0f}, {13.0f, 40.0f}};
     return {ColorRGBAf(fog[0], fog[1], fog[2], 1), reach[scene][0], reach[scene][1]};
 }
 

@@ -2,10 +2,12 @@
 // the stream's own reader, and the answers the client gives without asking the worker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -496,6 +498,65 @@ TEST_F(GfxCommandStreamTest, ShadersForTwoStagesAreTheRecordThenBothStagesValues
 
     globals.Clear();
     SetISubPrograms(previous);
+}
+
+// Sub-programs whose fogged variants the device cannot make: their fogged layouts stay empty, as the real
+// device leaves them when the fog patch or the link fails (here no worker runs the asks at all).
+class UnfoggableSubPrograms : public FakeSubPrograms
+{
+public:
+    GpuProgramParameters* GetParams(Tintforge::SubProgram* sub, int) override
+    {
+        return sub == VertexSub() ? &foggedVertex : &foggedFragment;
+    }
+    bool IsFogVariantFailed(Tintforge::SubProgram* sub, int fog) override
+    {
+        return std::find(failed.begin(), failed.end(), std::make_pair(sub, fog)) != failed.end();
+    }
+    void MarkFogVariantFailed(Tintforge::SubProgram* sub, int fog) override { failed.emplace_back(sub, fog); }
+
+    GpuProgramParameters foggedVertex, foggedFragment;
+    std::vector<std::pair<Tintforge::SubProgram*, int>> failed;
+};
+
+TEST_F(GfxCommandStreamTest, AFoggedVariantTheDeviceCannotMakeIsAskedForOnceAndDrawsWithTheUnfoggedLayout)
+{
+    UnfoggableSubPrograms subPrograms;
+    struct Restore
+    {
+        ISubPrograms* previous = GetISubPrograms();
+        ~Restore() { SetISubPrograms(previous); }
+    } restore;
+    SetISubPrograms(&subPrograms);
+    GfxFogParams fog;
+    fog.mode = kFogLinear;
+    m_Client->EnableFog(fog);
+    EXPECT_EQ(kGfxCmd_EnableFog, ReadId());
+    Queue().GetReadDataPointer(sizeof(GfxFogParams), 4);
+
+    Tintforge::SubProgram* programs[kShaderTypeCount] = {nullptr, FakeSubPrograms::VertexSub(),
+                                                         FakeSubPrograms::FragmentSub()};
+    for (int bind = 0; bind < 3; ++bind)
+    {
+        // Only the first bind asks the worker, once a stage; every bind draws with the unfogged layouts.
+        m_Client->SetShadersMainThread(programs, nullptr);
+        uint32_t id = ReadId();
+        if (bind == 0)
+            for (Tintforge::SubProgram* asked : {programs[1], programs[2]})
+            {
+                ASSERT_EQ(kGfxCmd_CreateShaderParameters, id);
+                const GfxCmdCreateShaderParameters ask = Queue().ReadValueType<GfxCmdCreateShaderParameters>();
+                EXPECT_EQ(asked, ask.subProgram);
+                EXPECT_EQ(kFogLinear, ask.fogMode);
+                id = ReadId();
+            }
+        ASSERT_EQ(kGfxCmd_SetShadersMainThread, id) << "bind " << bind;
+        const GfxCmdSetShaders record = Queue().ReadValueType<GfxCmdSetShaders>();
+        EXPECT_EQ(&subPrograms.vertexParams, record.params[1]) << "bind " << bind;
+        EXPECT_EQ(&subPrograms.fragmentParams, record.params[2]) << "bind " << bind;
+        ASSERT_NE(nullptr, Queue().GetReadDataPointer(48, 1));
+    }
+    EXPECT_EQ(2u, subPrograms.failed.size());
 }
 
 TEST_F(GfxCommandStreamTest, ShadersWithoutProgramAccessAreSaidOnceAndBindNothing)
