@@ -273,6 +273,14 @@ std::string FormatStorePrice(const StoreProduct& product)
 
 void Store::RestorePurchases(TransactionDone each, std::function<void(bool, std::string)> finished)
 {
+    if (m_Restoring)
+    {
+        LogString("Store: a restore is already on its way; this request adds nothing");
+        if (finished)
+            m_JoinedRestores.push_back(std::move(finished));
+        return;
+    }
+    m_Restoring = true;
     std::vector<StoreTransaction> restored;
     const bool failed = !m_LoadSucceeds;
     if (!failed)
@@ -280,7 +288,8 @@ void Store::RestorePurchases(TransactionDone each, std::function<void(bool, std:
     for (StoreTransaction& transaction : restored)
         transaction.state = kStoreTransactionRestored;
     const std::string error = failed ? "Cannot connect to the store." : "";
-    m_Completions.Post([restored, failed, error, each = std::move(each), finished = std::move(finished)] {
+    m_Completions.Post([this, restored, failed, error, each = std::move(each), finished = std::move(finished)] {
+        m_Restoring = false;
         for (const StoreTransaction& transaction : restored)
             if (each)
                 each(transaction);
@@ -293,6 +302,10 @@ void Store::RestorePurchases(TransactionDone each, std::function<void(bool, std:
             ShowPopUp("Purchases restored", "Your earlier purchases were restored.");
         if (finished)
             finished(failed, error);
+        std::vector<std::function<void(bool, std::string)>> joined;
+        joined.swap(m_JoinedRestores);
+        for (const auto& waiting : joined)
+            waiting(failed, error);
     });
 }
 
@@ -304,6 +317,8 @@ void Store::Reset()
     m_LoadSucceeds = true;
     m_PurchaseOutcome = kStorePurchaseSucceeds;
     m_SheetLoads = true;
+    m_Restoring = false;
+    m_JoinedRestores.clear();
     m_Now = -1;
 }
 } // namespace services

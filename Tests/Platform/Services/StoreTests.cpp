@@ -252,6 +252,29 @@ TEST_F(StoreTest, TheListingIsTheCatalogueWithoutOneAndPurchasesAndRestoresAnswe
     EXPECT_EQ("Cannot restore", answer());
 }
 
+// Restores asked for before the first one's answer (fingers on Restore in consecutive frames) give back each
+// receipt once and answer with one pop-up; every asker hears the outcome. Once answered, a restore restores again.
+TEST_F(StoreTest, ARestoreAskedForWhileOneIsOnItsWayAddsNothing)
+{
+    ASSERT_EQ(kStoreTransactionPurchased, Buy("game.removeads").state);
+    for (bool found : {true, false})
+    {
+        if (!found)
+            std::filesystem::remove(m_Folder / "Store" / "receipts.json");
+        ResetPopUps();
+        int restored = 0, finished = 0;
+        LogCapture log;
+        for (int ask = 0; ask < 3; ++ask)
+            store().RestorePurchases([&](const StoreTransaction&) { ++restored; }, [&](bool, std::string) { ++finished; });
+        EXPECT_EQ(2u, log.CountContaining("Store: a restore is already on its way; this request adds nothing"));
+        store().RunPendingCompletions();
+        EXPECT_EQ(found ? 1 : 0, restored);
+        EXPECT_EQ(3, finished);
+        ASSERT_EQ(1u, PopUps().size());
+        EXPECT_EQ(found ? "Purchases restored" : "Nothing to restore", PopUps()[0].title);
+    }
+}
+
 TEST_F(StoreTest, DamagedFilesAreLoggedAndReadAsEmpty)
 {
     std::ofstream(m_Folder / "Store" / "receipts.json") << "{\"receipts\": [";
