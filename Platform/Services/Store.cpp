@@ -247,9 +247,16 @@ void Store::Charge(const std::string& productIdentifier, const std::string& titl
 void Store::Complete(const StoreTransaction& transaction, const std::string& title, TransactionDone done)
 {
     m_Completions.Post([transaction, title, done = std::move(done)] {
-        // The platform confirms a completed purchase with its own pop-up, by the product's title.
+        // The platform answers a purchase with its own pop-up, by the product's title: a completed one, one
+        // that waits for approval and one that failed (the user's own cancel needs no answer), so a tap on Buy
+        // never ends in silence.
+        const std::string name = title.empty() ? transaction.productIdentifier : title;
         if (transaction.state == kStoreTransactionPurchased)
-            ShowPopUp("You're all set", "Your purchase of \"" + title + "\" was successful.");
+            ShowPopUp("You're all set", "Your purchase of \"" + name + "\" was successful.");
+        else if (transaction.state == kStoreTransactionDeferred)
+            ShowPopUp("Purchase pending", "Your purchase of \"" + name + "\" waits for approval.");
+        else if (transaction.state == kStoreTransactionFailed && transaction.errorCode != kStoreErrorPaymentCancelled)
+            ShowPopUp("Cannot complete purchase", transaction.errorDescription);
         done(transaction);
     });
 }

@@ -95,14 +95,21 @@ TEST_F(StoreTest, PurchasesEndAsScriptedAndOnlySuccessesWriteReceipts)
         const char* product;
         StoreTransactionState state;
         StoreErrorCode error;
+        // The platform's answer once the transaction ends: none to the user's own cancel.
+        const char* answer;
     };
     const Case cases[] = {
-        {"store buy cancel", "game.coins", kStoreTransactionFailed, kStoreErrorPaymentCancelled},
-        {"store buy fail", "game.coins", kStoreTransactionFailed, kStoreErrorUnknown},
-        {"store buy defer", "game.coins", kStoreTransactionDeferred, kStoreErrorNone},
-        {"store buy ok", "game.unknown", kStoreTransactionFailed, kStoreErrorProductNotAvailable},
-        {"store buy ok", "game.removeads", kStoreTransactionPurchased, kStoreErrorNone},
-        {"store buy ok", "game.coins", kStoreTransactionPurchased, kStoreErrorNone},
+        {"store buy cancel", "game.coins", kStoreTransactionFailed, kStoreErrorPaymentCancelled, ""},
+        {"store buy fail", "game.coins", kStoreTransactionFailed, kStoreErrorUnknown,
+         "Cannot complete purchase / The purchase could not be completed."},
+        {"store buy defer", "game.coins", kStoreTransactionDeferred, kStoreErrorNone,
+         "Purchase pending / Your purchase of \"Coins\" waits for approval."},
+        {"store buy ok", "game.unknown", kStoreTransactionFailed, kStoreErrorProductNotAvailable,
+         "Cannot complete purchase / The product is not available."},
+        {"store buy ok", "game.removeads", kStoreTransactionPurchased, kStoreErrorNone,
+         "You're all set / Your purchase of \"No ads\" was successful."},
+        {"store buy ok", "game.coins", kStoreTransactionPurchased, kStoreErrorNone,
+         "You're all set / Your purchase of \"Coins\" was successful."},
     };
     for (const Case& c : cases)
     {
@@ -112,6 +119,10 @@ TEST_F(StoreTest, PurchasesEndAsScriptedAndOnlySuccessesWriteReceipts)
         EXPECT_EQ(c.state, t.state) << c.command << " " << c.product;
         EXPECT_EQ(c.error, t.errorCode) << c.command << " " << c.product;
         EXPECT_EQ(c.state == kStoreTransactionPurchased, !t.transactionIdentifier.empty());
+        std::string answers;
+        for (const PopUpRecord& shown : PopUps())
+            answers += (answers.empty() ? "" : "; ") + shown.title + " / " + shown.message;
+        EXPECT_EQ(c.answer, answers) << c.command << " " << c.product;
     }
     const std::vector<StoreTransaction> receipts = store().GetReceipts();
     ASSERT_EQ(2u, receipts.size());
