@@ -219,7 +219,11 @@ bool PlayerRun::StartChosenLevel(int index)
     int resolved = -1;
     if (index >= PlayerGetLevelCount())
     {
-        printf_console("velto-player: --level %d: the build list has %d levels\n", index, PlayerGetLevelCount());
+        const int count = PlayerGetLevelCount();
+        if (count == 0)
+            printf_console("velto-player: --level %d: the build list has no levels\n", index);
+        else
+            printf_console("velto-player: --level %d: the build list has %d levels (0 to %d)\n", index, count, count - 1);
         return false;
     }
     if (!ResolveLevel(index, &levelPath, &assetPath, &resolved))

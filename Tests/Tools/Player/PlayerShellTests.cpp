@@ -713,7 +713,13 @@ TEST_F(PlayerShellTest, TheRunCanStartAtAChosenLevelOfTheBuildList)
 
     ForgetPreviousRun();
     EXPECT_EQ(2, RunCapturing({"--data", m_DataFolder, "--frames", "2", "--level", "99"}, out));
-    EXPECT_NE(std::string::npos, out.find("velto-player: --level 99: the build list has")) << out;
+    const std::string refused = "velto-player: --level 99: the build list has ";
+    const size_t said = out.find(refused);
+    ASSERT_NE(std::string::npos, said) << out;
+    // The line names the indices a --level may take.
+    const std::string count = out.substr(said + refused.size(), out.find(' ', said + refused.size()) - said - refused.size());
+    EXPECT_NE(std::string::npos, out.find(count + " levels (0 to " + std::to_string(std::stoi(count) - 1) + ")\n", said))
+        << out;
 }
 
 TEST_F(PlayerShellTest, ARelativeScreenshotPathIsTakenFromTheWorkingFolder)
