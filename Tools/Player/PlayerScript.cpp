@@ -62,9 +62,12 @@ void PlayerRun::ApplyControls(int tick)
         }
         else if (scripted.command == kHostOrient)
         {
+            // Turning to where the interface already faces is no refusal.
+            const bool facing = m_Display.GetInterfaceOrientation() == scripted.key;
             if (!m_Display.RotateDevice(scripted.key))
-                printf_console("velto-player: the interface does not turn to orientation %d (script line %d)\n",
-                               scripted.key, scripted.line);
+                printf_console(facing ? "velto-player: the interface already faces %s (script line %d)\n"
+                                      : "velto-player: the interface does not turn to %s (script line %d)\n",
+                               OrientationName(scripted.key), scripted.line);
         }
         else if (scripted.command == kHostText)
         {
