@@ -3,6 +3,7 @@
 #include "Tools/Player/PlayerRun.h"
 
 #include <time.h>
+#include <algorithm>
 
 #include "Classes/App/VeltoAppController.h"
 #include "Classes/Keyboard/KeyboardDelegate.h"
@@ -28,7 +29,10 @@ void PlayerRun::ApplyControls(int tick)
     {
         const ScriptedCommand& scripted = m_Script[m_NextScripted++];
         if (GetHostExit().requested)
+        {
+            m_FirstSkipped = std::min(m_FirstSkipped, m_NextScripted - 1);
             continue;
+        }
         if (scripted.command >= kHostTap && scripted.command <= kHostKeyUp)
             ApplyInput(scripted);
         else if (scripted.command == kHostGameCenterAuth)

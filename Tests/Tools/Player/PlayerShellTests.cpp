@@ -780,6 +780,28 @@ TEST_F(PlayerShellTest, AShotIsAnnouncedWhenWrittenAndOneAskedForWhilePausedIsNa
         << out;
 }
 
+// The lines of a control script after its quit, at the quit's tick or later, never run: the run says how many
+// and names the first, so a screenshot among them is neither written nor passed over in silence.
+TEST_F(PlayerShellTest, ScriptLinesAfterAQuitAreSaidNeverToRun)
+{
+    TemporaryFolder folder;
+    const std::string dir = folder.Path() + "/";
+    const std::string script = WriteScript("2 screenshot " + dir + "before.png\n5 quit\n5 screenshot " + dir +
+                                           "same-tick.png\n7 screenshot " + dir + "later.png\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "12", "--script", script}, out));
+    EXPECT_TRUE(std::filesystem::exists(dir + "before.png")) << out;
+    for (const char* name : {"same-tick.png", "later.png"})
+    {
+        EXPECT_FALSE(std::filesystem::exists(dir + name)) << name;
+        EXPECT_EQ(std::string::npos, out.find("velto-player: screenshot " + dir + name)) << out;
+    }
+    EXPECT_NE(std::string::npos, out.find("velto-player: warning: 2 script lines after the run was asked to end never "
+                                          "ran (the first: line 3, tick 5)\n"))
+        << out;
+    EXPECT_EQ(std::string::npos, out.find("past --frames")) << out;
+}
+
 // --skip-draw: the cameras draw only for a screenshot, which then reads the frame a pass later than a drawn
 // run's shot of the same tick; between shots a frame has no draw calls. The real player runs it, twice from
 // one clock: in this process the sample's behaviours are the observer's.
