@@ -57,6 +57,7 @@ void GameState::Describe(zx::ClassBuilder<GameState>& b)
     b.Field("info", &GameState::info).NonSerialized();
     b.Field("gameStartedAt", &GameState::gameStartedAt).NonSerialized();
     b.Field("gameCenterAvailable", &GameState::gameCenterAvailable).NonSerialized();
+    b.Field("gameCenterAnswered", &GameState::gameCenterAnswered).NonSerialized();
     b.Field("sessionsSinceStart", &GameState::sessionsSinceStart).NonSerialized();
     b.Field("currentSlowmoFade", &GameState::currentSlowmoFade).NonSerialized();
     b.Field("slowdown", &GameState::slowdown).NonSerialized();
@@ -241,7 +242,11 @@ zx::Routine GameState::WaitAndFirsInit(float wait)
     StartServices(true);
 }
 
-void GameState::OnGameCenterInited(zx::Ref<ISN_Result> result) { gameCenterAvailable = result->IsSucceeded; }
+void GameState::OnGameCenterInited(zx::Ref<ISN_Result> result)
+{
+    gameCenterAvailable = result->IsSucceeded;
+    gameCenterAnswered = true;
+}
 
 bool GameState::get_isOldDevice()
 {
@@ -353,6 +358,11 @@ void GameState::ShowLeaderboards()
     if (This->gameCenterAvailable)
     {
         GameCenterManager::ShowLeaderboard(leaderboardName);
+        return;
+    }
+    if (!This->gameCenterAnswered)
+    {
+        IOSNativePopUpManager::showMessage(zx::Str("Error"), zx::Str("Game Center is unavailable now."));
         return;
     }
     IOSNativePopUpManager::showMessage(zx::Str("Error"), zx::Str("Log into Game Center to see the leaderboard."));

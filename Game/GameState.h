@@ -104,6 +104,9 @@ public:
     zx::Ref<GameInfo> info;
     float gameStartedAt;
     bool gameCenterAvailable;
+    // The sign-in has answered, either way: until then (the services start 13 s into a first launch) the
+    // leaderboard is unavailable, not a reason to log in.
+    bool gameCenterAnswered;
     int32_t sessionsSinceStart;
     float currentSlowmoFade;
     float slowdown;

@@ -16,6 +16,7 @@
 #include "Game/Screens/Screenshot.h"
 #include "Game/Services/Ads.h"
 #include "Game/Services/Analytics.h"
+#include "Game/Services/GameSettings.h"
 #include "Game/Services/IAPs.h"
 #include "Game/Showroom.h"
 #include "Runtime/Camera/ScriptApi/LightingClasses.h"
@@ -648,10 +649,13 @@ void IngameUI::OnRate()
 void IngameUI::OnShare()
 {
     ClickSound();
+    // The account's link when its settings give one.
+    zx::Ref<zx::String> link = GameSettings::get_Instance()->shareLink;
+    if (zx::String::IsNullOrEmpty(link))
+        link = zx::Str(kShareLink);
     zx::Ref<zx::String> text = zx::String::Concat({kit::Localization::Get(zx::Str("share_text1")), zx::Str(" "),
                                                    zx::Format("{0}", {zx::Box(Scores::get_current())}), zx::Str(" "),
-                                                   kit::Localization::Get(zx::Str("share_text2")), zx::Str(" "),
-                                                   zx::Str(kShareLink)});
+                                                   kit::Localization::Get(zx::Str("share_text2")), zx::Str(" "), link});
     // A scene without a capture camera shares the text alone.
     IOSSocialManager::get_instance()->ShareMedia(text, Screenshot::This ? Screenshot::get_lastCapture() : nullptr);
     Analytics::OnBtn(zx::Str("OnShare"));

@@ -247,9 +247,16 @@ void Store::Charge(const std::string& productIdentifier, const std::string& titl
 void Store::Complete(const StoreTransaction& transaction, const std::string& title, TransactionDone done)
 {
     m_Completions.Post([transaction, title, done = std::move(done)] {
-        // The platform confirms a completed purchase with its own pop-up, by the product's title.
+        // The platform answers a purchase with its own pop-up, by the product's title: a completed one, one
+        // that waits for approval and one that failed (the user's own cancel needs no answer), so a tap on Buy
+        // never ends in silence.
+        const std::string name = title.empty() ? transaction.productIdentifier : title;
         if (transaction.state == kStoreTransactionPurchased)
-            ShowPopUp("You're all set", "Your purchase of \"" + title + "\" was successful.");
+            ShowPopUp("You're all set", "Your purchase of \"" + name + "\" was successful.");
+        else if (transaction.state == kStoreTransactionDeferred)
+            ShowPopUp("Purchase pending", "Your purchase of \"" + name + "\" waits for approval.");
+        else if (transaction.state == kStoreTransactionFailed && transaction.errorCode != kStoreErrorPaymentCancelled)
+            ShowPopUp("Cannot complete purchase", transaction.errorDescription);
         done(transaction);
     });
 }
@@ -273,6 +280,14 @@ std::string FormatStorePrice(const StoreProduct& product)
 
 void Store::RestorePurchases(TransactionDone each, std::function<void(bool, std::string)> finished)
 {
+    if (m_Restoring)
+    {
+        LogString("Store: a restore is already on its way; this request adds nothing");
+        if (finished)
+            m_JoinedRestores.push_back(std::move(finished));
+        return;
+    }
+    m_Restoring = true;
     std::vector<StoreTransaction> restored;
     const bool failed = !m_LoadSucceeds;
     if (!failed)
@@ -280,7 +295,8 @@ void Store::RestorePurchases(TransactionDone each, std::function<void(bool, std:
     for (StoreTransaction& transaction : restored)
         transaction.state = kStoreTransactionRestored;
     const std::string error = failed ? "Cannot connect to the store." : "";
-    m_Completions.Post([restored, failed, error, each = std::move(each), finished = std::move(finished)] {
+    m_Completions.Post([this, restored, failed, error, each = std::move(each), finished = std::move(finished)] {
+        m_Restoring = false;
         for (const StoreTransaction& transaction : restored)
             if (each)
                 each(transaction);
@@ -293,6 +309,10 @@ void Store::RestorePurchases(TransactionDone each, std::function<void(bool, std:
             ShowPopUp("Purchases restored", "Your earlier purchases were restored.");
         if (finished)
             finished(failed, error);
+        std::vector<std::function<void(bool, std::string)>> joined;
+        joined.swap(m_JoinedRestores);
+        for (const auto& waiting : joined)
+            waiting(failed, error);
     });
 }
 
@@ -304,6 +324,8 @@ void Store::Reset()
     m_LoadSucceeds = true;
     m_PurchaseOutcome = kStorePurchaseSucceeds;
     m_SheetLoads = true;
+    m_Restoring = false;
+    m_JoinedRestores.clear();
     m_Now = -1;
 }
 } // namespace services

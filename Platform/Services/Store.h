@@ -110,7 +110,9 @@ public:
     // as scripted; cancelled when the user cancels. A product outside the catalogue fails as not available
     // without asking.
     void Purchase(const std::string& productIdentifier, TransactionDone done);
-    // Every receipt as a restored transaction, in purchase order, then `finished`.
+    // Every receipt as a restored transaction, in purchase order, then `finished`. One asked for while an
+    // earlier one is still on its way adds nothing (two fingers on Restore): that one's answer stands for both,
+    // its `finished` called with the earlier one's outcome.
     void RestorePurchases(TransactionDone each, std::function<void(bool failed, std::string error)> finished);
     // The product sheet for these items: shown (logged) when it loads, `done` false when it fails to.
     void LoadProductSheet(const std::vector<std::string>& identifiers, std::function<void(bool loaded)> done);
@@ -137,6 +139,8 @@ private:
     bool m_LoadSucceeds = true;
     StorePurchaseOutcome m_PurchaseOutcome = kStorePurchaseSucceeds;
     bool m_SheetLoads = true;
+    bool m_Restoring = false;
+    std::vector<std::function<void(bool, std::string)>> m_JoinedRestores;
     int64_t m_Now = -1;
 };
 } // namespace services

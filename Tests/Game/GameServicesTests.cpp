@@ -212,6 +212,25 @@ TEST_F(GameServicesTest, AnEqualScoreIsNoNewBestButReachesTheLeaderboard)
     EXPECT_EQ(12, boards["plinkwell.scores"]["scores"][1]["value"]);
 }
 
+// Until the services start (13 s into a first launch) Game Center has not been asked to sign in: the
+// leaderboard is said to be unavailable, where it asked a signed-in player to log in; once signed in it shows.
+TEST_F(GameServicesTest, BeforeTheSignInAnswersTheLeaderboardIsUnavailableNotALogIn)
+{
+    Launch();
+    RunUntil(10.0f);
+    EXPECT_FALSE(m_State->gameCenterAvailable);
+    GameState::ShowLeaderboards();
+    ASSERT_EQ(1u, services::PopUps().size());
+    EXPECT_EQ("Error", services::PopUps()[0].title);
+    EXPECT_EQ("Game Center is unavailable now.", services::PopUps()[0].message);
+    services::DismissPopUp();
+    RunUntil(13.4f);
+    ASSERT_TRUE(m_State->gameCenterAvailable);
+    GameState::ShowLeaderboards();
+    EXPECT_TRUE(services::PopUps().empty());
+    EXPECT_TRUE(services::GameCenter::Get().IsScreenShown());
+}
+
 TEST_F(GameServicesTest, SignedOutTheLeaderboardAsksToLogIn)
 {
     services::GameCenter::Get().SetAuthenticationOutcome(false);

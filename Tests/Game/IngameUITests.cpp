@@ -10,6 +10,7 @@
 #include "Game/Generator.h"
 #include "Game/Play/Pickups.h"
 #include "Game/Services/Ads.h"
+#include "Game/Services/GameSettings.h"
 #include "Game/Play/Scores.h"
 #include "Game/Play/StartPlatform.h"
 #include "Game/Screens/Crafter.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Export/ScriptApi/LayerMask.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Graphics/ParticleSystem/ScriptApi/ParticleSystemClasses.h"
+#include "Platform/Services/Sharing.h"
 #include "Tests/Support/LogCapture.h"
 #include "WidgetKit/Interaction/UIButton.h"
 #include "WidgetKit/Widgets/UISprite.h"
@@ -532,6 +534,22 @@ TEST_F(IngameUITest, TheSharePreviewOpensFourTimesLargerAndAFieldTapOnlyClosesIt
     EXPECT_NEAR(1.0f, picture->get_localScale().x, 1e-4f);
     EXPECT_NEAR(1.0f, picture->get_position().x, 1e-4f);
     EXPECT_NEAR(0.5f, picture->get_position().y, 1e-4f);
+}
+
+// The share's text ends with the account's link when its settings give one, else with the game's own.
+TEST_F(IngameUITest, TheShareTextEndsWithTheAccountsLinkOrTheGamesOwn)
+{
+    services::ResetSharing();
+    m_Screen->OnShare();
+    game::GameSettings::get_Instance()->shareLink = zx::Str("https://example.org/q");
+    m_Screen->OnShare();
+    const std::vector<services::ShareRecord>& shares = services::ShareHistory();
+    ASSERT_EQ(2u, shares.size());
+    for (const auto& [share, link] : {std::pair{&shares[0], std::string(game::kShareLink)},
+                                      std::pair{&shares[1], std::string("https://example.org/q")}})
+        EXPECT_EQ(link, share->text.substr(share->text.size() - std::min(share->text.size(), link.size())))
+            << share->text;
+    services::ResetSharing();
 }
 
 TEST_F(IngameUITest, TheRotationKeepsAScenePlaysEachOnceAPerCycleAndHonoursAChosenOne)

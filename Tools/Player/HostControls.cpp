@@ -446,16 +446,25 @@ template <HostCommand kCommand> bool ReadPayload(std::istringstream& words, Scri
     return kCommand == kHostRegisterError || !command.text.empty();
 }
 
+} // namespace
+
+const char* OrientationName(int orientation)
+{
+    static const char* const kOrientations[] = {"portrait", "upside-down", "landscape-left", "landscape-right"};
+    return orientation >= 1 && orientation <= 4 ? kOrientations[orientation - 1] : "no orientation";
+}
+
+namespace
+{
 bool ReadOrient(std::istringstream& words, ScriptedCommand& command, std::string& why)
 {
     command.command = kHostOrient;
-    static const char* const kOrientations[] = {"portrait", "upside-down", "landscape-left", "landscape-right"};
     std::string which;
     if (!(words >> which) || !NothingMore(words))
         return false;
-    for (int i = 0; i < 4; ++i)
-        if (which == kOrientations[i])
-            command.key = i + 1;
+    for (int i = 1; i <= 4; ++i)
+        if (which == OrientationName(i))
+            command.key = i;
     if (command.key == 0)
         why = "no orientation '" + which + "' (portrait, upside-down, landscape-left, landscape-right)";
     return command.key != 0;

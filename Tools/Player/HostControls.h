@@ -95,6 +95,8 @@ enum HostCommand
 // False for an unknown word (surrounding blanks are ignored).
 bool ParseHostCommand(const std::string& text, HostCommand& command);
 const char* HostCommandName(HostCommand command);
+// The control script's word for an interface orientation (1 portrait to 4 landscape-right).
+const char* OrientationName(int orientation);
 // The words ParseHostCommand takes, in their order: the life-cycle commands of stdin and the control script.
 std::vector<std::string> LifeCycleCommandWords();
 

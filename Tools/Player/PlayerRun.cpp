@@ -1,6 +1,7 @@
 // PlayerRun: the launch, the main run loop and the application's life-cycle changes.
 #include "Tools/Player/PlayerRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -132,6 +133,8 @@ int PlayerRun::Run(int argc, char** argv)
         badLevel = m_Options.level >= 0 && !StartChosenLevel(m_Options.level);
         if (!badLevel)
             RunLoop();
+        if (GetHostExit().requested)
+            WarnOfUnrunScript();
         if (m_PendingStartLevel >= 0)
             printf_console("velto-player: warning: level %d not loaded: the run ended first\n",
                            m_Options.level);
@@ -219,7 +222,11 @@ bool PlayerRun::StartChosenLevel(int index)
     int resolved = -1;
     if (index >= PlayerGetLevelCount())
     {
-        printf_console("velto-player: --level %d: the build list has %d levels\n", index, PlayerGetLevelCount());
+        const int count = PlayerGetLevelCount();
+        if (count == 0)
+            printf_console("velto-player: --level %d: the build list has no levels\n", index);
+        else
+            printf_console("velto-player: --level %d: the build list has %d levels (0 to %d)\n", index, count, count - 1);
         return false;
     }
     if (!ResolveLevel(index, &levelPath, &assetPath, &resolved))
@@ -271,13 +278,17 @@ void PlayerRun::RunLoop()
 
 void PlayerRun::WarnOfUnrunScript() const
 {
-    // A line stamped at or past the run's last tick would otherwise go without a word.
-    if (m_NextScripted >= m_Script.size())
+    // A line stamped at or past the run's last tick, or after it was asked to end, would otherwise go without
+    // a word (a screenshot among them neither written nor said not taken).
+    const size_t from = std::min(m_FirstSkipped, m_NextScripted);
+    if (from >= m_Script.size())
         return;
-    const ScriptedCommand& first = m_Script[m_NextScripted];
-    const size_t left = m_Script.size() - m_NextScripted;
-    printf_console("velto-player: warning: %zu script line%s past --frames %d never ran (the first: line %d, tick %d)\n",
-                   left, left == 1 ? "" : "s", m_Options.frames, first.line, first.tick);
+    const ScriptedCommand& first = m_Script[from];
+    const size_t left = m_Script.size() - from;
+    const std::string after = GetHostExit().requested ? std::string("after the run was asked to end")
+                                                      : "past --frames " + std::to_string(m_Options.frames);
+    printf_console("velto-player: warning: %zu script line%s %s never ran (the first: line %d, tick %d)\n", left,
+                   left == 1 ? "" : "s", after.c_str(), first.line, first.tick);
 }
 
 void PlayerRun::Activate()

@@ -5,6 +5,7 @@
 // keys), PlayerWindowEvents.cpp (the window's events), PlayerScreenshots.cpp and PlayerObjects.cpp.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <fstream>
 #include <optional>
@@ -152,6 +153,8 @@ private:
     PlayerOptions m_Options;
     std::vector<ScriptedCommand> m_Script;
     size_t m_NextScripted = 0;
+    // The first script line skipped because the run was asked to end (a quit, the window closed), or none.
+    size_t m_FirstSkipped = SIZE_MAX;
     struct PendingShot
     {
         std::string path;

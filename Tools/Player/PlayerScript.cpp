@@ -3,6 +3,7 @@
 #include "Tools/Player/PlayerRun.h"
 
 #include <time.h>
+#include <algorithm>
 
 #include "Classes/App/VeltoAppController.h"
 #include "Classes/Keyboard/KeyboardDelegate.h"
@@ -28,7 +29,10 @@ void PlayerRun::ApplyControls(int tick)
     {
         const ScriptedCommand& scripted = m_Script[m_NextScripted++];
         if (GetHostExit().requested)
+        {
+            m_FirstSkipped = std::min(m_FirstSkipped, m_NextScripted - 1);
             continue;
+        }
         if (scripted.command >= kHostTap && scripted.command <= kHostKeyUp)
             ApplyInput(scripted);
         else if (scripted.command == kHostGameCenterAuth)
@@ -62,9 +66,12 @@ void PlayerRun::ApplyControls(int tick)
         }
         else if (scripted.command == kHostOrient)
         {
+            // Turning to where the interface already faces is no refusal.
+            const bool facing = m_Display.GetInterfaceOrientation() == scripted.key;
             if (!m_Display.RotateDevice(scripted.key))
-                printf_console("velto-player: the interface does not turn to orientation %d (script line %d)\n",
-                               scripted.key, scripted.line);
+                printf_console(facing ? "velto-player: the interface already faces %s (script line %d)\n"
+                                      : "velto-player: the interface does not turn to %s (script line %d)\n",
+                               OrientationName(scripted.key), scripted.line);
         }
         else if (scripted.command == kHostText)
         {

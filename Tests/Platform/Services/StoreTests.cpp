@@ -95,14 +95,21 @@ TEST_F(StoreTest, PurchasesEndAsScriptedAndOnlySuccessesWriteReceipts)
         const char* product;
         StoreTransactionState state;
         StoreErrorCode error;
+        // The platform's answer once the transaction ends: none to the user's own cancel.
+        const char* answer;
     };
     const Case cases[] = {
-        {"store buy cancel", "game.coins", kStoreTransactionFailed, kStoreErrorPaymentCancelled},
-        {"store buy fail", "game.coins", kStoreTransactionFailed, kStoreErrorUnknown},
-        {"store buy defer", "game.coins", kStoreTransactionDeferred, kStoreErrorNone},
-        {"store buy ok", "game.unknown", kStoreTransactionFailed, kStoreErrorProductNotAvailable},
-        {"store buy ok", "game.removeads", kStoreTransactionPurchased, kStoreErrorNone},
-        {"store buy ok", "game.coins", kStoreTransactionPurchased, kStoreErrorNone},
+        {"store buy cancel", "game.coins", kStoreTransactionFailed, kStoreErrorPaymentCancelled, ""},
+        {"store buy fail", "game.coins", kStoreTransactionFailed, kStoreErrorUnknown,
+         "Cannot complete purchase / The purchase could not be completed."},
+        {"store buy defer", "game.coins", kStoreTransactionDeferred, kStoreErrorNone,
+         "Purchase pending / Your purchase of \"Coins\" waits for approval."},
+        {"store buy ok", "game.unknown", kStoreTransactionFailed, kStoreErrorProductNotAvailable,
+         "Cannot complete purchase / The product is not available."},
+        {"store buy ok", "game.removeads", kStoreTransactionPurchased, kStoreErrorNone,
+         "You're all set / Your purchase of \"No ads\" was successful."},
+        {"store buy ok", "game.coins", kStoreTransactionPurchased, kStoreErrorNone,
+         "You're all set / Your purchase of \"Coins\" was successful."},
     };
     for (const Case& c : cases)
     {
@@ -112,6 +119,10 @@ TEST_F(StoreTest, PurchasesEndAsScriptedAndOnlySuccessesWriteReceipts)
         EXPECT_EQ(c.state, t.state) << c.command << " " << c.product;
         EXPECT_EQ(c.error, t.errorCode) << c.command << " " << c.product;
         EXPECT_EQ(c.state == kStoreTransactionPurchased, !t.transactionIdentifier.empty());
+        std::string answers;
+        for (const PopUpRecord& shown : PopUps())
+            answers += (answers.empty() ? "" : "; ") + shown.title + " / " + shown.message;
+        EXPECT_EQ(c.answer, answers) << c.command << " " << c.product;
     }
     const std::vector<StoreTransaction> receipts = store().GetReceipts();
     ASSERT_EQ(2u, receipts.size());
@@ -250,6 +261,29 @@ TEST_F(StoreTest, TheListingIsTheCatalogueWithoutOneAndPurchasesAndRestoresAnswe
     EXPECT_EQ("Nothing to restore", answer());
     store().SetLoadSucceeds(false);
     EXPECT_EQ("Cannot restore", answer());
+}
+
+// Restores asked for before the first one's answer (fingers on Restore in consecutive frames) give back each
+// receipt once and answer with one pop-up; every asker hears the outcome. Once answered, a restore restores again.
+TEST_F(StoreTest, ARestoreAskedForWhileOneIsOnItsWayAddsNothing)
+{
+    ASSERT_EQ(kStoreTransactionPurchased, Buy("game.removeads").state);
+    for (bool found : {true, false})
+    {
+        if (!found)
+            std::filesystem::remove(m_Folder / "Store" / "receipts.json");
+        ResetPopUps();
+        int restored = 0, finished = 0;
+        LogCapture log;
+        for (int ask = 0; ask < 3; ++ask)
+            store().RestorePurchases([&](const StoreTransaction&) { ++restored; }, [&](bool, std::string) { ++finished; });
+        EXPECT_EQ(2u, log.CountContaining("Store: a restore is already on its way; this request adds nothing"));
+        store().RunPendingCompletions();
+        EXPECT_EQ(found ? 1 : 0, restored);
+        EXPECT_EQ(3, finished);
+        ASSERT_EQ(1u, PopUps().size());
+        EXPECT_EQ(found ? "Purchases restored" : "Nothing to restore", PopUps()[0].title);
+    }
 }
 
 TEST_F(StoreTest, DamagedFilesAreLoggedAndReadAsEmpty)

@@ -8,6 +8,7 @@
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -47,5 +48,21 @@ TEST_F(PlayerOrientationTest, DisablingTheHeldOrientationTurnsTheViewOnTheNextFr
     // leaves it for the first one still enabled (portrait), although the device did not move.
     EXPECT_EQ("1136 640", OrientationShotSize(turned));
     EXPECT_EQ("640 1136", OrientationShotSize(after));
+}
+
+// A turn to where the interface already faces is said as such, by the script's own word, where the player said it
+// did not turn "to orientation 1"; one the application no longer allows is said not to happen.
+TEST_F(PlayerOrientationTest, ATurnThatChangesNothingIsSaidByItsName)
+{
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &DisableLandscapeLeftAtTickSix;
+    const std::string script = WriteScript("2 orient portrait\n3 orient landscape-left\n4 orient landscape-left\n"
+                                           "8 orient landscape-left\n");
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_DataFolder, "--headless", "--frames", "9", "--script", script}));
+    for (const char* line : {"velto-player: the interface already faces portrait (script line 1)",
+                             "velto-player: the interface already faces landscape-left (script line 3)",
+                             "velto-player: the interface does not turn to landscape-left (script line 4)"})
+        EXPECT_EQ(1u, cap.CountContaining(line)) << line;
+    EXPECT_EQ(0u, cap.CountContaining("script line 2")) << "the turn to landscape left happened";
 }
 } // namespace

@@ -713,7 +713,13 @@ TEST_F(PlayerShellTest, TheRunCanStartAtAChosenLevelOfTheBuildList)
 
     ForgetPreviousRun();
     EXPECT_EQ(2, RunCapturing({"--data", m_DataFolder, "--frames", "2", "--level", "99"}, out));
-    EXPECT_NE(std::string::npos, out.find("velto-player: --level 99: the build list has")) << out;
+    const std::string refused = "velto-player: --level 99: the build list has ";
+    const size_t said = out.find(refused);
+    ASSERT_NE(std::string::npos, said) << out;
+    // The line names the indices a --level may take.
+    const std::string count = out.substr(said + refused.size(), out.find(' ', said + refused.size()) - said - refused.size());
+    EXPECT_NE(std::string::npos, out.find(count + " levels (0 to " + std::to_string(std::stoi(count) - 1) + ")\n", said))
+        << out;
 }
 
 TEST_F(PlayerShellTest, ARelativeScreenshotPathIsTakenFromTheWorkingFolder)
@@ -772,6 +778,28 @@ TEST_F(PlayerShellTest, AShotIsAnnouncedWhenWrittenAndOneAskedForWhilePausedIsNa
               out.find("velto-player: screenshot " + paused + " not taken: the run ended first, while the player was "
                        "paused\n"))
         << out;
+}
+
+// The lines of a control script after its quit, at the quit's tick or later, never run: the run says how many
+// and names the first, so a screenshot among them is neither written nor passed over in silence.
+TEST_F(PlayerShellTest, ScriptLinesAfterAQuitAreSaidNeverToRun)
+{
+    TemporaryFolder folder;
+    const std::string dir = folder.Path() + "/";
+    const std::string script = WriteScript("2 screenshot " + dir + "before.png\n5 quit\n5 screenshot " + dir +
+                                           "same-tick.png\n7 screenshot " + dir + "later.png\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "12", "--script", script}, out));
+    EXPECT_TRUE(std::filesystem::exists(dir + "before.png")) << out;
+    for (const char* name : {"same-tick.png", "later.png"})
+    {
+        EXPECT_FALSE(std::filesystem::exists(dir + name)) << name;
+        EXPECT_EQ(std::string::npos, out.find("velto-player: screenshot " + dir + name)) << out;
+    }
+    EXPECT_NE(std::string::npos, out.find("velto-player: warning: 2 script lines after the run was asked to end never "
+                                          "ran (the first: line 3, tick 5)\n"))
+        << out;
+    EXPECT_EQ(std::string::npos, out.find("past --frames")) << out;
 }
 
 // --skip-draw: the cameras draw only for a screenshot, which then reads the frame a pass later than a drawn

@@ -4,8 +4,9 @@ it headless with `--level N` at a small size on OpenGL ES 3.
 - Every level of the build list (the player names their number when asked for one past the end) plays with
   exit code 0, no error logged and no stored object skipped for a class the player lacks, and shows itself:
   the frame `stats` counts has draw calls and its screenshot is not one colour.
-- Two of them (the shadow level, 7, and the terrain valley, 8) match their reviewed pictures away from the
-  colour edges.
+- Six of them match their reviewed pictures away from the colour edges: the physics level (1, its bodies in
+  the air), the avatar (2), the navigation level (3, the agent at its start), the off-mesh link level (4, the
+  agent on the link), the shadow level (7) and the terrain valley (8).
 - The levels' motion, by `locate`: in the physics level the 3D ball and the free 2D crate fall and come to
   rest and the sprung crate settles; in the navigation levels the agents reach their goals (the jumper's is
   on the second platform, which only the link joins); the terrain valley's ball drops onto the slope and
@@ -25,8 +26,9 @@ from png_pictures import read_png  # noqa: E402
 from player_shots import build_data, run_player  # noqa: E402
 
 WIDTH, HEIGHT = 160, 120
-# kSampleShadowLevel and kSampleTerrainLevel of Tools/DataBuilder/SampleData.h.
-LEVELS = {"shadows": 7, "terrain": 8}
+# The levels shown by a reviewed picture; the last two are kSampleShadowLevel and kSampleTerrainLevel of
+# Tools/DataBuilder/SampleData.h.
+LEVELS = {"physics": 1, "avatar": 2, "navigation": 3, "offmesh-link": 4, "shadows": 7, "terrain": 8}
 TOLERANCE = 3
 SHOT_TICK = 12
 # The frames every level plays, past its load.
@@ -117,7 +119,9 @@ def check_pictures(level, name, shot, expected_dir, update):
     if not os.path.exists(shot):
         return []  # check_shown says so
     rows = read_png(shot)
-    if distinct_colours(rows) < 8:
+    # The flat-coloured levels show the backdrop, a floor and a body or two; a picture of fewer colours has lost
+    # one of them and is no picture to review.
+    if distinct_colours(rows) < 4:
         return ["%s shows only %d colours" % (what, distinct_colours(rows))]
     expected = os.path.join(expected_dir, "sample-%s.png" % name)
     if update:
