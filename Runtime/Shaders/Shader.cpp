@@ -127,7 +127,11 @@ void Shader::Parse(const char* text, size_t length)
         if (!e.warning)
             printf_console("Shader error in '%s': %s at line %d\n", m_ParsedName.c_str(), e.message.c_str(), e.line);
 
-    if (m_RuntimeShader == nullptr)
+    // Without a graphics device (the data builder) no program can be supported; the text is kept and parsed
+    // again on the device that loads it, so only a text that does not parse is worth a warning here.
+    if (m_RuntimeShader == nullptr && !IsGfxDevice() && errors.GetErrors().empty())
+        m_RuntimeShader = s_DefaultRuntimeShader;
+    else if (m_RuntimeShader == nullptr)
     {
         printf_console("WARNING: Shader ");
         printf_console("Unsupported: '%s' - Setting to default shader.\n", m_ParsedName.c_str());

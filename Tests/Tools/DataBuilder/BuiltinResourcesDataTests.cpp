@@ -181,4 +181,22 @@ TEST_F(BuiltinResourcesDataTest, BuiltinShadersLoadParsedAndABrokenWrittenShader
     Shader::UnloadDefaultTintforgeShader();
     Shader::ResetDefaultShadersForTests();
 }
+
+// The data builder runs without a graphics device: a shader of a grab pass and programs is kept as its text, for the
+// device that loads it, with no warning that it was replaced; a text that does not parse still says so.
+TEST_F(BuiltinResourcesDataTest, AGrabShaderIsWrittenWithoutAWarningWhereNoDeviceRuns)
+{
+    ASSERT_FALSE(IsGfxDevice());
+    const std::string programs = "Shader \"Programs\" { SubShader { GrabPass { } Pass { Program \"vp\" {\n"
+                                 " SubProgram \"gles3 \" { \"!!GLES3\nvoid main() {}\n\" } } } }\n"
+                                 "Fallback Off }";
+    LogCapture capture;
+    Shader* shader = static_cast<Shader*>(Object::Produce(kShaderClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    shader->SetShaderScript(programs);
+    EXPECT_FALSE(capture.Contains("Unsupported")) << capture.All();
+    EXPECT_EQ(programs, shader->GetScript());
+    shader->SetShaderScript("Shader \"Broken\" { SubShader { Pass { Blend } } }");
+    EXPECT_TRUE(capture.Contains("Unsupported: 'Broken' - Setting to default shader.")) << capture.All();
+    DestroySingleObject(shader);
+}
 }  // namespace
