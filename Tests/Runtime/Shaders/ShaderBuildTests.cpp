@@ -382,6 +382,7 @@ TEST_F(ShaderBuildTest, RenderStateCommandsAtOtherValuesReachTheDeviceStates)
         GfxDepthState depth;
         GfxRasterState raster;
         GfxStencilState stencil;
+        float stencilRef = -1, alphaRef = -1;
     };
     gGraphicsCaps.hasSeparateAlphaBlend = true; // restored by the fixture
     gGraphicsCaps.hasBlendMinMax = true;
@@ -395,6 +396,8 @@ TEST_F(ShaderBuildTest, RenderStateCommandsAtOtherValuesReachTheDeviceStates)
         state.ToGfxDepthState(nullptr, s.depth);
         state.ToGfxRasterState(nullptr, s.raster);
         state.ToGfxStencilState(nullptr, s.raster.cullMode, s.stencil);
+        s.stencilRef = ResolveFloat(state.stencilRef, nullptr);
+        s.alphaRef = ResolveFloat(state.alphaRef, nullptr);
         return s;
     };
     const States plain = build("");
@@ -403,6 +406,7 @@ TEST_F(ShaderBuildTest, RenderStateCommandsAtOtherValuesReachTheDeviceStates)
     EXPECT_EQ(kFuncLEqual, plain.depth.depthFunc);
     EXPECT_EQ(15, plain.blend.renderTargetWriteMask);
     EXPECT_FALSE(plain.stencil.stencilEnable);
+    EXPECT_EQ(0.0f, plain.stencilRef);
 
     const struct
     {
@@ -425,9 +429,12 @@ TEST_F(ShaderBuildTest, RenderStateCommandsAtOtherValuesReachTheDeviceStates)
                     s.blend.srcBlendAlpha == kBlendZero && s.blend.dstBlendAlpha == kBlendOne;
          }},
         {"BlendOp Max", [](const States& s) { return s.blend.blendOp == kBlendOpMax; }},
-        {"AlphaTest Greater 0.5", [](const States& s) { return s.blend.alphaTest == kFuncGreater; }},
+        {"AlphaTest Greater 0.5", [](const States& s) { return s.blend.alphaTest == kFuncGreater && s.alphaRef == 0.5f; }},
         {"Offset 2, 3",
          [](const States& s) { return s.raster.slopeScaledDepthBias == 2.0f && s.raster.depthBias == 3; }},
+        {"Stencil { Ref 5 Comp Equal }",
+         [](const States& s) { return s.stencilRef == 5.0f && s.stencil.stencilFuncFront == kFuncEqual; }},
+        {"Stencil { Comp Equal }", [](const States& s) { return s.stencil.stencilEnable && s.stencilRef == 0.0f; }},
         {"Stencil { ReadMask 7 WriteMask 12 Comp Equal Pass Replace }",
          [](const States& s) {
              return s.stencil.stencilEnable && s.stencil.readMask == 7 && s.stencil.writeMask == 12 &&
