@@ -373,6 +373,33 @@ TEST_F(ShaderBuildTest, FixedFunctionStagesBindTheChannelsTheirCoordinateGenerat
     EXPECT_EQ(0u, ComputeStateBlockValuesHash({}, nullptr));
 }
 
+// The fixed-function stages hear whether vertex colour or lighting reaches them (lighting, a bound colour
+// channel or colour material: any one is enough) and whether specular is added apart.
+TEST_F(ShaderBuildTest, FixedFunctionStagesAreToldWhetherVertexColourOrLightingFeedsThem)
+{
+    const struct
+    {
+        const char* commands;
+        bool vertexColorOrLighting, separateSpecular;
+    } cases[] = {
+        {"", false, false},
+        {"Lighting On", true, false},
+        {"BindChannels { Bind \"Vertex\", vertex Bind \"Color\", color }", true, false},
+        {"ColorMaterial AmbientAndDiffuse", true, false},
+        {"Lighting On SeparateSpecular On", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        m_Device.combinerFlags.clear();
+        Shader* shader = MakeShader(std::string("Shader \"S\" { SubShader { Pass { ") + c.commands +
+                                    " SetTexture [_MainTex] { combine texture * primary } } } }");
+        ASSERT_TRUE(shader->IsSupported()) << c.commands;
+        ASSERT_EQ(1u, m_Device.combinerFlags.size()) << c.commands;
+        EXPECT_EQ(c.vertexColorOrLighting, m_Device.combinerFlags[0].first) << c.commands;
+        EXPECT_EQ(c.separateSpecular, m_Device.combinerFlags[0].second) << c.commands;
+    }
+}
+
 // Each render-state command away from its default reaches the device state of the pass.
 TEST_F(ShaderBuildTest, RenderStateCommandsAtOtherValuesReachTheDeviceStates)
 {
