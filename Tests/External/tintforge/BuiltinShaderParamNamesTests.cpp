@@ -28,15 +28,16 @@ TEST(BuiltinShaderParamNames, LookupsGiveTheirSlots)
         {&IsShaderInstanceMatrixParam, "_glesNormalMatrix", 14},
         {&IsShaderInstanceMatrixParam, "glstate_matrix_projection", -1},
         {&IsTexEnvBuiltinParam, "velto_RandomRotation16", 13},
+        {&IsVectorBuiltinParam, nullptr, -1},
+        {&IsMatrixBuiltinParam, nullptr, -1},
+        {&IsTexEnvBuiltinParam, nullptr, -1},
     };
     for (const auto& c : cases)
     {
         int slot = -1;
-        EXPECT_EQ(c.slot >= 0, c.lookup(c.name, &slot)) << c.name;
-        if (c.slot >= 0)
-        {
-            EXPECT_EQ(c.slot, slot) << c.name;
-        }
+        const char* shown = c.name != nullptr ? c.name : "(null)";
+        EXPECT_EQ(c.slot >= 0, c.lookup(c.name, &slot)) << shown;
+        EXPECT_EQ(c.slot, slot) << shown << ": a name that is none keeps the slot it had";
     }
     EXPECT_STREQ("_glesNormalMatrix", GetShaderInstanceMatrixParamName(14));
     EXPECT_STREQ("velto_Scale", GetShaderInstanceVectorParamName(0));

@@ -145,6 +145,22 @@ TEST_F(ValueTypeTest, SmoothDampTreatsATinySmoothTimeAsTheFloorAndStopsAtItsTarg
     EXPECT_GT(Mathf::SmoothDampAngle(350.0f, 10.0f, velocity, 0.3f, Mathf::Infinity, 0.02f), 350.0f);
 }
 
+// A finite max speed caps how far off the target may be treated as: heading for 10 at a speed of 2 over a
+// smooth time of 0.5 steps as if the target were 1, in both directions.
+TEST_F(ValueTypeTest, SmoothDampWithAMaxSpeedStepsAsIfTheTargetWereOnlySmoothTimeTimesThatSpeedAway)
+{
+    for (const float sign : {1.0f, -1.0f})
+    {
+        float capped = 0.0f, near = 0.0f, free = 0.0f;
+        const float step = Mathf::SmoothDamp(0.0f, 10.0f * sign, capped, 0.5f, 2.0f, 0.1f);
+        EXPECT_FLOAT_EQ(Mathf::SmoothDamp(0.0f, 1.0f * sign, near, 0.5f, Mathf::Infinity, 0.1f), step) << sign;
+        EXPECT_FLOAT_EQ(near, capped) << sign;
+        EXPECT_GT(std::fabs(Mathf::SmoothDamp(0.0f, 10.0f * sign, free, 0.5f, Mathf::Infinity, 0.1f)),
+                  5.0f * std::fabs(step))
+            << sign;
+    }
+}
+
 TEST_F(ValueTypeTest, VectorsNormaliseCompareAndIndexByTheScriptRules)
 {
     EXPECT_TRUE(SameBytes(Vector3(0, 0, 0), Vector3::Normalize(Vector3(1e-5f, 0, 0))));

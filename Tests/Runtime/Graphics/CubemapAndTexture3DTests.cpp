@@ -62,6 +62,23 @@ TEST_F(CubemapAndTexture3DTest, UnreadableCubemapFreesItsDataAfterUpload)
     EXPECT_TRUE(capture.Contains("Rebuilding mipmaps of compressed textures is not supported"));
 }
 
+// A volume gives its first slice as its image, and nothing (false, the image untouched) while it holds no data.
+TEST_F(CubemapAndTexture3DTest, AVolumesImageIsItsFirstSliceOnlyWhileItHoldsData)
+{
+    Texture3D* volume = Create<Texture3D>();
+    uint8_t pixels[4] = {7, 7, 7, 7};
+    ImageReference image(2, 2, 2, kTexFormatAlpha8, pixels);
+    EXPECT_FALSE(volume->ExtractImage(&image, 0));
+    EXPECT_EQ(7, pixels[0]);
+    ASSERT_TRUE(volume->InitTexture(2, 2, 2, kTexFormatAlpha8, false));
+    uint8_t* data = volume->GetImageDataPointer();
+    for (int i = 0; i < 8; ++i)
+        data[i] = uint8_t(i < 4 ? 100 + i : 200);
+    EXPECT_TRUE(volume->ExtractImage(&image, 0));
+    EXPECT_EQ(100, pixels[0]);
+    EXPECT_EQ(103, pixels[3]);
+}
+
 TEST_F(CubemapAndTexture3DTest, VolumeChecksSizeAndFormat)
 {
     Texture3D* volume = Create<Texture3D>();

@@ -117,6 +117,9 @@ TEST(Image, PixelReads)
     EXPECT_EQ(GetImagePixelBilinear(quad, 2, 2, kTexFormatRGB565, kTexWrapClamp, 0, 0), ColorRGBAf(1, 1, 1, 1));
     EXPECT_EQ(GetImagePixelBilinear(quad, 2, 2, kTexFormatAlpha8, kTexWrapClamp, 1e30f, -1e30f).r, 1.0f);
     EXPECT_EQ(GetImagePixelBilinear(quad, 2, 2, kTexFormatAlpha8, kTexWrapRepeat, NAN, INFINITY).a, 0.0f);
+    // Past the right edge the second column meets itself when clamped and the first one when repeated.
+    EXPECT_NEAR(GetImagePixelBilinear(quad, 2, 2, kTexFormatAlpha8, kTexWrapClamp, 0.75f, 0.25f).a, 120 / 255.0f, 1e-6f);
+    EXPECT_NEAR(GetImagePixelBilinear(quad, 2, 2, kTexFormatAlpha8, kTexWrapRepeat, 0.75f, 0.25f).a, 80 / 255.0f, 1e-6f);
 
     log.Clear();
     ColorRGBAf out[4];

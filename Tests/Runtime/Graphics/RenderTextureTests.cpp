@@ -105,6 +105,28 @@ TEST_F(RenderTextureTest, AntiAliasingAcceptsOnlyPowersOfTwoUpToEight)
     EXPECT_EQ(8, rt->GetAntiAliasing());
 }
 
+// Mips are kept only for a power-of-two texture drawn without multisampling: a multisampled one renders
+// into a buffer resolved into the texture, which has no levels to fill.
+TEST_F(RenderTextureTest, MipsAreKeptOnlyForAPowerOfTwoTextureWithoutMultisampling)
+{
+    const struct
+    {
+        int width, antiAliasing;
+        bool wanted, kept;
+    } cases[] = {
+        {64, 1, true, true}, {64, 2, true, false}, {64, 4, true, false}, {48, 1, true, false}, {64, 1, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        RenderTexture* rt = MakeRT(c.width, 64);
+        rt->SetAntiAliasing(c.antiAliasing);
+        rt->SetMipMap(c.wanted);
+        ASSERT_TRUE(rt->Create());
+        EXPECT_EQ(c.kept, rt->GetMipMap()) << c.width << " " << c.antiAliasing << " " << c.wanted;
+        rt->Release();
+    }
+}
+
 TEST_F(RenderTextureTest, TooLargeSizeIsHalvedUntilTheDeviceAcceptsIt)
 {
     gGraphicsCaps.maxRenderTextureSize = 256;

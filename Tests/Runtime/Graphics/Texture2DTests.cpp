@@ -165,6 +165,25 @@ TEST_F(Texture2DTest, DroppingPixelsKeepsTheDeviceCopyAndPixelReadsGiveWhite)
     EXPECT_FALSE(texture->IsUploaded());
 }
 
+// A write or a bilinear read past the edge follows the texture's wrap mode: round to the other side when it
+// repeats, onto the last texel when it clamps.
+TEST_F(Texture2DTest, PixelWritesAndBilinearReadsPastTheEdgeFollowTheWrapMode)
+{
+    Texture2D* texture = MakePatterned(4, 1, kTexFormatAlpha8);
+    texture->SetPixel(0, 5, 0, ColorRGBAf(0, 0, 0, 1));
+    texture->SetWrapMode(kTexWrapClamp);
+    texture->SetPixel(0, 6, 0, ColorRGBAf(0, 0, 0, 0.2f));
+    const uint8_t* data = texture->GetRawImageData();
+    EXPECT_EQ(0, data[0]);
+    EXPECT_EQ(255, data[1]) << "repeated onto the second texel";
+    EXPECT_EQ(2, data[2]);
+    EXPECT_EQ(51, data[3]) << "clamped onto the last texel";
+    // Halfway between the last texel and the one beyond it.
+    EXPECT_NEAR(51 / 255.0f, texture->GetPixelBilinear(0, 0.875f, 0).a, 1e-6f);
+    texture->SetWrapMode(kTexWrapRepeat);
+    EXPECT_NEAR(25.5f / 255.0f, texture->GetPixelBilinear(0, 0.875f, 0).a, 1e-6f);
+}
+
 TEST_F(Texture2DTest, PixelOperationsRejectAnImageIndexEqualToTheCount)
 {
     Texture2D* texture = MakePatterned(4, 4, kTexFormatRGBA32);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -36,7 +37,18 @@ public:
                            srcData ? std::vector<uint8_t>(srcData, srcData + srcSize) : std::vector<uint8_t>()});
     }
 
+    // What the fixed-function stages were told about the pass: whether vertex colour or lighting feeds them,
+    // and whether specular is added apart.
+    TextureCombinersHandle CreateTextureCombiners(int count, const Tintforge::TextureBinding* bindings,
+                                                  const Tintforge::PropertySheet* sheet, bool vertexColorOrLighting,
+                                                  bool separateSpecular) override
+    {
+        combinerFlags.push_back({vertexColorOrLighting, separateSpecular});
+        return NullGfxDevice::CreateTextureCombiners(count, bindings, sheet, vertexColorOrLighting, separateSpecular);
+    }
+
     std::vector<Upload> uploads;
+    std::vector<std::pair<bool, bool>> combinerFlags;
 };
 
 class TextureFixture : public ObjectModelFixture

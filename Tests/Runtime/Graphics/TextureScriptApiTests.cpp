@@ -258,6 +258,29 @@ TEST_F(TextureScriptApiTest, SetPixelsOfAMipLevelWritesThatWholeLevel)
     EXPECT_NE(255, level1.GetImageData()[1]);
 }
 
+// Apply keeps the smaller levels as they were written unless asked to rebuild them from the largest.
+TEST_F(TextureScriptApiTest, ApplyRebuildsTheMipLevelsOnlyWhenAsked)
+{
+    zx::Ref<api::Texture2D> handle = zx::New<api::Texture2D>(4, 4);
+    Texture2D* texture = static_cast<Texture2D*>(Scripting::GetCachedPtrFromScriptingWrapper(handle.Get()));
+    zx::Ref<zx::Array<api::Color>> level0 = zx::Array<api::Color>::New(16), level1 = zx::Array<api::Color>::New(4);
+    for (api::Color& c : *level0)
+        c = api::Color{0.0f, 0.0f, 1.0f, 1.0f};
+    for (api::Color& c : *level1)
+        c = api::Color{1.0f, 0.0f, 0.0f, 1.0f};
+    handle->SetPixels(level0, 0);
+    handle->SetPixels(level1, 1);
+    const auto level1Red = [&] {
+        ImageReference image;
+        EXPECT_TRUE(texture->GetWriteImageReference(&image, 0, 1));
+        return image.GetImageData()[1];
+    };
+    handle->Apply(false, false);
+    EXPECT_EQ(255, level1Red()) << "the written level is kept";
+    handle->Apply(true, false);
+    EXPECT_EQ(0, level1Red()) << "rebuilt from the blue level 0";
+}
+
 TEST_F(TextureScriptApiTest, CreateMakesTheSurfacesAheadOfTheFirstUse)
 {
     RenderTexture* rt = MakeRT(40, 30);

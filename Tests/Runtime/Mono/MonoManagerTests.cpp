@@ -89,6 +89,10 @@ TEST_F(MonoManagerTest, ClassIDTablesMapNativeAndScriptClasses)
         {kRectTransformClassID, "RectTransform"},
         {kRecordingComponentClassID, "Component"}, // a test class: its base's
         {kMonoScriptClassID, "TextAsset"},      // its base's
+        // Script classes that share a native class's name but are no engine objects are left out; these
+        // managers' bases have no script class either.
+        {Object::StringToClassID("RenderSettings"), nullptr},
+        {Object::StringToClassID("QualitySettings"), nullptr},
         {-1, nullptr},                          // identifiers outside the table have no class
         {100000, nullptr},
     };
@@ -101,6 +105,7 @@ TEST_F(MonoManagerTest, ClassIDTablesMapNativeAndScriptClasses)
     EXPECT_EQ(m_Manager->ClassIDForScriptingClass(EngineClass("Component")), kComponentClassID);
     EXPECT_EQ(m_Manager->ClassIDForScriptingClass(EngineClass("Object")), kObjectClassID);
     EXPECT_EQ(m_Manager->ClassIDForScriptingClass(GameClass("", "Camera")), -1);
+    EXPECT_EQ(m_Manager->ClassIDForScriptingClass(EngineClass("RenderSettings")), -1);
     EXPECT_EQ(m_Manager->ClassIDForScriptingClass(nullptr), -1);
     EXPECT_EQ(m_Manager->CreateInstance(nullptr), nullptr);
     EXPECT_EQ(scripting_object_get_class(m_Manager->CreateInstance(EngineClass("Camera"))), EngineClass("Camera"));

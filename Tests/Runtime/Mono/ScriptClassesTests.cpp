@@ -2,6 +2,9 @@
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 
 #include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/DuruZizezodovComponentHost.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoScriptManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -29,6 +32,21 @@ TEST_F(ScriptClassesTest, ScriptAssetAndBehaviourAreRegisteredUnderTheirBases)
     DestroySingleObject(script);
     EXPECT_EQ(nullptr, behaviour->GetScript().Resolve());
     DestroySingleObject(behaviour);
+}
+
+// With the script host installed but no script manager running, a name that is no class finds no script:
+// the component is refused with its error, nothing else happens.
+TEST_F(ScriptClassesTest, AddingAComponentByAnUnknownNameWithoutAScriptManagerIsRefused)
+{
+    ASSERT_EQ(nullptr, GetMonoManagerPtr());
+    InstallDuruZizezodovComponentHost();
+    Velto::GameObject* gameObject = Create<Velto::GameObject>();
+    std::string error;
+    EXPECT_EQ(nullptr, AddComponent(*gameObject, "NoSuchBehaviour", &error));
+    EXPECT_EQ("Can't add component because class 'NoSuchBehaviour' doesn't exist!", error);
+    EXPECT_EQ(0, gameObject->GetComponentCount());
+    RemoveDuruZizezodovComponentHost();
+    DestroySingleObject(gameObject);
 }
 
 TEST_F(ScriptClassesTest, FullClassNameJoinsANamespaceWithOneDot)

@@ -112,6 +112,12 @@ TEST_F(MaterialTest, SettersUpdateOnlyExistingSavedEntriesAndAShaderChangeRebuil
     material->SetTextureOffset(mainTex, Vector2f(0.25f, 0.5f));
     EXPECT_EQ(Vector2f(0.25f, 0.5f), material->GetTextureOffset(mainTex));
     EXPECT_EQ(Vector2f(0.25f, 0.5f), material->GetSavedProperties().m_TexEnvs.at(mainTex).m_Offset);
+    // One animated component at a time: the second of the scale, the second of the offset.
+    material->SetTextureScaleAndOffsetIndexed(mainTex, 1, 3.0f);
+    material->SetTextureScaleAndOffsetIndexed(mainTex, 3, 0.125f);
+    EXPECT_EQ(Vector2f(1.0f, 3.0f), material->GetSavedProperties().m_TexEnvs.at(mainTex).m_Scale);
+    EXPECT_EQ(Vector2f(0.25f, 0.125f), material->GetTextureOffset(mainTex));
+    EXPECT_EQ(Vector2f(0.25f, 0.125f), material->GetSavedProperties().m_TexEnvs.at(mainTex).m_Offset);
 }
 
 TEST_F(MaterialTest, ReparsingAShaderRefreshesTheHashesOfItsMaterials)

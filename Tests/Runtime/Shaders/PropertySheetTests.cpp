@@ -98,6 +98,29 @@ TEST_F(PropertySheetTest, FloatAndVectorLookupsReportWhereTheValueCameFrom)
     EXPECT_FALSE(sheet.HasProperty(Name("_Tagged"))) << "a colour tag alone is no property";
 }
 
+// Animated scale and offset components arrive one at a time: each lands in its own slot, the scale ones
+// taken by the texture's share of its padded size, the offset ones as given; the matrix follows.
+TEST_F(PropertySheetTest, EachIndexedScaleOrOffsetComponentLandsInItsOwnSlot)
+{
+    PropertySheet sheet;
+    const FastPropertyName tex = Name("_MainTex");
+    sheet.SetRectTextureID(tex, TextureID(7), 8, 4, 1.0f / 8, 1.0f / 4, 0.5f, 0.25f);
+    EXPECT_EQ(Vector4f(0.5f, 0.25f, 0, 0), *sheet.GetVector(Name("_MainTex_ST")));
+    sheet.SetTextureScaleAndOffsetIndexed(tex, 1, 2.0f);
+    EXPECT_EQ(Vector4f(0.5f, 0.5f, 0, 0), *sheet.GetVector(Name("_MainTex_ST")));
+    sheet.SetTextureScaleAndOffsetIndexed(tex, 3, 0.75f);
+    sheet.SetTextureScaleAndOffsetIndexed(tex, 2, 0.25f);
+    sheet.SetTextureScaleAndOffsetIndexed(tex, 0, 3.0f);
+    sheet.SetTextureScaleAndOffsetIndexed(tex, 4, 9.0f);
+    sheet.SetTextureScaleAndOffsetIndexed(tex, -1, 9.0f);
+    EXPECT_EQ(Vector4f(1.5f, 0.5f, 0.25f, 0.75f), *sheet.GetVector(Name("_MainTex_ST")));
+    const Matrix4x4f& m = sheet.GetTexEnv(tex)->GetMatrix();
+    EXPECT_EQ(3.0f, m.Get(0, 0));
+    EXPECT_EQ(2.0f, m.Get(1, 1));
+    EXPECT_EQ(0.25f, m.Get(0, 3));
+    EXPECT_EQ(0.75f, m.Get(1, 3));
+}
+
 TEST_F(PropertySheetTest, ATextureCreatesItsCompanionsAndKeepsAnEarlierScaleOffsetUntilItIsSet)
 {
     PropertySheet sheet;

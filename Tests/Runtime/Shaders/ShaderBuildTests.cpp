@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -370,5 +371,123 @@ TEST_F(ShaderBuildTest, FixedFunctionStagesBindTheChannelsTheirCoordinateGenerat
     EXPECT_EQ(2u, FirstPass(shader).GetTextureStages().size());
     EXPECT_TRUE(FirstPass(shader).GetPropertyNames().Contains(Name("_Env").index));
     EXPECT_EQ(0u, ComputeStateBlockValuesHash({}, nullptr));
+}
+
+// The fixed-function stages hear whether vertex colour or lighting reaches them (lighting, a bound colour
+// channel or colour material: any one is enough) and whether specular is added apart.
+TEST_F(ShaderBuildTest, FixedFunctionStagesAreToldWhetherVertexColourOrLightingFeedsThem)
+{
+    const struct
+    {
+        const char* commands;
+        bool vertexColorOrLighting, separateSpecular;
+    } cases[] = {
+        {"", false, false},
+        {"Lighting On", true, false},
+        {"BindChannels { Bind \"Vertex\", vertex Bind \"Color\", color }", true, false},
+        {"ColorMaterial AmbientAndDiffuse", true, false},
+        {"Lighting On SeparateSpecular On", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        m_Device.combinerFlags.clear();
+        Shader* shader = MakeShader(std::string("Shader \"S\" { SubShader { Pass { ") + c.commands +
+                                    " SetTexture [_MainTex] { combine texture * primary } } } }");
+        ASSERT_TRUE(shader->IsSupported()) << c.commands;
+        ASSERT_EQ(1u, m_Device.combinerFlags.size()) << c.commands;
+        EXPECT_EQ(c.vertexColorOrLighting, m_Device.combinerFlags[0].first) << c.commands;
+        EXPECT_EQ(c.separateSpecular, m_Device.combinerFlags[0].second) << c.commands;
+    }
+}
+
+// Each render-state command away from its default reaches the device state of the pass.
+TEST_F(ShaderBuildTest, RenderStateCommandsAtOtherValuesReachTheDeviceStates)
+{
+    struct States
+    {
+        GfxBlendState blend;
+        GfxDepthState depth;
+        GfxRasterState raster;
+        GfxStencilState stencil;
+        float stencilRef = -1, alphaRef = -1;
+    };
+    gGraphicsCaps.hasSeparateAlphaBlend = true; // restored by the fixture
+    gGraphicsCaps.hasBlendMinMax = true;
+    const auto build = [&](const std::string& commands) {
+        Shader* shader = MakeShader("Shader \"S\" { SubShader { Pass { " + commands + " } } }");
+        States s;
+        s.depth.depthFunc = kFuncDisabled;
+        s.blend.alphaTest = kFuncDisabled;
+        const ShaderState& state = FirstPass(shader).GetState();
+        state.ToGfxBlendState(nullptr, s.blend);
+        state.ToGfxDepthState(nullptr, s.depth);
+        state.ToGfxRasterState(nullptr, s.raster);
+        state.ToGfxStencilState(nullptr, s.raster.cullMode, s.stencil);
+        s.stencilRef = ResolveFloat(state.stencilRef, nullptr);
+        s.alphaRef = ResolveFloat(state.alphaRef, nullptr);
+        return s;
+    };
+    const States plain = build("");
+    EXPECT_EQ(kCullBack, plain.raster.cullMode);
+    EXPECT_TRUE(plain.depth.depthWrite);
+    EXPECT_EQ(kFuncLEqual, plain.depth.depthFunc);
+    EXPECT_EQ(15, plain.blend.renderTargetWriteMask);
+    EXPECT_FALSE(plain.stencil.stencilEnable);
+    EXPECT_EQ(0.0f, plain.stencilRef);
+
+    const struct
+    {
+        const char* commands;
+        std::function<bool(const States&)> holds;
+    } cases[] = {
+        {"Cull Front", [](const States& s) { return s.raster.cullMode == kCullFront; }},
+        {"Cull Off", [](const States& s) { return s.raster.cullMode == kCullOff; }},
+        {"ZWrite Off", [](const States& s) { return !s.depth.depthWrite; }},
+        {"ZTest Greater", [](const States& s) { return s.depth.depthFunc == kFuncGreater; }},
+        {"ZTest Always", [](const States& s) { return s.depth.depthFunc == kFuncAlways; }},
+        {"ColorMask RGB", [](const States& s) { return s.blend.renderTargetWriteMask == 14; }},
+        {"ColorMask A", [](const States& s) { return s.blend.renderTargetWriteMask == 1; }},
+        {"ColorMask 0", [](const States& s) { return s.blend.renderTargetWriteMask == 0; }},
+        {"Blend SrcAlpha OneMinusSrcAlpha",
+         [](const States& s) { return s.blend.srcBlend == kBlendSrcAlpha && s.blend.dstBlend == kBlendOneMinusSrcAlpha; }},
+        {"Blend One One, Zero One",
+         [](const States& s) {
+             return s.blend.srcBlend == kBlendOne && s.blend.dstBlend == kBlendOne &&
+                    s.blend.srcBlendAlpha == kBlendZero && s.blend.dstBlendAlpha == kBlendOne;
+         }},
+        {"BlendOp Max", [](const States& s) { return s.blend.blendOp == kBlendOpMax; }},
+        {"AlphaTest Greater 0.5", [](const States& s) { return s.blend.alphaTest == kFuncGreater && s.alphaRef == 0.5f; }},
+        {"Offset 2, 3",
+         [](const States& s) { return s.raster.slopeScaledDepthBias == 2.0f && s.raster.depthBias == 3; }},
+        {"Stencil { Ref 5 Comp Equal }",
+         [](const States& s) { return s.stencilRef == 5.0f && s.stencil.stencilFuncFront == kFuncEqual; }},
+        {"Stencil { Comp Equal }", [](const States& s) { return s.stencil.stencilEnable && s.stencilRef == 0.0f; }},
+        {"Stencil { ReadMask 7 WriteMask 12 Comp Equal Pass Replace }",
+         [](const States& s) {
+             return s.stencil.stencilEnable && s.stencil.readMask == 7 && s.stencil.writeMask == 12 &&
+                    s.stencil.stencilFuncFront == kFuncEqual && s.stencil.stencilPassOpFront == kStencilOpReplace &&
+                    s.stencil.stencilFuncBack == kFuncAlways && s.stencil.stencilPassOpBack == kStencilOpKeep;
+         }},
+        // The shared stencil operation goes to the faces that are drawn: both without culling, the back
+        // ones alone when the front ones are culled.
+        {"Cull Off Stencil { Comp Equal Pass Replace }",
+         [](const States& s) {
+             return s.stencil.stencilFuncFront == kFuncEqual && s.stencil.stencilPassOpFront == kStencilOpReplace &&
+                    s.stencil.stencilFuncBack == kFuncEqual && s.stencil.stencilPassOpBack == kStencilOpReplace;
+         }},
+        {"Cull Front Stencil { Comp Equal Pass Replace }",
+         [](const States& s) {
+             return s.stencil.stencilFuncBack == kFuncEqual && s.stencil.stencilPassOpBack == kStencilOpReplace &&
+                    s.stencil.stencilFuncFront == kFuncAlways && s.stencil.stencilPassOpFront == kStencilOpKeep;
+         }},
+        {"Stencil { CompBack Less FailBack Zero ZFailBack Invert }",
+         [](const States& s) {
+             return s.stencil.stencilEnable && s.stencil.stencilFuncBack == kFuncLess &&
+                    s.stencil.stencilFailOpBack == kStencilOpZero && s.stencil.stencilZFailOpBack == kStencilOpInvert &&
+                    s.stencil.stencilFuncFront == kFuncAlways;
+         }},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(c.holds(build(c.commands))) << c.commands;
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Platform/Zentrix/Delegate.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/PersistentObjectAccess.h"
+#include "Runtime/Export/ScriptApi/Events/EventReflection.h"
 #include "Runtime/Export/ScriptApi/Events/VeltoEvent.h"
 #include "Runtime/Export/ScriptApi/Transform.h"
 #include "Runtime/File/File.h"
@@ -358,6 +359,33 @@ TEST_F(VeltoEventTest, StoredListenersBindByModeAndSkipWhatCannotBeMade)
         event->Invoke(9.0f);
         EXPECT_EQ(c.expected, Log()) << c.what;
     }
+}
+
+// Each binding flag lets in only its own kind of method: public or not, instance or static.
+TEST_F(VeltoEventTest, BindingFlagsLeaveOutMethodsOfTheVisibilityOrKindNotAskedFor)
+{
+    using namespace api;
+    zx::Class* base = zx::ClassOf<ListenerBase>();
+    zx::Class* listener = zx::ClassOf<Listener>();
+    const std::vector<zx::Class*> single = {zx::ClassOf<float>()};
+    const struct
+    {
+        zx::Class* klass;
+        const char* name;
+        int32_t flags;
+        bool found;
+    } cases[] = {
+        {base, "Hidden", kBindingInstance | kBindingNonPublic, true},
+        {base, "Hidden", kBindingInstance | kBindingPublic, false},
+        {listener, "OnFloat", kBindingInstance | kBindingPublic, true},
+        {listener, "OnFloat", kBindingInstance | kBindingNonPublic, false},
+        {listener, "OnFloat", kBindingStatic | kBindingPublic, false},
+        {listener, "Shared", kBindingStatic | kBindingPublic, true},
+        {listener, "Shared", kBindingInstance | kBindingPublic, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.found, GetMethodByBindingFlags(c.klass, c.name, c.flags, single) != nullptr)
+            << c.name << " " << c.flags;
 }
 
 TEST_F(VeltoEventTest, InvokableCallsCheckTheirArguments)

@@ -287,6 +287,50 @@ TEST_F(GLES20DeviceTest, SamplerParametersTrilinearWithoutMipsIsLinearBothWaysAn
     EXPECT_EQ("", Errors());
 }
 
+// Each filter mode, with and without mips, reaches the texture as its magnification and minification
+// filters; an anisotropy above one reaches it too, held to the device's maximum.
+TEST_F(GLES20DeviceTest, SamplerParametersFollowEachFilterModeAndTheAnisotropyLevel)
+{
+    const TextureID texture = MakeTexture();
+    const GLuint name = GLuint(TextureIdMap::QueryNativeTexture(texture));
+    const auto parameter = [&](GLenum which) {
+        gles::gGL->glBindTexture(GL_TEXTURE_2D, name);
+        GLint value = -1;
+        gles::gGL->glGetTexParameteriv(GL_TEXTURE_2D, which, &value);
+        gles::gGL->glBindTexture(GL_TEXTURE_2D, 0);
+        return value;
+    };
+    const struct
+    {
+        TextureFilterMode filter;
+        bool mips;
+        GLint mag, min;
+    } cases[] = {
+        {kTexFilterNearest, false, GL_NEAREST, GL_NEAREST},
+        {kTexFilterNearest, true, GL_NEAREST, GL_NEAREST_MIPMAP_NEAREST},
+        {kTexFilterBilinear, false, GL_LINEAR, GL_LINEAR},
+        {kTexFilterBilinear, true, GL_LINEAR, GL_LINEAR_MIPMAP_NEAREST},
+        {kTexFilterTrilinear, true, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR},
+    };
+    for (const auto& c : cases)
+    {
+        m_Device->SetTextureParams(texture, kTexDim2D, c.filter, kTexWrapRepeat, 1, c.mips, kTexColorSpaceLinear);
+        EXPECT_EQ(c.mag, parameter(GL_TEXTURE_MAG_FILTER)) << c.filter << " " << c.mips;
+        EXPECT_EQ(c.min, parameter(GL_TEXTURE_MIN_FILTER)) << c.filter << " " << c.mips;
+        EXPECT_EQ(GL_REPEAT, parameter(GL_TEXTURE_WRAP_T));
+    }
+    if (gGraphicsCaps.hasAnisoFilter && gGraphicsCaps.maxAnisoLevel >= 2)
+    {
+        m_Device->SetTextureParams(texture, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 2, true, kTexColorSpaceLinear);
+        EXPECT_EQ(2, parameter(GL_TEXTURE_MAX_ANISOTROPY_EXT));
+        EXPECT_EQ(GL_CLAMP_TO_EDGE, parameter(GL_TEXTURE_WRAP_T));
+        m_Device->SetTextureParams(texture, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 99, true, kTexColorSpaceLinear);
+        EXPECT_EQ(gGraphicsCaps.maxAnisoLevel, parameter(GL_TEXTURE_MAX_ANISOTROPY_EXT));
+    }
+    m_Device->DeleteTexture(texture);
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES20DeviceTest, LightsBeyondFourAndASecondDisableFogChangeNothing)
 {
     const Vector4f before = m_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + 4);

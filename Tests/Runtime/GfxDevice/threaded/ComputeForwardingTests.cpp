@@ -44,6 +44,13 @@ public:
         return text;
     }
 
+    void SetTextureParams(TextureID texture, TextureDimension dimension, TextureFilterMode filter,
+                          TextureWrapMode wrap, int anisoLevel, bool hasMipMap, TextureColorSpace colorSpace) override
+    {
+        Say("params " + std::to_string(texture.m_ID) + " dim " + std::to_string(dimension) + " filter " +
+            std::to_string(filter) + " wrap " + std::to_string(wrap) + " aniso " + std::to_string(anisoLevel) +
+            (hasMipMap ? " mips" : " no mips") + " space " + std::to_string(colorSpace));
+    }
     void SetComputeBufferData(ComputeBufferID b, const void* data, size_t size) override
     {
         Say("set " + std::to_string(b.m_ID) + " " + Bytes(data, size));
@@ -221,6 +228,28 @@ TEST_F(ComputeForwardingTest, ThreadedAndInlineClientsHandTheDeviceWhatTheDirect
         EXPECT_EQ(directRead, RunComputeCalls(*device));
         device->FinishRendering();
         EXPECT_EQ(direct.calls, real->calls);
+        delete device;
+    }
+}
+
+// Sampler settings away from their defaults (a cube, trilinear, clamped, anisotropy 8, mips, sRGB) reach
+// the real device as they were given, with or without a worker thread.
+TEST_F(ComputeForwardingTest, SamplerSettingsReachTheRealDeviceAsGiven)
+{
+    const std::vector<std::string> expected = {"params 5 dim 4 filter 2 wrap 1 aniso 8 mips space 1",
+                                               "params 6 dim 2 filter 0 wrap 0 aniso 1 no mips space 0"};
+    for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+    {
+        SCOPED_TRACE(flags ? "threaded" : "without a thread");
+        LogCapture quiet;
+        GfxDevice* device = CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr);
+        ASSERT_NE(nullptr, device);
+        device->SetTextureParams(TextureID(5), kTexDimCUBE, kTexFilterTrilinear, kTexWrapClamp, 8, true,
+                                 kTexColorSpaceSRGB);
+        device->SetTextureParams(TextureID(6), kTexDim2D, kTexFilterNearest, kTexWrapRepeat, 1, false,
+                                 kTexColorSpaceLinear);
+        device->FinishRendering();
+        EXPECT_EQ(expected, ComputeRecorder::s_Last->calls);
         delete device;
     }
 }
