@@ -333,6 +333,10 @@ bool BuildDataFolder(const std::string& folder, const std::function<void(DataFil
             ErrorString(Format("Could not create the folder '%s'", folder.c_str()));
         else
             written = builder.WriteAll(folder);
+        // Lines the recipes printed on the way ("... is level 16") would otherwise read as content written.
+        if (builder.IsRefused())
+            ErrorString(Format("Nothing was written to '%s': the recipes asked for what the player cannot load",
+                               folder.c_str()));
     }
 
     std::vector<Object*> objects;
