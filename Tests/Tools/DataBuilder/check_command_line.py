@@ -31,8 +31,10 @@ def refusals(tool, scratch):
         (["gametests", "--settings", "good.txt"], 2, "velto-data: gametests needs an OUT folder before any option"),
         (["gametests", "OUT/Data", "--settings"], 2, "velto-data: --settings needs a FILE"),
         (["gametests", "OUT/Data", "--bogus"], 2, "velto-data: gametests takes only --settings FILE after OUT"),
-        (["gametests", "OUT/Data", "--settings", "missing.txt"], 1, "GameSettings: cannot read 'missing.txt'"),
-        (["gametests", "OUT/Data", "--settings", "."], 1, "GameSettings: cannot read '.'"),
+        (["gametests", "OUT/Data", "--settings", "missing.txt"], 1, "GameSettings: cannot read 'missing.txt': it is missing"),
+        (["gametests", "OUT/Data", "--settings", "."], 1, "GameSettings: cannot read '.': it is a folder"),
+        (["gametests", "OUT/Data", "--settings", "/dev/zero"], 1, "GameSettings: cannot read '/dev/zero': it is not a "
+         "regular file"),
         (["gametests", "OUT/Data", "--settings", "large.txt"], 1, "GameSettings: the text is larger than 16 KiB"),
         (["container", "C.bin"], 2, "velto-data: container needs at least one FILE to pack"),
         (["container", "C.bin", "--bogus", "good.txt"], 2, "velto-data: container takes only --raw and FILEs"),
@@ -42,7 +44,7 @@ def refusals(tool, scratch):
         # A sparse file past a container's 32-bit offsets, refused before it is read into memory.
         (["container", "C.bin", "huge.bin"], 1, "velto-data: the files come to 4294967297 bytes, more than a "
          "container holds (4 GiB)"),
-        (["sample", "good.txt/Data"], 1, "Could not create the folder 'good.txt/Data'"),
+        (["sample", "good.txt/Data"], 1, "Could not create the folder 'good.txt/Data': Not a directory"),
         # The player reads only a folder named Data: another name is refused before anything is written.
         (["sample", "OUT"], 2, "velto-data: sample writes a Data folder for velto-player, so OUT must be named Data"),
     ]
