@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Tools/Player/HostControls.h"
@@ -163,6 +164,14 @@ bool CheckPlayerPaths(const PlayerOptions& options, std::string& error)
             return false;
         }
     }
+    // A home the run cannot write in leaves the application no documents folder, and its saves would go to a path
+    // without one; shots into such a folder would all be lost.
+    for (const auto& [option, folder] : folders)
+        if (!folder->empty() && access(folder->c_str(), W_OK | X_OK) != 0)
+        {
+            error = std::string(option) + " " + *folder + ": cannot write in the folder: " + std::strerror(errno);
+            return false;
+        }
     const std::pair<const char*, const std::string*> files[] = {{"--log", &options.logFile},
                                                                 {"--record", &options.recordFile}};
     // A file the run writes must not be the script it reads, nor the other file it writes: the record starts the
