@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Runtime/Utilities/PlatformClock.h"
+#include "Runtime/Utilities/PlatformFolders.h"
 #include "Tools/Player/HostControls.h"
 
 namespace
@@ -139,6 +140,29 @@ bool CanWrite(const std::string& path, std::string& why)
     std::fclose(file);
     return true;
 }
+// Why the application could not keep its documents, caches and preferences in `home` ("" when it can). Without
+// them its persistent data path is empty, and a save made there lands at the file system's root.
+std::string WhyHomeUnusable(const std::string& home)
+{
+    if (home.empty())
+        return "no home folder: VELTO_HOME, XDG_DATA_HOME and HOME name none; give --home DIR";
+    std::error_code failure;
+    // A home not there yet is made at its first use, in the nearest folder that is there.
+    std::filesystem::path there = std::filesystem::absolute(home, failure);
+    const bool made = std::filesystem::exists(there, failure);
+    while (!std::filesystem::exists(there, failure) && there.has_relative_path())
+        there = there.parent_path();
+    if (access(there.c_str(), W_OK | X_OK) != 0)
+        return made ? std::string("cannot write in the folder: ") + std::strerror(errno)
+                    : "it is not there, and " + there.string() + " cannot be written to make it: " + std::strerror(errno);
+    for (const char* sub : {"Documents", "Library", "Library/Caches"})
+    {
+        const std::filesystem::path path = std::filesystem::path(home) / sub;
+        if (std::filesystem::exists(path, failure) && !std::filesystem::is_directory(path, failure))
+            return path.string() + " is a file, where the application keeps a folder";
+    }
+    return "";
+}
 } // namespace
 
 bool CheckPlayerPaths(const PlayerOptions& options, std::string& error)
@@ -164,14 +188,21 @@ bool CheckPlayerPaths(const PlayerOptions& options, std::string& error)
             return false;
         }
     }
-    // A home the run cannot write in leaves the application no documents folder, and its saves would go to a path
-    // without one; shots into such a folder would all be lost.
-    for (const auto& [option, folder] : folders)
-        if (!folder->empty() && access(folder->c_str(), W_OK | X_OK) != 0)
-        {
-            error = std::string(option) + " " + *folder + ": cannot write in the folder: " + std::strerror(errno);
-            return false;
-        }
+    // Shots into a folder the run cannot write in would all be lost.
+    if (!options.shotsFolder.empty() && access(options.shotsFolder.c_str(), W_OK | X_OK) != 0)
+    {
+        error = "--shots " + options.shotsFolder + ": cannot write in the folder: " + std::strerror(errno);
+        return false;
+    }
+    const std::string home = options.home.empty() ? GetApplicationHomeFolder() : options.home;
+    const std::string why = WhyHomeUnusable(home);
+    if (!why.empty())
+    {
+        error = home.empty()           ? why
+                : options.home.empty() ? "the home folder " + home + " (--home DIR gives another): " + why
+                                       : "--home " + home + ": " + why;
+        return false;
+    }
     const std::pair<const char*, const std::string*> files[] = {{"--log", &options.logFile},
                                                                 {"--record", &options.recordFile}};
     // A file the run writes must not be the script it reads, nor the other file it writes: the record starts the

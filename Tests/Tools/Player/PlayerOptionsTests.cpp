@@ -39,6 +39,8 @@ TEST(PlayerOptions, TheFoldersAndFilesARunCannotUseAreRefusedByTheirOption)
     const std::string root = scratch.Path(), data = root + "/Data", file = root + "/a-file";
     std::filesystem::create_directories(data);
     std::ofstream(file) << "kept";
+    std::filesystem::create_directories(root + "/odd-home");
+    std::ofstream(root + "/odd-home/Documents") << "where the saves go";
     const struct
     {
         const char *option, *path, *error;
@@ -47,6 +49,9 @@ TEST(PlayerOptions, TheFoldersAndFilesARunCannotUseAreRefusedByTheirOption)
         {"--data", "/a-file", "--data ROOT/a-file: not a folder"},
         {"--home", "/a-file/home", "--home ROOT/a-file/home: cannot make the folder"},
         {"--home", "/a-file", "--home ROOT/a-file: cannot make the folder"},
+        // The application's persistent data path would be empty, and the game's save would go to the root.
+        {"--home", "/odd-home", "--home ROOT/odd-home: ROOT/odd-home/Documents is a file, where the application "
+                                "keeps a folder"},
         {"--shots", "/a-file/shots", "--shots ROOT/a-file/shots: cannot make the folder"},
         {"--log", "/Data", "--log ROOT/Data: cannot write the file: it is a folder"},
         {"--log", "/no-folder/run.log", "--log ROOT/no-folder/run.log: cannot write the file: No such file"},
@@ -66,7 +71,8 @@ TEST(PlayerOptions, TheFoldersAndFilesARunCannotUseAreRefusedByTheirOption)
         std::string error;
         EXPECT_FALSE(CheckPlayerPaths(options, error)) << c.option << " " << c.path;
         std::string expected = c.error;
-        expected.replace(expected.find("ROOT"), 4, root);
+        for (size_t at = expected.find("ROOT"); at != std::string::npos; at = expected.find("ROOT", at + root.size()))
+            expected.replace(at, 4, root);
         EXPECT_EQ(0u, error.rfind(expected, 0)) << error;
     }
     EXPECT_FALSE(std::filesystem::exists(root + "/no-folder"));
