@@ -57,7 +57,7 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/test-times", "--pin", "99999"], {}, "test-times: --pin 99999 names CPU 99999, which this process cannot run on"),
             (["scripts/test-times", "--pin", "3-1"], {}, "--pin takes a CPU list"),
             # Each CPU was listed: a line of half a megabyte.
-            (["scripts/test-times", "--pin", "0-99999"], {}, "99999, which this process cannot run on"),
+            (["scripts/test-times", "--pin", "0-99999"], {}, "-99999, which this process cannot run on"),
             # Its advice was ./test nosuch, which fails too.
             (["scripts/test-times", "--preset", "nosuch"], {}, "test-times: no preset 'nosuch' (the presets: default, asan, tsan)"),
             (["test", "nosuch"], {}, "test: no preset 'nosuch'"),
