@@ -62,6 +62,9 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/test-times", "--preset", "nosuch"], {}, "test-times: no preset 'nosuch' (the presets: default, asan, tsan)"),
             (["test", "nosuch"], {}, "test: no preset 'nosuch'"),
             (["test", "repeat", "nosuch"], {}, "test: no preset 'nosuch'"),
+            # GoogleTest drew a seed of its own, and the one printed replayed nothing.
+            (["test", "repeat"], {"GTEST_RANDOM_SEED": "abc"}, "GTEST_RANDOM_SEED takes a whole number from 1 to 99999"),
+            (["test", "repeat"], {"GTEST_RANDOM_SEED": "100000"}, "not '100000'"),
         ]
         for args, env, message in cases:
             with self.subTest(args=args, env=env):
