@@ -8,6 +8,7 @@
 
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tools/Player/HostControls.h"
+#include "Tools/Player/HostProcess.h"
 #include "Tools/Player/PlayerOptions.h"
 
 namespace
@@ -150,5 +151,29 @@ TEST(PlayerOptions, TheWindowsShotsGoToTheShotsFolderPastTheOnesAlreadyThere)
     const std::string inWorkingFolder = NextWindowScreenshotPath("", last);
     std::filesystem::current_path(before);
     EXPECT_EQ(shots + "/velto-screenshot-2.png", inWorkingFolder);
+}
+
+// --device names a built-in profile or a profile file; a folder or a device is said to be one, not left to read.
+TEST(PlayerOptions, ADeviceThatIsNeitherABuiltInProfileNorAProfileFileIsNamedForWhatItIs)
+{
+    TemporaryFolder scratch;
+    const struct
+    {
+        std::string device, error;
+    } cases[] = {
+        {scratch.Path(), "(no built-in profile, and it is a folder, not a profile file)"},
+        {"/dev/zero", "(no built-in profile, and it is a device, pipe or socket, not a profile file)"},
+        {scratch.Path() + "/iphone99", "(neither a built-in profile nor a profile file)"},
+    };
+    for (const auto& c : cases)
+    {
+        ios::DeviceProfile profile;
+        std::string error;
+        EXPECT_FALSE(ResolveDeviceProfile(c.device, profile, error)) << c.device;
+        EXPECT_EQ("unknown device profile '" + c.device + "' " + c.error, error);
+    }
+    ios::DeviceProfile profile;
+    std::string error;
+    EXPECT_TRUE(ResolveDeviceProfile("ipod5", profile, error)) << error;
 }
 } // namespace
