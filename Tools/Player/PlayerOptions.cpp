@@ -123,6 +123,18 @@ bool SameFile(const std::string& a, const std::string& b)
            std::filesystem::absolute(b, ignored).lexically_normal();
 }
 
+// Whether `path` lies inside `folder`, below it (each as the file system resolves it, links followed).
+bool LiesIn(const std::string& path, const std::string& folder)
+{
+    std::error_code ignored;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(path, ignored);
+    const std::filesystem::path inside = std::filesystem::weakly_canonical(folder, ignored);
+    if (file.empty() || inside.empty())
+        return false;
+    const auto [end, _] = std::mismatch(inside.begin(), inside.end(), file.begin(), file.end());
+    return end == inside.end() && file != inside;
+}
+
 bool CanWrite(const std::string& path, std::string& why)
 {
     std::error_code ignored;
@@ -215,6 +227,20 @@ bool CheckPlayerPaths(const PlayerOptions& options, std::string& error)
             {
                 error = std::string(option) + " " + *path + " names the same file as " + otherOption + " " + *other +
                         ", which the run would overwrite";
+                return false;
+            }
+    // The record starts its file afresh and the log appends to it: in the data folder either would damage a file
+    // the run reads, and in the home's application folders one the application keeps.
+    const std::pair<std::string, std::string> kept[] = {
+        {options.dataFolder, "the data folder " + options.dataFolder},
+        {home.empty() ? std::string() : home + "/Documents", "the application's documents folder"},
+        {home.empty() ? std::string() : home + "/Library", "the application's library folder"},
+    };
+    for (const auto& [option, path] : files)
+        for (const auto& [folder, what] : kept)
+            if (!path->empty() && !folder.empty() && LiesIn(*path, folder))
+            {
+                error = std::string(option) + " " + *path + " lies in " + what + ", whose files the run would damage";
                 return false;
             }
     for (const auto& [option, path] : files)

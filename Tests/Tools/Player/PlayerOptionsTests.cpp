@@ -57,11 +57,17 @@ TEST(PlayerOptions, TheFoldersAndFilesARunCannotUseAreRefusedByTheirOption)
         {"--log", "/Data", "--log ROOT/Data: cannot write the file: it is a folder"},
         {"--log", "/no-folder/run.log", "--log ROOT/no-folder/run.log: cannot write the file: No such file"},
         {"--record", "/a-file/input.txt", "--record ROOT/a-file/input.txt: cannot write the file: Not a directory"},
+        // The record emptied the main data file; the log grew a level file.
+        {"--record", "/Data/mainData", "--record ROOT/Data/mainData lies in the data folder ROOT/Data, whose files"},
+        {"--log", "/Data/../Data/level0", "--log ROOT/Data/../Data/level0 lies in the data folder ROOT/Data"},
+        {"--log", "/homes/first/Documents/gameinfo.dat", "--log ROOT/homes/first/Documents/gameinfo.dat lies in the "
+                                                         "application's documents folder"},
     };
     for (const auto& c : cases)
     {
         PlayerOptions options;
         options.dataFolder = data;
+        options.home = root + "/homes/first";
         const std::string path = root + c.path;
         const std::string option = c.option;
         (option == "--data"    ? options.dataFolder
