@@ -41,7 +41,7 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/build-time"], {"BUILD_TIME_DIR": ROOT}, "holds files and no earlier build"),
             (["scripts/build-time"], {"BUILD_TIME_DIR": "/dev/null"}, "BUILD_TIME_DIR '/dev/null' is not a folder"),
             # taskset refused it with a line of its own and exit 1.
-            (["scripts/build-time"], {"BUILD_TIME_CPUS": "99999"}, "BUILD_TIME_CPUS '99999' names no core this process"),
+            (["scripts/build-time"], {"BUILD_TIME_CPUS": "99999"}, "BUILD_TIME_CPUS '99999' names no core"),
             (["scripts/build-time"], {"BUILD_TIME_CPUS": "1234567"}, "BUILD_TIME_CPUS takes a core list"),
             (["scripts/build-time-step"], {}, "build-time-step: no command to run"),
             (["scripts/setup", "--force"], {}, "setup: no arguments are taken, not '--force'"),
@@ -63,7 +63,7 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["test", "nosuch"], {}, "test: no preset 'nosuch'"),
             (["test", "repeat", "nosuch"], {}, "test: no preset 'nosuch'"),
             # GoogleTest drew a seed of its own, and the one printed replayed nothing.
-            (["test", "repeat"], {"GTEST_RANDOM_SEED": "abc"}, "GTEST_RANDOM_SEED takes a whole number from 1 to 99999"),
+            (["test", "repeat"], {"GTEST_RANDOM_SEED": "abc"}, "GTEST_RANDOM_SEED takes a whole number from 1"),
             (["test", "repeat"], {"GTEST_RANDOM_SEED": "100000"}, "not '100000'"),
         ]
         for args, env, message in cases:

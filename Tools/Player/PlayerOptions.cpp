@@ -165,8 +165,11 @@ std::string WhyHomeUnusable(const std::string& home)
     while (!std::filesystem::exists(there, failure) && there.has_relative_path())
         there = there.parent_path();
     if (access(there.c_str(), W_OK | X_OK) != 0)
-        return made ? std::string("cannot write in the folder: ") + std::strerror(errno)
-                    : "it is not there, and " + there.string() + " cannot be written to make it: " + std::strerror(errno);
+    {
+        const std::string why = std::strerror(errno);
+        return made ? "cannot write in the folder: " + why
+                    : "it is not there, and " + there.string() + " cannot be written to make it: " + why;
+    }
     for (const char* sub : {"Documents", "Library", "Library/Caches"})
     {
         const std::filesystem::path path = std::filesystem::path(home) / sub;

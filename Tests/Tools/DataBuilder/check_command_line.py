@@ -31,7 +31,8 @@ def refusals(tool, scratch):
         (["gametests", "--settings", "good.txt"], 2, "velto-data: gametests needs an OUT folder before any option"),
         (["gametests", "OUT/Data", "--settings"], 2, "velto-data: --settings needs a FILE"),
         (["gametests", "OUT/Data", "--bogus"], 2, "velto-data: gametests takes only --settings FILE after OUT"),
-        (["gametests", "OUT/Data", "--settings", "missing.txt"], 1, "GameSettings: cannot read 'missing.txt': it is missing"),
+        (["gametests", "OUT/Data", "--settings", "missing.txt"], 1,
+         "GameSettings: cannot read 'missing.txt': it is missing"),
         (["gametests", "OUT/Data", "--settings", "."], 1, "GameSettings: cannot read '.': it is a folder"),
         (["gametests", "OUT/Data", "--settings", "/dev/zero"], 1, "GameSettings: cannot read '/dev/zero': it is not a "
          "regular file"),
