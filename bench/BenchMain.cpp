@@ -186,7 +186,7 @@ const bench::Option kRoundsOption = {"--rounds", "N", 1, 10000,
 enum class FlagKind
 {
     Truth,    // true/false (or yes/no, on/off, 1/0); the name alone is true
-    Count,    // a whole number from `min`
+    Count,    // a whole number from `min` to kMostCount
     Seconds,  // a number of seconds, 0 or more
     Choice,   // one of `choices`
     Pattern,  // a regular expression, optionally after '-' (the benchmarks it does not match)
@@ -194,6 +194,9 @@ enum class FlagKind
     File,     // a file name the results are written to
     Text,
 };
+
+// The largest count a library flag takes: the library keeps them in an int, and a billion repetitions is no run.
+const long kMostCount = 1000000000;
 
 struct LibraryFlag
 {
@@ -258,9 +261,10 @@ std::string CheckLibraryValue(const LibraryFlag& flag, bool hasValue, const std:
             return "";
         return std::string(flag.name) + " takes true or false, not '" + value + "'";
     case FlagKind::Count:
-        if (WholeNumber(value, flag.min, 1000000000))
+        if (WholeNumber(value, flag.min, kMostCount))
             return "";
-        return std::string(flag.name) + " takes a whole number from " + std::to_string(flag.min) + ", not '" + value + "'";
+        return std::string(flag.name) + " takes a whole number from " + std::to_string(flag.min) + " to " +
+               std::to_string(kMostCount) + ", not '" + value + "'";
     case FlagKind::Seconds:
     {
         char* end = nullptr;

@@ -2,8 +2,10 @@
 #include "Platform/iOS/DeviceProfile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -177,20 +179,28 @@ bool ParseDeviceProfile(const std::string& text, DeviceProfile* profile, std::st
 
 bool LoadDeviceProfileFile(const std::string& path, DeviceProfile* profile, std::string* error)
 {
+    // A profile is a few lines; anything large is not one, and is read no further than that.
+    const size_t kMostBytes = 65536;
     std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (!file || !(text << file.rdbuf()))
+    if (!file)
     {
-        *error = path + ": cannot be read";
+        *error = path + ": cannot be read: " + std::strerror(errno);
         return false;
     }
-    // A profile is a few lines; anything large is not one.
-    if (text.str().size() > 65536)
+    std::string text(kMostBytes + 1, '\0');
+    file.read(&text[0], std::streamsize(text.size()));
+    if (file.bad())
     {
-        *error = path + ": too large for a device profile";
+        *error = path + ": cannot be read: " + std::strerror(errno);
         return false;
     }
-    if (!ParseDeviceProfile(text.str(), profile, error))
+    text.resize(size_t(file.gcount()));
+    if (text.size() > kMostBytes)
+    {
+        *error = path + ": too large for a device profile (more than 64 KiB)";
+        return false;
+    }
+    if (!ParseDeviceProfile(text, profile, error))
     {
         *error = path + ": " + *error;
         return false;

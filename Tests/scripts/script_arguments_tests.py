@@ -39,6 +39,10 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/build-time"], {"BUILD_TIME_JOBS": "99999999999999999999"}, "BUILD_TIME_JOBS takes a whole number from 1 to 1024"),
             # The folder is removed first: this was the checkout.
             (["scripts/build-time"], {"BUILD_TIME_DIR": ROOT}, "holds files and no earlier build"),
+            (["scripts/build-time"], {"BUILD_TIME_DIR": "/dev/null"}, "BUILD_TIME_DIR '/dev/null' is not a folder"),
+            # taskset refused it with a line of its own and exit 1.
+            (["scripts/build-time"], {"BUILD_TIME_CPUS": "99999"}, "BUILD_TIME_CPUS '99999' names no core"),
+            (["scripts/build-time"], {"BUILD_TIME_CPUS": "1234567"}, "BUILD_TIME_CPUS takes a core list"),
             (["scripts/build-time-step"], {}, "build-time-step: no command to run"),
             (["scripts/setup", "--force"], {}, "setup: no arguments are taken, not '--force'"),
             (["scripts/texture-fixtures/dxt_reference.sh", "out.inc"], {}, "no arguments are taken"),
@@ -52,10 +56,15 @@ class ScriptArgumentsTest(unittest.TestCase):
             # taskset refused it, and every entry read as failed.
             (["scripts/test-times", "--pin", "99999"], {}, "test-times: --pin 99999 names CPU 99999, which this process cannot run on"),
             (["scripts/test-times", "--pin", "3-1"], {}, "--pin takes a CPU list"),
+            # Each CPU was listed: a line of half a megabyte.
+            (["scripts/test-times", "--pin", "0-99999"], {}, "-99999, which this process cannot run on"),
             # Its advice was ./test nosuch, which fails too.
             (["scripts/test-times", "--preset", "nosuch"], {}, "test-times: no preset 'nosuch' (the presets: default, asan, tsan)"),
             (["test", "nosuch"], {}, "test: no preset 'nosuch'"),
             (["test", "repeat", "nosuch"], {}, "test: no preset 'nosuch'"),
+            # GoogleTest drew a seed of its own, and the one printed replayed nothing.
+            (["test", "repeat"], {"GTEST_RANDOM_SEED": "abc"}, "GTEST_RANDOM_SEED takes a whole number from 1"),
+            (["test", "repeat"], {"GTEST_RANDOM_SEED": "100000"}, "not '100000'"),
         ]
         for args, env, message in cases:
             with self.subTest(args=args, env=env):

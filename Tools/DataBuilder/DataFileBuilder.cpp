@@ -330,9 +330,13 @@ bool BuildDataFolder(const std::string& folder, const std::function<void(DataFil
         if (!builder.IsRefused())
             std::filesystem::create_directories(folder, error);
         if (error)
-            ErrorString(Format("Could not create the folder '%s'", folder.c_str()));
+            ErrorString(Format("Could not create the folder '%s': %s", folder.c_str(), error.message().c_str()));
         else
             written = builder.WriteAll(folder);
+        // Lines the recipes printed on the way ("... is level 16") would otherwise read as content written.
+        if (builder.IsRefused())
+            ErrorString(Format("Nothing was written to '%s': the recipes asked for what the player cannot load",
+                               folder.c_str()));
     }
 
     std::vector<Object*> objects;

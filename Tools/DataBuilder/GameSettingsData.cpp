@@ -7,6 +7,7 @@
 
 #include "Game/Services/GameSettings.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/File/FileUtilities.h"
 #include "Runtime/Misc/Resources/ResourceManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -49,7 +50,8 @@ bool LoadGameSettingsFile(const std::string& path)
         file.read(text.data(), std::streamsize(text.size()));
     if (!file.is_open() || file.bad())
     {
-        ErrorString("GameSettings: cannot read '" + path + "'");
+        const std::string why = WhyFileCannotBeRead(path);
+        ErrorString("GameSettings: cannot read '" + path + "'" + (why.empty() ? std::string() : ": " + why));
         return false;
     }
     text.resize(size_t(file.gcount()));

@@ -66,7 +66,9 @@ void DescribeOwnLevels(DataFileBuilder& builder, size_t firstIndex)
             throw UnregisteredClass(std::string(OwnLevels()[i].scene) + " (level " + std::to_string(index) + ")" +
                                     (file == std::string::npos ? ": " + what : what.substr(file)));
         }
-        std::printf("velto-data: %s is level %zu of the build (velto-player --level %zu)\n", OwnLevels()[i].scene,
-                    index, index);
+        // A refused recipe (a missing script class) writes no level to play.
+        if (!builder.IsRefused())
+            std::printf("velto-data: %s is level %zu of the build (velto-player --level %zu)\n", OwnLevels()[i].scene,
+                        index, index);
     }
 }

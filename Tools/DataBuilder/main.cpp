@@ -157,8 +157,17 @@ int BuildContainer(int argc, char** argv)
         }
         if (path.empty() || path[0] == '-')
             return Refuse("container takes only --raw and FILEs after OUT, not '" + path + "'");
+        // The container would overwrite the file it packs, which is then lost.
+        std::error_code unrelated;
+        if (std::filesystem::equivalent(out, path, unrelated))
+            return Refuse("container's OUT '" + out + "' is one of the files to pack, which writing it would lose");
         WebStreamContainerFile file;
         file.name = path.substr(path.find_last_of('/') + 1);
+        // Files are found in a container by name: a second one of a name could never be read.
+        for (const WebStreamContainerFile& packed : files)
+            if (packed.name == file.name)
+                return Refuse("two files to pack are named '" + file.name + "' (the last part of each path names it "
+                              "in the container): " + path);
         std::string bytes;
         const std::string unreadable = WhyFileCannotBeRead(path);
         if (!unreadable.empty() || !ReadStringFromFile(&bytes, path))

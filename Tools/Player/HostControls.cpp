@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -702,7 +704,7 @@ bool LoadControlScript(const std::string& path, std::vector<ScriptedCommand>& co
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {
-        error = "cannot open the control script '" + path + "'";
+        error = "cannot open the control script '" + path + "': " + std::strerror(errno);
         return false;
     }
     std::string text(static_cast<size_t>(kMaxScriptBytes) + 1, '\0');

@@ -268,7 +268,13 @@ bool ResolveDeviceProfile(const std::string& device, ios::DeviceProfile& profile
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(device, ignored))
     {
-        error = "unknown device profile '" + device + "' (neither a built-in profile nor a profile file)";
+        const char* what = std::filesystem::is_directory(device, ignored) ? "a folder"
+                           : std::filesystem::exists(device, ignored)    ? "a device, pipe or socket"
+                                                                         : nullptr;
+        error = "unknown device profile '" + device + "' (" +
+                (what ? std::string("no built-in profile, and it is ") + what + ", not a profile file"
+                      : std::string("neither a built-in profile nor a profile file")) +
+                ")";
         return false;
     }
     std::string why;

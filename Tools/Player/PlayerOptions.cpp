@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 #include "Runtime/Utilities/PlatformClock.h"
+#include "Runtime/Utilities/PlatformFolders.h"
 #include "Tools/Player/HostControls.h"
 
 namespace
@@ -121,6 +123,18 @@ bool SameFile(const std::string& a, const std::string& b)
            std::filesystem::absolute(b, ignored).lexically_normal();
 }
 
+// Whether `path` lies inside `folder`, below it (each as the file system resolves it, links followed).
+bool LiesIn(const std::string& path, const std::string& folder)
+{
+    std::error_code ignored;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(path, ignored);
+    const std::filesystem::path inside = std::filesystem::weakly_canonical(folder, ignored);
+    if (file.empty() || inside.empty())
+        return false;
+    const auto [end, _] = std::mismatch(inside.begin(), inside.end(), file.begin(), file.end());
+    return end == inside.end() && file != inside;
+}
+
 bool CanWrite(const std::string& path, std::string& why)
 {
     std::error_code ignored;
@@ -137,6 +151,32 @@ bool CanWrite(const std::string& path, std::string& why)
     }
     std::fclose(file);
     return true;
+}
+// Why the application could not keep its documents, caches and preferences in `home` ("" when it can). Without
+// them its persistent data path is empty, and a save made there lands at the file system's root.
+std::string WhyHomeUnusable(const std::string& home)
+{
+    if (home.empty())
+        return "no home folder: VELTO_HOME, XDG_DATA_HOME and HOME name none; give --home DIR";
+    std::error_code failure;
+    // A home not there yet is made at its first use, in the nearest folder that is there.
+    std::filesystem::path there = std::filesystem::absolute(home, failure);
+    const bool made = std::filesystem::exists(there, failure);
+    while (!std::filesystem::exists(there, failure) && there.has_relative_path())
+        there = there.parent_path();
+    if (access(there.c_str(), W_OK | X_OK) != 0)
+    {
+        const std::string why = std::strerror(errno);
+        return made ? "cannot write in the folder: " + why
+                    : "it is not there, and " + there.string() + " cannot be written to make it: " + why;
+    }
+    for (const char* sub : {"Documents", "Library", "Library/Caches"})
+    {
+        const std::filesystem::path path = std::filesystem::path(home) / sub;
+        if (std::filesystem::exists(path, failure) && !std::filesystem::is_directory(path, failure))
+            return path.string() + " is a file, where the application keeps a folder";
+    }
+    return "";
 }
 } // namespace
 
@@ -163,6 +203,21 @@ bool CheckPlayerPaths(const PlayerOptions& options, std::string& error)
             return false;
         }
     }
+    // Shots into a folder the run cannot write in would all be lost.
+    if (!options.shotsFolder.empty() && access(options.shotsFolder.c_str(), W_OK | X_OK) != 0)
+    {
+        error = "--shots " + options.shotsFolder + ": cannot write in the folder: " + std::strerror(errno);
+        return false;
+    }
+    const std::string home = options.home.empty() ? GetApplicationHomeFolder() : options.home;
+    const std::string why = WhyHomeUnusable(home);
+    if (!why.empty())
+    {
+        error = home.empty()           ? why
+                : options.home.empty() ? "the home folder " + home + " (--home DIR gives another): " + why
+                                       : "--home " + home + ": " + why;
+        return false;
+    }
     const std::pair<const char*, const std::string*> files[] = {{"--log", &options.logFile},
                                                                 {"--record", &options.recordFile}};
     // A file the run writes must not be the script it reads, nor the other file it writes: the record starts the
@@ -175,6 +230,20 @@ bool CheckPlayerPaths(const PlayerOptions& options, std::string& error)
             {
                 error = std::string(option) + " " + *path + " names the same file as " + otherOption + " " + *other +
                         ", which the run would overwrite";
+                return false;
+            }
+    // The record starts its file afresh and the log appends to it: in the data folder either would damage a file
+    // the run reads, and in the home's application folders one the application keeps.
+    const std::pair<std::string, std::string> kept[] = {
+        {options.dataFolder, "the data folder " + options.dataFolder},
+        {home.empty() ? std::string() : home + "/Documents", "the application's documents folder"},
+        {home.empty() ? std::string() : home + "/Library", "the application's library folder"},
+    };
+    for (const auto& [option, path] : files)
+        for (const auto& [folder, what] : kept)
+            if (!path->empty() && !folder.empty() && LiesIn(*path, folder))
+            {
+                error = std::string(option) + " " + *path + " lies in " + what + ", whose files the run would damage";
                 return false;
             }
     for (const auto& [option, path] : files)

@@ -2,11 +2,35 @@
 // the frames a --skip-draw run draws for them.
 #include "Tools/Player/PlayerRun.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <utility>
 
 #include "Runtime/Misc/Capture/CaptureScreenshot.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// Why a shot's file was not written, as far as the path shows it; the capture's own error says the rest.
+std::string WhyShotNotWritten(const std::string& path)
+{
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty() && !std::filesystem::exists(folder, ignored))
+        return "its folder " + folder.string() + " does not exist";
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ignored))
+        return folder.string() + " is a file, not a folder";
+    if (std::filesystem::is_directory(path, ignored))
+        return "it is a folder";
+    if (access((folder.empty() ? std::string(".") : folder.string()).c_str(), W_OK | X_OK) != 0)
+        return "its folder " + (folder.empty() ? std::string(".") : folder.string()) + " cannot be written: " +
+               std::strerror(errno);
+    return "it could not be captured or written (the error above says why)";
+}
+} // namespace
 
 void PlayerRun::QueueScreenshot(const std::string& path, int superSize, bool withViews)
 {
@@ -42,16 +66,10 @@ void PlayerRun::ReportIssuedScreenshot()
     FinishAllCaptureScreenshot();
     const std::string path = m_IssuedShot->path;
     m_IssuedShot.reset();
-    std::error_code ignored;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (GetScreenshotOutcomes().stored > m_StoredBeforeIssue)
         printf_console("velto-player: screenshot %s\n", path.c_str());
-    else if (!folder.empty() && !std::filesystem::is_directory(folder, ignored))
-        printf_console("velto-player: screenshot %s not taken: its folder %s does not exist\n", path.c_str(),
-                       folder.c_str());
     else
-        printf_console("velto-player: screenshot %s not taken: it could not be captured or written (the error above "
-                       "says why)\n", path.c_str());
+        printf_console("velto-player: screenshot %s not taken: %s\n", path.c_str(), WhyShotNotWritten(path).c_str());
 }
 
 void PlayerRun::DropWaitingScreenshots()

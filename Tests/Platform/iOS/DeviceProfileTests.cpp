@@ -93,12 +93,19 @@ TEST(DeviceProfile, BadProfileTextNamesTheLineAndChangesNothing)
     }
 }
 
-TEST(DeviceProfile, MissingFileIsNamed)
+// A file that cannot be a profile is named with its cause; a large one is refused without being read in whole.
+TEST(DeviceProfile, AMissingOrLargeFileIsNamedWithItsCause)
 {
     DeviceProfile p;
     std::string error;
     EXPECT_FALSE(LoadDeviceProfileFile("/nonexistent/profile.txt", &p, &error));
-    EXPECT_NE(std::string::npos, error.find("/nonexistent/profile.txt"));
+    EXPECT_EQ("/nonexistent/profile.txt: cannot be read: No such file or directory", error);
+    const TemporaryFolder scratch;
+    const std::string large = scratch / "large profile.txt";
+    // Sparse: two gigabytes that read in whole once took a gigabyte of memory, then "cannot be read".
+    std::ofstream(large, std::ios::binary).seekp((2ll << 30) - 1).put('\n');
+    EXPECT_FALSE(LoadDeviceProfileFile(large, &p, &error));
+    EXPECT_EQ(large + ": too large for a device profile (more than 64 KiB)", error);
 }
 
 TEST(DeviceProfile, CurrentProfileIsSetAndReset)

@@ -681,6 +681,7 @@ TEST(DataFolderRefusal, AnUnregisteredClassOrAMissingScriptClassWritesNothing)
         LogCapture log;
         EXPECT_FALSE(BuildDataFolder(data, c.describe, &RegisterSampleDataClasses)) << c.error;
         EXPECT_EQ(1u, log.CountContaining(c.error)) << log.All();
+        EXPECT_EQ(1u, log.CountContaining("Nothing was written to '" + data + "'")) << log.All();
         EXPECT_FALSE(std::filesystem::exists(data)) << c.error;
     }
 }

@@ -31,18 +31,26 @@ def refusals(tool, scratch):
         (["gametests", "--settings", "good.txt"], 2, "velto-data: gametests needs an OUT folder before any option"),
         (["gametests", "OUT/Data", "--settings"], 2, "velto-data: --settings needs a FILE"),
         (["gametests", "OUT/Data", "--bogus"], 2, "velto-data: gametests takes only --settings FILE after OUT"),
-        (["gametests", "OUT/Data", "--settings", "missing.txt"], 1, "GameSettings: cannot read 'missing.txt'"),
-        (["gametests", "OUT/Data", "--settings", "."], 1, "GameSettings: cannot read '.'"),
+        (["gametests", "OUT/Data", "--settings", "missing.txt"], 1,
+         "GameSettings: cannot read 'missing.txt': it is missing"),
+        (["gametests", "OUT/Data", "--settings", "."], 1, "GameSettings: cannot read '.': it is a folder"),
+        (["gametests", "OUT/Data", "--settings", "/dev/zero"], 1, "GameSettings: cannot read '/dev/zero': it is not a "
+         "regular file"),
         (["gametests", "OUT/Data", "--settings", "large.txt"], 1, "GameSettings: the text is larger than 16 KiB"),
         (["container", "C.bin"], 2, "velto-data: container needs at least one FILE to pack"),
         (["container", "C.bin", "--bogus", "good.txt"], 2, "velto-data: container takes only --raw and FILEs"),
         (["container", "C.bin", "missing.txt"], 1, "velto-data: cannot read missing.txt"),
         (["container", "C.bin", "."], 1, "velto-data: cannot read .: it is a folder"),
         (["container", "C.bin", "/dev/zero"], 1, "velto-data: cannot read /dev/zero: it is not a regular file"),
+        # The container took the file's place: the file was lost.
+        (["container", "good.txt", "bad.txt", "./good.txt"], 2, "velto-data: container's OUT 'good.txt' is one of the "
+         "files to pack"),
+        # Both went in under one name; a reader finds only the first.
+        (["container", "C.bin", "good.txt", "sub/good.txt"], 2, "velto-data: two files to pack are named 'good.txt'"),
         # A sparse file past a container's 32-bit offsets, refused before it is read into memory.
         (["container", "C.bin", "huge.bin"], 1, "velto-data: the files come to 4294967297 bytes, more than a "
          "container holds (4 GiB)"),
-        (["sample", "good.txt/Data"], 1, "Could not create the folder 'good.txt/Data'"),
+        (["sample", "good.txt/Data"], 1, "Could not create the folder 'good.txt/Data': Not a directory"),
         # The player reads only a folder named Data: another name is refused before anything is written.
         (["sample", "OUT"], 2, "velto-data: sample writes a Data folder for velto-player, so OUT must be named Data"),
     ]
@@ -57,6 +65,9 @@ def refusals(tool, scratch):
     for name in ("OUT", "C.bin"):
         if os.path.exists(os.path.join(scratch, name)):
             problems.append("a refused command line wrote %s" % name)
+    with open(os.path.join(scratch, "good.txt")) as f:
+        if not f.read().startswith("storeHost="):
+            problems.append("a refused command line overwrote good.txt")
     return problems
 
 
@@ -86,6 +97,9 @@ def main():
     os.makedirs(scratch)
     with open(os.path.join(scratch, "good.txt"), "w") as f:
         f.write("storeHost=store.example\nappleId=42\n")
+    os.makedirs(os.path.join(scratch, "sub"))
+    with open(os.path.join(scratch, "sub", "good.txt"), "w") as f:
+        f.write("another file of the same name\n")
     with open(os.path.join(scratch, "bad.txt"), "w") as f:
         f.write("# the account\nstoreHost=store.example\nstoreHots=typo\n")
     with open(os.path.join(scratch, "large.txt"), "w") as f:

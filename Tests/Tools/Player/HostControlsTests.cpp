@@ -488,7 +488,7 @@ TEST(HostControls, AQuitSignalEndsAProcessWhoseFrameNeverEnds)
     }
 }
 
-TEST(HostControls, AFolderIsNotAControlScript)
+TEST(HostControls, AFolderOrAMissingFileIsNotAControlScript)
 {
     std::vector<ScriptedCommand> commands;
     std::string error;
@@ -496,6 +496,9 @@ TEST(HostControls, AFolderIsNotAControlScript)
     folder.pop_back();
     EXPECT_FALSE(LoadControlScript(folder, commands, error));
     EXPECT_EQ("the control script '" + folder + "' is a folder", error);
+    const std::string missing = folder + "/no such script.txt";
+    EXPECT_FALSE(LoadControlScript(missing, commands, error));
+    EXPECT_EQ("cannot open the control script '" + missing + "': No such file or directory", error);
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tools/Player/HostControls.h"
+#include "Tools/Player/HostProcess.h"
 #include "Tools/Player/PlayerOptions.h"
 
 namespace
@@ -39,6 +40,8 @@ TEST(PlayerOptions, TheFoldersAndFilesARunCannotUseAreRefusedByTheirOption)
     const std::string root = scratch.Path(), data = root + "/Data", file = root + "/a-file";
     std::filesystem::create_directories(data);
     std::ofstream(file) << "kept";
+    std::filesystem::create_directories(root + "/odd-home");
+    std::ofstream(root + "/odd-home/Documents") << "where the saves go";
     const struct
     {
         const char *option, *path, *error;
@@ -47,15 +50,24 @@ TEST(PlayerOptions, TheFoldersAndFilesARunCannotUseAreRefusedByTheirOption)
         {"--data", "/a-file", "--data ROOT/a-file: not a folder"},
         {"--home", "/a-file/home", "--home ROOT/a-file/home: cannot make the folder"},
         {"--home", "/a-file", "--home ROOT/a-file: cannot make the folder"},
+        // The application's persistent data path would be empty, and the game's save would go to the root.
+        {"--home", "/odd-home", "--home ROOT/odd-home: ROOT/odd-home/Documents is a file, where the application "
+                                "keeps a folder"},
         {"--shots", "/a-file/shots", "--shots ROOT/a-file/shots: cannot make the folder"},
         {"--log", "/Data", "--log ROOT/Data: cannot write the file: it is a folder"},
         {"--log", "/no-folder/run.log", "--log ROOT/no-folder/run.log: cannot write the file: No such file"},
         {"--record", "/a-file/input.txt", "--record ROOT/a-file/input.txt: cannot write the file: Not a directory"},
+        // The record emptied the main data file; the log grew a level file.
+        {"--record", "/Data/mainData", "--record ROOT/Data/mainData lies in the data folder ROOT/Data, whose files"},
+        {"--log", "/Data/../Data/level0", "--log ROOT/Data/../Data/level0 lies in the data folder ROOT/Data"},
+        {"--log", "/homes/first/Documents/gameinfo.dat", "--log ROOT/homes/first/Documents/gameinfo.dat lies in the "
+                                                         "application's documents folder"},
     };
     for (const auto& c : cases)
     {
         PlayerOptions options;
         options.dataFolder = data;
+        options.home = root + "/homes/first";
         const std::string path = root + c.path;
         const std::string option = c.option;
         (option == "--data"    ? options.dataFolder
@@ -66,7 +78,8 @@ TEST(PlayerOptions, TheFoldersAndFilesARunCannotUseAreRefusedByTheirOption)
         std::string error;
         EXPECT_FALSE(CheckPlayerPaths(options, error)) << c.option << " " << c.path;
         std::string expected = c.error;
-        expected.replace(expected.find("ROOT"), 4, root);
+        for (size_t at = expected.find("ROOT"); at != std::string::npos; at = expected.find("ROOT", at + root.size()))
+            expected.replace(at, 4, root);
         EXPECT_EQ(0u, error.rfind(expected, 0)) << error;
     }
     EXPECT_FALSE(std::filesystem::exists(root + "/no-folder"));
@@ -144,5 +157,29 @@ TEST(PlayerOptions, TheWindowsShotsGoToTheShotsFolderPastTheOnesAlreadyThere)
     const std::string inWorkingFolder = NextWindowScreenshotPath("", last);
     std::filesystem::current_path(before);
     EXPECT_EQ(shots + "/velto-screenshot-2.png", inWorkingFolder);
+}
+
+// --device names a built-in profile or a profile file; a folder or a device is said to be one, not left to read.
+TEST(PlayerOptions, ADeviceThatIsNeitherABuiltInProfileNorAProfileFileIsNamedForWhatItIs)
+{
+    TemporaryFolder scratch;
+    const struct
+    {
+        std::string device, error;
+    } cases[] = {
+        {scratch.Path(), "(no built-in profile, and it is a folder, not a profile file)"},
+        {"/dev/zero", "(no built-in profile, and it is a device, pipe or socket, not a profile file)"},
+        {scratch.Path() + "/iphone99", "(neither a built-in profile nor a profile file)"},
+    };
+    for (const auto& c : cases)
+    {
+        ios::DeviceProfile profile;
+        std::string error;
+        EXPECT_FALSE(ResolveDeviceProfile(c.device, profile, error)) << c.device;
+        EXPECT_EQ("unknown device profile '" + c.device + "' " + c.error, error);
+    }
+    ios::DeviceProfile profile;
+    std::string error;
+    EXPECT_TRUE(ResolveDeviceProfile("ipod5", profile, error)) << error;
 }
 } // namespace

@@ -754,24 +754,33 @@ TEST_F(PlayerShellTest, ShotsStampedTogetherAreEachWrittenAndOnesTheRunEndsBefor
         << out;
 }
 
-// A shot is announced when its file is written: one into a missing folder says so, and one asked for while the
-// player is paused is never presented, so the run's end names it as not taken, never as written. A quoted path may
-// hold blanks and non-ASCII letters.
+// A shot is announced when its file is written: one whose path cannot take a file says why (a missing folder, a
+// file where the folder belongs, a folder where the file belongs), and one asked for while the player is paused is
+// never presented, so the run's end names it as not taken, never as written. A quoted path may hold blanks and
+// non-ASCII letters.
 TEST_F(PlayerShellTest, AShotIsAnnouncedWhenWrittenAndOneAskedForWhilePausedIsNamedAsNotTaken)
 {
     TemporaryFolder folder;
     const std::string dir = folder.Path() + "/my shots/";
-    std::filesystem::create_directories(dir);
-    const std::string written = dir + "ünë a.png", paused = dir + "paused.png", lost = dir + "none/lost.png";
-    const std::string script = WriteScript("2 screenshot \"" + written + "\"\n3 screenshot \"" + lost +
-                                           "\"\n4 unfocus\n6 screenshot \"" + paused + "\"\n");
+    std::filesystem::create_directories(dir + "a folder.png");
+    std::ofstream(dir + "plain") << "not a folder";
+    const std::string written = dir + "ünë a.png", paused = dir + "paused.png";
+    const std::pair<std::string, std::string> refused[] = {
+        {dir + "none/lost.png", "its folder " + dir + "none does not exist"},
+        {dir + "plain/lost.png", dir + "plain is a file, not a folder"},
+        {dir + "a folder.png", "it is a folder"},
+    };
+    std::string lines = "2 screenshot \"" + written + "\"\n";
+    for (const auto& [path, why] : refused)
+        lines += "3 screenshot \"" + path + "\"\n";
+    // One shot is taken a presented frame: those of tick 3 are all done before the pause.
+    const std::string script = WriteScript(lines + "10 unfocus\n12 screenshot \"" + paused + "\"\n");
     std::string out;
-    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "12", "--script", script}, out));
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "18", "--script", script}, out));
     EXPECT_EQ("640 1136 srgb", IdentifyImage(written)) << out;
     EXPECT_NE(std::string::npos, out.find("velto-player: screenshot " + written + "\n")) << out;
-    EXPECT_NE(std::string::npos,
-              out.find("velto-player: screenshot " + lost + " not taken: its folder " + dir + "none does not exist\n"))
-        << out;
+    for (const auto& [path, why] : refused)
+        EXPECT_NE(std::string::npos, out.find("velto-player: screenshot " + path + " not taken: " + why + "\n")) << out;
     EXPECT_FALSE(std::filesystem::exists(paused));
     EXPECT_EQ(std::string::npos, out.find("velto-player: screenshot " + paused + "\n")) << out;
     EXPECT_NE(std::string::npos,

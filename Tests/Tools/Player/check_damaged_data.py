@@ -6,7 +6,8 @@ sharedassets0.assets unreadable to the player's user) and velto-player runs it h
 level 1 (the main scene for the missing shared assets). Each run logs one line that names the file and what was
 wrong with it, and its closing line counts a non-zero number of errors (exactly one for a missing file or the
 built-in resources); a damaged mainData ends start-up with exit 1 and a missing or device level file stops the
-run before any level with exit 2, the others play on (the level loads without what the file held).
+run before any level with exit 2, the others play on (the level loads without what the file held). A --home or
+--shots folder the player's user cannot write in is refused before start-up with exit 2, naming it.
 Usage: check_damaged_data.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import os
 import random
@@ -77,6 +78,28 @@ def damage(path, how, seed):
         f.write(data)
 
 
+def unwritable_folders(velto_player, sample, scratch, as_user):
+    """A home the run cannot write in left the game's saves a path with no documents folder; shots there were lost."""
+    problems = []
+    data = os.path.join(sample, "Data")
+    shut = os.path.join(scratch, "shut folder")
+    os.makedirs(shut, exist_ok=True)
+    os.chmod(shut, 0o555)
+    open_home = os.path.join(scratch, "open home")
+    os.makedirs(open_home, exist_ok=True)
+    os.chmod(open_home, 0o777)
+    for folder in (scratch, sample):
+        os.chmod(folder, 0o777)
+    for option, others in (("--home", []), ("--shots", ["--home", open_home])):
+        run = subprocess.run(as_user + [velto_player, "--data", data, option, shut, "--headless", "--frames", "1"] +
+                             others, capture_output=True, text=True, timeout=120, env=dict(os.environ, HOME=open_home))
+        expected = "velto-player: %s %s: cannot write in the folder: Permission denied" % (option, shut)
+        if run.returncode != 2 or expected not in run.stdout + run.stderr:
+            problems.append("%s %s that cannot be written: exit %d, expected 2 and '%s'; the output (end):\n%s" %
+                            (option, shut, run.returncode, expected, (run.stdout + run.stderr)[-1500:]))
+    return problems
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
@@ -127,6 +150,8 @@ def main():
             problems.append(what + "expected a closing line counting the error, found %s" % (counted or "none"))
         if problems and problems[-1].startswith(what):
             problems[-1] += "\n---- the run's output (end) ----\n" + log[-2500:]
+    if as_user is not None:
+        problems += unwritable_folders(velto_player, sample, scratch, as_user)
     if problems:
         sys.exit("\n\n".join(problems))
     print("damaged data: a random, missing or device level0, a cut, missing or unreadable sharedassets0.assets, a "
