@@ -98,6 +98,22 @@ TEST_F(TextLayoutTest, CentreAndRightAlignmentOfAnOddWidth)
     EXPECT_FLOAT_EQ(101.0f, right.gen->GetBounds().width);
 }
 
+// A text mesh lays out without pixel snapping: fractional advances add up and a centred odd width keeps its half.
+TEST_F(TextLayoutTest, WithoutPixelCorrectionPositionsKeepTheirFractions)
+{
+    SetAdvance('#', 101.0f);
+    SetAdvance('!', 10.4f);
+    Run centre = Layout("#", kTextAlignCenter, Vector2f(0.0f, FLT_MAX), false);
+    EXPECT_FLOAT_EQ(-50.5f, centre.verts[0].position.x);
+    EXPECT_FLOAT_EQ(-50.5f, centre.gen->GetBounds().x);
+    EXPECT_FLOAT_EQ(101.0f, centre.gen->GetBounds().width);
+    Run free = Layout("!!!", kTextAlignLeft, Vector2f(0.0f, FLT_MAX), false);
+    EXPECT_NEAR(31.2f, free.gen->GetCursorPositions()[3].x, 1e-4f);
+    EXPECT_NEAR(20.8f, free.verts[8].position.x, 1e-4f);
+    Run snapped = Layout("!!!");
+    EXPECT_FLOAT_EQ(30.0f, snapped.gen->GetCursorPositions()[3].x);
+}
+
 TEST_F(TextLayoutTest, WordWrapMovesTheWholeWordAndAlignsWithoutTrailingSpaces)
 {
     // Words of 32 and spaces of 8: the third word would cross 100 at its third letter.
