@@ -214,6 +214,32 @@ TEST_F(ParticleRendererTest, DistanceSortingDrawsTheFarthestFirstAndNonNumbersGe
     EXPECT_EQ(-2, ParticleSystemRenderer::SortKey(-2.9f));
 }
 
+TEST_F(ParticleRendererTest, AgeSortingDrawsTheYoungestOrTheOldestFirstWhereverTheyAre)
+{
+    struct Case
+    {
+        int mode;
+        float ages[3]; // in drawing order
+    };
+    const Case cases[] = {{kParticleSortYoungestFirst, {0.5f, 1.0f, 3.0f}},
+                          {kParticleSortOldestFirst, {3.0f, 1.0f, 0.5f}}};
+    for (const Case& c : cases)
+    {
+        ParticleSystemParticles ps;
+        FillParticles(ps, 3, 5.0f, 5.0f);
+        const float ages[3] = {1.0f, 3.0f, 0.5f};
+        const float depths[3] = {-1.0f, -5.0f, -3.0f}; // no depth order to fall back on
+        for (size_t i = 0; i < 3; ++i)
+        {
+            ps.lifetime[i] = 5.0f - ages[i];
+            ps.position[i] = Vector3f(0, 0, depths[i]);
+        }
+        ParticleSystemRenderer::Sort(Matrix4x4f::identity, ps, c.mode, nullptr);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(c.ages[i], ps.startLifetime[i] - ps.lifetime[i]) << "mode " << c.mode << " at " << i;
+    }
+}
+
 TEST_F(ParticleRendererTest, CachedMeshesIgnoreTwoSubMeshesAndTurnStripsIntoLists)
 {
     ParticleSystem* system = MakeSystem();
