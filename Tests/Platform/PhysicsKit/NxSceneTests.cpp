@@ -160,6 +160,40 @@ TEST(NxScene, FrictionAndRestitutionFollowMaterials)
     EXPECT_TRUE(cap.Contains("createMaterial: invalid material description"));
 }
 
+// A fully elastic ball dropped from a hand's width meets the ground at about 1.4 m/s: under the default
+// bounce threshold of 2 it stays down, under a threshold of 0.5 it bounces back up.
+TEST(NxScene, OnlyImpactsFasterThanTheBounceThresholdBounce)
+{
+    for (float threshold : {2.0f, 0.5f})
+    {
+        SCOPED_TRACE(threshold);
+        KitWorld w;
+        w.sdk->setParameter(NX_BOUNCE_THRESHOLD, -threshold);
+        NxMaterialDesc bouncy;
+        bouncy.restitution = 1;
+        bouncy.restitutionCombineMode = NX_CM_MAX;
+        NxSphereShapeDesc ball;
+        ball.radius = 0.25f;
+        ball.materialIndex = w.scene->createMaterial(bouncy)->getMaterialIndex();
+        w.Ground();
+        NxActor* a = w.Add(ball, NxVec3(0, 0.35f, 0), 1);
+        float lowest = 10, highestAfterImpact = 0;
+        for (int i = 0; i < 40; ++i)
+        {
+            w.Step();
+            const float y = a->getGlobalPosition().y;
+            lowest = std::min(lowest, y);
+            if (lowest < 0.27f)
+                highestAfterImpact = std::max(highestAfterImpact, y);
+        }
+        if (threshold > 1.4f)
+            EXPECT_LT(highestAfterImpact, 0.27f);
+        else
+            EXPECT_GT(highestAfterImpact, 0.3f);
+        w.sdk->setParameter(NX_BOUNCE_THRESHOLD, -2.0f);
+    }
+}
+
 // A block held on a slope by its material starts sliding once the material loses its friction
 // between steps, and stops again when a new material with friction takes over the slot's shapes.
 TEST(NxScene, MaterialsChangedBetweenStepsActOnTheNextContacts)
