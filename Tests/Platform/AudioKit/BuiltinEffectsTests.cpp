@@ -188,8 +188,8 @@ TEST_F(BuiltinEffectsTest, ChorusFeedbackKeepsTheTailGoing)
     }
 }
 
-// Without depth the three taps read the same delay, so a click comes back once, weighted by the sum of
-// the taps' own wet mixes.
+// Without depth the three taps read the same delay, so a click comes back once on its own side, weighted by
+// the sum of the taps' own wet mixes.
 TEST_F(BuiltinEffectsTest, EachChorusTapAddsItsOwnWetMix)
 {
     struct Case
@@ -210,13 +210,15 @@ TEST_F(BuiltinEffectsTest, EachChorusTapAddsItsOwnWetMix)
         chorus->setParameter(FMOD_DSP_CHORUS_DEPTH, 0.0f);
         chorus->setParameter(FMOD_DSP_CHORUS_DELAY, 10.0f);
         FMOD::Sound* click = MakeSound({1.0f});
+        // Every other case on the right side, whose line is read as its own.
+        const int side = &c - cases & 1;
         FMOD::Channel* channel = Play(click, true);
-        channel->setPan(-1.0f);
+        channel->setPan(side ? 1.0f : -1.0f);
         channel->setPaused(false);
-        const std::vector<float> left = Side(Render(882), 0);
-        EXPECT_EQ(left[0], 0.0f);
-        EXPECT_NEAR(left[441], c.expected, 1e-5);
-        EXPECT_NEAR(Peak(left), c.expected, 1e-5);
+        const std::vector<float> heard = Side(Render(882), side);
+        EXPECT_EQ(heard[0], 0.0f);
+        EXPECT_NEAR(heard[441], c.expected, 1e-5);
+        EXPECT_NEAR(Peak(heard), c.expected, 1e-5);
         chorus->release();
         click->release();
         Render(44100);
