@@ -174,6 +174,38 @@ TEST_F(ParticleRendererTest, ABillboardOfSizeOneHasSideOneAndAHorizontalQuadSide
         EXPECT_NEAR(0.0f, q[k].position.y, 1e-6f) << "in the x-z plane";
 }
 
+// The renderer's maximum particle size becomes a limit on the quad's side: a fixed one for an orthographic
+// camera, one growing with the depth for a perspective camera; particles below it keep their own size.
+TEST_F(ParticleRendererTest, AScreenSizeLimitCapsTheQuadSideAtItsDepth)
+{
+    struct Case
+    {
+        float limitOrtho, limitPerDepth, z, size, side;
+    };
+    const Case cases[] = {{0.5f, 0.0f, 0.0f, 1.0f, 0.5f}, {0.5f, 0.0f, 0.0f, 0.25f, 0.25f},
+                          {0.0f, -0.125f, -4.0f, 1.0f, 0.5f}, {0.0f, -0.125f, -16.0f, 1.0f, 1.0f}};
+    for (const Case& c : cases)
+    {
+        ParticleSystemParticles ps;
+        FillParticles(ps, 1);
+        ps.position[0] = Vector3f(0, 0, c.z);
+        ColorRGBA32 color(255, 255, 255, 255);
+        float size = c.size;
+        ParticleSystemParticlesTempData temp;
+        temp.color = &color;
+        temp.size = &size;
+        temp.particleCount = 1;
+        ParticleSystemGeomConstInputData constants = Constants();
+        constants.sizeLimitOrtho = c.limitOrtho;
+        constants.sizePerDepth = c.limitPerDepth;
+        ParticleSystemVertex q[4];
+        ParticleSystemRenderer::GenerateParticleGeometry(q, constants, ParticleSystemRendererData(), ps, temp, 0, 1,
+                                                         Matrix4x4f::identity, Matrix4x4f::identity,
+                                                         kParticleRenderBillboard);
+        EXPECT_NEAR(c.side, Magnitude(q[1].position - q[0].position), 1e-6f) << c.z << " size " << c.size;
+    }
+}
+
 TEST_F(ParticleRendererTest, AFourByFourSheetAtPosition0_999GivesFrame15AndBlendsTowardsTheRowBelow)
 {
     ParticleSystemVertex q[4];
