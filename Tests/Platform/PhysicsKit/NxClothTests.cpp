@@ -481,6 +481,30 @@ TEST(NxCloth, BadClothMeshesAndDescriptionsAreRefused)
     desc.flags |= NX_CLF_TEARABLE;
     EXPECT_EQ(nullptr, w.scene->createCloth(desc)) << "a tearable cloth needs a tearable mesh";
     desc.flags &= ~NxU32(NX_CLF_TEARABLE);
+    // Each setting out of its range on its own makes the description invalid.
+    const struct
+    {
+        const char* name;
+        void (*spoil)(NxClothDesc&);
+    } spoiled[] = {
+        {"thickness", [](NxClothDesc& d) { d.thickness = -0.1f; }},
+        {"density", [](NxClothDesc& d) { d.density = 0.0f; }},
+        {"bending", [](NxClothDesc& d) { d.bendingStiffness = 1.5f; }},
+        {"stretching", [](NxClothDesc& d) { d.stretchingStiffness = 0.0f; }},
+        {"damping", [](NxClothDesc& d) { d.dampingCoefficient = 1.5f; }},
+        {"friction", [](NxClothDesc& d) { d.friction = 2.0f; }},
+        {"pressure", [](NxClothDesc& d) { d.pressure = -1.0f; }},
+        {"tear factor", [](NxClothDesc& d) { d.tearFactor = 0.5f; }},
+        {"attachment tear factor", [](NxClothDesc& d) { d.attachmentTearFactor = 0.5f; }},
+        {"solver iterations", [](NxClothDesc& d) { d.solverIterations = 0; }},
+    };
+    EXPECT_TRUE(desc.isValid());
+    for (const auto& c : spoiled)
+    {
+        NxClothDesc copy = desc;
+        c.spoil(copy);
+        EXPECT_FALSE(copy.isValid()) << c.name;
+    }
     NxCloth* cloth = w.scene->createCloth(desc);
     ASSERT_NE(cloth, nullptr);
     EXPECT_FALSE(w.sdk->releaseClothMesh(*plain)) << "still used";
