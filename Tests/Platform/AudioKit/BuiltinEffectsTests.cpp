@@ -73,13 +73,16 @@ TEST_F(BuiltinEffectsTest, EchoRepeatsAfterItsDelayWithDecay)
         echo->setParameter(FMOD_DSP_ECHO_DELAY, delayMs);
         echo->setParameter(FMOD_DSP_ECHO_DECAYRATIO, 0.5f);
         echo->setParameter(FMOD_DSP_ECHO_WETMIX, 0.8f);
+        // The dry mix left at its full default once and halved once.
+        const float dry = delayMs < 1000.0f ? 1.0f : 0.5f;
+        echo->setParameter(FMOD_DSP_ECHO_DRYMIX, dry);
         FMOD::Sound* click = MakeSound({1.0f});
         FMOD::Channel* channel = Play(click, true);
         channel->setPan(-1.0f);
         channel->setPaused(false);
         const size_t d = size_t(delayMs * 44.1f + 0.5f);
         const std::vector<float> left = Side(Render(unsigned(3 * d + 10)), 0);
-        EXPECT_FLOAT_EQ(left[0], 1.0f);
+        EXPECT_FLOAT_EQ(left[0], dry);
         EXPECT_FLOAT_EQ(left[d], 0.8f);
         EXPECT_FLOAT_EQ(left[2 * d], 0.4f);
         EXPECT_FLOAT_EQ(left[3 * d], 0.2f);
@@ -181,6 +184,43 @@ TEST_F(BuiltinEffectsTest, ChorusFeedbackKeepsTheTailGoing)
             EXPECT_EQ(tail, 0.0);
         chorus->release();
         burst->release();
+        Render(44100);
+    }
+}
+
+// Without depth the three taps read the same delay, so a click comes back once on its own side, weighted by
+// the sum of the taps' own wet mixes.
+TEST_F(BuiltinEffectsTest, EachChorusTapAddsItsOwnWetMix)
+{
+    struct Case
+    {
+        float wet[3];
+        float expected;
+    };
+    const Case cases[] = {{{0.0f, 0.5f, 0.0f}, 0.5f}, {{0.0f, 0.0f, 0.25f}, 0.25f}, {{1.0f, 0.0f, 0.0f}, 1.0f},
+                          {{0.1f, 0.2f, 0.4f}, 0.7f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        FMOD::DSP* chorus = AddUnit(FMOD_DSP_TYPE_CHORUS);
+        chorus->setParameter(FMOD_DSP_CHORUS_DRYMIX, 0.0f);
+        chorus->setParameter(FMOD_DSP_CHORUS_WETMIX1, c.wet[0]);
+        chorus->setParameter(FMOD_DSP_CHORUS_WETMIX2, c.wet[1]);
+        chorus->setParameter(FMOD_DSP_CHORUS_WETMIX3, c.wet[2]);
+        chorus->setParameter(FMOD_DSP_CHORUS_DEPTH, 0.0f);
+        chorus->setParameter(FMOD_DSP_CHORUS_DELAY, 10.0f);
+        FMOD::Sound* click = MakeSound({1.0f});
+        // Every other case on the right side, whose line is read as its own.
+        const int side = &c - cases & 1;
+        FMOD::Channel* channel = Play(click, true);
+        channel->setPan(side ? 1.0f : -1.0f);
+        channel->setPaused(false);
+        const std::vector<float> heard = Side(Render(882), side);
+        EXPECT_EQ(heard[0], 0.0f);
+        EXPECT_NEAR(heard[441], c.expected, 1e-5);
+        EXPECT_NEAR(Peak(heard), c.expected, 1e-5);
+        chorus->release();
+        click->release();
         Render(44100);
     }
 }

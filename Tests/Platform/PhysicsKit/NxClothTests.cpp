@@ -263,6 +263,34 @@ TEST(NxCloth, TwoWayAttachmentPullsItsBodyAndOneWayDoesNot)
     }
 }
 
+// A tearable attachment lets go once any link of its particle stretches past the attachment tear factor:
+// here only the link to the corner dragged away does, while the one to the pinned corner stays slack.
+TEST(NxCloth, ATearableAttachmentLetsGoWhenAnyOfItsLinksOverstretches)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3(0, 0, 0));
+    const MeshSource square = Grid(2, 1); // corners 0 (0, 0), 1 (1, 0), 2 (0, 1), 3 (1, 1) in x, z
+    NxClothMesh* mesh = square.Cook(*w.sdk, false);
+    ClothBuffers buffers;
+    NxClothDesc desc = Desc(mesh, NxVec3(0, 5, 0), buffers.Bind(4, NxU32(square.indices.size()), 1));
+    NxCloth* cloth = w.scene->createCloth(desc);
+    ASSERT_NE(cloth, nullptr);
+    const NxVec3 half(0.1f, 0.1f, 0.1f);
+    NxActor* held = w.Box(NxVec3(0, 5, 0), half);
+    NxActor* pinned = w.Box(NxVec3(1, 5, 0), half);
+    NxActor* dragged = w.Box(NxVec3(0, 5, 1), half, 1);
+    dragged->raiseBodyFlag(NX_BF_KINEMATIC);
+    cloth->attachToShape(held->getShapes()[0], NX_CLOTH_ATTACHMENT_TEARABLE);
+    cloth->attachToShape(pinned->getShapes()[0], 0);
+    cloth->attachToShape(dragged->getShapes()[0], 0);
+    ASSERT_EQ(3u, cloth->getNbAttachments());
+    for (int i = 1; i <= 30; ++i)
+    {
+        dragged->moveGlobalPosition(NxVec3(0, 5, 1 + 0.05f * float(i)));
+        w.Step();
+    }
+    EXPECT_EQ(2u, cloth->getNbAttachments()) << "the held corner let go";
+}
+
 TEST(NxCloth, SleepStaticAndSkinnedLimits)
 {
     KitWorld w;
@@ -481,6 +509,30 @@ TEST(NxCloth, BadClothMeshesAndDescriptionsAreRefused)
     desc.flags |= NX_CLF_TEARABLE;
     EXPECT_EQ(nullptr, w.scene->createCloth(desc)) << "a tearable cloth needs a tearable mesh";
     desc.flags &= ~NxU32(NX_CLF_TEARABLE);
+    // Each setting out of its range on its own makes the description invalid.
+    const struct
+    {
+        const char* name;
+        void (*spoil)(NxClothDesc&);
+    } spoiled[] = {
+        {"thickness", [](NxClothDesc& d) { d.thickness = -0.1f; }},
+        {"density", [](NxClothDesc& d) { d.density = 0.0f; }},
+        {"bending", [](NxClothDesc& d) { d.bendingStiffness = 1.5f; }},
+        {"stretching", [](NxClothDesc& d) { d.stretchingStiffness = 0.0f; }},
+        {"damping", [](NxClothDesc& d) { d.dampingCoefficient = 1.5f; }},
+        {"friction", [](NxClothDesc& d) { d.friction = 2.0f; }},
+        {"pressure", [](NxClothDesc& d) { d.pressure = -1.0f; }},
+        {"tear factor", [](NxClothDesc& d) { d.tearFactor = 0.5f; }},
+        {"attachment tear factor", [](NxClothDesc& d) { d.attachmentTearFactor = 0.5f; }},
+        {"solver iterations", [](NxClothDesc& d) { d.solverIterations = 0; }},
+    };
+    EXPECT_TRUE(desc.isValid());
+    for (const auto& c : spoiled)
+    {
+        NxClothDesc copy = desc;
+        c.spoil(copy);
+        EXPECT_FALSE(copy.isValid()) << c.name;
+    }
     NxCloth* cloth = w.scene->createCloth(desc);
     ASSERT_NE(cloth, nullptr);
     EXPECT_FALSE(w.sdk->releaseClothMesh(*plain)) << "still used";

@@ -58,6 +58,41 @@ TEST(NxScene, DampingBeyondOneSlowsWithoutReversing)
     EXPECT_NEAR(v, 10 * std::pow(1 / (1 + 10 / 60.0f), 60), 1e-3f);
 }
 
+// A drifting ball falls asleep only when the world's default sleep velocity is above its speed; a body of
+// its own sleep velocity keeps to that.
+TEST(NxScene, TheDefaultSleepVelocityDecidesWhetherASlowBodySleeps)
+{
+    struct Case
+    {
+        float defaultSleep, ownSleep; // own < 0: none of its own
+        bool sleeps;
+    };
+    for (const Case& c : {Case{0.15f, -1.0f, false}, Case{1.0f, -1.0f, true}, Case{1.0f, 0.1f, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.defaultSleep << " own " << c.ownSleep);
+        KitWorld w(1.0f / 60.0f, NxVec3(0, 0, 0));
+        w.sdk->setParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED, c.defaultSleep * c.defaultSleep);
+        NxSphereShapeDesc shape;
+        shape.radius = 0.5f;
+        NxBodyDesc body;
+        body.mass = 1;
+        if (c.ownSleep >= 0)
+            body.sleepLinearVelocity = c.ownSleep;
+        NxActorDesc desc;
+        desc.shapes.push_back(&shape);
+        desc.body = &body;
+        desc.globalPose.t = NxVec3(0, 0, 0);
+        NxActor* ball = w.scene->createActor(desc);
+        ASSERT_NE(ball, nullptr);
+        ball->setLinearVelocity(NxVec3(0.5f, 0, 0));
+        w.Step(240);
+        EXPECT_EQ(c.sleeps, ball->isSleeping());
+        if (!c.sleeps)
+            EXPECT_GT(ball->getGlobalPosition().x, 1.5f);
+        w.sdk->setParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED, 0.15f * 0.15f);
+    }
+}
+
 TEST(NxScene, ASetVelocityLeavesFrozenAxesStill)
 {
     KitWorld w(1.0f / 60.0f, NxVec3());
@@ -158,6 +193,40 @@ TEST(NxScene, FrictionAndRestitutionFollowMaterials)
     bad.restitution = 2;
     EXPECT_EQ(w.scene->createMaterial(bad), nullptr);
     EXPECT_TRUE(cap.Contains("createMaterial: invalid material description"));
+}
+
+// A fully elastic ball dropped from a hand's width meets the ground at about 1.4 m/s: under the default
+// bounce threshold of 2 it stays down, under a threshold of 0.5 it bounces back up.
+TEST(NxScene, OnlyImpactsFasterThanTheBounceThresholdBounce)
+{
+    for (float threshold : {2.0f, 0.5f})
+    {
+        SCOPED_TRACE(threshold);
+        KitWorld w;
+        w.sdk->setParameter(NX_BOUNCE_THRESHOLD, -threshold);
+        NxMaterialDesc bouncy;
+        bouncy.restitution = 1;
+        bouncy.restitutionCombineMode = NX_CM_MAX;
+        NxSphereShapeDesc ball;
+        ball.radius = 0.25f;
+        ball.materialIndex = w.scene->createMaterial(bouncy)->getMaterialIndex();
+        w.Ground();
+        NxActor* a = w.Add(ball, NxVec3(0, 0.35f, 0), 1);
+        float lowest = 10, highestAfterImpact = 0;
+        for (int i = 0; i < 40; ++i)
+        {
+            w.Step();
+            const float y = a->getGlobalPosition().y;
+            lowest = std::min(lowest, y);
+            if (lowest < 0.27f)
+                highestAfterImpact = std::max(highestAfterImpact, y);
+        }
+        if (threshold > 1.4f)
+            EXPECT_LT(highestAfterImpact, 0.27f);
+        else
+            EXPECT_GT(highestAfterImpact, 0.3f);
+        w.sdk->setParameter(NX_BOUNCE_THRESHOLD, -2.0f);
+    }
 }
 
 // A block held on a slope by its material starts sliding once the material loses its friction

@@ -68,6 +68,20 @@ TEST_F(GameObjectQueriesTest, ComponentsInChildrenFollowActivityAndDerivation)
     EXPECT_EQ(OwnerNames(found), (std::vector<std::string>{"Root", "Off", "UnderOff"}));
 }
 
+// The exact-class walk leaves out components only derived from the class asked for.
+TEST_F(GameObjectQueriesTest, ExactMatchLeavesOutDerivedClasses)
+{
+    GameObject* root = MakeGameObject("Root");
+    GameObject* child = MakeGameObject("Child", root->QueryComponentTransform());
+    Add(root, kBoxColliderClassID);
+    Add(child, kSphereColliderClassID);
+    std::vector<Component*> found;
+    GetComponentsInChildrenImpl(*root, kColliderClassID, found);
+    EXPECT_TRUE(found.empty());
+    GetComponentsInChildrenImpl(*root, kSphereColliderClassID, found);
+    EXPECT_EQ(OwnerNames(found), (std::vector<std::string>{"Child"}));
+}
+
 TEST_F(GameObjectQueriesTest, AncestorComponentOfExactClass)
 {
     GameObject* top = MakeGameObject("Top");
@@ -100,6 +114,26 @@ TEST_F(GameObjectQueriesTest, TaggedGameObjectsAndTheMainCamera)
     EXPECT_EQ(FindMainCamera(), enabled);
     static_cast<Behaviour*>(enabled)->SetEnabled(false);
     EXPECT_EQ(FindMainCamera(), nullptr);
+}
+
+// A tag query leaves out active game objects carrying another tag.
+TEST_F(GameObjectQueriesTest, TaggedGameObjectsWithAnotherTagAreLeftOut)
+{
+    const uint32_t kOtherTag = 20000;
+    GameObject* camera = MakeGameObject("Camera");
+    GameObject* other = MakeGameObject("Other");
+    camera->SetTag(kMainCameraTag);
+    other->SetTag(kOtherTag);
+    Component* lens = Add(camera, kCameraClassID);
+    Add(other, kCameraClassID);
+    std::vector<GameObject*> tagged;
+    FindGameObjectsWithTag(kMainCameraTag, tagged);
+    EXPECT_EQ(tagged, (std::vector<GameObject*>{camera}));
+    tagged.clear();
+    FindGameObjectsWithTag(kOtherTag, tagged);
+    EXPECT_EQ(tagged, (std::vector<GameObject*>{other}));
+    static_cast<Behaviour*>(lens)->SetEnabled(false);
+    EXPECT_EQ(FindMainCamera(), nullptr); // the other tag's camera is no main camera
 }
 
 TEST_F(GameObjectQueriesTest, MessageToEveryoneSkipsWhatAHandlerDeactivated)

@@ -137,6 +137,34 @@ TEST_F(SkinnedClothTest, EnabledClothStartsAtTheSkinnedPoseAndFadesInOverATenthO
     EXPECT_FLOAT_EQ(1, cloth->GetBlendWeight()) << "not past the target";
 }
 
+// Only the first skinning after enabling puts the cloth on the pose; later ones only constrain it. A blend
+// faded out to zero switches the cloth off.
+TEST_F(SkinnedClothTest, OnlyTheFirstSkinningTeleportsAndAFadeToZeroSwitchesTheClothOff)
+{
+    SkinnedCloth* cloth = MakeCloth();
+    cloth->SetEnabled(false);
+    cloth->SetEnabled(true);
+    std::vector<float> first = SkinnedBuffer(3);
+    cloth->SetUpSkinnedBuffers(first.data(), first.data() + 3, nullptr, 24);
+    std::vector<float> moved = SkinnedBuffer(5);
+    cloth->SetUpSkinnedBuffers(moved.data(), moved.data() + 3, nullptr, 24);
+    std::vector<NxVec3> kit(9);
+    cloth->GetKitCloth()->getPositions(kit.data());
+    for (const NxVec3& p : kit)
+        EXPECT_FLOAT_EQ(3, p.y) << "still where the first skinning put it";
+
+    cloth->LateUpdateWithTime(0.05f, 20);
+    cloth->LateUpdateWithTime(0.05f, 20);
+    ASSERT_FLOAT_EQ(1, cloth->GetBlendWeight());
+    cloth->SetBlendTarget(0, 0.1f);
+    cloth->LateUpdateWithTime(0.05f, 20);
+    EXPECT_FLOAT_EQ(0.5f, cloth->GetBlendWeight());
+    EXPECT_TRUE(cloth->GetEnabled());
+    cloth->LateUpdateWithTime(0.05f, 20);
+    EXPECT_EQ(0, cloth->GetBlendWeight());
+    EXPECT_FALSE(cloth->GetEnabled());
+}
+
 TEST_F(SkinnedClothTest, RootBoneMotionGivesVelocityAndAccelerationTerms)
 {
     SkinnedCloth* cloth = MakeCloth();

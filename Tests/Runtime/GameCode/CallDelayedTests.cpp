@@ -244,6 +244,25 @@ TEST_F(CallDelayedTest, CancellingDuringAWalkKeepsItIntact)
     EXPECT_EQ((std::vector<std::string>{"victim", "survivor"}), s_CleanedUp);
 }
 
+// A cancel with a user-data match removes only that object's entries of that callback the match accepts.
+TEST_F(CallDelayedTest, ACancelLeavesOtherObjectsCallbacksAndUnmatchedEntries)
+{
+    Object* other = Create<BuildSettings>();
+    Add("mine", 1.0f, 2);
+    Add("kept", 1.0f, 2);
+    CallDelayed(&RecordOther, m_Id, 1.0f, const_cast<char*>("mine"), 0.0f, &Cleanup, 2);
+    CallDelayed(&Record, other->GetInstanceID(), 1.0f, const_cast<char*>("mine"), 0.0f, &Cleanup, 2);
+    m_Calls->CancelCallDelayed(m_Id, &Record, &MatchName, const_cast<char*>("mine"));
+    EXPECT_EQ((std::vector<std::string>{"mine"}), s_CleanedUp);
+    EXPECT_EQ(3u, m_Calls->GetEntryCount());
+    m_Calls->CancelCallDelayed(m_Id, &Record, nullptr, nullptr); // no match: every entry of the callback
+    EXPECT_EQ((std::vector<std::string>{"mine", "kept"}), s_CleanedUp);
+    m_Time->SetTime(12.0);
+    m_Calls->Update(2);
+    EXPECT_EQ((std::vector<std::string>{"other:mine", "mine"}), s_Ran);
+    DestroySingleObject(other);
+}
+
 TEST_F(CallDelayedTest, CancelByTwoCallbacksAndClearAllRunTheCleanups)
 {
     Add("a", 1.0f, 2);

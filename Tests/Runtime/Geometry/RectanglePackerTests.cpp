@@ -48,4 +48,25 @@ TEST(RectanglePackerTest, PaddingAndAlignmentDecideSplits)
     Node small(0, 0, 11, 11);
     EXPECT_EQ(&small, small.Insert(8, 8, 0, true));
 }
+
+TEST(RectanglePackerTest, PaddingSeparatesNeighboursAlongEitherSplit)
+{
+    // Two 10 x 10 with padding 2 in a row and in a column: the second starts past the first and its padding.
+    struct Case
+    {
+        float width, height, x, y;
+    };
+    for (const Case& c : {Case{64, 16, 12, 0}, Case{16, 64, 0, 12}})
+    {
+        Node root(0, 0, c.width, c.height);
+        Node* first = root.Insert(10, 10, 2, false);
+        Node* second = root.Insert(10, 10, 2, false);
+        ASSERT_NE(nullptr, first);
+        ASSERT_NE(nullptr, second);
+        EXPECT_EQ(0, first->x);
+        EXPECT_EQ(0, first->y);
+        EXPECT_EQ(c.x, second->x) << c.width;
+        EXPECT_EQ(c.y, second->y) << c.width;
+    }
+}
 } // namespace

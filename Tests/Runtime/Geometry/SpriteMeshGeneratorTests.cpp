@@ -299,3 +299,33 @@ TEST(SpriteMeshGenerator, MaskIgnoresCellsOutsideItsGrid)
     grid.rst(0, 1);
     EXPECT_FALSE(grid.FindFirst(x, y));
 }
+
+// Only pixels more opaque than the alpha tolerance count: a faint border is outlined under tolerance 0,
+// left out under 128, and under 255 nothing is solid.
+TEST(SpriteMeshGenerator, TheAlphaToleranceLeavesOutFainterPixels)
+{
+    std::vector<ColorRGBA32> pixels = Window(24, 24, [](int x, int y) { return x >= 8 && x < 16 && y >= 8 && y < 16; });
+    for (int y = 4; y < 20; ++y)
+        for (int x = 4; x < 20; ++x)
+            if (pixels[size_t(y) * 24 + x].a == 0)
+                pixels[size_t(y) * 24 + x].a = 100;
+    struct Case
+    {
+        uint8_t tolerance;
+        float width; // of the solid square: the outline's bounds add the same growth to either
+    };
+    for (const Case& c : {Case{0, 16.0f}, Case{99, 16.0f}, Case{100, 8.0f}, Case{128, 8.0f}})
+    {
+        SpriteMeshGenerator generator;
+        generator.MakeShape(pixels.data(), 24, 24, 0.0f, c.tolerance, false, 1, 1.0f, 1);
+        ASSERT_EQ(1u, generator.GetPathCount()) << int(c.tolerance);
+        Rectf bounds;
+        ASSERT_TRUE(generator.FindBounds(bounds));
+        EXPECT_GT(bounds.width, c.width) << int(c.tolerance);
+        EXPECT_LT(bounds.width, c.width + 4.0f) << int(c.tolerance);
+        EXPECT_NEAR(bounds.width, bounds.height, 1e-4f) << int(c.tolerance);
+    }
+    SpriteMeshGenerator none;
+    none.MakeShape(pixels.data(), 24, 24, 0.0f, 255, false, 1, 1.0f, 1);
+    EXPECT_EQ(0u, none.GetPathCount());
+}

@@ -32,6 +32,19 @@ TEST(InputEvent, CopiesOwnTheirCommandNameAndSelfAssignmentKeepsIt)
     EXPECT_EQ(InputEvent::kExecuteCommand, assigned.type);
 }
 
+// An event made ready for reuse forgets its command along with the rest.
+TEST(InputEvent, InitClearsTheCommandName)
+{
+    InputEvent event;
+    event.type = InputEvent::kValidateCommand;
+    event.SetCommandName("SelectAll");
+    event.Init();
+    EXPECT_EQ(InputEvent::kIgnore, event.type);
+    EXPECT_EQ(nullptr, event.GetCommandName());
+    event.Init(); // again with no name
+    EXPECT_EQ(nullptr, event.GetCommandName());
+}
+
 TEST(GUIEventQueue, IsFirstInFirstOutAndDropsIgnoredEvents)
 {
     GUIEventManager queue;

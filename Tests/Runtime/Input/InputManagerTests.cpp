@@ -76,6 +76,43 @@ TEST_F(InputManagerTest, SnapTurnsAnOppositeValueToZeroFirst)
     EXPECT_FLOAT_EQ(0.15f, m_Input->GetAxis("Horizontal"));
 }
 
+// Key axes at their other settings: without snap an opposite key turns the value back at sensitivity plus
+// gravity through zero; inverted, the value builds up frame by frame as the mirror of the plain one.
+TEST_F(InputManagerTest, KeyAxesWithoutSnapOrInvertedKeepTheirValueAcrossFrames)
+{
+    for (bool inverted : {false, true})
+    {
+        SCOPED_TRACE(inverted);
+        InputAxis keys("Keys");
+        keys.type = 0;
+        keys.positiveKey = StringToKey("p");
+        keys.negativeKey = StringToKey("n");
+        keys.sensitivity = 2.0f;
+        keys.gravity = 4.0f;
+        keys.snap = false;
+        keys.invert = inverted;
+        m_Input->GetAxes().push_back(keys);
+        const float sign = inverted ? -1.0f : 1.0f;
+        m_Input->SetKeyState(StringToKey("n"), true);
+        Frame();
+        m_Input->InputEndFrame();
+        Frame();
+        m_Input->InputEndFrame();
+        EXPECT_FLOAT_EQ(-0.2f * sign, m_Input->GetAxis("Keys"));
+        EXPECT_EQ(-1.0f * sign, m_Input->GetAxisRaw("Keys"));
+        m_Input->SetKeyState(StringToKey("n"), false);
+        m_Input->SetKeyState(StringToKey("p"), true);
+        Frame(); // -0.2 + 0.05 × (2 + 4)
+        m_Input->InputEndFrame();
+        EXPECT_NEAR(0.1f * sign, m_Input->GetAxis("Keys"), 1e-6f);
+        Frame(); // positive again: sensitivity alone
+        m_Input->InputEndFrame();
+        EXPECT_NEAR(0.2f * sign, m_Input->GetAxis("Keys"), 1e-6f);
+        m_Input->SetKeyState(StringToKey("p"), false);
+        m_Input->GetAxes().pop_back();
+    }
+}
+
 TEST_F(InputManagerTest, ControllerAxesApplyDeadZoneClampAndInvert)
 {
     struct Case

@@ -151,6 +151,20 @@ TEST_F(TimeManagerTest, AFrameOfFiveHundredthsRunsTwoFixedStepsAndCarriesTheRest
     EXPECT_EQ(1, CountFixedSteps());
 }
 
+// A fixed step set to zero for the first frame after a reset takes that frame's step at the reset time;
+// set back, the next frame runs only its own step, none again at time 0.
+TEST_F(TimeManagerTest, AStepRestoredAfterAZeroFirstFrameRunsOnlyTheNextFramesSteps)
+{
+    m_Time->SetFixedDeltaTime(0.0f);
+    m_Time->Update();
+    EXPECT_EQ(0, CountFixedSteps());
+    m_Time->SetFixedDeltaTime(0.02f);
+    m_Time->Update(); // frame time 0.02
+    ASSERT_TRUE(m_Time->StepFixedTime());
+    EXPECT_NEAR(0.02, m_Time->GetFixedTime().m_CurTime, 1e-9);
+    EXPECT_FALSE(m_Time->StepFixedTime());
+}
+
 TEST_F(TimeManagerTest, TimeScaleZeroFreezesTimeAndFixedSteps)
 {
     m_Time->SetTimeScale(0.0f);

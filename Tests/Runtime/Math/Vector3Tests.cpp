@@ -25,6 +25,9 @@ TEST(Vector3, NormalizeRobustHandlesZeroTinyAndHugeComponents)
     const RobustCase cases[] = {
         {Vector3f(0, 0, 0), Vector3f(0, 1, 0), 0.0f},
         {Vector3f(1e-6f, 0, 2), Vector3f(0, 0, 1), 0.5f},
+        // A component of 1e-5 is not tiny yet: the vector normalizes on it alone.
+        {Vector3f(1e-5f, 0, 0), Vector3f(1, 0, 0), 1e5f},
+        {Vector3f(0, -1e-5f, 9e-6f), Vector3f(0, -1, 0), 1e5f},
         {Vector3f(3, 0, -4), Vector3f(0.6f, 0, -0.8f), 0.2f},
         // Squaring these would overflow a float.
         {Vector3f(3e30f, 4e30f, 0), Vector3f(0.6f, 0.8f, 0), 2e-31f},

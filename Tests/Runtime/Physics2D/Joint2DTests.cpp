@@ -226,6 +226,42 @@ TEST_F(Joint2DTest, ASliderAt90DegreesSlidesAlongBodyAsYAxis)
     EXPECT_LT(a->GetBody()->GetPosition().x, -0.1f);
 }
 
+// Switched on, a hinge's motor turns its body at the motor's speed and a slider's limits hold its body in
+// their range; switched off, the body hangs still or slides on.
+TEST_F(Joint2DTest, AHingeMotorAndSliderLimitsActOnlyWhenSwitchedOn)
+{
+    for (bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        Rigidbody2D* wheel = MakeBody(on ? "Turning" : "Still", 0, 0);
+        HingeJoint2D* hinge = AddJoint<HingeJoint2D>(wheel, nullptr, [](HingeJoint2D& j) {
+            j.m_Motor.m_MotorSpeed = 90.0f;
+            j.m_Motor.m_MaximumMotorForce = 1000.0f;
+        });
+        hinge->m_UseMotor = on;
+        hinge->ReCreate(false);
+        Rigidbody2D* block = MakeBody("Block", 5, 0);
+        SliderJoint2D* slider = AddJoint<SliderJoint2D>(block, nullptr, [](SliderJoint2D& j) {
+            j.m_TranslationLimits.m_LowerTranslation = -0.5f;
+            j.m_TranslationLimits.m_UpperTranslation = 0.5f;
+            j.m_ConnectedAnchor = Vector2f(5, 0); // the ground's anchor, in world space, where the block starts
+        });
+        slider->m_UseLimits = on;
+        slider->ReCreate(false);
+        block->SetVelocity(Vector2f(3, 0));
+        Step(50);
+        // A quarter turn a second of the ground (body B) against the wheel (body A): the wheel turns clockwise.
+        EXPECT_NEAR(on ? -1.5707964f : 0.0f, wheel->GetBody()->GetAngle(), 0.05f);
+        if (on)
+            EXPECT_NEAR(5.5f, block->GetBody()->GetPosition().x, 0.02f);
+        else
+            EXPECT_GT(block->GetBody()->GetPosition().x, 7.0f);
+        EXPECT_NEAR(0.0f, block->GetBody()->GetPosition().y, 1e-3f);
+        DestroyObjectHighLevel(&wheel->GetGameObject());
+        DestroyObjectHighLevel(&block->GetGameObject());
+    }
+}
+
 TEST_F(Joint2DTest, AWheelNeedsAnActiveConnectedBody)
 {
     Rigidbody2D* car = MakeBody("Car", 0, 0);

@@ -60,6 +60,19 @@ struct Node
     TestOffsetPtr<Node> next;
     DECLARE_SERIALIZE(Node)
 };
+struct ValueAndPtr
+{
+    UInt32 value = 0;
+    TestOffsetPtr<UInt32> ptr;
+    DECLARE_SERIALIZE(ValueAndPtr)
+};
+template<class TransferFunction>
+void ValueAndPtr::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(value, "value");
+    transfer.Transfer(ptr, "ptr");
+}
+
 template<class TransferFunction>
 void Node::Transfer(TransferFunction& transfer)
 {
@@ -165,6 +178,32 @@ TEST(BlobWrite, SwappedByteOrderReversesValuesAndOffsets)
     const Bytes offset(blob.begin(), blob.begin() + 8);
     EXPECT_EQ((Bytes{0, 0, 0, 0, 0, 0, 0, 16}), offset);
     EXPECT_EQ((Bytes{1, 2, 3, 4}), Bytes(blob.begin() + 16, blob.end()));
+}
+
+// With copies shared, a pointee equal to bytes already in the blob is dropped and the pointer aims at the
+// earlier bytes; its cached address (an in-process blob keeps one) follows it there.
+TEST(BlobWrite, ASharedCopyMovesTheOffsetAndTheCachedAddressToTheEarlierBytes)
+{
+    UInt32 same = 7;
+    ValueAndPtr root;
+    root.value = 7;
+    root.ptr.target = &same;
+    BlobWrite::container_type blob;
+    BlobWrite writer(blob, kBlobReduceCopy, kBuildNoTargetPlatform);
+    writer.Transfer(root, "root");
+    ASSERT_EQ(24u, blob.size()); // value, padding, offset, cached address; no copy of the 7
+    const Bytes bytes(blob.begin(), blob.end());
+    EXPECT_EQ(-8, At<int64_t>(bytes, 8));
+    std::vector<uint8_t> loaded(bytes);
+    writer.WriteCachedPointers(loaded.data());
+    EXPECT_EQ(loaded.data(), At<uint8_t*>(Bytes(loaded.begin(), loaded.end()), 16));
+
+    // Without sharing the pointee keeps its own copy.
+    BlobWrite::container_type plain;
+    BlobWrite separate(plain, 0, kBuildNoTargetPlatform);
+    separate.Transfer(root, "root");
+    ASSERT_EQ(28u, plain.size());
+    EXPECT_EQ(16, At<int64_t>(Bytes(plain.begin(), plain.end()), 8));
 }
 
 TEST(BlobWrite, CopyRecordsNameThePointerAndItsTarget)

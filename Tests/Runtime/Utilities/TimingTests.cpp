@@ -1,6 +1,8 @@
 // The platform clock (host and virtual), the time since start-up and tick conversion.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/Utilities/Timing.h"
 
@@ -88,6 +90,28 @@ TEST_F(TimingTest, AVirtualClocksWallTimeIsItsStartDateMovedOnByItsTime)
     // The host clock's wall time is today's.
     HostClock host;
     EXPECT_GT(host.GetLocalWallMicroseconds(), start - 86400ll * 1000000 * 365);
+}
+
+// The host's local wall time is the system's real-time clock, to the microsecond, moved by the zone offset.
+TEST_F(TimingTest, TheHostsLocalWallTimeLiesBetweenTwoReadingsOfTheSystemClock)
+{
+    auto local = [] {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        tm parts;
+        const time_t seconds = now.tv_sec;
+        localtime_r(&seconds, &parts);
+        return (int64_t(now.tv_sec) + parts.tm_gmtoff) * 1000000 + now.tv_nsec / 1000;
+    };
+    HostClock host;
+    for (int i = 0; i < 3; ++i)
+    {
+        const int64_t before = local();
+        const int64_t wall = host.GetLocalWallMicroseconds();
+        const int64_t after = local();
+        EXPECT_LE(before, wall);
+        EXPECT_LE(wall, after);
+    }
 }
 
 TEST_F(TimingTest, WallDatesParseInTheTwoIsoFormsOnly)

@@ -149,8 +149,8 @@ protected:
 // The highscore the game saved in a home, read by the independent reader of the save file.
 int SavedHighscore(const std::string& home)
 {
-    const std::string command = "python3 " + std::string(VELTO_SOURCE_DIR) + "/Tests/Game/save_file_nrbf.py read " +
-                                home + "/Documents/gameinfo.dat";
+    const std::string command = "python3 '" + std::string(VELTO_SOURCE_DIR) + "/Tests/Game/save_file_nrbf.py' read '" +
+                                home + "/Documents/gameinfo.dat'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return -1;
@@ -227,10 +227,11 @@ TEST_F(GamePlaytestTest, TheBotsRunsReachAFairMedianScoreAndARecordedRunReplaysT
         }
     }
     TemporaryFolder home;
-    const std::string command = std::string(VELTO_PLAYER_PROGRAM) + " --data " + m_GameData + " --headless --size " +
+    // Paths quoted: the test folder may hold characters the shell reads (">" in a scratch folder's name).
+    const std::string command = std::string(VELTO_PLAYER_PROGRAM) + " --data '" + m_GameData + "' --headless --size " +
                                 std::to_string(kSmallWidth) + "x" + std::to_string(kSmallHeight) + " --frames " +
-                                std::to_string(kFrameBudget) + " --clock " + kClocks[0] + " --home " +
-                                home.Path() + " --script " + replayed + " > " + out + "/bot-run.log 2>&1";
+                                std::to_string(kFrameBudget) + " --clock " + kClocks[0] + " --home '" +
+                                home.Path() + "' --script '" + replayed + "' > '" + out + "/bot-run.log' 2>&1";
     ASSERT_EQ(0, std::system(command.c_str())) << command << "\n" << TemporaryFolder::ReadFile(out + "/bot-run.log");
     EXPECT_EQ(SavedHighscore(home.Path()), scores[0])
         << summary << TemporaryFolder::ReadFile(replayed) << TemporaryFolder::ReadFile(out + "/bot-run.log");

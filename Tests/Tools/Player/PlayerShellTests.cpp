@@ -821,9 +821,10 @@ TEST_F(PlayerShellTest, ARunThatSkipsTheDrawDrawsOnlyTheFramesItsScreenshotsRead
     const auto play = [&](const std::string& name, const std::string& lines, const char* extra) {
         const std::string script = dir + name + ".txt", log = dir + name + ".log";
         std::ofstream(script) << lines;
-        const std::string command = std::string(VELTO_PLAYER_PROGRAM) + " --data " + m_DataFolder +
-                                    " --headless --frames 8 --clock 2026-03-02T10:00:00 --size 48x64 --home " + dir +
-                                    name + "-home --script " + script + extra + " > " + log + " 2>&1";
+        // Paths quoted: the test folder may hold characters the shell reads.
+        const std::string command = std::string(VELTO_PLAYER_PROGRAM) + " --data '" + m_DataFolder +
+                                    "' --headless --frames 8 --clock 2026-03-02T10:00:00 --size 48x64 --home '" + dir +
+                                    name + "-home' --script '" + script + "'" + extra + " > '" + log + "' 2>&1";
         EXPECT_EQ(0, std::system(command.c_str())) << command;
         std::ifstream in(log);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -80,6 +80,18 @@ class DynamicFontFreeTypeTest : public FontFixture
 };
 } // namespace
 
+// Font references are equal only with the same family and style, and order by family before style.
+TEST(FontRef, EqualityAndOrderFollowTheFamilyThenTheStyle)
+{
+    const FontRef plain("Liberation Sans", 0);
+    EXPECT_TRUE(plain == FontRef("Liberation Sans", 0));
+    EXPECT_FALSE(plain == FontRef("Liberation Sans", kStyleBold));
+    EXPECT_FALSE(plain == FontRef("Liberation Serif", 0));
+    EXPECT_TRUE(FontRef("A", kStyleBold) < FontRef("B", 0));
+    EXPECT_TRUE(plain < FontRef("Liberation Sans", kStyleItalic));
+    EXPECT_FALSE(plain < plain);
+}
+
 TEST_F(DynamicFontFreeTypeTest, ArialIsLiberationSansAsFreeTypeRendersIt)
 {
     UseDebianFonts();

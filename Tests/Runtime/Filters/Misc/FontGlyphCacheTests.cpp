@@ -248,3 +248,17 @@ TEST_F(FontGlyphCacheTest, RebuildsKeepTheFramesGlyphsAndNotifyOnce)
     EXPECT_GT(inner->m_TexHeight, 256);
     EXPECT_EQ(1, m_Counting->notices);
 }
+
+// Cells that only share an edge do not overlap: the second glyph sits right of the first, the third below it.
+TEST_F(FontGlyphCacheTest, CellsPackEdgeToEdge)
+{
+    Font* font = NewDynamicFont({"Arial"});
+    for (unsigned c : {'A', 'B', 'C'})
+        ASSERT_TRUE(font->AddCharacterToTexture(c, 16, 0));
+    ASSERT_EQ(3u, font->m_PlacedRects.size());
+    const Font::IntRect a = font->m_PlacedRects[0], b = font->m_PlacedRects[1], c = font->m_PlacedRects[2];
+    EXPECT_EQ(a.width, b.x);
+    EXPECT_EQ(0, b.y);
+    EXPECT_EQ(0, c.x);
+    EXPECT_EQ(a.height, c.y);
+}

@@ -3,6 +3,11 @@
 // branches.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "PlatformDependent/iPhonePlayer/FontMetadataTable.h"
 #include "Runtime/Filters/Misc/SystemFonts.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -63,6 +68,20 @@ TEST_F(SystemFontsTest, FixtureFolderReadThroughFreeType)
     EXPECT_EQ("Italic", info.styleName);
     EXPECT_FALSE(GetFontMetadata(FontFixturePath("fonts/g_truncated.ttf"), 0, info, count));
     EXPECT_FALSE(GetFontMetadata("", 0, info, count));
+}
+
+// A regular face found first under another style name gives way to a later one named exactly "Regular".
+TEST_F(SystemFontsTest, ALaterRegularFaceTakesOverFromABookFace)
+{
+    const std::string folder = ::testing::TempDir() + "velto-font-order-" + std::to_string(::getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(FontFixturePath("fonts/f_dup_book.ttf"), folder + "/a_book.ttf");
+    std::filesystem::copy_file(FontFixturePath("fonts/e_dup.ttf"), folder + "/b_regular.ttf");
+    SetOSVersion("4.1");
+    m_Host.Set({folder});
+    EXPECT_EQ("b_regular.ttf#0", Where("Fixture Dup", 0));
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SystemFontsTest, DebianFontsAnswerForArial)

@@ -98,6 +98,22 @@ TEST_F(TextLayoutTest, CentreAndRightAlignmentOfAnOddWidth)
     EXPECT_FLOAT_EQ(101.0f, right.gen->GetBounds().width);
 }
 
+// A text mesh lays out without pixel snapping: fractional advances add up and a centred odd width keeps its half.
+TEST_F(TextLayoutTest, WithoutPixelCorrectionPositionsKeepTheirFractions)
+{
+    SetAdvance('#', 101.0f);
+    SetAdvance('!', 10.4f);
+    Run centre = Layout("#", kTextAlignCenter, Vector2f(0.0f, FLT_MAX), false);
+    EXPECT_FLOAT_EQ(-50.5f, centre.verts[0].position.x);
+    EXPECT_FLOAT_EQ(-50.5f, centre.gen->GetBounds().x);
+    EXPECT_FLOAT_EQ(101.0f, centre.gen->GetBounds().width);
+    Run free = Layout("!!!", kTextAlignLeft, Vector2f(0.0f, FLT_MAX), false);
+    EXPECT_NEAR(31.2f, free.gen->GetCursorPositions()[3].x, 1e-4f);
+    EXPECT_NEAR(20.8f, free.verts[8].position.x, 1e-4f);
+    Run snapped = Layout("!!!");
+    EXPECT_FLOAT_EQ(30.0f, snapped.gen->GetCursorPositions()[3].x);
+}
+
 TEST_F(TextLayoutTest, WordWrapMovesTheWholeWordAndAlignsWithoutTrailingSpaces)
 {
     // Words of 32 and spaces of 8: the third word would cross 100 at its third letter.
@@ -342,3 +358,22 @@ TEST_F(TextLayoutTest, AnOpenTagAfterTextStopsAtTheEnd)
     EXPECT_FLOAT_EQ(16.0f, run.gen->GetBounds().width);
 }
 } // namespace
+
+// A centred line cut off by the height limit is centred by its width without the trailing spaces: its
+// letters move, the spaces hanging past them keep their places, and the first letter that did not fit
+// draws nothing.
+TEST_F(TextLayoutTest, ACentredLineCutByTheHeightCentresItsLettersAndLeavesItsTrailingSpaces)
+{
+    Run run = Layout("aaaa aaaa   bbbb", kTextAlignCenter, Vector2f(100.0f, 12.0f));
+    EXPECT_FALSE(run.fits);
+    const std::vector<Vector2f>& cursors = run.gen->GetCursorPositions();
+    ASSERT_GE(cursors.size(), 13u);
+    for (int i = 0; i < 9; ++i) // "aaaa aaaa", 72 wide, from -36
+    {
+        EXPECT_FLOAT_EQ(-36.0f + 8.0f * float(i), cursors[size_t(i)].x) << i;
+        EXPECT_FLOAT_EQ(-36.0f + 8.0f * float(i), run.verts[size_t(i) * 4].position.x) << i;
+    }
+    for (int i = 9; i < 12; ++i)
+        EXPECT_FLOAT_EQ(8.0f * float(i), cursors[size_t(i)].x) << i;
+    EXPECT_EQ(8u * 6u, run.gen->GetIndices(0).size()); // the eight letters, no "b"
+}

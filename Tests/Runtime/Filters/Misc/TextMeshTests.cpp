@@ -156,6 +156,26 @@ TEST_F(TextMeshTest, AnchorPutsItsPointOfTheBlockAtTheOrigin)
     EXPECT_NEAR(0.06f, positions[0].x, 1e-5f); // the short first line, centred in the 24-wide block
 }
 
+// Each of the nine anchors puts its own point of the 1.2 × 1.2 block at the origin.
+TEST_F(TextMeshTest, EveryAnchorPlacesItsPointOfTheBlockAtTheOrigin)
+{
+    struct Case
+    {
+        const char* name;
+        float minX, minY;
+    };
+    const Case cases[] = {{"upper left", 0, -1.2f},     {"upper centre", -0.6f, -1.2f}, {"upper right", -1.2f, -1.2f},
+                          {"middle left", 0, -0.6f},    {"middle centre", -0.6f, -0.6f}, {"middle right", -1.2f, -0.6f},
+                          {"lower left", 0, 0},         {"lower centre", -0.6f, 0},      {"lower right", -1.2f, 0}};
+    for (int anchor = 0; anchor <= 8; ++anchor)
+    {
+        const Case& c = cases[anchor];
+        SCOPED_TRACE(c.name);
+        ExpectBounds(MakeText("Hi", anchor)->GetMesh(), Vector3f(c.minX, c.minY, 0),
+                     Vector3f(c.minX + 1.2f, c.minY + 1.2f, 0));
+    }
+}
+
 TEST_F(TextMeshTest, MeshRendererAddedLaterReceivesTheMesh)
 {
     TextMesh* text = MakeText("Hi");

@@ -174,6 +174,38 @@ TEST_F(ParticleRendererTest, ABillboardOfSizeOneHasSideOneAndAHorizontalQuadSide
         EXPECT_NEAR(0.0f, q[k].position.y, 1e-6f) << "in the x-z plane";
 }
 
+// The renderer's maximum particle size becomes a limit on the quad's side: a fixed one for an orthographic
+// camera, one growing with the depth for a perspective camera; particles below it keep their own size.
+TEST_F(ParticleRendererTest, AScreenSizeLimitCapsTheQuadSideAtItsDepth)
+{
+    struct Case
+    {
+        float limitOrtho, limitPerDepth, z, size, side;
+    };
+    const Case cases[] = {{0.5f, 0.0f, 0.0f, 1.0f, 0.5f}, {0.5f, 0.0f, 0.0f, 0.25f, 0.25f},
+                          {0.0f, -0.125f, -4.0f, 1.0f, 0.5f}, {0.0f, -0.125f, -16.0f, 1.0f, 1.0f}};
+    for (const Case& c : cases)
+    {
+        ParticleSystemParticles ps;
+        FillParticles(ps, 1);
+        ps.position[0] = Vector3f(0, 0, c.z);
+        ColorRGBA32 color(255, 255, 255, 255);
+        float size = c.size;
+        ParticleSystemParticlesTempData temp;
+        temp.color = &color;
+        temp.size = &size;
+        temp.particleCount = 1;
+        ParticleSystemGeomConstInputData constants = Constants();
+        constants.sizeLimitOrtho = c.limitOrtho;
+        constants.sizePerDepth = c.limitPerDepth;
+        ParticleSystemVertex q[4];
+        ParticleSystemRenderer::GenerateParticleGeometry(q, constants, ParticleSystemRendererData(), ps, temp, 0, 1,
+                                                         Matrix4x4f::identity, Matrix4x4f::identity,
+                                                         kParticleRenderBillboard);
+        EXPECT_NEAR(c.side, Magnitude(q[1].position - q[0].position), 1e-6f) << c.z << " size " << c.size;
+    }
+}
+
 TEST_F(ParticleRendererTest, AFourByFourSheetAtPosition0_999GivesFrame15AndBlendsTowardsTheRowBelow)
 {
     ParticleSystemVertex q[4];
@@ -212,6 +244,32 @@ TEST_F(ParticleRendererTest, DistanceSortingDrawsTheFarthestFirstAndNonNumbersGe
     EXPECT_EQ(std::numeric_limits<int32_t>::max(), ParticleSystemRenderer::SortKey(40000.0f * 53688.0f));
     EXPECT_EQ(std::numeric_limits<int32_t>::min(), ParticleSystemRenderer::SortKey(-INFINITY));
     EXPECT_EQ(-2, ParticleSystemRenderer::SortKey(-2.9f));
+}
+
+TEST_F(ParticleRendererTest, AgeSortingDrawsTheYoungestOrTheOldestFirstWhereverTheyAre)
+{
+    struct Case
+    {
+        int mode;
+        float ages[3]; // in drawing order
+    };
+    const Case cases[] = {{kParticleSortYoungestFirst, {0.5f, 1.0f, 3.0f}},
+                          {kParticleSortOldestFirst, {3.0f, 1.0f, 0.5f}}};
+    for (const Case& c : cases)
+    {
+        ParticleSystemParticles ps;
+        FillParticles(ps, 3, 5.0f, 5.0f);
+        const float ages[3] = {1.0f, 3.0f, 0.5f};
+        const float depths[3] = {-1.0f, -5.0f, -3.0f}; // no depth order to fall back on
+        for (size_t i = 0; i < 3; ++i)
+        {
+            ps.lifetime[i] = 5.0f - ages[i];
+            ps.position[i] = Vector3f(0, 0, depths[i]);
+        }
+        ParticleSystemRenderer::Sort(Matrix4x4f::identity, ps, c.mode, nullptr);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(c.ages[i], ps.startLifetime[i] - ps.lifetime[i]) << "mode " << c.mode << " at " << i;
+    }
 }
 
 TEST_F(ParticleRendererTest, CachedMeshesIgnoreTwoSubMeshesAndTurnStripsIntoLists)

@@ -153,6 +153,21 @@ TEST(b2PolygonShape, BoxMassMatchesClosedForm)
 	EXPECT_NEAR(md.I, 2.0f * (4.0f + 1.0f) / 12.0f, 1e-5f);
 }
 
+TEST(b2PolygonShape, ATrianglesMassCentreAndInertiaMatchClosedForm)
+{
+	// The right triangle (0, 0), (1, 0), (0, 1) at density 2: mass 1, centre (1/3, 1/3), and about the origin
+	// twice the integral of x² + y², 2 × (1/12 + 1/12).
+	const b2Vec2 corners[3] = {{0, 0}, {1, 0}, {0, 1}};
+	b2PolygonShape triangle;
+	triangle.Set(corners, 3);
+	b2MassData md;
+	triangle.ComputeMass(&md, 2.0f);
+	EXPECT_NEAR(md.mass, 1.0f, 1e-5f);
+	EXPECT_NEAR(md.center.x, 1.0f / 3.0f, 1e-5f);
+	EXPECT_NEAR(md.center.y, 1.0f / 3.0f, 1e-5f);
+	EXPECT_NEAR(md.I, 1.0f / 3.0f, 1e-5f);
+}
+
 TEST(b2CircleShape, MassMatchesClosedForm)
 {
 	b2CircleShape circle;

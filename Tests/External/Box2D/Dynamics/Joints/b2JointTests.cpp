@@ -372,6 +372,28 @@ TEST(b2PulleyJoint, SideNearItsGroundAnchorDropsOut)
 	EXPECT_NEAR(b->GetLinearVelocity().y, 0.0f, 0.01f * 10.0f * kDt);
 }
 
+// Balanced bodies whose centres of mass lie off their origins, anchored at their origins and set turning:
+// the rope stays the same length, measured from the anchors.
+TEST(b2PulleyJoint, RopeLengthHoldsForBodiesWithOffCentreMass)
+{
+	auto world = MakeWorld(b2Vec2(0, -10));
+	b2Body* a = AddBody(*world, b2_dynamicBody, b2Vec2(-2, 2));
+	AddCircle(a, 0.25f, 1.0f, b2Vec2(0.5f, 0));
+	b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(2, 2));
+	AddCircle(b, 0.25f, 1.0f, b2Vec2(-0.5f, 0));
+	b2PulleyJointDef jd;
+	jd.Initialize(a, b, b2Vec2(-2, 5), b2Vec2(2, 5), a->GetPosition(), b->GetPosition(), 1.0f);
+	b2PulleyJoint* pulley = static_cast<b2PulleyJoint*>(world->CreateJoint(&jd));
+	a->SetAngularVelocity(2.0f);
+	b->SetAngularVelocity(-1.0f);
+	const float rope = pulley->GetCurrentLengthA() + pulley->GetCurrentLengthB();
+	for (int i = 0; i < 120; ++i)
+	{
+		world->Step(kDt, 8, 3);
+		ASSERT_NEAR(pulley->GetCurrentLengthA() + pulley->GetCurrentLengthB(), rope, 0.01f) << i;
+	}
+}
+
 TEST(b2GearJoint, RatioTwoKeepsAngleAPlusTwiceAngleBConstant)
 {
 	auto world = MakeWorld(b2Vec2(0, 0));
