@@ -254,7 +254,7 @@ def check_missing_level(velto_player, data, scratch):
              ("a script's level 4", "3 level 4\n", [], 0, "Level 4 cannot be loaded from '%s', which is missing."
               % os.path.join(folder, "level3")),
              ("a script's level 99", "3 level 99\n", [], 0, "Script line 1: there is no level 99; the build list "
-              "has 16 levels (0 to 15).")]
+              "has 18 levels (0 to 17).")]
     for name, lines, extra, expected_code, line in cases:
         with open(controls, "w") as f:
             f.write(lines)
