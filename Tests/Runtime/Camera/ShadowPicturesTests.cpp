@@ -891,7 +891,8 @@ protected:
 
     // Soft shadows at the light's default bias from the quality level's own (low) map resolution, on the
     // pre-pass and the forward path: the lit face keeps the hard picture's light pixel for pixel (a tap that
-    // looks up the face's slope, or a blur that reaches the shadowed plane beside it, darkens it), and the two
+    // looks up the face's slope, a bound on how far a tap follows the slope that a grazing face outruns, or a
+    // blur that reaches the shadowed plane beside it, darkens it), and the two
     // paths' soft shadows let through shares of the light that differ by little anywhere (the blur of the
     // sun's collected shadows widens its penumbra by its spread, so a ramp there stands against the forward
     // path's step; grain or a halo would stand out further).
@@ -903,7 +904,17 @@ protected:
         Light* light = MakeLitScene(1);
         QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
         level.shadowResolution = 0;
+        // The sun's map fitted to the stable sphere, its texels coarse, and the sun at a graze to the lit face (as
+        // the sample's shadow level has it): its depth changes across a texel by more than the bias, and by more
+        // than a twentieth of the map's depth range, which the small scene keeps short.
+        level.shadowProjection = 1;
         level.shadows = 2;
+        if (GetParam() == kLightDirectional)
+        {
+            Quaternionf grazing;
+            LookRotationToQuaternion(Normalize(Vector3f(2, 0, 1)), Vector3f(0, 1, 0), &grazing);
+            light->GetGameObject().GetTransform().SetRotation(grazing);
+        }
         EXPECT_EQ(-1, light->GetShadows().m_Resolution);
         EXPECT_FLOAT_EQ(0.05f, light->GetShadows().m_Bias);
         const std::vector<std::pair<int, int>> face = LitFacePixels();
@@ -922,6 +933,7 @@ protected:
                 EXPECT_EQ(GetParam() == kLightDirectional, GetLastShadowBlurInfo().drawn) << LightName();
             const std::string name = OutputPrefix() + (path == 2 ? "-low-soft" : "-low-soft-forward");
             picture::WritePNG(name + "-actual.png", soft[path - 1]);
+            picture::WritePNG(name + "-hard-reference.png", hard);
             int darker = 0, most = 0;
             for (const auto& [x, y] : face)
                 for (int c = 0; c < 3; ++c)
