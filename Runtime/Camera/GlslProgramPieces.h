@@ -147,11 +147,11 @@
     "{\n" \
     "    return vec3(sc.xy + o, sc.z + clamp(dot(slope, o) - dot(abs(slope), abs(o)), -reach, 0.0));\n" \
     "}\n" \
-    "// How far a tap `o` away may come nearer the light at the shadow coordinate `sc` of the map `m`: as far as on\n" \
-    "// a face 85 degrees from the light (tan 85 = 11.43), its depth's change over the change of the map coordinate\n" \
-    "// for a step across the light. The bound is the map's own, in world terms: a twentieth of the depth range,\n" \
-    "// say, is less than a texel's slope on a grazing face where the casters and receivers are small, so a\n" \
-    "// lit face would darken. A face turned further edge-on takes all but none of the light anyway.\n" \
+    "// How far a tap `o` away may come nearer the light at the shadow coordinate `sc` of the map `m`: as far as a\n" \
+    "// face 85 degrees from the light takes it (tan 85 = 11.43), from how the map's depth and coordinates change\n" \
+    "// across the light. A bound in map depth alone (a share of the depth range) is less than a texel's slope on a\n" \
+    "// grazing face where the casters and receivers span little depth, and the lit face darkens; a face more\n" \
+    "// nearly edge-on takes next to none of the light anyway.\n" \
     "highp float SoftTapReach(highp mat4 m, highp vec3 sc, highp vec2 o)\n" \
     "{\n" \
     "    highp vec3 w = vec3(m[0][3], m[1][3], m[2][3]);\n" \
