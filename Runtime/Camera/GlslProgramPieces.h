@@ -142,10 +142,24 @@
     "// One soft tap `o` away on the map, at the receiver's depth there. A tap is filtered from the four texels\n" \
     "// around it, a texel away on each axis, where the hard lookup takes the nearest, half a texel away: the\n" \
     "// tap's depth comes nearer the light by the receiver's slope over that further half texel (`o` is half a\n" \
-    "// texel). A face all but edge-on to the light moves it no more than a twentieth of the map's depth range.\n" \
-    "highp vec3 SoftTap(highp vec3 sc, highp vec2 o, highp vec2 slope)\n" \
+    "// texel), by no more than `reach`.\n" \
+    "highp vec3 SoftTap(highp vec3 sc, highp vec2 o, highp vec2 slope, highp float reach)\n" \
     "{\n" \
-    "    return vec3(sc.xy + o, sc.z + clamp(dot(slope, o) - dot(abs(slope), abs(o)), -0.05, 0.0));\n" \
+    "    return vec3(sc.xy + o, sc.z + clamp(dot(slope, o) - dot(abs(slope), abs(o)), -reach, 0.0));\n" \
+    "}\n" \
+    "// How far a tap `o` away may come nearer the light at the shadow coordinate `sc` of the map `m`: as far as a\n" \
+    "// face 85 degrees from the light takes it (tan 85 = 11.43), from how the map's depth and coordinates change\n" \
+    "// across the light. A bound in map depth alone (a share of the depth range) is less than a texel's slope on a\n" \
+    "// grazing face where the casters and receivers span little depth, and the lit face darkens; a face more\n" \
+    "// nearly edge-on takes next to none of the light anyway.\n" \
+    "highp float SoftTapReach(highp mat4 m, highp vec3 sc, highp vec2 o)\n" \
+    "{\n" \
+    "    highp vec3 w = vec3(m[0][3], m[1][3], m[2][3]);\n" \
+    "    highp vec3 du = vec3(m[0][0], m[1][0], m[2][0]) - sc.x * w;\n" \
+    "    highp vec3 dv = vec3(m[0][1], m[1][1], m[2][1]) - sc.y * w;\n" \
+    "    highp vec3 dz = vec3(m[0][2], m[1][2], m[2][2]) - sc.z * w;\n" \
+    "    highp float across = max(min(length(du), length(dv)), 1e-12);\n" \
+    "    return 2.0 * 11.43 * (abs(o.x) + abs(o.y)) * length(dz) / across;\n" \
     "}\n"
 
 // Positions read back from the depth buffer (the program's WorldAt (uv, ray)): the step from `worldPos` to the
@@ -172,15 +186,16 @@
     "#endif\n"
 
 // In a function body: the shadow term `s` at the shadow coordinate `sc` through ShadowTap, with SHADOWS_SOFT
-// the mean of four taps around it (the program holds VELTO_GLSL_SOFT_TAP_SLOPE; `shadowDx`, `shadowDy` the
-// coordinate's changes to the neighbouring pixels).
+// the mean of four taps around it (the program holds VELTO_GLSL_SOFT_TAP_SLOPE and the map's _World2Shadow;
+// `shadowDx`, `shadowDy` the coordinate's changes to the neighbouring pixels).
 #define VELTO_GLSL_SHADOW_MAP_TAPS \
     "#ifdef SHADOWS_SOFT\n" \
     "    highp vec2 slope = SoftTapSlope(shadowDx, shadowDy);\n" \
-    "    mediump float s = 0.25 * (ShadowTap(SoftTap(sc.xyz, _ShadowOffsets0.xy, slope)) +\n" \
-    "                              ShadowTap(SoftTap(sc.xyz, _ShadowOffsets1.xy, slope)) +\n" \
-    "                              ShadowTap(SoftTap(sc.xyz, _ShadowOffsets2.xy, slope)) +\n" \
-    "                              ShadowTap(SoftTap(sc.xyz, _ShadowOffsets3.xy, slope)));\n" \
+    "    highp float reach = SoftTapReach(_World2Shadow, sc.xyz, _ShadowOffsets0.xy);\n" \
+    "    mediump float s = 0.25 * (ShadowTap(SoftTap(sc.xyz, _ShadowOffsets0.xy, slope, reach)) +\n" \
+    "                              ShadowTap(SoftTap(sc.xyz, _ShadowOffsets1.xy, slope, reach)) +\n" \
+    "                              ShadowTap(SoftTap(sc.xyz, _ShadowOffsets2.xy, slope, reach)) +\n" \
+    "                              ShadowTap(SoftTap(sc.xyz, _ShadowOffsets3.xy, slope, reach)));\n" \
     "#else\n" \
     "    mediump float s = ShadowTap(sc.xyz);\n" \
     "#endif\n"

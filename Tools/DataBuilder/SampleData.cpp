@@ -293,9 +293,9 @@ void DescribeSampleLighting(DataFileBuilder& builder, Transform& sun)
     }
 }
 // The shadow test level: a cube floating over a floor that takes shadows but casts none, lit by a
-// directional, a spot and a point light, all with shadows of `shadowType` (1 hard, 2 soft); its own render
-// settings, halo manager and navigation settings like every level.
-void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level, int shadowType)
+// directional, a spot and a point light, all with shadows of `shadowType` (1 hard, 2 soft), seen forward or
+// through the light pre-pass; its own render settings, halo manager and navigation settings like every level.
+void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level, int shadowType, bool prePass)
 {
     // Lit by the built-in "Diffuse" shader, so the lights and the cube's shadows show; the sample colour
     // shader stands in when the built-in resources lack it.
@@ -385,6 +385,7 @@ void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level, int sh
     view->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1));
     view->SetNear(0.5f);
     view->SetFar(40.0f);
+    view->SetRenderingPath(prePass ? kRenderPathPrePass : kRenderPathForward);
     camera->GetGameObject().SetTag(kMainCameraTag);
 }
 } // namespace
@@ -628,7 +629,8 @@ void DescribeSampleData(DataFileBuilder& builder)
                                        "Assets/SoftBody.scene", "Assets/Shadows.scene", "Assets/TerrainDrop.scene",
                                        "Assets/Lit.scene", "Assets/LitPrePass.scene", "Assets/Occlusion.scene",
                                        "Assets/OcclusionOff.scene", "Assets/OcclusionClosed.scene",
-                                       "Assets/OcclusionDamaged.scene", "Assets/ShadowsSoft.scene"};
+                                       "Assets/OcclusionDamaged.scene", "Assets/ShadowsSoft.scene",
+                                       "Assets/ShadowsPrePass.scene", "Assets/ShadowsSoftPrePass.scene"};
     // Levels of your own follow the sample's (OwnLevels.cpp).
     const size_t firstOwnLevel = scenes.size();
     for (const OwnLevel& own : OwnLevels())
@@ -726,7 +728,7 @@ void DescribeSampleData(DataFileBuilder& builder)
             humanoid = static_cast<Avatar*>(o);
     DescribeUnresolvedAnimator(builder, "level1", humanoid);
     // The eighth level: hard shadows of a cube over a floor from three kinds of light.
-    DescribeShadowTestLevel(builder, "level6", 1);
+    DescribeShadowTestLevel(builder, "level6", 1, false);
     // The ninth level: a ball dropped onto a sloped terrain with tree capsules.
     // Its level loads with build index 8, whose shared-assets file holds its preload list.
     DescribeTerrainDropLevel(builder, "level7", "sharedassets7.assets", "sharedassets8.assets");
@@ -739,8 +741,11 @@ void DescribeSampleData(DataFileBuilder& builder)
     DescribeOcclusionSampleLevel(builder, "level11", kOcclusionSampleCameraOff);
     DescribeOcclusionSampleLevel(builder, "level12", kOcclusionSamplePortalClosed);
     DescribeOcclusionSampleLevel(builder, "level13", kOcclusionSampleDamaged);
-    // The sixteenth level: the shadow level with soft shadows.
-    DescribeShadowTestLevel(builder, "level14", 2);
+    // The sixteenth level: the shadow level with soft shadows; the seventeenth and eighteenth: the shadow
+    // level with hard and with soft shadows through the light pre-pass.
+    DescribeShadowTestLevel(builder, "level14", 2, false);
+    DescribeShadowTestLevel(builder, "level15", 1, true);
+    DescribeShadowTestLevel(builder, "level16", 2, true);
     // The soft bodies drawn, after every other object of their levels.
     DescribeSoftBodyLooks(builder, "level4");
     DescribeSoftBodyLooks(builder, "level5");

@@ -2,7 +2,8 @@
 // navigation test level), "level3" (the off-mesh link level), "level4" (the 2D soft body), "level5" (the
 // 3D soft body), "level6" (shadows), "level7" (the terrain drop), "level8" and "level9" (the lit level
 // drawn forward and through the light pre-pass), "level10" to "level13" (the occlusion level),
-// "level14" (the shadow level with soft shadows), "sharedassets0.assets",
+// "level14" (the shadow level with soft shadows), "level15" and "level16" (the shadow level with hard and
+// with soft shadows through the light pre-pass), "sharedassets0.assets",
 // "sharedassets1.assets" and the built-in resource file, described in code and written through the data
 // file builder.
 #pragma once
@@ -15,9 +16,12 @@ class BuildSettings;
 class DataFileBuilder;
 
 // The build indices of the shadow level (a cube over a floor under three lights that cast hard shadows,
-// seen by kShadowCameraName), of its twin whose lights cast soft shadows, and of the terrain valley.
+// seen by kShadowCameraName), of its twin whose lights cast soft shadows, of the two seen through the light
+// pre-pass, and of the terrain valley.
 const int kSampleShadowLevel = 7;
 const int kSampleSoftShadowLevel = 15;
+const int kSamplePrePassShadowLevel = 16;
+const int kSamplePrePassSoftShadowLevel = 17;
 const int kSampleTerrainLevel = 8;
 const char* const kShadowCameraName = "Shadow Camera";
 

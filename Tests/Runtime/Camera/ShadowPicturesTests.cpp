@@ -49,6 +49,7 @@
 #include "Tests/Runtime/Camera/PictureFixture.h"
 #include "Tests/Runtime/Camera/PictureScene.h"
 #include "Tests/Runtime/Camera/ShadowSetUp.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tools/DataBuilder/TextureData.h"
@@ -113,6 +114,9 @@ protected:
         // Awake binds the built-in falloff texture that the forward passes of spot and point lights read;
         // without it they read whatever the global holds, nothing or an earlier test's texture.
         m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+        // A blur without collected shadows draws nothing and clears the last blur's record, which an earlier
+        // test's sun would otherwise leave for a test of a light that takes no blur.
+        BlurScreenShadowMap(nullptr, 1.0f, 1.0f, 1.0f);
     }
 
     void TearDown() override
@@ -891,7 +895,8 @@ protected:
 
     // Soft shadows at the light's default bias from the quality level's own (low) map resolution, on the
     // pre-pass and the forward path: the lit face keeps the hard picture's light pixel for pixel (a tap that
-    // looks up the face's slope, or a blur that reaches the shadowed plane beside it, darkens it), and the two
+    // looks up the face's slope, a bound on how far a tap follows the slope that a grazing face outruns, or a
+    // blur that reaches the shadowed plane beside it, darkens it), and the two
     // paths' soft shadows let through shares of the light that differ by little anywhere (the blur of the
     // sun's collected shadows widens its penumbra by its spread, so a ramp there stands against the forward
     // path's step; grain or a halo would stand out further).
@@ -903,7 +908,17 @@ protected:
         Light* light = MakeLitScene(1);
         QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
         level.shadowResolution = 0;
+        // The sun's map fitted to the stable sphere, its texels coarse, and the sun at a graze to the lit face (as
+        // the sample's shadow level has it): its depth changes across a texel by more than the bias, and by more
+        // than a twentieth of the map's depth range, which the small scene keeps short.
+        level.shadowProjection = 1;
         level.shadows = 2;
+        if (GetParam() == kLightDirectional)
+        {
+            Quaternionf grazing;
+            LookRotationToQuaternion(Normalize(Vector3f(2, 0, 1)), Vector3f(0, 1, 0), &grazing);
+            light->GetGameObject().GetTransform().SetRotation(grazing);
+        }
         EXPECT_EQ(-1, light->GetShadows().m_Resolution);
         EXPECT_FLOAT_EQ(0.05f, light->GetShadows().m_Bias);
         const std::vector<std::pair<int, int>> face = LitFacePixels();
@@ -922,6 +937,7 @@ protected:
                 EXPECT_EQ(GetParam() == kLightDirectional, GetLastShadowBlurInfo().drawn) << LightName();
             const std::string name = OutputPrefix() + (path == 2 ? "-low-soft" : "-low-soft-forward");
             picture::WritePNG(name + "-actual.png", soft[path - 1]);
+            picture::WritePNG(name + "-hard-reference.png", hard);
             int darker = 0, most = 0;
             for (const auto& [x, y] : face)
                 for (int c = 0; c < 3; ++c)
@@ -954,6 +970,115 @@ protected:
                 worst = std::max(worst, std::fabs(prePassShare - forwardShare));
             }
         EXPECT_LE(worst, 0.45f) << LightName();
+    }
+
+    // Pixels of the lit face the soft picture darkens by more than 2 in a channel against the hard one.
+    int DarkerOnTheFace(const std::vector<std::pair<int, int>>& face, const picture::Image& hard,
+                        const picture::Image& soft) const
+    {
+        int darker = 0;
+        for (const auto& [x, y] : face)
+            for (int c = 0; c < 3; ++c)
+                if (int(hard.At(x, y)[c]) - int(soft.At(x, y)[c]) > 2)
+                {
+                    ++darker;
+                    break;
+                }
+        return darker;
+    }
+
+    // Every resolution the quality level offers (a light of its own resolution takes the level's): each map
+    // is taken at its own size and shadows the plane, and its soft taps leave the lit face as the hard lookup
+    // leaves it, on both paths, without a GL error.
+    void ExpectEveryMapSizeToShadowCleanly()
+    {
+        for (bool rotated : {false, true})
+            Create<Shader>()->SetShaderScript(builtinshaders::GetShadowScreenBlurShaderText(rotated));
+        Light* light = MakeLitScene(1);
+        QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
+        level.shadows = 2;
+        const std::vector<std::pair<int, int>> face = LitFacePixels();
+        light->GetShadowsWritable().m_Type = 0;
+        const picture::Image off = RenderFrame();
+        const int unlit = ToByteValue(kShadowed.r);
+        int previousWidth = 0, lowestWidth = 0;
+        for (int resolution = 0; resolution <= 3; ++resolution)
+        {
+            level.shadowResolution = resolution;
+            for (int path : {2, 1})
+            {
+                m_PrePassCamera->SetRenderingPath(path);
+                const std::string what = LightName() + " at resolution " + std::to_string(resolution) +
+                                         (path == 2 ? " on the pre-pass" : " forward");
+                light->GetShadowsWritable().m_Type = 1;
+                const picture::Image hard = RenderFrame();
+                const int width = GetLastShadowMapDrawStats().width;
+                light->GetShadowsWritable().m_Type = 2;
+                const picture::Image soft = RenderFrame();
+                EXPECT_EQ(GLenum(GL_NO_ERROR), gles::gGL->glGetError()) << what;
+                EXPECT_EQ(0, DarkerOnTheFace(face, hard, soft)) << what << ": lit face pixels darker than hard";
+                int shadowed = 0;
+                for (int y = 0; y < kLitSize; ++y)
+                    for (int x = 0; x < kLitSize; ++x)
+                        shadowed += int(off.At(x, y)[0]) > unlit + 24 && int(hard.At(x, y)[0]) <= unlit + 6;
+                EXPECT_GT(shadowed, 100) << what;
+                if (path == 1)
+                {
+                    // Each step up the quality level's resolutions doubles the map, up to the light type's limit.
+                    EXPECT_GE(width, previousWidth) << what;
+                    EXPECT_LE(width, previousWidth * 2 + (previousWidth == 0 ? 4096 : 0)) << what;
+                    previousWidth = width;
+                    if (resolution == 0)
+                        lowestWidth = width;
+                }
+            }
+        }
+        EXPECT_LT(lowestWidth, previousWidth) << LightName() << ": the lowest resolution's map against the highest's";
+        m_PrePassCamera->SetRenderingPath(2);
+    }
+
+    // A light of no range (a spot or point light) or no intensity, with soft shadows: nothing is lit by it and
+    // nothing shadowed, on both paths: the picture without the light, without an error logged or a GL error.
+    void ExpectAPowerlessLightToLightAndShadowNothing()
+    {
+        for (bool rotated : {false, true})
+            Create<Shader>()->SetShaderScript(builtinshaders::GetShadowScreenBlurShaderText(rotated));
+        Light* light = MakeLitScene(2);
+        m_Quality->GetLevelsForEditing()[0].shadows = 2;
+        struct Case
+        {
+            const char* what;
+            float range, intensity;
+        };
+        std::vector<Case> cases = {{"no intensity", 10.0f, 0.0f}};
+        if (GetParam() != kLightDirectional)
+            cases.push_back({"no range", 0.0f, 1.0f});
+        for (int path : {2, 1})
+        {
+            m_PrePassCamera->SetRenderingPath(path);
+            light->SetEnabled(false);
+            const picture::Image without = RenderFrame();
+            light->SetEnabled(true);
+            for (const Case& c : cases)
+            {
+                const std::string what = LightName() + " of " + c.what + (path == 2 ? " on the pre-pass" : " forward");
+                light->SetRange(c.range);
+                light->SetIntensity(c.intensity);
+                light->Precalc();
+                LogCapture log;
+                const picture::Image actual = RenderFrame();
+                EXPECT_EQ(GLenum(GL_NO_ERROR), gles::gGL->glGetError()) << what;
+                EXPECT_EQ(0u, log.Count()) << what << ": " << log.All();
+                int apart = 0;
+                for (size_t i = 0; i < actual.rgba.size(); ++i)
+                    apart += std::abs(int(actual.rgba[i]) - int(without.rgba[i])) > 1;
+                EXPECT_EQ(0, apart) << what << ": channels apart from the picture without the light";
+                light->SetRange(10.0f);
+                light->SetIntensity(1.0f);
+                light->Precalc();
+            }
+        }
+        m_PrePassCamera->SetRenderingPath(2);
     }
 
     Camera* m_PrePassCamera = nullptr;
@@ -1011,6 +1136,28 @@ TEST_P(GLES20PrePassSoftShadowPictures, ASoftShadowLeavesLitWhatAHardOneLeavesLi
 {
     gGraphicsCaps.softShadowFlag = false;
     ExpectTheLitFaceKeptAndThePathsAlike(false);
+}
+
+TEST_P(PrePassSoftShadowPictures, EveryMapSizeOfTheQualityLevelsShadowsCleanly)
+{
+    ExpectEveryMapSizeToShadowCleanly();
+}
+
+TEST_P(GLES20PrePassSoftShadowPictures, EveryMapSizeOfTheQualityLevelsShadowsCleanly)
+{
+    gGraphicsCaps.softShadowFlag = false;
+    ExpectEveryMapSizeToShadowCleanly();
+}
+
+TEST_P(PrePassSoftShadowPictures, ALightOfNoRangeOrIntensityLightsAndShadowsNothing)
+{
+    ExpectAPowerlessLightToLightAndShadowNothing();
+}
+
+TEST_P(GLES20PrePassSoftShadowPictures, ALightOfNoRangeOrIntensityLightsAndShadowsNothing)
+{
+    gGraphicsCaps.softShadowFlag = false;
+    ExpectAPowerlessLightToLightAndShadowNothing();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLight, PrePassSoftShadowPictures,

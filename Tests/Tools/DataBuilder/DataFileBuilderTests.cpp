@@ -502,7 +502,8 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
                                         "Assets/Shadows.scene", "Assets/TerrainDrop.scene", "Assets/Lit.scene",
                                         "Assets/LitPrePass.scene", "Assets/Occlusion.scene",
                                         "Assets/OcclusionOff.scene", "Assets/OcclusionClosed.scene",
-                                        "Assets/OcclusionDamaged.scene", "Assets/ShadowsSoft.scene"}),
+                                        "Assets/OcclusionDamaged.scene", "Assets/ShadowsSoft.scene",
+                                        "Assets/ShadowsPrePass.scene", "Assets/ShadowsSoftPrePass.scene"}),
               build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));

@@ -64,9 +64,20 @@ def compare(expected, actual, what, share=0.005):
     if (len(actual), len(actual[0])) != (len(expected), len(expected[0])):
         return ["%s: the screenshot is %d x %d" % (what, len(actual[0]), len(actual))]
     height, width = len(actual), len(actual[0])
-    edge_e, edge_a = edges(expected), edges(actual)
+
+    def near_edge(rows, x, y, radius=1, step=8):
+        """What edges(rows) gives at one pixel, worked out there alone: most pixels of a match differ nowhere, so
+        only the few that do need the look around (a 960 x 640 comparison in a fraction of a second, was 4 s)."""
+        for yy in range(max(0, y - radius), min(height, y + radius + 1)):
+            row, below = rows[yy], rows[min(yy + 1, height - 1)]
+            for xx in range(max(0, x - radius), min(width, x + radius + 1)):
+                if not near(row[xx], row[min(xx + 1, width - 1)], step) or not near(row[xx], below[xx], step):
+                    return True
+        return False
+
     differing = [(x, y) for y in range(height) for x in range(width)
-                 if not edge_e[y][x] and not edge_a[y][x] and not near(expected[y][x], actual[y][x])]
+                 if expected[y][x] != actual[y][x] and not near(expected[y][x], actual[y][x])
+                 and not near_edge(expected, x, y) and not near_edge(actual, x, y)]
     if len(differing) > share * width * height:
         x, y = differing[0]
         return ["%s: %d pixels away from the edges differ by more than %d/255, the first at (%d, %d) from the top "
@@ -258,7 +269,7 @@ def check_missing_level(velto_player, data, scratch):
              ("a script's level 4", "3 level 4\n", [], 0, "Level 4 cannot be loaded from '%s', which is missing."
               % os.path.join(folder, "level3")),
              ("a script's level 99", "3 level 99\n", [], 0, "Script line 1: there is no level 99; the build list "
-              "has 16 levels (0 to 15).")]
+              "has 18 levels (0 to 17).")]
     for name, lines, extra, expected_code, line in cases:
         with open(controls, "w") as f:
             f.write(lines)

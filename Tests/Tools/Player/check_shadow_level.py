@@ -13,10 +13,22 @@ shadows without the three faults a developer sees at once:
 - lit patches: on the floor away from the shadows' outlines no step larger than the lighting's own change
   between neighbouring pixels, and no channel clipped at white (a clipped channel hides a shadow in it, which
   then shows in the other channels alone, as a patch of another colour).
+The same two levels seen through the light pre-pass (16 and 17) at 960 x 640 are judged against the forward
+pictures of the run, as well as against their reviewed pictures:
+- the cube's lit faces as on the forward path (the front face, which the sun alone lights, pixel for pixel);
+- the floor as on the forward path away from the sun's shadow outline, within the rounding of the pre-pass's
+  8-bit light buffer (which keeps exp2(-light), one byte a step of about 2 levels here, and each light's
+  factor rounded as it is multiplied in: up to 5 where two step together);
+- along the sun's outline, where the pre-pass blurs the collected shadows by the light's softness (a spread
+  of 0.8 x 4 pixels at up to twice that on a large screen, so the ramp is wider than the forward path's by
+  design), each pixel between the darkest and the lightest the forward picture has within the blur's reach,
+  and no grain: no pixel much off the mean of its neighbours.
 The places come from the level's geometry (Tools/DataBuilder/SampleData.cpp): the camera, the cube, the
 floor and the three lights.
 Usage: check_shadow_level.py VELTO_DATA VELTO_PLAYER SCRATCH EXPECTED_DIR --gles 2|3 [--update]
-       check_shadow_level.py --judge PICTURE.png hard|soft  (the fault checks of one screenshot of either size)"""
+       check_shadow_level.py --judge PICTURE.png hard|soft  (the fault checks of one screenshot of either size)
+       check_shadow_level.py --prepass FORWARD.png PREPASS.png hard|soft  (a pre-pass screenshot against the
+       forward one)"""
 import math
 import os
 import re
@@ -28,9 +40,11 @@ from check_sample_levels import compare  # noqa: E402
 from png_pictures import read_png  # noqa: E402
 from player_shots import build_data, run_player  # noqa: E402
 
-# kSampleShadowLevel and kSampleSoftShadowLevel of Tools/DataBuilder/SampleData.h.
+# kSampleShadowLevel, kSampleSoftShadowLevel and their pre-pass twins of Tools/DataBuilder/SampleData.h.
 LEVELS = {"hard": 7, "soft": 15}
+PREPASS_LEVELS = {"hard": 16, "soft": 17}
 SIZES = [(480, 320), (960, 640)]
+PREPASS_SIZE = (960, 640)
 SHOT_TICK = 20
 
 # The level: the camera at (0, 6, -8) pitched 36.87 degrees down (it looks at the floor's middle), 60 degrees
@@ -312,6 +326,91 @@ def floor_faults(picture):
     return faults
 
 
+def blur_reach(width, height):
+    """The pre-pass blur's reach in pixels: the spread (0.8 of the light's softness 4, times the screen
+    factor, 1 to 2) times the longest of its tap offsets (1.25)."""
+    factor = min(max(width * 0.0015625 * height * 0.0020833334, 1.0), 2.0)
+    return int(math.ceil(0.8 * 4.0 * factor * 1.25))
+
+
+def prepass_faults(forward_rows, prepass_rows, soft):
+    """The pre-pass picture against the forward one of the same level and size (see the module's notes)."""
+    faults = []
+    forward, prepass = Picture(forward_rows), Picture(prepass_rows)
+    width, height = prepass.width, prepass.height
+    if (forward.width, forward.height) != (width, height):
+        return ["the pre-pass picture is %d x %d, the forward one %d x %d" % (width, height, forward.width,
+                                                                            forward.height)]
+
+    def apart(x, y):
+        return max(abs(int(a) - int(b)) for a, b in zip(forward_rows[y][x][:3], prepass_rows[y][x][:3]))
+
+    # The lit faces, away from their outlines.
+    for name, corners, tolerance in (("front", FACES["front"], 1), ("top", FACES["top"], 5)):
+        polygon = prepass.screen(corners)
+        edge = prepass.new_mask()
+        prepass.mark_outline(edge, polygon, 2.5)
+        off = [(x, y) for y in range(height) for x in row_span(polygon, y, width)
+               if not edge[y][x] and apart(x, y) > tolerance]
+        if off:
+            x, y = off[0]
+            faults.append("%d pixels of the cube's %s face differ from the forward path by more than %d, the first at "
+                          "(%d, %d): %s, forward %s" % (len(off), name, tolerance, x, y, prepass_rows[y][x][:3],
+                                                        forward_rows[y][x][:3]))
+    # The sun's outline: the blur's band; elsewhere the light buffer's rounding.
+    reach = blur_reach(width, height) if soft else 1
+    band = prepass.new_mask()
+    prepass.mark_outline(band, prepass.screen(shadow_outline(SUN, True)), reach + 1)
+    cube = hull(prepass.screen(CUBE))
+    skip = prepass.new_mask()
+    prepass.mark_outline(skip, cube, 2)
+    prepass.mark_outline(skip, prepass.screen(FLOOR), 2)
+    # The spot's and the point light's shadows are hard on both levels: along their outlines a pixel may fall
+    # on either side, the pre-pass finding its position from the depth buffer.
+    for light in (SPOT, LAMP):
+        prepass.mark_outline(skip, prepass.screen(shadow_outline(light, False)), 2)
+    off = []
+    for y in range(height):
+        in_cube = row_span(cube, y, width)
+        for x in range(width):
+            if not band[y][x] and not skip[y][x] and x not in in_cube and apart(x, y) > 5:
+                off.append((x, y))
+    if off:
+        x, y = off[0]
+        faults.append("%d pixels away from the sun's shadow outline differ from the forward path by more than 5, the "
+                      "first at (%d, %d): %s, forward %s" % (len(off), x, y, prepass_rows[y][x][:3],
+                                                            forward_rows[y][x][:3]))
+    if not soft:
+        return faults
+    # Their outlines cross the band as steps of their own.
+    for light in (SPOT, LAMP):
+        prepass.mark_outline(skip, prepass.screen(shadow_outline(light, False)), 3)
+    outside, grain = [], []
+    for y in range(1, height - 1):
+        for x in range(1, width - 1):
+            if not band[y][x] or skip[y][x]:
+                continue
+            window = [forward_rows[yy][xx] for yy in range(max(0, y - reach), min(height, y + reach + 1))
+                      for xx in range(max(0, x - reach), min(width, x + reach + 1))]
+            for c in range(3):
+                value = prepass_rows[y][x][c]
+                if value < min(p[c] for p in window) - 4 or value > max(p[c] for p in window) + 4:
+                    outside.append((x, y))
+                    break
+            around = [prepass.lum[y + dy][x + dx] for dy in (-1, 0, 1) for dx in (-1, 0, 1) if dx or dy]
+            if abs(prepass.lum[y][x] - sum(around) / 8.0) > 6:
+                grain.append((x, y))
+    if outside:
+        x, y = outside[0]
+        faults.append("%d pixels along the sun's shadow outline lie outside what the forward path has within %d "
+                      "pixels, the first at (%d, %d): %s" % (len(outside), reach, x, y, prepass_rows[y][x][:3]))
+    if grain:
+        x, y = grain[0]
+        faults.append("%d pixels along the sun's shadow outline stand off their neighbours' mean (grain), the first at "
+                      "(%d, %d)" % (len(grain), x, y))
+    return faults
+
+
 def judge(rows, soft):
     picture = Picture(rows)
     faults = ["speckle on the cube's %s" % s for s in speckles(picture)][:5]
@@ -322,8 +421,11 @@ def judge(rows, soft):
 
 
 def main():
-    if sys.argv[1] == "--judge":
-        faults = judge(read_png(sys.argv[2]), sys.argv[3] == "soft")
+    if sys.argv[1] in ("--judge", "--prepass"):
+        if sys.argv[1] == "--judge":
+            faults = judge(read_png(sys.argv[2]), sys.argv[3] == "soft")
+        else:
+            faults = prepass_faults(read_png(sys.argv[2]), read_png(sys.argv[3]), sys.argv[4] == "soft")
         print("\n".join(faults) if faults else "no faults")
         sys.exit(1 if faults else 0)
     velto_data, velto_player, scratch, expected_dir = sys.argv[1:5]
@@ -331,34 +433,48 @@ def main():
     update = "--update" in sys.argv[5:]
     data = build_data(velto_data, "sample", scratch, "Sample")
     problems = []
+
+    def shoot(level, name, size, what):
+        """The level's screenshot at `size` against its reviewed picture `name`; its rows, or None."""
+        shot = os.path.join(scratch, name + ".png")
+        controls = os.path.join(scratch, name + ".txt")
+        with open(controls, "w") as f:
+            f.write("%d screenshot %s\n" % (SHOT_TICK, shot))
+        code, log = run_player(velto_player, data, scratch, controls, gles, size, SHOT_TICK + 2,
+                               ["--level", str(level), "--draw-shots-only"])
+        if code != 0 or not os.path.exists(shot):
+            problems.append("%s failed (exit %d):\n%s" % (what, code, log[-3000:]))
+            return None
+        errors = re.search(r"; (\d+) errors logged", log)
+        if not errors or int(errors.group(1)) != 0:
+            problems.append("%s logs errors:\n%s" % (what, log[-3000:]))
+        rows = read_png(shot)
+        expected = os.path.join(expected_dir, name + ".png")
+        if update:
+            shutil.copyfile(shot, expected)
+        problems.extend(compare(read_png(expected), rows, "%s against %s" % (what, expected)))
+        return rows
+
     # OpenGL ES 2.0 has no soft shadows: the soft level would draw what the hard one does.
     kinds = ["hard", "soft"] if gles == 3 else ["hard"]
     for kind in kinds:
         for width, height in SIZES:
-            name = "%s-es%d-%dx%d" % (kind, gles, width, height)
-            shot = os.path.join(scratch, name + ".png")
-            controls = os.path.join(scratch, name + ".txt")
-            with open(controls, "w") as f:
-                f.write("%d screenshot %s\n" % (SHOT_TICK, shot))
-            code, log = run_player(velto_player, data, scratch, controls, gles, (width, height), SHOT_TICK + 2,
-                                   ["--level", str(LEVELS[kind])])
             what = "level %d (%s shadows) on OpenGL ES %d at %d x %d" % (LEVELS[kind], kind, gles, width, height)
-            if code != 0 or not os.path.exists(shot):
-                problems.append("%s failed (exit %d):\n%s" % (what, code, log[-3000:]))
+            rows = shoot(LEVELS[kind], "%s-es%d-%dx%d" % (kind, gles, width, height), (width, height), what)
+            if rows is None:
                 continue
-            errors = re.search(r"; (\d+) errors logged", log)
-            if not errors or int(errors.group(1)) != 0:
-                problems.append("%s logs errors:\n%s" % (what, log[-3000:]))
-            rows = read_png(shot)
-            problems += ["%s: %s" % (what, fault) for fault in judge(rows, kind == "soft")]
-            expected = os.path.join(expected_dir, name + ".png")
-            if update:
-                shutil.copyfile(shot, expected)
-            problems += compare(read_png(expected), rows, "%s against %s" % (what, expected))
+            problems.extend("%s: %s" % (what, fault) for fault in judge(rows, kind == "soft"))
+            if (width, height) != PREPASS_SIZE:
+                continue
+            level = PREPASS_LEVELS[kind]
+            what = "level %d (%s shadows, light pre-pass) on OpenGL ES %d at %d x %d" % (level, kind, gles, width, height)
+            prepass = shoot(level, "prepass-%s-es%d-%dx%d" % (kind, gles, width, height), (width, height), what)
+            if prepass is not None:
+                problems.extend("%s: %s" % (what, fault) for fault in prepass_faults(rows, prepass, kind == "soft"))
     if problems:
         sys.exit("\n".join(problems))
     print("shadow level: %s on OpenGL ES %d match their reviewed pictures, without speckles, ragged edges or "
-          "lit patches" % (" and ".join(kinds), gles))
+          "lit patches, and through the light pre-pass as on the forward path" % (" and ".join(kinds), gles))
 
 
 if __name__ == "__main__":

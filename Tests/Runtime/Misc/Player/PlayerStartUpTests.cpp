@@ -154,7 +154,7 @@ TEST_F(PlayerStartUpTest, TheSampleStartsLoadsItsFirstLevelAndShutsDown)
     PlayerLoadFirstLevel();
     EXPECT_EQ(0, PlayerGetLoadedLevel());
     EXPECT_EQ("Main", PlayerGetLoadedLevelName());
-    EXPECT_EQ(16, PlayerGetLevelCount());
+    EXPECT_EQ(18, PlayerGetLevelCount());
     // Every slot whose class this build has is bound.
     for (int slot = 0; slot < kManagerCount; ++slot)
     {
