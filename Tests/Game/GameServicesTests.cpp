@@ -742,4 +742,29 @@ TEST_F(GameServicesTest, GivenSettingsTakeThePlaceOfTheAssetAndDamagedOnesLeaveT
     EXPECT_EQ((std::vector<std::string>{"cp", "create given-id"}), BridgeCalls());
     EXPECT_EQ("7", zx::ToUtf8(game::IOSNativeSettings::get_Instance()->AppleId));
 }
+
+// The slow motion's tuning at values other than the scene's: a two-second fade reaches the slowed speed
+// only after two real seconds (half-way after one) and leaves it two seconds before the end, and the
+// filters hold the tuned cut-off and resonance while slowed.
+TEST_F(SlowMotionTest, TheFadeTimeAndTheFilterTuningShapeTheCurve)
+{
+    m_State->slowmoFadeTime = 2.0f;
+    m_State->cutoffFrequency = 800.0f;
+    m_State->lowpassResonaceQ = 3.0f;
+    GameState::Slowmo(6.0f, 4.0f);
+    Ref<game::Music::Filters> filters = m_State->slowmoFilter;
+    ASSERT_EQ(3, filters->Count());
+    RunFrames(10); // one real second
+    EXPECT_NEAR(0.625f, Scale(), 0.03f) << "half-way between full and a quarter speed";
+    EXPECT_NEAR(2900.0f, Native((*filters)[0]).GetCutoffFrequency(), 150.0f);
+    RunFrames(15); // two and a half
+    EXPECT_NEAR(0.25f, Scale(), 1e-4f);
+    EXPECT_NEAR(800.0f, Native((*filters)[1]).GetCutoffFrequency(), 1e-2f);
+    EXPECT_NEAR(3.0f, Native((*filters)[2]).GetLowpassResonanceQ(), 1e-4f);
+    RunFrames(12); // three seven-tenths: still slowed
+    EXPECT_NEAR(0.25f, Scale(), 1e-4f);
+    RunFrames(13); // five: one second left, half-way back
+    EXPECT_NEAR(0.625f, Scale(), 0.03f);
+    EXPECT_TRUE(GameState::get_slowmoNow());
+}
 } // namespace

@@ -640,6 +640,47 @@ TEST_F(QuavelMeshTest, TwoDimensionalModeBuildsCirclesAndSpringJoints)
     EXPECT_EQ(4 + 4, joints);
 }
 
+// The centre's locks and kinematic switch at values other than their defaults: each lock left off frees its
+// own axis, in 3D as a constraint bit and in 2D (the turn about Z) as the fixed angle.
+TEST_F(QuavelMeshTest, TheCentresLocksAndKinematicSwitchFollowTheSettings)
+{
+    struct Case
+    {
+        bool rotX, rotY, rotZ, posX, posY, posZ, kinematic;
+        int constraints; // position X, Y, Z: 2, 4, 8; rotation X, Y, Z: 16, 32, 64
+    } cases[] = {{true, true, true, true, true, true, false, 126},
+                 {true, false, true, false, true, true, true, 126 - 32 - 2},
+                 {false, true, false, true, false, true, false, 126 - 16 - 64 - 4},
+                 {false, false, false, false, false, false, true, 0}};
+    for (const Case& c : cases)
+    {
+        Ref<QuavelMesh> q = MakeQuavel("Locks", [&](QuavelMesh& m) {
+            m.m_LockRotationX = c.rotX, m.m_LockRotationY = c.rotY, m.m_LockRotationZ = c.rotZ;
+            m.m_LockTranslationX = c.posX, m.m_LockTranslationY = c.posY, m.m_LockTranslationZ = c.posZ;
+            m.m_CentralBodyKinematic = c.kinematic;
+        });
+        EXPECT_EQ(c.constraints, NativeBody(q, 0).GetConstraints()) << c.constraints;
+        EXPECT_EQ(c.kinematic, NativeBody(q, 0).GetIsKinematic()) << c.constraints;
+    }
+    const int layer = 8;
+    m_Settings2D->SetIgnoreLayerCollision(layer, layer, true);
+    for (bool locked : {true, false})
+        for (bool kinematic : {false, true})
+        {
+            Ref<QuavelMesh> flat = MakeQuavel("Flat", [&](QuavelMesh& m) {
+                m.m_2DMode = true;
+                m.m_Style = QuavelMesh::PhysicsStyle::Rectangle;
+                m.m_LockRotationZ = locked;
+                m.m_CentralBodyKinematic = kinematic;
+                m.get_gameObject()->set_layer(layer);
+            });
+            ASSERT_TRUE(flat->m_ReferencePoints);
+            auto* centre = static_cast<Rigidbody2D*>(Scripting::GetCachedPtrFromScriptingWrapper(Point(flat, 0)->get_Body2D().GetObject()));
+            EXPECT_EQ(locked, centre->GetFixedAngle());
+            EXPECT_EQ(kinematic, centre->GetIsKinematic());
+        }
+}
+
 TEST_F(QuavelMeshTest, PointsForwardTheirContactsWithoutNewArguments)
 {
     Ref<QuavelMesh> q = MakeQuavel("Q");

@@ -1,6 +1,8 @@
 // The scenery: the background column and its pools, the water row and its stop after the death, the blob
 // shadow's fade and the texture offset wrap.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Game/Play/StartPlatform.h"
 #include "Game/Scenery/BackgroundGenerator.h"
@@ -129,6 +131,40 @@ TEST_F(SceneryTest, ADryPoolLogsAndGrowsTheSceneByAnUnpooledPiece)
     EXPECT_EQ(go->get_transform().Get(), extra->get_transform()->get_parent().Get());
     EXPECT_FLOAT_EQ(3.0f, extra->get_transform()->get_localScale().x);
     EXPECT_EQ(2, (*bg->pool)[0]->GetLength()) << "the extra piece joins no pool";
+}
+
+// The pieces' scale is drawn once per background from the whole range, the same for every piece; without
+// useScale the range is ignored.
+TEST_F(SceneryTest, TheBackgroundsScaleIsDrawnFromItsRangeOnlyWhenUseScaleIsOn)
+{
+    std::vector<float> drawn;
+    for (int seed = 1; seed <= 12; ++seed)
+        for (bool useScale : {true, false})
+        {
+            api::Random::set_seed(seed);
+            Ref<api::GameObject> go = NewObject("Background");
+            Ref<BackgroundGenerator> bg = Script<BackgroundGenerator>(go, "BackgroundGenerator");
+            bg->maxObjectsAhead = 2;
+            bg->useScale = useScale;
+            bg->randomScaleMinMax = api::Vector2(2, 4);
+            bg->prefabs = One(PiecePrefab("Piece"));
+            go->SetActive(true);
+            RunFrames(1);
+            const float scale = (*bg->currentObjects)[0]->get_transform()->get_localScale().x;
+            EXPECT_FLOAT_EQ(scale, (*bg->currentObjects)[1]->get_transform()->get_localScale().x);
+            if (!useScale)
+            {
+                EXPECT_FLOAT_EQ(1.0f, scale) << "seed " << seed;
+                continue;
+            }
+            EXPECT_GE(scale, 2.0f);
+            EXPECT_LE(scale, 4.0f);
+            drawn.push_back(scale);
+        }
+    ASSERT_EQ(12u, drawn.size());
+    const auto [low, high] = std::minmax_element(drawn.begin(), drawn.end());
+    EXPECT_LT(*low, 2.5f);
+    EXPECT_GT(*high, 3.5f) << "the upper part of the range is drawn too";
 }
 
 TEST_F(SceneryTest, TheWaterMovesEdgeToEdgeAndStopsAfterTheDeath)

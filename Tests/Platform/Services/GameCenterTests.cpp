@@ -115,6 +115,42 @@ TEST_F(GameCenterTest, LeaderboardsRankByValueAndFilterByDate)
     gc().RunPendingCompletions();
 }
 
+// A range that starts past the first rank, and the friends-only scope, which leaves out a known player who
+// is not a friend while keeping the local player.
+TEST_F(GameCenterTest, ARangeStartingLaterAndTheFriendsOnlyScopeChooseTheirScores)
+{
+    Score("G:other", 90, kNoon - 40);
+    Score("G:pal", 80, kNoon - 30);
+    Score("G:me", 70, kNoon - 20);
+    Score("G:far", 60, kNoon - 10);
+    std::ofstream(m_Folder / "GameCenter" / "player.json")
+        << R"({"playerID": "G:me", "friends": [{"playerID": "G:pal"}], "players": [{"playerID": "G:other"}]})";
+    gc().Configure(m_Folder.string());
+    gc().SetNow(kNoon);
+    struct Case
+    {
+        int playerScope, rangeStart, rangeLength;
+        std::vector<std::string> order;
+    };
+    for (const Case& c : {Case{kGCPlayerScopeGlobal, 2, 2, {"G:pal", "G:me"}}, Case{kGCPlayerScopeGlobal, 4, 10, {"G:far"}},
+                          Case{kGCPlayerScopeGlobal, 5, 10, {}}, Case{kGCPlayerScopeFriendsOnly, 1, 10, {"G:pal", "G:me"}},
+                          Case{kGCPlayerScopeFriendsOnly, 2, 1, {"G:me"}}})
+    {
+        GCLeaderboardQuery query;
+        query.category = "board";
+        query.playerScope = c.playerScope;
+        query.rangeStart = c.rangeStart;
+        query.rangeLength = c.rangeLength;
+        std::vector<std::string> order;
+        gc().LoadScores(query, [&](GCLeaderboardResult result, bool) {
+            for (const GCScore& s : result.scores)
+                order.push_back(s.playerID);
+        });
+        gc().RunPendingCompletions();
+        EXPECT_EQ(c.order, order) << "scope " << c.playerScope << " from " << c.rangeStart;
+    }
+}
+
 TEST_F(GameCenterTest, AchievementsKeepTheHighestProgressAndResetClearsThem)
 {
     SignIn();

@@ -285,6 +285,21 @@ TEST_F(LightTest, TheManagerListsLightsEnabledOnActiveObjectsInActivationOrder)
     EXPECT_EQ(std::vector<int>{a->GetInstanceID()}, ListedLightIDs());
 }
 
+// A light's culling mask leaves it out of the lights listed for a layer it does not hold (terrain asks so
+// for the directional lights that reach its layer); the kind is kept apart too.
+TEST_F(LightTest, TheManagersLightsForALayerLeaveOutThoseWhoseMaskSkipsIt)
+{
+    Light* everywhere = MakeLight(kLightDirectional, Vector3f(0, 0, 0), "everywhere");
+    Light* fifth = MakeLight(kLightDirectional, Vector3f(0, 0, 0), "fifth");
+    fifth->SetCullingMask(1u << 5);
+    Light* point = MakeLight(kLightPoint, Vector3f(0, 0, 0), "point");
+    point->SetCullingMask(1u << 3);
+    EXPECT_EQ((std::vector<Light*>{everywhere, fifth}), GetLightManager().GetLights(kLightDirectional, 5));
+    EXPECT_EQ((std::vector<Light*>{everywhere}), GetLightManager().GetLights(kLightDirectional, 3));
+    EXPECT_EQ((std::vector<Light*>{point}), GetLightManager().GetLights(kLightPoint, 3));
+    EXPECT_TRUE(GetLightManager().GetLights(kLightPoint, 5).empty());
+}
+
 TEST_F(LightTest, StoredOutOfRangeValuesAreClampedAndDamagedDataDoesNotCrash)
 {
     Light* light = MakeLight(kLightSpot);

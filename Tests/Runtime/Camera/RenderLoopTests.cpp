@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -135,6 +138,43 @@ TEST_F(RenderLoopTest, TransparentBackToFrontAndEqualStateSkipsPassSetup)
     // One material, one pass, equal state: set up once, skipped twice.
     EXPECT_EQ(1u, GetForwardRenderLoopStats().passSetups);
     EXPECT_EQ(2u, GetForwardRenderLoopStats().passSetupsSkipped);
+}
+
+// A camera's sort mode picks the transparent order: by distance from the camera (perspective) or along its
+// view axis (orthographic), the default following the projection. The two glasses order differently: the
+// one off to the side is farther away but nearer along the view axis.
+TEST_F(RenderLoopTest, TheCamerasSortModeChoosesDistanceOrDepthForTransparentOrder)
+{
+    Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+    Camera* camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
+    ASSERT_NE(nullptr, camera);
+    Velto::Material* glass = MakeQueueMaterial(3000);
+    LoggingRenderer ahead("ahead", Vector3f(0, 0, 5)), aside("aside", Vector3f(4, 0, 4.5f));
+    const std::vector<std::string> byDistance = {"aside:0", "ahead:0"}, byDepth = {"ahead:0", "aside:0"};
+    struct Case
+    {
+        bool orthographic;
+        Camera::SortMode mode;
+        std::vector<std::string> order;
+    } cases[] = {{false, Camera::kSortDefault, byDistance}, {true, Camera::kSortDefault, byDepth},
+                 {false, Camera::kSortOrthographic, byDepth}, {true, Camera::kSortPerspective, byDistance}};
+    for (const Case& c : cases)
+    {
+        camera->SetOrthographic(c.orthographic);
+        camera->SetSortMode(c.mode);
+        m_Results.nodes.clear();
+        for (LoggingRenderer* r : {&ahead, &aside})
+        {
+            r->materials = {glass};
+            AddNode(*r);
+        }
+        Draws().clear();
+        m_Loop.m_Camera = camera;
+        DoRenderLoop(m_Loop, 1, m_Results, false);
+        EXPECT_EQ(c.order, Draws()) << "orthographic " << c.orthographic << ", mode " << int(c.mode);
+    }
+    m_Loop.m_Camera = nullptr;
+    DestroyObjectHighLevel(go);
 }
 
 TEST_F(RenderLoopTest, OpaqueFrontToBackAfterMaterial)

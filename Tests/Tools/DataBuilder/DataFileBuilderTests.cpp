@@ -150,6 +150,33 @@ TEST_F(DataFileBuilderTest, ObjectsStartFourByteAlignedAfterTheHeaderAndMetadata
     EXPECT_EQ(9, file->GetTargetPlatform());
 }
 
+// A file's own options are written for that file alone: another engine version text or another build
+// target makes the player refuse that file, naming the value given, while the file beside it opens.
+TEST_F(DataFileBuilderTest, AFilesEngineVersionAndBuildTargetAreItsOwn)
+{
+    DataFileBuilder builder;
+    builder.AddObject("level0", *Create<OtherAsset>());
+    builder.AddObject("versioned", *Create<OtherAsset>());
+    builder.AddObject("foreign", *Create<OtherAsset>());
+    DataFileBuilder::FileOptions versioned;
+    versioned.engineVersion = "3.5.7f6";
+    builder.SetFileOptions("versioned", versioned);
+    DataFileBuilder::FileOptions foreign;
+    foreign.targetPlatform = 5;
+    builder.SetFileOptions("foreign", foreign);
+    WriteAndForget(builder);
+
+    LogCapture log;
+    SerializedFile* level = GetPersistentManager().GetSerializedFileInternal("level0");
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(kVeltoEngineVersion, level->GetEngineVersion());
+    EXPECT_EQ(9, level->GetTargetPlatform());
+    EXPECT_EQ(nullptr, GetPersistentManager().GetSerializedFileInternal("versioned"));
+    EXPECT_EQ(1u, log.CountContaining("Actual version: 3.5.7f6"));
+    EXPECT_EQ(nullptr, GetPersistentManager().GetSerializedFileInternal("foreign"));
+    EXPECT_EQ(1u, log.CountContaining("File's Build target is: 5"));
+}
+
 // An identifier already taken in a file refuses the second object: the first keeps its place.
 TEST_F(DataFileBuilderTest, ASecondObjectAtATakenIdentifierIsRefusedAndTheFirstKept)
 {

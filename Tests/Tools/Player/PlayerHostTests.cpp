@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform/GLES/GLCallDecorator.h"
+#include "Platform/iOS/URLConnection.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -228,6 +229,29 @@ TEST_F(PlayerHostTest, HeadlessRunsOfAHundredAndTwentyFramesOnEitherOpenGLESDevi
         EXPECT_TRUE(cap.Contains(c.banner)) << c.gles;
         EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
     }
+}
+
+// --allow-network reaches the web layer for the run: without it requests stay on loopback, with it they may
+// leave; a run after one that allowed it is held to loopback again.
+TEST_F(PlayerHostTest, AllowNetworkLetsTheRunsRequestsLeaveLoopbackOnlyWhenGiven)
+{
+    static int s_Seen;
+    m_Systems.eachPass = [](int pass) {
+        if (pass == 2)
+            s_Seen = ios::IsNetworkAllowed() ? 1 : 0;
+    };
+    for (bool allow : {true, false})
+    {
+        ForgetPreviousRun();
+        s_Seen = -1;
+        std::vector<std::string> args = {"--data", m_DataFolder, "--frames", "4"};
+        if (allow)
+            args.push_back("--allow-network");
+        LogCapture cap;
+        ASSERT_EQ(0, Run(args)) << Dump(cap);
+        EXPECT_EQ(allow ? 1 : 0, s_Seen) << allow;
+    }
+    m_Systems.eachPass = nullptr;
 }
 
 // Without a window nothing else hands a frame to the rasteriser: each present waits until its frame is
