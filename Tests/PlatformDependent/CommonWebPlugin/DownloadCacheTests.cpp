@@ -134,6 +134,44 @@ TEST_F(DownloadCache, IndexingDeletesExpiredEntriesAndClearingKeepsOnlyLockedTem
     EXPECT_EQ(2u, cache->GetEntries().size());
 }
 
+// Under a byte limit, making room deletes the oldest entries first and only as many as it needs; an entry
+// a reader holds open stays, and when the rest cannot make room the answer is no.
+TEST_F(DownloadCache, ALimitMakesRoomFromTheOldestEntryAndSparesOnesInUse)
+{
+    const long long now = (long long)std::time(nullptr);
+    const char* names[] = {"a@1", "b@1", "c@1", "d@1"}; // oldest first
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string folder = Root() + "/Shared/" + names[i];
+        WriteText(folder + "/__info", Format("-1\n%lld\n1\nf\n", now - (40LL - 10 * i) * 24 * 3600));
+        WriteText(folder + "/f", std::string(1000, 'f'));
+    }
+    File lock;
+    ASSERT_TRUE(lock.Open(Root() + "/Shared/c@1/f", File::kReadWritePermission));
+    ASSERT_TRUE(lock.Lock(File::kExclusiveLock, false));
+
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    cache->WaitForIndex();
+    ASSERT_EQ(4u, cache->GetEntries().size());
+    const uint64_t each = GetFolderSizeRecursive(Root() + "/Shared/a@1");
+    cache->SetByteLimit(cache->GetBytesUsed());
+
+    // One byte more than the oldest entry frees takes the two oldest.
+    EXPECT_TRUE(cache->FreeSpace(each + 1));
+    EXPECT_FALSE(fs::exists(Root() + "/Shared/a@1"));
+    EXPECT_FALSE(fs::exists(Root() + "/Shared/b@1"));
+    EXPECT_TRUE(fs::exists(Root() + "/Shared/d@1"));
+    EXPECT_EQ(2 * each, cache->GetBytesUsed());
+
+    // Room for all four cannot be made while c is held: d goes, c stays.
+    EXPECT_FALSE(cache->FreeSpace(3 * each + 1));
+    EXPECT_TRUE(fs::exists(Root() + "/Shared/c@1/f"));
+    EXPECT_FALSE(fs::exists(Root() + "/Shared/d@1"));
+    ASSERT_EQ(1u, cache->GetEntries().size());
+    EXPECT_EQ(Root() + "/Shared/c@1", cache->GetEntries().begin()->path);
+    EXPECT_EQ(each, cache->GetBytesUsed());
+}
+
 TEST_F(DownloadCache, InfoFilesReadOnlyWhatTheyHold)
 {
     const struct
