@@ -150,11 +150,13 @@ TEST_F(DownloadCache, ALimitMakesRoomFromTheOldestEntryAndSparesOnesInUse)
     ASSERT_TRUE(lock.Open(Root() + "/Shared/c@1/f", File::kReadWritePermission));
     ASSERT_TRUE(lock.Lock(File::kExclusiveLock, false));
 
+    // The limit the manager is given is the cache's: here just what the four entries use.
+    const uint64_t each = GetFolderSizeRecursive(Root() + "/Shared/a@1");
+    GetCachingManager().SetCurrentCache("Shared", 4 * each, false);
     Cache* cache = GetCachingManager().GetCurrentCache();
     cache->WaitForIndex();
     ASSERT_EQ(4u, cache->GetEntries().size());
-    const uint64_t each = GetFolderSizeRecursive(Root() + "/Shared/a@1");
-    cache->SetByteLimit(cache->GetBytesUsed());
+    ASSERT_EQ(4 * each, cache->GetBytesUsed());
 
     // One byte more than the oldest entry frees takes the two oldest.
     EXPECT_TRUE(cache->FreeSpace(each + 1));
