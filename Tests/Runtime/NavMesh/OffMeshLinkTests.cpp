@@ -193,6 +193,31 @@ TEST_F(OffMeshLinkTest, AgentCrossesTheHoleOverADynamicLink)
     EXPECT_LT(std::hypot(p.x - 15.0f, p.z), 0.1f);
 }
 
+// Links whose ends all moved in one frame are all placed anew in that frame, whatever order the manager
+// holds them in.
+TEST_F(OffMeshLinkTest, EveryLinkMovedInAFrameIsPlacedAnewInThatFrame)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    std::vector<OffMeshLink*> links;
+    for (float z : {-6.0f, 0.0f, 6.0f})
+        links.push_back(MakeDynamicLink(Vector3f(-9, 0, z), Vector3f(9, 0, z)));
+    Manager().Step(0.1f);
+    for (OffMeshLink* link : links)
+        ASSERT_NE(link->GetDynamicLink(), 0u);
+    const float radius = Mesh().GetDynamicOffMeshLinkData(links[0]->GetDynamicLink())->con.rad;
+    for (OffMeshLink* link : links)
+    {
+        Transform* end = link->m_End;
+        end->SetPosition(end->GetPosition() + Vector3f(2.0f * radius, 0, 0));
+    }
+    Manager().Step(0.1f);
+    for (size_t i = 0; i < links.size(); ++i)
+    {
+        ASSERT_NE(links[i]->GetDynamicLink(), 0u) << i;
+        EXPECT_EQ(Mesh().GetDynamicOffMeshLinkData(links[i]->GetDynamicLink())->con.pos[3], 9.0f + 2.0f * radius) << i;
+    }
+}
+
 // The link across the hole is the short way from one side to the other: a one-way link carries agents
 // from its start to its end alone (going back they walk round the hole), and an agent that does not
 // traverse links by itself waits at the link's start.
