@@ -265,6 +265,29 @@ TEST_F(DownloadCache, FailuresKeepExistingEntriesAndNeverWriteOutsideTheCache)
     EXPECT_EQ(0u, TempFolderCount());
 }
 
+// A download dropped half way (its page left, its request disposed) stops decoding at once: the stream
+// goes, its temporary folder with it, and no entry is made from the half it had.
+TEST_F(DownloadCache, AStreamDroppedBeforeItsDownloadEndsStopsAndLeavesNoEntry)
+{
+    for (bool compressed : {true, false})
+    {
+        auto files = SampleFiles();
+        files[0].bytes = Noise(300000, compressed ? 31 : 32);
+        uint32_t crc = 0;
+        const auto bytes = Container(files, compressed, &crc);
+        {
+            StreamRun run(kUrl, 3, crc);
+            run.Feed(bytes, 131072, 0, bytes.size() / 2, false);
+            run.WaitForProcessed(1);
+            ASSERT_FALSE(run.stream->IsFailed()) << run.stream->GetError();
+            EXPECT_FALSE(run.stream->IsFinished());
+        }
+        EXPECT_EQ(0u, GetLiveVeltoWebStreamCount()) << compressed;
+        EXPECT_FALSE(fs::exists(Entry())) << compressed;
+        EXPECT_EQ(0u, TempFolderCount()) << compressed;
+    }
+}
+
 TEST_F(DownloadCache, WithoutATemporaryFolderTheWriterFailsAndTheStreamGoesOnInMemory)
 {
     // A file where the Library folder should be: no cache can be made.
