@@ -11,7 +11,10 @@
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
+#include "Tests/Runtime/Camera/PictureScene.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -88,6 +91,41 @@ TEST_F(SceneSettingsTest, BakedDataMakesStaticPlaceholdersUntilTheSettingsGo)
     EXPECT_EQ(nullptr, scene.GetUmbraTome().tome);
     EXPECT_EQ(0, scene.GetStaticObjectCount());
     EXPECT_EQ(0, scene.GetNodeCount());
+}
+
+// Listed renderers that are loaded take the static nodes of their occlusion objects, and each one a
+// camera sees hears that it became visible: the first static node as well as the others.
+TEST_F(SceneSettingsTest, EveryStaticRendererACameraSeesHearsItBecameVisible)
+{
+    Velto::Scene& scene = Velto::GetScene();
+    Mesh* mesh = Create<Mesh>();
+    const Vector3f corners[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    mesh->SetVertices(corners, 3);
+    const uint32_t triangle[3] = {0, 1, 2};
+    mesh->SetIndices(triangle, 3, 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    MeshRenderer* listed[2] = {MakeMeshObject("A", mesh, Vector3f(0, 0, 0), 1.0f),
+                               MakeMeshObject("B", mesh, Vector3f(2, 0, 0), 1.0f)};
+    SceneSettings* settings = Create<SceneSettings>();
+    ReadObjectFromVector(settings, StoredWithBytes(BakedBytes()));
+    for (MeshRenderer* renderer : listed)
+        settings->GetPVSObjects().push_back(PPtr<Renderer>(renderer));
+    RenderManager::UpdateAllRenderers();
+    SetManagerPtrInContext(kSceneSettings, settings);
+    settings->AwakeFromLoad(kDidLoadFromDisk);
+    scene.BeginCameraRender();
+    ASSERT_EQ(2, scene.GetStaticObjectCount());
+    ASSERT_EQ(listed[0], scene.GetRendererNode(0).renderer);
+    ASSERT_EQ(listed[1], scene.GetRendererNode(1).renderer);
+    int32_t seen[2] = {0, 1};
+    CullingOutput output;
+    output.visible[kStaticRenderers] = {seen, 2, 2};
+    EXPECT_TRUE(scene.NotifyVisible(output));
+    scene.EndCameraRender();
+    EXPECT_TRUE(listed[0]->IsVisibleInScene());
+    EXPECT_TRUE(listed[1]->IsVisibleInScene());
+    SetManagerPtrInContext(kSceneSettings, nullptr);
+    DestroySingleObject(settings);
 }
 
 TEST_F(SceneSettingsTest, ForeignOrDamagedOcclusionBytesGetOneWarningAndTheLevelCullsByFrustum)
