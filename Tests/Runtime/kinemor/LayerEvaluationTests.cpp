@@ -1,7 +1,6 @@
 // Layer evaluation on hand-built records: layer 0 counts fully whatever its weight, a second layer overrides
-// or adds by its mode, unwritten values end at
-// their defaults, an interrupted transition replays its frozen result, and human layers respect the body
-// root and the hands the avatar has.
+// or adds by its mode, unwritten values end at their defaults, an interrupted transition replays its frozen
+// result, and human layers respect the body root and the hands the avatar has.
 #include <gtest/gtest.h>
 
 #include "Runtime/kinemor/animation/AvatarConstant.h"
