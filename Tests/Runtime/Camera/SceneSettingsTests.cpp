@@ -128,6 +128,39 @@ TEST_F(SceneSettingsTest, EveryStaticRendererACameraSeesHearsItBecameVisible)
     DestroySingleObject(settings);
 }
 
+// A level's portals start as they were stored: the gate of a door saved closed starts closed, the others
+// open.
+TEST_F(SceneSettingsTest, PortalsStoredClosedStartWithTheirGatesClosed)
+{
+    Velto::Scene& scene = Velto::GetScene();
+    Occlusion::TomeBuilder builder;
+    builder.AddCell({Vector3f(-5, -5, -5), Vector3f(5, 5, 5)});
+    builder.AddCell({Vector3f(5, -5, -5), Vector3f(15, 5, 5)});
+    builder.AddCell({Vector3f(-15, -5, -5), Vector3f(-5, 5, 5)});
+    builder.AddPortal(0, 1, {Vector3f(4.9f, -1, -1), Vector3f(5.1f, 1, 1)}, 0);
+    builder.AddPortal(0, 2, {Vector3f(-5.1f, -1, -1), Vector3f(-4.9f, 1, 1)}, 1);
+    OcclusionPortal* doors[2];
+    for (OcclusionPortal*& door : doors)
+        door = static_cast<OcclusionPortal*>(CreateGameObject("Door", "Transform", "OcclusionPortal", nullptr)
+                                                 ->QueryComponentImplementation(kOcclusionPortalClassID));
+    doors[0]->SetIsOpen(false);
+    SceneSettings* settings = Create<SceneSettings>();
+    ReadObjectFromVector(settings, StoredWithBytes(builder.Build()));
+    for (OcclusionPortal* door : doors)
+        settings->GetPVSPortals().push_back(PPtr<OcclusionPortal>(door));
+    SetManagerPtrInContext(kSceneSettings, settings);
+    settings->AwakeFromLoad(kDidLoadFromDisk);
+    scene.BeginCameraRender();
+    const Occlusion::Tome* tome = scene.GetUmbraTome().tome;
+    ASSERT_NE(nullptr, tome);
+    ASSERT_EQ(2, tome->getGateCount());
+    for (int gate = 0; gate < 2; ++gate)
+        EXPECT_EQ(tome->getGateUserID(gate) == 1, scene.GetGateState(gate)) << "gate " << gate;
+    scene.EndCameraRender();
+    SetManagerPtrInContext(kSceneSettings, nullptr);
+    DestroySingleObject(settings);
+}
+
 TEST_F(SceneSettingsTest, ForeignOrDamagedOcclusionBytesGetOneWarningAndTheLevelCullsByFrustum)
 {
     std::vector<uint8_t> damaged = BakedBytes();
