@@ -134,6 +134,46 @@ TEST_F(DownloadCache, IndexingDeletesExpiredEntriesAndClearingKeepsOnlyLockedTem
     EXPECT_EQ(2u, cache->GetEntries().size());
 }
 
+// Under a byte limit, making room deletes the oldest entries first and only as many as it needs; an entry
+// a reader holds open stays, and when the rest cannot make room the answer is no.
+TEST_F(DownloadCache, ALimitMakesRoomFromTheOldestEntryAndSparesOnesInUse)
+{
+    const long long now = (long long)std::time(nullptr);
+    const char* names[] = {"a@1", "b@1", "c@1", "d@1"}; // oldest first
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string folder = Root() + "/Shared/" + names[i];
+        WriteText(folder + "/__info", Format("-1\n%lld\n1\nf\n", now - (40LL - 10 * i) * 24 * 3600));
+        WriteText(folder + "/f", std::string(1000, 'f'));
+    }
+    File lock;
+    ASSERT_TRUE(lock.Open(Root() + "/Shared/c@1/f", File::kReadWritePermission));
+    ASSERT_TRUE(lock.Lock(File::kExclusiveLock, false));
+
+    // The limit the manager is given is the cache's: here just what the four entries use.
+    const uint64_t each = GetFolderSizeRecursive(Root() + "/Shared/a@1");
+    GetCachingManager().SetCurrentCache("Shared", 4 * each, false);
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    cache->WaitForIndex();
+    ASSERT_EQ(4u, cache->GetEntries().size());
+    ASSERT_EQ(4 * each, cache->GetBytesUsed());
+
+    // One byte more than the oldest entry frees takes the two oldest.
+    EXPECT_TRUE(cache->FreeSpace(each + 1));
+    EXPECT_FALSE(fs::exists(Root() + "/Shared/a@1"));
+    EXPECT_FALSE(fs::exists(Root() + "/Shared/b@1"));
+    EXPECT_TRUE(fs::exists(Root() + "/Shared/d@1"));
+    EXPECT_EQ(2 * each, cache->GetBytesUsed());
+
+    // Room for all four cannot be made while c is held: d goes, c stays.
+    EXPECT_FALSE(cache->FreeSpace(3 * each + 1));
+    EXPECT_TRUE(fs::exists(Root() + "/Shared/c@1/f"));
+    EXPECT_FALSE(fs::exists(Root() + "/Shared/d@1"));
+    ASSERT_EQ(1u, cache->GetEntries().size());
+    EXPECT_EQ(Root() + "/Shared/c@1", cache->GetEntries().begin()->path);
+    EXPECT_EQ(each, cache->GetBytesUsed());
+}
+
 TEST_F(DownloadCache, InfoFilesReadOnlyWhatTheyHold)
 {
     const struct
@@ -223,6 +263,29 @@ TEST_F(DownloadCache, FailuresKeepExistingEntriesAndNeverWriteOutsideTheCache)
     }
     EXPECT_TRUE(ReadAll(Entry() + "/level0") == files[0].bytes);
     EXPECT_EQ(0u, TempFolderCount());
+}
+
+// A download dropped half way (its page left, its request disposed) stops decoding at once: the stream
+// goes, its temporary folder with it, and no entry is made from the half it had.
+TEST_F(DownloadCache, AStreamDroppedBeforeItsDownloadEndsStopsAndLeavesNoEntry)
+{
+    for (bool compressed : {true, false})
+    {
+        auto files = SampleFiles();
+        files[0].bytes = Noise(300000, compressed ? 31 : 32);
+        uint32_t crc = 0;
+        const auto bytes = Container(files, compressed, &crc);
+        {
+            StreamRun run(kUrl, 3, crc);
+            run.Feed(bytes, 131072, 0, bytes.size() / 2, false);
+            run.WaitForProcessed(1);
+            ASSERT_FALSE(run.stream->IsFailed()) << run.stream->GetError();
+            EXPECT_FALSE(run.stream->IsFinished());
+        }
+        EXPECT_EQ(0u, GetLiveVeltoWebStreamCount()) << compressed;
+        EXPECT_FALSE(fs::exists(Entry())) << compressed;
+        EXPECT_EQ(0u, TempFolderCount()) << compressed;
+    }
 }
 
 TEST_F(DownloadCache, WithoutATemporaryFolderTheWriterFailsAndTheStreamGoesOnInMemory)

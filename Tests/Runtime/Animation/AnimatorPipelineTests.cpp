@@ -540,6 +540,26 @@ TEST_F(AnimatorPipelineTest, RecordingThenSeekingRestoresARecordedFrame)
     EXPECT_TRUE(a.IsPrepared());
 }
 
+// A recording animator's frames are spaced by its own update mode's clock: with the game paused (time
+// scale 0) an unscaled-time animator still records the real time between frames, a normal one none.
+TEST_F(AnimatorPipelineTest, RecordedFramesFollowTheUpdateModesClock)
+{
+    SetIsWorldPlaying(true);
+    for (int mode : {int(Animator::kUpdateNormal), int(Animator::kUpdateUnscaledTime)})
+    {
+        Rig rig = MakeRig(MakeController(), mode);
+        Animator* a = rig.animator;
+        a->SetRecorderModeInternal(2);
+        a->GetAvatarPlayback().SetFrameCapacity(0);
+        for (int frame = 0; frame < 4; ++frame)
+            Animator::UpdateAvatars(&a, 1, 0.0f, true, true, 0.25f);
+        EXPECT_FLOAT_EQ(mode == Animator::kUpdateUnscaledTime ? 0.75f : 0.0f, a->GetAvatarPlayback().StopTime())
+            << "mode " << mode;
+        DestroySingleObject(a);
+    }
+    SetIsWorldPlaying(false);
+}
+
 // ---- Skin matrices -------------------------------------------------------------------------------------
 
 TEST_F(AnimatorPipelineTest, WorldMatricesWithoutAnEvaluatedPose)

@@ -108,6 +108,34 @@ TEST_F(SceneOcclusionTest, TheWallHidesStaticAndDynamicNodesAndTheNodeTestsStill
     EXPECT_TRUE(Listed(m_Output.visible[kStaticRenderers]).empty());
 }
 
+// Culling planes past the frustum's six (a mirror's or a portal camera's own clip planes) reach the kit:
+// what lies wholly on a plane's far side is left out, static through the query and dynamic through the
+// buffer, and without the plane it comes back.
+TEST_F(SceneOcclusionTest, ExtraCullingPlanesLeaveOutWhatLiesBehindThem)
+{
+    struct Case
+    {
+        const char* name;
+        int planeCount;
+        Plane extra;
+        std::vector<int> statics, dynamics;
+    };
+    const Case cases[] = {
+        {"below y = -1 kept: the floor", 7, Plane(Vector3f(0, -1, 0), -1.0f), {0}, {}},
+        {"above y = -1 kept: the crate", 7, Plane(Vector3f(0, 1, 0), 1.0f), {}, {0}},
+        {"the plane given but not counted", 6, Plane(Vector3f(0, 1, 0), 1.0f), {0}, {0}},
+    };
+    for (const Case& c : cases)
+    {
+        m_Parameters.cullingPlanes[6] = c.extra;
+        m_Parameters.cullingPlaneCount = c.planeCount;
+        CullSceneWithUmbra(m_Parameters, m_Output);
+        EXPECT_EQ(1, m_Parameters.useOcclusionCulling) << c.name;
+        EXPECT_EQ(c.statics, Listed(m_Output.visible[kStaticRenderers])) << c.name;
+        EXPECT_EQ(c.dynamics, Listed(m_Output.visible[kDynamicRenderers])) << c.name;
+    }
+}
+
 TEST_F(SceneOcclusionTest, AQueryThatCannotRunTurnsOcclusionOffAndCullsByFrustum)
 {
     m_Parameters.worldToClipMatrix[5] = std::nanf("");

@@ -11,7 +11,10 @@
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
+#include "Tests/Runtime/Camera/PictureScene.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -88,6 +91,74 @@ TEST_F(SceneSettingsTest, BakedDataMakesStaticPlaceholdersUntilTheSettingsGo)
     EXPECT_EQ(nullptr, scene.GetUmbraTome().tome);
     EXPECT_EQ(0, scene.GetStaticObjectCount());
     EXPECT_EQ(0, scene.GetNodeCount());
+}
+
+// Listed renderers that are loaded take the static nodes of their occlusion objects, and each one a
+// camera sees hears that it became visible: the first static node as well as the others.
+TEST_F(SceneSettingsTest, EveryStaticRendererACameraSeesHearsItBecameVisible)
+{
+    Velto::Scene& scene = Velto::GetScene();
+    Mesh* mesh = Create<Mesh>();
+    const Vector3f corners[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    mesh->SetVertices(corners, 3);
+    const uint32_t triangle[3] = {0, 1, 2};
+    mesh->SetIndices(triangle, 3, 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    MeshRenderer* listed[2] = {MakeMeshObject("A", mesh, Vector3f(0, 0, 0), 1.0f),
+                               MakeMeshObject("B", mesh, Vector3f(2, 0, 0), 1.0f)};
+    SceneSettings* settings = Create<SceneSettings>();
+    ReadObjectFromVector(settings, StoredWithBytes(BakedBytes()));
+    for (MeshRenderer* renderer : listed)
+        settings->GetPVSObjects().push_back(PPtr<Renderer>(renderer));
+    RenderManager::UpdateAllRenderers();
+    SetManagerPtrInContext(kSceneSettings, settings);
+    settings->AwakeFromLoad(kDidLoadFromDisk);
+    scene.BeginCameraRender();
+    ASSERT_EQ(2, scene.GetStaticObjectCount());
+    ASSERT_EQ(listed[0], scene.GetRendererNode(0).renderer);
+    ASSERT_EQ(listed[1], scene.GetRendererNode(1).renderer);
+    int32_t seen[2] = {0, 1};
+    CullingOutput output;
+    output.visible[kStaticRenderers] = {seen, 2, 2};
+    EXPECT_TRUE(scene.NotifyVisible(output));
+    scene.EndCameraRender();
+    EXPECT_TRUE(listed[0]->IsVisibleInScene());
+    EXPECT_TRUE(listed[1]->IsVisibleInScene());
+    SetManagerPtrInContext(kSceneSettings, nullptr);
+    DestroySingleObject(settings);
+}
+
+// A level's portals start as they were stored: the gate of a door saved closed starts closed, the others
+// open.
+TEST_F(SceneSettingsTest, PortalsStoredClosedStartWithTheirGatesClosed)
+{
+    Velto::Scene& scene = Velto::GetScene();
+    Occlusion::TomeBuilder builder;
+    builder.AddCell({Vector3f(-5, -5, -5), Vector3f(5, 5, 5)});
+    builder.AddCell({Vector3f(5, -5, -5), Vector3f(15, 5, 5)});
+    builder.AddCell({Vector3f(-15, -5, -5), Vector3f(-5, 5, 5)});
+    builder.AddPortal(0, 1, {Vector3f(4.9f, -1, -1), Vector3f(5.1f, 1, 1)}, 0);
+    builder.AddPortal(0, 2, {Vector3f(-5.1f, -1, -1), Vector3f(-4.9f, 1, 1)}, 1);
+    OcclusionPortal* doors[2];
+    for (OcclusionPortal*& door : doors)
+        door = static_cast<OcclusionPortal*>(CreateGameObject("Door", "Transform", "OcclusionPortal", nullptr)
+                                                 ->QueryComponentImplementation(kOcclusionPortalClassID));
+    doors[0]->SetIsOpen(false);
+    SceneSettings* settings = Create<SceneSettings>();
+    ReadObjectFromVector(settings, StoredWithBytes(builder.Build()));
+    for (OcclusionPortal* door : doors)
+        settings->GetPVSPortals().push_back(PPtr<OcclusionPortal>(door));
+    SetManagerPtrInContext(kSceneSettings, settings);
+    settings->AwakeFromLoad(kDidLoadFromDisk);
+    scene.BeginCameraRender();
+    const Occlusion::Tome* tome = scene.GetUmbraTome().tome;
+    ASSERT_NE(nullptr, tome);
+    ASSERT_EQ(2, tome->getGateCount());
+    for (int gate = 0; gate < 2; ++gate)
+        EXPECT_EQ(tome->getGateUserID(gate) == 1, scene.GetGateState(gate)) << "gate " << gate;
+    scene.EndCameraRender();
+    SetManagerPtrInContext(kSceneSettings, nullptr);
+    DestroySingleObject(settings);
 }
 
 TEST_F(SceneSettingsTest, ForeignOrDamagedOcclusionBytesGetOneWarningAndTheLevelCullsByFrustum)

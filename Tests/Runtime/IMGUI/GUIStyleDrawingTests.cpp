@@ -211,6 +211,24 @@ TEST_F(GUIStyleDrawingTest, MeasuringWrappedTextAndImageOnlyContent)
     EXPECT_FLOAT_EQ(0.0f, cursor.y);
 }
 
+// The content offset moves the caret with the text: a text field drawn with an offset shows its caret
+// where its characters are, on both axes.
+TEST_F(GUIStyleDrawingTest, TheCaretFollowsTheContentOffset)
+{
+    GUIState& state = GetGUIState();
+    GUIStyle style;
+    style.m_Font = PPtr<Font>(m_Font);
+    GUIContent content;
+    content.m_Text = UTF16String("MMMM");
+    const Rectf rect(0, 0, 100, 40);
+    const Vector2f plain = style.GetCursorPixelPosition(state, rect, content, 3);
+    style.m_ContentOffset = Vector2f(7, 3);
+    const Vector2f moved = style.GetCursorPixelPosition(state, rect, content, 3);
+    EXPECT_FLOAT_EQ(plain.x + 7.0f, moved.x);
+    EXPECT_FLOAT_EQ(plain.y + 3.0f, moved.y);
+    EXPECT_GT(plain.x, 0.0f) << "the caret after three characters";
+}
+
 TEST_F(GUIStyleDrawingTest, TheClipRectangleMapsIntoTheClipTexturesOpaqueInterior)
 {
     GUIStyle::SetGUIClipRect(Rectf(10, 20, 100, 50));

@@ -1,5 +1,5 @@
-// The navigation agent on the hole floor: parameters, clamps, destinations, braking, heading and the
-// write-back of the crowd position.
+// The navigation agent on the hole floor: parameters, clamps, destinations, braking, heading, avoidance
+// by quality and the write-back of the crowd position.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -226,4 +226,37 @@ TEST_F(NavMeshAgentTest, TheLoopHookStepsWithTheTimeManagersDeltaAndTimeScaleZer
     SetManagerPtrInContext(kTimeManager, nullptr);
     DestroySingleObject(time);
     SetPlatformClock(nullptr);
+}
+
+// Two agents walking at each other along one line: with avoidance, of any quality above none, each steps
+// aside before they meet; without it they keep to the line until they touch.
+TEST_F(NavMeshAgentTest, AvoidanceOfAnyQualityStepsAsideBeforeAgentsMeet)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    for (int type : {0, 1, 4})
+    {
+        NavMeshAgent* a = MakeAgent(Vector3f(-15, 0, 15));
+        NavMeshAgent* b = MakeAgent(Vector3f(15, 0, 15));
+        for (NavMeshAgent* agent : {a, b})
+        {
+            agent->m_ObstacleAvoidanceType = type;
+            agent->UpdateActiveAgentParameters();
+        }
+        ASSERT_TRUE(a->SetDestination(Vector3f(15, 0, 15)));
+        ASSERT_TRUE(b->SetDestination(Vector3f(-15, 0, 15)));
+        float aside = 0.0f; // the largest step off the line while the agents are still apart
+        for (int frame = 0; frame < 200; ++frame)
+        {
+            Manager().Step(0.05f);
+            const Vector3f pa = a->GetNextPosition(), pb = b->GetNextPosition();
+            if (std::hypot(pa.x - pb.x, pa.z - pb.z) > 2.0f * a->m_Radius + 0.2f)
+                aside = std::max({aside, std::fabs(pa.z - 15.0f), std::fabs(pb.z - 15.0f)});
+        }
+        if (type == 0)
+            EXPECT_LT(aside, 0.01f);
+        else
+            EXPECT_GT(aside, 0.3f) << "quality " << type;
+        DestroyObjectHighLevel(&a->GetGameObject());
+        DestroyObjectHighLevel(&b->GetGameObject());
+    }
 }

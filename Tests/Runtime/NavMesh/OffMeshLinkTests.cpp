@@ -42,7 +42,7 @@ class OffMeshLinkTest : public NavMeshFixture
 protected:
     dtNavMesh& Mesh() { return *GetNavMeshSettingsPtr()->GetInternalNavMesh(); }
 
-    OffMeshLink* MakeDynamicLink(const Vector3f& start, const Vector3f& end, uint32_t layer = 0)
+    OffMeshLink* MakeDynamicLink(const Vector3f& start, const Vector3f& end, uint32_t layer = 0, bool twoWay = true)
     {
         Transform* a = &MakeObject("Transform", start)->GetTransform();
         Transform* b = &MakeObject("Transform", end)->GetTransform();
@@ -52,6 +52,7 @@ protected:
         link->SetEnd(b);
         link->m_NavMeshLayer = layer;
         link->m_AutoUpdatePositions = true;
+        link->m_BiDirectional = twoWay;
         link->AwakeFromLoad(kDefaultAwakeFromLoad);
         return link;
     }
@@ -190,6 +191,73 @@ TEST_F(OffMeshLinkTest, AgentCrossesTheHoleOverADynamicLink)
     EXPECT_TRUE(crossed);
     const Vector3f p = agent->GetNextPosition();
     EXPECT_LT(std::hypot(p.x - 15.0f, p.z), 0.1f);
+}
+
+// Links whose ends all moved in one frame are all placed anew in that frame, whatever order the manager
+// holds them in.
+TEST_F(OffMeshLinkTest, EveryLinkMovedInAFrameIsPlacedAnewInThatFrame)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    std::vector<OffMeshLink*> links;
+    for (float z : {-6.0f, 0.0f, 6.0f})
+        links.push_back(MakeDynamicLink(Vector3f(-9, 0, z), Vector3f(9, 0, z)));
+    Manager().Step(0.1f);
+    for (OffMeshLink* link : links)
+        ASSERT_NE(link->GetDynamicLink(), 0u);
+    const float radius = Mesh().GetDynamicOffMeshLinkData(links[0]->GetDynamicLink())->con.rad;
+    for (OffMeshLink* link : links)
+    {
+        Transform* end = link->m_End;
+        end->SetPosition(end->GetPosition() + Vector3f(2.0f * radius, 0, 0));
+    }
+    Manager().Step(0.1f);
+    for (size_t i = 0; i < links.size(); ++i)
+    {
+        ASSERT_NE(links[i]->GetDynamicLink(), 0u) << i;
+        EXPECT_EQ(Mesh().GetDynamicOffMeshLinkData(links[i]->GetDynamicLink())->con.pos[3], 9.0f + 2.0f * radius) << i;
+    }
+}
+
+// The link across the hole is the short way from one side to the other: a one-way link carries agents
+// from its start to its end alone (going back they walk round the hole), and an agent that does not
+// traverse links by itself waits at the link's start.
+TEST_F(OffMeshLinkTest, OneWayLinksAndManualTraversalDecideWhoCrossesTheLink)
+{
+    struct Case
+    {
+        const char* name;
+        bool twoWay, autoTraverse;
+        float fromX, toX;
+        bool usesLink;
+    };
+    const Case cases[] = {
+        {"one-way, from its start", false, true, -15.0f, 15.0f, true},
+        {"one-way, towards its start", false, true, 15.0f, -15.0f, false},
+        {"two-way, towards its start", true, true, 15.0f, -15.0f, true},
+        {"traversal left to the script", true, false, -15.0f, 15.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoadLevel(MakeHoleFloorBlob());
+        MakeDynamicLink(Vector3f(-9, 0, 0), Vector3f(9, 0, 0), 0, c.twoWay);
+        Manager().Step(0.1f);
+        NavMeshAgent* agent = MakeAgent(Vector3f(c.fromX, 0, 0));
+        agent->m_AutoTraverseOffMeshLink = c.autoTraverse;
+        agent->UpdateActiveAgentParameters();
+        ASSERT_TRUE(agent->SetDestination(Vector3f(c.toX, 0, 0)));
+        bool usedLink = false;
+        for (int frame = 0; frame < 400; ++frame)
+        {
+            Manager().Step(0.1f);
+            usedLink = usedLink || agent->IsOnOffMeshLink();
+        }
+        EXPECT_EQ(usedLink, c.usesLink);
+        const Vector3f p = agent->GetNextPosition();
+        const float goal = c.autoTraverse ? c.toX : -9.0f;
+        EXPECT_LT(std::hypot(p.x - goal, p.z), c.autoTraverse ? 0.1f : 1.5f) << p.x << ", " << p.z;
+        DestroyEveryObject();
+    }
 }
 
 TEST_F(OffMeshLinkTest, AgentsKeepTheirLinkAcrossReferenceChanges)

@@ -30,6 +30,8 @@ TEST(ImposterLayout, StripsAndWidthFollowTheAspectRatios)
     EXPECT_FLOAT_EQ(128.0f / 643.0f + g, areas[1].x);
     EXPECT_FLOAT_EQ(256.0f / 643.0f - 2 * g, areas[2].width);
     EXPECT_FLOAT_EQ(1.0f, areas[2].height);
+    // Three full strips, 771 texels, lie nearer 1,024 than 512: the width rounds up.
+    EXPECT_EQ(1024, ImposterRenderTexture::LayOut({1.0f, 1.0f, 1.0f}, areas));
     // A total of exactly 3,000: 2,048 (the limit does not cut it); 40 full strips: cut to 2,048.
     std::vector<float> aspects(11, 1.0f);
     aspects.push_back(172.0f / 256.0f);

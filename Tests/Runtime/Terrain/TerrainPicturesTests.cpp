@@ -273,6 +273,27 @@ TEST_F(TerrainPictures, NeighbouringTerrainsShowNoCracksAlongTheirBorder)
         EXPECT_EQ(SurfaceOf(left, camera), r->GetNeighbor(TerrainRenderer::kLeft));
         EXPECT_EQ(0, BackgroundPixels(actual)) << "see " << name;
     }
+    // The quadtree walks across the border at every level: beside the right terrain's first patch lies the
+    // left one's last, for a neighbour search and for a position one patch outside; past the right
+    // terrain's far edge there is none.
+    TerrainRenderer* r = SurfaceOf(right, camera);
+    TerrainRenderer* l = SurfaceOf(left, camera);
+    const int levels = right->GetTerrainData().Resolve()->GetHeightmap().GetLevels();
+    ASSERT_GT(levels, 0);
+    for (int level = 0; level <= levels; ++level)
+    {
+        const int last = (1 << (levels - level)) - 1;
+        QuadTreeNode* first = r->GetNode(0, 3 % (last + 1), level);
+        ASSERT_NE(nullptr, first) << level;
+        TerrainRenderer* owner = nullptr;
+        EXPECT_EQ(l->GetNode(last, 3 % (last + 1), level), r->FindNeighborAndRenderer(*first, 0, owner)) << level;
+        EXPECT_EQ(l, owner) << level;
+        EXPECT_EQ(nullptr, r->FindNeighbor(*r->GetNode(last, 0, level), 1)) << level;
+        // Positions just outside a terrain name its neighbour's patches too.
+        EXPECT_EQ(l->GetNode(last, 0, level), r->GetNode(-1, 0, level)) << level;
+        EXPECT_EQ(r->GetNode(0, 0, level), l->GetNode(last + 1, 0, level)) << level;
+        EXPECT_EQ(nullptr, r->GetNode(last + 1, 0, level)) << level;
+    }
 }
 
 TEST_F(TerrainPictures, TheImposterTextureHasNoMipMapsOnTheOpenGLESDevice)

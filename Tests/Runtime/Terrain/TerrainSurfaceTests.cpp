@@ -153,6 +153,47 @@ TEST_F(TerrainSurfaceTest, RenderFlagsZeroDrawNothingAndKeepTheSets)
     EXPECT_EQ(1u, terrain->GetRenderers().size());
 }
 
+// The terrain's shadow switch reaches every patch it submits, off as well as on; the patches always
+// receive shadows.
+TEST_F(TerrainSurfaceTest, EveryPatchCastsShadowsAsTheTerrainSays)
+{
+    MakeStandInShaders();
+    TerrainInstance* terrain = AddTerrainObject(SineTerrain());
+    Camera* camera = AddCamera(Vector3f(64, 30, -50), Vector3f(64, 0, 64));
+    for (bool cast : {false, true, false})
+    {
+        terrain->m_CastShadows = cast;
+        const std::vector<QuadTreeNodeRenderer*> patches = Cull(camera);
+        ASSERT_FALSE(patches.empty());
+        for (const QuadTreeNodeRenderer* patch : patches)
+        {
+            EXPECT_EQ(cast, patch->GetCastShadows());
+            EXPECT_TRUE(patch->GetReceiveShadows());
+        }
+    }
+}
+
+// Past the base-map distance a patch draws the base map; a terrain drawing its heightmap alone (no trees,
+// no details) keeps the splat passes at every distance.
+TEST_F(TerrainSurfaceTest, AHeightmapOnlyTerrainDrawsTheSplatPassesAtEveryDistance)
+{
+    MakeStandInShaders();
+    TerrainInstance* terrain = AddTerrainObject(SineTerrain());
+    Camera* camera = AddCamera(Vector3f(64, 30, -50), Vector3f(64, 0, 64));
+    terrain->m_BasemapDistance = 60.0f;
+    terrain->m_HeightmapPixelError = 1.0f;
+    for (int flags : {int(kRenderHeightmap), int(kRenderHeightmap | kRenderTrees | kRenderDetails)})
+    {
+        terrain->m_RenderFlags = flags;
+        Cull(camera);
+        int near = 0, far = 0;
+        for (const QuadTreeNode* node : DrawnNodes(*SurfaceOf(terrain, camera)))
+            ++((node->flags & QuadTreeNode::kNear) ? near : far);
+        EXPECT_GT(near, 0) << flags;
+        EXPECT_EQ(flags == kRenderHeightmap, far == 0) << flags << ": " << far << " far patches";
+    }
+}
+
 TEST_F(TerrainSurfaceTest, SettingsTheTerrainListAndHeightQueries)
 {
     TerrainData* data = SineTerrain();

@@ -634,3 +634,26 @@ TEST_F(CanvasTest, NestedCanvasesOfAWorldCanvasDrawInTheirSortingLayersOrder)
     DestroySingleObject(tags);
 }
 } // namespace
+
+namespace
+{
+// A nested canvas that overrides sorting draws and takes events as a root of its own: the depths of its
+// graphics, and of those of the canvases nested in it, count from it, not from the canvas above it.
+TEST_F(CanvasTest, ACanvasThatOverridesSortingNumbersItsDepthsFromItself)
+{
+    UI::Canvas* root = Overlay("Root");
+    MakeQuad("RootQuad", root->GetRectTransform(), Rectf(0, 0, 10, 10), MakeUIMaterial());
+    MakeQuad("RootQuad2", root->GetRectTransform(), Rectf(0, 0, 10, 10), MakeUIMaterial());
+    UI::Canvas* sorted = MakeCanvas("Sorted", UI::kRenderModeWorldSpace, root->GetRectTransform());
+    sorted->SetOverrideSorting(true);
+    UI::CanvasRenderer* own = MakeQuad("Own", sorted->GetRectTransform(), Rectf(0, 0, 10, 10), MakeUIMaterial());
+    UI::Canvas* inner = MakeCanvas("Inner", UI::kRenderModeWorldSpace, sorted->GetRectTransform());
+    UI::CanvasRenderer* nested = MakeQuad("Nested", inner->GetRectTransform(), Rectf(0, 0, 10, 10), MakeUIMaterial());
+    ASSERT_EQ(sorted, inner->GetParentCanvas());
+    for (UI::Canvas* canvas : {root, sorted, inner})
+        canvas->UpdateBatch();
+    EXPECT_EQ(0, own->GetAbsoluteDepth());
+    EXPECT_EQ(1, nested->GetAbsoluteDepth());
+    DestroyObjectHighLevel(&root->GetGameObject());
+}
+} // namespace

@@ -1,6 +1,6 @@
-// Layer evaluation on hand-built records: layer 0 counts fully whatever its weight, unwritten values end at
-// their defaults, an interrupted transition replays its frozen result, and human layers respect the body
-// root and the hands the avatar has.
+// Layer evaluation on hand-built records: layer 0 counts fully whatever its weight, a second layer overrides
+// or adds by its mode, unwritten values end at their defaults, an interrupted transition replays its frozen
+// result, and human layers respect the body root and the hands the avatar has.
 #include <gtest/gtest.h>
 
 #include "Runtime/kinemor/animation/AvatarConstant.h"
@@ -39,8 +39,17 @@ protected:
 
         statemachine::StateConstant* s0 = m_Builder.State(0x10, {m_Builder.Tree({m_Builder.Leaf(0)})}, {{0}}, {0});
         statemachine::StateConstant* s1 = m_Builder.State(0x20, {m_Builder.Tree({m_Builder.Leaf(1)})}, {{1}}, {1});
-        m_Controller = m_Builder.Controller({m_Builder.Layer(0, 0, 1)}, {m_Builder.Machine({s0, s1}, {})},
-                                            m_Builder.Parameters({{0x51, kValueFloat}}));
+        std::vector<LayerConstant*> layers = {m_Builder.Layer(0, 0, 1)};
+        std::vector<statemachine::StateMachineConstant*> machines = {m_Builder.Machine({s0, s1}, {})};
+        if (SecondLayerMode() >= 0)
+        {
+            // A second layer whose own machine plays clip 1 (100).
+            statemachine::StateConstant* s2 = m_Builder.State(0x30, {m_Builder.Tree({m_Builder.Leaf(1)})}, {{1}}, {1});
+            machines.push_back(m_Builder.Machine({s2}, {}));
+            layers.push_back(m_Builder.Layer(1, 0, 1));
+            layers.back()->m_LayerBlendingMode = SecondLayerMode();
+        }
+        m_Controller = m_Builder.Controller(layers, machines, m_Builder.Parameters({{0x51, kValueFloat}}));
         m_Binding = CreateControllerBindingConstant(m_Controller, &m_Set, 2, nullptr, m_Alloc);
         m_Binding->m_DynamicValuesDefault->m_FloatValues[0] = 7;
         m_Binding->m_DynamicValuesDefault->m_FloatValues[1] = 5;
@@ -56,6 +65,8 @@ protected:
         m_SetMemory = CreateAnimationSetMemory(&m_Set, false, m_Alloc);
     }
 
+    // The blending mode of a second layer, or -1 for one layer.
+    virtual int32_t SecondLayerMode() const { return -1; }
     void Layers() { EvaluateAvatarLayers(*m_Binding, *m_Input, *m_Output, *m_Memory, *m_Workspace, *m_SetMemory); }
     float Value(int i) const { return m_Output->m_Values->m_FloatValues[i]; }
 
@@ -115,6 +126,47 @@ TEST_F(LayerEvaluationTest, AnInterruptedTransitionBlendsItsFrozenResultWithTheN
     EXPECT_EQ(0.25f, cw.m_Infos[0].m_Weight);
     // The blended result is kept for a later interruption.
     EXPECT_FLOAT_EQ(8.0f, kept.m_DynamicValuesBlending->m_FloatValues[0]);
+}
+
+namespace
+{
+class OverrideLayerTest : public LayerEvaluationTest
+{
+protected:
+    int32_t SecondLayerMode() const override { return kLayerOverride; }
+};
+class AdditiveLayerTest : public LayerEvaluationTest
+{
+protected:
+    int32_t SecondLayerMode() const override { return kLayerAdditive; }
+};
+
+} // namespace
+
+// A second layer at half weight: overriding, it pulls value 0 halfway to its own; additive, it adds half of
+// its clip's change from the clip's first frame.
+TEST_F(OverrideLayerTest, AnOverridingLayerPullsHalfwayAtHalfWeight)
+{
+    m_Memory->m_ControllerMemory->m_LayerWeights[1] = 0.5f;
+    m_Input->m_DeltaTime = 0.1f;
+    EvaluateAvatarSM(nullptr, m_Input, m_Output, m_Memory, m_Workspace, m_Controller, &m_Set);
+    Layers();
+    EXPECT_FLOAT_EQ(2.0f + (100.0f - 2.0f) * 0.5f, Value(0));
+    EXPECT_EQ(5.0f, Value(1));
+}
+
+TEST_F(AdditiveLayerTest, AnAdditiveLayerAddsOnlyItsClipsChange)
+{
+    // Clip 1 was baked starting at 60: its change is 100 - 60.
+    static const ValueDelta deltas[1] = {{60.0f, 60.0f}};
+    m_Clips[1].muscle.m_ValueArrayDelta = const_cast<ValueDelta*>(deltas);
+    m_Clips[1].muscle.m_ValueArrayDeltaCount = 1;
+    m_Memory->m_ControllerMemory->m_LayerWeights[1] = 0.5f;
+    m_Input->m_DeltaTime = 0.1f;
+    EvaluateAvatarSM(nullptr, m_Input, m_Output, m_Memory, m_Workspace, m_Controller, &m_Set);
+    Layers();
+    EXPECT_FLOAT_EQ(2.0f + (100.0f - 60.0f) * 0.5f, Value(0));
+    EXPECT_EQ(5.0f, Value(1));
 }
 
 TEST(LayerEvaluation, HumanLayersKeepTheRootLayersPoseWithoutTheRootBitAndIgnoreMissingHands)
