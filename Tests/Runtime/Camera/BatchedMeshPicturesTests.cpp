@@ -102,10 +102,7 @@ protected:
         if (m_Device == nullptr)
             return;
         StartPictureScene(kBatchPictureSize);
-        m_Settings = Create<RenderSettings>();
-        m_Settings->Reset();
-        m_Settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
-        SetManagerPtrInContext(kRenderSettings, m_Settings);
+        m_Settings = InstallGreyAmbientSettings();
         builtintex::GenerateBuiltinTextures();
         m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
     }
@@ -114,10 +111,7 @@ protected:
     {
         if (m_Context == nullptr)
             return;
-        SetManagerPtrInContext(kRenderSettings, nullptr);
-        builtintex::ResetBuiltinTexturesForTests();
-        DestroyEveryObject();
-        TearDownPictureDevice();
+        TearDownLitScene();
     }
 
     // The unit quad with normals, uvs and colours, less the channels of `drop`.

@@ -124,10 +124,7 @@ protected:
         if (m_Device == nullptr)
             return;
         StartPictureScene(kLitSize);
-        m_Settings = Create<RenderSettings>();
-        m_Settings->Reset();
-        m_Settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
-        SetManagerPtrInContext(kRenderSettings, m_Settings);
+        m_Settings = InstallGreyAmbientSettings();
         m_Quad = Create<Mesh>();
         FillQuadMesh(*m_Quad, true);
         // The fixed-function passes bind the white texture by name.
@@ -141,10 +138,7 @@ protected:
     {
         if (m_Context == nullptr)
             return;
-        SetManagerPtrInContext(kRenderSettings, nullptr);
-        builtintex::ResetBuiltinTexturesForTests();
-        DestroyEveryObject();
-        TearDownPictureDevice();
+        TearDownLitScene();
     }
 
     // An orthographic camera of size 1 at z = -5 looking down +z, clearing to black.

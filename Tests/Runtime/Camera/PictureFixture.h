@@ -9,12 +9,16 @@
 
 #include "Platform/GLES/EGLContextHost.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraEffectShaderTexts.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
 
@@ -51,12 +55,32 @@ protected:
         GetRenderManager().SetWindowRect(Rectf(0, 0, float(size), float(size)));
     }
 
+    // The scene's render settings with a dim grey ambient, made the context's own.
+    RenderSettings* InstallGreyAmbientSettings()
+    {
+        RenderSettings* settings = Create<RenderSettings>();
+        settings->Reset();
+        settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
+        SetManagerPtrInContext(kRenderSettings, settings);
+        return settings;
+    }
+
     // After the test's objects are gone: the registry stopped, the previous device back, this one deleted.
     void TearDownPictureDevice()
     {
         ObjectModelFixture::TearDown();
         SetGfxDevice(m_PreviousDevice);
         DeletePictureDevice(m_Device, m_SavedCaps);
+    }
+
+    // The end of a lit scene: its settings let go, the built-in textures dropped, every object destroyed
+    // and the device undone.
+    void TearDownLitScene()
+    {
+        SetManagerPtrInContext(kRenderSettings, nullptr);
+        builtintex::ResetBuiltinTexturesForTests();
+        DestroyEveryObject();
+        TearDownPictureDevice();
     }
 
     // The built-in shaders the light pre-pass looks up by name (tests have no built-in resource file).

@@ -85,10 +85,7 @@ protected:
         // capture keeps its own); their names mean nothing here.
         GetBufferManagerGLES30().InvalidateAll();
         StartPictureScene(kLitSize);
-        m_Settings = Create<RenderSettings>();
-        m_Settings->Reset();
-        m_Settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
-        SetManagerPtrInContext(kRenderSettings, m_Settings);
+        m_Settings = InstallGreyAmbientSettings();
         m_Quad = Create<Mesh>();
         FillQuadMesh(*m_Quad, true);
         m_Cube = MakeCubeMesh();
@@ -123,13 +120,10 @@ protected:
     {
         if (m_Context == nullptr)
             return;
-        SetManagerPtrInContext(kRenderSettings, nullptr);
         SetManagerPtrInContext(kQualitySettings, nullptr);
         if (m_OwnsBufferManager)
             RenderBufferManager::CleanupRenderBufferManager();
-        builtintex::ResetBuiltinTexturesForTests();
-        DestroyEveryObject();
-        TearDownPictureDevice();
+        TearDownLitScene();
     }
 
     // A unit cube with its own normals, 24 vertices.
