@@ -188,10 +188,7 @@ protected:
         RenderBufferManager::InitRenderBufferManager();
         m_SavedPool = GetRenderLoopTempBufferPool();
         SetRenderLoopTempBufferPool(&m_Pool);
-        m_Settings = Create<RenderSettings>();
-        m_Settings->Reset();
-        m_Settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
-        SetManagerPtrInContext(kRenderSettings, m_Settings);
+        m_Settings = InstallGreyAmbientSettings();
         builtintex::ResetBuiltinTexturesForTests();
         builtintex::GenerateBuiltinTextures();
         // Awake binds the built-in falloff texture the forward passes read.
@@ -269,6 +266,23 @@ protected:
         Mesh* mesh = Create<Mesh>();
         FillOutwardMesh(*mesh, positions, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 1, 3, 2, 1, 4, 3}, Vector3f(0, 0, 0.5f));
         return mesh;
+    }
+
+    // A light at `position` shining along `direction`, drawn per pixel.
+    Light* MakeLight(int type, const Vector3f& position, const Vector3f& direction, const ColorRGBAf& colour,
+                     float range = 10.0f)
+    {
+        Velto::GameObject* go = CreateGameObject("Light", "Transform", "Light", nullptr);
+        go->GetTransform().SetPosition(position);
+        Quaternionf rotation;
+        LookRotationToQuaternion(Normalize(direction), Vector3f(0, 1, 0), &rotation);
+        go->GetTransform().SetRotation(rotation);
+        Light* light = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+        light->SetType(type);
+        light->SetColor(colour);
+        light->SetRange(range);
+        light->SetRenderMode(kLightRenderModeImportant);
+        return light;
     }
 
     // A camera at z = -5 looking down +z, clearing to the colour; orthographic of size 1 unless a field

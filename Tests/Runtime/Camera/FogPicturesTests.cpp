@@ -14,6 +14,7 @@ using namespace effectpictures;
 const ColorRGBAf kFogQuadColour(0.2f, 0.8f, 0.4f, 1.0f);
 const ColorRGBAf kFogColour(0.9f, 0.1f, 0.1f, 1.0f);
 const ColorRGBAf kFogBackground(0, 0, 0, 1);
+const ColorRGBAf kFogLight(0.6f, 0.6f, 0.6f, 1);
 
 // A flat colour, written as the engine's programs are: the fog patch finds the colour output by its name.
 const char* const kFoggedProgram300 = R"(#version 300 es
@@ -123,21 +124,6 @@ protected:
         picture::WritePNG(picture::OutputFolder() + "/" + Name(what) + "-actual.png", actual);
     }
 
-    Light* MakeLight(int type, const Vector3f& position, const Vector3f& direction)
-    {
-        Velto::GameObject* go = CreateGameObject("Light", "Transform", "Light", nullptr);
-        go->GetTransform().SetPosition(position);
-        Quaternionf rotation;
-        LookRotationToQuaternion(Normalize(direction), Vector3f(0, 1, 0), &rotation);
-        go->GetTransform().SetRotation(rotation);
-        Light* light = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
-        light->SetType(type);
-        light->SetColor(ColorRGBAf(0.6f, 0.6f, 0.6f, 1));
-        light->SetRange(10.0f);
-        light->SetRenderMode(kLightRenderModeImportant);
-        return light;
-    }
-
     void ExpectProgramFoggedAsFixedFunction(const FogCase& fog);
     void ExpectFogOffShadersUnfogged(int mode);
     void ExpectPrePassFoggedAsForward(int mode);
@@ -223,7 +209,7 @@ void FogPictureFixture::ExpectPrePassFoggedAsForward(int mode)
     Velto::Material* diffuse = MakeMaterial(builtinshaders::GetDiffuseShaderText(), ColorRGBAf(0.8f, 0.6f, 0.4f, 1));
     MakeQuad(diffuse, Vector3f(-0.5f, 0, 0), 0.8f);
     MakeQuad(diffuse, Vector3f(0.5f, 0, 0), 0.8f);
-    MakeLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.0f, -0.5f, 1.0f));
+    MakeLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.0f, -0.5f, 1.0f), kFogLight);
     ASSERT_EQ(2, camera->CalculateRenderingPath());
     const picture::Image prePass = RenderFrame();
     camera->SetRenderingPath(1);
@@ -269,8 +255,8 @@ void FogPictureFixture::ExpectWhollyFoggedWhateverTheLights()
     Velto::Material* diffuse = MakeMaterial(builtinshaders::GetDiffuseShaderText(), ColorRGBAf(0.8f, 0.6f, 0.4f, 1));
     MakeQuad(diffuse, Vector3f(-0.5f, 0, 0), 0.8f);
     MakeQuad(diffuse, Vector3f(0.5f, 0, 0), 0.8f);
-    MakeLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.0f, -0.5f, 1.0f));
-    MakeLight(kLightPoint, Vector3f(0, 0, -1), Vector3f(0, 0, 1));
+    MakeLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.0f, -0.5f, 1.0f), kFogLight);
+    MakeLight(kLightPoint, Vector3f(0, 0, -1), Vector3f(0, 0, 1), kFogLight);
     const uint8_t fog[3] = {uint8_t(ToByte(kFogColour.r)), uint8_t(ToByte(kFogColour.g)), uint8_t(ToByte(kFogColour.b))};
     for (int path : {1, 2})
     {

@@ -31,22 +31,6 @@ protected:
         m_Diffuse = builtinshaders::GetDiffuseShaderText();
     }
 
-    Light* MakeLight(int type, const Vector3f& position, const Vector3f& direction, const ColorRGBAf& colour,
-                     float range = 10.0f)
-    {
-        Velto::GameObject* go = CreateGameObject("Light", "Transform", "Light", nullptr);
-        go->GetTransform().SetPosition(position);
-        Quaternionf rotation;
-        LookRotationToQuaternion(Normalize(direction), Vector3f(0, 1, 0), &rotation);
-        go->GetTransform().SetRotation(rotation);
-        Light* light = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
-        light->SetType(type);
-        light->SetColor(colour);
-        light->SetRange(range);
-        light->SetRenderMode(kLightRenderModeImportant);
-        return light;
-    }
-
     // Two diffuse quads side by side under three lights, seen by a perspective camera.
     Camera* MakeLitScene(int path)
     {
