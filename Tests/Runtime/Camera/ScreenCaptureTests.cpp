@@ -311,18 +311,39 @@ TEST_F(ScreenCapture, ARequestWaitsForTheRunningWrite)
     EXPECT_EQ(before + 2, GetFinishedScreenshotWriteCount());
 }
 
+// A null device behind a 64 x 32 window, whose read-backs all fail; the previous device and window come back.
+class ScreenCaptureReadBack : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        m_OwnsRenderManager = GetRenderManagerPtr() == nullptr;
+        if (m_OwnsRenderManager)
+            RenderManager::InitializeClass();
+        m_Window = GetRenderManager().GetWindowRect();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, 64, 32));
+    }
+
+    void TearDown() override
+    {
+        GetRenderManager().SetWindowRect(m_Window);
+        if (m_OwnsRenderManager)
+            RenderManager::CleanupClass();
+        SetGfxDevice(m_Previous);
+    }
+
+    NullGfxDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+    bool m_OwnsRenderManager = false;
+    Rectf m_Window;
+};
+
 // A capture whose side at its factor passes what the device renders is refused before its image is made:
 // 64 x 32 at 600 would be 38400 pixels wide, a 4.7 GB image.
-TEST(ScreenCaptureReadBack, ACaptureLargerThanTheDeviceRendersIsRefusedBeforeItsImageIsMade)
+TEST_F(ScreenCaptureReadBack, ACaptureLargerThanTheDeviceRendersIsRefusedBeforeItsImageIsMade)
 {
-    NullGfxDevice device;
-    GfxDevice* previous = GetUncheckedGfxDevice();
-    SetGfxDevice(&device);
-    const bool ownsRenderManager = GetRenderManagerPtr() == nullptr;
-    if (ownsRenderManager)
-        RenderManager::InitializeClass();
-    const Rectf window = GetRenderManager().GetWindowRect();
-    GetRenderManager().SetWindowRect(Rectf(0, 0, 64, 32));
     const ScreenshotOutcomes before = GetScreenshotOutcomes();
     LogCapture log;
     RequestCaptureScreenshot(TempPath("capture-huge.png"), 600);
@@ -331,22 +352,10 @@ TEST(ScreenCaptureReadBack, ACaptureLargerThanTheDeviceRendersIsRefusedBeforeIts
                                       "on a side")) << log.All();
     EXPECT_FALSE(IsScreenshotQueued());
     EXPECT_EQ(before.failed + 1, GetScreenshotOutcomes().failed);
-    GetRenderManager().SetWindowRect(window);
-    if (ownsRenderManager)
-        RenderManager::CleanupClass();
-    SetGfxDevice(previous);
 }
 
-TEST(ScreenCaptureReadBack, AFailedReadBackIsLoggedAndConsumesTheRequest)
+TEST_F(ScreenCaptureReadBack, AFailedReadBackIsLoggedAndConsumesTheRequest)
 {
-    NullGfxDevice device;
-    GfxDevice* previous = GetUncheckedGfxDevice();
-    SetGfxDevice(&device);
-    const bool ownsRenderManager = GetRenderManagerPtr() == nullptr;
-    if (ownsRenderManager)
-        RenderManager::InitializeClass();
-    const Rectf window = GetRenderManager().GetWindowRect();
-    GetRenderManager().SetWindowRect(Rectf(0, 0, 64, 32));
     const std::string path = TempPath("capture-never.png");
     std::remove(path.c_str());
     for (const int factor : {1, 2})
@@ -359,8 +368,4 @@ TEST(ScreenCaptureReadBack, AFailedReadBackIsLoggedAndConsumesTheRequest)
     }
     FinishAllCaptureScreenshot();
     EXPECT_FALSE(std::ifstream(path).good());
-    GetRenderManager().SetWindowRect(window);
-    if (ownsRenderManager)
-        RenderManager::CleanupClass();
-    SetGfxDevice(previous);
 }
