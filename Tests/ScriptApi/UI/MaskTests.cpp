@@ -11,6 +11,16 @@ using namespace api::ui;
 
 namespace
 {
+void DrawCanvases()
+{
+    UI::GetCanvasManager().UpdateCanvasRectTransform();
+    for (UI::Canvas* canvas : UI::GetCanvasManager().GetCanvases())
+    {
+        UI::GetCanvasManager().UpdateDirtyRenderers(canvas);
+        canvas->UpdateBatchOrder();
+    }
+}
+
 class MaskTest : public UIGraphicFixture
 {
 protected:
@@ -32,6 +42,32 @@ protected:
         return image;
     }
     static std::string NameOf(const zx::Ref<api::Material>& m) { return zx::ToUtf8(m->get_name()); }
+
+    // The main camera 10 before a world canvas with a 4 x 4 image at its middle, and a cube on `cubeLayer`
+    // half way between; drawn once. Returns the canvas's raycaster.
+    zx::Ref<GraphicRaycaster> NewWorldSignBehindACube(int cubeLayer)
+    {
+        Camera* camera = MakeCamera("Eye", 0.0f, Vector3f(0, 0, -10));
+        camera->GetGameObject().SetTag(kMainCameraTag);
+        zx::Ref<api::Canvas> world = NewCanvas("World", 2);
+        zx::Ref<GraphicRaycaster> caster = Add<GraphicRaycaster>(world->get_gameObject());
+        zx::Ref<api::RectTransform> rect = NewRect("Sign", world->get_gameObject(), api::Vector2(4, 4));
+        Add<RawImage>(rect->get_gameObject());
+        NewCube("InFront", api::Vector3(0, 0, -5), cubeLayer);
+        Update();
+        DrawCanvases();
+        return caster;
+    }
+
+    // How many graphics the caster hits at the screen's centre.
+    int HitsAtCentre(const zx::Ref<GraphicRaycaster>& caster)
+    {
+        zx::Ref<PointerEventData> pointer = NewPointer();
+        pointer->position = api::Vector2(kScreenWidth / 2.0f, kScreenHeight / 2.0f);
+        zx::Ref<RaycastResultList> hits = zx::New<RaycastResultList>();
+        caster->Raycast(pointer, hits);
+        return hits->Count();
+    }
 
     zx::Ref<api::Canvas> m_Canvas;
     zx::Ref<api::Material> m_Material;
@@ -159,16 +195,6 @@ TEST_F(MaskTest, RaycasterFindsOverlayGraphicsTopmostFirst)
     EXPECT_EQ(0, hits->Count());
 }
 
-void DrawCanvases()
-{
-    UI::GetCanvasManager().UpdateCanvasRectTransform();
-    for (UI::Canvas* canvas : UI::GetCanvasManager().GetCanvases())
-    {
-        UI::GetCanvasManager().UpdateDirtyRenderers(canvas);
-        canvas->UpdateBatchOrder();
-    }
-}
-
 TEST_F(MaskTest, WorldCanvasHitsAreBlockedOnlyByCollidersInFront)
 {
     Camera* camera = MakeCamera("Eye", 0.0f, Vector3f(0, 0, -10));
@@ -291,17 +317,7 @@ namespace
 // is left out by TwoD and None.
 TEST_F(MaskTest, OnlyTheChosenKindsOfCollidersBlockAWorldCanvas)
 {
-    Camera* camera = MakeCamera("Eye", 0.0f, Vector3f(0, 0, -10));
-    camera->GetGameObject().SetTag(kMainCameraTag);
-    zx::Ref<api::Canvas> world = NewCanvas("World", 2);
-    zx::Ref<GraphicRaycaster> caster = Add<GraphicRaycaster>(world->get_gameObject());
-    zx::Ref<api::RectTransform> rect = NewRect("Sign", world->get_gameObject(), api::Vector2(4, 4));
-    Add<RawImage>(rect->get_gameObject());
-    NewCube("InFront", api::Vector3(0, 0, -5));
-    Update();
-    DrawCanvases();
-    zx::Ref<PointerEventData> pointer = NewPointer();
-    pointer->position = api::Vector2(kScreenWidth / 2.0f, kScreenHeight / 2.0f);
+    zx::Ref<GraphicRaycaster> caster = NewWorldSignBehindACube(0);
     using Blocking = GraphicRaycaster::BlockingObjects;
     const struct
     {
@@ -312,9 +328,7 @@ TEST_F(MaskTest, OnlyTheChosenKindsOfCollidersBlockAWorldCanvas)
     {
         SCOPED_TRACE(static_cast<int>(c.blocking));
         caster->set_blockingObjects(c.blocking);
-        zx::Ref<RaycastResultList> hits = zx::New<RaycastResultList>();
-        caster->Raycast(pointer, hits);
-        EXPECT_EQ(c.hits, hits->Count());
+        EXPECT_EQ(c.hits, HitsAtCentre(caster));
     }
 }
 } // namespace
@@ -324,18 +338,8 @@ namespace
 // The blocking mask is a filter too: a collider in front on a layer the mask leaves out does not block.
 TEST_F(MaskTest, ACollidersLayerOutsideTheBlockingMaskDoesNotBlock)
 {
-    Camera* camera = MakeCamera("Eye", 0.0f, Vector3f(0, 0, -10));
-    camera->GetGameObject().SetTag(kMainCameraTag);
-    zx::Ref<api::Canvas> world = NewCanvas("World", 2);
-    zx::Ref<GraphicRaycaster> caster = Add<GraphicRaycaster>(world->get_gameObject());
+    zx::Ref<GraphicRaycaster> caster = NewWorldSignBehindACube(8);
     caster->set_blockingObjects(GraphicRaycaster::BlockingObjects::ThreeD);
-    zx::Ref<api::RectTransform> rect = NewRect("Sign", world->get_gameObject(), api::Vector2(4, 4));
-    Add<RawImage>(rect->get_gameObject());
-    NewCube("InFront", api::Vector3(0, 0, -5), 8);
-    Update();
-    DrawCanvases();
-    zx::Ref<PointerEventData> pointer = NewPointer();
-    pointer->position = api::Vector2(kScreenWidth / 2.0f, kScreenHeight / 2.0f);
     const struct
     {
         int32_t mask;
@@ -345,9 +349,7 @@ TEST_F(MaskTest, ACollidersLayerOutsideTheBlockingMaskDoesNotBlock)
     {
         SCOPED_TRACE(c.mask);
         caster->m_BlockingMask.m_Mask = c.mask;
-        zx::Ref<RaycastResultList> hits = zx::New<RaycastResultList>();
-        caster->Raycast(pointer, hits);
-        EXPECT_EQ(c.hits, hits->Count());
+        EXPECT_EQ(c.hits, HitsAtCentre(caster));
     }
 }
 } // namespace
