@@ -28,15 +28,21 @@ struct Walker
     {
         w.Ground();
         manager = NxCreateControllerManager();
+        controller = manager->createController(w.scene, CapsuleAt(0, &hits));
+    }
+
+    // The walker's capsule standing on the ground at `x`, reporting its hits to `report`.
+    static NxCapsuleControllerDesc CapsuleAt(double x, NxUserControllerHitReport* report)
+    {
         NxCapsuleControllerDesc d;
         d.radius = 0.3f;
         d.height = 1.0f;
         d.skinWidth = 0.05f;
         d.stepOffset = 0.3f;
         d.slopeLimit = std::cos(45 * kPi / 180);
-        d.callback = &hits;
-        d.position = NxExtendedVec3(0, 0.85, 0);
-        controller = manager->createController(w.scene, d);
+        d.callback = report;
+        d.position = NxExtendedVec3(x, 0.85, 0);
+        return d;
     }
     ~Walker() { NxReleaseControllerManager(manager); }
 
@@ -198,15 +204,7 @@ TEST(NxController, AnotherControllersCapsuleIsReportedAsThatController)
     };
     Walker c;
     Log log;
-    NxCapsuleControllerDesc d;
-    d.radius = 0.3f;
-    d.height = 1.0f;
-    d.skinWidth = 0.05f;
-    d.stepOffset = 0.3f;
-    d.slopeLimit = std::cos(45 * kPi / 180);
-    d.callback = &log;
-    d.position = NxExtendedVec3(3, 0.85, 0);
-    NxController* second = c.manager->createController(c.w.scene, d);
+    NxController* second = c.manager->createController(c.w.scene, Walker::CapsuleAt(3, &log));
     ASSERT_NE(second, nullptr);
     NxU32 flags = 0;
     second->move(NxVec3(0, -0.2f, 0), 0xffffffff, 0, flags);
