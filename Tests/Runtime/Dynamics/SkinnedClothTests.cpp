@@ -75,6 +75,23 @@ protected:
         return cloth;
     }
 
+    // A cloth switched off and on again: its next skinning is the first since it was enabled.
+    SkinnedCloth* MakeReenabledCloth()
+    {
+        SkinnedCloth* cloth = MakeCloth();
+        cloth->SetEnabled(false);
+        cloth->SetEnabled(true);
+        return cloth;
+    }
+
+    // Where the kit holds the cloth's nine particles.
+    static std::vector<NxVec3> KitPositions(SkinnedCloth* cloth)
+    {
+        std::vector<NxVec3> kit(9);
+        cloth->GetKitCloth()->getPositions(kit.data());
+        return kit;
+    }
+
     // Interleaved skinned vertices: position and normal, 24 bytes each.
     static std::vector<float> SkinnedBuffer(float height)
     {
@@ -109,16 +126,13 @@ TEST_F(SkinnedClothTest, ShortCoefficientListsKeepTheirEntriesAndGetDefaults)
 
 TEST_F(SkinnedClothTest, EnabledClothStartsAtTheSkinnedPoseAndFadesInOverATenthOfASecond)
 {
-    SkinnedCloth* cloth = MakeCloth();
-    cloth->SetEnabled(false);
-    cloth->SetEnabled(true);
+    SkinnedCloth* cloth = MakeReenabledCloth();
     EXPECT_EQ(0, cloth->GetBlendWeight());
     EXPECT_EQ(1, cloth->GetBlendTarget());
 
     std::vector<float> skinned = SkinnedBuffer(3);
     cloth->SetUpSkinnedBuffers(skinned.data(), skinned.data() + 3, nullptr, 24);
-    std::vector<NxVec3> kit(9);
-    cloth->GetKitCloth()->getPositions(kit.data());
+    std::vector<NxVec3> kit = KitPositions(cloth);
     for (const NxVec3& p : kit)
         EXPECT_FLOAT_EQ(3, p.y) << "teleported to the skinned pose";
 
@@ -126,7 +140,7 @@ TEST_F(SkinnedClothTest, EnabledClothStartsAtTheSkinnedPoseAndFadesInOverATenthO
     NxScene* scene = cloth->GetKitScene();
     scene->simulate(0.05f);
     scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
-    cloth->GetKitCloth()->getPositions(kit.data());
+    kit = KitPositions(cloth);
     EXPECT_NEAR(3, kit[4].y, 1e-5f);
 
     cloth->LateUpdateWithTime(0.05f, 20);
@@ -141,15 +155,12 @@ TEST_F(SkinnedClothTest, EnabledClothStartsAtTheSkinnedPoseAndFadesInOverATenthO
 // faded out to zero switches the cloth off.
 TEST_F(SkinnedClothTest, OnlyTheFirstSkinningTeleportsAndAFadeToZeroSwitchesTheClothOff)
 {
-    SkinnedCloth* cloth = MakeCloth();
-    cloth->SetEnabled(false);
-    cloth->SetEnabled(true);
+    SkinnedCloth* cloth = MakeReenabledCloth();
     std::vector<float> first = SkinnedBuffer(3);
     cloth->SetUpSkinnedBuffers(first.data(), first.data() + 3, nullptr, 24);
     std::vector<float> moved = SkinnedBuffer(5);
     cloth->SetUpSkinnedBuffers(moved.data(), moved.data() + 3, nullptr, 24);
-    std::vector<NxVec3> kit(9);
-    cloth->GetKitCloth()->getPositions(kit.data());
+    std::vector<NxVec3> kit = KitPositions(cloth);
     for (const NxVec3& p : kit)
         EXPECT_FLOAT_EQ(3, p.y) << "still where the first skinning put it";
 
