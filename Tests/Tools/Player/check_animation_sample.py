@@ -3,19 +3,16 @@
 and the log must name the skipped clip (the player's class list has no clip class) while the run ends cleanly.
 Usage: check_animation_sample.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import os
-import shutil
 import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # the helper sits in the source tree: leave no cache there
+from player_shots import build_data  # noqa: E402
 
 
 def main():
     velto_data, velto_player, scratch = sys.argv[1:4]
-    shutil.rmtree(scratch, ignore_errors=True)
-    os.makedirs(scratch)
-    data = os.path.join(scratch, "Animation", "Data")
-    built = subprocess.run([velto_data, "animation", data], capture_output=True, text=True)
-    if built.returncode != 0:
-        sys.exit("velto-data animation failed:\n" + built.stdout + built.stderr)
+    data = build_data(velto_data, "animation", scratch, "Animation")
     run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(scratch, "home"), "--headless",
                           "--frames", "5"], capture_output=True, text=True)
     log = run.stdout + run.stderr

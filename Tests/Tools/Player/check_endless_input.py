@@ -5,9 +5,11 @@ no more than a line of what it reads).
 Usage: check_endless_input.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import os
 import resource
-import shutil
 import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # the helper sits in the source tree: leave no cache there
+from player_shots import build_data  # noqa: E402
 
 # Far above the player's own working set (about 160 MB), far below what keeping the stream would take.
 MOST_KIB = 600 * 1024
@@ -45,12 +47,7 @@ def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     velto_data, velto_player, scratch = sys.argv[1:4]
-    shutil.rmtree(scratch, ignore_errors=True)
-    os.makedirs(scratch)
-    data = os.path.join(scratch, "Tour", "Data")
-    built = subprocess.run([velto_data, "scripts", data], capture_output=True, text=True)
-    if built.returncode != 0:
-        sys.exit("velto-data scripts failed:\n" + built.stdout + built.stderr)
+    data = build_data(velto_data, "scripts", scratch, "Tour")
     problems = []
     # source, frames, the closing line's start, the line said once (None: none)
     cases = [

@@ -9,6 +9,9 @@ import shutil
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # the helper sits in the source tree: leave no cache there
+from player_shots import build_data  # noqa: E402
+
 SKIPPED = 77
 
 
@@ -23,12 +26,7 @@ def main():
     if shutil.which("glslangValidator") is None:
         print("glslangValidator is not installed: the program texts were not validated")
         sys.exit(SKIPPED)
-    shutil.rmtree(scratch, ignore_errors=True)
-    os.makedirs(scratch)
-    data = os.path.join(scratch, "Sample", "Data")
-    built = subprocess.run([velto_data, "sample", data], capture_output=True, text=True)
-    if built.returncode != 0:
-        sys.exit("velto-data sample failed:\n" + built.stdout + built.stderr)
+    data = build_data(velto_data, "sample", scratch, "Sample")
     controls = os.path.join(scratch, "controls.txt")
     with open(controls, "w") as f:
         f.write("5 level 9\n10 level 10\n")

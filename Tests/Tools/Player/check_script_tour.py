@@ -6,9 +6,11 @@ load of the second level (whose visitor wakes first), and the quit ending the ru
 Usage: check_script_tour.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import os
 import re
-import shutil
 import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # the helper sits in the source tree: leave no cache there
+from player_shots import build_data  # noqa: E402
 
 EXPECTED = [
     "box: Awake",
@@ -27,12 +29,7 @@ EXPECTED = [
 
 def main():
     velto_data, velto_player, scratch = sys.argv[1:4]
-    shutil.rmtree(scratch, ignore_errors=True)
-    os.makedirs(scratch)
-    data = os.path.join(scratch, "Tour", "Data")
-    built = subprocess.run([velto_data, "scripts", data], capture_output=True, text=True)
-    if built.returncode != 0:
-        sys.exit("velto-data scripts failed:\n" + built.stdout + built.stderr)
+    data = build_data(velto_data, "scripts", scratch, "Tour")
     controls = os.path.join(scratch, "controls.txt")
     with open(controls, "w") as f:
         # The tap lands before the third tick's input step.

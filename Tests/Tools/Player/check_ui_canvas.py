@@ -8,11 +8,11 @@ is gone afterwards. It runs the toggles level on the default iPhone 5 screen wit
 toggle: the check mark moves from the first toggle to the second and stays there.
 Usage: check_ui_canvas.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import os
-import shutil
 import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # the helper sits in the source tree: leave no cache there
+from player_shots import build_data  # noqa: E402
 from png_pictures import read_png  # noqa: E402
 
 WIDTH, HEIGHT = 320, 480
@@ -43,12 +43,7 @@ def tinted(level):
 
 def main():
     velto_data, velto_player, scratch = sys.argv[1:4]
-    shutil.rmtree(scratch, ignore_errors=True)
-    os.makedirs(scratch)
-    out = os.path.join(scratch, "UI", "Data")
-    built = subprocess.run([velto_data, "uitests", out], capture_output=True, text=True)
-    if built.returncode != 0:
-        sys.exit("velto-data uitests failed:\n" + built.stdout + built.stderr)
+    out = build_data(velto_data, "uitests", scratch, "UI")
     data = os.path.join(out, "canvas", "Data")
     problems = []
     for gles in (3, 2):
