@@ -52,6 +52,30 @@ private:
 
 void RegisterKitTestScripts();
 
+// The pointer events a widget answers, for tables of which event sets off what.
+enum class PointerEvent
+{
+    Hover,
+    Press,
+    Select,
+    Click,
+    DoubleClick,
+};
+
+// Hands `event` to `target` as the camera does, with `state` for the events that carry one.
+template <class Target>
+void SendPointerEvent(Target& target, PointerEvent event, bool state)
+{
+    switch (event)
+    {
+    case PointerEvent::Hover: target.OnHover(state); break;
+    case PointerEvent::Press: target.OnPress(state); break;
+    case PointerEvent::Select: target.OnSelect(state); break;
+    case PointerEvent::Click: target.OnClick(); break;
+    case PointerEvent::DoubleClick: target.OnDoubleClick(); break;
+    }
+}
+
 // Registers a test's own script class in the game image once per program, under the "KitTest" namespace.
 template <class T, class Base>
 void RegisterKitTestClass(const char* name)

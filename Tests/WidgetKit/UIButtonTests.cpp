@@ -440,14 +440,7 @@ namespace
 TEST_F(UIButtonTest, ButtonMessageTriggersSendOnTheirOwnEventsAndEdges)
 {
     using T = kit::UIButtonMessage::Trigger;
-    enum class Event
-    {
-        Hover,
-        Press,
-        Select,
-        Click,
-        DoubleClick,
-    };
+    using Event = kittest::PointerEvent;
     const struct
     {
         T trigger;
@@ -481,14 +474,7 @@ TEST_F(UIButtonTest, ButtonMessageTriggersSendOnTheirOwnEventsAndEdges)
         message->trigger = c.trigger;
         UICamera::currentScheme = c.scheme;
         TakeMessages();
-        switch (c.event)
-        {
-        case Event::Hover: message->OnHover(c.state); break;
-        case Event::Press: message->OnPress(c.state); break;
-        case Event::Select: message->OnSelect(c.state); break;
-        case Event::Click: message->OnClick(); break;
-        case Event::DoubleClick: message->OnDoubleClick(); break;
-        }
+        kittest::SendPointerEvent(*message, c.event, c.state);
         std::vector<std::string> sent;
         for (const std::string& m : TakeMessages())
             if (m.find(":Ping") != std::string::npos)

@@ -212,14 +212,7 @@ namespace
 // one edge of an event plays on that edge alone, and the other families leave it still.
 TEST_F(UIPlayTweenTest, EachTriggerPlaysOnItsOwnEventsAndEdges)
 {
-    enum class Event
-    {
-        Hover,
-        Press,
-        Select,
-        Click,
-        DoubleClick,
-    };
+    using Event = kittest::PointerEvent;
     const struct
     {
         Trigger trigger;
@@ -257,14 +250,7 @@ TEST_F(UIPlayTweenTest, EachTriggerPlaysOnItsOwnEventsAndEdges)
         m_Slow->set_tweenFactor(0.5f); // half way, so that a play either way keeps it running
         zx::Ref<UIPlayTween> play = NewTrigger(c.trigger);
         Frames(1);
-        switch (c.event)
-        {
-        case Event::Hover: play->OnHover(c.state); break;
-        case Event::Press: play->OnPress(c.state); break;
-        case Event::Select: play->OnSelect(c.state); break;
-        case Event::Click: play->OnClick(); break;
-        case Event::DoubleClick: play->OnDoubleClick(); break;
-        }
+        kittest::SendPointerEvent(*play, c.event, c.state);
         EXPECT_EQ(c.plays, m_Slow->get_enabled());
         if (c.plays)
             EXPECT_EQ(c.direction, m_Slow->get_direction());
