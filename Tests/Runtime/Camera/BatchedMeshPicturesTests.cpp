@@ -8,15 +8,11 @@
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
-#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 #include "Tests/Runtime/Camera/LitPictureSupport.h"
 #include "Tests/Runtime/Camera/PictureFixture.h"
 #include "Tests/Runtime/Camera/PictureScene.h"
@@ -96,23 +92,9 @@ class BatchedMeshPictures : public PictureFixture, public ::testing::WithParamIn
 protected:
     virtual int Generation() const { return 3; }
 
-    void SetUp() override
-    {
-        SetUpPictureDevice(Generation(), kBatchPictureSize);
-        if (m_Device == nullptr)
-            return;
-        StartPictureScene(kBatchPictureSize);
-        m_Settings = InstallGreyAmbientSettings();
-        builtintex::GenerateBuiltinTextures();
-        m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
-    }
+    void SetUp() override { SetUpLitScene(Generation(), kBatchPictureSize); }
 
-    void TearDown() override
-    {
-        if (m_Context == nullptr)
-            return;
-        TearDownLitScene();
-    }
+    void TearDown() override { TearDownLitScene(); }
 
     // The unit quad with normals, uvs and colours, less the channels of `drop`.
     Mesh* MakeQuad(unsigned drop)
@@ -179,8 +161,6 @@ protected:
         picture::WritePNG(picture::OutputFolder() + "/" + name + "-alone.png", alone);
         EXPECT_LE(worst, 3) << missing.name << ": the largest difference per channel from the quads drawn alone";
     }
-
-    RenderSettings* m_Settings = nullptr;
 };
 
 } // namespace

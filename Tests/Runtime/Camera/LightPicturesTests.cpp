@@ -120,26 +120,14 @@ class LightPictures : public PictureFixture
 protected:
     void SetUp() override
     {
-        SetUpPictureDevice(3, kLitSize);
-        if (m_Device == nullptr)
+        m_Settings = SetUpLitScene(3, kLitSize);
+        if (m_Settings == nullptr)
             return;
-        StartPictureScene(kLitSize);
-        m_Settings = InstallGreyAmbientSettings();
         m_Quad = Create<Mesh>();
         FillQuadMesh(*m_Quad, true);
-        // The fixed-function passes bind the white texture by name.
-        builtintex::GenerateBuiltinTextures();
-        // As a loaded scene's settings do: awake publishes the built-in falloff texture, which the built-in
-        // shaders' point and spot light passes sample.
-        m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
     }
 
-    void TearDown() override
-    {
-        if (m_Context == nullptr)
-            return;
-        TearDownLitScene();
-    }
+    void TearDown() override { TearDownLitScene(); }
 
     // An orthographic camera of size 1 at z = -5 looking down +z, clearing to black.
     Camera* MakeCamera(int renderingPath)

@@ -73,10 +73,28 @@ protected:
         DeletePictureDevice(m_Device, m_SavedCaps);
     }
 
+    // A lit scene on the generation's device: grey-ambient settings, the built-in textures (the
+    // fixed-function passes bind the white one by name), and the settings awoken as a loaded scene's are,
+    // which publishes the built-in falloff texture the point and spot light passes sample. Returns the
+    // settings; null (the test skipped or failed) without a device.
+    RenderSettings* SetUpLitScene(int major, int size)
+    {
+        SetUpPictureDevice(major, size);
+        if (m_Device == nullptr)
+            return nullptr;
+        StartPictureScene(size);
+        RenderSettings* settings = InstallGreyAmbientSettings();
+        builtintex::GenerateBuiltinTextures();
+        settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return settings;
+    }
+
     // The end of a lit scene: its settings let go, the built-in textures dropped, every object destroyed
-    // and the device undone.
+    // and the device undone. Nothing to undo where the shared context was missing.
     void TearDownLitScene()
     {
+        if (m_Context == nullptr)
+            return;
         SetManagerPtrInContext(kRenderSettings, nullptr);
         builtintex::ResetBuiltinTexturesForTests();
         DestroyEveryObject();
