@@ -60,7 +60,8 @@ protected:
         return mesh;
     }
 
-    SkinnedCloth* MakeCloth(const std::vector<ClothConstrainCoefficients>& stored = {})
+    // A cloth with the `stored` coefficients beside a skinned renderer of the grid, not yet awoken.
+    SkinnedCloth* AddClothToGrid(const std::vector<ClothConstrainCoefficients>& stored = {})
     {
         Velto::GameObject* go = MakeGameObject("Skinned");
         SkinnedMeshRenderer* renderer = Create<SkinnedMeshRenderer>();
@@ -70,6 +71,12 @@ protected:
         cloth->Reset();
         cloth->GetCoefficients() = stored;
         go->AddComponentInternal(cloth);
+        return cloth;
+    }
+
+    SkinnedCloth* MakeCloth(const std::vector<ClothConstrainCoefficients>& stored = {})
+    {
+        SkinnedCloth* cloth = AddClothToGrid(stored);
         if (!cloth->GetKitCloth())
             cloth->AwakeFromLoad(kDefaultAwakeFromLoad);
         return cloth;
@@ -229,13 +236,7 @@ TEST_F(SkinnedClothTest, TheFirstClothMakesOneClothingSceneAndGetsItsClothAtOnce
     ASSERT_FALSE(slots.empty());
     for (NxScene* scene : slots)
         ASSERT_EQ(nullptr, scene);
-    Velto::GameObject* go = MakeGameObject("Skinned");
-    SkinnedMeshRenderer* renderer = Create<SkinnedMeshRenderer>();
-    go->AddComponentInternal(renderer);
-    renderer->SetMesh(MakeGrid());
-    SkinnedCloth* cloth = Create<SkinnedCloth>();
-    cloth->Reset();
-    go->AddComponentInternal(cloth);
+    SkinnedCloth* cloth = AddClothToGrid();
     cloth->AwakeFromLoad(kDefaultAwakeFromLoad);
     ASSERT_NE(nullptr, cloth->GetKitCloth());
     EXPECT_EQ(slots[0], cloth->GetKitScene());
