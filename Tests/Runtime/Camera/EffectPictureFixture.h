@@ -218,7 +218,7 @@ protected:
         ImageFilters::ResetWarningForTests();
     }
 
-    // Global textures, the default shaders and the stencil flag outlive the objects they name;
+    // Global textures, the default shaders, the stencil flag and the fog mode outlive the objects they name;
     // every picture test starts and ends without them.
     static void ResetShaderProcessState()
     {
@@ -229,6 +229,8 @@ protected:
         // The keyword table keeps its indices (light code caches them); only the pre-pass's own keyword goes off.
         g_ShaderKeywords.Disable(keywords::Create("HDR_LIGHT_PREPASS_ON"));
         Tintforge::g_GlobalAllowShaderStencil = true;
+        // The scene's fog mode outlives the settings that set it; a later picture would be fogged by it.
+        Tintforge::g_GlobalFogMode = kFogDisabled;
     }
 
     Mesh* MakeVolumeSphere()

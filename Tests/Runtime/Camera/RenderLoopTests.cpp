@@ -225,6 +225,8 @@ TEST(RenderLoopTempBufferTest, NinthTextureIsRefusedAndReturned)
 
 TEST_F(RenderLoopTest, ObjectScaleSwitchesLodFadeKeyword)
 {
+    // A table of its own, so the keyword moves below whatever an earlier run of this test left in it.
+    keywords::Cleanup();
     const int keyword = keywords::Create("ENABLE_LOD_FADE");
     SetObjectScale(GetGfxDevice(), 0.999f, 2.0f);
     EXPECT_FALSE(g_ShaderKeywords.IsEnabled(keyword));

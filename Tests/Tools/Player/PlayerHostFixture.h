@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Services/PopUps.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -87,6 +88,8 @@ protected:
         ResetPlayerLoopState();
         // The built-in textures went with the registry; the next run generates them again.
         builtintex::ResetBuiltinTexturesForTests();
+        // A pop-up left up (a pending purchase's, say) would take the next run's first answer.
+        services::ResetPopUps();
         ForgetObservations();
     }
 
