@@ -928,7 +928,9 @@ protected:
             light->GetShadowsWritable().m_Type = 2;
             soft[path - 1] = RenderFrame();
             if (path == 2)
+            {
                 EXPECT_EQ(GetParam() == kLightDirectional, GetLastShadowBlurInfo().drawn) << LightName();
+            }
             const std::string name = OutputPrefix() + (path == 2 ? "-low-soft" : "-low-soft-forward");
             picture::WritePNG(name + "-actual.png", soft[path - 1]);
             picture::WritePNG(name + "-hard-reference.png", hard);

@@ -440,12 +440,16 @@ TEST(HostControls, AStreamThatNeverPausesIsReadBoundedPerPoll)
         EXPECT_TRUE(unknown.empty()) << c.what;
         ASSERT_EQ(c.refused ? 1u : 0u, refused.size()) << c.what;
         if (c.refused)
+        {
             EXPECT_EQ(0u, refused[0].find(c.refused)) << refused[0];
+        }
         // What was left is still in the pipe: each poll took a bounded part.
         int left = 0;
         ASSERT_EQ(0, ioctl(fds[0], FIONREAD, &left));
         if (c.bytes.size() > 32 * 1024)
+        {
             EXPECT_GT(left, 0) << c.what;
+        }
         close(fds[0]);
         close(fds[1]);
     }
