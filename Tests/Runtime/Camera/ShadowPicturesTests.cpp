@@ -1597,3 +1597,84 @@ TEST_F(MixedScenePictures, AFixedFunctionPassNamingMoreStagesThanTheDeviceHasIsR
     // Nothing drawn in its place: no garbage where the quad would be.
     EXPECT_EQ(0, picture::Compare("es3-three-stages", without, with).differing);
 }
+
+namespace
+{
+// A camera drawing into the middle quarter of the screen over a first camera's full-screen clear, through
+// the pre-pass and through the forward path: outside the rectangle the first camera's colour stays; inside,
+// the two paths' pictures agree as they do on the whole screen (but for a few pixels along shadow edges).
+class ViewportRectPictures : public PrePassShadowPictures, public ::testing::WithParamInterface<int>
+{
+protected:
+    void ExpectThePrePassDrawsInsideTheRect()
+    {
+        Camera* behind = MakeCamera(1);
+        behind->SetBackgroundColor(ColorRGBAf(1, 0, 1, 1));
+        behind->SetCullingMask(0);
+        behind->SetDepth(-1);
+        Camera* camera = MakePrePassCamera();
+        camera->SetNormalizedViewportRect(Rectf(0.25f, 0.25f, 0.5f, 0.5f));
+        camera->SetFov(40.0f);
+        Light* sun = MakeSun(kSunDirection, kLightColour);
+        sun->GetShadowsWritable().m_Type = GetParam();
+        MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+        MakeObject(m_Cube, kAlbedo, kCubeCentre, 0.5f);
+        MakeLamp(kLightPoint, Vector3f(0.5f, 0.5f, -1.5f), Vector3f(0, 0, 0), 60.0f, 1)->SetColor(ColorRGBAf(0.3f, 0.3f, 0.3f, 1));
+        ASSERT_EQ(2, camera->CalculateRenderingPath());
+        const std::string name = std::string("es") + std::to_string(Generation()) + "-viewport-rect-" +
+                                 (GetParam() == 2 ? "soft" : "hard");
+        RenderFrame();
+        const picture::Image prePass = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-prepass.png", prePass);
+        camera->SetRenderingPath(1);
+        const picture::Image forward = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-forward.png", forward);
+        const int lo = kLitSize / 4, hi = kLitSize * 3 / 4;
+        int outsideWrong = 0, insideOff = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+            {
+                const uint8_t* p = prePass.At(x, y);
+                if (x < lo || x >= hi || y < lo || y >= hi)
+                {
+                    outsideWrong += p[0] != 255 || p[1] != 0 || p[2] != 255;
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(forward.At(x, y)[c]) - int(p[c])) > 2)
+                    {
+                        ++insideOff;
+                        break;
+                    }
+            }
+        EXPECT_EQ(0, outsideWrong) << name << ": pixels outside the rectangle drawn over";
+        // The soft shadow's edge is blurred in the pre-pass's collection, wider than the forward taps by design.
+        EXPECT_LE(insideOff, (hi - lo) * (hi - lo) * (GetParam() == 2 ? 6 : 2) / 100) << name;
+        EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount()) << name;
+    }
+};
+
+class GLES20ViewportRectPictures : public ViewportRectPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+
+std::string ShadowTypeName(const ::testing::TestParamInfo<int>& info)
+{
+    return info.param == 2 ? "Soft" : "Hard";
+}
+} // namespace
+
+TEST_P(ViewportRectPictures, APrePassCameraWithAViewportRectDrawsInsideItAsTheForwardPathDoes)
+{
+    ExpectThePrePassDrawsInsideTheRect();
+}
+
+TEST_P(GLES20ViewportRectPictures, APrePassCameraWithAViewportRectDrawsInsideItAsTheForwardPathDoes)
+{
+    ExpectThePrePassDrawsInsideTheRect();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shadows, ViewportRectPictures, ::testing::Values(1, 2), ShadowTypeName);
+INSTANTIATE_TEST_SUITE_P(GLES20, GLES20ViewportRectPictures, ::testing::Values(1), ShadowTypeName);
