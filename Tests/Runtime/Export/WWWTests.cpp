@@ -9,6 +9,10 @@
 #include "Runtime/Export/ScriptApi/WWW.h"
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Export/iPhoneWWW.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageConversion.h"
+#include "Runtime/Graphics/ScriptApi/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/WebStreamFixture.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
@@ -333,6 +337,74 @@ TEST_F(WWWTest, ScriptRequestSendsHeaderPairsAndGuardsEarlyAndDisposedReads)
     EXPECT_EQ("System.NullReferenceException: WWW class has already been disposed.",
               ScriptExceptionOf([&] { www->get_isDone(); }));
     www->Dispose();
+}
+
+// www.texture: the downloaded image; before the download ends, and for bytes that are no image, the 8 x 8
+// question mark with the reason logged; GetTexture(true) gives it unreadable.
+TEST_F(WWWTest, TextureIsTheDownloadedImageOrAQuestionMark)
+{
+    Image picture(3, 2, kTexFormatRGBA32);
+    for (int i = 0; i < 3 * 2 * 4; ++i)
+        picture.GetImageData()[i] = static_cast<uint8_t>(10 * i + 5);
+    dynamic_array<uint8_t> png;
+    ASSERT_TRUE(ConvertImageToPNGBuffer(picture, png));
+    HttpReply image;
+    image.body.assign(reinterpret_cast<const char*>(png.data()), png.size());
+    image.pieces = {8};
+    LoopbackServer server([&](const HttpRequest& r) {
+        if (r.target == "/png")
+            return image;
+        HttpReply text;
+        text.body = "not an image";
+        return text;
+    });
+    const auto textureOf = [](zx::Ref<api::WWW> www, bool unreadable) {
+        zx::Ref<api::Texture2D> handle = www->GetTexture(unreadable);
+        return static_cast<Texture2D*>(GetCachedPtrFromScriptingWrapper(handle.GetObject()));
+    };
+
+    zx::Ref<api::WWW> www = zx::New<api::WWW>();
+    www->InitWWW(zx::Str(server.Url("/png")), nullptr, nullptr);
+    {
+        LogCapture log;
+        Texture2D* early = textureOf(www, false);
+        ASSERT_NE(nullptr, early);
+        EXPECT_EQ(8, early->GetDataWidth());
+        EXPECT_EQ(8, early->GetDataHeight());
+        EXPECT_EQ(1u, log.CountContaining("Could not decode 0 bytes as a JPEG or PNG image"));
+    }
+    server.Release();
+    ASSERT_TRUE(PumpUntil([&] { return www->get_isDone(); }));
+    {
+        LogCapture log;
+        Texture2D* texture = textureOf(www, false);
+        ASSERT_NE(nullptr, texture);
+        EXPECT_EQ(3, texture->GetDataWidth());
+        EXPECT_EQ(2, texture->GetDataHeight());
+        EXPECT_TRUE(texture->IsReadable());
+        ColorRGBA32 pixels[6];
+        ASSERT_TRUE(texture->GetPixels32(0, pixels));
+        // Rows may come bottom first; the first pixel of the image is in one of the two rows' starts.
+        const ColorRGBA32 first(5, 15, 25, 35);
+        EXPECT_TRUE(pixels[0] == first || pixels[3] == first);
+        EXPECT_EQ(0u, log.Count()) << log.All();
+        Texture2D* unreadable = textureOf(www, true);
+        ASSERT_NE(nullptr, unreadable);
+        EXPECT_NE(texture, unreadable);
+        EXPECT_EQ(3, unreadable->GetDataWidth());
+        EXPECT_FALSE(unreadable->IsReadable());
+    }
+
+    zx::Ref<api::WWW> text = zx::New<api::WWW>();
+    text->InitWWW(zx::Str(server.Url("/text")), nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return text->get_isDone(); }));
+    LogCapture log;
+    Texture2D* mark = textureOf(text, false);
+    ASSERT_NE(nullptr, mark);
+    EXPECT_EQ(8, mark->GetDataWidth());
+    EXPECT_EQ(1u, log.CountContaining("Could not decode 12 bytes as a JPEG or PNG image"));
+    www->Dispose();
+    text->Dispose();
 }
 
 TEST_F(WWWTest, FormBodyIsUrlEncodedAsParseQslReadsIt)
