@@ -419,3 +419,60 @@ TEST(DetourCrowd, AMovedTargetSlidesOverTheSurfaceAndTheAgentFollowsIt)
     EXPECT_EQ(0, f.crowd.getMoveRequestCount());
     EXPECT_FLOAT_EQ(5, f.crowd.getAgent(a)->corridor.getTarget()[2]);
 }
+
+// An agent's area costs come from its caller: up to the filter's 32 areas, for a slot that holds an agent;
+// a bad handle, no costs or a count of 0 change nothing.
+TEST(DetourCrowd, AreaCostsReachTheAgentsFilterAndBadCallsChangeNothing)
+{
+    CrowdFixture f(MakeQuad());
+    const dtCrowdHandle a = f.Add(1, 1), b = f.Add(2, 2);
+    float costs[40];
+    for (int i = 0; i < 40; ++i)
+        costs[i] = 2.0f + float(i);
+    f.crowd.initializeAgentFilter(a, costs, 40);
+    for (int i = 0; i < DT_MAX_AREA_COSTS; ++i)
+        EXPECT_EQ(2.0f + float(i), f.crowd.getAgentFilter(a)->getAreaCost(i)) << i;
+    EXPECT_EQ(1.0f, f.crowd.getAgentFilter(b)->getAreaCost(0)) << "only the agent named";
+    const float other[3] = {7, 8, 9};
+    f.crowd.initializeAgentFilter(b, other, 2);
+    EXPECT_EQ(7.0f, f.crowd.getAgentFilter(b)->getAreaCost(0));
+    EXPECT_EQ(8.0f, f.crowd.getAgentFilter(b)->getAreaCost(1));
+    EXPECT_EQ(1.0f, f.crowd.getAgentFilter(b)->getAreaCost(2)) << "past the count";
+    const struct
+    {
+        dtCrowdHandle handle;
+        const float* costs;
+        int n;
+    } bad[] = {{-1, other, 3}, {4, other, 3}, {1000, other, 3}, {a, nullptr, 3}, {a, other, 0}, {a, other, -2}};
+    for (const auto& c : bad)
+    {
+        f.crowd.initializeAgentFilter(c.handle, c.costs, c.n);
+        EXPECT_EQ(2.0f, f.crowd.getAgentFilter(a)->getAreaCost(0)) << c.handle << " " << c.n;
+        EXPECT_EQ(7.0f, f.crowd.getAgentFilter(b)->getAreaCost(0)) << c.handle << " " << c.n;
+    }
+}
+
+// Remapped onto the mesh under it (after the mesh changed), a walking agent heads for its first corner
+// again: the corridor runs to it and the corner names the polygon the corridor ends in.
+TEST(DetourCrowd, ARemappedAgentHeadsForItsFirstCornerAgain)
+{
+    CrowdFixture f(MakeLCorridor());
+    const dtCrowdHandle a = f.Add(1, 1, AgentParams(0.3f));
+    f.MoveTo(a, 9, 9);
+    for (int i = 0; i < 3; ++i)
+        f.crowd.update(0.1f, nullptr);
+    const dtCrowdAgent* ag = f.crowd.getAgent(a);
+    ASSERT_GT(ag->ncorners, 0);
+    const float corner[3] = {ag->cornerVerts[0], ag->cornerVerts[1], ag->cornerVerts[2]};
+    ASSERT_TRUE(f.crowd.remapAgentPathStart(a));
+    EXPECT_EQ(1, ag->ncorners);
+    EXPECT_EQ(DT_STRAIGHTPATH_END, ag->cornerFlags[0]);
+    EXPECT_EQ(ag->corridor.getLastPoly(), ag->cornerPolys[0]);
+    for (int k = 0; k < 3; k += 2)
+    {
+        EXPECT_NEAR(corner[k], ag->cornerVerts[k], 1e-4f) << k;
+        EXPECT_NEAR(corner[k], ag->corridor.getTarget()[k], 1e-4f) << k;
+    }
+    EXPECT_FALSE(f.crowd.remapAgentPathStart(-1));
+    EXPECT_FALSE(f.crowd.remapAgentPathStart(3));
+}
