@@ -261,6 +261,37 @@ TEST_F(ColliderTest, ACapsuleOnABodyLiesAlongItsDirectionInTheBodysFrame)
     EXPECT_EQ(nullptr, capsule->GetShape());
 }
 
+// Scaled after it is made, a capsule refits: its radius from the larger of x and z, its length from y, on a
+// body or alone; a scale of 0 keeps the kit's smallest dimensions.
+TEST_F(ColliderTest, ACapsuleScaledAfterItIsMadeRefits)
+{
+    struct Case
+    {
+        bool onBody;
+        Vector3f scale;
+        float radius, kitHeight;
+    };
+    const Case cases[] = {
+        {false, Vector3f(2, 1, 1), 1.0f, 1.0f},  // height 3: 3 - 2 x 1
+        {true, Vector3f(1, 2, 3), 1.5f, 3.0f},   // 6 - 2 x 1.5
+        {true, Vector3f(1, 0, 1), 0.5f, 0.00001f},
+    };
+    for (const Case& c : cases)
+    {
+        Velto::GameObject* go = c.onBody ? &MakeBody("Body")->GetGameObject() : MakeGameObject("Pill");
+        CapsuleCollider* capsule = Create<CapsuleCollider>();
+        capsule->Reset();
+        capsule->SetHeight(3);
+        go->AddComponentInternal(capsule);
+        ASSERT_NE(nullptr, capsule->GetShape());
+        go->GetTransform().SetLocalScale(c.scale);
+        NxCapsuleShape* shape = capsule->GetShape()->isCapsule();
+        EXPECT_FLOAT_EQ(c.radius, shape->getRadius()) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
+        EXPECT_FLOAT_EQ(c.kitHeight, shape->getHeight()) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
+        DestroyObjectHighLevel(go);
+    }
+}
+
 TEST_F(ColliderTest, ABoxCentreOnAChildMovesTheShapeAndTheCentreOfMass)
 {
     Rigidbody* body = MakeBody("Body");
