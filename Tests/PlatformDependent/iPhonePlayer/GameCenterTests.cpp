@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "Platform/Services/GameCenter.h"
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
@@ -153,6 +154,41 @@ TEST_F(GameCenterTest, ProgressGoesThroughTheCacheLoadedByTheFirstReport)
     s_Heard.clear();
     report(10);
     EXPECT_EQ(std::vector<std::string>{"true"}, s_Heard);
+}
+
+void HeardEachAchievement(zx::Ref<zx::Array<zx::Ref<Achievement>>> list)
+{
+    for (auto& a : *list)
+        s_Heard.push_back(a->id->ToUtf8() + " " + std::to_string(int(a->percentCompleted)) + (a->m_Completed ? " done" : "") +
+                          (a->m_Hidden ? " hidden" : "") + " @" + std::to_string(a->m_LastReportedDate));
+}
+
+TEST_F(GameCenterTest, LoadedAchievementsCarryTheirProgressCompletionHiddenFlagAndDateEach)
+{
+    SignIn();
+    const std::filesystem::path store =
+        std::filesystem::path(m_Scratch.Path()) / "gamecenter-engine" / "GameCenter" / "achievements.json";
+    std::filesystem::create_directories(store.parent_path());
+    // Each flag on and off in its own entry; another player's entry is not this player's.
+    std::ofstream(store) << R"({"G:1000": {
+        "all": {"percent": 100, "hidden": true, "date": 1700000000},
+        "half": {"percent": 50, "hidden": false, "date": 7},
+        "secret": {"percent": 10, "hidden": true, "date": 0},
+        "done": {"percent": 100, "date": 1}},
+      "G:2000": {"other": {"percent": 100}}})";
+    GameCenterPlatform::LoadAchievements(AchievementsCallback::Bind<&HeardEachAchievement>());
+    Settle();
+    EXPECT_EQ((std::vector<std::string>{"all 100 done hidden @1700000000", "done 100 done @1", "half 50 @7",
+                                        "secret 10 hidden @0"}),
+              s_Heard);
+
+    // A failing service answers with none.
+    s_Heard.clear();
+    services::GameCenter::Get().SetFailing(true);
+    GameCenterPlatform::LoadAchievements(AchievementsCallback::Bind<&HeardAchievements>());
+    Settle();
+    services::GameCenter::Get().SetFailing(false);
+    EXPECT_EQ(std::vector<std::string>{"achievements 0"}, s_Heard);
 }
 
 TEST_F(GameCenterTest, ScoresRoundTripAllSixtyFourBitsAndLoadScoresGivesTheTopOne)
