@@ -60,6 +60,8 @@ protected:
         GameCenterPlatform::s_ScoreLoaderCallback = nullptr;
         GameCenterPlatform::s_AchievementLoaderCallback = nullptr;
         GameCenterPlatform::s_ResetAchievements = nullptr;
+        GameCenterPlatform::s_UsersCallback = nullptr;
+        GameCenterPlatform::s_AchievementDescriptionLoaderCallback = nullptr;
     }
     // The service's completions, then the queued results one frame at a time, until both are empty.
     static void Settle()
@@ -189,6 +191,87 @@ TEST_F(GameCenterTest, LoadedAchievementsCarryTheirProgressCompletionHiddenFlagA
     Settle();
     services::GameCenter::Get().SetFailing(false);
     EXPECT_EQ(std::vector<std::string>{"achievements 0"}, s_Heard);
+}
+
+void HeardProfiles(zx::Ref<zx::Array<zx::Ref<UserProfile>>> list)
+{
+    std::string line = "users";
+    for (auto& user : *list)
+        line += " " + user->get_id()->ToUtf8() + "=" + user->get_userName()->ToUtf8() +
+                (user->get_isFriend() ? " (friend)" : "") + (user->get_image().IsNull() ? " (no image)" : "");
+    s_Heard.push_back(line);
+}
+void HeardDescriptions(zx::Ref<zx::Array<zx::Ref<AchievementDescription>>> list)
+{
+    std::string line = "descriptions";
+    for (auto& d : *list)
+        line += " [" + d->id->ToUtf8() + " '" + d->m_Title->ToUtf8() + "' '" + d->m_AchievedDescription->ToUtf8() +
+                "' '" + d->m_UnachievedDescription->ToUtf8() + "' " + std::to_string(d->m_Points) +
+                (d->m_Hidden ? " hidden" : "") + "]";
+    s_Heard.push_back(line);
+}
+
+TEST_F(GameCenterTest, LoadedUsersAndAchievementDescriptionsCarryTheirFieldsAndUnknownOnesAreLeftOut)
+{
+    const std::filesystem::path folder = std::filesystem::path(m_Scratch.Path()) / "gamecenter-engine";
+    std::filesystem::create_directories(folder / "GameCenter");
+    std::ofstream(folder / "GameCenter" / "player.json")
+        << R"({"playerID": "G:1", "alias": "me", "friends": [{"playerID": "G:2", "alias": "pal"}],
+              "players": [{"playerID": "G:3", "alias": "someone"}, {"alias": "no id"}]})";
+    std::ofstream(folder / "GameCenter" / "achievement-descriptions.json")
+        << R"({"descriptions": [
+            {"identifier": "first", "title": "First", "achievedDescription": "did it", "unachievedDescription": "do it",
+             "maximumPoints": 10},
+            {"identifier": "secret", "title": "Secret", "hidden": true, "maximumPoints": 0},
+            {"title": "no identifier"}]})";
+    services::GameCenter::Get().Configure(folder.string());
+    // Before sign-in each answers at once with none.
+    const auto ids = [](std::initializer_list<const char*> list) {
+        auto array = zx::Array<zx::Ref<zx::String>>::New(int32_t(list.size()));
+        int32_t i = 0;
+        for (const char* id : list)
+            array->Data()[i++] = zx::Str(id);
+        return array;
+    };
+    GameCenterPlatform::LoadUsers(ids({"G:2"}), ProfilesCallback::Bind<&HeardProfiles>());
+    GameCenterPlatform::LoadAchievementDescriptions(DescriptionsCallback::Bind<&HeardDescriptions>());
+    EXPECT_EQ((std::vector<std::string>{"users", "descriptions"}), s_Heard);
+
+    SignIn();
+    struct Case
+    {
+        std::initializer_list<const char*> ids;
+        const char* heard;
+    };
+    // A load that finds nobody ends without touching the list: the script hears the previous load's.
+    const Case cases[] = {
+        {{"G:404"}, "users"},
+        {{"G:3", "G:404", "G:2", "G:1"}, "users G:3=someone G:2=pal (friend) G:1=me"},
+        {{"G:2"}, "users G:2=pal (friend)"},
+        {{"G:404"}, "users G:2=pal (friend)"},
+        {{}, "users G:2=pal (friend)"},
+    };
+    for (const Case& c : cases)
+    {
+        s_Heard.clear();
+        GameCenterPlatform::LoadUsers(ids(c.ids), ProfilesCallback::Bind<&HeardProfiles>());
+        Settle();
+        EXPECT_EQ(std::vector<std::string>{c.heard}, s_Heard);
+    }
+
+    s_Heard.clear();
+    GameCenterPlatform::LoadAchievementDescriptions(DescriptionsCallback::Bind<&HeardDescriptions>());
+    Settle();
+    EXPECT_EQ(std::vector<std::string>{"descriptions [first 'First' 'did it' 'do it' 10] [secret 'Secret' '' '' 0 hidden]"},
+              s_Heard);
+
+    // A failing service answers with none of either.
+    s_Heard.clear();
+    services::GameCenter::Get().SetFailing(true);
+    GameCenterPlatform::LoadAchievementDescriptions(DescriptionsCallback::Bind<&HeardDescriptions>());
+    Settle();
+    services::GameCenter::Get().SetFailing(false);
+    EXPECT_EQ(std::vector<std::string>{"descriptions"}, s_Heard);
 }
 
 TEST_F(GameCenterTest, ScoresRoundTripAllSixtyFourBitsAndLoadScoresGivesTheTopOne)
