@@ -123,8 +123,6 @@ public:
         b.Method<&Receiver::TakeLong>("TakeLong");
         b.Method<&Receiver::TakeString>("TakeString");
         b.Method<&Receiver::TakeAny>("TakeAny");
-        b.Method<&Receiver::TakeBool>("TakeBool");
-        b.Method<&Receiver::TakeLong>("TakeLong");
         b.Method<&Receiver::TakeTwo>("TakeTwo");
         b.Method<&Receiver::Fail>("Fail");
     }
@@ -135,8 +133,6 @@ public:
     void TakeLong(int64_t value) { Record(this, ("TakeLong " + std::to_string(value)).c_str()); }
     void TakeString(zx::Ref<zx::String> value);
     void TakeAny(zx::Ref<zx::Object> value);
-    void TakeBool(bool value) { Record(this, value ? "TakeBool true" : "TakeBool false"); }
-    void TakeLong(int64_t value) { Record(this, ("TakeLong " + std::to_string(value)).c_str()); }
     void TakeTwo(int32_t, int32_t) { Record(this, "TakeTwo"); }
     void Fail() { zx::Throw<zx::InvalidOperationException>("failed on purpose"); }
 };
