@@ -117,13 +117,14 @@ Entry* Find(const zx::Object* key)
 
 Item ItemOf(zx::Object* component)
 {
-    Item item{component, nullptr, 0, -1};
+    Item item{component, nullptr, nullptr, 0, -1};
     if (component == nullptr)
         return item;
     item.element = zx::DynamicAs<ILayoutElement>(component);
     if (item.element != nullptr)
         item.kinds |= LayoutComponentCache::kElement;
-    if (zx::DynamicAs<ILayoutController>(component) != nullptr)
+    item.controller = zx::DynamicAs<ILayoutController>(component);
+    if (item.controller != nullptr)
         item.kinds |= LayoutComponentCache::kController;
     if (zx::DynamicAs<ILayoutGroup>(component) != nullptr)
         item.kinds |= LayoutComponentCache::kGroup;

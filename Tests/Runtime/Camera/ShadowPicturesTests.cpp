@@ -1463,3 +1463,218 @@ TEST_F(MixedScenePictures, ASpotLightWithTheBuiltinCookieLightsOnePool)
 {
     ASpotLightWithTheBuiltinCookie();
 }
+
+namespace
+{
+// A fixed-function pass of one colour and no texture stage, after the lit objects: opaque in the geometry
+// queue, or blended at its half alpha in the transparent one.
+const char* const kPlainShader = "Shader \"Plain\" { SubShader { Pass { Lighting Off Color (0.2,0.8,0.3,0.5) } } }";
+const char* const kPlainBlendedShader =
+    "Shader \"Plain Blended\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { Lighting Off ZWrite Off\n"
+    " Blend SrcAlpha OneMinusSrcAlpha Color (0.2,0.8,0.3,0.5) } } }";
+const uint8_t kPlainColour[3] = {51, 204, 76};
+
+struct PlainCase
+{
+    const char* name;
+    bool blended;
+    int pointShadows; // the point light's shadow type: its cube map takes a texture unit the pass never names
+    int renderingPath;
+};
+
+const PlainCase kPlainCases[] = {
+    {"opaque-forward", false, 0, 1},          {"blended-forward", true, 0, 1},
+    {"opaque-forward-point-shadows", false, 1, 1}, {"blended-forward-point-shadows", true, 1, 1},
+    {"opaque-prepass", false, 0, 2},          {"blended-prepass-point-shadows", true, 1, 2},
+    {"opaque-prepass-point-shadows", false, 1, 2}};
+
+void PrintTo(const PlainCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string PlainCaseName(const ::testing::TestParamInfo<PlainCase>& info)
+{
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+class PlainColourPictures : public MixedScenePictures, public ::testing::WithParamInterface<PlainCase>
+{
+protected:
+    // The lit plane and cube under the sun and a point light, the plain quad in front of them; the quad is
+    // its colour where it covers the plane, or half of it over what the frame shows there without it.
+    void ExpectThePlainQuadInItsColour()
+    {
+        const PlainCase& c = GetParam();
+        Camera* camera = MakeLitScene(c.renderingPath);
+        ASSERT_EQ(c.renderingPath, camera->CalculateRenderingPath());
+        // The textured fixed-function quad of the scene is not this test's.
+        m_Fixed->SetEnabled(false);
+        MakeSun(kSunDirection, kLightColour)->GetShadowsWritable().m_Type = 1;
+        MakeLamp(kLightPoint, Vector3f(-0.75f, 0.5f, -2.5f), Vector3f(0, 0, 0), c.pointShadows);
+        Shader* shader = Create<Shader>();
+        shader->SetShaderScript(c.blended ? kPlainBlendedShader : kPlainShader);
+        ASSERT_TRUE(shader->IsSupported());
+        MeshRenderer* plain =
+            MakeMeshObject("Plain", m_Quad, Vector3f(-0.3f, 0.55f, -0.5f), 0.5f, Velto::Material::CreateMaterial(shader, 0));
+        plain->SetCastShadows(false);
+        const int px = int((-0.3f + 1.0f) * kLitSize / 2), py = int((0.55f + 1.0f) * kLitSize / 2);
+
+        plain->SetEnabled(false);
+        RenderFrame();
+        const picture::Image without = RenderFrame();
+        plain->SetEnabled(true);
+        LogCapture log;
+        RenderFrame();
+        const picture::Image with = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/es" + std::to_string(Generation()) + "-plain-" + c.name + "-actual.png",
+                          with);
+        EXPECT_EQ(0u, log.Count()) << log.All();
+        for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{-10, -10}, std::pair{10, 10}, std::pair{-10, 10}})
+        {
+            const uint8_t* pixel = with.At(px + dx, py + dy);
+            const uint8_t* behind = without.At(px + dx, py + dy);
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                const int expected = c.blended ? int(std::lround(0.5 * kPlainColour[ch] + 0.5 * behind[ch])) : kPlainColour[ch];
+                EXPECT_NEAR(expected, int(pixel[ch]), 2) << c.name << " at " << px + dx << ", " << py + dy << " channel " << ch;
+            }
+        }
+    }
+};
+
+class GLES20PlainColourPictures : public PlainColourPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+} // namespace
+
+TEST_P(PlainColourPictures, APlainColourPassAfterLitObjectsDrawsInItsColourUsingOnlyItsOwnUnits)
+{
+    ExpectThePlainQuadInItsColour();
+}
+
+TEST_P(GLES20PlainColourPictures, APlainColourPassAfterLitObjectsDrawsInItsColourUsingOnlyItsOwnUnits)
+{
+    ExpectThePlainQuadInItsColour();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlainColourPictures, ::testing::ValuesIn(kPlainCases), PlainCaseName);
+INSTANTIATE_TEST_SUITE_P(GLES20, GLES20PlainColourPictures, ::testing::ValuesIn(kPlainCases), PlainCaseName);
+
+namespace
+{
+// Three texture stages where the device has two units.
+const char* const kThreeStageShader =
+    "Shader \"Three Stages\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} }\n"
+    "SubShader { Pass { Lighting Off SetTexture [_MainTex] { combine texture } SetTexture [_MainTex] { combine previous }\n"
+    " SetTexture [_MainTex] { combine previous } } } }";
+} // namespace
+
+TEST_F(MixedScenePictures, AFixedFunctionPassNamingMoreStagesThanTheDeviceHasIsRefusedWithOneLine)
+{
+    MakeLitScene(1);
+    m_Fixed->SetEnabled(false);
+    MakeSun(kSunDirection, kLightColour);
+    gGraphicsCaps.maxTexUnits = 2;
+    const picture::Image without = RenderFrame();
+    LogCapture log;
+    Shader* shader = Create<Shader>();
+    shader->SetShaderScript(kThreeStageShader);
+    EXPECT_FALSE(shader->IsSupported());
+    MakeMeshObject("Three", m_Quad, Vector3f(-0.3f, 0.55f, -0.5f), 0.5f, Velto::Material::CreateMaterial(shader, 0))
+        ->SetCastShadows(false);
+    // Refused when it is loaded, as every unsupported shader is: the reason and the fall-back, once.
+    EXPECT_EQ(1u, log.CountContaining("'Three Stages' - Invalid texture combiner")) << log.All();
+    EXPECT_EQ(1u, log.CountContaining("'Three Stages' - Setting to default shader")) << log.All();
+    log.Clear();
+    RenderFrame();
+    const picture::Image with = RenderFrame();
+    EXPECT_EQ(0u, log.Count()) << log.All();
+    // Nothing drawn in its place: no garbage where the quad would be.
+    EXPECT_EQ(0, picture::Compare("es3-three-stages", without, with).differing);
+}
+
+namespace
+{
+// A camera drawing into the middle quarter of the screen over a first camera's full-screen clear, through
+// the pre-pass and through the forward path: outside the rectangle the first camera's colour stays; inside,
+// the two paths' pictures agree as they do on the whole screen (but for a few pixels along shadow edges).
+class ViewportRectPictures : public PrePassShadowPictures, public ::testing::WithParamInterface<int>
+{
+protected:
+    void ExpectThePrePassDrawsInsideTheRect()
+    {
+        Camera* behind = MakeCamera(1);
+        behind->SetBackgroundColor(ColorRGBAf(1, 0, 1, 1));
+        behind->SetCullingMask(0);
+        behind->SetDepth(-1);
+        Camera* camera = MakePrePassCamera();
+        camera->SetNormalizedViewportRect(Rectf(0.25f, 0.25f, 0.5f, 0.5f));
+        camera->SetFov(40.0f);
+        Light* sun = MakeSun(kSunDirection, kLightColour);
+        sun->GetShadowsWritable().m_Type = GetParam();
+        MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+        MakeObject(m_Cube, kAlbedo, kCubeCentre, 0.5f);
+        MakeLamp(kLightPoint, Vector3f(0.5f, 0.5f, -1.5f), Vector3f(0, 0, 0), 60.0f, 1)->SetColor(ColorRGBAf(0.3f, 0.3f, 0.3f, 1));
+        ASSERT_EQ(2, camera->CalculateRenderingPath());
+        const std::string name = std::string("es") + std::to_string(Generation()) + "-viewport-rect-" +
+                                 (GetParam() == 2 ? "soft" : "hard");
+        RenderFrame();
+        const picture::Image prePass = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-prepass.png", prePass);
+        camera->SetRenderingPath(1);
+        const picture::Image forward = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-forward.png", forward);
+        const int lo = kLitSize / 4, hi = kLitSize * 3 / 4;
+        int outsideWrong = 0, insideOff = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+            {
+                const uint8_t* p = prePass.At(x, y);
+                if (x < lo || x >= hi || y < lo || y >= hi)
+                {
+                    outsideWrong += p[0] != 255 || p[1] != 0 || p[2] != 255;
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(forward.At(x, y)[c]) - int(p[c])) > 2)
+                    {
+                        ++insideOff;
+                        break;
+                    }
+            }
+        EXPECT_EQ(0, outsideWrong) << name << ": pixels outside the rectangle drawn over";
+        // The soft shadow's edge is blurred in the pre-pass's collection, wider than the forward taps by design.
+        EXPECT_LE(insideOff, (hi - lo) * (hi - lo) * (GetParam() == 2 ? 6 : 2) / 100) << name;
+        EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount()) << name;
+    }
+};
+
+class GLES20ViewportRectPictures : public ViewportRectPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+
+std::string ShadowTypeName(const ::testing::TestParamInfo<int>& info)
+{
+    return info.param == 2 ? "Soft" : "Hard";
+}
+} // namespace
+
+TEST_P(ViewportRectPictures, APrePassCameraWithAViewportRectDrawsInsideItAsTheForwardPathDoes)
+{
+    ExpectThePrePassDrawsInsideTheRect();
+}
+
+TEST_P(GLES20ViewportRectPictures, APrePassCameraWithAViewportRectDrawsInsideItAsTheForwardPathDoes)
+{
+    ExpectThePrePassDrawsInsideTheRect();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shadows, ViewportRectPictures, ::testing::Values(1, 2), ShadowTypeName);
+INSTANTIATE_TEST_SUITE_P(GLES20, GLES20ViewportRectPictures, ::testing::Values(1), ShadowTypeName);

@@ -535,4 +535,115 @@ TEST_F(GUIControlScriptTest, TheEditorScrollsOnlyALongLineAndKeepsTheCursorInsid
     editor->UpdateScrollOffset();
     EXPECT_FLOAT_EQ(-4, editor->scrollOffset.x);
 }
+TEST_F(GUIControlScriptTest, AGroupMovesItsControlsIntoItsCornerClipsThemToItselfAndToItsParent)
+{
+    RecordStyleDraws();
+    const GUIClipState& clips = GetGUIState().m_CanvasGUIState;
+    const auto mouse = [] { return api::Event::get_current()->get_mousePosition(); };
+    struct Case
+    {
+        Rect outer, inner;
+        Vector2f pointer;
+        float localX, localY; // the pointer in the inner group
+        float visibleWidth, visibleHeight;
+        bool pointerInside;
+    };
+    // The inner group lies in the outer one's corner; past the outer's edge it is cut to what is left, and a
+    // group placed wholly outside keeps nothing.
+    const Case cases[] = {
+        {Rect(100, 50, 80, 40), Rect(20, 10, 30, 20), Vector2f(130, 70), 10, 10, 30, 20, true},
+        {Rect(100, 50, 80, 40), Rect(70, 30, 50, 50), Vector2f(175, 85), 5, 5, 10, 10, true},
+        {Rect(100, 50, 80, 40), Rect(70, 30, 50, 50), Vector2f(190, 85), 20, 5, 10, 10, false},
+        {Rect(100, 50, 80, 40), Rect(200, 0, 10, 10), Vector2f(301, 51), 1, 1, 0, 10, false},
+        {Rect(0, 0, 0, 0), Rect(0, 0, 10, 10), Vector2f(0, 0), 0, 0, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        Begin(InputEvent::kMouseMove, c.pointer);
+        GUI::BeginGroup(c.outer);
+        GUI::BeginGroup(c.inner);
+        EXPECT_FLOAT_EQ(c.localX, mouse().x) << c.inner.m_XMin;
+        EXPECT_FLOAT_EQ(c.localY, mouse().y) << c.inner.m_XMin;
+        EXPECT_FLOAT_EQ(c.visibleWidth, clips.GetVisibleRect().width) << c.inner.m_XMin;
+        EXPECT_FLOAT_EQ(c.visibleHeight, clips.GetVisibleRect().height) << c.inner.m_XMin;
+        EXPECT_EQ(c.pointerInside, clips.GetEnabled()) << c.inner.m_XMin;
+        GUI::EndGroup();
+        EXPECT_FLOAT_EQ(c.pointer.x - c.outer.m_XMin, mouse().x);
+        GUI::EndGroup();
+        EXPECT_FLOAT_EQ(c.pointer.x, mouse().x);
+        EXPECT_FLOAT_EQ(c.pointer.y, mouse().y);
+        End();
+    }
+    // A plain group draws nothing.
+    EXPECT_TRUE(StyleDraws().empty());
+
+    // A button in a group answers a click at its place inside the group.
+    const Rect group(100, 50, 80, 40), button(10, 10, 20, 20);
+    const auto click = [&](int type, Vector2f at) {
+        Begin(type, at);
+        GUI::BeginGroup(group);
+        const bool clicked = GUI::Button(button, zx::Str("b"));
+        GUI::EndGroup();
+        End();
+        return clicked;
+    };
+    EXPECT_FALSE(click(InputEvent::kMouseDown, Vector2f(115, 65)));
+    EXPECT_TRUE(click(InputEvent::kMouseUp, Vector2f(115, 65)));
+    // The same click at the button's place on the screen outside the group misses it.
+    EXPECT_FALSE(click(InputEvent::kMouseDown, Vector2f(15, 15)));
+    EXPECT_FALSE(click(InputEvent::kMouseUp, Vector2f(15, 15)));
+}
+
+TEST_F(GUIControlScriptTest, AGroupWithAStyleDrawsItInRepaintAndTakesTheMouseOverItElsewhere)
+{
+    RecordStyleDraws();
+    zx::Ref<api::GUIStyle> style = zx::New<api::GUIStyle>();
+    zx::Ref<api::GUIContent> content = zx::New<api::GUIContent>(zx::Str("panel"));
+    const Rect group(100, 50, 80, 40);
+    struct Case
+    {
+        int type;
+        Vector2f pointer;
+        bool withContent, withStyle; // else GUIContent.none, GUIStyle.none
+        bool drawn, mouseUsed;
+    };
+    // Either a content or a style of its own makes the group a control: it draws and takes the mouse.
+    const Case cases[] = {
+        {InputEvent::kRepaint, Vector2f(110, 60), true, true, true, false},
+        {InputEvent::kMouseDown, Vector2f(110, 60), true, true, false, true},
+        {InputEvent::kMouseDown, Vector2f(180, 60), true, true, false, false}, // the right edge is outside
+        {InputEvent::kMouseDown, Vector2f(20, 20), true, true, false, false},
+        {InputEvent::kMouseDown, Vector2f(110, 60), true, false, false, true},
+        {InputEvent::kRepaint, Vector2f(110, 60), false, true, true, false},
+        {InputEvent::kMouseDown, Vector2f(110, 60), false, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        StyleDraws().clear();
+        api::GUIUtility::set_mouseUsed(false);
+        Begin(c.type, c.pointer);
+        GUI::BeginGroup(group, c.withContent ? content : api::GUIContent::get_none(),
+                        c.withStyle ? style : api::GUIStyle::get_none());
+        GUI::EndGroup();
+        End();
+        ASSERT_EQ(c.drawn ? 1u : 0u, StyleDraws().size()) << c.type << " " << c.pointer.x << " " << c.withContent;
+        if (c.drawn)
+            ExpectRect(StyleDraws()[0].position, 100, 50, 80, 40);
+        EXPECT_EQ(c.mouseUsed, api::GUIUtility::get_mouseUsed()) << c.type << " " << c.pointer.x << " " << c.withContent;
+    }
+    api::GUIUtility::set_mouseUsed(false);
+
+    // A content with a null style has nothing to draw itself with; outside repaint it needs none.
+    Begin(InputEvent::kRepaint);
+    EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.",
+              ScriptExceptionOf([&] { GUI::BeginGroup(group, content, nullptr); }));
+    End();
+    Begin(InputEvent::kMouseDown, Vector2f(500, 500));
+    GUI::BeginGroup(group, content, nullptr);
+    GUI::EndGroup();
+    End();
+    EXPECT_EQ("System.ArgumentException: You can only call GUI functions from inside OnGUI.",
+              ScriptExceptionOf([&] { GUI::BeginGroup(group); }));
+}
+
 } // namespace

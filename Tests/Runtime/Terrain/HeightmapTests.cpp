@@ -216,6 +216,26 @@ TEST_F(HeightmapTest, DamagedLoadedGridsAreEmptiedOrRecomputed)
     }
 }
 
+// A heightmap never given heights has no levels and one patch; loaded as it is, it is named empty in its
+// damage line and becomes the flat 17 x 17 grid.
+TEST_F(HeightmapTest, ANeverFilledHeightmapHasNoLevelsAndLoadsFlat)
+{
+    TerrainData* data = Create<TerrainData>();
+    const Heightmap& map = data->GetHeightmap();
+    EXPECT_EQ(0, map.GetLevels());
+    EXPECT_EQ(1, map.GetPatchCount());
+    EXPECT_EQ(0, map.GetWidth());
+    LogCapture capture;
+    data->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(1u, capture.CountContaining("Terrain heightmap is damaged: 0 x 0 samples over 0 levels with 0 "
+                                          "heights; the heightmap is emptied."))
+        << capture.All();
+    EXPECT_EQ(0, map.GetLevels());
+    EXPECT_EQ(17, map.GetWidth());
+    EXPECT_EQ(size_t(289), map.GetHeights().size());
+    EXPECT_EQ(0.0f, map.GetInterpolatedHeight(0.25f, 0.75f));
+}
+
 namespace
 {
 // Keeps what the heightmap hands over.

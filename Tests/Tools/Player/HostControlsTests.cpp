@@ -135,6 +135,28 @@ TEST(HostControls, ControlScriptsParseTickStampedCommandsAndRefuseAnythingElse)
     }
 }
 
+// A script saved with a UTF-8 byte-order mark was refused as "the tick '5'...", the mark invisible: at the start
+// it is skipped; anywhere else it, and the other characters that print as nothing, are shown escaped.
+TEST(HostControls, AByteOrderMarkIsSkippedAtTheStartAndShownElsewhere)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("\xef\xbb\xbf" "5 quit\n", commands, error)) << error;
+    ASSERT_EQ(1u, commands.size());
+    EXPECT_EQ(5, commands[0].tick);
+    const std::pair<const char*, const char*> cases[] = {
+        {"1 pause\n\xef\xbb\xbf" "5 quit\n", "line 2: the tick '\\xef\\xbb\\xbf5' is not a whole number"},
+        {"5\xe2\x80\x8b quit\n", "line 1: the tick '5\\xe2\\x80\\x8b' is not a whole number"},
+        {"\xef\xbb\xbf\xef\xbb\xbf" "5 quit\n", "line 1: the tick '\\xef\\xbb\\xbf5' is not a whole number"},
+    };
+    for (const auto& [text, why] : cases)
+    {
+        commands.clear();
+        EXPECT_FALSE(ParseControlScript(text, commands, error)) << text;
+        EXPECT_EQ(std::string(why), error.substr(0, std::strlen(why))) << error;
+    }
+}
+
 // Each bad line says what is wrong with it, not only that it is no "TICK COMMAND".
 TEST(HostControls, EachBadLineSaysWhatIsWrongWithIt)
 {
@@ -469,6 +491,31 @@ TEST(HostControls, SignalsBecomeCommandsAndABrokenPipeIsIgnored)
     commands.clear();
     HostSignalGuard::Poll(commands);
     EXPECT_TRUE(commands.empty());
+}
+
+// The terminal closing quits as SIGTERM does (it ended the process with 129, no clean-up and no closing line);
+// a run started to outlive its terminal (nohup) keeps ignoring it.
+TEST(HostControls, AHangUpQuitsUnlessTheRunWasStartedIgnoringIt)
+{
+    struct sigaction before = {};
+    sigaction(SIGHUP, nullptr, &before);
+    for (const bool ignored : {false, true})
+    {
+        struct sigaction start = {};
+        start.sa_handler = ignored ? SIG_IGN : SIG_DFL;
+        sigaction(SIGHUP, &start, nullptr);
+        std::vector<HostCommand> commands;
+        {
+            HostSignalGuard guard;
+            std::raise(SIGHUP);
+            HostSignalGuard::Poll(commands);
+        }
+        EXPECT_EQ(ignored ? std::vector<HostCommand>{} : std::vector<HostCommand>{kHostQuit}, commands) << ignored;
+        struct sigaction after = {};
+        sigaction(SIGHUP, nullptr, &after);
+        EXPECT_EQ(start.sa_handler, after.sa_handler) << "the guard left its handler behind";
+    }
+    sigaction(SIGHUP, &before, nullptr);
 }
 
 // A frame that never ends still lets a quit signal end the process: at the grace alarm, or at once on a

@@ -265,6 +265,71 @@ TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHe
     EXPECT_EQ(windowed, TouchesSeen());
 }
 
+// Fingers on the window's touch screen: two down at frame 4 (the second past the window's corner), one of them
+// down again and an unknown finger lifted and moved at frame 5 while the first moves, both up at frame 6.
+void PushFinger(Uint32 type, SDL_FingerID finger, float x, float y)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    SDL_PushEvent(&event);
+}
+
+void FingersInTheWindowAndWatch()
+{
+    const int frame = api::Time::get_frameCount();
+    if (frame == 4)
+    {
+        PushFinger(SDL_FINGERDOWN, 70, 0.25f, 0.75f);
+        PushFinger(SDL_FINGERDOWN, 90, 1.5f, -0.25f);
+    }
+    else if (frame == 5)
+    {
+        PushFinger(SDL_FINGERDOWN, 70, 0.5f, 0.5f);
+        PushFinger(SDL_FINGERUP, 42, 0.5f, 0.5f);
+        PushFinger(SDL_FINGERMOTION, 43, 0.5f, 0.5f);
+        PushFinger(SDL_FINGERMOTION, 70, 0.5f, 0.5f);
+    }
+    else if (frame == 6)
+    {
+        PushFinger(SDL_FINGERUP, 70, 0.5f, 0.5f);
+        PushFinger(SDL_FINGERUP, 90, 1.0f, 0.0f);
+    }
+    for (int32_t i = 0; i < api::Input::get_touchCount(); ++i)
+    {
+        const api::Touch touch = api::Input::GetTouch(i);
+        char line[96];
+        std::snprintf(line, sizeof(line), "%d finger %d phase %d at %g,%g", frame, int(touch.get_fingerId()),
+                      static_cast<int>(touch.get_phase()), touch.get_position().x, touch.get_position().y);
+        TouchesSeen().push_back(line);
+    }
+}
+
+TEST_F(PlayerShellTest, WindowFingersAreTouchesEachInASlotOfItsOwnAndOnlyFingersItSawGoingDownMoveOrLift)
+{
+    TouchesSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &FingersInTheWindowAndWatch;
+    const std::string record = m_Home.Path() + "/fingers.txt";
+    LogCapture cap;
+    ASSERT_EQ(0, RunInAWindow({"--data", m_DataFolder, "--frames", "8", "--record", record}));
+    if (!cap.Contains("OpenGL ES 3 window"))
+        GTEST_SKIP() << "no SDL window here";
+    // Positions are the view's 640 x 1136 pixels, counted from the bottom; a finger past the edge is at the
+    // edge. The second down of a finger that is down, and fingers never seen going down, are dropped.
+    EXPECT_EQ((std::vector<std::string>{"5 finger 0 phase 0 at 160,284", "5 finger 1 phase 0 at 640,1136",
+                                        "6 finger 0 phase 1 at 320,568", "6 finger 1 phase 2 at 640,1136",
+                                        "7 finger 0 phase 3 at 320,568", "7 finger 1 phase 3 at 640,1136"}),
+              TouchesSeen());
+    std::ifstream file(record);
+    const std::string recorded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("2 touch down 0 160 852\n2 touch down 1 640 0\n3 touch move 0 320 568\n4 touch up 0 320 568\n"
+              "4 touch up 1 640 0\n",
+              recorded);
+}
+
 // A screenshot posted during the run into a path with a blank, as a window's key asks for one.
 std::string& PostedShotPath()
 {

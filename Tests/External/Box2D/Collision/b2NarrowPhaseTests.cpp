@@ -141,6 +141,36 @@ TEST(b2Collide, PolygonAndCircleRegions)
 	EXPECT_EQ(m.pointCount, 0);
 }
 
+// A circle straight above or beside a box's corner is a corner contact, from the corner: the boundary of
+// each face's span belongs to the corner. Just inside the span it is a face contact from the face's middle.
+TEST(b2Collide, ACircleAtTheEndOfAFacesSpanTouchesTheCorner)
+{
+	b2PolygonShape box;
+	box.SetAsBox(1.0f, 1.0f);
+	b2CircleShape c = Circle(0.6f);
+	struct Case
+	{
+		float x, y;
+		b2Vec2 localPoint, localNormal;
+	};
+	const Case cases[] = {
+		{1.0f, 1.5f, b2Vec2(1, 1), b2Vec2(0, 1)},	// above the top-right corner
+		{1.5f, 1.0f, b2Vec2(1, 1), b2Vec2(1, 0)},	// beside it
+		{-1.0f, 1.5f, b2Vec2(-1, 1), b2Vec2(0, 1)},	// above the top-left corner
+		{0.75f, 1.5f, b2Vec2(0, 1), b2Vec2(0, 1)},	// over the top face
+		{1.5f, 0.75f, b2Vec2(1, 0), b2Vec2(1, 0)},	// beside the right face
+	};
+	for (const Case& k : cases)
+	{
+		b2Manifold m;
+		b2CollidePolygonAndCircle(&m, &box, NarrowXf(0, 0, 0), &c, NarrowXf(k.x, k.y, 0));
+		ASSERT_EQ(m.pointCount, 1) << k.x << ", " << k.y;
+		EXPECT_EQ(m.type, b2Manifold::e_faceA);
+		EXPECT_EQ(m.localPoint, k.localPoint) << k.x << ", " << k.y;
+		EXPECT_EQ(m.localNormal, k.localNormal) << k.x << ", " << k.y;
+	}
+}
+
 TEST(b2Collide, BoxesFaceToFaceChooseTheReferenceFace)
 {
 	b2PolygonShape small, wide;
