@@ -135,8 +135,6 @@ public:
     void TakeLong(int64_t value) { Record(this, ("TakeLong " + std::to_string(value)).c_str()); }
     void TakeString(zx::Ref<zx::String> value);
     void TakeAny(zx::Ref<zx::Object> value);
-    void TakeBool(bool value) { Record(this, value ? "TakeBool true" : "TakeBool false"); }
-    void TakeLong(int64_t value) { Record(this, ("TakeLong " + std::to_string(value)).c_str()); }
     void TakeTwo(int32_t, int32_t) { Record(this, "TakeTwo"); }
     void Fail() { zx::Throw<zx::InvalidOperationException>("failed on purpose"); }
 };
