@@ -193,44 +193,87 @@ void Transform::SendTransformChanged(int bits)
     SendTransformChanged(bits, NewChangeStamp());
 }
 
+namespace
+{
+struct WalkFrame
+{
+    Transform* transform;
+    size_t next; // the next child to visit
+    int bits;    // what its children are visited with
+};
+
+std::vector<WalkFrame>& WalkStack()
+{
+    static thread_local std::vector<WalkFrame> s_Stack;
+    return s_Stack;
+}
+} // namespace
+
+template <class Visit>
+void Transform::WalkSubtree(Transform& root, int bits, Visit visit)
+{
+    const int rootBits = visit(root, bits);
+    if (rootBits < 0 || root.m_Children.empty())
+        return;
+    std::vector<WalkFrame>& stack = WalkStack();
+    const size_t base = stack.size();
+    stack.push_back({&root, 0, rootBits});
+    while (stack.size() > base)
+    {
+        WalkFrame& top = stack.back();
+        if (top.next >= top.transform->m_Children.size())
+        {
+            stack.pop_back();
+            continue;
+        }
+        Transform* child = top.transform->m_Children[top.next++].Resolve();
+        const int childBits = top.bits;
+        if (child == nullptr)
+            continue;
+        // The visit may walk a subtree of its own on the same stack, which may move it: `top` is not read again.
+        const int own = visit(*child, childBits);
+        if (own >= 0 && !child->m_Children.empty())
+            stack.push_back({child, 0, own});
+    }
+}
+
 void Transform::SendTransformChanged(int bits, uint64_t stamp)
 {
-    const int changes = bits | m_PendingChanges;
-    m_PendingChanges = 0;
-    m_WorldMatrixCacheValid = false;
-    m_HasChanged = true;
-    m_ChangeStamp = stamp;
+    WalkSubtree(*this, bits, [stamp](Transform& transform, int inherited) {
+        const int changes = inherited | transform.m_PendingChanges;
+        transform.m_PendingChanges = 0;
+        transform.m_WorldMatrixCacheValid = false;
+        transform.m_HasChanged = true;
+        transform.m_ChangeStamp = stamp;
 
-    if (m_SendsTransformChanged || (changes & kChangedParent))
-    {
-        if (Velto::GameObject* gameObject = GetGameObjectPtr())
+        if (transform.m_SendsTransformChanged || (changes & kChangedParent))
         {
-            if (m_SendsTransformChanged)
+            if (Velto::GameObject* gameObject = transform.GetGameObjectPtr())
             {
-                MessageData data;
-                data.SetInt(changes);
-                gameObject->SendMessageAny(kTransformChanged, data);
-            }
-            if (changes & (kChangedParent | kChangedSiblingOrder))
-            {
-                gameObject->TransformParentHasChanged();
-                MessageData data;
-                gameObject->SendMessageAny(kTransformParentChanged, data);
+                if (transform.m_SendsTransformChanged)
+                {
+                    MessageData data;
+                    data.SetInt(changes);
+                    gameObject->SendMessageAny(kTransformChanged, data);
+                }
+                if (changes & (kChangedParent | kChangedSiblingOrder))
+                {
+                    gameObject->TransformParentHasChanged();
+                    MessageData data;
+                    gameObject->SendMessageAny(kTransformParentChanged, data);
+                }
             }
         }
-    }
-    // The size is read again each time: a handler may change the hierarchy.
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
-            child->SendTransformChanged(changes | kChangedPosition, stamp);
+        return changes | kChangedPosition;
+    });
 }
 
 void Transform::SendBeforeParentingChanged()
 {
-    SendToGameObject(*this, kBeforeTransformParentChanged);
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
-            child->SendBeforeParentingChanged();
+    WalkSubtree(*this, 0, [](Transform& transform, int) {
+        SendToGameObject(transform, kBeforeTransformParentChanged);
+        return 0;
+    });
 }
 
 void Transform::SetCacheDirty()
@@ -240,41 +283,39 @@ void Transform::SetCacheDirty()
 
 void Transform::SetCacheDirty(uint64_t stamp)
 {
-    m_WorldMatrixCacheValid = false;
-    m_HasChanged = true;
-    m_ChangeStamp = stamp;
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
-            child->SetCacheDirty(stamp);
+    WalkSubtree(*this, 0, [stamp](Transform& transform, int) {
+        transform.m_WorldMatrixCacheValid = false;
+        transform.m_HasChanged = true;
+        transform.m_ChangeStamp = stamp;
+        return 0;
+    });
 }
 
 void Transform::Restamp(uint64_t stamp)
 {
-    m_ChangeStamp = stamp;
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
-            child->Restamp(stamp);
+    WalkSubtree(*this, 0, [stamp](Transform& transform, int) {
+        transform.m_ChangeStamp = stamp;
+        return 0;
+    });
 }
 
 void Transform::SendTransformChangedToModifiedTransforms()
 {
-    if (m_PendingChanges)
-    {
-        SendTransformChanged(m_PendingChanges);
-        return;
-    }
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
-            child->SendTransformChangedToModifiedTransforms();
+    WalkSubtree(*this, 0, [](Transform& transform, int) {
+        if (!transform.m_PendingChanges)
+            return 0;
+        transform.SendTransformChanged(transform.m_PendingChanges);
+        return -1;
+    });
 }
 
 void Transform::BroadcastMessageAny(const MessageIdentifier& message, MessageData& data)
 {
-    if (Velto::GameObject* gameObject = GetGameObjectPtr())
-        gameObject->SendMessageAny(message, data);
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
-            child->BroadcastMessageAny(message, data);
+    WalkSubtree(*this, 0, [&](Transform& transform, int) {
+        if (Velto::GameObject* gameObject = transform.GetGameObjectPtr())
+            gameObject->SendMessageAny(message, data);
+        return 0;
+    });
 }
 
 int Transform::CalculateSupportedMessages()

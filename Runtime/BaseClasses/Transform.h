@@ -174,6 +174,13 @@ private:
     void SetCacheDirty(uint64_t stamp);
     // Gives the subtree a new stamp and nothing else (a merge moves children under another father).
     void Restamp(uint64_t stamp);
+    // Visits `root` and its subtree depth first, each transform before its children, in child order, each list
+    // of children read again before each step (a visit may change the hierarchy). `visit(t, bits)` is given the
+    // bits its parent's visit returned (`bits` for the root) and returns those for t's children, or a negative
+    // value to leave them out. The walk keeps its own stack (nested walks share it), so a hierarchy of any depth
+    // is walked.
+    template <class Visit>
+    static void WalkSubtree(Transform& root, int bits, Visit visit);
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;

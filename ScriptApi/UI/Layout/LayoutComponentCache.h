@@ -52,6 +52,7 @@ public:
         zx::Object* key;
         zx::Ref<ComponentList> components;
         size_t first; // the entry's items in the shared item list
+        int32_t count; // the list's length, kept here so that a query need not read the list
         uint32_t version;
     };
 
