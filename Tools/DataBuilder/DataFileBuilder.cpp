@@ -7,6 +7,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -431,10 +435,17 @@ bool BuildDataFolder(const std::string& folder, const std::function<void(DataFil
         std::error_code error;
         if (!builder.IsRefused())
             std::filesystem::create_directories(folder, error);
+        // A second builder on the folder would write the same files under the first one's, a mixture of both.
+        const int lock = error || builder.IsRefused() ? -1 : open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (error)
             ErrorString(Format("Could not create the folder '%s': %s", folder.c_str(), error.message().c_str()));
+        else if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0)
+            ErrorString(Format("Another velto-data writes the folder '%s'; nothing was written: wait for it to end",
+                               folder.c_str()));
         else
             written = builder.WriteAll(folder);
+        if (lock >= 0)
+            close(lock);
         // Lines the recipes printed on the way ("... is level 16") would otherwise read as content written.
         if (builder.IsRefused())
             ErrorString(Format("Nothing was written to '%s': the recipes asked for what the player cannot load",
