@@ -303,15 +303,72 @@ TEST_F(ColliderTest, ABoxCentreOnAChildMovesTheShapeAndTheCentreOfMass)
     EXPECT_NEAR(2.0f, CentreOfMass(body).x, 1e-4f);
 }
 
-TEST_F(ColliderTest, ANonFinitePoseIsRefused)
+// A place that is no number gave "Invalid parameter because it was infinity or nan.", naming nothing; a body or a
+// static collider there took it in silence. Each names its object, once, and no shape is left at the origin.
+TEST_F(ColliderTest, ANonFinitePoseIsRefusedNamingTheObject)
 {
-    Rigidbody* body = MakeBody("Body");
-    Velto::GameObject* child = MakeGameObject("Bad", &body->GetComponentTransform());
-    child->GetTransform().SetLocalPosition(Vector3f(std::numeric_limits<float>::infinity(), 0, 0));
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    {
+        Rigidbody* body = MakeBody("Body");
+        Velto::GameObject* child = MakeGameObject("Bad", &body->GetComponentTransform());
+        child->GetTransform().SetLocalPosition(Vector3f(inf, 0, 0));
+        LogCapture log;
+        SphereCollider* sphere = AddCollider<SphereCollider>(child);
+        sphere->SetRadius(2);
+        EXPECT_EQ(1u, log.CountContaining("The SphereCollider of 'Bad' cannot collide: its place relative to its body "
+                                          "'Body' is not a finite number (infinity or NaN)"))
+            << log.All();
+        EXPECT_EQ(1u, log.Count()) << log.All();
+        EXPECT_EQ(nullptr, sphere->GetShape());
+    }
+    {
+        Velto::GameObject* wall = MakeGameObject("Wall");
+        wall->GetTransform().SetPosition(Vector3f(0, nan, 0));
+        LogCapture log;
+        BoxCollider* box = AddCollider<BoxCollider>(wall);
+        EXPECT_EQ(1u, log.CountContaining("The BoxCollider of 'Wall' cannot collide: its position or rotation is not a "
+                                          "finite number (infinity or NaN)"))
+            << log.All();
+        EXPECT_EQ(nullptr, box->GetShape());
+    }
+    {
+        Rigidbody* lost = MakeBody("Lost", Vector3f(1, 2, 3));
+        LogCapture log;
+        lost->GetComponentTransform().SetPosition(Vector3f(nan, 0, 0));
+        lost->GetComponentTransform().SetPosition(Vector3f(0, inf, 0));
+        EXPECT_EQ(1u, log.CountContaining("The Rigidbody of 'Lost' keeps its last pose: its position or rotation is "
+                                          "not a finite number (infinity or NaN)"))
+            << log.All();
+        EXPECT_EQ(1u, log.Count()) << log.All();
+        EXPECT_EQ(NxVec3(1, 2, 3), lost->GetActor()->getGlobalPosition());
+    }
+}
+
+// A collider of no size let its body fall through everything without a word: it says so, once.
+TEST_F(ColliderTest, AColliderOfNoSizeSaysItCannotCollide)
+{
+    Velto::GameObject* floor = MakeGameObject("Rod");
+    floor->GetTransform().SetLocalScale(Vector3f(10, 0, 0));
+    // A flat box is a surface rays hit, as a button's is.
+    Velto::GameObject* button = MakeGameObject("Button");
+    button->GetTransform().SetLocalScale(Vector3f(2, 1, 0));
+    Velto::GameObject* ball = MakeGameObject("Ball");
+    ball->GetTransform().SetLocalScale(Vector3f(0, 0, 0));
+    Velto::GameObject* sound = MakeGameObject("Sound");
     LogCapture log;
-    SphereCollider* sphere = AddCollider<SphereCollider>(child);
-    EXPECT_EQ(1u, log.CountContaining("Invalid parameter because it was infinity or nan."));
-    EXPECT_EQ(nullptr, sphere->GetShape());
+    BoxCollider* box = AddCollider<BoxCollider>(floor);
+    AddCollider<BoxCollider>(button);
+    AddCollider<SphereCollider>(ball);
+    AddCollider<SphereCollider>(sound);
+    box->SetEnabled(false);
+    box->SetEnabled(true);
+    EXPECT_EQ(1u, log.CountContaining("The BoxCollider of 'Rod' cannot collide: it has no size (its size 1 x 1 x 1 "
+                                      "times its scale is 0 on two axes or more)"))
+        << log.All();
+    EXPECT_EQ(1u, log.CountContaining("The SphereCollider of 'Ball' cannot collide: its radius times its scale is 0"))
+        << log.All();
+    EXPECT_EQ(2u, log.Count()) << log.All();
 }
 
 TEST_F(ColliderTest, RemovingAShapeUpdatesTheMassOfTheBodyThatStays)
