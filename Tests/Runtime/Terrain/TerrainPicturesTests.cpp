@@ -17,12 +17,18 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Camera/CameraServices.h"
+#include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainShaderTexts.h"
 #include "Tests/Runtime/Camera/LitPictureSupport.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
+#include "Tests/Runtime/Camera/PictureScene.h"
+#include "Tests/Runtime/Camera/ShadowSetUp.h"
 #include "Tests/Runtime/Terrain/TerrainSceneFixture.h"
 #include "Tests/Support/GlslangValidator.h"
 #include "Tests/Support/PictureCompare.h"
@@ -89,13 +95,16 @@ protected:
         MakeShader(builtinshaders::GetDiffuseShaderText());
         MakeShader(terrainshaders::GetSplatFirstPassShaderText());
         MakeShader(terrainshaders::GetSplatAddPassShaderText());
-        litpictures::MakeSun(kSunDirection, kSun);
+        m_Sun = litpictures::MakeSun(kSunDirection, kSun);
     }
 
     void TearDown() override
     {
         if (m_Context == nullptr)
             return;
+        SetManagerPtrInContext(kQualitySettings, nullptr);
+        if (m_OwnsBufferManager)
+            RenderBufferManager::CleanupRenderBufferManager();
         SetManagerPtrInContext(kRenderSettings, nullptr);
         builtintex::ResetBuiltinTexturesForTests();
         TerrainSceneFixture::TearDown();
@@ -199,8 +208,27 @@ protected:
         return count;
     }
 
+    // Shadows on at the quality level, with the render targets and the buffer pool the maps are drawn in.
+    void TurnShadowsOn()
+    {
+        QualitySettings* quality = Create<QualitySettings>();
+        QualitySetting& level = SelectShadowingLevel(*quality);
+        level.shadowResolution = 3;
+        level.shadowDistance = 150.0f;
+        SetManagerPtrInContext(kQualitySettings, quality);
+        if (GetCameraRenderTargets() == nullptr)
+            InstallCameraRenderTargets();
+        if (GetRenderBufferManagerPtr() == nullptr)
+        {
+            RenderBufferManager::InitRenderBufferManager();
+            m_OwnsBufferManager = true;
+        }
+    }
+
     gles::EGLContextHost* m_Context = nullptr;
     GfxDevice* m_GLDevice = nullptr;
+    Light* m_Sun = nullptr;
+    bool m_OwnsBufferManager = false;
     GraphicsCaps m_SavedCaps;
     RenderSettings* m_Settings = nullptr;
 };
@@ -225,6 +253,45 @@ TEST_F(TerrainPictures, BeyondTheBasemapDistanceTheHalvesShowThroughTheBaseMap)
     for (const QuadTreeNode* node : DrawnNodes(*surface))
         EXPECT_FALSE(node->flags & QuadTreeNode::kNear);
     ExpectSplitHalves(actual, "basemap");
+}
+
+// A box standing over the flat terrain in the sun: with the sun's shadows on, the terrain darkens where the box's
+// shadow falls, to the colour the ambient alone gives it, through the splat passes and through the base map.
+TEST_F(TerrainPictures, TheTerrainReceivesTheShadowOfWhatStandsOnIt)
+{
+    TurnShadowsOn();
+    TerrainInstance* terrain = AddTerrainObject(SplitTerrain());
+    PictureCamera(Vector3f(16, 50, 16), Vector3f(16, 0, 16), 16.0f);
+    Mesh* box = Create<Mesh>();
+    FillQuadMesh(*box, true);
+    // A horizontal square of 3 units, 3 above the ground (at 8000 / 32767 of 10) over splat A's half.
+    MeshRenderer* caster = MakeMeshObject("Box", box, Vector3f(8, 2.44f + 3.0f, 8), 3.0f,
+                                          Velto::Material::CreateMaterial(MakeShader(builtinshaders::GetDiffuseShaderText()), 0));
+    caster->GetGameObject().GetTransform().SetRotation(EulerToQuaternion(Vector3f(1.5707963f, 0, 0)));
+    caster->SetReceiveShadows(false);
+    const ColorRGBAf shadowed = Lit(kSplatA, 0.0f);
+    for (const float basemapDistance : {1000.0f, 5.0f})
+    {
+        terrain->m_BasemapDistance = basemapDistance;
+        m_Sun->GetShadowsWritable().m_Type = 0;
+        const picture::Image off = RenderFrame();
+        m_Sun->GetShadowsWritable().m_Type = 1;
+        const picture::Image on = RenderFrame();
+        const std::string name = basemapDistance > 100.0f ? "splats" : "basemap";
+        picture::WritePNG(picture::OutputFolder() + "/es3-terrain-shadow-" + name + "-actual.png", Opaque(on));
+        int darkened = 0, wrong = 0;
+        for (int y = 0; y < kPictureSize; ++y)
+            for (int x = 0; x < kPictureSize; ++x)
+                if (int(on.At(x, y)[1]) + 8 < int(off.At(x, y)[1]))
+                {
+                    ++darkened;
+                    wrong += std::abs(int(on.At(x, y)[0]) - Channel(shadowed.r)) > 3;
+                }
+        // The square's shadow: 3 x 3 units at 4 pixels a unit, less its own pixels where it hides its shadow.
+        EXPECT_GT(darkened, 60) << name;
+        EXPECT_LT(darkened, 3 * 3 * 16 + 40) << name;
+        EXPECT_LE(wrong, darkened / 5) << name;
+    }
 }
 
 TEST_F(TerrainPictures, SlopedTerrainsShowNoCracksAtStitchedEdges)
