@@ -1678,3 +1678,56 @@ TEST_P(GLES20ViewportRectPictures, APrePassCameraWithAViewportRectDrawsInsideItA
 
 INSTANTIATE_TEST_SUITE_P(Shadows, ViewportRectPictures, ::testing::Values(1, 2), ShadowTypeName);
 INSTANTIATE_TEST_SUITE_P(GLES20, GLES20ViewportRectPictures, ::testing::Values(1), ShadowTypeName);
+
+namespace
+{
+struct BadRect
+{
+    const char* name;
+    Rectf rect;
+    // The pixels the camera may draw (its rectangle clamped to the screen), empty when it draws none.
+    int x0, y0, x1, y1;
+};
+
+const BadRect kBadRects[] = {
+    {"zero width", Rectf(0.25f, 0.25f, 0.0f, 0.5f), 0, 0, 0, 0},
+    {"zero height", Rectf(0.25f, 0.25f, 0.5f, 0.0f), 0, 0, 0, 0},
+    {"right of the screen", Rectf(1.2f, 0.25f, 0.5f, 0.5f), 0, 0, 0, 0},
+    {"below the screen", Rectf(0.25f, -0.8f, 0.5f, 0.5f), 0, 0, 0, 0},
+    {"half outside", Rectf(0.75f, 0.75f, 0.5f, 0.5f), 96, 96, 128, 128},
+};
+} // namespace
+
+// A pre-pass camera whose rectangle is empty or lies off the screen draws nothing, and one half off it draws
+// in the half on it; none leaves a borrowed texture out, and none logs more than a line.
+TEST_F(PrePassShadowPictures, ACameraRectOfNoSizeOrOffTheScreenIsSkippedOrClampedCleanly)
+{
+    Camera* behind = MakeCamera(1);
+    behind->SetBackgroundColor(ColorRGBAf(1, 0, 1, 1));
+    behind->SetCullingMask(0);
+    behind->SetDepth(-1);
+    Camera* camera = MakePrePassCamera();
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    MakeSunCubeAndPlane();
+    for (const BadRect& bad : kBadRects)
+    {
+        camera->SetNormalizedViewportRect(bad.rect);
+        LogCapture log;
+        RenderFrame();
+        const picture::Image actual = RenderFrame();
+        EXPECT_LE(log.Count(), 1u) << bad.name << ": " << log.All();
+        int strays = 0, drawn = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+            {
+                const uint8_t* p = actual.At(x, y);
+                const bool background = p[0] == 255 && p[1] == 0 && p[2] == 255;
+                const bool inside = x >= bad.x0 && x < bad.x1 && y >= bad.y0 && y < bad.y1;
+                strays += !inside && !background;
+                drawn += inside && !background;
+            }
+        EXPECT_EQ(0, strays) << bad.name;
+        EXPECT_EQ((bad.x1 - bad.x0) * (bad.y1 - bad.y0), drawn) << bad.name;
+        EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount()) << bad.name;
+    }
+}

@@ -294,6 +294,31 @@ TEST_F(TerrainPictures, TheTerrainReceivesTheShadowOfWhatStandsOnIt)
     }
 }
 
+// A terrain without splats (its splat passes have no textures) under a shadowing sun: drawn everywhere (black:
+// no splat weighs in), with at most one line logged, beside one without its asset, which draws nothing.
+TEST_F(TerrainPictures, ATerrainWithoutSplatsIsDrawnCleanlyUnderAShadowingSun)
+{
+    TurnShadowsOn();
+    TerrainData* data = NewTerrain(1, std::vector<SInt16>(33 * 33, 8000), Vector3f(1, 10, 1));
+    data->AwakeFromLoad(kDefaultAwakeFromLoad);
+    AddTerrainObject(data);
+    // And one without its asset: nothing to draw.
+    AddTerrainObject(nullptr, Vector3f(40, 0, 0));
+    PictureCamera(Vector3f(16, 50, 16), Vector3f(16, 0, 16), 16.0f);
+    Mesh* box = Create<Mesh>();
+    FillQuadMesh(*box, true);
+    MeshRenderer* caster = MakeMeshObject("Box", box, Vector3f(8, 2.44f + 3.0f, 8), 3.0f,
+                                          Velto::Material::CreateMaterial(MakeShader(builtinshaders::GetDiffuseShaderText()), 0));
+    caster->GetGameObject().GetTransform().SetRotation(EulerToQuaternion(Vector3f(1.5707963f, 0, 0)));
+    m_Sun->GetShadowsWritable().m_Type = 1;
+    LogCapture log;
+    RenderFrame();
+    const picture::Image on = RenderFrame();
+    EXPECT_LE(log.Count(), 1u) << log.All();
+    picture::WritePNG(picture::OutputFolder() + "/es3-terrain-no-splats-actual.png", Opaque(on));
+    EXPECT_EQ(0, BackgroundPixels(on));
+}
+
 TEST_F(TerrainPictures, SlopedTerrainsShowNoCracksAtStitchedEdges)
 {
     TerrainInstance* terrain = AddTerrainObject(SineTerrain());
