@@ -1473,6 +1473,13 @@ const char* const kPlainBlendedShader =
     "Shader \"Plain Blended\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { Lighting Off ZWrite Off\n"
     " Blend SrcAlpha OneMinusSrcAlpha Color (0.2,0.8,0.3,0.5) } } }";
 const uint8_t kPlainColour[3] = {51, 204, 76};
+// Two texture stages, the second modulating the first, opaque after the lit objects.
+const char* const kTwoStageShader =
+    "Shader \"Two Stages\" { Properties { _MainTex (\"a\", 2D) = \"white\" {} _Detail (\"b\", 2D) = \"white\" {} }\n"
+    "SubShader { Tags { \"Queue\" = \"Geometry+450\" } Pass { Lighting Off SetTexture [_MainTex] { combine texture }\n"
+    " SetTexture [_Detail] { combine texture * previous } } } }";
+const uint8_t kFirstTexel[4] = {200, 100, 250, 255};
+const uint8_t kSecondTexel[4] = {128, 255, 64, 255};
 
 struct PlainCase
 {
@@ -1480,13 +1487,15 @@ struct PlainCase
     bool blended;
     int pointShadows; // the point light's shadow type: its cube map takes a texture unit the pass never names
     int renderingPath;
+    bool twoStages = false;
 };
 
 const PlainCase kPlainCases[] = {
     {"opaque-forward", false, 0, 1},          {"blended-forward", true, 0, 1},
     {"opaque-forward-point-shadows", false, 1, 1}, {"blended-forward-point-shadows", true, 1, 1},
     {"opaque-prepass", false, 0, 2},          {"blended-prepass-point-shadows", true, 1, 2},
-    {"opaque-prepass-point-shadows", false, 1, 2}};
+    {"opaque-prepass-point-shadows", false, 1, 2}, {"two-stages-forward-point-shadows", false, 1, 1, true},
+    {"two-stages-prepass-point-shadows", false, 1, 2, true}};
 
 void PrintTo(const PlainCase& c, std::ostream* out)
 {
@@ -1503,6 +1512,18 @@ std::string PlainCaseName(const ::testing::TestParamInfo<PlainCase>& info)
 class PlainColourPictures : public MixedScenePictures, public ::testing::WithParamInterface<PlainCase>
 {
 protected:
+    // A 2 x 2 texture of one texel, uploaded.
+    Texture2D* SolidTexture(const uint8_t texel[4])
+    {
+        Texture2D* texture = Create<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(texture->GetRawImageData() + i * 4, texel, 4);
+        texture->SetFilterMode(kTexFilterNearest);
+        texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return texture;
+    }
+
     // The lit plane and cube under the sun and a point light, the plain quad in front of them; the quad is
     // its colour where it covers the plane, or half of it over what the frame shows there without it.
     void ExpectThePlainQuadInItsColour()
@@ -1515,10 +1536,18 @@ protected:
         MakeSun(kSunDirection, kLightColour)->GetShadowsWritable().m_Type = 1;
         MakeLamp(kLightPoint, Vector3f(-0.75f, 0.5f, -2.5f), Vector3f(0, 0, 0), c.pointShadows);
         Shader* shader = Create<Shader>();
-        shader->SetShaderScript(c.blended ? kPlainBlendedShader : kPlainShader);
+        shader->SetShaderScript(c.twoStages ? kTwoStageShader : c.blended ? kPlainBlendedShader : kPlainShader);
         ASSERT_TRUE(shader->IsSupported());
-        MeshRenderer* plain =
-            MakeMeshObject("Plain", m_Quad, Vector3f(-0.3f, 0.55f, -0.5f), 0.5f, Velto::Material::CreateMaterial(shader, 0));
+        Velto::Material* material = Velto::Material::CreateMaterial(shader, 0);
+        uint8_t colour[3] = {kPlainColour[0], kPlainColour[1], kPlainColour[2]};
+        if (c.twoStages)
+        {
+            material->SetTexture(Tintforge::FastPropertyName("_MainTex"), SolidTexture(kFirstTexel));
+            material->SetTexture(Tintforge::FastPropertyName("_Detail"), SolidTexture(kSecondTexel));
+            for (int ch = 0; ch < 3; ++ch)
+                colour[ch] = uint8_t(std::lround(kFirstTexel[ch] * kSecondTexel[ch] / 255.0));
+        }
+        MeshRenderer* plain = MakeMeshObject("Plain", m_Quad, Vector3f(-0.3f, 0.55f, -0.5f), 0.5f, material);
         plain->SetCastShadows(false);
         const int px = int((-0.3f + 1.0f) * kLitSize / 2), py = int((0.55f + 1.0f) * kLitSize / 2);
 
@@ -1538,7 +1567,7 @@ protected:
             const uint8_t* behind = without.At(px + dx, py + dy);
             for (int ch = 0; ch < 3; ++ch)
             {
-                const int expected = c.blended ? int(std::lround(0.5 * kPlainColour[ch] + 0.5 * behind[ch])) : kPlainColour[ch];
+                const int expected = c.blended ? int(std::lround(0.5 * colour[ch] + 0.5 * behind[ch])) : colour[ch];
                 EXPECT_NEAR(expected, int(pixel[ch]), 2) << c.name << " at " << px + dx << ", " << py + dy << " channel " << ch;
             }
         }
@@ -1552,12 +1581,12 @@ protected:
 };
 } // namespace
 
-TEST_P(PlainColourPictures, APlainColourPassAfterLitObjectsDrawsInItsColourUsingOnlyItsOwnUnits)
+TEST_P(PlainColourPictures, AFixedFunctionPassAfterLitObjectsDrawsInItsColoursUsingOnlyItsOwnUnits)
 {
     ExpectThePlainQuadInItsColour();
 }
 
-TEST_P(GLES20PlainColourPictures, APlainColourPassAfterLitObjectsDrawsInItsColourUsingOnlyItsOwnUnits)
+TEST_P(GLES20PlainColourPictures, AFixedFunctionPassAfterLitObjectsDrawsInItsColoursUsingOnlyItsOwnUnits)
 {
     ExpectThePlainQuadInItsColour();
 }
@@ -1730,4 +1759,90 @@ TEST_F(PrePassShadowPictures, ACameraRectOfNoSizeOrOffTheScreenIsSkippedOrClampe
         EXPECT_EQ((bad.x1 - bad.x0) * (bad.y1 - bad.y0), drawn) << bad.name;
         EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount()) << bad.name;
     }
+}
+
+namespace
+{
+// Three cameras over one scene: a forward one on the left half, a pre-pass one on the right half and a
+// pre-pass one in a square overlapping both, drawn last (highest depth). Each pixel of the frame is what the
+// top-most camera covering it draws alone.
+class SeveralCamerasPictures : public PrePassShadowPictures
+{
+protected:
+    void ExpectEachCameraInItsRect()
+    {
+        Camera* behind = MakeCamera(1);
+        behind->SetBackgroundColor(ColorRGBAf(1, 0, 1, 1));
+        behind->SetCullingMask(0);
+        behind->SetDepth(-1);
+        struct View
+        {
+            Camera* camera;
+            Rectf rect;
+            int path;
+            float depth;
+        } views[] = {{MakePrePassCamera(), Rectf(0, 0, 0.5f, 1), 1, 0},
+                     {MakePrePassCamera(), Rectf(0.5f, 0, 0.5f, 1), 2, 1},
+                     {MakePrePassCamera(), Rectf(0.375f, 0.5f, 0.375f, 0.375f), 2, 2}};
+        for (View& v : views)
+        {
+            v.camera->SetNormalizedViewportRect(v.rect);
+            v.camera->SetRenderingPath(v.path);
+            v.camera->SetDepth(v.depth);
+            v.camera->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1));
+        }
+        MakeSunCubeAndPlane();
+        MakeLamp(kLightPoint, Vector3f(0.5f, 0.5f, -1.5f), Vector3f(0, 0, 0), 60.0f, 1)->SetColor(ColorRGBAf(0.3f, 0.3f, 0.3f, 1));
+        RenderFrame();
+        const picture::Image all = RenderFrame();
+        const std::string name = "es" + std::to_string(Generation()) + "-several-cameras";
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-actual.png", all);
+        std::vector<picture::Image> alone;
+        for (View& v : views)
+        {
+            for (View& other : views)
+                other.camera->SetEnabled(&other == &v);
+            RenderFrame();
+            alone.push_back(RenderFrame());
+        }
+        int wrong = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+            {
+                int top = -1;
+                for (int i = 0; i < 3; ++i)
+                {
+                    const Rectf& r = views[i].rect;
+                    if (x >= r.x * kLitSize && x < (r.x + r.width) * kLitSize && y >= r.y * kLitSize &&
+                        y < (r.y + r.height) * kLitSize)
+                        top = i;
+                }
+                ASSERT_NE(-1, top);
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(all.At(x, y)[c]) - int(alone[size_t(top)].At(x, y)[c])) > 2)
+                    {
+                        ++wrong;
+                        break;
+                    }
+            }
+        EXPECT_EQ(0, wrong) << name;
+        EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount()) << name;
+    }
+};
+
+class GLES20SeveralCamerasPictures : public SeveralCamerasPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+} // namespace
+
+TEST_F(SeveralCamerasPictures, CamerasOfBothPathsWithRectsAndDepthsEachDrawInTheirOwnRect)
+{
+    ExpectEachCameraInItsRect();
+}
+
+TEST_F(GLES20SeveralCamerasPictures, CamerasOfBothPathsWithRectsAndDepthsEachDrawInTheirOwnRect)
+{
+    ExpectEachCameraInItsRect();
 }
