@@ -1846,3 +1846,44 @@ TEST_F(GLES20SeveralCamerasPictures, CamerasOfBothPathsWithRectsAndDepthsEachDra
 {
     ExpectEachCameraInItsRect();
 }
+
+namespace
+{
+// The sun's scene scaled as a whole (objects, camera and shadow distance) is the same picture, the light's bias
+// left as it is: the map, its projection and its depth range follow the scene.
+class ScaledScenePictures : public ShadowPictures, public ::testing::WithParamInterface<float>
+{
+};
+
+std::string ScaleName(const ::testing::TestParamInfo<float>& info)
+{
+    return info.param < 1.0f ? "Small" : "Large";
+}
+} // namespace
+
+TEST_P(ScaledScenePictures, TheSunsSceneScaledAsAWholeCastsTheSameShadow)
+{
+    auto render = [&](float scale) {
+        DestroyAllGameObjects();
+        m_Quality->GetLevelsForEditing()[0].shadowDistance = 20.0f * scale;
+        Camera* camera = MakeCamera(1);
+        camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -5.0f * scale));
+        camera->SetOrthographicSize(scale);
+        camera->SetNear(0.3f * scale);
+        camera->SetFar(100.0f * scale);
+        MakeSun(kSunDirection, kLightColour)->GetShadowsWritable().m_Type = 1;
+        MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f * scale)->SetCastShadows(false);
+        MakeObject(m_Cube, kAlbedo, kCubeCentre * scale, 0.5f * scale);
+        RenderFrame();
+        return RenderFrame();
+    };
+    const picture::Image unit = render(1.0f);
+    const picture::Image scaled = render(GetParam());
+    const std::string name = std::string("es3-shadow-scaled-") + (GetParam() < 1.0f ? "small" : "large");
+    picture::WritePNG(picture::OutputFolder() + "/" + name + "-actual.png", scaled);
+    const picture::Result result = picture::Compare(name, unit, scaled, 2, 0.005);
+    EXPECT_TRUE(result.matches) << result.message;
+}
+
+// Shadow distances 1 and 1000 with the scene: the cube 0.0125 and 1250 units across.
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledScenePictures, ::testing::Values(0.05f, 50.0f), ScaleName);
