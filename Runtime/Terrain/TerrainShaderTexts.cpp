@@ -407,7 +407,8 @@ std::vector<std::string> GetProgramTexts()
 {
     std::vector<std::string> texts;
     const std::pair<const char*, const char*> bodies[] = {
-        {kSplatTemplate, ""},           {kBillboardTreeTemplate, ""},   {kDetailTemplate, "#define BILLBOARD 1\n"},
+        {kSplatTemplate, ""},           {kSplatTemplate, "#define SHADOWS_SCREEN 1\n#define SHADOWS_SOFT 1\n"},
+        {kBillboardTreeTemplate, ""},   {kDetailTemplate, "#define BILLBOARD 1\n"},
         {kDetailTemplate, ""},          {kDetailVertexLitTemplate, ""}, {kTestTreeTemplate, ""},
         {kTestTreeBillboardTemplate, ""}};
     for (const auto& body : bodies)

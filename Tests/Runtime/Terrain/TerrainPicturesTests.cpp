@@ -9,6 +9,7 @@
 
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
+#include "Runtime/Camera/CameraEffectShaderTexts.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -256,12 +257,19 @@ TEST_F(TerrainPictures, BeyondTheBasemapDistanceTheHalvesShowThroughTheBaseMap)
 }
 
 // A box standing over the flat terrain in the sun: with the sun's shadows on, the terrain darkens where the box's
-// shadow falls, to the colour the ambient alone gives it, through the splat passes and through the base map.
+// shadow falls, to the colour the ambient alone gives it, through the splat passes and through the base map, seen
+// from above by an orthographic camera on the forward path and by a perspective one on the light pre-pass (the
+// terrain has no pre-pass passes: the forward loop draws it after the lighting).
 TEST_F(TerrainPictures, TheTerrainReceivesTheShadowOfWhatStandsOnIt)
 {
     TurnShadowsOn();
+    gGraphicsCaps.hasPrePassRenderLoop = true;
+    for (const std::string& text :
+         {builtinshaders::GetBlitCopyShaderText(), builtinshaders::GetCameraDepthTextureShaderText(),
+          builtinshaders::GetCameraDepthNormalTextureShaderText(), builtinshaders::GetCombineDepthNormalsShaderText(),
+          builtinshaders::GetPrePassLightingShaderText(), builtinshaders::GetPrePassCollectShadowsShaderText()})
+        MakeShader(text);
     TerrainInstance* terrain = AddTerrainObject(SplitTerrain());
-    PictureCamera(Vector3f(16, 50, 16), Vector3f(16, 0, 16), 16.0f);
     Mesh* box = Create<Mesh>();
     FillQuadMesh(*box, true);
     // A horizontal square of 3 units, 3 above the ground (at 8000 / 32767 of 10) over splat A's half.
@@ -270,27 +278,36 @@ TEST_F(TerrainPictures, TheTerrainReceivesTheShadowOfWhatStandsOnIt)
     caster->GetGameObject().GetTransform().SetRotation(EulerToQuaternion(Vector3f(1.5707963f, 0, 0)));
     caster->SetReceiveShadows(false);
     const ColorRGBAf shadowed = Lit(kSplatA, 0.0f);
-    for (const float basemapDistance : {1000.0f, 5.0f})
+    for (const int path : {1, 2})
     {
-        terrain->m_BasemapDistance = basemapDistance;
-        m_Sun->GetShadowsWritable().m_Type = 0;
-        const picture::Image off = RenderFrame();
-        m_Sun->GetShadowsWritable().m_Type = 1;
-        const picture::Image on = RenderFrame();
-        const std::string name = basemapDistance > 100.0f ? "splats" : "basemap";
-        picture::WritePNG(picture::OutputFolder() + "/es3-terrain-shadow-" + name + "-actual.png", Opaque(on));
-        int darkened = 0, wrong = 0;
-        for (int y = 0; y < kPictureSize; ++y)
-            for (int x = 0; x < kPictureSize; ++x)
-                if (int(on.At(x, y)[1]) + 8 < int(off.At(x, y)[1]))
-                {
-                    ++darkened;
-                    wrong += std::abs(int(on.At(x, y)[0]) - Channel(shadowed.r)) > 3;
-                }
-        // The square's shadow: 3 x 3 units at 4 pixels a unit, less its own pixels where it hides its shadow.
-        EXPECT_GT(darkened, 60) << name;
-        EXPECT_LT(darkened, 3 * 3 * 16 + 40) << name;
-        EXPECT_LE(wrong, darkened / 5) << name;
+        Camera* camera = path == 1 ? PictureCamera(Vector3f(16, 50, 16), Vector3f(16, 0, 16), 16.0f)
+                                   : PictureCamera(Vector3f(16, 32, 16), Vector3f(16, 0, 16));
+        camera->SetRenderingPath(path);
+        ASSERT_EQ(path, camera->CalculateRenderingPath());
+        for (const float basemapDistance : {1000.0f, 5.0f})
+        {
+            terrain->m_BasemapDistance = basemapDistance;
+            m_Sun->GetShadowsWritable().m_Type = 0;
+            const picture::Image off = RenderFrame();
+            m_Sun->GetShadowsWritable().m_Type = 1;
+            const picture::Image on = RenderFrame();
+            const std::string name =
+                std::string(basemapDistance > 100.0f ? "splats" : "basemap") + (path == 2 ? "-prepass" : "");
+            picture::WritePNG(picture::OutputFolder() + "/es3-terrain-shadow-" + name + "-actual.png", Opaque(on));
+            int darkened = 0, wrong = 0;
+            for (int y = 0; y < kPictureSize; ++y)
+                for (int x = 0; x < kPictureSize; ++x)
+                    if (int(on.At(x, y)[1]) + 8 < int(off.At(x, y)[1]))
+                    {
+                        ++darkened;
+                        wrong += std::abs(int(on.At(x, y)[0]) - Channel(shadowed.r)) > 3;
+                    }
+            // The square's shadow: 3 x 3 units at about 4 pixels a unit, less its own pixels where it hides it.
+            EXPECT_GT(darkened, 60) << name;
+            EXPECT_LT(darkened, 3 * 3 * 16 + 40) << name;
+            EXPECT_LE(wrong, darkened / 5) << name;
+        }
+        camera->SetEnabled(false);
     }
 }
 
@@ -477,7 +494,7 @@ TEST(TerrainShaders, ProgramsPassTheValidatorAsGlslEs100And300)
 {
     SKIP_WITHOUT_GLSLANG_VALIDATOR();
     const std::vector<std::string> programs = terrainshaders::GetProgramTexts();
-    ASSERT_EQ(14u, programs.size());
+    ASSERT_EQ(16u, programs.size());
     for (size_t i = 0; i < programs.size(); ++i)
         for (testsupport::GlslStage stage : testsupport::kGlslStages)
             EXPECT_TRUE(testsupport::GlslangAcceptsProgramStage(
