@@ -80,6 +80,24 @@ TEST_F(ValueTypeTest, MathfFollowsTheScriptRulesAtTheEdges)
         {"Clamp(NaN, 1, 2)", Mathf::Clamp(nan, 1.0f, 2.0f), nan},
         {"Abs(-0)", Mathf::Abs(-0.0f), 0.0f},
         {"Log(1, 10)", Mathf::Log(1.0f, 10.0f), 0.0f},
+        {"InverseLerp(10, 0, -5)", Mathf::InverseLerp(10, 0, -5), 1.0f},
+        {"InverseLerp(10, 0, 15)", Mathf::InverseLerp(10, 0, 15), 0.0f},
+        {"Ceil(-0.5)", Mathf::Ceil(-0.5f), -0.0f},
+        {"Floor(-0.5)", Mathf::Floor(-0.5f), -1.0f},
+        {"Sqrt(-1)", Mathf::Sqrt(-1.0f), nan},
+        {"Sqrt(2)", Mathf::Sqrt(2.0f), 1.41421354f},
+        {"Log(-1)", Mathf::Log(-1.0f), nan},
+        {"Log(0)", Mathf::Log(0.0f), -INFINITY},
+        {"Log10(1000)", Mathf::Log10(1000.0f), 3.0f},
+        {"Exp(1)", Mathf::Exp(1.0f), 2.71828175f},
+        {"Sin(-0)", Mathf::Sin(-0.0f), -0.0f},
+        {"Cos(pi)", Mathf::Cos(3.14159274f), -1.0f},
+        {"Tan(pi/4)", Mathf::Tan(0.785398185f), 1.0f},
+        {"Asin(1)", Mathf::Asin(1.0f), 1.57079637f},
+        {"Acos(2)", Mathf::Acos(2.0f), nan},
+        {"Atan(-inf)", Mathf::Atan(-INFINITY), -1.57079637f},
+        {"Atan2(0, -1)", Mathf::Atan2(0.0f, -1.0f), 3.14159274f},
+        {"Atan2(-0, -1)", Mathf::Atan2(-0.0f, -1.0f), -3.14159274f},
     };
     for (const auto& c : cases)
         if (std::isnan(c.expected))
@@ -127,6 +145,8 @@ TEST_F(ValueTypeTest, MathfFollowsTheScriptRulesAtTheEdges)
     EXPECT_FALSE(Mathf::Approximately(0.0f, 1e-37f));
     EXPECT_EQ(0.0f, Mathf::Max(zx::Array<float>::New(0)));
     EXPECT_EQ(-1.0f, Mathf::Min(zx::Array<float>::From({3.0f, -1.0f, 2.0f})));
+    EXPECT_EQ(3.0f, Mathf::Max(zx::Array<float>::From({-1.0f, 3.0f, 2.0f})));
+    EXPECT_EQ(0.0f, Mathf::Min(zx::Array<float>::New(0)));
     EXPECT_EQ("System.NullReferenceException", ScriptExceptionOf([] { Mathf::Max(nullptr); }).substr(0, 29));
 }
 
