@@ -296,6 +296,10 @@ TEST_F(ParticleRendererTest, CachedMeshesIgnoreTwoSubMeshesAndTurnStripsIntoList
     EXPECT_EQ(18u, vbo.GetChunkIndexCount());
     EXPECT_EQ(DynamicVBO::kDrawIndexedTriangles, vbo.GetChunkRenderMode());
     EXPECT_EQ(4u, vbo.GetIndices()[6 + 0] - vbo.GetIndices()[0]) << "the second copy's indices are based on its vertices";
+    // Every index of each copy, each corner of each triangle: the mesh's own, past the copies before it.
+    for (uint32_t copy = 0; copy < 3; ++copy)
+        for (uint32_t k = 0; k < 6; ++k)
+            EXPECT_EQ(indices[k] + 4 * copy, vbo.GetIndices()[6 * copy + k]) << "copy " << copy << ", index " << k;
 }
 
 TEST_F(ParticleRendererTest, DeletingACachedMeshEmptiesItsSlotOnly)
