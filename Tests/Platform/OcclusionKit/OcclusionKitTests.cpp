@@ -397,6 +397,30 @@ TEST_F(PortalCorridorTest, AClosedDoorOnTheWayHidesTheWholeFarRoom)
     EXPECT_EQ((std::vector<int>{3}), Visible());
 }
 
+// A caster's path away from the light that only touches a receiver the camera saw still meets it: a crate
+// whose top touches the seen floor's underside may cast, one a little lower may not; so for a crate
+// beside the floor, touching its side.
+TEST_F(OcclusionQueryTest, ACasterWhosePathOnlyTouchesASeenReceiverStillCasts)
+{
+    Visible(Vector3f(0, 0, 5));
+    const struct
+    {
+        Vector3f min, max;
+        bool casts;
+    } cases[] = {
+        {Vector3f(-1, -6, -5), Vector3f(0, -5, -4), true},          // top on the floor's underside
+        {Vector3f(-1, -6.01f, -5), Vector3f(0, -5.01f, -4), false}, // a hundredth below it
+        {Vector3f(3, -4, -5), Vector3f(4, -3, -4), true},           // above, its side on the floor's edge
+        {Vector3f(3.01f, -4, -5), Vector3f(4, -3, -4), false},      // a hundredth past the edge
+    };
+    const Vector3f floor[2] = {Vector3f(-3, -5, -8), Vector3f(3, -4.8f, 0)};
+    int32_t seen[1] = {0};
+    const IndexList visibleDynamic(seen, 1, 1);
+    const ShadowCuller culler(m_Tome, &m_Visibility, Vector3f(0, 1, 0), floor, 1, &visibleDynamic);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.casts, culler.CastsIntoView(c.min, c.max)) << c.min.x << " " << c.min.y;
+}
+
 // A list's size stays within 0 and its capacity, and a full list takes no more.
 TEST(IndexList, TheSizeStaysWithinTheCapacityAndAFullListRefusesMore)
 {

@@ -168,7 +168,8 @@ TEST_F(ReportsTest, ARecordListsEveryContactPointWhereTheShapesTouch)
     };
     const Case cases[] = {
         {false, {Vector3f(0, 0, 0)}},
-        {true, {Vector3f(-0.5f, 0, -0.5f), Vector3f(-0.5f, 0, 0.5f), Vector3f(0.5f, 0, -0.5f), Vector3f(0.5f, 0, 0.5f)}},
+        {true,
+         {Vector3f(-0.5f, 0, -0.5f), Vector3f(-0.5f, 0, 0.5f), Vector3f(0.5f, 0, -0.5f), Vector3f(0.5f, 0, 0.5f)}},
     };
     for (const Case& c : cases)
     {

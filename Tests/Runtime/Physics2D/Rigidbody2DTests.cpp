@@ -38,6 +38,19 @@ TEST_F(Rigidbody2DTest, SettersClampAndReachTheBody)
     EXPECT_NEAR(90.0f, rb->GetAngularVelocity(), 1e-4f);
 }
 
+// Collision detection 1 is continuous (the body a bullet); 0 and any other value discrete.
+TEST_F(Rigidbody2DTest, CollisionDetectionOneIsContinuousAndEveryOtherValueDiscrete)
+{
+    Rigidbody2D* rb = MakeBody("Body", 0, 0);
+    for (const auto& c : {std::pair<int, bool>{1, true}, {0, false}, {1, true}, {2, false}, {-1, false}, {1, true},
+                          {255, false}})
+    {
+        rb->SetCollisionDetection(c.first);
+        EXPECT_EQ(c.second ? 1 : 0, rb->GetCollisionDetection()) << c.first;
+        EXPECT_EQ(c.second, rb->GetBody()->IsBullet()) << c.first;
+    }
+}
+
 TEST_F(Rigidbody2DTest, StoredFormMatchesTheFixtureAndLoadingClamps)
 {
     Rigidbody2D* rb = Create<Rigidbody2D>();

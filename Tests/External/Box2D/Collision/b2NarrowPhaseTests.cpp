@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 namespace
 {
@@ -267,6 +268,29 @@ TEST(b2Collide, EdgeAndPolygonUseTwiceThePolygonRadius)
 	b2WorldManifold wm;
 	wm.Initialize(&m, NarrowXf(0, 0, 0), edge.m_radius, NarrowXf(0, -0.49f, 0), box.m_radius);
 	EXPECT_NEAR(wm.normal.y, -1.0f, 1e-5f);
+}
+
+// A chain edge with a convex neighbour before it: a box whose centre lies on the edge's line, half sunk
+// in, counts as in front and is pushed out along the front normal; a little below the line it is behind
+// and pushed down.
+TEST(b2Collide, ABoxCentredOnAChainEdgesLineIsInFront)
+{
+	b2EdgeShape edge;
+	edge.Set(b2Vec2(2, 0), b2Vec2(-2, 0));  // front normal up
+	edge.m_hasVertex0 = true;
+	edge.m_vertex0.Set(3, -1);               // the slope before it turns up onto it: convex
+	b2PolygonShape box;
+	box.SetAsBox(0.5f, 0.5f);
+	for (const auto& c : {std::pair<float, float>{0.0f, 1.0f}, {0.01f, 1.0f}, {-0.01f, -1.0f}})
+	{
+		b2Manifold m;
+		b2CollideEdgeAndPolygon(&m, &edge, NarrowXf(0, 0, 0), &box, NarrowXf(0, c.first, 0));
+		ASSERT_EQ(m.pointCount, 2) << c.first;
+		b2WorldManifold wm;
+		wm.Initialize(&m, NarrowXf(0, 0, 0), edge.m_radius, NarrowXf(0, c.first, 0), box.m_radius);
+		EXPECT_NEAR(wm.normal.x, 0.0f, 1e-5f) << c.first;
+		EXPECT_NEAR(wm.normal.y, c.second, 1e-5f) << c.first;
+	}
 }
 
 TEST(b2Distance, RandomConvexPairsMatchBruteForce)

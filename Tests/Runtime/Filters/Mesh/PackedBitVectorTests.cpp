@@ -110,7 +110,8 @@ TEST(PackedBitVector, TheBitSizeStaysUnlessAdjustedAndARangeNotAbove0UnpacksFlat
     {
         PackedFloatVector v;
         v.PackFloats(c.values.data(), 1, 4, int(c.values.size()), c.bitSize, c.adjust);
-        EXPECT_EQ(c.expectedBits, v.m_BitSize) << c.values.size() << " values, " << c.bitSize << (c.adjust ? " adjusted" : "");
+        EXPECT_EQ(c.expectedBits, v.m_BitSize)
+            << c.values.size() << " values, " << c.bitSize << (c.adjust ? " adjusted" : "");
     }
     const float ramp[4] = {1, 2, 3, 5};
     for (float range : {0.0f, -2.0f, std::nanf("")})
