@@ -221,6 +221,22 @@ TEST_F(GUILayoutEntryTest, GetNextPastTheLastChildNamesTheEvent)
               ScriptExceptionOf([&] { group->GetNext(); }));
     group->ResetCursor();
     EXPECT_TRUE(group->GetNext());
+
+    // The last named type, and types no name covers, which are given as their number.
+    const struct
+    {
+        int type;
+        const char* named;
+    } types[] = {{InputEvent::kMouseDown, "MouseDown"}, {16, "ContextClick"}, {17, "17"}, {1000, "1000"}, {-1, "-1"}};
+    for (const auto& t : types)
+    {
+        InputEvent event;
+        event.type = t.type;
+        state.SetEvent(event);
+        EXPECT_EQ(std::string("System.ArgumentException: Getting control 1's position in a group with only 1 controls "
+                              "when doing ") + t.named + "\nAborting",
+                  ScriptExceptionOf([&] { group->GetNext(); }));
+    }
 }
 TEST_F(GUILayoutEntryTest, AScrollGroupAsksForAtMost32UnlessItsCallerSetAMinimum)
 {
