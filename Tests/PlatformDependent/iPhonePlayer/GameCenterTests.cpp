@@ -319,6 +319,11 @@ TEST_F(GameCenterTest, LeaderboardLoadFillsTheBoardAndDropsItsWrapper)
     ASSERT_EQ(1, board->m_Scores->GetLength());
     EXPECT_EQ(30, board->m_Scores->Data()[0]->value);
     EXPECT_EQ(1u, board->m_MaxRange);
+    // The signed-in player's own score on the board, with its rank.
+    ASSERT_FALSE(board->m_LocalUserScore.IsNull());
+    EXPECT_EQ(30, board->m_LocalUserScore->value);
+    EXPECT_EQ(1, board->m_LocalUserScore->m_Rank);
+    EXPECT_EQ("G:1000", board->m_LocalUserScore->m_UserID->ToUtf8());
     // A leaderboard no listing titles has an empty title, never its identifier.
     EXPECT_EQ("", board->m_Title->ToUtf8());
     EXPECT_EQ(0, GameCenterPlatform::m_GcBoards->Count());

@@ -34,6 +34,7 @@ using ContentArray = zx::Array<zx::Ref<api::GUIContent>>;
 struct FieldKeyboard
 {
     std::vector<std::string> shown;
+    std::vector<bool> multiline; // each time it was shown
     std::string text;
     bool done = false;
 };
@@ -44,8 +45,9 @@ FieldKeyboard& Keyboard()
 }
 
 const KeyboardFunctions kFieldKeyboard = {
-    [](unsigned, bool, bool, bool secure, bool, const char* text, const char*) {
+    [](unsigned, bool, bool multiline, bool secure, bool, const char* text, const char*) {
         Keyboard().shown.push_back(std::string(text != nullptr ? text : "") + (secure ? " (secure)" : ""));
+        Keyboard().multiline.push_back(multiline);
         Keyboard().text = text != nullptr ? text : "";
     },
     [] {},
@@ -76,6 +78,7 @@ struct StyleDraw
 {
     Rect position;
     bool on;
+    intptr_t style = 0; // the native style, for the draws that name it
 };
 std::vector<StyleDraw>& StyleDraws()
 {
@@ -86,9 +89,9 @@ void RecordFlagDraw(zx::Object*, api::Internal_DrawArguments& arguments)
 {
     StyleDraws().push_back({arguments.position, arguments.on != 0});
 }
-void RecordIdDraw(intptr_t, Rect& position, zx::Object*, int32_t, bool on)
+void RecordIdDraw(intptr_t style, Rect& position, zx::Object*, int32_t, bool on)
 {
-    StyleDraws().push_back({position, on});
+    StyleDraws().push_back({position, on, style});
 }
 
 std::vector<std::string>& MeasuredTexts()
@@ -310,6 +313,42 @@ TEST_F(GUIControlScriptTest, TextFieldsCutToMaxLengthAndFollowTheKeyboardOfTheFi
     Keyboard().text = "later";
     pass(InputEvent::kRepaint, Vector2f(10, 40), textA, textB);
     EXPECT_EQ("final", textB);
+}
+
+TEST_F(GUIControlScriptTest, ATextAreaOpensAMultiLineKeyboardAndDrawsWithTheSkinsTextAreaStyle)
+{
+    RecordStyleDraws();
+    const Rect area(0, 0, 100, 60);
+    const auto native = [](const zx::Ref<api::GUIStyle>& style) { return reinterpret_cast<intptr_t>(style->m_Ptr); };
+    struct Case
+    {
+        bool area;
+        int maxLength;
+        const char* text;
+    };
+    // Each control cuts to its length in every event; a negative length never cuts.
+    const Case cases[] = {{true, 4, "line"}, {true, -1, "line\nnext"}, {true, 0, ""}, {false, 4, "line"}};
+    for (const Case& c : cases)
+    {
+        Keyboard() = FieldKeyboard();
+        GUI::hotTextField = -1;
+        std::string text = "line\nnext";
+        for (int type : {InputEvent::kMouseDown, InputEvent::kRepaint})
+        {
+            StyleDraws().clear();
+            Keyboard().text = text;
+            Begin(type, Vector2f(10, 10));
+            text = zx::ToUtf8(c.area ? GUI::TextArea(area, zx::Str(text), c.maxLength)
+                                     : GUI::TextField(area, zx::Str(text), c.maxLength));
+            End();
+            EXPECT_EQ(c.text, text) << c.area << " " << c.maxLength << " " << type;
+        }
+        ASSERT_EQ(1u, Keyboard().multiline.size()) << c.area << " " << c.maxLength;
+        EXPECT_EQ(c.area, Keyboard().multiline[0]) << c.maxLength;
+        ASSERT_EQ(1u, StyleDraws().size());
+        EXPECT_EQ(native(c.area ? GUI::s_Skin->get_textArea() : GUI::s_Skin->get_textField()), StyleDraws()[0].style);
+    }
+    EXPECT_NE(native(GUI::s_Skin->get_textArea()), native(GUI::s_Skin->get_textField()));
 }
 
 TEST_F(GUIControlScriptTest, PasswordsShowAsMaskCharactersInRepaintAndMouseDownOnly)

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -911,7 +912,7 @@ TEST_F(PlayerShellTest, ARunThatSkipsTheDrawDrawsOnlyTheFramesItsScreenshotsRead
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
     const std::string drawn = play("drawn", "4 screenshot " + dir + "d4.png\n5 screenshot " + dir + "d5.png\n7 stats\n", "");
-    const std::string skipped = play("skipped", "4 screenshot " + dir + "s4.png\n7 stats\n", " --skip-draw");
+    const std::string skipped = play("skipped", "4 screenshot " + dir + "s4.png\n5 mark\n6 mark\n7 stats\n", " --skip-draw");
     const picture::Image d4 = ReadScreenshotPNG(dir + "d4.png"), d5 = ReadScreenshotPNG(dir + "d5.png");
     const picture::Image s4 = ReadScreenshotPNG(dir + "s4.png");
     ASSERT_EQ(48, s4.width) << skipped;
@@ -922,6 +923,17 @@ TEST_F(PlayerShellTest, ARunThatSkipsTheDrawDrawsOnlyTheFramesItsScreenshotsRead
     EXPECT_EQ(std::string::npos, drawn.find("tick 7: 0 draw calls")) << drawn;
     EXPECT_NE(std::string::npos, skipped.find("tick 7: 0 draw calls")) << skipped;
     EXPECT_NE(std::string::npos, skipped.find("8 ticks, 10 player-loop passes, 9 frames presented")) << skipped;
+    // A mark names its tick with the process's CPU time and the clock, both moving on between marks.
+    const std::regex mark("velto-player: mark at tick ([0-9]+): cpu ([0-9]+\\.[0-9]{9}) s, clock ([0-9]+\\.[0-9]{9}) s\n");
+    std::vector<std::smatch> marks;
+    for (auto it = std::sregex_iterator(skipped.begin(), skipped.end(), mark); it != std::sregex_iterator(); ++it)
+        marks.push_back(*it);
+    ASSERT_EQ(2u, marks.size()) << skipped;
+    EXPECT_EQ("5", marks[0][1].str());
+    EXPECT_EQ("6", marks[1][1].str());
+    EXPECT_GT(std::stod(marks[0][2].str()), 0.0);
+    EXPECT_LT(std::stod(marks[0][2].str()), std::stod(marks[1][2].str()));
+    EXPECT_LT(std::stod(marks[0][3].str()), std::stod(marks[1][3].str()));
 }
 
 TEST_F(PlayerShellTest, ATurnedDeviceRotatesTheMainSurfaceAndItsCaptures)
