@@ -257,7 +257,8 @@ TEST_F(ColliderTest, ACapsuleOnABodyLiesAlongItsDirectionInTheBodysFrame)
     CapsuleCollider* capsule = Create<CapsuleCollider>();
     capsule->Reset();
     far->AddComponentInternal(capsule);
-    EXPECT_EQ(1u, log.CountContaining("Invalid parameter because it was infinity or nan."));
+    EXPECT_EQ(1u, log.CountContaining("The CapsuleCollider of 'Far' cannot collide: its place relative to its body "
+                                    "'Body' is not a finite number"));
     EXPECT_EQ(nullptr, capsule->GetShape());
 }
 
