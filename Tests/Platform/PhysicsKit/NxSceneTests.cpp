@@ -89,7 +89,9 @@ TEST(NxScene, TheDefaultSleepVelocityDecidesWhetherASlowBodySleeps)
         w.Step(240);
         EXPECT_EQ(c.sleeps, ball->isSleeping());
         if (!c.sleeps)
+        {
             EXPECT_GT(ball->getGlobalPosition().x, 1.5f);
+        }
         w.sdk->setParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED, 0.15f * 0.15f);
     }
 }

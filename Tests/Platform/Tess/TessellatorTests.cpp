@@ -101,7 +101,9 @@ TEST(Tessellator, PolygonsAreConvexNoLargerThanAskedAndCoverTheSameArea)
             }
             EXPECT_NEAR(contours.size() == 1 ? 5.0 : 12.0, area, 1e-4) << what;
             if (most == 3)
+            {
                 EXPECT_EQ(contours.size() == 1 ? 4 : 8, polygons.Count()) << what << ": triangles alone";
+            }
         }
 }
 } // namespace
