@@ -321,7 +321,7 @@ TEST_F(DataFileBuilderTest, ValuesAndCollidersThatCannotWorkAreWarnedOfOnce)
     for (const char* line : said)
         EXPECT_EQ(1u, capture.CountContaining(line)) << line << "\n" << capture.All();
     EXPECT_EQ(std::size(said), capture.Count()) << capture.All();
-    EXPECT_NE(nullptr, Load<Transform>("level0", 1));
+    EXPECT_NE(nullptr, Load<Velto::GameObject>("level0", 1));
 }
 
 // "Could not write the data file" alone hid a full disk: the system's reason follows it.
