@@ -1,9 +1,11 @@
-// The deep and the wide level: plain game objects, a transform each, one chain or side by side.
+// The deep and the wide level: game objects with a transform each, one chain or side by side, bare or as cubes.
 #include "Tools/DataBuilder/DeepContentData.h"
 
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Math/Color.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/OwnLevels.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
 
@@ -22,6 +24,8 @@ void DescribeDeepContent(DataFileBuilder& builder, DeepContentShape shape, int c
         Transform* link = recipe::AddGameObject(builder, "mainData", name.c_str(), parent);
         if (shape == DeepContentShape::Chain)
             parent = link;
+        if (shape == DeepContentShape::Cubes)
+            AddShownCube(builder, "mainData", *link, ColorRGBAf(0.2f, 0.6f, 1.0f, 1.0f));
     }
 }
 
