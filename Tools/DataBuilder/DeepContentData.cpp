@@ -8,6 +8,7 @@
 #include "Tools/DataBuilder/OwnLevels.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/ShaderData.h"
 
 void DescribeDeepContent(DataFileBuilder& builder, DeepContentShape shape, int count)
 {
@@ -17,6 +18,9 @@ void DescribeDeepContent(DataFileBuilder& builder, DeepContentShape shape, int c
     recipe::AddComponent<Camera>(builder, "mainData", *camera);
     camera->GetGameObject().SetTag(kMainCameraTag);
 
+    // The cubes' materials draw with the sample colour shader, as a level of one's own in the sample's data.
+    if (shape == DeepContentShape::Cubes)
+        DescribeSampleShaders(builder, "mainData");
     Transform* parent = nullptr;
     for (int i = 0; i < count; ++i)
     {
