@@ -149,7 +149,7 @@ class PlayFirstLaunchTest(Scratch):
                 self.assertIn("ran 1200 ticks", run.stdout)
                 for name in ("crafting", "menu", "services"):
                     self.assertIn(os.path.join(bundle, "shots", name + ".png") + "  320 x 568", run.stdout)
-                self.assertNotIn("not written", run.stdout)
+                self.assertNotIn("not taken", run.stdout)
 
 
 TINY_PROJECT = textwrap.dedent("""\

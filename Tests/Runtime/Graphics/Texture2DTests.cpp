@@ -348,6 +348,58 @@ TEST_F(Texture2DTest, ReadPixelsChecksItsRectangleAndFormatAndClipsToTheTexture)
 
 namespace
 {
+RectInt WindowAt5And3()
+{
+    return RectInt(5, 3, 100, 100);
+}
+
+// Reading the back buffer starts at the window's corner; a rectangle reaching below the picture loses what
+// lies below it, one clipped away entirely reads nothing, and a flipped read turns the rows it wrote upside
+// down (here the texture's own texels, since the recording device writes none).
+TEST_F(Texture2DTest, ReadPixelsStartsAtTheWindowClipsBelowAndFlipsTheRowsItRead)
+{
+    RenderTextureScreenQueries queries;
+    queries.getWindowRect = &WindowAt5And3;
+    SetRenderTextureScreenQueries(queries);
+    Texture2D* texture = MakePatterned(16, 8, kTexFormatRGB24);
+    struct Case
+    {
+        int left, bottom, width, height, destX, destY;
+        const char* expected;
+    } const cases[] = {
+        {0, 0, 4, 4, 0, 0, "ReadbackImage 5 3 4 4 0 0"},
+        {-2, -1, 4, 4, 1, 1, "ReadbackImage 3 2 4 4 1 1"},
+        {-7, -5, 4, 4, 0, 0, "ReadbackImage 0 0 2 2 0 0"},
+        {-9, 0, 4, 4, 0, 0, nullptr},
+        {0, 0, 4, 4, 16 - 1, 8 - 1, "ReadbackImage 5 3 1 1 15 7"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Device.ClearCallLog();
+        LogCapture quiet;
+        texture->ReadPixels(0, c.left, c.bottom, c.width, c.height, c.destX, c.destY, false, false);
+        const std::vector<std::string> calls = m_Device.GetCalls("ReadbackImage");
+        if (c.expected == nullptr)
+            EXPECT_TRUE(calls.empty()) << c.left << " " << c.bottom;
+        else
+            EXPECT_EQ(std::vector<std::string>{c.expected}, calls) << c.left << " " << c.bottom;
+    }
+
+    // Flipped: rows 2..4 of column 1 and 2 swap end for end; the rest stays.
+    const std::vector<uint8_t> before(texture->GetRawImageData(), texture->GetRawImageData() + 16 * 8 * 3);
+    LogCapture quiet;
+    texture->ReadPixels(0, 0, 0, 2, 3, 1, 2, true, false);
+    const uint8_t* after = texture->GetRawImageData();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const bool inside = x >= 1 && x < 3 && y >= 2 && y < 5;
+            const int fromY = inside ? 2 + (4 - y) : y;
+            EXPECT_EQ(before[size_t((fromY * 16 + x) * 3)], after[(y * 16 + x) * 3]) << x << ", " << y;
+        }
+    SetRenderTextureScreenQueries({});
+}
+
 TEST_F(Texture2DTest, PaddedUsageModeUploadsOnlyThePaddedCopy)
 {
     gGraphicsCaps.npot = 0;

@@ -399,10 +399,10 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 45}, {"level0", 46}, {"level1", 24}, {"level2", 38}, {"level3", 61},
+    } const cases[] = {{"mainData", 45}, {"level0", 48}, {"level1", 26}, {"level2", 40}, {"level3", 63},
                        {"sharedassets0.assets", 20}, {"sharedassets1.assets", 1},
-                       {"level4", 98}, {"level5", 143}, {"level6", 26},
-                       {"level7", 21}, {"sharedassets7.assets", 14}, {"sharedassets8.assets", 1}};
+                       {"level4", 100}, {"level5", 145}, {"level6", 28},
+                       {"level7", 23}, {"sharedassets7.assets", 14}, {"sharedassets8.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);

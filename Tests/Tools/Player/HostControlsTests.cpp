@@ -18,15 +18,16 @@
 
 namespace
 {
-// The commands the README's control tables name: every `…` span in a row's first cell, from the life-cycle
-// table to the paragraph after the last one, with the cells' escaped bars read as bars.
-std::set<std::string> ReadmeCommandForms()
+// The commands the player's reference (docs/player.md) names in its control tables: every `…` span in a row's
+// first cell, from the life-cycle table to the paragraph after the last one, with the cells' escaped bars read
+// as bars.
+std::set<std::string> ReferenceCommandForms()
 {
-    std::ifstream readme(std::string(VELTO_SOURCE_DIR) + "/README.md");
+    std::ifstream page(std::string(VELTO_SOURCE_DIR) + "/docs/player.md");
     std::set<std::string> forms;
     std::string line;
     bool inTables = false;
-    while (std::getline(readme, line))
+    while (std::getline(page, line))
     {
         if (line.rfind("Controls, from `--script`", 0) == 0)
             inTables = true;
@@ -61,9 +62,9 @@ std::string Listed(const std::set<std::string>& forms)
     return text;
 }
 
-// The help, the parser's table and the README's tables name the same commands: none can gain or lose one
+// The help, the parser's table and the reference's tables name the same commands: none can gain or lose one
 // alone, and every command the player knows has a form there.
-TEST(HostControls, TheHelpAndTheReadmeNameEveryCommandTheParserReads)
+TEST(HostControls, TheHelpAndThePlayerReferenceNameEveryCommandTheParserReads)
 {
     const std::string usage = GetPlayerUsage();
     std::set<std::string> parsed, verbs;
@@ -92,14 +93,14 @@ TEST(HostControls, TheHelpAndTheReadmeNameEveryCommandTheParserReads)
         EXPECT_TRUE(verbs.count(name.substr(0, name.find(' ')))) << name << " has no form in the help";
     }
 
-    const std::set<std::string> readme = ReadmeCommandForms();
-    std::set<std::string> onlyParsed, onlyReadme;
-    std::set_difference(parsed.begin(), parsed.end(), readme.begin(), readme.end(),
+    const std::set<std::string> reference = ReferenceCommandForms();
+    std::set<std::string> onlyParsed, onlyReference;
+    std::set_difference(parsed.begin(), parsed.end(), reference.begin(), reference.end(),
                         std::inserter(onlyParsed, onlyParsed.end()));
-    std::set_difference(readme.begin(), readme.end(), parsed.begin(), parsed.end(),
-                        std::inserter(onlyReadme, onlyReadme.end()));
-    EXPECT_TRUE(onlyParsed.empty()) << "the README's tables lack:" << Listed(onlyParsed);
-    EXPECT_TRUE(onlyReadme.empty()) << "the parser reads none of the README's:" << Listed(onlyReadme);
+    std::set_difference(reference.begin(), reference.end(), parsed.begin(), parsed.end(),
+                        std::inserter(onlyReference, onlyReference.end()));
+    EXPECT_TRUE(onlyParsed.empty()) << "docs/player.md's tables lack:" << Listed(onlyParsed);
+    EXPECT_TRUE(onlyReference.empty()) << "the parser reads none of docs/player.md's:" << Listed(onlyReference);
 }
 
 TEST(HostControls, ControlScriptsParseTickStampedCommandsAndRefuseAnythingElse)
