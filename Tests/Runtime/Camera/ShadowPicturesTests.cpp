@@ -20,7 +20,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraEffectShaderTexts.h"
 #include "Runtime/Camera/CameraServices.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -1981,16 +1980,8 @@ protected:
             GetRenderManager().RenderCameras();
             m_Device->EndFrame();
         }
-        // The texture's texels, read through a frame buffer of the test's own.
-        const GLuint texels = GLuint(TextureIdMap::QueryNativeTexture(target->GetTextureID()));
-        ASSERT_NE(0u, texels);
-        GLuint framebuffer = 0;
-        gles::gGL->glGenFramebuffers(1, &framebuffer);
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        gles::gGL->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texels, 0);
-        const picture::Image texture = ReadBackPicture(kLitSize);
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gles::gGL->glDeleteFramebuffers(1, &framebuffer);
+        const picture::Image texture = ReadBackRenderTexture(*target);
+        ASSERT_TRUE(target->IsCreated());
         camera->SetTargetTexture(nullptr);
         Tintforge::g_GlobalFogMode = kFogDisabled;
         const std::string name = "es" + std::to_string(Generation()) + "-render-texture-camera-" + (GetParam() == 2 ? "prepass" : "forward");
