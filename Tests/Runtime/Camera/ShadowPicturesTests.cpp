@@ -1561,6 +1561,8 @@ protected:
         picture::WritePNG(picture::OutputFolder() + "/es" + std::to_string(Generation()) + "-plain-" + c.name + "-actual.png",
                           with);
         EXPECT_EQ(0u, log.Count()) << log.All();
+        // Nor a GL error: the quad has no texture coordinates for the stages to read.
+        EXPECT_EQ(GLenum(0), gles::gGL->glGetError()) << c.name;
         for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{-10, -10}, std::pair{10, 10}, std::pair{-10, 10}})
         {
             const uint8_t* pixel = with.At(px + dx, py + dy);
