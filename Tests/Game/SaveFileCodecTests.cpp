@@ -227,6 +227,11 @@ TEST_F(SaveFileCodec, EveryCutOfAValidFileIsRefused)
 
 TEST_F(SaveFileCodec, BadRecordsAreRefusedWithTheirReason)
 {
+    const auto table = [](int32_t members) {
+        Records r;
+        r.Header().U8(0x04).I32(1).Text("System.Collections.Hashtable").I32(members);
+        return r;
+    };
     struct Case
     {
         const char* what;
@@ -280,6 +285,23 @@ TEST_F(SaveFileCodec, BadRecordsAreRefusedWithTheirReason)
         {"primitive kind 17", Records::OneEntry([](Records& r) { r.U8(0x08).U8(17); }), "primitive type 17 not accepted"},
         {"data after the end", [] { std::vector<uint8_t> b = Records::OneEntry([](Records& r) { r.Null(); }); b.push_back(0); return b; }(),
          "data after the end of the message"},
+        {"four-byte character", Records::OneEntry([](Records& r) { r.U8(0x08).U8(3).U8(0xF0).U8(0x9F).U8(0x98).U8(0x80); }),
+         "character beyond one UTF-16 unit"},
+        {"lone continuation byte", Records::OneEntry([](Records& r) { r.U8(0x08).U8(3).U8(0x80); }),
+         "character beyond one UTF-16 unit"},
+        {"bad continuation", Records::OneEntry([](Records& r) { r.U8(0x08).U8(3).U8(0xC3).U8(0x28); }), "bad UTF-8 character"},
+        {"too many members", table(65).Bytes(), "member count 65 out of range"},
+        {"member type 8", table(1).Text("X").U8(8).Bytes(), "member type 8"},
+        {"member of a library class", table(1).Text("X").U8(4).Text("Evil").I32(2).Bytes(),
+         "member of a library class not accepted"},
+        {"a second table", Records::OneEntry([](Records& r) { r.U8(0x04).I32(9).Text("System.Collections.Hashtable"); }),
+         "a second hash table"},
+        {"primitive in a string array",
+         Records().Header().Table().ObjectArray(2, 1).String(4, "k").StringArray(3, 1).Int(1).End().Bytes(),
+         "primitive in a string array"},
+        {"array in a string array",
+         Records().Header().Table().ObjectArray(2, 1).String(4, "k").StringArray(3, 1).ObjectArray(5, 0).End().Bytes(),
+         "object in a string array"},
     };
     for (const Case& c : cases)
     {
@@ -413,47 +435,6 @@ TEST_F(SaveFileCodec, EveryPrimitiveKindAndPrimitiveArrayRoundTrips)
     ASSERT_TRUE(names.GetObject());
     EXPECT_EQ("a", zx::ToUtf8((*names)[0]));
     EXPECT_TRUE((*names)[1].IsNull());
-}
-
-TEST_F(SaveFileCodec, MalformedCharactersMembersAndNestingAreRefusedWithTheirReason)
-{
-    const auto table = [](int32_t members) {
-        Records r;
-        r.Header().U8(0x04).I32(1).Text("System.Collections.Hashtable").I32(members);
-        return r;
-    };
-    struct Case
-    {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        std::string error;
-    };
-    const Case cases[] = {
-        {"four-byte character", Records::OneEntry([](Records& r) { r.U8(0x08).U8(3).U8(0xF0).U8(0x9F).U8(0x98).U8(0x80); }),
-         "character beyond one UTF-16 unit"},
-        {"lone continuation byte", Records::OneEntry([](Records& r) { r.U8(0x08).U8(3).U8(0x80); }),
-         "character beyond one UTF-16 unit"},
-        {"bad continuation", Records::OneEntry([](Records& r) { r.U8(0x08).U8(3).U8(0xC3).U8(0x28); }), "bad UTF-8 character"},
-        {"too many members", table(65).Bytes(), "member count 65 out of range"},
-        {"member type 8", table(1).Text("X").U8(8).Bytes(), "member type 8"},
-        {"member of a library class", table(1).Text("X").U8(4).Text("Evil").I32(2).Bytes(),
-         "member of a library class not accepted"},
-        {"a second table", Records::OneEntry([](Records& r) { r.U8(0x04).I32(9).Text("System.Collections.Hashtable"); }),
-         "a second hash table"},
-        {"primitive in a string array",
-         Records().Header().Table().ObjectArray(2, 1).String(4, "k").StringArray(3, 1).Int(1).End().Bytes(),
-         "primitive in a string array"},
-        {"array in a string array",
-         Records().Header().Table().ObjectArray(2, 1).String(4, "k").StringArray(3, 1).ObjectArray(5, 0).End().Bytes(),
-         "object in a string array"},
-    };
-    for (const Case& c : cases)
-    {
-        zx::HashtableReadResult r = zx::ReadHashtableRecords(c.bytes.data(), c.bytes.size());
-        EXPECT_TRUE(r.table.IsNull()) << c.what;
-        EXPECT_EQ(c.error, r.error) << c.what;
-        EXPECT_LE(r.errorOffset, c.bytes.size()) << c.what;
-    }
 }
 
 TEST_F(SaveFileCodec, TheReaderTakesWhatALaterWriterMayWrite)
