@@ -329,10 +329,13 @@ TEST_F(LifecycleTest, OneArgumentCallsConvertNumbersAndRefuseWhatDoesNotFit)
         {"TakeFloat", AsScripting(zx::Box(2.5f)), {"rx:TakeFloat 2.500000"}, nullptr},
         {"TakeFloat", AsScripting(zx::Box(0.25)), {"rx:TakeFloat 0.250000"}, nullptr},
         {"TakeInt", AsScripting(zx::Box(-2.9)), {"rx:TakeInt -2"}, nullptr},
+        {"TakeInt", AsScripting(zx::Box(2.75f)), {"rx:TakeInt 2"}, nullptr},
+        {"TakeInt", AsScripting(zx::Box(-2.75f)), {"rx:TakeInt -2"}, nullptr},
         {"TakeDouble", AsScripting(zx::Box(1.5f)), {"rx:TakeDouble 1.500000"}, nullptr},
+        {"TakeDouble", AsScripting(zx::Box(int32_t(-7))), {"rx:TakeDouble -7.000000"}, nullptr},
+        {"TakeBool", AsScripting(zx::Box(true)), {"rx:TakeBool true"}, nullptr},
         {"TakeString", AsScripting(zx::Str("hi")), {"rx:TakeString text"}, nullptr},
         {"TakeAny", AsScripting(zx::Box(int32_t(1))), {"rx:TakeAny object"}, nullptr},
-        {"TakeBool", AsScripting(zx::Box(true)), {"rx:TakeBool true"}, nullptr},
         {"TakeLong", AsScripting(zx::Box(int64_t(-5000000000))), {"rx:TakeLong -5000000000"}, nullptr},
         // Only float, double and int parameters take another number directly; the late-bound call widens an
         // int to a long but gives a bool or a long no float.
@@ -344,6 +347,7 @@ TEST_F(LifecycleTest, OneArgumentCallsConvertNumbersAndRefuseWhatDoesNotFit)
         {"TakeLong", AsScripting(zx::Box(0.5)), {},
          "ArgumentException: Object of type 'System.Double' cannot be converted to type 'System.Int64'."},
         // Not convertible here: handed to the late-bound call, which refuses it.
+        {"TakeBool", AsScripting(zx::Box(int32_t(1))), {}, "cannot be converted to type 'System.Boolean'."},
         {"TakeFloat",
          AsScripting(zx::Str("hi")),
          {},
