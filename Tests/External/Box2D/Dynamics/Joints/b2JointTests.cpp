@@ -17,6 +17,21 @@ b2Body* Dynamic(b2World& world, b2Vec2 p, float radius = 0.1f)
 	return b;
 }
 
+// A 2 x 0.2 arm centred at `centre`, welded to a static base at the origin with a spring of `hz` (0: rigid)
+// and no damping.
+b2Body* WeldedArm(b2World& world, b2Vec2 centre, float hz)
+{
+	b2Body* base = AddBody(world, b2_staticBody, b2Vec2(0, 0));
+	b2Body* arm = AddBody(world, b2_dynamicBody, centre);
+	AddBox(arm, 1.0f, 0.1f);
+	b2WeldJointDef jd;
+	jd.Initialize(base, arm, b2Vec2(0, 0));
+	jd.frequencyHz = hz;
+	jd.dampingRatio = 0.0f;
+	world.CreateJoint(&jd);
+	return arm;
+}
+
 // Period from the times of successive upward zero crossings of a sampled signal.
 float MeasurePeriod(const std::vector<float>& samples, float dt)
 {
@@ -294,13 +309,7 @@ TEST(b2WeldJoint, RigidAtZeroFrequencySpringyAbove)
 	for (float hz : {0.0f, 1.0f})
 	{
 		auto world = MakeWorld(b2Vec2(0, 0));
-		b2Body* base = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
-		b2Body* arm = AddBody(*world, b2_dynamicBody, b2Vec2(1, 0));
-		AddBox(arm, 1.0f, 0.1f);
-		b2WeldJointDef jd;
-		jd.Initialize(base, arm, b2Vec2(0, 0));
-		jd.frequencyHz = hz;
-		world->CreateJoint(&jd);
+		b2Body* arm = WeldedArm(*world, b2Vec2(1, 0), hz);
 		arm->SetAngularVelocity(1.0f);
 		float maxAngle = 0.0f;
 		for (int i = 0; i < 60; ++i)
@@ -327,14 +336,7 @@ TEST(b2WeldJoint, ASoftWeldTurnedAwaySwingsBackAtItsFrequency)
 	for (float hz : {1.0f, 2.0f})
 	{
 		auto world = MakeWorld(b2Vec2(0, 0));
-		b2Body* base = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
-		b2Body* arm = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
-		AddBox(arm, 1.0f, 0.1f);
-		b2WeldJointDef jd;
-		jd.Initialize(base, arm, b2Vec2(0, 0));
-		jd.frequencyHz = hz;
-		jd.dampingRatio = 0.0f;
-		world->CreateJoint(&jd);
+		b2Body* arm = WeldedArm(*world, b2Vec2(0, 0), hz);
 		arm->SetTransform(b2Vec2(0, 0), 0.2f);
 		std::vector<float> angles;
 		float widest = 0.0f;
