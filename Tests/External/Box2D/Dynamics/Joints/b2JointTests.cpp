@@ -351,6 +351,28 @@ TEST(b2WeldJoint, ASoftWeldTurnedAwaySwingsBackAtItsFrequency)
 	}
 }
 
+// A soft weld between two moving bodies still holds their anchors together: only its angle is springy.
+TEST(b2WeldJoint, ASoftWeldBetweenMovingBodiesHoldsTheirAnchorsTogether)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* a = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
+	AddBox(a, 0.5f, 0.5f);
+	b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(1, 0));
+	AddBox(b, 0.5f, 0.5f);
+	b2WeldJointDef jd;
+	jd.Initialize(a, b, b2Vec2(0.5f, 0));
+	jd.frequencyHz = 2.0f;
+	world->CreateJoint(&jd);
+	a->SetLinearVelocity(b2Vec2(3, 1));
+	for (int i = 0; i < 60; ++i)
+	{
+		world->Step(kDt, 8, 3);
+		const b2Vec2 gap = a->GetWorldPoint(b2Vec2(0.5f, 0)) - b->GetWorldPoint(b2Vec2(-0.5f, 0));
+		ASSERT_LT(gap.Length(), 0.01f) << i;
+	}
+	EXPECT_GT(b->GetPosition().x, 1.5f) << "the second body was carried along";
+}
+
 TEST(b2FrictionJoint, ZeroMaximaDoNothing)
 {
 	auto world = MakeWorld(b2Vec2(0, 0));
