@@ -248,3 +248,24 @@ TEST_F(PolygonCollider2DTest, ResetTracesTheSpriteOnItsObject)
     ASSERT_EQ(1u, polygon->GetPoly().GetPathCount());
     EXPECT_EQ(5u, polygon->GetPoly().GetPath(0).size());
 }
+
+// Reset on an object whose bounds have no size (a sprite of no pixels): the unit pentagon, never a point.
+TEST_F(PolygonCollider2DTest, ResetOnBoundsOfNoSizeGivesTheUnitPentagon)
+{
+    Texture2D* texture = Create<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+    texture->SetIsReadable(false);
+    Sprite* sprite = Create<Sprite>();
+    sprite->m_Rect = Rectf(0, 0, 0, 0);
+    sprite->m_PixelsToUnits = 10.0f;
+    sprite->GetRenderData().texture = texture;
+    sprite->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    Velto::GameObject* go = MakeGameObject("Empty");
+    AddComponent<SpriteRenderer>(go)->SetSprite(sprite);
+    PolygonCollider2D* polygon = AddComponent<PolygonCollider2D>(go);
+    polygon->SmartReset();
+    ASSERT_EQ(1u, polygon->GetPoly().GetPathCount());
+    ASSERT_EQ(5u, polygon->GetPoly().GetPath(0).size());
+    for (const Vector2f& p : polygon->GetPoly().GetPath(0))
+        EXPECT_NEAR(1.0f, std::hypot(p.x, p.y), 1e-5f) << p.x << ", " << p.y;
+}
