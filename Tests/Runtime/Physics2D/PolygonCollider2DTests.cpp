@@ -252,17 +252,7 @@ TEST_F(PolygonCollider2DTest, ResetTracesTheSpriteOnItsObject)
 // Reset on an object whose bounds have no size (a sprite of no pixels): the unit pentagon, never a point.
 TEST_F(PolygonCollider2DTest, ResetOnBoundsOfNoSizeGivesTheUnitPentagon)
 {
-    Texture2D* texture = Create<Texture2D>();
-    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
-    texture->SetIsReadable(false);
-    Sprite* sprite = Create<Sprite>();
-    sprite->m_Rect = Rectf(0, 0, 0, 0);
-    sprite->m_PixelsToUnits = 10.0f;
-    sprite->GetRenderData().texture = texture;
-    sprite->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    Velto::GameObject* go = MakeGameObject("Empty");
-    AddComponent<SpriteRenderer>(go)->SetSprite(sprite);
-    PolygonCollider2D* polygon = AddComponent<PolygonCollider2D>(go);
+    PolygonCollider2D* polygon = AddComponent<PolygonCollider2D>(SpriteObject("Empty", 0, 0, false));
     polygon->SmartReset();
     ASSERT_EQ(1u, polygon->GetPoly().GetPathCount());
     ASSERT_EQ(5u, polygon->GetPoly().GetPath(0).size());

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 using namespace b2test;
 
@@ -15,6 +16,16 @@ b2Body* Dynamic(b2World& world, b2Vec2 p, float radius = 0.1f)
 	b2Body* b = AddBody(world, b2_dynamicBody, p);
 	AddCircle(b, radius);
 	return b;
+}
+
+// Two dynamic boxes of half-side `half`, at x = 0 and x = 1.
+std::pair<b2Body*, b2Body*> BoxesSideBySide(b2World& world, float half)
+{
+	b2Body* a = AddBody(world, b2_dynamicBody, b2Vec2(0, 0));
+	AddBox(a, half, half);
+	b2Body* b = AddBody(world, b2_dynamicBody, b2Vec2(1, 0));
+	AddBox(b, half, half);
+	return {a, b};
 }
 
 // A 2 x 0.2 arm centred at `centre`, welded to a static base at the origin with a spring of `hz` (0: rigid)
@@ -355,10 +366,7 @@ TEST(b2WeldJoint, ASoftWeldTurnedAwaySwingsBackAtItsFrequency)
 TEST(b2WeldJoint, ASoftWeldBetweenMovingBodiesHoldsTheirAnchorsTogether)
 {
 	auto world = MakeWorld(b2Vec2(0, 0));
-	b2Body* a = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
-	AddBox(a, 0.5f, 0.5f);
-	b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(1, 0));
-	AddBox(b, 0.5f, 0.5f);
+	auto [a, b] = BoxesSideBySide(*world, 0.5f);
 	b2WeldJointDef jd;
 	jd.Initialize(a, b, b2Vec2(0.5f, 0));
 	jd.frequencyHz = 2.0f;
@@ -487,10 +495,7 @@ TEST(b2GearJoint, RatioTwoKeepsAngleAPlusTwiceAngleBConstant)
 TEST(b2Joints, CollideConnectedFalseSuppressesContactsUntilDestroyed)
 {
 	auto world = MakeWorld(b2Vec2(0, 0));
-	b2Body* a = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
-	AddBox(a, 1, 1);
-	b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(1, 0));
-	AddBox(b, 1, 1);
+	auto [a, b] = BoxesSideBySide(*world, 1);
 	b2RevoluteJointDef jd;
 	jd.Initialize(a, b, b2Vec2(0.5f, 0));
 	b2Joint* joint = world->CreateJoint(&jd);
