@@ -392,6 +392,29 @@ TEST_F(IngameUITest, TheUnlockHintNeedsCoinsOneSkinAndAnExpiredDelay)
     EXPECT_FALSE(m_Screen->unlockQuavelHelp->get_activeSelf());
 }
 
+TEST_F(IngameUITest, TheUnlockHintsHelpGoesToTheMenusCraftingAtFullSpeedAndPutsTheHintOff)
+{
+    StartGame();
+    GameState::set_collectables(500);
+    GameState::set_quavelUnlockDelay(0);
+    m_Screen->OnDeath();
+    ASSERT_TRUE(m_Screen->unlockQuavelHelp->get_activeSelf());
+    GameState::playedThisLevel = 3;
+    api::Time::set_timeScale(0.25f);
+    {
+        // This fixture's build lists no levels: the menu's scene is asked for, and refused.
+        LogCapture cap;
+        m_Screen->OnUnlockQuavelHelp();
+        EXPECT_EQ(1u, cap.CountContaining("Level '' (0) couldn't be loaded")) << cap.All();
+    }
+    EXPECT_EQ(1.0f, api::Time::get_timeScale());
+    EXPECT_TRUE(GameState::inMenu);
+    EXPECT_EQ(0, GameState::playedThisLevel);
+    EXPECT_TRUE(GameState::navigateToQuavelCraft);
+    EXPECT_EQ(20, GameState::get_quavelUnlockDelay());
+    GameState::navigateToQuavelCraft = false;
+}
+
 TEST_F(IngameUITest, SoundsMuteSilentlyUnmuteWithAClickAndNeitherToggleSaves)
 {
     m_Screen->tapSounds = Clips(1);

@@ -253,7 +253,9 @@ TEST_F(UIPlayTweenTest, EachTriggerPlaysOnItsOwnEventsAndEdges)
         kittest::SendPointerEvent(*play, c.event, c.state);
         EXPECT_EQ(c.plays, m_Slow->get_enabled());
         if (c.plays)
+        {
             EXPECT_EQ(c.direction, m_Slow->get_direction());
+        }
     }
 }
 

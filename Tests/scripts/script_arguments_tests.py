@@ -44,7 +44,12 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/build-time"], {"BUILD_TIME_CPUS": "99999"}, "BUILD_TIME_CPUS '99999' names no core"),
             (["scripts/build-time"], {"BUILD_TIME_CPUS": "1234567"}, "BUILD_TIME_CPUS takes a core list"),
             (["scripts/build-time-step"], {}, "build-time-step: no command to run"),
-            (["scripts/setup", "--force"], {}, "setup: no arguments are taken, not '--force'"),
+            (["scripts/setup", "--force"], {}, "setup: no package group '--force'"),
+            (["scripts/setup", "coverage", "coverage"], {}, "setup: one group at most"),
+            (["scripts/coverage"], {"COVERAGE_JOBS": "0"}, "coverage: COVERAGE_JOBS takes a whole number from 1 to 999, not '0'"),
+            (["scripts/coverage"], {"COVERAGE_JOBS": "99999999999999999999"}, "COVERAGE_JOBS takes a whole number"),
+            (["scripts/coverage"], {"COVERAGE_BEFORE": "/no/such/summary.json"}, "COVERAGE_BEFORE '/no/such/summary.json' is no file"),
+            (["scripts/coverage", "--report-only", "-R", "x"], {}, "coverage: --report-only takes no other argument"),
             (["scripts/texture-fixtures/dxt_reference.sh", "out.inc"], {}, "no arguments are taken"),
             (["scripts/test-times", "--bogus"], {}, "test-times: unknown option '--bogus'"),
             (["scripts/play-run", "--bogus"], {}, "play-run: PLAYER, DATA and LOG are needed; 1 given"),
@@ -60,6 +65,8 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/test-times", "--pin", "0-99999"], {}, "-99999, which this process cannot run on"),
             # Its advice was ./test nosuch, which fails too.
             (["scripts/test-times", "--preset", "nosuch"], {}, "test-times: no preset 'nosuch' (the presets: default, asan, tsan)"),
+            (["scripts/ctest-entries", "/no/such/build"], {}, "ctest-entries: no configured build in '/no/such/build'"),
+            (["scripts/own-build-folder", "test"], {}, "own-build-folder: NAME and BUILD are needed; 1 given"),
             (["test", "nosuch"], {}, "test: no preset 'nosuch'"),
             (["test", "repeat", "nosuch"], {}, "test: no preset 'nosuch'"),
             # GoogleTest drew a seed of its own, and the one printed replayed nothing.
@@ -75,7 +82,7 @@ class ScriptArgumentsTest(unittest.TestCase):
                 self.assertTrue(rest and rest[0].startswith("usage:"), result.stderr)
 
     def test_help_prints_the_usage_and_does_nothing_else(self):
-        for script in ("scripts/layer-check", "scripts/fuzz", "scripts/build-time", "scripts/setup"):
+        for script in ("scripts/layer-check", "scripts/fuzz", "scripts/build-time", "scripts/setup", "scripts/coverage"):
             with self.subTest(script=script):
                 result = run([script, "--help"])
                 self.assertEqual(0, result.returncode, result.stderr)

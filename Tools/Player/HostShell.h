@@ -14,6 +14,7 @@
 #include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "Runtime/Modules/VeltoHost.h"
+#include "Tools/Player/HostProcess.h"
 #include "Tools/Player/ShellDisplay.h"
 
 // The keyboard's field toolbar as the view its touches land in (touch policy 0: the engine ignores them).

@@ -393,6 +393,65 @@ public:
     std::vector<int> seen;
 };
 
+// Answers every selector and names what reached it.
+class EveryEventDelegate : public RenderPluginDelegate
+{
+public:
+    bool RespondsTo(RenderPluginSelector) const override { return true; }
+    using LifeCycleListener::RespondsTo;
+    void MainDisplayInited(VeltoDisplaySurfaceBase* surface) override
+    {
+        seen.push_back(std::string("inited ") + (surface == &surfaceGiven ? "with the surface" : "with another"));
+    }
+    void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override
+    {
+        seen.push_back("before " + std::to_string(params != nullptr ? params->renderW : -1));
+    }
+    void OnAfterMainDisplaySurfaceRecreate() override { seen.push_back("after"); }
+    void OnOrientationChange(int orientation) override { seen.push_back("orientation " + std::to_string(orientation)); }
+    void OnFrameResolved() override { seen.push_back("resolved"); }
+    void OnDidBecomeActive() override { seen.push_back("active"); }
+    void OnWillResignActive() override { seen.push_back("resign"); }
+    void OnDidReceiveMemoryWarning() override { seen.push_back("memory"); }
+    void OnWillTerminate() override { seen.push_back("terminate"); }
+    std::vector<std::string> seen;
+    VeltoDisplaySurfaceBase surfaceGiven;
+};
+
+TEST_F(VeltoAppControllerTest, EachRenderPlugInSelectorReachesItsOwnDelegateMethodWithItsArgument)
+{
+    EveryEventDelegate delegate;
+    m_Controller.renderDelegate = &delegate;
+    RenderingSurfaceParams params;
+    params.renderW = 480;
+    const int portrait = 1;
+    using S = RenderPluginSelector;
+    const struct
+    {
+        S selector;
+        void* argument;
+        const char* seen;
+    } cases[] = {
+        {S::MainDisplayInited, &delegate.surfaceGiven, "inited with the surface"},
+        {S::OnBeforeMainDisplaySurfaceRecreate, &params, "before 480"},
+        {S::OnAfterMainDisplaySurfaceRecreate, nullptr, "after"},
+        {S::OnOrientationChange, const_cast<int*>(&portrait), "orientation 1"},
+        {S::OnOrientationChange, nullptr, "orientation 0"}, // no argument: no orientation
+        {S::OnFrameResolved, nullptr, "resolved"},
+        {S::OnDidBecomeActive, nullptr, "active"},
+        {S::OnWillResignActive, nullptr, "resign"},
+        {S::OnDidReceiveMemoryWarning, nullptr, "memory"},
+        {S::OnWillTerminate, nullptr, "terminate"},
+    };
+    for (const auto& c : cases)
+    {
+        delegate.seen.clear();
+        AppController_RenderPluginMethodWithArg(c.selector, c.argument);
+        EXPECT_EQ(std::vector<std::string>{c.seen}, delegate.seen) << c.seen;
+    }
+    m_Controller.renderDelegate = nullptr;
+}
+
 TEST_F(VeltoAppControllerTest, PlugInsReachTheRenderDelegateAndTheRootControllersNotifications)
 {
     // No delegate: nothing happens.

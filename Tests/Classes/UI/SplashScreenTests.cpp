@@ -95,6 +95,50 @@ TEST(SplashScreen, AMissingOrUndecodableLaunchImageLeavesTheViewEmptyWithOneLine
     std::filesystem::remove_all(folder);
 }
 
+TEST(SplashScreen, ALaunchImageUpTo8192PixelsASideLoadsAndOneLargerOrEmptyIsRefusedUnread)
+{
+    const std::string folder = ::testing::TempDir() + "splash-sides-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    struct Case
+    {
+        int width, height;
+        bool loaded;
+    };
+    // The decoder itself would take 8193 pixels; the launch image's own limit refuses them before it.
+    const Case cases[] = {{8192, 1, true}, {1, 8192, true}, {8193, 1, false}, {1, 8193, false}};
+    for (const Case& c : cases)
+    {
+        const std::string name = "LaunchImage-" + std::to_string(c.width) + "x" + std::to_string(c.height);
+        ASSERT_EQ(0, std::system(("convert -size " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                  " xc:'#00ff00' PNG32:'" + folder + "/" + name + ".png'")
+                                     .c_str()));
+        ::testing::internal::CaptureStderr();
+        const SplashImage image = LoadLaunchImage(folder, name);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.loaded, image.loaded) << name << ": " << err;
+        EXPECT_EQ(c.loaded ? c.width : 0, image.width) << name;
+        EXPECT_EQ(c.loaded ? size_t(c.width) * size_t(c.height) * 4 : 0u, image.rgba.size()) << name;
+        EXPECT_EQ(c.loaded ? "" : "Splash: the launch image '" + folder + "/" + name +
+                                      ".png' cannot be decoded; the splash stays empty\n",
+                  err);
+    }
+    // A header of no width or no height is refused by the same check, before the decoder names its own reason.
+    for (int side : {16, 20})
+    {
+        unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                  0, 0, 0, 4, 0, 0, 0, 4, 8, 6, 0, 0, 0};
+        header[side + 3] = 0;
+        const std::string name = "LaunchImage-empty" + std::to_string(side);
+        std::ofstream(folder + "/" + name + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(header), sizeof(header));
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(LoadLaunchImage(folder, name).loaded);
+        EXPECT_EQ("Splash: the launch image '" + folder + "/" + name + ".png' cannot be decoded; the splash stays empty\n",
+                  ::testing::internal::GetCapturedStderr());
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // The splash's controller: the orientations it supports after the creation rules, the orientation it
 // stands in, the image it picks and how its view is turned in the window.
 TEST(SplashScreen, TheControllerNarrowsItsOrientationsAndTurnsTheViewAsCreated)

@@ -243,3 +243,12 @@ TEST_F(VideoPlayerTest, BadFilesPrintThePrepareAssetErrorAndPlayNothing)
     EXPECT_EQ(0, m_Delegate.ready);
 }
 } // namespace
+
+TEST(VideoPlayerAudioRouteDeathTest, AFreshProcessHasSeenNoRouteChange)
+{
+    // A fresh process: the first movie's pause must not be taken for a route change before any was posted.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(VideoPlayerAudioRouteChanged() ? 1 : 0), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}

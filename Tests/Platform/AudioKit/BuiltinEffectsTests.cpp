@@ -211,7 +211,7 @@ TEST_F(BuiltinEffectsTest, EachChorusTapAddsItsOwnWetMix)
         chorus->setParameter(FMOD_DSP_CHORUS_DELAY, 10.0f);
         FMOD::Sound* click = MakeSound({1.0f});
         // Every other case on the right side, whose line is read as its own.
-        const int side = &c - cases & 1;
+        const int side = (&c - cases) & 1;
         FMOD::Channel* channel = Play(click, true);
         channel->setPan(side ? 1.0f : -1.0f);
         channel->setPaused(false);

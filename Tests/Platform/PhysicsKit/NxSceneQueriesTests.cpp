@@ -477,6 +477,8 @@ TEST(NxSceneQueries, SlantedRaysPastABoxEdgeMissIt)
         const bool struck = box->raycast(NxRay(c.from, dir), 20, 0xffffffff, hit, false);
         EXPECT_EQ(c.strikes, struck) << c.from.x << ", " << c.from.y << ", " << c.from.z;
         if (c.strikes && struck)
+        {
             EXPECT_NEAR(0, (hit.worldNormal - c.normal).magnitude(), 1e-4f);
+        }
     }
 }

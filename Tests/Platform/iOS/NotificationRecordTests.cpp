@@ -63,6 +63,45 @@ TEST(RemoteNotificationRecord, MalformedJSONIsRefusedAndLeavesTheValueAlone)
     }
 }
 
+TEST(RemoteNotificationRecord, APayloadNestedPastSixtyFourLevelsBelowItsRootIsRefusedAsTooDeep)
+{
+    const auto nested = [](int levels, bool objects) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += objects ? "{\"k\":" : "[";
+        text += "1";
+        for (int i = 0; i < levels; ++i)
+            text += objects ? "}" : "]";
+        return text;
+    };
+    struct Case
+    {
+        int levels;
+        bool objects;
+        bool accepted;
+    };
+    // The value at the bottom sits `levels` below the root: 64 is the deepest taken.
+    const Case cases[] = {{64, false, true}, {65, false, false}, {64, true, true}, {65, true, false}};
+    for (const Case& c : cases)
+    {
+        ios::PlistValue value;
+        value.type = ios::PlistValue::kString;
+        std::string error;
+        EXPECT_EQ(c.accepted, ios::PlistFromJSON(nested(c.levels, c.objects), &value, &error)) << c.levels << " " << c.objects;
+        EXPECT_EQ(c.accepted ? "" : "nested too deeply", error) << c.levels << " " << c.objects;
+        if (!c.accepted)
+        {
+            EXPECT_EQ(ios::PlistValue::kString, value.type);
+            continue;
+        }
+        const ios::PlistValue* bottom = &value;
+        for (int i = 0; i < c.levels && bottom != nullptr; ++i)
+            bottom = c.objects ? bottom->Find("k") : bottom->array.empty() ? nullptr : &bottom->array[0];
+        ASSERT_NE(nullptr, bottom) << c.levels << " " << c.objects;
+        EXPECT_EQ(1, bottom->integer);
+    }
+}
+
 TEST(RemoteNotificationRecord, TheLastTokenAndErrorAreKept)
 {
     iPhoneRemoteNotification::SetDeviceToken(std::string("\x01\x02", 2));

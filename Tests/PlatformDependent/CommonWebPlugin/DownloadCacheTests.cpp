@@ -199,6 +199,39 @@ TEST_F(DownloadCache, InfoFilesReadOnlyWhatTheyHold)
     }
 }
 
+TEST_F(DownloadCache, ACacheFoldersInfoIsItsExpirationAloneOrWithAPositiveVersionAndTheOldestStamp)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+        int64_t oldest; // -1: left as it was
+    } cases[] = {
+        {"12345\n", true, -1},             // the expiration alone
+        {"12345\n1\n777\n", true, 777},
+        {"12345\n2\n777\nmore\n", true, 777},
+        {"12345\n1\n", false, -1},         // a version without the oldest stamp
+        {"12345\n0\n777\n", false, -1},   // version 0 and below are no version
+        {"12345\n-3\n777\n", false, -1},
+        {"", false, -1},
+    };
+    for (const auto& c : cases)
+    {
+        WriteText(Root() + "/x/__info", c.text);
+        int64_t expiration = -1, oldest = -1;
+        EXPECT_EQ(c.ok, Cache::ReadCacheInfoFile(Root() + "/x", &expiration, &oldest)) << c.text;
+        if (c.ok)
+        {
+            EXPECT_EQ(12345, expiration) << c.text;
+        }
+        EXPECT_EQ(c.oldest, oldest) << c.text;
+    }
+    int64_t expiration = -1;
+    EXPECT_FALSE(Cache::ReadCacheInfoFile("", &expiration, nullptr));
+    EXPECT_FALSE(Cache::ReadCacheInfoFile(Root() + "/missing", &expiration, nullptr));
+    EXPECT_EQ(-1, expiration);
+}
+
 TEST_F(DownloadCache, WritePassesOpenCloseAndCreateFilesWhereTheirBytesFall)
 {
     // Pieces [0,25) [25,30) [30,50) over files placed on and between their edges.

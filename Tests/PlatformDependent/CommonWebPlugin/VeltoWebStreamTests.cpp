@@ -1,6 +1,7 @@
 // Web streams in memory: containers of the data builder, of xz and raw ones decoded in pieces, levels and
 // files turning ready as their bytes pass, the CRC, and the error of each kind of bad container.
 #include "Tests/PlatformDependent/CommonWebPlugin/WebStreamFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 using namespace webtest;
 
@@ -168,6 +169,30 @@ TEST(VeltoWebStream, BadContainersFailWithTheirErrorText)
         EXPECT_TRUE(run.stream->IsFailed()) << c.what;
         EXPECT_TRUE(run.stream->IsFinished()) << c.what;
         EXPECT_EQ(c.error, run.stream->GetError()) << c.what;
+    }
+}
+
+TEST(VeltoWebStream, ADownloadLongerThanItsRawContainerFailsWithABadLengthSaidOnce)
+{
+    const auto files = SampleFiles();
+    const auto good = Container(files, false);
+    struct Case
+    {
+        size_t extra;
+        bool failed;
+    };
+    const Case cases[] = {{0, false}, {1, true}, {5000, true}};
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = good;
+        bytes.insert(bytes.end(), c.extra, 0xAB);
+        LogCapture cap;
+        StreamRun run;
+        run.FeedAllAndWait(bytes, 4093);
+        EXPECT_TRUE(run.stream->IsFinished()) << c.extra;
+        EXPECT_EQ(c.failed, run.stream->IsFailed()) << c.extra;
+        EXPECT_EQ(c.failed ? "Bad file length." : "", run.stream->GetError()) << c.extra;
+        EXPECT_EQ(c.failed ? 1u : 0u, cap.CountContaining("Processing more than expected")) << cap.All();
     }
 }
 

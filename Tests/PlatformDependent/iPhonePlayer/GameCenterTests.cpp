@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "Platform/Services/GameCenter.h"
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
@@ -59,6 +60,8 @@ protected:
         GameCenterPlatform::s_ScoreLoaderCallback = nullptr;
         GameCenterPlatform::s_AchievementLoaderCallback = nullptr;
         GameCenterPlatform::s_ResetAchievements = nullptr;
+        GameCenterPlatform::s_UsersCallback = nullptr;
+        GameCenterPlatform::s_AchievementDescriptionLoaderCallback = nullptr;
     }
     // The service's completions, then the queued results one frame at a time, until both are empty.
     static void Settle()
@@ -155,6 +158,122 @@ TEST_F(GameCenterTest, ProgressGoesThroughTheCacheLoadedByTheFirstReport)
     EXPECT_EQ(std::vector<std::string>{"true"}, s_Heard);
 }
 
+void HeardEachAchievement(zx::Ref<zx::Array<zx::Ref<Achievement>>> list)
+{
+    for (auto& a : *list)
+        s_Heard.push_back(a->id->ToUtf8() + " " + std::to_string(int(a->percentCompleted)) + (a->m_Completed ? " done" : "") +
+                          (a->m_Hidden ? " hidden" : "") + " @" + std::to_string(a->m_LastReportedDate));
+}
+
+TEST_F(GameCenterTest, LoadedAchievementsCarryTheirProgressCompletionHiddenFlagAndDateEach)
+{
+    SignIn();
+    const std::filesystem::path store =
+        std::filesystem::path(m_Scratch.Path()) / "gamecenter-engine" / "GameCenter" / "achievements.json";
+    std::filesystem::create_directories(store.parent_path());
+    // Each flag on and off in its own entry; another player's entry is not this player's.
+    std::ofstream(store) << R"({"G:1000": {
+        "all": {"percent": 100, "hidden": true, "date": 1700000000},
+        "half": {"percent": 50, "hidden": false, "date": 7},
+        "secret": {"percent": 10, "hidden": true, "date": 0},
+        "done": {"percent": 100, "date": 1}},
+      "G:2000": {"other": {"percent": 100}}})";
+    GameCenterPlatform::LoadAchievements(AchievementsCallback::Bind<&HeardEachAchievement>());
+    Settle();
+    EXPECT_EQ((std::vector<std::string>{"all 100 done hidden @1700000000", "done 100 done @1", "half 50 @7",
+                                        "secret 10 hidden @0"}),
+              s_Heard);
+
+    // A failing service answers with none.
+    s_Heard.clear();
+    services::GameCenter::Get().SetFailing(true);
+    GameCenterPlatform::LoadAchievements(AchievementsCallback::Bind<&HeardAchievements>());
+    Settle();
+    services::GameCenter::Get().SetFailing(false);
+    EXPECT_EQ(std::vector<std::string>{"achievements 0"}, s_Heard);
+}
+
+void HeardProfiles(zx::Ref<zx::Array<zx::Ref<UserProfile>>> list)
+{
+    std::string line = "users";
+    for (auto& user : *list)
+        line += " " + user->get_id()->ToUtf8() + "=" + user->get_userName()->ToUtf8() +
+                (user->get_isFriend() ? " (friend)" : "") + (user->get_image().IsNull() ? " (no image)" : "");
+    s_Heard.push_back(line);
+}
+void HeardDescriptions(zx::Ref<zx::Array<zx::Ref<AchievementDescription>>> list)
+{
+    std::string line = "descriptions";
+    for (auto& d : *list)
+        line += " [" + d->id->ToUtf8() + " '" + d->m_Title->ToUtf8() + "' '" + d->m_AchievedDescription->ToUtf8() +
+                "' '" + d->m_UnachievedDescription->ToUtf8() + "' " + std::to_string(d->m_Points) +
+                (d->m_Hidden ? " hidden" : "") + "]";
+    s_Heard.push_back(line);
+}
+
+TEST_F(GameCenterTest, LoadedUsersAndAchievementDescriptionsCarryTheirFieldsAndUnknownOnesAreLeftOut)
+{
+    const std::filesystem::path folder = std::filesystem::path(m_Scratch.Path()) / "gamecenter-engine";
+    std::filesystem::create_directories(folder / "GameCenter");
+    std::ofstream(folder / "GameCenter" / "player.json")
+        << R"({"playerID": "G:1", "alias": "me", "friends": [{"playerID": "G:2", "alias": "pal"}],
+              "players": [{"playerID": "G:3", "alias": "someone"}, {"alias": "no id"}]})";
+    std::ofstream(folder / "GameCenter" / "achievement-descriptions.json")
+        << R"({"descriptions": [
+            {"identifier": "first", "title": "First", "achievedDescription": "did it", "unachievedDescription": "do it",
+             "maximumPoints": 10},
+            {"identifier": "secret", "title": "Secret", "hidden": true, "maximumPoints": 0},
+            {"title": "no identifier"}]})";
+    services::GameCenter::Get().Configure(folder.string());
+    // Before sign-in each answers at once with none.
+    const auto ids = [](std::initializer_list<const char*> list) {
+        auto array = zx::Array<zx::Ref<zx::String>>::New(int32_t(list.size()));
+        int32_t i = 0;
+        for (const char* id : list)
+            array->Data()[i++] = zx::Str(id);
+        return array;
+    };
+    GameCenterPlatform::LoadUsers(ids({"G:2"}), ProfilesCallback::Bind<&HeardProfiles>());
+    GameCenterPlatform::LoadAchievementDescriptions(DescriptionsCallback::Bind<&HeardDescriptions>());
+    EXPECT_EQ((std::vector<std::string>{"users", "descriptions"}), s_Heard);
+
+    SignIn();
+    struct Case
+    {
+        std::initializer_list<const char*> ids;
+        const char* heard;
+    };
+    // A load that finds nobody ends without touching the list: the script hears the previous load's.
+    const Case cases[] = {
+        {{"G:404"}, "users"},
+        {{"G:3", "G:404", "G:2", "G:1"}, "users G:3=someone G:2=pal (friend) G:1=me"},
+        {{"G:2"}, "users G:2=pal (friend)"},
+        {{"G:404"}, "users G:2=pal (friend)"},
+        {{}, "users G:2=pal (friend)"},
+    };
+    for (const Case& c : cases)
+    {
+        s_Heard.clear();
+        GameCenterPlatform::LoadUsers(ids(c.ids), ProfilesCallback::Bind<&HeardProfiles>());
+        Settle();
+        EXPECT_EQ(std::vector<std::string>{c.heard}, s_Heard);
+    }
+
+    s_Heard.clear();
+    GameCenterPlatform::LoadAchievementDescriptions(DescriptionsCallback::Bind<&HeardDescriptions>());
+    Settle();
+    EXPECT_EQ(std::vector<std::string>{"descriptions [first 'First' 'did it' 'do it' 10] [secret 'Secret' '' '' 0 hidden]"},
+              s_Heard);
+
+    // A failing service answers with none of either.
+    s_Heard.clear();
+    services::GameCenter::Get().SetFailing(true);
+    GameCenterPlatform::LoadAchievementDescriptions(DescriptionsCallback::Bind<&HeardDescriptions>());
+    Settle();
+    services::GameCenter::Get().SetFailing(false);
+    EXPECT_EQ(std::vector<std::string>{"descriptions"}, s_Heard);
+}
+
 TEST_F(GameCenterTest, ScoresRoundTripAllSixtyFourBitsAndLoadScoresGivesTheTopOne)
 {
     SignIn();
@@ -200,6 +319,11 @@ TEST_F(GameCenterTest, LeaderboardLoadFillsTheBoardAndDropsItsWrapper)
     ASSERT_EQ(1, board->m_Scores->GetLength());
     EXPECT_EQ(30, board->m_Scores->Data()[0]->value);
     EXPECT_EQ(1u, board->m_MaxRange);
+    // The signed-in player's own score on the board, with its rank.
+    ASSERT_FALSE(board->m_LocalUserScore.IsNull());
+    EXPECT_EQ(30, board->m_LocalUserScore->value);
+    EXPECT_EQ(1, board->m_LocalUserScore->m_Rank);
+    EXPECT_EQ("G:1000", board->m_LocalUserScore->m_UserID->ToUtf8());
     // A leaderboard no listing titles has an empty title, never its identifier.
     EXPECT_EQ("", board->m_Title->ToUtf8());
     EXPECT_EQ(0, GameCenterPlatform::m_GcBoards->Count());

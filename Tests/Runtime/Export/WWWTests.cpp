@@ -9,6 +9,9 @@
 #include "Runtime/Export/ScriptApi/WWW.h"
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Export/iPhoneWWW.h"
+#include "Runtime/Graphics/ScriptApi/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/ScriptingBackend.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/WebStreamFixture.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
@@ -419,4 +422,94 @@ TEST_F(WWWTest, CacheIndexFlatFormCarriesTheNameAsTextForOneCall)
     EXPECT_EQ(nullptr, unnamed.Get()->name);
     EXPECT_FALSE(unnamed.ToScript().name);
 }
+
+TEST_F(WWWTest, TextureDecodesTheDownloadAndShowsAQuestionMarkForAnythingElse)
+{
+    // A 3 x 2 picture whose every texel differs, as the page would serve it.
+    zx::Ref<api::Texture2D> source = zx::New<api::Texture2D>(3, 2, api::TextureFormat::ARGB32, false);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            source->SetPixel(x, y, api::Color{x / 2.0f, y * 1.0f, 0.2f, 1});
+    source->Apply(false, false);
+    zx::Ref<zx::Array<uint8_t>> png = source->EncodeToPNG();
+    ASSERT_FALSE(png.IsNull());
+    const std::string pngBody(png->begin(), png->end());
+    LoopbackServer server([&](const HttpRequest& r) {
+        HttpReply reply;
+        if (r.target == "/missing")
+        {
+            reply.status = 404;
+            reply.reason = "Not Found";
+        }
+        reply.body = r.target == "/picture" ? pngBody : "no picture";
+        return reply;
+    });
+    const auto texture = [](zx::Ref<api::Texture2D> handle) {
+        return static_cast<::Texture2D*>(Scripting::GetCachedPtrFromScriptingWrapper(handle.Get()));
+    };
+    struct Case
+    {
+        const char* path;
+        bool markNonReadable;
+        int width, height;
+        const char* error; // logged
+    };
+    const Case cases[] = {
+        {"/picture", false, 3, 2, nullptr},
+        {"/picture", true, 3, 2, nullptr},
+        {"/text", false, 8, 8, "Could not decode 10 bytes as a JPEG or PNG image"},
+        {"/missing", false, 8, 8, "Could not decode 0 bytes as a JPEG or PNG image"},
+    };
+    for (const Case& c : cases)
+    {
+        zx::Ref<api::WWW> www = zx::New<api::WWW>();
+        www->InitWWW(zx::Str(server.Url(c.path)), nullptr, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return www->get_isDone(); })) << c.path;
+        LogCapture cap;
+        ::Texture2D* made = texture(c.markNonReadable ? www->GetTexture(true) : www->get_texture());
+        ASSERT_NE(nullptr, made) << c.path;
+        EXPECT_EQ(c.width, made->GetDataWidth()) << c.path;
+        EXPECT_EQ(c.height, made->GetDataHeight()) << c.path;
+        EXPECT_EQ(!c.markNonReadable, made->IsReadable()) << c.path;
+        EXPECT_EQ(c.error ? 1u : 0u, cap.CountContaining(c.error ? c.error : "Could not decode")) << cap.All();
+        if (!c.markNonReadable && !c.error)
+        {
+            ColorRGBA32 texels[6];
+            ASSERT_TRUE(made->GetPixels32(0, texels));
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 3; ++x)
+                {
+                    const ColorRGBA32& texel = texels[y * 3 + x];
+                    EXPECT_NEAR(x * 127.5f, texel.r, 1) << x << "," << y;
+                    EXPECT_EQ(y * 255, texel.g) << x << "," << y;
+                    EXPECT_EQ(51, texel.b) << x << "," << y;
+                }
+        }
+        www->Dispose();
+    }
+
+    // Before the last byte arrives the page is not read yet: the question mark, whatever has come.
+    HttpReply slow;
+    slow.body = pngBody;
+    slow.pieces = {8};
+    LoopbackServer held([&](const HttpRequest&) { return slow; });
+    zx::Ref<api::WWW> early = zx::New<api::WWW>();
+    early->InitWWW(zx::Str(held.Url("/picture")), nullptr, nullptr);
+    for (int i = 0; i < 5; ++i)
+        ios::PumpURLConnections(0.01);
+    {
+        LogCapture cap;
+        ::Texture2D* made = texture(early->get_texture());
+        EXPECT_EQ(8, made->GetDataWidth());
+        EXPECT_EQ(1u, cap.CountContaining("Could not decode 0 bytes")) << cap.All();
+    }
+    held.Release();
+    held.Release();
+    ASSERT_TRUE(PumpUntil([&] { return early->get_isDone(); }));
+    EXPECT_EQ(3, texture(early->get_texture())->GetDataWidth());
+    early->Dispose();
+    EXPECT_EQ("System.NullReferenceException: WWW class has already been disposed.",
+              ScriptExceptionOf([&] { early->get_texture(); }));
+}
+
 } // namespace

@@ -141,6 +141,7 @@ TEST_F(Texture2DTest, MasterTextureLimitSkipsAtMostAllButTheLastLevel)
 TEST_F(Texture2DTest, DroppingPixelsKeepsTheDeviceCopyAndPixelReadsGiveWhite)
 {
     Texture2D* texture = MakePatterned(8, 8, kTexFormatRGBA32);
+    texture->SetName("dropped");
     texture->Apply(false, true);
     EXPECT_EQ(1u, m_Device.uploads.size());
     EXPECT_EQ(nullptr, texture->GetRawImageData());
@@ -158,11 +159,35 @@ TEST_F(Texture2DTest, DroppingPixelsKeepsTheDeviceCopyAndPixelReadsGiveWhite)
     EXPECT_EQ(1.0f, white.a);
     EXPECT_TRUE(capture.Contains("is not readable, the texture memory can not be accessed from scripts"));
     texture->UploadTexture(false);
-    EXPECT_TRUE(capture.Contains("No Texture memory available to upload"));
+    EXPECT_TRUE(capture.Contains("No Texture memory available to upload: texture 'dropped' let its pixels go when it "
+                                 "was made no longer readable"))
+        << capture.All();
 
     texture->UnloadFromGfxDevice(true);
     EXPECT_EQ(1, m_Device.CountCalls("DeleteTexture"));
     EXPECT_FALSE(texture->IsUploaded());
+}
+
+// A 0x0 texture said "No Texture memory available to upload", as if memory had run out: it says what it is,
+// once, and nothing is uploaded.
+TEST_F(Texture2DTest, ATextureOfNoPixelsSaysSoOnce)
+{
+    for (const auto& [width, height] : {std::pair{0, 0}, std::pair{0, 16}, std::pair{16, 0}})
+    {
+        Texture2D* texture = Create<Texture2D>();
+        texture->SetName("blank");
+        ASSERT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1));
+        LogCapture capture;
+        texture->Apply(false, false);
+        texture->Apply(false, false);
+        const std::string said = "Texture 'blank' is " + std::to_string(width) + "x" + std::to_string(height) +
+                                 ": it has no pixels to upload";
+        EXPECT_EQ(1u, capture.CountContaining(said)) << capture.All();
+        EXPECT_EQ(1u, capture.Count()) << capture.All();
+        EXPECT_FALSE(capture.Contains("No Texture memory")) << capture.All();
+        EXPECT_TRUE(m_Device.uploads.empty());
+        EXPECT_FALSE(texture->IsUploaded());
+    }
 }
 
 // A write or a bilinear read past the edge follows the texture's wrap mode: round to the other side when it

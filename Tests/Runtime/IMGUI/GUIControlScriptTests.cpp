@@ -34,6 +34,7 @@ using ContentArray = zx::Array<zx::Ref<api::GUIContent>>;
 struct FieldKeyboard
 {
     std::vector<std::string> shown;
+    std::vector<bool> multiline; // each time it was shown
     std::string text;
     bool done = false;
 };
@@ -44,8 +45,9 @@ FieldKeyboard& Keyboard()
 }
 
 const KeyboardFunctions kFieldKeyboard = {
-    [](unsigned, bool, bool, bool secure, bool, const char* text, const char*) {
+    [](unsigned, bool, bool multiline, bool secure, bool, const char* text, const char*) {
         Keyboard().shown.push_back(std::string(text != nullptr ? text : "") + (secure ? " (secure)" : ""));
+        Keyboard().multiline.push_back(multiline);
         Keyboard().text = text != nullptr ? text : "";
     },
     [] {},
@@ -76,6 +78,7 @@ struct StyleDraw
 {
     Rect position;
     bool on;
+    intptr_t style = 0; // the native style, for the draws that name it
 };
 std::vector<StyleDraw>& StyleDraws()
 {
@@ -86,9 +89,9 @@ void RecordFlagDraw(zx::Object*, api::Internal_DrawArguments& arguments)
 {
     StyleDraws().push_back({arguments.position, arguments.on != 0});
 }
-void RecordIdDraw(intptr_t, Rect& position, zx::Object*, int32_t, bool on)
+void RecordIdDraw(intptr_t style, Rect& position, zx::Object*, int32_t, bool on)
 {
-    StyleDraws().push_back({position, on});
+    StyleDraws().push_back({position, on, style});
 }
 
 std::vector<std::string>& MeasuredTexts()
@@ -310,6 +313,42 @@ TEST_F(GUIControlScriptTest, TextFieldsCutToMaxLengthAndFollowTheKeyboardOfTheFi
     Keyboard().text = "later";
     pass(InputEvent::kRepaint, Vector2f(10, 40), textA, textB);
     EXPECT_EQ("final", textB);
+}
+
+TEST_F(GUIControlScriptTest, ATextAreaOpensAMultiLineKeyboardAndDrawsWithTheSkinsTextAreaStyle)
+{
+    RecordStyleDraws();
+    const Rect area(0, 0, 100, 60);
+    const auto native = [](const zx::Ref<api::GUIStyle>& style) { return reinterpret_cast<intptr_t>(style->m_Ptr); };
+    struct Case
+    {
+        bool area;
+        int maxLength;
+        const char* text;
+    };
+    // Each control cuts to its length in every event; a negative length never cuts.
+    const Case cases[] = {{true, 4, "line"}, {true, -1, "line\nnext"}, {true, 0, ""}, {false, 4, "line"}};
+    for (const Case& c : cases)
+    {
+        Keyboard() = FieldKeyboard();
+        GUI::hotTextField = -1;
+        std::string text = "line\nnext";
+        for (int type : {InputEvent::kMouseDown, InputEvent::kRepaint})
+        {
+            StyleDraws().clear();
+            Keyboard().text = text;
+            Begin(type, Vector2f(10, 10));
+            text = zx::ToUtf8(c.area ? GUI::TextArea(area, zx::Str(text), c.maxLength)
+                                     : GUI::TextField(area, zx::Str(text), c.maxLength));
+            End();
+            EXPECT_EQ(c.text, text) << c.area << " " << c.maxLength << " " << type;
+        }
+        ASSERT_EQ(1u, Keyboard().multiline.size()) << c.area << " " << c.maxLength;
+        EXPECT_EQ(c.area, Keyboard().multiline[0]) << c.maxLength;
+        ASSERT_EQ(1u, StyleDraws().size());
+        EXPECT_EQ(native(c.area ? GUI::s_Skin->get_textArea() : GUI::s_Skin->get_textField()), StyleDraws()[0].style);
+    }
+    EXPECT_NE(native(GUI::s_Skin->get_textArea()), native(GUI::s_Skin->get_textField()));
 }
 
 TEST_F(GUIControlScriptTest, PasswordsShowAsMaskCharactersInRepaintAndMouseDownOnly)
@@ -535,4 +574,115 @@ TEST_F(GUIControlScriptTest, TheEditorScrollsOnlyALongLineAndKeepsTheCursorInsid
     editor->UpdateScrollOffset();
     EXPECT_FLOAT_EQ(-4, editor->scrollOffset.x);
 }
+TEST_F(GUIControlScriptTest, AGroupMovesItsControlsIntoItsCornerClipsThemToItselfAndToItsParent)
+{
+    RecordStyleDraws();
+    const GUIClipState& clips = GetGUIState().m_CanvasGUIState;
+    const auto mouse = [] { return api::Event::get_current()->get_mousePosition(); };
+    struct Case
+    {
+        Rect outer, inner;
+        Vector2f pointer;
+        float localX, localY; // the pointer in the inner group
+        float visibleWidth, visibleHeight;
+        bool pointerInside;
+    };
+    // The inner group lies in the outer one's corner; past the outer's edge it is cut to what is left, and a
+    // group placed wholly outside keeps nothing.
+    const Case cases[] = {
+        {Rect(100, 50, 80, 40), Rect(20, 10, 30, 20), Vector2f(130, 70), 10, 10, 30, 20, true},
+        {Rect(100, 50, 80, 40), Rect(70, 30, 50, 50), Vector2f(175, 85), 5, 5, 10, 10, true},
+        {Rect(100, 50, 80, 40), Rect(70, 30, 50, 50), Vector2f(190, 85), 20, 5, 10, 10, false},
+        {Rect(100, 50, 80, 40), Rect(200, 0, 10, 10), Vector2f(301, 51), 1, 1, 0, 10, false},
+        {Rect(0, 0, 0, 0), Rect(0, 0, 10, 10), Vector2f(0, 0), 0, 0, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        Begin(InputEvent::kMouseMove, c.pointer);
+        GUI::BeginGroup(c.outer);
+        GUI::BeginGroup(c.inner);
+        EXPECT_FLOAT_EQ(c.localX, mouse().x) << c.inner.m_XMin;
+        EXPECT_FLOAT_EQ(c.localY, mouse().y) << c.inner.m_XMin;
+        EXPECT_FLOAT_EQ(c.visibleWidth, clips.GetVisibleRect().width) << c.inner.m_XMin;
+        EXPECT_FLOAT_EQ(c.visibleHeight, clips.GetVisibleRect().height) << c.inner.m_XMin;
+        EXPECT_EQ(c.pointerInside, clips.GetEnabled()) << c.inner.m_XMin;
+        GUI::EndGroup();
+        EXPECT_FLOAT_EQ(c.pointer.x - c.outer.m_XMin, mouse().x);
+        GUI::EndGroup();
+        EXPECT_FLOAT_EQ(c.pointer.x, mouse().x);
+        EXPECT_FLOAT_EQ(c.pointer.y, mouse().y);
+        End();
+    }
+    // A plain group draws nothing.
+    EXPECT_TRUE(StyleDraws().empty());
+
+    // A button in a group answers a click at its place inside the group.
+    const Rect group(100, 50, 80, 40), button(10, 10, 20, 20);
+    const auto click = [&](int type, Vector2f at) {
+        Begin(type, at);
+        GUI::BeginGroup(group);
+        const bool clicked = GUI::Button(button, zx::Str("b"));
+        GUI::EndGroup();
+        End();
+        return clicked;
+    };
+    EXPECT_FALSE(click(InputEvent::kMouseDown, Vector2f(115, 65)));
+    EXPECT_TRUE(click(InputEvent::kMouseUp, Vector2f(115, 65)));
+    // The same click at the button's place on the screen outside the group misses it.
+    EXPECT_FALSE(click(InputEvent::kMouseDown, Vector2f(15, 15)));
+    EXPECT_FALSE(click(InputEvent::kMouseUp, Vector2f(15, 15)));
+}
+
+TEST_F(GUIControlScriptTest, AGroupWithAStyleDrawsItInRepaintAndTakesTheMouseOverItElsewhere)
+{
+    RecordStyleDraws();
+    zx::Ref<api::GUIStyle> style = zx::New<api::GUIStyle>();
+    zx::Ref<api::GUIContent> content = zx::New<api::GUIContent>(zx::Str("panel"));
+    const Rect group(100, 50, 80, 40);
+    struct Case
+    {
+        int type;
+        Vector2f pointer;
+        bool withContent, withStyle; // else GUIContent.none, GUIStyle.none
+        bool drawn, mouseUsed;
+    };
+    // Either a content or a style of its own makes the group a control: it draws and takes the mouse.
+    const Case cases[] = {
+        {InputEvent::kRepaint, Vector2f(110, 60), true, true, true, false},
+        {InputEvent::kMouseDown, Vector2f(110, 60), true, true, false, true},
+        {InputEvent::kMouseDown, Vector2f(180, 60), true, true, false, false}, // the right edge is outside
+        {InputEvent::kMouseDown, Vector2f(20, 20), true, true, false, false},
+        {InputEvent::kMouseDown, Vector2f(110, 60), true, false, false, true},
+        {InputEvent::kRepaint, Vector2f(110, 60), false, true, true, false},
+        {InputEvent::kMouseDown, Vector2f(110, 60), false, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        StyleDraws().clear();
+        api::GUIUtility::set_mouseUsed(false);
+        Begin(c.type, c.pointer);
+        GUI::BeginGroup(group, c.withContent ? content : api::GUIContent::get_none(),
+                        c.withStyle ? style : api::GUIStyle::get_none());
+        GUI::EndGroup();
+        End();
+        ASSERT_EQ(c.drawn ? 1u : 0u, StyleDraws().size()) << c.type << " " << c.pointer.x << " " << c.withContent;
+        if (c.drawn)
+            ExpectRect(StyleDraws()[0].position, 100, 50, 80, 40);
+        EXPECT_EQ(c.mouseUsed, api::GUIUtility::get_mouseUsed()) << c.type << " " << c.pointer.x << " " << c.withContent;
+    }
+    api::GUIUtility::set_mouseUsed(false);
+
+    // A content with a null style has nothing to draw itself with; outside repaint it needs none.
+    Begin(InputEvent::kRepaint);
+    EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.",
+              ScriptExceptionOf([&] { GUI::BeginGroup(group, content, nullptr); }));
+    End();
+    Begin(InputEvent::kMouseDown, Vector2f(500, 500));
+    GUI::BeginGroup(group, content, nullptr);
+    GUI::EndGroup();
+    End();
+    EXPECT_EQ("System.ArgumentException: You can only call GUI functions from inside OnGUI.",
+              ScriptExceptionOf([&] { GUI::BeginGroup(group); }));
+}
+
 } // namespace

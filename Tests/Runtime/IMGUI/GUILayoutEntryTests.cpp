@@ -221,6 +221,22 @@ TEST_F(GUILayoutEntryTest, GetNextPastTheLastChildNamesTheEvent)
               ScriptExceptionOf([&] { group->GetNext(); }));
     group->ResetCursor();
     EXPECT_TRUE(group->GetNext());
+
+    // The last named type, and types no name covers, which are given as their number.
+    const struct
+    {
+        int type;
+        const char* named;
+    } types[] = {{InputEvent::kMouseDown, "MouseDown"}, {16, "ContextClick"}, {17, "17"}, {1000, "1000"}, {-1, "-1"}};
+    for (const auto& t : types)
+    {
+        InputEvent event;
+        event.type = t.type;
+        state.SetEvent(event);
+        EXPECT_EQ(std::string("System.ArgumentException: Getting control 1's position in a group with only 1 controls "
+                              "when doing ") + t.named + "\nAborting",
+                  ScriptExceptionOf([&] { group->GetNext(); }));
+    }
 }
 TEST_F(GUILayoutEntryTest, AScrollGroupAsksForAtMost32UnlessItsCallerSetAMinimum)
 {
@@ -262,5 +278,58 @@ TEST_F(GUILayoutEntryTest, AHorizontalBarAndTheMarginAboveItComeOffTheContentsHe
     scroll->SetVertical(0, 100);
     EXPECT_FLOAT_EQ(82.0f, scroll->clientHeight);
     EXPECT_FLOAT_EQ(100.0f, scroll->rect.m_Height);
+}
+// A view shorter than its column of contents needs a vertical bar 12 wide with a margin of 2 beside it: the
+// contents are laid out again 14 narrower, keep their own height, and the view keeps the height it was given.
+// Contents that fit need no bar and take the whole view.
+TEST_F(GUILayoutEntryTest, AVerticalBarNarrowsTheContentsOnlyWhenTheColumnIsTallerThanTheView)
+{
+    struct Case
+    {
+        int rows;
+        float viewHeight;
+        float clientWidth, clientHeight; // 14 narrower with the vertical bar
+    };
+    // Each row is 10 high; the column is 100 wide and wants at least 40 of it.
+    const Case cases[] = {
+        {3, 100, 100, 100},
+        {10, 100, 100, 100}, // exactly as tall as the view
+        {11, 100, 86, 110},
+        {20, 30, 86, 200},
+    };
+    for (const Case& c : cases)
+    {
+        zx::Ref<api::GUIScrollGroup> scroll = zx::New<api::GUIScrollGroup>();
+        scroll->horizontalScrollbar = zx::New<api::GUIStyle>();
+        scroll->verticalScrollbar = zx::New<api::GUIStyle>();
+        static_cast<::GUIStyle*>(scroll->verticalScrollbar->m_Ptr)->m_FixedWidth = 12;
+        scroll->verticalScrollbar->get_margin()->set_left(2);
+        for (int i = 0; i < c.rows; ++i)
+            scroll->Add(zx::New<api::GUILayoutEntry>(40.0f, 1000.0f, 10.0f, 10.0f, MarginStyle(0, 0, true)));
+        scroll->CalcWidth();
+        scroll->SetHorizontal(0, 100);
+        scroll->CalcHeight();
+        // Never taller than 32 of its own accord: the rest is scrolled.
+        EXPECT_FLOAT_EQ(std::min(32.0f, 10.0f * c.rows), scroll->minHeight) << c.rows;
+        scroll->SetVertical(0, c.viewHeight);
+        EXPECT_FALSE(scroll->needsHorizontalScrollbar) << c.rows;
+        EXPECT_FLOAT_EQ(c.clientWidth, scroll->clientWidth) << c.rows;
+        EXPECT_FLOAT_EQ(c.clientHeight, scroll->clientHeight) << c.rows;
+        EXPECT_FLOAT_EQ(c.viewHeight, scroll->rect.m_Height) << c.rows;
+        EXPECT_FLOAT_EQ(100.0f, scroll->rect.m_Width) << c.rows;
+        // The rows follow one another from the top, each as wide as the contents were given.
+        const zx::Ref<api::GUILayoutEntry> last = (*scroll->entries)[c.rows - 1];
+        EXPECT_FLOAT_EQ(10.0f * (c.rows - 1), last->rect.m_YMin) << c.rows;
+        EXPECT_FLOAT_EQ(c.clientWidth, last->rect.m_Width) << c.rows;
+    }
+
+    // A maximum width its caller set holds, and the view no longer stretches.
+    zx::Ref<api::GUIScrollGroup> capped = zx::New<api::GUIScrollGroup>();
+    capped->Add(Entry(200, MarginStyle(0, 0)));
+    capped->maxWidth = 150;
+    capped->stretchWidth = 1;
+    capped->CalcWidth();
+    EXPECT_FLOAT_EQ(150.0f, capped->maxWidth);
+    EXPECT_EQ(0, capped->stretchWidth);
 }
 } // namespace

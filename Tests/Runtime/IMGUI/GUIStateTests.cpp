@@ -190,6 +190,45 @@ TEST_F(GUIStateTest, EventFiltersFollowGUIEnabledTheClipAndTheHotControl)
     EndPass();
 }
 
+TEST_F(GUIStateTest, WithAHotControlTheWheelAndKeysReachOnlyItAndTheKeyboardControlOutsideTheClipOrNoneWhileDisabled)
+{
+    ObjectGUIState object;
+    GUIState& state = BeginPass(object, MakeEvent(InputEvent::kScrollWheel, Vector2f(200, 25)));
+    const InputEvent& event = *state.m_CurrentEvent;
+    const int hot = 42, keyboard = 43, other = 44;
+    state.SetHotControl(hot);
+    state.SetKeyboardControl(keyboard);
+    struct Case
+    {
+        int type;
+        bool enabled, insideClip;
+        int hot, keyboard, other; // what each control sees
+    };
+    const int I = InputEvent::kIgnore;
+    const int W = InputEvent::kScrollWheel, K = InputEvent::kKeyDown, D = InputEvent::kMouseDrag;
+    const int R = InputEvent::kRepaint, L = InputEvent::kLayout;
+    const Case cases[] = {
+        {W, true, true, W, W, W},   {W, true, false, W, W, I}, {W, false, true, I, I, I}, {W, false, false, I, I, I},
+        {K, true, false, K, K, I},  {K, false, true, I, I, I}, {D, true, false, D, I, I}, {D, false, true, I, I, I},
+        {R, false, false, R, R, R}, {L, false, false, L, L, L},
+    };
+    for (const Case& c : cases)
+    {
+        state.m_CurrentEvent->type = c.type;
+        state.m_OnGUIState.m_Enabled = c.enabled ? 1 : 0;
+        // The pointer at (200, 25) lies outside a group at (10, 20) of 100 x 50.
+        if (!c.insideClip)
+            state.m_CanvasGUIState.Push(*state.m_CurrentEvent, Rectf(10, 20, 100, 50), Vector2f(0, 0), Vector2f(0, 0), false);
+        EXPECT_EQ(c.hot, IMGUI::GetEventTypeForControl(state, event, hot)) << c.type << c.enabled << c.insideClip;
+        EXPECT_EQ(c.keyboard, IMGUI::GetEventTypeForControl(state, event, keyboard)) << c.type << c.enabled << c.insideClip;
+        EXPECT_EQ(c.other, IMGUI::GetEventTypeForControl(state, event, other)) << c.type << c.enabled << c.insideClip;
+        if (!c.insideClip)
+            state.m_CanvasGUIState.Pop(*state.m_CurrentEvent);
+    }
+    state.m_OnGUIState.m_Enabled = 1;
+    EndPass();
+}
+
 TEST_F(GUIStateTest, TheKeyboardStateTravelsIntoTheGUIStateAndBack)
 {
     GUIKeyboardState keyboard;

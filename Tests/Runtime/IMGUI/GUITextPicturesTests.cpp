@@ -79,6 +79,50 @@ TEST_P(GUITextPictures, APixelCorrectTextIsDrawnAtItsViewportPointMovedByItsPixe
     EXPECT_TRUE(result.matches) << result.message;
 }
 
+// "HH" over "H": the lines share the text's left edge, its middle or its right edge by the alignment, the
+// block's top-left corner staying at the view's middle.
+TEST_P(GUITextPictures, EachAlignmentPutsTheShorterLineAtTheLeftTheMiddleOrTheRightOfTheLongerOne)
+{
+    if (m_Device == nullptr)
+        return;
+    Font* font = Create<Font>();
+    FillBitmapTestFont(*font);
+    font->m_DefaultMaterial =
+        PPtr<Velto::Material>(Velto::Material::CreateMaterial(builtinshaders::GetFontShaderText().c_str(), 0));
+    Velto::GameObject* go = CreateGameObject("Text", "Transform", "GUIText", nullptr);
+    go->GetTransform().SetLocalPosition(Vector3f(0.5f, 0.5f, 0.0f));
+    GUIText* text = static_cast<GUIText*>(go->QueryComponentImplementation(kGUITextClassID));
+    text->m_Font = PPtr<Font>(font);
+    text->m_Text = "HH\nH";
+    text->m_Color = ColorRGBA32(0, 255, 0, 255);
+    const struct
+    {
+        int16_t alignment;
+        int shortLineX;
+    } cases[] = {{0, 64}, {1, 68}, {2, 72}};
+    for (const auto& c : cases)
+    {
+        text->m_Alignment = c.alignment;
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->BeginFrame();
+        m_Device->SetViewport(0, 0, kTextPictureSize, kTextPictureSize);
+        m_Device->DisableScissor();
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        text->RenderGUIElement(Rectf(0, 0, float(kTextPictureSize), float(kTextPictureSize)));
+        m_Device->EndFrame();
+        const picture::Image actual = ReadBackPicture(kTextPictureSize);
+        const std::string name = std::string(GetParam() == 3 ? "gui-text-alignment-es3-" : "gui-text-alignment-es2-") +
+                                 std::to_string(c.alignment);
+        picture::WritePNG(picture::OutputFolder() + "/" + name + ".png", actual);
+        picture::Image expected(kTextPictureSize, kTextPictureSize);
+        expected.Fill(0, 0, kTextPictureSize, kTextPictureSize, kTextBlack);
+        expected.Fill(64, 52, 80, 64, kTextGreen);
+        expected.Fill(c.shortLineX, 40, c.shortLineX + 8, 52, kTextGreen);
+        const picture::Result result = picture::Compare(name, expected, actual, 2, 0.0);
+        EXPECT_TRUE(result.matches) << result.message;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ES3, GUITextPictures, ::testing::Values(3));
 INSTANTIATE_TEST_SUITE_P(GLES20, GUITextPictures, ::testing::Values(2));
 } // namespace

@@ -336,10 +336,18 @@ TEST_F(LifecycleTest, OneArgumentCallsConvertNumbersAndRefuseWhatDoesNotFit)
         {"TakeBool", AsScripting(zx::Box(true)), {"rx:TakeBool true"}, nullptr},
         {"TakeString", AsScripting(zx::Str("hi")), {"rx:TakeString text"}, nullptr},
         {"TakeAny", AsScripting(zx::Box(int32_t(1))), {"rx:TakeAny object"}, nullptr},
+        {"TakeLong", AsScripting(zx::Box(int64_t(-5000000000))), {"rx:TakeLong -5000000000"}, nullptr},
+        // Only float, double and int parameters take another number directly; the late-bound call widens an
+        // int to a long but gives a bool or a long no float.
+        {"TakeLong", AsScripting(zx::Box(int32_t(7))), {"rx:TakeLong 7"}, nullptr},
+        {"TakeBool", AsScripting(zx::Box(2.5f)), {},
+         "ArgumentException: Object of type 'System.Single' cannot be converted to type 'System.Boolean'."},
+        {"TakeLong", AsScripting(zx::Box(2.5f)), {},
+         "ArgumentException: Object of type 'System.Single' cannot be converted to type 'System.Int64'."},
+        {"TakeLong", AsScripting(zx::Box(0.5)), {},
+         "ArgumentException: Object of type 'System.Double' cannot be converted to type 'System.Int64'."},
         // Not convertible here: handed to the late-bound call, which refuses it.
-        {"TakeBool", AsScripting(zx::Box(1.5f)), {}, "cannot be converted to type 'System.Boolean'."},
         {"TakeBool", AsScripting(zx::Box(int32_t(1))), {}, "cannot be converted to type 'System.Boolean'."},
-        {"TakeLong", AsScripting(zx::Box(2.5f)), {}, "cannot be converted to type 'System.Int64'."},
         {"TakeFloat",
          AsScripting(zx::Str("hi")),
          {},

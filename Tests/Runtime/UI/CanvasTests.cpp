@@ -584,6 +584,38 @@ TEST_F(CanvasTest, PixelSnappingComesFromTheNearestOverridingCanvasElseTheRoot)
     EXPECT_FALSE(inner->GetPixelPerfect());
     DestroyObjectHighLevel(&root->GetGameObject());
 }
+
+TEST_F(CanvasTest, NestedCanvasesOfACanvasComponentRemovedAloneBecomeRootsAndDraw)
+{
+    UI::Canvas* root = Overlay("Root");
+    UI::Canvas* nested = MakeCanvas("Nested", UI::kRenderModeWorldSpace, root->GetRectTransform());
+    UI::Canvas* inner = MakeCanvas("Inner", UI::kRenderModeWorldSpace, nested->GetRectTransform());
+    UI::Canvas* second = MakeCanvas("Second", UI::kRenderModeWorldSpace, root->GetRectTransform());
+    MakeQuad("Quad", nested->GetRectTransform(), Rectf(0, 0, 10, 10), MakeUIMaterial());
+    UI::CanvasManager& manager = UI::GetCanvasManager();
+    const auto listed = [&](UI::Canvas* canvas) {
+        return std::count(manager.GetCanvases().begin(), manager.GetCanvases().end(), canvas);
+    };
+    ASSERT_EQ(2u, root->GetChildCanvases().size());
+    ASSERT_EQ(0, listed(nested));
+    Velto::GameObject& rootObject = root->GetGameObject();
+    // The game object stays; only its canvas goes, as a script's Destroy(canvas) does.
+    DestroyObjectHighLevel(root);
+    for (UI::Canvas* canvas : {nested, second})
+    {
+        EXPECT_EQ(nullptr, canvas->GetParentCanvas());
+        EXPECT_EQ(1, listed(canvas));
+        EXPECT_EQ(canvas, canvas->GetRootCanvas());
+    }
+    // A canvas below a nested one keeps its parent.
+    EXPECT_EQ(nested, inner->GetParentCanvas());
+    EXPECT_EQ(0, listed(inner));
+    EXPECT_EQ(nested, inner->GetRootCanvas());
+    nested->UpdateBatch();
+    EXPECT_FALSE(nested->GetBatchOutputs().empty());
+    DestroyObjectHighLevel(&rootObject);
+    EXPECT_TRUE(manager.GetCanvases().empty());
+}
 } // namespace
 
 namespace

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -263,6 +264,71 @@ TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHe
     std::string out;
     ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "6", "--script", record}, out));
     EXPECT_EQ(windowed, TouchesSeen());
+}
+
+// Fingers on the window's touch screen: two down at frame 4 (the second past the window's corner), one of them
+// down again and an unknown finger lifted and moved at frame 5 while the first moves, both up at frame 6.
+void PushFinger(Uint32 type, SDL_FingerID finger, float x, float y)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    SDL_PushEvent(&event);
+}
+
+void FingersInTheWindowAndWatch()
+{
+    const int frame = api::Time::get_frameCount();
+    if (frame == 4)
+    {
+        PushFinger(SDL_FINGERDOWN, 70, 0.25f, 0.75f);
+        PushFinger(SDL_FINGERDOWN, 90, 1.5f, -0.25f);
+    }
+    else if (frame == 5)
+    {
+        PushFinger(SDL_FINGERDOWN, 70, 0.5f, 0.5f);
+        PushFinger(SDL_FINGERUP, 42, 0.5f, 0.5f);
+        PushFinger(SDL_FINGERMOTION, 43, 0.5f, 0.5f);
+        PushFinger(SDL_FINGERMOTION, 70, 0.5f, 0.5f);
+    }
+    else if (frame == 6)
+    {
+        PushFinger(SDL_FINGERUP, 70, 0.5f, 0.5f);
+        PushFinger(SDL_FINGERUP, 90, 1.0f, 0.0f);
+    }
+    for (int32_t i = 0; i < api::Input::get_touchCount(); ++i)
+    {
+        const api::Touch touch = api::Input::GetTouch(i);
+        char line[96];
+        std::snprintf(line, sizeof(line), "%d finger %d phase %d at %g,%g", frame, int(touch.get_fingerId()),
+                      static_cast<int>(touch.get_phase()), touch.get_position().x, touch.get_position().y);
+        TouchesSeen().push_back(line);
+    }
+}
+
+TEST_F(PlayerShellTest, WindowFingersAreTouchesEachInASlotOfItsOwnAndOnlyFingersItSawGoingDownMoveOrLift)
+{
+    TouchesSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &FingersInTheWindowAndWatch;
+    const std::string record = m_Home.Path() + "/fingers.txt";
+    LogCapture cap;
+    ASSERT_EQ(0, RunInAWindow({"--data", m_DataFolder, "--frames", "8", "--record", record}));
+    if (!cap.Contains("OpenGL ES 3 window"))
+        GTEST_SKIP() << "no SDL window here";
+    // Positions are the view's 640 x 1136 pixels, counted from the bottom; a finger past the edge is at the
+    // edge. The second down of a finger that is down, and fingers never seen going down, are dropped.
+    EXPECT_EQ((std::vector<std::string>{"5 finger 0 phase 0 at 160,284", "5 finger 1 phase 0 at 640,1136",
+                                        "6 finger 0 phase 1 at 320,568", "6 finger 1 phase 2 at 640,1136",
+                                        "7 finger 0 phase 3 at 320,568", "7 finger 1 phase 3 at 640,1136"}),
+              TouchesSeen());
+    std::ifstream file(record);
+    const std::string recorded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("2 touch down 0 160 852\n2 touch down 1 640 0\n3 touch move 0 320 568\n4 touch up 0 320 568\n"
+              "4 touch up 1 640 0\n",
+              recorded);
 }
 
 // A screenshot posted during the run into a path with a blank, as a window's key asks for one.
@@ -789,6 +855,22 @@ TEST_F(PlayerShellTest, AShotIsAnnouncedWhenWrittenAndOneAskedForWhilePausedIsNa
         << out;
 }
 
+// An unfocus in the first tick comes before the engine is up: the application resigns without pausing the
+// engine, presents no frame, and a shot it waits for is said not taken for that reason.
+TEST_F(PlayerShellTest, AShotAfterAnUnfocusBeforeTheFirstFrameIsSaidNotTakenWhilePaused)
+{
+    TemporaryFolder folder;
+    const std::string shot = folder.Path() + "/never.png";
+    const std::string script = WriteScript("0 unfocus\n3 screenshot " + shot + "\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "8", "--script", script}, out));
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_NE(std::string::npos, out.find(" 0 frames presented;")) << out;
+    EXPECT_NE(std::string::npos,
+              out.find("velto-player: screenshot " + shot + " not taken: the run ended first, while the player was paused\n"))
+        << out;
+}
+
 // The lines of a control script after its quit, at the quit's tick or later, never run: the run says how many
 // and names the first, so a screenshot among them is neither written nor passed over in silence.
 TEST_F(PlayerShellTest, ScriptLinesAfterAQuitAreSaidNeverToRun)
@@ -830,7 +912,7 @@ TEST_F(PlayerShellTest, ARunThatSkipsTheDrawDrawsOnlyTheFramesItsScreenshotsRead
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
     const std::string drawn = play("drawn", "4 screenshot " + dir + "d4.png\n5 screenshot " + dir + "d5.png\n7 stats\n", "");
-    const std::string skipped = play("skipped", "4 screenshot " + dir + "s4.png\n7 stats\n", " --skip-draw");
+    const std::string skipped = play("skipped", "4 screenshot " + dir + "s4.png\n5 mark\n6 mark\n7 stats\n", " --skip-draw");
     const picture::Image d4 = ReadScreenshotPNG(dir + "d4.png"), d5 = ReadScreenshotPNG(dir + "d5.png");
     const picture::Image s4 = ReadScreenshotPNG(dir + "s4.png");
     ASSERT_EQ(48, s4.width) << skipped;
@@ -841,6 +923,17 @@ TEST_F(PlayerShellTest, ARunThatSkipsTheDrawDrawsOnlyTheFramesItsScreenshotsRead
     EXPECT_EQ(std::string::npos, drawn.find("tick 7: 0 draw calls")) << drawn;
     EXPECT_NE(std::string::npos, skipped.find("tick 7: 0 draw calls")) << skipped;
     EXPECT_NE(std::string::npos, skipped.find("8 ticks, 10 player-loop passes, 9 frames presented")) << skipped;
+    // A mark names its tick with the process's CPU time and the clock, both moving on between marks.
+    const std::regex mark("velto-player: mark at tick ([0-9]+): cpu ([0-9]+\\.[0-9]{9}) s, clock ([0-9]+\\.[0-9]{9}) s\n");
+    std::vector<std::smatch> marks;
+    for (auto it = std::sregex_iterator(skipped.begin(), skipped.end(), mark); it != std::sregex_iterator(); ++it)
+        marks.push_back(*it);
+    ASSERT_EQ(2u, marks.size()) << skipped;
+    EXPECT_EQ("5", marks[0][1].str());
+    EXPECT_EQ("6", marks[1][1].str());
+    EXPECT_GT(std::stod(marks[0][2].str()), 0.0);
+    EXPECT_LT(std::stod(marks[0][2].str()), std::stod(marks[1][2].str()));
+    EXPECT_LT(std::stod(marks[0][3].str()), std::stod(marks[1][3].str()));
 }
 
 TEST_F(PlayerShellTest, ATurnedDeviceRotatesTheMainSurfaceAndItsCaptures)

@@ -222,7 +222,9 @@ TEST_F(TextMeshTest, DepthLineSpacingTabSizeAndColourReachTheMesh)
         EXPECT_FLOAT_EQ(0.5f, positions[i].z) << i;
         const size_t character = i / 4;
         if (character != 2 && character != 5)
+        {
             EXPECT_EQ(ColorRGBA32(255, 0, 0, 128), colors[i]) << i;
+        }
     }
 
     // A tab of two spaces (8 units each) puts "Hi" 16 units in, of four spaces 32.
