@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Tests/Runtime/GfxDevice/threaded/RecorderClientFixture.h"
 #include "Runtime/Graphics/Image.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -179,27 +180,7 @@ std::vector<std::string> RunCalls(GfxDevice& device)
     return answers;
 }
 
-class ClientForwardingTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_PreviousCreator = GetGfxDeviceCreator(kGfxRendererMetal);
-        m_PreviousDevice = GetUncheckedGfxDevice();
-        m_PreviousRealDevice = GetUncheckedRealGfxDevice();
-        SetGfxDeviceCreator(kGfxRendererMetal, &CallRecorder::Create);
-    }
-    void TearDown() override
-    {
-        SetGfxDeviceCreator(kGfxRendererMetal, m_PreviousCreator);
-        SetGfxDevice(m_PreviousDevice);
-        SetRealGfxDevice(m_PreviousRealDevice);
-        SetGfxThreadingMode(kGfxThreadingModeDirect);
-    }
-    GfxDeviceCreator m_PreviousCreator = nullptr;
-    GfxDevice* m_PreviousDevice = nullptr;
-    GfxDevice* m_PreviousRealDevice = nullptr;
-};
+using ClientForwardingTest = RecorderClientFixture<CallRecorder>;
 
 TEST_F(ClientForwardingTest, ThreadedAndInlineClientsHandTheDeviceWhatTheDirectCallsDo)
 {
