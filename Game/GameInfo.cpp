@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "Platform/Zentrix/Array.h"
 #include "Platform/Zentrix/BinaryFormatter.h"
@@ -187,7 +190,8 @@ void GameInfo::Save() { Write(true); }
 
 void GameInfo::Write(bool keepPrevious)
 {
-    const zx::Ref<zx::String> temporary = WithSuffix(path, ".tmp");
+    // A file of this process's own: two games on one home wrote one temporary file over each other.
+    const zx::Ref<zx::String> temporary = WithSuffix(path, (".tmp." + std::to_string(getpid())).c_str());
     zx::Ref<zx::FileStream> stream = zx::New<zx::FileStream>(temporary, zx::FileMode::Create);
     try
     {

@@ -32,7 +32,7 @@ public:
     // The stored array itself; null when absent or not an array of strings.
     zx::Ref<zx::Array<zx::Ref<zx::String>>> GetStrings(zx::Ref<zx::String> key);
 
-    // Writes "gameinfo.dat.tmp", syncs it, keeps the current file as "gameinfo.dat.bak" and renames
+    // Writes "gameinfo.dat.tmp.PID", syncs it, keeps the current file as "gameinfo.dat.bak" and renames
     // the new one over it, so an interrupted save leaves the previous file whole.
     void Save();
     // Reads the file when there is one. A file that cannot be read is logged and moved aside as

@@ -23,6 +23,7 @@
 
 #include <regex.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +125,77 @@ bool FilterSelects(const bench::Part& part, const std::string& filter)
 
 bool g_DifferentWork = false;
 
+// The folder a file of `path` lies in.
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a link names (as it is, when it is not there or no link).
+std::string RealPath(const std::string& path)
+{
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    const std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
+// The library writes a --benchmark_out file as the benchmarks run, truncating it first: two programs on one
+// file, or a part that stops, would leave it half of one and half of another. The part writes a file of its own
+// beside it instead, which takes the name when the part ends.
+class ResultsFile
+{
+public:
+    // Points the last --benchmark_out of `args` at the part's own file.
+    explicit ResultsFile(std::vector<char*>& args)
+    {
+        for (char*& arg : args)
+            if (std::strncmp(arg, "--benchmark_out=", 16) == 0 && arg[16] != '\0')
+                m_Arg = &arg;
+        if (!m_Arg)
+            return;
+        // A device or a pipe (/dev/null, a reader's FIFO) takes the results as they come.
+        struct stat status;
+        if (stat(*m_Arg + 16, &status) == 0 && !S_ISREG(status.st_mode))
+        {
+            m_Arg = nullptr;
+            return;
+        }
+        // A link keeps pointing at the file it named.
+        m_Path = RealPath(*m_Arg + 16);
+        const size_t slash = m_Path.rfind('/');
+        const size_t name = slash == std::string::npos ? 0 : slash + 1;
+        m_Own = m_Path.substr(0, name) + "." + m_Path.substr(name) + "." + std::to_string(getpid()) + ".part";
+        m_OwnArg = "--benchmark_out=" + m_Own;
+        *m_Arg = m_OwnArg.data();
+    }
+    ResultsFile(const ResultsFile&) = delete;
+    ResultsFile& operator=(const ResultsFile&) = delete;
+
+    // The part's file renamed to the one asked for; false, with a line saying why, when that fails.
+    bool Finish(const char* program)
+    {
+        if (!m_Arg || access(m_Own.c_str(), F_OK) != 0)
+            return true;
+        if (std::rename(m_Own.c_str(), m_Path.c_str()) == 0)
+            return true;
+        std::fprintf(stderr, "%s: cannot write the results to '%s': %s (they are in '%s')\n", program, m_Path.c_str(),
+                     std::strerror(errno), m_Own.c_str());
+        return false;
+    }
+
+private:
+    char** m_Arg = nullptr;
+    std::string m_Path;
+    std::string m_Own;
+    std::string m_OwnArg;
+};
+
 int RunInProcess(const bench::Part& part, std::vector<char*> args)
 {
     if (g_DisplayFormat != "console")
@@ -136,8 +208,11 @@ int RunInProcess(const bench::Part& part, std::vector<char*> args)
             dup2(2, 1);
     }
     RegisterPart(part);
+    ResultsFile results(args);
     args.push_back(nullptr);
-    const int status = part.main(static_cast<int>(args.size()) - 1, args.data());
+    int status = part.main(static_cast<int>(args.size()) - 1, args.data());
+    if (!results.Finish(args[0]) && status == 0)
+        status = 1;
     if (status == 0 && g_DifferentWork)
     {
         std::fprintf(stderr, "%s: the part %s compared sides that did not do the same work\n", args[0], part.name);
@@ -308,11 +383,18 @@ std::string CheckLibraryValue(const LibraryFlag& flag, bool hasValue, const std:
     {
         if (value.empty())
             return std::string(flag.name) + " needs a file name";
-        // Opened for appending, so that a file that is there keeps its contents until the part writes it.
-        FILE* file = std::fopen(value.c_str(), "a");
-        if (!file)
-            return std::string(flag.name) + ": cannot write '" + value + "': " + std::strerror(errno);
-        std::fclose(file);
+        // Tried without making it: a refused command leaves nothing behind, and the part writes a file beside it
+        // that replaces this one when the part ends.
+        const std::string cannot = std::string(flag.name) + ": cannot write '" + value + "': ";
+        struct stat status;
+        const bool there = stat(value.c_str(), &status) == 0;
+        if (there && S_ISDIR(status.st_mode))
+            return cannot + "it is a folder";
+        if (there && access(value.c_str(), W_OK) != 0)
+            return cannot + std::strerror(errno);
+        // A device or a pipe is written as it is; a file is replaced, which its folder must allow.
+        if ((!there || S_ISREG(status.st_mode)) && access(FolderOf(RealPath(value)).c_str(), W_OK | X_OK) != 0)
+            return cannot + std::strerror(errno);
         return "";
     }
     case FlagKind::Text:

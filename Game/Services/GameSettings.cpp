@@ -49,7 +49,8 @@ const int kKeyCount = int(sizeof(kKeys) / sizeof(kKeys[0]));
 template <class Take>
 bool ReadLines(const std::string& text, std::string& error, Take take)
 {
-    std::istringstream lines(text);
+    // A text editor's UTF-8 byte-order mark is no part of the first key.
+    std::istringstream lines(text.compare(0, 3, "\xef\xbb\xbf") == 0 ? text.substr(3) : text);
     int number = 0;
     for (std::string line; std::getline(lines, line);)
     {

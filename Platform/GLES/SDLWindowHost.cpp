@@ -1,6 +1,8 @@
 // SDLWindowHost: SDL's video subsystem, a window and a GLES context.
 #include "Platform/GLES/SDLWindowHost.h"
 
+#include <cstring>
+
 #include <SDL2/SDL.h>
 
 #include "Platform/GLES/EGLContextHost.h"
@@ -23,12 +25,28 @@ SDLWindowHost::~SDLWindowHost()
 bool SDLWindowHost::Create(const char* title, int width, int height, int esMajorVersion)
 {
     Destroy();
+    m_NoDisplay = false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         m_LastError = std::string("SDL video: ") + SDL_GetError();
         return false;
     }
     m_VideoInitialized = true;
+    // SDL falls back to a video of its own that no one sees when the display named cannot be opened; that is a
+    // window only when SDL_VIDEODRIVER asks for it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        (asked == nullptr || std::strstr(asked, driver) == nullptr))
+    {
+        const char* display = SDL_getenv("DISPLAY");
+        if (display == nullptr || *display == '\0')
+            display = SDL_getenv("WAYLAND_DISPLAY");
+        m_LastError = std::string("cannot open display '") + (display != nullptr ? display : "") + "'";
+        m_NoDisplay = true;
+        Destroy();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, esMajorVersion);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -25,12 +25,15 @@ public:
     bool MakeCurrent();
 
     const std::string& GetLastError() const { return m_LastError; }
+    // The last Create failed because the display could not be opened (GetLastError names it).
+    bool NoDisplay() const { return m_NoDisplay; }
     GLFunctions& GetFunctions() { return m_Functions; }
 
 private:
     void* m_Window = nullptr;
     void* m_Context = nullptr;
     bool m_VideoInitialized = false;
+    bool m_NoDisplay = false;
     GLFunctions m_Functions;
     std::string m_LastError;
 };

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -71,7 +74,8 @@ bool WriteJsonStore(const std::string& path, const nlohmann::json& value)
     }
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    const std::string temporary = path + ".tmp";
+    // A file of this process's own: two players on one home wrote one temporary file over each other.
+    const std::string temporary = path + ".tmp." + std::to_string(getpid());
     {
         std::ofstream file(temporary, std::ios::trunc);
         if (!file)

@@ -51,18 +51,26 @@ ScriptingClass* BehaviourClass(Component& component)
     return host->GetInstanceClass(static_cast<Behaviour&>(component));
 }
 
-void PreDestroyRecursive(GameObject& gameObject, int& count)
+// Each object's callbacks, then its children's, depth first in child order; each list of children is taken
+// after its object's callbacks ran. The walk keeps its own stack, so a hierarchy of any depth is walked.
+void PreDestroyHierarchy(GameObject& root, int& count)
 {
-    if (gameObject.IsActivating())
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty())
     {
-        VELTO_LOG(kGameObjectActivating, kError, gameObject.GetInstanceID());
-        return;
+        GameObject& gameObject = *stack.back();
+        stack.pop_back();
+        if (gameObject.IsActivating())
+        {
+            VELTO_LOG(kGameObjectActivating, kError, gameObject.GetInstanceID());
+            continue;
+        }
+        gameObject.InvokeDestroyedCallback();
+        gameObject.WillDestroyGameObject();
+        count += gameObject.GetComponentCount() + 1;
+        const std::vector<GameObject*> children = ChildGameObjects(gameObject);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
     }
-    gameObject.InvokeDestroyedCallback();
-    gameObject.WillDestroyGameObject();
-    count += gameObject.GetComponentCount() + 1;
-    for (GameObject* child : ChildGameObjects(gameObject))
-        PreDestroyRecursive(*child, count);
 }
 
 void AddToBatchDeleteAndMakeUnpersistent(Object& object, BatchDelete& batch)
@@ -77,21 +85,48 @@ void AddToBatchDeleteAndMakeUnpersistent(Object& object, BatchDelete& batch)
         DestroySingleObject(&object);
 }
 
-void DestroyGameObjectRecursive(GameObject& gameObject, BatchDelete& batch)
+// Children before their parent, each object's components before itself; each list of children is taken as
+// its object is reached. The walk keeps its own stack, so a hierarchy of any depth is destroyed.
+void DestroyGameObjectHierarchyObjects(GameObject& root, BatchDelete& batch)
 {
-    if (gameObject.IsActivating())
+    struct Visit
     {
-        if (Transform* transform = gameObject.QueryComponentTransform())
-            transform->RemoveFromParent(true);
-        VELTO_LOG(kGameObjectActivating, kError, gameObject.GetInstanceID());
-        return;
+        GameObject* gameObject;
+        size_t first, end, next; // its children in `pending`, and the next to visit
+    };
+    std::vector<GameObject*> pending;
+    std::vector<Visit> stack;
+    const auto enter = [&](GameObject& gameObject) {
+        if (gameObject.IsActivating())
+        {
+            if (Transform* transform = gameObject.QueryComponentTransform())
+                transform->RemoveFromParent(true);
+            VELTO_LOG(kGameObjectActivating, kError, gameObject.GetInstanceID());
+            return;
+        }
+        const size_t first = pending.size();
+        const std::vector<GameObject*> children = ChildGameObjects(gameObject);
+        pending.insert(pending.end(), children.begin(), children.end());
+        stack.push_back({&gameObject, first, pending.size(), first});
+    };
+    enter(root);
+    while (!stack.empty())
+    {
+        Visit& visit = stack.back();
+        if (visit.next < visit.end)
+        {
+            GameObject& child = *pending[visit.next++];
+            enter(child);
+            continue;
+        }
+        GameObject& gameObject = *visit.gameObject;
+        pending.resize(visit.first);
+        stack.pop_back();
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+            if (Component* component = gameObject.GetComponentPtrAtIndex(i))
+                AddToBatchDeleteAndMakeUnpersistent(*component, batch);
+        AddToBatchDeleteAndMakeUnpersistent(gameObject, batch);
     }
-    for (GameObject* child : ChildGameObjects(gameObject))
-        DestroyGameObjectRecursive(*child, batch);
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        if (Component* component = gameObject.GetComponentPtrAtIndex(i))
-            AddToBatchDeleteAndMakeUnpersistent(*component, batch);
-    AddToBatchDeleteAndMakeUnpersistent(gameObject, batch);
 }
 
 void DestroyComponentHighLevel(Component& component, bool force)
@@ -233,11 +268,11 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
 {
     gameObject.Deactivate(Velto::kWillDestroyGameObjectDeactivate);
     int count = 0;
-    PreDestroyRecursive(gameObject, count);
+    PreDestroyHierarchy(gameObject, count);
     if (Transform* transform = gameObject.QueryComponentTransform())
         transform->RemoveFromParent(true);
     BatchDelete batch = CreateBatchDelete(count);
-    DestroyGameObjectRecursive(gameObject, batch);
+    DestroyGameObjectHierarchyObjects(gameObject, batch);
     CommitBatchDelete(batch);
 }
 

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -191,44 +193,87 @@ void Transform::SendTransformChanged(int bits)
     SendTransformChanged(bits, NewChangeStamp());
 }
 
+namespace
+{
+struct WalkFrame
+{
+    Transform* transform;
+    size_t next; // the next child to visit
+    int bits;    // what its children are visited with
+};
+
+std::vector<WalkFrame>& WalkStack()
+{
+    static thread_local std::vector<WalkFrame> s_Stack;
+    return s_Stack;
+}
+} // namespace
+
+template <class Visit>
+void Transform::WalkSubtree(Transform& root, int bits, Visit visit)
+{
+    const int rootBits = visit(root, bits);
+    if (rootBits < 0 || root.m_Children.empty())
+        return;
+    std::vector<WalkFrame>& stack = WalkStack();
+    const size_t base = stack.size();
+    stack.push_back({&root, 0, rootBits});
+    while (stack.size() > base)
+    {
+        WalkFrame& top = stack.back();
+        if (top.next >= top.transform->m_Children.size())
+        {
+            stack.pop_back();
+            continue;
+        }
+        Transform* child = top.transform->m_Children[top.next++].Resolve();
+        const int childBits = top.bits;
+        if (child == nullptr)
+            continue;
+        // The visit may walk a subtree of its own on the same stack, which may move it: `top` is not read again.
+        const int own = visit(*child, childBits);
+        if (own >= 0 && !child->m_Children.empty())
+            stack.push_back({child, 0, own});
+    }
+}
+
 void Transform::SendTransformChanged(int bits, uint64_t stamp)
 {
-    const int changes = bits | m_PendingChanges;
-    m_PendingChanges = 0;
-    m_WorldMatrixCacheValid = false;
-    m_HasChanged = true;
-    m_ChangeStamp = stamp;
+    WalkSubtree(*this, bits, [stamp](Transform& transform, int inherited) {
+        const int changes = inherited | transform.m_PendingChanges;
+        transform.m_PendingChanges = 0;
+        transform.m_WorldMatrixCacheValid = false;
+        transform.m_HasChanged = true;
+        transform.m_ChangeStamp = stamp;
 
-    if (m_SendsTransformChanged || (changes & kChangedParent))
-    {
-        if (Velto::GameObject* gameObject = GetGameObjectPtr())
+        if (transform.m_SendsTransformChanged || (changes & kChangedParent))
         {
-            if (m_SendsTransformChanged)
+            if (Velto::GameObject* gameObject = transform.GetGameObjectPtr())
             {
-                MessageData data;
-                data.SetInt(changes);
-                gameObject->SendMessageAny(kTransformChanged, data);
-            }
-            if (changes & (kChangedParent | kChangedSiblingOrder))
-            {
-                gameObject->TransformParentHasChanged();
-                MessageData data;
-                gameObject->SendMessageAny(kTransformParentChanged, data);
+                if (transform.m_SendsTransformChanged)
+                {
+                    MessageData data;
+                    data.SetInt(changes);
+                    gameObject->SendMessageAny(kTransformChanged, data);
+                }
+                if (changes & (kChangedParent | kChangedSiblingOrder))
+                {
+                    gameObject->TransformParentHasChanged();
+                    MessageData data;
+                    gameObject->SendMessageAny(kTransformParentChanged, data);
+                }
             }
         }
-    }
-    // The size is read again each time: a handler may change the hierarchy.
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
-            child->SendTransformChanged(changes | kChangedPosition, stamp);
+        return changes | kChangedPosition;
+    });
 }
 
 void Transform::SendBeforeParentingChanged()
 {
-    SendToGameObject(*this, kBeforeTransformParentChanged);
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
-            child->SendBeforeParentingChanged();
+    WalkSubtree(*this, 0, [](Transform& transform, int) {
+        SendToGameObject(transform, kBeforeTransformParentChanged);
+        return 0;
+    });
 }
 
 void Transform::SetCacheDirty()
@@ -238,41 +283,39 @@ void Transform::SetCacheDirty()
 
 void Transform::SetCacheDirty(uint64_t stamp)
 {
-    m_WorldMatrixCacheValid = false;
-    m_HasChanged = true;
-    m_ChangeStamp = stamp;
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
-            child->SetCacheDirty(stamp);
+    WalkSubtree(*this, 0, [stamp](Transform& transform, int) {
+        transform.m_WorldMatrixCacheValid = false;
+        transform.m_HasChanged = true;
+        transform.m_ChangeStamp = stamp;
+        return 0;
+    });
 }
 
 void Transform::Restamp(uint64_t stamp)
 {
-    m_ChangeStamp = stamp;
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
-            child->Restamp(stamp);
+    WalkSubtree(*this, 0, [stamp](Transform& transform, int) {
+        transform.m_ChangeStamp = stamp;
+        return 0;
+    });
 }
 
 void Transform::SendTransformChangedToModifiedTransforms()
 {
-    if (m_PendingChanges)
-    {
-        SendTransformChanged(m_PendingChanges);
-        return;
-    }
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
-            child->SendTransformChangedToModifiedTransforms();
+    WalkSubtree(*this, 0, [](Transform& transform, int) {
+        if (!transform.m_PendingChanges)
+            return 0;
+        transform.SendTransformChanged(transform.m_PendingChanges);
+        return -1;
+    });
 }
 
 void Transform::BroadcastMessageAny(const MessageIdentifier& message, MessageData& data)
 {
-    if (Velto::GameObject* gameObject = GetGameObjectPtr())
-        gameObject->SendMessageAny(message, data);
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
-            child->BroadcastMessageAny(message, data);
+    WalkSubtree(*this, 0, [&](Transform& transform, int) {
+        if (Velto::GameObject* gameObject = transform.GetGameObjectPtr())
+            gameObject->SendMessageAny(message, data);
+        return 0;
+    });
 }
 
 int Transform::CalculateSupportedMessages()
@@ -442,8 +485,12 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
     if (mode & kDidLoadFromDisk)
     {
         // Every transform read from a file is awoken itself, and its children may not be repaired yet:
-        // only this one is marked, so damaged links are never walked.
-        RepairLoadedHierarchyLinks();
+        // only this one is marked, so damaged links are never walked. Its load's queue repairs them all
+        // beforehand.
+        if (m_LinksRepaired)
+            m_LinksRepaired = false;
+        else
+            RepairLoadedHierarchyLinks();
         m_WorldMatrixCacheValid = false;
         m_HasChanged = true;
         m_ChangeStamp = NewChangeStamp();
@@ -511,61 +558,110 @@ void Transform::CheckConsistency()
 
 void Transform::RepairLoadedHierarchyLinks()
 {
-    HierarchyChanged();
-    for (size_t i = 0; i < m_Children.size();)
+    RepairLoadedHierarchyLinks(std::vector<Transform*>{this});
+    m_LinksRepaired = false;
+}
+
+void Transform::RepairLoadedHierarchyLinks(const std::vector<Transform*>& loaded)
+{
+    // Each transform's own list first: entries that can't be loaded, name itself, name a child whose parent
+    // is another transform or repeat an earlier entry go. A long list is checked for repeats through a set.
+    std::unordered_set<const Transform*> seen;
+    for (Transform* transform : loaded)
     {
-        Transform* child = m_Children[i].Resolve();
-        const char* fault = nullptr;
-        if (child == nullptr)
-            fault = "a child that can't be loaded";
-        else if (child == this)
-            fault = "itself as its child";
-        else if (child->GetParent() != this)
-            fault = "a child whose parent is another transform";
-        else if (Find(child) < static_cast<int>(i))
-            fault = "a child more than once";
-        if (fault == nullptr)
+        transform->HierarchyChanged();
+        transform->m_LinksRepaired = true;
+        TransformComList& children = transform->m_Children;
+        const bool longList = children.size() > 16;
+        seen.clear();
+        for (size_t i = 0; i < children.size();)
         {
-            ++i;
-            continue;
+            Transform* child = children[i].Resolve();
+            const char* fault = nullptr;
+            if (child == nullptr)
+                fault = "a child that can't be loaded";
+            else if (child == transform)
+                fault = "itself as its child";
+            else if (child->GetParent() != transform)
+                fault = "a child whose parent is another transform";
+            else if (longList ? !seen.insert(child).second : transform->Find(child) < static_cast<int>(i))
+                fault = "a child more than once";
+            if (fault == nullptr)
+            {
+                ++i;
+                continue;
+            }
+            VELTO_LOG(Format("Transform read from a file lists %s; the entry is removed.", fault), kError,
+                      transform->GetInstanceID());
+            transform->RemoveChildEntry(static_cast<int>(i));
         }
-        VELTO_LOG(Format("Transform read from a file lists %s; the entry is removed.", fault), kError,
-                  GetInstanceID());
-        RemoveChildEntry(static_cast<int>(i));
     }
 
-    Transform* father = GetParent();
-    if (father == nullptr)
-        return;
-    // The ancestor chain must end: a second walker at twice the pace meets the first on a loop.
-    bool loops = false;
-    for (Transform *slow = this, *fast = this;;)
+    // The ancestor chains must end. A walk up from each transform stops at a root or at a transform known to
+    // lead to one, so each link is walked about once: meeting its own path again is a loop, and the
+    // transform it started from is detached from its parent.
+    enum : uint8_t
     {
-        fast = fast->GetParent();
-        if (fast != nullptr && fast != this)
-            fast = fast->GetParent();
-        slow = slow->GetParent();
-        if (fast == nullptr)
-            break;
-        if (fast == this || fast == slow)
+        kOnPath = 1,
+        kEnds = 2,
+    };
+    std::unordered_map<const Transform*, uint8_t> state;
+    state.reserve(loaded.size() * 2);
+    std::vector<Transform*> path;
+    for (Transform* transform : loaded)
+    {
+        path.clear();
+        bool loops = false;
+        for (Transform* t = transform; t != nullptr; t = t->GetParent())
         {
-            loops = true;
-            break;
+            uint8_t& known = state[t];
+            if (known == kEnds)
+                break;
+            if (known == kOnPath)
+            {
+                loops = true;
+                break;
+            }
+            known = kOnPath;
+            path.push_back(t);
         }
-    }
-    if (loops)
-    {
+        if (!loops)
+        {
+            for (Transform* t : path)
+                state[t] = kEnds;
+            continue;
+        }
+        // Detached, the transform is a root; the rest of its path is walked again from its own turn.
+        for (Transform* t : path)
+            state[t] = 0;
+        state[transform] = kEnds;
         VELTO_LOG("Transform read from a file is its own ancestor; it is detached from its parent.", kError,
-                  GetInstanceID());
-        father->ClearChild(this);
-        m_Father = ImmediatePtr<Transform>();
-        return;
+                  transform->GetInstanceID());
+        transform->GetParent()->ClearChild(transform);
+        transform->m_Father = ImmediatePtr<Transform>();
     }
-    if (father->Find(this) == father->GetChildrenCount())
+
+    // Every transform is listed by its parent. A repaired parent's list holds only children whose parent it
+    // is, so being in any repaired list is being in the parent's.
+    std::unordered_set<const Transform*> repaired(loaded.begin(), loaded.end());
+    std::unordered_set<const Transform*> listed;
+    listed.reserve(loaded.size());
+    for (Transform* transform : loaded)
+        for (size_t i = 0; i < transform->m_Children.size(); ++i)
+            listed.insert(transform->m_Children[i].Resolve());
+    for (Transform* transform : loaded)
     {
+        Transform* father = transform->GetParent();
+        if (father == nullptr)
+            continue;
+        const bool isListed = repaired.count(father) ? listed.count(transform) != 0
+                                                     : father->Find(transform) < father->GetChildrenCount();
+        if (isListed)
+            continue;
         VELTO_LOG("Transform read from a file is not listed by its parent; it is added to the parent's children.",
-                  kError, GetInstanceID());
-        father->m_Children.push_back(ImmediatePtr<Transform>(this));
+                  kError, transform->GetInstanceID());
+        father->m_Children.push_back(ImmediatePtr<Transform>(transform));
+        listed.insert(transform);
     }
 }
 

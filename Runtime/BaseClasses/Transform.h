@@ -2,6 +2,8 @@
 // the change notification, path lookups, and the world-space queries with the cached world matrix.
 #pragma once
 
+#include <vector>
+
 #include <atomic>
 #include <cstdint>
 
@@ -122,6 +124,9 @@ public:
     // are dropped; the transform leaves a father whose ancestor chain never ends or comes back to it, and is
     // added to a father that does not list it. Each repair is logged as an error.
     void RepairLoadedHierarchyLinks();
+    // The same for every transform of one load at once, in time linear in the transforms and their links
+    // however deep or wide the hierarchy: each is then not repaired again when it awakes.
+    static void RepairLoadedHierarchyLinks(const std::vector<Transform*>& loaded);
     void RecalculateTransformType();
 
     // ---- World space ----
@@ -169,6 +174,13 @@ private:
     void SetCacheDirty(uint64_t stamp);
     // Gives the subtree a new stamp and nothing else (a merge moves children under another father).
     void Restamp(uint64_t stamp);
+    // Visits `root` and its subtree depth first, each transform before its children, in child order, each list
+    // of children read again before each step (a visit may change the hierarchy). `visit(t, bits)` is given the
+    // bits its parent's visit returned (`bits` for the root) and returns those for t's children, or a negative
+    // value to leave them out. The walk keeps its own stack (nested walks share it), so a hierarchy of any depth
+    // is walked.
+    template <class Visit>
+    static void WalkSubtree(Transform& root, int bits, Visit visit);
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
@@ -180,6 +192,7 @@ private:
     uint8_t m_PendingChanges;
     uint8_t m_LocalTransformType;
     bool m_SendsTransformChanged;
+    bool m_LinksRepaired = false; // by its load's repair, before it awakes
     uint64_t m_ChangeStamp;
     TransformComList m_Children;
     ImmediatePtr<Transform> m_Father;

@@ -270,3 +270,47 @@
     "}\n" \
     "// The collected texture's view depth (a share of the far plane) in green and blue.\n" \
     "highp float CollectedDepth(mediump vec4 c) { return c.g + c.b / 255.0; }\n"
+
+// A light's depth map read in a forward pass (SHADOWS_SCREEN: the main light's, on devices that do not collect
+// it in screen space; SHADOWS_DEPTH: a spot light's): ShadowAttenuation (world position) gives 1 lit, the
+// shadow strength in shadow. The program declares _LightShadowData, the tap offsets and, with SHADOWS_SCREEN,
+// the fade's velto_ShadowFadeCenterAndType and velto_MatrixV first. GLSL ES 3.00 lookups (texture).
+#define VELTO_GLSL_MAP_SHADOW_ATTENUATION \
+    "#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)\n" \
+    "uniform highp mat4 _World2Shadow;\n" \
+    "#ifdef SHADOWS_NATIVE\n" \
+    "uniform highp sampler2DShadow _ShadowMapTexture;\n" \
+    "#else\n" \
+    "uniform highp sampler2D _ShadowMapTexture;\n" \
+    "#endif\n" \
+    "// 1 lit, 0 in shadow: the map holds the casters' depth seen from the light.\n" \
+    "mediump float ShadowTap(highp vec3 sc)\n" \
+    "{\n" \
+    "#ifdef SHADOWS_NATIVE\n" \
+    "    return texture(_ShadowMapTexture, sc);\n" \
+    "#else\n" \
+    "    return texture(_ShadowMapTexture, sc.xy).r < sc.z ? 0.0 : 1.0;\n" \
+    "#endif\n" \
+    "}\n" \
+    VELTO_GLSL_SOFT_TAP_SLOPE \
+    "mediump float ShadowAttenuation(highp vec3 worldPos)\n" \
+    "{\n" \
+    "    highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);\n" \
+    "    sc.xyz /= sc.w;\n" \
+    "    // The neighbouring pixels interpolate this pixel's own triangle: their coordinates lie on its plane.\n" \
+    "#if __VERSION__ >= 300 || defined(GL_OES_standard_derivatives)\n" \
+    "    highp vec3 shadowDx = dFdx(sc.xyz), shadowDy = dFdy(sc.xyz);\n" \
+    "#else\n" \
+    "    highp vec3 shadowDx = vec3(0.0), shadowDy = vec3(0.0);\n" \
+    "#endif\n" \
+    VELTO_GLSL_SHADOW_MAP_TAPS \
+    "#ifdef SHADOWS_SCREEN\n" \
+    "    // The directional shadow fades out over the last fifth of the shadow distance, measured from the\n" \
+    "    // shadow sphere's centre (stable fit) or along the view.\n" \
+    "    highp float d = velto_ShadowFadeCenterAndType.w > 0.5 ? distance(worldPos, velto_ShadowFadeCenterAndType.xyz)\n" \
+    "                                                          : -(velto_MatrixV * vec4(worldPos, 1.0)).z;\n" \
+    "    s = max(s, clamp(d * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));\n" \
+    "#endif\n" \
+    "    return mix(_LightShadowData.x, 1.0, s);\n" \
+    "}\n" \
+    "#endif\n"

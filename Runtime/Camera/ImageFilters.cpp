@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ViewportUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -20,6 +21,8 @@ bool s_ImageFilterWarningLogged = false;
 bool s_InsideFilter = false;
 RenderTexture* s_ChainSource = nullptr;
 RenderTexture* s_ChainDestination = nullptr;
+// While a camera's chain runs: its blits onto the back buffer fill the camera's viewport, not the window.
+bool s_InsideChain = false;
 
 // The position of the component in its game object's list; -1 when it has none or is not listed.
 int GetImageFilterSortIndex(Object* object)
@@ -176,9 +179,11 @@ void ImageFilters::DoRender(RenderTexture* finalTarget, bool forceIntoRT, bool a
     }
 
     const bool savedInside = s_InsideFilter;
+    const bool savedInsideChain = s_InsideChain;
     RenderTexture* const savedSource = s_ChainSource;
     RenderTexture* const savedDestination = s_ChainDestination;
     s_InsideFilter = false;
+    s_InsideChain = true;
     s_ChainSource = source;
     s_ChainDestination = destination;
 
@@ -270,6 +275,7 @@ void ImageFilters::DoRender(RenderTexture* finalTarget, bool forceIntoRT, bool a
 
     device.SetSRGBWrite(false);
     s_InsideFilter = savedInside;
+    s_InsideChain = savedInsideChain;
     s_ChainSource = savedSource;
     s_ChainDestination = savedDestination;
 }
@@ -332,7 +338,19 @@ void ImageFilters::Blit(RenderTexture* source, RenderTexture* destination, Velto
     RenderTexture* active = device.GetActiveRenderTexture();
     const bool multisampled = active != nullptr && services.GetAntiAliasing(*active) > 1;
     if (multisampled || setRenderTarget)
+    {
         SetCurrentRenderTarget(destination, multisampled ? 2 : 0);
+        // The camera drew its picture into a texture of its own pixel size; on the screen it goes back into the
+        // camera's viewport (the render manager's current one), where the window's would stretch it over all.
+        if (destination == nullptr && s_InsideChain)
+            if (const RenderManager* manager = GetRenderManagerPtr())
+            {
+                int rect[4];
+                std::copy(manager->GetCurrentViewPort(), manager->GetCurrentViewPort() + 4, rect);
+                FlipScreenRectIfNeeded(device, rect);
+                device.SetViewport(rect[0], rect[1], rect[2], rect[3]);
+            }
+    }
 
     float maxU = 1.0f, maxV = 1.0f;
     bool flipY = false;

@@ -198,43 +198,7 @@ uniform highp vec4 _LightShadowData;
 uniform highp vec4 velto_ShadowFadeCenterAndType;
 uniform highp mat4 velto_MatrixV;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
-uniform highp mat4 _World2Shadow;
-#ifdef SHADOWS_NATIVE
-uniform highp sampler2DShadow _ShadowMapTexture;
-#else
-uniform highp sampler2D _ShadowMapTexture;
-#endif
-// 1 lit, 0 in shadow: the map holds the casters' depth seen from the light.
-mediump float ShadowTap(highp vec3 sc)
-{
-#ifdef SHADOWS_NATIVE
-    return texture(_ShadowMapTexture, sc);
-#else
-    return texture(_ShadowMapTexture, sc.xy).r < sc.z ? 0.0 : 1.0;
-#endif
-}
-)" VELTO_GLSL_SOFT_TAP_SLOPE R"(mediump float ShadowAttenuation(highp vec3 worldPos)
-{
-    highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
-    sc.xyz /= sc.w;
-    // The neighbouring pixels interpolate this pixel's own triangle: their coordinates lie on its plane.
-#if __VERSION__ >= 300 || defined(GL_OES_standard_derivatives)
-    highp vec3 shadowDx = dFdx(sc.xyz), shadowDy = dFdy(sc.xyz);
-#else
-    highp vec3 shadowDx = vec3(0.0), shadowDy = vec3(0.0);
-#endif
-)" VELTO_GLSL_SHADOW_MAP_TAPS R"(#ifdef SHADOWS_SCREEN
-    // The directional shadow fades out over the last fifth of the shadow distance, measured from the
-    // shadow sphere's centre (stable fit) or along the view.
-    highp float d = velto_ShadowFadeCenterAndType.w > 0.5 ? distance(worldPos, velto_ShadowFadeCenterAndType.xyz)
-                                                          : -(velto_MatrixV * vec4(worldPos, 1.0)).z;
-    s = max(s, clamp(d * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
-#endif
-    return mix(_LightShadowData.x, 1.0, s);
-}
-#endif
-#ifdef SHADOWS_CUBE
+)" VELTO_GLSL_MAP_SHADOW_ATTENUATION R"(#ifdef SHADOWS_CUBE
 )" VELTO_GLSL_CUBE_SHADOW_TAP("texture") R"(mediump float ShadowAttenuation(highp vec3 worldPos)
 {
     highp vec3 v = worldPos - _LightPositionRange.xyz;

@@ -51,12 +51,21 @@ bool AddShadowCasterCullPlane(const Plane* planes, const Matrix4x4f& clipToWorld
 {
     const Vector3f centre = kShadowPlaneDirs[a] + kShadowPlaneDirs[b];
     const Vector3f ends[2] = {centre - kShadowPlaneDirs[c], centre + kShadowPlaneDirs[c]};
+    // Each end moves along its frustum edge, from the near plane's corner towards the far plane's, to the scaled
+    // distance along the view. The edges of a perspective frustum meet at the eye, so this is the eye-relative
+    // scale; those of an orthographic one are parallel, and scaling about the eye would draw them in sideways.
+    const Vector3f nearCentre = ClipToWorldPoint(clipToWorld, Vector3f(0, 0, -1));
+    const Vector3f view = NormalizeSafe(ClipToWorldPoint(clipToWorld, Vector3f(0, 0, 1)) - nearCentre);
     Vector3f world[2];
     for (int i = 0; i < 2; ++i)
     {
-        const Vector3f p = ClipToWorldPoint(clipToWorld, ends[i]);
-        const float k = ends[i].z < 0.0f ? nearScale : farScale;
-        world[i] = eye + (p - eye) * k;
+        const Vector3f onNear = ClipToWorldPoint(clipToWorld, Vector3f(ends[i].x, ends[i].y, -1.0f));
+        const Vector3f onFar = ClipToWorldPoint(clipToWorld, Vector3f(ends[i].x, ends[i].y, 1.0f));
+        const float nearDepth = Dot(onNear - eye, view), farDepth = Dot(onFar - eye, view);
+        const float depth = ends[i].z < 0.0f ? nearScale * nearDepth : farScale * farDepth;
+        const float span = farDepth - nearDepth;
+        world[i] = std::fabs(span) > 1e-12f ? onNear + (onFar - onNear) * ((depth - nearDepth) / span)
+                                            : ClipToWorldPoint(clipToWorld, ends[i]);
     }
     const Vector3f sides = planes[a].GetNormal() + planes[b].GetNormal();
     if (lightType == kLightDirectional)

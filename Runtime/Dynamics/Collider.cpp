@@ -351,11 +351,30 @@ bool Collider::GetRelativeToParentPositionAndRotationUtility(Transform& transfor
     const Quaternionf rotation = inverse * transform.GetRotation();
     localPose = PoseToNx(position, rotation);
     if (!IsFinitePose(localPose))
-    {
-        ErrorString("Invalid parameter because it was infinity or nan.");
-        return false;
-    }
+        return SayPoseNotFinite(bodyTransform);
     return true;
+}
+
+void Collider::SayCannotCollide(const std::string& why, bool error)
+{
+    // Without a world (the data builder) nothing collides anyway; the builder has its own warning.
+    if (m_CannotCollideSaid || GetDynamicsScene() == nullptr)
+        return;
+    m_CannotCollideSaid = true;
+    const std::string message = Format("The %s of '%s' cannot collide: %s", GetClassName(),
+                                       GetGameObject().GetName(), why.c_str());
+    DebugStringToFile(message.c_str(), 0, "", __LINE__, error ? kError : kScriptingWarning, GetInstanceID());
+}
+
+bool Collider::SayPoseNotFinite(Transform& bodyTransform)
+{
+    if (&bodyTransform == &GetGameObject().GetTransform())
+        SayCannotCollide("its position or rotation is not a finite number (infinity or NaN)", true);
+    else
+        SayCannotCollide(Format("its place relative to its body '%s' is not a finite number (infinity or NaN)",
+                                bodyTransform.GetGameObject().GetName()),
+                         true);
+    return false;
 }
 
 void Collider::FetchPoseFromTransform()
@@ -368,7 +387,15 @@ void Collider::FetchPoseFromTransformUtility(const Vector3f& center)
     if (!m_Shape)
         return;
     const Transform& transform = GetGameObject().GetTransform();
-    m_Shape->setGlobalPose(PoseToNx(transform.TransformPoint(center), transform.GetRotation()));
+    const NxMat34 pose = PoseToNx(transform.TransformPoint(center), transform.GetRotation());
+    if (!IsFinitePose(pose))
+    {
+        // A shape placed at no number would stay where it was made, at the origin.
+        SayCannotCollide("its position or rotation is not a finite number (infinity or NaN)", true);
+        Cleanup();
+        return;
+    }
+    m_Shape->setGlobalPose(pose);
 }
 
 void Collider::TransformChanged(int changeMask)

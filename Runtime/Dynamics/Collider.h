@@ -77,8 +77,14 @@ protected:
     // After a refit of a shape on a body: the mass distribution must see the new size.
     void MassDistributionAfterRefit();
     bool IsActiveAndEnabled() const;
+    // Says once for this collider why nothing can collide with it (a size of 0, an empty mesh, a place that is
+    // no number): its body would fall through everything without a word.
+    void SayCannotCollide(const std::string& why, bool error = false);
+    // The collider's place relative to its body was no number: said naming the objects.
+    bool SayPoseNotFinite(Transform& bodyTransform);
 
     PPtr<PhysicMaterial> m_Material;
+    bool m_CannotCollideSaid = false;
     bool m_IsTrigger;
     bool m_Enabled;
     NxShape* m_Shape;

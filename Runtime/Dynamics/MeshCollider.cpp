@@ -106,7 +106,10 @@ void MeshCollider::Create(const Rigidbody* ignoreBody)
     }
     m_BuiltMeshID = mesh->GetInstanceID();
     if (mesh->GetVertexCount() == 0 || mesh->GetPrimitiveCount() == 0)
+    {
+        SayCannotCollide(Format("its mesh '%s' has no triangles", mesh->GetName()));
         return;
+    }
 
     Matrix4x4f scaleDelta;
     const int transformType = GetGameObject().GetTransform().CalculateTransformMatrixScaleDelta(scaleDelta);

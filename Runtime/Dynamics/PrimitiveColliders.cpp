@@ -85,7 +85,12 @@ void BoxCollider::Create(const Rigidbody* ignoreBody)
     if (m_Shape)
         Cleanup();
     NxBoxShapeDesc desc;
-    desc.dimensions = Vec3ToNx(GetGlobalExtents());
+    const Vector3f extents = GetGlobalExtents();
+    desc.dimensions = Vec3ToNx(extents);
+    // A flat box is a surface rays hit (a button's); a line or a point is nothing anything can meet.
+    if (int(extents.x == 0.0f) + int(extents.y == 0.0f) + int(extents.z == 0.0f) >= 2)
+        SayCannotCollide(Format("it has no size (its size %g x %g x %g times its scale is 0 on two axes or more)",
+                                m_Size.x, m_Size.y, m_Size.z));
     FinalizeCreate(desc, true, ignoreBody);
 }
 
@@ -204,6 +209,8 @@ void SphereCollider::Create(const Rigidbody* ignoreBody)
         Cleanup();
     NxSphereShapeDesc desc;
     desc.radius = GetScaledRadius();
+    if (desc.radius <= kMinDimension)
+        SayCannotCollide("its radius times its scale is 0");
     FinalizeCreate(desc, true, ignoreBody);
 }
 
@@ -351,6 +358,8 @@ void CapsuleCollider::Create(const Rigidbody* ignoreBody)
     NxCapsuleShapeDesc desc;
     desc.radius = GetKitRadius();
     desc.height = GetKitHeight();
+    if (desc.radius <= kMinDimension)
+        SayCannotCollide("its radius times its scale is 0");
     FinalizeCreate(desc, true, ignoreBody);
 }
 
@@ -378,10 +387,7 @@ bool CapsuleCollider::GetRelativeToParentPositionAndRotation(Transform&, Transfo
     localPose = PoseToNx(RotateVectorByQuat(inverse, position - bodyPosition), inverse * rotation);
     if (!localPose.t.isFinite() || !std::isfinite(localPose.M.m[0][0]) || !std::isfinite(localPose.M.m[1][1]) ||
         !std::isfinite(localPose.M.m[2][2]))
-    {
-        ErrorString("Invalid parameter because it was infinity or nan.");
-        return false;
-    }
+        return SayPoseNotFinite(bodyTransform);
     return true;
 }
 

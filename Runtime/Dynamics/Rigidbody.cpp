@@ -584,6 +584,23 @@ bool Rigidbody::IsSleeping() const
     return m_Actor ? m_Actor->isSleeping() : true;
 }
 
+bool Rigidbody::PoseIsFinite(const NxMat34& pose)
+{
+    bool finite = pose.t.isFinite();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            finite = finite && std::isfinite(pose.M.m[r][c]);
+    if (!finite && !m_PoseNotFiniteSaid)
+    {
+        m_PoseNotFiniteSaid = true;
+        const std::string message = Format("The Rigidbody of '%s' keeps its last pose: its position or rotation is "
+                                           "not a finite number (infinity or NaN)",
+                                           GetGameObject().GetName());
+        DebugStringToFile(message.c_str(), 0, "", __LINE__, kError, GetInstanceID());
+    }
+    return finite;
+}
+
 void Rigidbody::FetchPoseFromTransform()
 {
     if (!m_Actor)
@@ -592,6 +609,8 @@ void Rigidbody::FetchPoseFromTransform()
     Quaternionf rotation;
     GetComponentTransform().GetPositionAndRotation(position, rotation);
     const NxMat34 pose = PoseToNx(position, rotation);
+    if (!PoseIsFinite(pose))
+        return;
     m_Actor->setGlobalPose(pose);
     if (m_IsKinematic)
     {
@@ -620,6 +639,8 @@ void Rigidbody::TransformChanged(int changeMask)
     Quaternionf rotation;
     GetComponentTransform().GetPositionAndRotation(position, rotation);
     const NxMat34 pose = PoseToNx(position, rotation);
+    if (!PoseIsFinite(pose))
+        return;
     if (m_IsKinematic)
     {
         if (!(changeMask & kChangedByAnimation))

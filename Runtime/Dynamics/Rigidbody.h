@@ -113,6 +113,8 @@ public:
 
 private:
     void CleanupInternal(bool rebuildColliders);
+    // False, said once, for a pose that is no number.
+    bool PoseIsFinite(const struct NxMat34& pose);
 
     float m_Mass;
     float m_Drag;
@@ -126,6 +128,8 @@ private:
     NxActor* m_Actor;
     bool m_InActiveScene;
     bool m_TransformDrivesPose;
+    // A position or rotation that is no number was said once; the body keeps its last pose.
+    bool m_PoseNotFiniteSaid = false;
     int m_AppliedCollisionDetection;
     RigidbodyInterpolationInfo* m_InterpolationInfo;
     InterpolationInfoList::iterator m_InterpolationIterator;

@@ -403,10 +403,7 @@ bool RaycastCollider::GetRelativeToParentPositionAndRotation(Transform&, Transfo
     const Quaternionf inverse = Inverse(bodyRotation);
     localPose = PoseToNx(RotateVectorByQuat(inverse, position - bodyPosition), inverse * rotation);
     if (!IsFinitePose(localPose))
-    {
-        ErrorString("Invalid parameter because it was infinity or nan.");
-        return false;
-    }
+        return SayPoseNotFinite(bodyTransform);
     return true;
 }
 

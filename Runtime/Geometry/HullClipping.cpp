@@ -38,7 +38,9 @@ void ClipPolygonList(const PolygonList& in, const Plane& plane, PolygonList& out
     size_t start = 0;
     for (const uint8_t count : in.counts)
     {
-        clipped.resize(count + 1u);
+        // Each edge writes at most two vertices (its crossing and its end). A convex polygon gains one at most,
+        // but the cut polygons are their points in no order and may cross the plane on many edges.
+        clipped.resize(2u * count);
         const size_t cutStart = cutPoints.size();
         cutPoints.resize(cutStart + count);
         int cutCount = 0;

@@ -39,7 +39,9 @@ void Cubemap::UploadTexture(bool forceFullUpload)
 {
     if (m_TexData == nullptr)
     {
-        CubemapError("No Texture memory available to upload");
+        CubemapError(Format("No Texture memory available to upload: cubemap '%s' %s", GetName(),
+                            GetDataWidth() == 0 ? "is 0x0" : IsReadable() ? "holds no pixels"
+                                                                        : "let its pixels go when it was made unreadable"));
         return;
     }
     GfxDevice* device = GetUncheckedGfxDevice();

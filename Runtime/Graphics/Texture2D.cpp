@@ -385,13 +385,23 @@ void Texture2D::UploadRepresentation(TextureID id, const TextureRepresentation& 
 
 void Texture2D::UploadTexture(bool forceFullUpload)
 {
+    // A texture of no pixels has nothing to upload: said once, where there is a device (tools have none).
+    if (m_Width == 0 || m_Height == 0)
+    {
+        if (GetUncheckedGfxDevice() != nullptr && !m_NoPixelsSaid)
+            TextureError(Format("Texture '%s' is %dx%d: it has no pixels to upload", GetName(), m_Width, m_Height));
+        m_NoPixelsSaid = true;
+        return;
+    }
     if (m_TexData == nullptr)
     {
-        TextureError("No Texture memory available to upload");
+        TextureError(Format("No Texture memory available to upload: texture '%s' %s", GetName(),
+                            m_PixelsDropped ? "let its pixels go when it was made no longer readable"
+                                            : "holds no pixels"));
         return;
     }
     // Tools write textures without a device: nothing is uploaded, and nothing counts as uploaded.
-    if (m_Width == 0 || m_Height == 0 || GetUncheckedGfxDevice() == nullptr)
+    if (GetUncheckedGfxDevice() == nullptr)
         return;
     TextureRepresentation scaled, unscaled;
     InitTextureRepresentations(&scaled, &unscaled);

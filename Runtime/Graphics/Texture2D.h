@@ -151,6 +151,7 @@ protected:
     bool m_IsReadable = true;
     bool m_ReadAllowed = true;
     bool m_PixelsDropped = false;
+    bool m_NoPixelsSaid = false; // a 0x0 texture's upload was said to have nothing to do
     int64_t m_StoredImageBytes = 0; // the byte count the last read found, for validation
 };
 

@@ -33,10 +33,12 @@ void AwakeFromLoadQueue::RepairLoadedLinks(AwakeFromLoadMode mode)
         if (Object::IsDerivedFromClassID(item.classID, kComponentClassID))
             if (Object* object = PPtrToObject(item.instanceID))
                 static_cast<Velto::Component*>(object)->RepairLoadedGameObjectLink();
+    std::vector<Transform*> transforms;
     for (const Item& item : m_ItemArrays[kGameObjectAndComponentQueue])
         if (Object::IsDerivedFromClassID(item.classID, kTransformClassID))
             if (Object* object = PPtrToObject(item.instanceID))
-                static_cast<Transform*>(object)->RepairLoadedHierarchyLinks();
+                transforms.push_back(static_cast<Transform*>(object));
+    Transform::RepairLoadedHierarchyLinks(transforms);
 }
 
 int AwakeFromLoadQueue::DetermineQueueIndex(int classID)

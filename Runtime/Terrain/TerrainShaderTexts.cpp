@@ -2,6 +2,9 @@
 // the additive pass.
 #include "Runtime/Terrain/TerrainShaderTexts.h"
 
+#include <string>
+#include <vector>
+
 #include "Runtime/Camera/GlslProgramPieces.h"
 
 namespace terrainshaders
@@ -9,7 +12,8 @@ namespace terrainshaders
 namespace
 {
 // $-words are filled per language (see Program). The control map's channels weight splats 0 to 3; the
-// sum is lit as the default diffuse shader lights its albedo: main light doubled plus spherical harmonics.
+// sum is lit as the default diffuse shader lights its albedo: main light doubled plus spherical harmonics,
+// the main light shadowed by its map with SHADOWS_SCREEN.
 const char* const kSplatTemplate = R"(#ifdef VERTEX
 $VERSION$ATTR vec4 _glesVertex;
 $ATTR vec3 _glesNormal;
@@ -26,9 +30,11 @@ $VOUT highp vec4 xlv_SPLAT01;
 $VOUT highp vec4 xlv_SPLAT23;
 $VOUT mediump vec3 xlv_NORMAL;
 $VOUT mediump vec3 xlv_SH;
+$VOUT highp vec3 xlv_WORLDPOS;
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_WORLDPOS = (_Object2World * _glesVertex).xyz;
     highp vec2 uv = _glesMultiTexCoord0.xy;
     xlv_CONTROL = uv * _Control_ST.xy + _Control_ST.zw;
     xlv_SPLAT01 = vec4(uv * _Splat0_ST.xy + _Splat0_ST.zw, uv * _Splat1_ST.xy + _Splat1_ST.zw);
@@ -39,7 +45,7 @@ void main()
 }
 #endif
 #ifdef FRAGMENT
-$VERSIONuniform sampler2D _Control;
+$VERSION)" VELTO_GLSL_DERIVATIVES_EXTENSION R"(uniform sampler2D _Control;
 uniform sampler2D _Splat0;
 uniform sampler2D _Splat1;
 uniform sampler2D _Splat2;
@@ -51,7 +57,13 @@ $FIN highp vec4 xlv_SPLAT01;
 $FIN highp vec4 xlv_SPLAT23;
 $FIN mediump vec3 xlv_NORMAL;
 $FIN mediump vec3 xlv_SH;
-$FRAGDECLvoid main()
+$FIN highp vec3 xlv_WORLDPOS;
+#ifdef SHADOWS_SCREEN
+uniform highp vec4 _LightShadowData;
+)" VELTO_GLSL_SHADOW_OFFSETS R"(uniform highp vec4 velto_ShadowFadeCenterAndType;
+uniform highp mat4 velto_MatrixV;
+#endif
+)" VELTO_GLSL_MAP_SHADOW_ATTENUATION R"($FRAGDECLvoid main()
 {
     mediump vec4 control = $TEX(_Control, xlv_CONTROL);
     mediump vec3 albedo = control.r * $TEX(_Splat0, xlv_SPLAT01.xy).rgb;
@@ -59,6 +71,9 @@ $FRAGDECLvoid main()
     albedo += control.b * $TEX(_Splat2, xlv_SPLAT23.xy).rgb;
     albedo += control.a * $TEX(_Splat3, xlv_SPLAT23.zw).rgb;
     mediump float ndotl = max(0.0, dot(normalize(xlv_NORMAL), _WorldSpaceLightPos0.xyz));
+#ifdef SHADOWS_SCREEN
+    ndotl *= ShadowAttenuation(xlv_WORLDPOS);
+#endif
     $FRAG = vec4(albedo * (_LightColor0.rgb * (ndotl * 2.0) + xlv_SH), 0.0);
 }
 #endif
@@ -247,6 +262,9 @@ std::string Program(bool es3, const char* body = kSplatTemplate, const char* def
     ReplaceAll(text, "$VOUT", es3 ? "out" : "varying");
     ReplaceAll(text, "$FIN", es3 ? "in" : "varying");
     ReplaceAll(text, "$TEX", es3 ? "texture" : "texture2D");
+    // The shadow map's lookups are written in GLSL ES 3.00 (shared with the default diffuse shader).
+    if (!es3)
+        ReplaceAll(text, "texture(_ShadowMapTexture", "texture2D(_ShadowMapTexture");
     ReplaceAll(text, "$FRAGDECL", es3 ? "out mediump vec4 _glesFragColor;\n" : "");
     ReplaceAll(text, "$FRAG", es3 ? "_glesFragColor" : "gl_FragColor");
     return text;
@@ -266,9 +284,35 @@ const char* const kDetailProperties =
     "_MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" {} _Cutoff (\"Cutoff\", float) = 0.5 "
     "_WavingTint (\"Fade Color\", Color) = (0.7,0.6,0.5,0)";
 
+// The main light's shadow sets the default diffuse shader's base pass takes, each a variant; those comparing in
+// the sampler (SHADOWS_NATIVE) have no GLSL ES 1.00 form.
+std::string SplatVariants()
+{
+    static const std::vector<std::vector<const char*>> kSets = {
+        {"SHADOWS_OFF"}, {"SHADOWS_SCREEN"}, {"SHADOWS_SCREEN", "SHADOWS_NATIVE"},
+        {"SHADOWS_SCREEN", "SHADOWS_NATIVE", "SHADOWS_SOFT"}, {"SHADOWS_SCREEN", "SHADOWS_NATIVE", "SHADOWS_SPLIT_SPHERES"}};
+    std::string out;
+    for (const std::vector<const char*>& set : kSets)
+    {
+        std::string keywords = "Keywords { \"DIRECTIONAL\" \"LIGHTMAP_OFF\"", defines;
+        bool native = false;
+        for (const char* keyword : set)
+        {
+            keywords += std::string(" \"") + keyword + "\"";
+            if (std::string(keyword) != "SHADOWS_OFF")
+                defines += std::string("#define ") + keyword + " 1\n";
+            native = native || std::string(keyword) == "SHADOWS_NATIVE";
+        }
+        keywords += " } ";
+        if (!native)
+            out += "    SubProgram \"gles \" { " + keywords + "\"" + Program(false, kSplatTemplate, defines.c_str()) + "\" }\n";
+        out += "    SubProgram \"gles3 \" { " + keywords + "\"" + Program(true, kSplatTemplate, defines.c_str()) + "\" }\n";
+    }
+    return out;
+}
+
 std::string SplatShader(const char* name, const char* passState)
 {
-    const std::string keywords = "Keywords { \"DIRECTIONAL\" \"LIGHTMAP_OFF\" \"SHADOWS_OFF\" } ";
     return std::string("Shader \"") + name +
            "\" {\n"
            "Properties { _Control (\"Control (RGBA)\", 2D) = \"black\" {}\n"
@@ -278,8 +322,7 @@ std::string SplatShader(const char* name, const char* passState)
            "SubShader { Tags { \"SplatCount\" = \"4\" \"Queue\" = \"Geometry-100\" \"RenderType\" = \"Opaque\" }\n"
            " Pass { Tags { \"LightMode\" = \"ForwardBase\" } " +
            passState +
-           "\n  Program \"vp\" {\n    SubProgram \"gles \" { " + keywords + "\"" + Program(false) +
-           "\" }\n    SubProgram \"gles3 \" { " + keywords + "\"" + Program(true) + "\" }\n  }\n }\n}\nFallback Off\n}\n";
+           "\n  Program \"vp\" {\n" + SplatVariants() + "  }\n }\n}\nFallback Off\n}\n";
 }
 } // namespace
 
@@ -364,7 +407,8 @@ std::vector<std::string> GetProgramTexts()
 {
     std::vector<std::string> texts;
     const std::pair<const char*, const char*> bodies[] = {
-        {kSplatTemplate, ""},           {kBillboardTreeTemplate, ""},   {kDetailTemplate, "#define BILLBOARD 1\n"},
+        {kSplatTemplate, ""},           {kSplatTemplate, "#define SHADOWS_SCREEN 1\n#define SHADOWS_SOFT 1\n"},
+        {kBillboardTreeTemplate, ""},   {kDetailTemplate, "#define BILLBOARD 1\n"},
         {kDetailTemplate, ""},          {kDetailVertexLitTemplate, ""}, {kTestTreeTemplate, ""},
         {kTestTreeBillboardTemplate, ""}};
     for (const auto& body : bodies)

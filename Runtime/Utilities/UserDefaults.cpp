@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -346,21 +347,28 @@ bool UserDefaults::Synchronize()
 bool UserDefaults::WriteFileAtomically(const std::string& contents)
 {
     const std::string folder = DeleteLastPathNameComponent(m_FilePath);
+    errno = 0;
     if (!folder.empty() && !CreateDirectoryRecursive(folder))
     {
-        ErrorString("Could not create the user defaults folder " + folder);
+        const std::string why = errno != 0 ? std::strerror(errno) : "a file has its name";
+        ErrorString("Could not create the user defaults folder " + folder + ": " + why);
         return false;
     }
 
-    const std::string temporary = m_FilePath + ".tmp";
+    // A file of this process's own: two processes on one home (two players, a player and a tool) wrote one
+    // temporary file over each other, and the second rename found it gone.
+    const std::string temporary = m_FilePath + ".tmp." + std::to_string(getpid());
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool written = fd >= 0 && WriteAll(fd, contents) && fsync(fd) == 0;
-    if (fd >= 0 && close(fd) != 0)
-        written = false;
-    if (!written)
+    int failure = fd < 0 ? errno : 0;
+    errno = 0;
+    if (fd >= 0 && (!WriteAll(fd, contents) || fsync(fd) != 0))
+        failure = errno != 0 ? errno : EIO;
+    if (fd >= 0 && close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure != 0)
     {
         unlink(temporary.c_str());
-        ErrorString("Could not write the user defaults file " + m_FilePath);
+        ErrorString("Could not write the user defaults file " + m_FilePath + ": " + std::strerror(failure));
         return false;
     }
 
@@ -369,8 +377,9 @@ bool UserDefaults::WriteFileAtomically(const std::string& contents)
 
     if (rename(temporary.c_str(), m_FilePath.c_str()) != 0)
     {
+        const std::string why = std::strerror(errno);
         unlink(temporary.c_str());
-        ErrorString("Could not replace the user defaults file " + m_FilePath);
+        ErrorString("Could not replace the user defaults file " + m_FilePath + ": " + why);
         return false;
     }
     // Make the rename itself durable.

@@ -701,6 +701,9 @@ TEST_F(GameServicesTest, DamagedSettingsReadAsEmptyAndMissingOnesLeaveAdvertisin
     ASSERT_TRUE(good->Read("# account values\r\nappleId=42\r\n\nshareLink=https://example.org/q\n", error));
     EXPECT_EQ("42", zx::ToUtf8(good->appleId));
     EXPECT_EQ("", zx::ToUtf8(good->storeHost));
+    // A text editor's byte-order mark made the first key unknown, the mark invisible in the error.
+    ASSERT_TRUE(good->Read("\xef\xbb\xbf" "appleId=43\n", error)) << error;
+    EXPECT_EQ("43", zx::ToUtf8(good->appleId));
 
     // No asset in this content: logged once, every value empty, and advertising stays off.
     Ads::facebookBannerId = nullptr;

@@ -191,7 +191,7 @@ TEST_F(GameStateTest, OnlyTheAdsSetterWritesTheFile)
 
     GameState::set_ads(true);
     ASSERT_TRUE(std::filesystem::exists(SavePath()));
-    EXPECT_FALSE(std::filesystem::exists(SavePath(".tmp")));
+    EXPECT_FALSE(std::filesystem::exists(SavePath((".tmp." + std::to_string(getpid())).c_str())));
     Ref<game::GameInfo> again = NewInfo();
     again->Load();
     EXPECT_TRUE(again->GetBool(Str("rklm")));
@@ -220,7 +220,7 @@ TEST_F(GameStateTest, ASaveKeepsTheLastFileAndAnInterruptedOneLeavesItWhole)
     });
     info->SetInt(Str("clkt"), 3);
     info->Save();
-    EXPECT_EQ(interruptedAt, SavePath(".tmp"));
+    EXPECT_EQ(interruptedAt, SavePath((".tmp." + std::to_string(getpid())).c_str()));
     EXPECT_EQ(ReadWholeFile(SavePath()), second);
     Ref<game::GameInfo> after = NewInfo();
     after->Load();

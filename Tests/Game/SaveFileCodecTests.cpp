@@ -290,6 +290,75 @@ TEST_F(SaveFileCodec, BadRecordsAreRefusedWithTheirReason)
     }
 }
 
+TEST_F(SaveFileCodec, DecimalsAreStoredAsTheirTextAndReadBackExactly)
+{
+    // A decimal is a 96-bit integer and a scale of 0 to 28; the file holds it as plain text.
+    struct Case
+    {
+        const char* text;
+        uint32_t flags; // sign in bit 31, scale in bits 16-23
+        uint32_t lo, mid, hi;
+    };
+    const Case good[] = {
+        {"0", 0, 0, 0, 0},
+        {"-12.50", 0x80020000u, 1250, 0, 0},
+        {".5", 0x00010000u, 5, 0, 0},
+        {"7.", 0, 7, 0, 0},
+        {"0.05", 0x00020000u, 5, 0, 0},
+        {"-0", 0x80000000u, 0, 0, 0},
+        {"4294967296", 0, 0, 1, 0},
+        {"79228162514264337593543950335", 0, 0xffffffffu, 0xffffffffu, 0xffffffffu},
+        {"0.0000000000000000000000000001", 0x001c0000u, 1, 0, 0},
+    };
+    for (const Case& c : good)
+    {
+        Ref<zx::Hashtable> t = Read(Records::OneEntry([&](Records& r) { r.U8(0x08).U8(5).Text(c.text); }));
+        ASSERT_TRUE(t.GetObject()) << c.text;
+        const zx::Decimal d = zx::Unbox<zx::Decimal>(t->Get(Key("k")));
+        EXPECT_EQ(static_cast<uint32_t>(d.flags), c.flags) << c.text;
+        EXPECT_EQ(static_cast<uint32_t>(d.lo), c.lo) << c.text;
+        EXPECT_EQ(static_cast<uint32_t>(d.mid), c.mid) << c.text;
+        EXPECT_EQ(static_cast<uint32_t>(d.hi), c.hi) << c.text;
+    }
+
+    // Past 96 bits, past scale 28, no digit, a second point, a sign other than a leading minus, an exponent.
+    for (const char* text : {"", "-", ".", "-.", "79228162514264337593543950336", "0.00000000000000000000000000001",
+                             "1.2.3", "+1", "--1", "1-", " 1", "1e5", "12a"})
+    {
+        const std::vector<uint8_t> bytes = Records::OneEntry([&](Records& r) { r.U8(0x08).U8(5).Text(text); });
+        zx::HashtableReadResult r = zx::ReadHashtableRecords(bytes.data(), bytes.size());
+        EXPECT_TRUE(r.table.IsNull()) << text;
+        EXPECT_EQ(r.error, std::string("bad decimal \"") + text + "\"");
+        // The offset names the decimal's text, right after the record type and the kind.
+        EXPECT_EQ(r.errorOffset, bytes.size() - 1 - 1 - std::strlen(text)) << text;
+    }
+
+    // The writer gives the same text back: leading zeros up to the scale, the sign, every bit of the 96.
+    Ref<zx::Hashtable> t = zx::New<zx::Hashtable>();
+    const zx::Decimal values[] = {
+        {static_cast<int32_t>(0x80020000u), 0, 1250, 0},
+        {0x00030000, 0, 5, 0},
+        {0, -1, -1, -1},
+        {0x001c0000, 0, 1, 0},
+    };
+    for (int32_t i = 0; i < 4; ++i)
+        t->Set(zx::Box(i), zx::Box(values[i]));
+    const std::vector<uint8_t> bytes = zx::WriteHashtableRecords(*t);
+    for (const char* text : {"-12.50", "0.005", "79228162514264337593543950335", "0.0000000000000000000000000001"})
+    {
+        std::vector<uint8_t> record = {0x08, 0x05, static_cast<uint8_t>(std::strlen(text))};
+        record.insert(record.end(), text, text + std::strlen(text));
+        EXPECT_NE(std::search(bytes.begin(), bytes.end(), record.begin(), record.end()), bytes.end()) << text;
+    }
+    Ref<zx::Hashtable> back = Read(bytes);
+    ASSERT_TRUE(back.GetObject());
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const zx::Decimal d = zx::Unbox<zx::Decimal>(back->Get(zx::Box(i)));
+        EXPECT_EQ(std::memcmp(&d, &values[i], sizeof d), 0) << i;
+    }
+}
+
 TEST_F(SaveFileCodec, TheReaderTakesWhatALaterWriterMayWrite)
 {
     // Members by name with an unknown one, string values, a primitive array, null runs, a forward string

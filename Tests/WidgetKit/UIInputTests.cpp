@@ -436,4 +436,44 @@ TEST_F(UIInputTest, OnScreenKeyboardOnATouchPlatform)
     ASSERT_FALSE(InputFakes().keyboardCalls.empty());
     EXPECT_EQ(InputFakes().keyboardCalls[0], "open 0 secure ''");
 }
+// A hidden-input field on a touch platform keeps only a marker "|" in the keyboard: text typed after it is
+// inserted at the caret, an emptied keyboard is a backspace (removing the selection when there is one, one
+// character before the caret when not, nothing at the start), and the marker is put back each time.
+TEST_F(UIInputTest, AHiddenInputFieldTakesTheKeyboardsTypingAndBackspacesAroundItsMarker)
+{
+    InputFakes().platform = 8;
+    zx::Ref<UIInput> field = NewField();
+    field->label->set_multiLine(false);
+    field->hideInput = true;
+    field->set_value(zx::Str("abcd"));
+    ASSERT_TRUE(field->get_inputShouldBeHidden());
+    Select(field);
+    ASSERT_EQ(InputFakes().keyboardCalls.size(), 1u);
+    EXPECT_EQ(InputFakes().keyboardCalls[0], "open 0 '|'");
+    struct Case
+    {
+        int32_t start, end;
+        const char* keyboard;
+        const char* value;
+        int32_t caret;
+    } cases[] = {
+        {4, 4, "|xy", "abcdxy", 6},   // typed at the end
+        {2, 2, "|z", "abzcdxy", 3},   // typed at the caret
+        {3, 3, "", "abcdxy", 2},      // a backspace before the caret
+        {1, 4, "", "axy", 1},         // a backspace over a selection
+        {3, 1, "", "a", 1},           // a selection made backwards
+        {0, 0, "", "a", 0},           // a backspace at the start does nothing
+        {1, 1, "|", "a", 1},          // the marker alone: nothing typed
+    };
+    for (const Case& c : cases)
+    {
+        field->set_selectionStart(c.start);
+        field->set_selectionEnd(c.end);
+        InputFakes().keyboardText = c.keyboard;
+        NextFrame(field);
+        EXPECT_EQ(c.value, Value(field)) << c.start << "-" << c.end << " '" << c.keyboard << "'";
+        EXPECT_EQ(c.caret, field->get_selectionEnd()) << c.start << "-" << c.end << " '" << c.keyboard << "'";
+        EXPECT_EQ("|", InputFakes().keyboardText) << "the marker is back";
+    }
+}
 } // namespace

@@ -670,3 +670,83 @@ TEST_F(UILabelTest, TheSameTextLeavesTheColliderWhileAbsentTextOnEmptyResizesIt)
     EXPECT_EQ(moved, box->get_center()) << "the same text does nothing";
 }
 } // namespace
+
+// What the label's look setters do to its geometry: horizontal spacing widens each advance, the gradient's
+// colours go to each glyph's top and bottom (only with the gradient on), the effect distance moves the shadow
+// copy, and shrink-to-fit turns the overflow into shrinking (turning it off leaves it).
+TEST_F(UILabelTest, SpacingGradientAndEffectDistanceShapeTheFilledText)
+{
+    const auto fill = [this](const zx::Ref<PeekLabel>& l, zx::Ref<ZUDAText::VertList>& verts,
+                             zx::Ref<ZUDAText::ColorList32>& cols) {
+        l->finalAlpha = 1.0f;
+        verts = NewVerts();
+        cols = NewCols();
+        zx::Ref<ZUDAText::UVList> uvs = NewUVs();
+        l->OnFill(verts, uvs, cols);
+    };
+    zx::Ref<ZUDAText::VertList> verts;
+    zx::Ref<ZUDAText::ColorList32> cols;
+
+    zx::Ref<PeekLabel> plain = BitmapLabel("ab", 100, 20);
+    fill(plain, verts, cols);
+    ASSERT_EQ(8, verts->size);
+    const float advance = (*verts)[4].x - (*verts)[0].x;
+    EXPECT_FLOAT_EQ(10.0f, advance);
+    for (const int spacing : {3, -2})
+    {
+        zx::Ref<PeekLabel> spaced = BitmapLabel("ab", 100, 20);
+        spaced->set_spacingX(spacing);
+        fill(spaced, verts, cols);
+        ASSERT_EQ(8, verts->size);
+        EXPECT_FLOAT_EQ(advance + spacing, (*verts)[4].x - (*verts)[0].x) << spacing;
+    }
+
+    const api::Color top(1.0f, 0.0f, 0.0f, 1.0f), bottom(0.0f, 0.0f, 1.0f, 1.0f);
+    for (const bool on : {true, false})
+    {
+        zx::Ref<PeekLabel> shaded = BitmapLabel("a", 100, 20);
+        shaded->set_applyGradient(on);
+        shaded->set_gradientTop(top);
+        shaded->set_gradientBottom(bottom);
+        fill(shaded, verts, cols);
+        ASSERT_EQ(4, verts->size);
+        float highest = (*verts)[0].y, lowest = (*verts)[0].y;
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            highest = std::max(highest, (*verts)[i].y);
+            lowest = std::min(lowest, (*verts)[i].y);
+        }
+        // The gradient spans the line, so a glyph's edges take its colours mixed by where they sit in it.
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            const bool atTop = (*verts)[i].y == highest;
+            ASSERT_TRUE(atTop || (*verts)[i].y == lowest);
+            const int red = (*cols)[i].r, blue = (*cols)[i].b;
+            if (!on)
+            {
+                EXPECT_EQ(255, red) << i << " no gradient";
+                EXPECT_EQ(255, blue) << i << " no gradient";
+                continue;
+            }
+            EXPECT_GT(atTop ? red : blue, 192) << i;
+            EXPECT_LT(atTop ? blue : red, 64) << i;
+            EXPECT_NEAR(255, red + blue, 1) << i;
+        }
+    }
+
+    zx::Ref<PeekLabel> shadowed = BitmapLabel("a", 100, 20);
+    shadowed->set_effectStyle(UILabel::Effect::Shadow);
+    // Only the x of the default (1, 1) changed.
+    shadowed->set_effectDistance(api::Vector2(3.0f, 1.0f));
+    fill(shadowed, verts, cols);
+    ASSERT_EQ(8, verts->size);
+    EXPECT_FLOAT_EQ((*verts)[4].x + 3.0f, (*verts)[0].x) << "the shadow copy first, moved right";
+    EXPECT_FLOAT_EQ((*verts)[4].y - 1.0f, (*verts)[0].y) << "and down";
+
+    zx::Ref<PeekLabel> shrinking = BitmapLabel("a", 100, 20);
+    shrinking->set_overflowMethod(UILabel::Overflow::ClampContent);
+    shrinking->set_shrinkToFit(false);
+    EXPECT_EQ(UILabel::Overflow::ClampContent, shrinking->get_overflowMethod()) << "turning it off changes nothing";
+    shrinking->set_shrinkToFit(true);
+    EXPECT_EQ(UILabel::Overflow::ShrinkContent, shrinking->get_overflowMethod());
+}

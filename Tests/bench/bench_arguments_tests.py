@@ -8,8 +8,10 @@ the options once each.
 import csv
 import io
 import json
+import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
 PROGRAMS = {}
@@ -77,6 +79,44 @@ class BenchArgumentsTest(unittest.TestCase):
         result = run("foundation", ["--benchmark_out=/dev/null"])
         self.assertEqual(2, result.returncode, result.stderr)
         self.assertIn("--benchmark_out takes the results of one part", result.stderr)
+
+    def test_a_refused_command_leaves_no_results_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            out = os.path.join(folder, "s.json")
+            for args in (["MatrixKernels", "--benchmark_out=" + out, "--foo"],
+                         ["--benchmark_out=" + out],
+                         ["--benchmark_out=" + folder, "MatrixKernels"]):
+                with self.subTest(args=args):
+                    self.assertEqual(2, run("foundation", args).returncode)
+                    self.assertEqual([], os.listdir(folder))
+
+    def test_two_parts_at_once_into_one_results_file_leave_one_whole(self):
+        # The library truncates the file and writes it as the benchmarks run: two programs on one file left
+        # a mixture of both that was no JSON, and both exited 0.
+        parts = {part: run("foundation", [part, "--benchmark_list_tests"]).stdout.split()
+                 for part in ("MatrixKernels", "CurveEvaluation")}
+        with tempfile.TemporaryDirectory() as folder:
+            out = os.path.join(folder, "s.json")
+            for form in ("json", "csv"):
+                with self.subTest(format=form):
+                    runs = [subprocess.Popen([PROGRAMS["foundation"], part, "--benchmark_out=" + out,
+                                              "--benchmark_out_format=" + form, "--benchmark_min_time=0.002"],
+                                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                            for part in parts]
+                    for program in runs:
+                        _, err = program.communicate(timeout=120)
+                        self.assertEqual(0, program.returncode, err)
+                    self.assertEqual(["s.json"], os.listdir(folder))
+                    with open(out) as results:
+                        text = results.read()
+                    if form == "json":
+                        names = [b["name"] for b in json.loads(text)["benchmarks"]]
+                    else:
+                        # The library puts the machine's description above the table.
+                        table = text[text.index("name,"):] if "name," in text else ""
+                        names = [r["name"] for r in csv.DictReader(io.StringIO(table))]
+                    # Every benchmark of the one part that ended last, none of the other's.
+                    self.assertIn(names, list(parts.values()), text)
 
     def test_help_names_the_parts_and_each_option_once(self):
         result = run("foundation", ["--help"])

@@ -2,8 +2,8 @@
 """Every path, file name, program and command the README and docs/ give exists: the links (and their
 anchors), the tree paths and source file names in code, the programs of the build folder, the CTest
 entries a `ctest -R` names, `velto-player`'s options, `velto-data`'s commands and the parts a benchmark
-program is given. Only code (spans and blocks) and links are read, never prose; the README's option table must list every
-option `velto-player --help` gives.
+program is given. Only code (spans and blocks) and links are read, never prose; the option table of the
+player's reference (docs/player.md) must list every option `velto-player --help` gives.
 
     check_doc_paths.py SOURCE_DIR BUILD_DIR     the check over a source tree (after its selftest)
     check_doc_paths.py --selftest               the check on a planted tree alone
@@ -25,6 +25,8 @@ PLACEHOLDERS = {"NAME", "FILE", "DIR", "OUT", "PATH", "PRESET", "SECONDS", "N", 
                 "PICTURE", "TICK", "COMMAND", "SEED", "LOG", "DATA", "BUNDLE", "PLAYER", "WORD", "ROOT"}
 # What a run writes, not the tree: build outputs, homes, logs.
 WRITTEN = ("build/", "/tmp/", "~/", "$")
+# The page whose table lists velto-player's options.
+OPTION_TABLE_PAGE = os.path.join("docs", "player.md")
 LINK = re.compile(r"(?<!!)\[[^\]]*\]\(([^)\s]+)\)")
 SPAN = re.compile(r"(?<!`)`([^`\n]+)`(?!`)")
 
@@ -263,7 +265,7 @@ class Checker:
                 self.problem(where, "no test program or CTest entry %s" % name)
 
     def check_option_table(self, page):
-        """The README's table of velto-player's options holds every option its --help lists, and no other."""
+        """The reference's table of velto-player's options holds every option its --help lists, and no other."""
         text = self.program_text("velto-player", ["--help"])
         lines = open(page, encoding="utf-8").read().split("\n")
         if text is None or "| option | meaning |" not in lines:
@@ -282,8 +284,9 @@ class Checker:
             self.problem("%s:%d" % (rel, start + 1), "the option table gives %s, which velto-player lacks" % option)
 
     def run(self, pages):
-        if pages and os.path.basename(pages[0]) == "README.md":
-            self.check_option_table(pages[0])
+        for page in pages:
+            if os.path.relpath(page, self.source) == OPTION_TABLE_PAGE:
+                self.check_option_table(page)
         for page in pages:
             rel = os.path.relpath(page, self.source)
             for number, target in links_of(page):

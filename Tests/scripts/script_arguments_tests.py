@@ -65,6 +65,8 @@ class ScriptArgumentsTest(unittest.TestCase):
             (["scripts/test-times", "--pin", "0-99999"], {}, "-99999, which this process cannot run on"),
             # Its advice was ./test nosuch, which fails too.
             (["scripts/test-times", "--preset", "nosuch"], {}, "test-times: no preset 'nosuch' (the presets: default, asan, tsan)"),
+            (["scripts/ctest-entries", "/no/such/build"], {}, "ctest-entries: no configured build in '/no/such/build'"),
+            (["scripts/own-build-folder", "test"], {}, "own-build-folder: NAME and BUILD are needed; 1 given"),
             (["test", "nosuch"], {}, "test: no preset 'nosuch'"),
             (["test", "repeat", "nosuch"], {}, "test: no preset 'nosuch'"),
             # GoogleTest drew a seed of its own, and the one printed replayed nothing.

@@ -58,7 +58,7 @@ class Scratch(unittest.TestCase):
 class FuzzScriptTest(Scratch):
     def setUp(self):
         super().setUp()
-        for relative in ("scripts/fuzz", "Tests/Fuzz/lsan.supp", "External/tintforge/Library/TintforgeLexer.l"):
+        for relative in ("scripts/fuzz", "scripts/own-build-folder", "Tests/Fuzz/lsan.supp", "External/tintforge/Library/TintforgeLexer.l"):
             copy_into(self.tree, relative)
         write(os.path.join(self.tree, "Tests/Fuzz/TinyFuzz.cpp"), "// the target below stands in for it\n")
         write(os.path.join(self.tree, "Tests/Fuzz/Seeds/Tiny/one"), "seed")
@@ -149,7 +149,81 @@ class PlayFirstLaunchTest(Scratch):
                 self.assertIn("ran 1200 ticks", run.stdout)
                 for name in ("crafting", "menu", "services"):
                     self.assertIn(os.path.join(bundle, "shots", name + ".png") + "  320 x 568", run.stdout)
-                self.assertNotIn("not written", run.stdout)
+                self.assertNotIn("not taken", run.stdout)
+
+
+TINY_PROJECT = textwrap.dedent("""\
+    cmake_minimum_required(VERSION 3.20)
+    project(planted NONE)
+    enable_testing()
+    add_test(NAME alpha COMMAND true)
+    add_test(NAME beta COMMAND true)
+    # ./play's two programs: stand-ins that write a Data folder and close as the player does.
+    file(COPY ${CMAKE_SOURCE_DIR}/stand-ins/velto-data ${CMAKE_SOURCE_DIR}/stand-ins/velto-player
+         DESTINATION ${CMAKE_BINARY_DIR})
+    add_custom_target(velto-data)
+    add_custom_target(velto-player)
+    """)
+
+
+class CheckoutScriptsTest(Scratch):
+    """./test and ./play on a planted checkout: a tiny CMake project of two CTest entries and two stand-in
+    programs, scripts/setup stubbed out."""
+
+    def setUp(self):
+        super().setUp()
+        for relative in ("test", "play", "CMakePresets.json"):
+            copy_into(self.tree, relative)
+        shutil.copytree(os.path.join(ROOT, "scripts"), os.path.join(self.tree, "scripts"),
+                        ignore=shutil.ignore_patterns("__pycache__"))
+        write(os.path.join(self.tree, "scripts/setup"), "#!/bin/sh\nexit 0\n", 0o755)
+        write(os.path.join(self.tree, "CMakeLists.txt"), TINY_PROJECT)
+        write(os.path.join(self.tree, "stand-ins/velto-data"), "#!/bin/sh\nmkdir -p \"$2\"\n", 0o755)
+        write(os.path.join(self.tree, "stand-ins/velto-player"), textwrap.dedent("""\
+            #!/bin/sh
+            echo 'velto-player: 120 ticks, 122 player-loop passes, 121 frames presented; exit code 0; 0 errors logged'
+            """), 0o755)
+        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+
+    def run_in(self, tree, args):
+        return subprocess.run([os.path.join(tree, args[0])] + args[1:], capture_output=True, text=True,
+                              env=self.env, stdin=subprocess.DEVNULL, timeout=120)
+
+    def test_a_pattern_that_picks_no_entry_is_refused(self):
+        # CTest ran nothing and exited 0 after "Unmatched [" or "No tests were found!!!".
+        cases = [
+            (["-R", "["], 2, "test: no CTest entry matches '[' (CTest cannot read it: Unmatched [])"),
+            (["-R", "nomatch"], 2, "test: no CTest entry matches 'nomatch'"),
+            (["default", "-R", "nomatch", "-j", "2"], 2, "test: no CTest entry matches 'nomatch'"),
+            (["-L", "nolabel"], 2, "test: no CTest entry is picked by '-L nolabel'"),
+            (["-R", "alph"], 0, "100% tests passed, 0 tests failed out of 1"),
+        ]
+        for args, code, said in cases:
+            with self.subTest(args=args):
+                run = self.run_in(self.tree, ["test"] + args)
+                self.assertEqual(code, run.returncode, run.stdout + run.stderr)
+                self.assertIn(said, run.stdout + run.stderr)
+
+    def test_a_checkout_moved_after_building_is_configured_afresh(self):
+        # CMake stopped at its cache ("The current CMakeCache.txt directory ... is different") with no hint.
+        for script, args, done in (("test", ["-R", "alpha"], "100% tests passed"),
+                                   ("play", ["sample"], "play: the player started up")):
+            with self.subTest(script=script):
+                first = self.run_in(self.tree, [script] + args)
+                self.assertEqual(0, first.returncode, first.stdout + first.stderr)
+                moved = self.tree + " moved"
+                os.rename(self.tree, moved)
+                try:
+                    run = self.run_in(moved, [script] + args)
+                    again = self.run_in(moved, [script] + args)
+                finally:
+                    os.rename(moved, self.tree)
+                self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+                self.assertIn("%s: build/default was configured in the checkout at %s, not this one; configuring "
+                              "it afresh" % (script, self.tree), run.stderr)
+                self.assertIn(done, run.stdout)
+                self.assertEqual(0, again.returncode, again.stdout + again.stderr)
+                self.assertNotIn("configured in the checkout", again.stderr)
 
 
 if __name__ == "__main__":

@@ -2,11 +2,21 @@
 #include "Tools/DataBuilder/DataFileBuilder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/File/FileUtilities.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -178,7 +188,7 @@ std::vector<uint8_t> DataFileBuilder::BuildMetadata(const BuildFile& file, const
     return out;
 }
 
-bool DataFileBuilder::WriteObjects(BuildFile& file, const std::string& path)
+bool DataFileBuilder::WriteObjects(BuildFile& file, const std::string& path, std::string& why)
 {
     // First pass in memory: the references name every external file before the metadata are laid out.
     for (const auto& entry : file.objects)
@@ -197,7 +207,10 @@ bool DataFileBuilder::WriteObjects(BuildFile& file, const std::string& path)
 
     FileCacheWriter sink(path);
     if (!sink.IsOpen())
+    {
+        why = sink.GetFailure();
         return false;
+    }
     std::vector<uint32_t> starts, sizes;
     StreamedBinaryWrite transfer(kSerializedFileReferences);
     CachedWriter& writer = transfer.GetCachedWriter();
@@ -214,7 +227,10 @@ bool DataFileBuilder::WriteObjects(BuildFile& file, const std::string& path)
     const size_t fileSize = std::max(writer.GetPosition(), dataOffset);
     writer.SetPosition(fileSize);
     if (!writer.CompleteWriting())
+    {
+        why = sink.GetFailure();
         return false;
+    }
 
     std::vector<uint8_t> head(kSerializedFileHeaderSize);
     const std::vector<uint8_t> metadata = BuildMetadata(file, starts, sizes);
@@ -224,7 +240,10 @@ bool DataFileBuilder::WriteObjects(BuildFile& file, const std::string& path)
     PutBigEndianWord(&head[12], static_cast<uint32_t>(dataOffset));
     head[16] = 0;  // little-endian
     head.insert(head.end(), metadata.begin(), metadata.end());
-    return sink.WriteHeaderAndCloseFile(head.data(), 0, head.size());
+    if (sink.WriteHeaderAndCloseFile(head.data(), 0, head.size()))
+        return true;
+    why = sink.GetFailure();
+    return false;
 }
 
 bool DataFileBuilder::WriteFile(const std::string& fileName, const std::string& folder)
@@ -240,20 +259,24 @@ bool DataFileBuilder::WriteFile(const std::string& fileName, const std::string& 
     const std::string path = folder + "/" + fileName;
 
     bool written = false;
+    std::string why;
     {
         ScopedAccess access(this);
         m_CurrentFile = fileName;
-        written = WriteObjects(file, path);
+        written = WriteObjects(file, path, why);
         m_CurrentFile.clear();
     }
     for (int slot = 0; written && slot < kResourceImageCount; ++slot)
     {
+        errno = 0;
         if (!file.images[slot].empty())
             written = WriteBytesToFile(file.images[slot].data(), file.images[slot].size(),
                                        path + "." + kResourceImageExtensions[slot]);
+        if (!written && errno != 0)
+            why = std::strerror(errno);
     }
     if (!written)
-        ErrorString(Format("Could not write the data file '%s'", path.c_str()));
+        ErrorString(Format("Could not write the data file '%s'%s", path.c_str(), why.empty() ? "" : (": " + why).c_str()));
     return written;
 }
 
@@ -294,10 +317,93 @@ void DataFileBuilder::Refuse(const std::string& reason)
     m_Refused = true;
 }
 
+namespace
+{
+bool Finite(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Why a collider cannot collide (its size is 0, its mesh empty), or "".
+std::string WhyColliderCannotCollide(Object& object)
+{
+    Transform* transform = nullptr;
+    if (auto* component = dynamic_cast<Velto::Component*>(&object))
+        transform = component->GetGameObjectPtr() ? &component->GetGameObject().GetTransform() : nullptr;
+    if (transform == nullptr)
+        return "";
+    const Vector3f scale = transform->GetWorldScaleLossy();
+    if (auto* box = dynamic_cast<BoxCollider*>(&object))
+    {
+        const Vector3f size = box->GetSize();
+        // A flat box is a surface rays hit (a button's); a line or a point is nothing anything can meet.
+        if (int(size.x * scale.x == 0.0f) + int(size.y * scale.y == 0.0f) + int(size.z * scale.z == 0.0f) >= 2)
+            return Format("it has no size (its size %g x %g x %g times its scale is 0 on two axes or more)", size.x,
+                          size.y, size.z);
+    }
+    else if (auto* sphere = dynamic_cast<SphereCollider*>(&object))
+    {
+        if (sphere->GetRadius() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) == 0.0f)
+            return "its radius times its scale is 0";
+    }
+    else if (auto* capsule = dynamic_cast<CapsuleCollider*>(&object))
+    {
+        if (capsule->GetRadius() * std::max(std::fabs(scale.x), std::fabs(scale.z)) == 0.0f)
+            return "its radius times its scale is 0";
+    }
+    else if (auto* mesh = dynamic_cast<MeshCollider*>(&object))
+    {
+        Mesh* shared = mesh->GetSharedMesh();
+        if (shared != nullptr && (shared->GetVertexCount() == 0 || shared->GetPrimitiveCount() == 0))
+            return Format("its mesh '%s' has no triangles", shared->GetName());
+    }
+    return "";
+}
+} // namespace
+
+void DataFileBuilder::WarnAboutWhatCannotWork() const
+{
+    for (const std::string& fileName : m_FileOrder)
+    {
+        const auto found = m_Files.find(fileName);
+        if (found == m_Files.end())
+            continue;
+        for (const auto& [identifier, object] : found->second.objects)
+        {
+            if (auto* transform = dynamic_cast<Transform*>(object))
+            {
+                const Vector3f p = transform->GetLocalPosition(), s = transform->GetLocalScale();
+                const Quaternionf& r = transform->GetLocalRotation();
+                const char* what = !Finite(p) ? "position"
+                                   : !(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z) &&
+                                       std::isfinite(r.w))
+                                       ? "rotation"
+                                   : !Finite(s) ? "scale"
+                                                : nullptr;
+                if (what != nullptr)
+                    WarningString(Format("%s: the %s of '%s' is not a finite number (infinity or NaN): the player "
+                                         "cannot place the object",
+                                         fileName.c_str(), what, transform->GetGameObjectPtr() != nullptr
+                                                                     ? transform->GetGameObject().GetName()
+                                                                     : transform->GetName()));
+            }
+            else if (dynamic_cast<Collider*>(object) != nullptr)
+            {
+                const std::string why = WhyColliderCannotCollide(*object);
+                if (!why.empty())
+                    WarningString(Format("%s: the %s of '%s' cannot collide: %s", fileName.c_str(),
+                                         object->GetClassName(),
+                                         static_cast<Collider*>(object)->GetGameObject().GetName(), why.c_str()));
+            }
+        }
+    }
+}
+
 bool DataFileBuilder::WriteAll(const std::string& folder)
 {
     if (m_Refused)
         return false;
+    WarnAboutWhatCannotWork();
     ListScriptAssemblies();
     bool all = true;
     for (const std::string& fileName : m_FileOrder)
@@ -329,10 +435,17 @@ bool BuildDataFolder(const std::string& folder, const std::function<void(DataFil
         std::error_code error;
         if (!builder.IsRefused())
             std::filesystem::create_directories(folder, error);
+        // A second builder on the folder would write the same files under the first one's, a mixture of both.
+        const int lock = error || builder.IsRefused() ? -1 : open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (error)
             ErrorString(Format("Could not create the folder '%s': %s", folder.c_str(), error.message().c_str()));
+        else if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0)
+            ErrorString(Format("Another velto-data writes the folder '%s'; nothing was written: wait for it to end",
+                               folder.c_str()));
         else
             written = builder.WriteAll(folder);
+        if (lock >= 0)
+            close(lock);
         // Lines the recipes printed on the way ("... is level 16") would otherwise read as content written.
         if (builder.IsRefused())
             ErrorString(Format("Nothing was written to '%s': the recipes asked for what the player cannot load",

@@ -58,6 +58,9 @@ public:
 
 private:
     void ListScriptAssemblies();
+    // Warns, once for each, of a transform value that is no number and of a collider that cannot collide (its
+    // size is 0, its mesh empty): the content is written as it is, but its bodies would fall through or vanish.
+    void WarnAboutWhatCannotWork() const;
 
     struct Location
     {
@@ -76,7 +79,8 @@ private:
     // The metadata block for `file` with its objects at `starts`/`sizes` (relative to the data offset).
     std::vector<uint8_t> BuildMetadata(const BuildFile& file, const std::vector<uint32_t>& starts,
                                        const std::vector<uint32_t>& sizes) const;
-    bool WriteObjects(BuildFile& file, const std::string& path);
+    // False with the system's reason in `why` (when it gave one).
+    bool WriteObjects(BuildFile& file, const std::string& path, std::string& why);
 
     bool m_Refused = false;
     std::map<std::string, BuildFile> m_Files;

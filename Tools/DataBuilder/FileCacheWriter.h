@@ -26,11 +26,16 @@ public:
     size_t GetCacheSize() const override { return kCacheSize; }
     std::string GetPathName() const override { return m_Path; }
     size_t GetFileLength() const override { return m_Length; }
+    // The system's reason for the first open or write that failed ("" while none has).
+    std::string GetFailure() const;
 
 private:
+    void Fail();
+
     std::string m_Path;
     File m_File;
     std::vector<uint8_t> m_Block;
     size_t m_Length = 0;    // bytes the file holds so far
     bool m_Failed = false;  // a write failed: the file is incomplete
+    int m_Errno = 0;        // the first failure's reason
 };

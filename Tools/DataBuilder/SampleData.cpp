@@ -4,6 +4,7 @@
 #include "Tools/DataBuilder/TerrainAssetData.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
@@ -755,6 +756,12 @@ void DescribeSampleData(DataFileBuilder& builder)
     DescribeNavigationLevelLooks(builder, "level2");
     DescribeLinksLevelLooks(builder, "level3");
     DescribeTerrainBallLook(builder, "level7");
+    // The levels are framed for a landscape view of 4:3 or wider; upright, each camera keeps that width. The main
+    // scene is framed for any view.
+    static const char* const kFramedLevels[] = {"level0", "level1", "level2", "level3", "level4", "level5",
+                                                "level6", "level7", "level8", "level9", "level10", "level11",
+                                                "level12", "level13", "level14", "level15", "level16"};
+    FitCamerasToViewWidth(builder, kFramedLevels, int(std::size(kFramedLevels)), 4.0f / 3.0f);
     DescribeOwnLevels(builder, firstOwnLevel);
 }
 

@@ -29,6 +29,7 @@
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "Tools/SampleScripts/AgentGoal.h"
+#include "Tools/SampleScripts/FitViewWidth.h"
 #include "Tools/SampleScripts/SampleScripts.h"
 
 namespace
@@ -349,4 +350,23 @@ void DescribeTerrainBallLook(DataFileBuilder& builder, const char* level)
     builder.AddObject(level, *sphere);
     // The built-in sphere's radius is the ball collider's, 0.5.
     looks.DrawMesh(looks.Find("Ball"), sphere, looks.Colour("Ball Look", kLooksOrange));
+}
+
+void FitCamerasToViewWidth(DataFileBuilder& builder, const char* const* levels, int count, float framedAspect)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        std::vector<Transform*> cameras;
+        for (Object* object : builder.GetObjects(levels[i]))
+            if (object->GetClassID() == kCameraClassID)
+                cameras.push_back(&static_cast<Camera*>(object)->GetGameObject().GetTransform());
+        if (cameras.empty())
+            continue;
+        MonoScript* script = AddScriptAsset(builder, levels[i], sample::kFitViewWidthClass, sample::kSampleScriptNamespace,
+                                            zx::kGameImageName);
+        for (Transform* camera : cameras)
+            if (auto* fit = static_cast<sample::FitViewWidth*>(AddScriptInstance(builder, levels[i], *camera, *script,
+                                                                                 "sample camera")))
+                fit->framedAspect = framedAspect;
+    }
 }

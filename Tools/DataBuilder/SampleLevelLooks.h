@@ -27,3 +27,7 @@ void DescribeTerrainBallLook(DataFileBuilder& builder, const char* level);
 // The off-mesh link level ("level3"): the floor, the two platforms, the jumper, its goal on the second
 // platform, the dynamic link's ends, the carver, a sun and a camera over the platforms.
 void DescribeLinksLevelLooks(DataFileBuilder& builder, const char* level);
+// Every main camera of `levels` keeps its width in a view narrower than the landscape `framedAspect` it was
+// framed for (the sample's FitViewWidth behaviour, appended after the level's other objects): a level opened
+// upright, as a phone's default view is, shows its subject whole.
+void FitCamerasToViewWidth(DataFileBuilder& builder, const char* const* levels, int count, float framedAspect);

@@ -51,9 +51,9 @@ void UICanvasPanelTexel(int x, int y, unsigned char (&rgb)[3])
 
 namespace uicanvas
 {
-void* AddFrameworkInstance(DataFileBuilder& builder, Transform& transform, MonoScript& script)
+void* AddFrameworkInstance(DataFileBuilder& builder, const char* file, Transform& transform, MonoScript& script)
 {
-    DuruZizezodov* behaviour = AddScriptBehaviour(builder, "mainData", transform, script);
+    DuruZizezodov* behaviour = AddScriptBehaviour(builder, file, transform, script);
     void* instance = behaviour->GetInstance();
     if (instance == nullptr)
         ErrorString("The UI level's script class " + script.GetScriptClassName() + " could not be found");
@@ -65,19 +65,20 @@ api::Color CanvasColour(const unsigned char (&rgb)[3])
     return api::Color(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f);
 }
 
-UI::RectTransform* AddRect(DataFileBuilder& builder, const char* name, Transform* parent, const UICanvasRect& r)
+UI::RectTransform* AddRect(DataFileBuilder& builder, const char* file, const char* name, Transform* parent,
+                           const UICanvasRect& r)
 {
     recipe::RectLayout layout;
     layout.anchoredPosition = Vector2f(r.x, r.y);
     layout.sizeDelta = Vector2f(r.width, r.height);
-    return recipe::AddUIGameObject(builder, "mainData", name, parent, layout);
+    return recipe::AddUIGameObject(builder, file, name, parent, layout);
 }
 
-api::ui::Image* AddImage(DataFileBuilder& builder, MonoScript& imageScript, UI::RectTransform& rect,
+api::ui::Image* AddImage(DataFileBuilder& builder, const char* file, MonoScript& imageScript, UI::RectTransform& rect,
                          const unsigned char (&rgb)[3], Sprite* sprite)
 {
-    recipe::AddComponent<UI::CanvasRenderer>(builder, "mainData", rect);
-    auto* image = uicanvas::AddFrameworkBehaviour<api::ui::Image>(builder, rect, imageScript);
+    recipe::AddComponent<UI::CanvasRenderer>(builder, file, rect);
+    auto* image = uicanvas::AddFrameworkBehaviour<api::ui::Image>(builder, file, rect, imageScript);
     if (image == nullptr)
         return nullptr;
     image->m_Color = uicanvas::CanvasColour(rgb);
@@ -89,11 +90,11 @@ api::ui::Image* AddImage(DataFileBuilder& builder, MonoScript& imageScript, UI::
     return image;
 }
 
-void AddUICamera(DataFileBuilder& builder, const unsigned char (&rgb)[3])
+void AddUICamera(DataFileBuilder& builder, const char* file, const unsigned char (&rgb)[3])
 {
-    Transform* cameraTransform = recipe::AddGameObject(builder, "mainData", "Main Camera", nullptr);
+    Transform* cameraTransform = recipe::AddGameObject(builder, file, "Main Camera", nullptr);
     cameraTransform->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -10));
-    Camera* camera = recipe::AddComponent<Camera>(builder, "mainData", *cameraTransform);
+    Camera* camera = recipe::AddComponent<Camera>(builder, file, *cameraTransform);
     camera->SetClearFlags(Camera::kSolidColor);
     camera->SetBackgroundColor(ColorRGBAf(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f));
     cameraTransform->GetGameObject().SetTag(kMainCameraTag);
@@ -176,7 +177,7 @@ void DescribeUICanvasData(DataFileBuilder& builder)
          {scripts.image, scripts.text, scripts.button, scripts.raycaster, scripts.system, scripts.touch})
         preload->m_Assets.push_back(PPtr<Object>(script));
 
-    uicanvas::AddUICamera(builder, kUICanvasBackground);
+    uicanvas::AddUICamera(builder, "mainData", kUICanvasBackground);
 
     Sprite* panelSprite = AddPanelSprite(builder);
 
@@ -184,15 +185,15 @@ void DescribeUICanvasData(DataFileBuilder& builder)
     screen.sizeDelta = Vector2f(float(kUICanvasWidth), float(kUICanvasHeight));
     UI::RectTransform* root = recipe::AddUIGameObject(builder, "mainData", "Canvas", nullptr, screen);
     recipe::AddComponent<UI::Canvas>(builder, "mainData", *root)->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
-    uicanvas::AddFrameworkBehaviour<api::ui::GraphicRaycaster>(builder, *root, *scripts.raycaster);
+    uicanvas::AddFrameworkBehaviour<api::ui::GraphicRaycaster>(builder, "mainData", *root, *scripts.raycaster);
 
     static const unsigned char kWhite[3] = {255, 255, 255};
-    UI::RectTransform* panelRect = uicanvas::AddRect(builder, kUICanvasPanelName, root, kUICanvasPanel);
-    uicanvas::AddImage(builder, *scripts.image, *panelRect, kWhite, panelSprite);
+    UI::RectTransform* panelRect = uicanvas::AddRect(builder, "mainData", kUICanvasPanelName, root, kUICanvasPanel);
+    uicanvas::AddImage(builder, "mainData", *scripts.image, *panelRect, kWhite, panelSprite);
 
-    UI::RectTransform* buttonRect = uicanvas::AddRect(builder, kUICanvasButtonName, root, kUICanvasButtonRect);
-    api::ui::Image* buttonImage = uicanvas::AddImage(builder, *scripts.image, *buttonRect, kUICanvasButton);
-    auto* button = uicanvas::AddFrameworkBehaviour<api::ui::Button>(builder, *buttonRect, *scripts.button);
+    UI::RectTransform* buttonRect = uicanvas::AddRect(builder, "mainData", kUICanvasButtonName, root, kUICanvasButtonRect);
+    api::ui::Image* buttonImage = uicanvas::AddImage(builder, "mainData", *scripts.image, *buttonRect, kUICanvasButton);
+    auto* button = uicanvas::AddFrameworkBehaviour<api::ui::Button>(builder, "mainData", *buttonRect, *scripts.button);
 
     recipe::RectLayout fill;
     fill.anchorMin = Vector2f(0, 0);
@@ -201,7 +202,7 @@ void DescribeUICanvasData(DataFileBuilder& builder)
     UI::RectTransform* labelRect = recipe::AddUIGameObject(builder, "mainData", kUICanvasLabelName, buttonRect, fill);
     recipe::AddComponent<UI::CanvasRenderer>(builder, "mainData", *labelRect);
     Font* builtinFont = uicanvas::BuiltinFont(builder);
-    if (auto* label = uicanvas::AddFrameworkBehaviour<api::ui::Text>(builder, *labelRect, *scripts.text))
+    if (auto* label = uicanvas::AddFrameworkBehaviour<api::ui::Text>(builder, "mainData", *labelRect, *scripts.text))
     {
         label->m_Color = uicanvas::CanvasColour(kUICanvasLabel);
         label->m_Text = zx::Str(kUICanvasLabelText);
@@ -210,8 +211,8 @@ void DescribeUICanvasData(DataFileBuilder& builder)
         label->m_FontData.m_Alignment = api::TextAnchor::MiddleCenter;
     }
 
-    UI::RectTransform* markerRect = uicanvas::AddRect(builder, kUICanvasMarkerName, root, kUICanvasMarkerRect);
-    uicanvas::AddImage(builder, *scripts.image, *markerRect, kUICanvasMarker);
+    UI::RectTransform* markerRect = uicanvas::AddRect(builder, "mainData", kUICanvasMarkerName, root, kUICanvasMarkerRect);
+    uicanvas::AddImage(builder, "mainData", *scripts.image, *markerRect, kUICanvasMarker);
 
     if (button && buttonImage)
     {
@@ -222,8 +223,8 @@ void DescribeUICanvasData(DataFileBuilder& builder)
     }
 
     Transform* systemTransform = recipe::AddGameObject(builder, "mainData", "EventSystem", nullptr);
-    uicanvas::AddFrameworkBehaviour<api::ui::EventSystem>(builder, *systemTransform, *scripts.system);
-    uicanvas::AddFrameworkBehaviour<api::ui::TouchInputModule>(builder, *systemTransform, *scripts.touch);
+    uicanvas::AddFrameworkBehaviour<api::ui::EventSystem>(builder, "mainData", *systemTransform, *scripts.system);
+    uicanvas::AddFrameworkBehaviour<api::ui::TouchInputModule>(builder, "mainData", *systemTransform, *scripts.touch);
 }
 
 bool BuildUICanvasFolder(const std::string& folder)

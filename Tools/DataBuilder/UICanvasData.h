@@ -60,24 +60,27 @@ inline constexpr UICanvasRect kUICanvasMarkerRect = {0, -100, 40, 40};
 void DescribeUICanvasData(DataFileBuilder& builder);
 bool BuildUICanvasFolder(const std::string& folder);
 
-// Parts the UI framework's level recipes share; every object goes to "mainData".
+// Parts the UI framework's level recipes share. Each puts its objects into the level's file `file` ("mainData"
+// for the main scene, "level3" for a level of the build list), as the recipe helpers of RecipeObjects.h do.
 namespace uicanvas
 {
 // The instance of a UI framework behaviour of `script` on `transform`'s object; null, logged, when the class
 // cannot be found.
-void* AddFrameworkInstance(DataFileBuilder& builder, Transform& transform, MonoScript& script);
-template <class T> T* AddFrameworkBehaviour(DataFileBuilder& builder, Transform& transform, MonoScript& script)
+void* AddFrameworkInstance(DataFileBuilder& builder, const char* file, Transform& transform, MonoScript& script);
+template <class T>
+T* AddFrameworkBehaviour(DataFileBuilder& builder, const char* file, Transform& transform, MonoScript& script)
 {
-    return static_cast<T*>(AddFrameworkInstance(builder, transform, script));
+    return static_cast<T*>(AddFrameworkInstance(builder, file, transform, script));
 }
 api::Color CanvasColour(const unsigned char (&rgb)[3]);
 // A UI object whose rect is centred `r` from its parent's centre.
-UI::RectTransform* AddRect(DataFileBuilder& builder, const char* name, Transform* parent, const UICanvasRect& r);
+UI::RectTransform* AddRect(DataFileBuilder& builder, const char* file, const char* name, Transform* parent,
+                           const UICanvasRect& r);
 // An image of one colour on the rect's object, drawn sliced with `sprite` when one is given.
-api::ui::Image* AddImage(DataFileBuilder& builder, MonoScript& imageScript, UI::RectTransform& rect,
+api::ui::Image* AddImage(DataFileBuilder& builder, const char* file, MonoScript& imageScript, UI::RectTransform& rect,
                          const unsigned char (&rgb)[3], Sprite* sprite = nullptr);
 // The main camera at (0, 0, -10), clearing to `rgb`.
-void AddUICamera(DataFileBuilder& builder, const unsigned char (&rgb)[3]);
+void AddUICamera(DataFileBuilder& builder, const char* file, const unsigned char (&rgb)[3]);
 // The built-in "Arial.ttf" of the builder's built-in resources, or null (logged).
 Font* BuiltinFont(DataFileBuilder& builder);
 } // namespace uicanvas

@@ -88,13 +88,13 @@ void DescribeUIEventsData(DataFileBuilder& builder)
     camera->SetClearFlags(Camera::kSolidColor);
     camera->SetBackgroundColor(UIEventsColor(kUIEventsBackground));
     cameraTransform->GetGameObject().SetTag(kMainCameraTag);
-    if (auto* raycaster = uicanvas::AddFrameworkBehaviour<api::ui::PhysicsRaycaster>(builder, *cameraTransform, *raycasterScript))
+    if (auto* raycaster = uicanvas::AddFrameworkBehaviour<api::ui::PhysicsRaycaster>(builder, "mainData", *cameraTransform, *raycasterScript))
         raycaster->m_EventMask.m_Mask = kUIEventsEventMask;
 
     Transform* cube = AddUIEventsCube(builder, kUIEventsCubeName, kUIEventsCubeX, *mesh, *shader, kUIEventsCubeColor);
     Transform* marker =
         AddUIEventsCube(builder, kUIEventsMarkerName, kUIEventsMarkerX, *mesh, *shader, kUIEventsMarkerColor);
-    if (auto* trigger = uicanvas::AddFrameworkBehaviour<api::ui::EventTrigger>(builder, *cube, *triggerScript))
+    if (auto* trigger = uicanvas::AddFrameworkBehaviour<api::ui::EventTrigger>(builder, "mainData", *cube, *triggerScript))
     {
         trigger->delegates = zx::New<zx::List<zx::Ref<api::ui::EventTrigger::Entry>>>();
         zx::Ref<api::ui::EventTrigger::Entry> entry = zx::New<api::ui::EventTrigger::Entry>();
@@ -105,12 +105,12 @@ void DescribeUIEventsData(DataFileBuilder& builder)
     }
 
     Transform* systemTransform = recipe::AddGameObject(builder, "mainData", kUIEventsSystemName, nullptr);
-    if (auto* system = uicanvas::AddFrameworkBehaviour<api::ui::EventSystem>(builder, *systemTransform, *systemScript))
+    if (auto* system = uicanvas::AddFrameworkBehaviour<api::ui::EventSystem>(builder, "mainData", *systemTransform, *systemScript))
     {
         system->m_sendNavigationEvents = false;
         system->m_DragThreshold = kUIEventsDragThreshold;
     }
-    uicanvas::AddFrameworkBehaviour<api::ui::TouchInputModule>(builder, *systemTransform, *touchScript);
+    uicanvas::AddFrameworkBehaviour<api::ui::TouchInputModule>(builder, "mainData", *systemTransform, *touchScript);
 }
 
 bool BuildUIEventsFolder(const std::string& folder)

@@ -83,20 +83,20 @@ void DescribeUIInputData(DataFileBuilder& builder)
     MonoScript* systemScript = script("EventSystem", "VeltoEngine.EventSystems");
     MonoScript* touchScript = script("TouchInputModule", "VeltoEngine.EventSystems");
 
-    uicanvas::AddUICamera(builder, kUIInputBackground);
+    uicanvas::AddUICamera(builder, "mainData", kUIInputBackground);
 
     recipe::RectLayout screen;
     screen.sizeDelta = Vector2f(float(kUIInputWidth), float(kUIInputHeight));
     UI::RectTransform* root = recipe::AddUIGameObject(builder, "mainData", "Canvas", nullptr, screen);
     recipe::AddComponent<UI::Canvas>(builder, "mainData", *root)->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
-    uicanvas::AddFrameworkBehaviour<api::ui::GraphicRaycaster>(builder, *root, *raycasterScript);
+    uicanvas::AddFrameworkBehaviour<api::ui::GraphicRaycaster>(builder, "mainData", *root, *raycasterScript);
 
     recipe::RectLayout fieldLayout;
     fieldLayout.anchoredPosition = Vector2f(kUIInputFieldX, kUIInputFieldY);
     fieldLayout.sizeDelta = Vector2f(kUIInputFieldWidth, kUIInputFieldHeight);
     UI::RectTransform* fieldRect = recipe::AddUIGameObject(builder, "mainData", kUIInputFieldName, root, fieldLayout);
     recipe::AddComponent<UI::CanvasRenderer>(builder, "mainData", *fieldRect);
-    api::ui::Image* background = uicanvas::AddFrameworkBehaviour<api::ui::Image>(builder, *fieldRect, *imageScript);
+    api::ui::Image* background = uicanvas::AddFrameworkBehaviour<api::ui::Image>(builder, "mainData", *fieldRect, *imageScript);
     if (background != nullptr)
         background->m_Color = uicanvas::CanvasColour(kUIInputFieldColour);
     api::ui::Text* label = AddLabel(builder, *textScript, kUIInputLabelName, fieldRect, Vector2f(0, 0), "", 1.0f);
@@ -107,7 +107,7 @@ void DescribeUIInputData(DataFileBuilder& builder)
         AddLabel(builder, *textScript, kUIInputEchoName, root, Vector2f(0, 0), "", 1.0f, &echoBehaviour);
     if (echo != nullptr)
         echo->m_Color = api::Color(1, 1, 1, 1);
-    if (auto* field = uicanvas::AddFrameworkBehaviour<api::ui::InputField>(builder, *fieldRect, *fieldScript))
+    if (auto* field = uicanvas::AddFrameworkBehaviour<api::ui::InputField>(builder, "mainData", *fieldRect, *fieldScript))
     {
         field->m_TargetGraphic = zx::Ref<api::ui::Graphic>(background);
         field->m_TextComponent = zx::Ref<api::ui::Text>(label);
@@ -122,8 +122,8 @@ void DescribeUIInputData(DataFileBuilder& builder)
     }
 
     Transform* systemTransform = recipe::AddGameObject(builder, "mainData", "EventSystem", nullptr);
-    uicanvas::AddFrameworkBehaviour<api::ui::EventSystem>(builder, *systemTransform, *systemScript);
-    uicanvas::AddFrameworkBehaviour<api::ui::TouchInputModule>(builder, *systemTransform, *touchScript);
+    uicanvas::AddFrameworkBehaviour<api::ui::EventSystem>(builder, "mainData", *systemTransform, *systemScript);
+    uicanvas::AddFrameworkBehaviour<api::ui::TouchInputModule>(builder, "mainData", *systemTransform, *touchScript);
 }
 
 bool BuildUIInputFolder(const std::string& folder)

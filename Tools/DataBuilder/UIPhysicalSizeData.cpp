@@ -32,20 +32,20 @@ void DescribeUIPhysicalSizeData(DataFileBuilder& builder)
     MonoScript* imageScript = script("Image");
     MonoScript* scalerScript = script("CanvasScaler");
 
-    uicanvas::AddUICamera(builder, kUIPhysicalBackground);
+    uicanvas::AddUICamera(builder, "mainData", kUIPhysicalBackground);
     recipe::RectLayout screen;
     screen.sizeDelta = Vector2f(320, 480);
     UI::RectTransform* root = recipe::AddUIGameObject(builder, "mainData", "Canvas", nullptr, screen);
     recipe::AddComponent<UI::Canvas>(builder, "mainData", *root)->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
-    if (auto* scaler = uicanvas::AddFrameworkBehaviour<api::ui::CanvasScaler>(builder, *root, *scalerScript))
+    if (auto* scaler = uicanvas::AddFrameworkBehaviour<api::ui::CanvasScaler>(builder, "mainData", *root, *scalerScript))
     {
         scaler->m_UiScaleMode = api::ui::CanvasScaler::ScaleMode::ConstantPhysicalSize;
         scaler->m_PhysicalUnit = api::ui::CanvasScaler::Unit::Points;
         scaler->m_FallbackScreenDPI = 96.0f;
         scaler->m_DefaultSpriteDPI = 96.0f;
     }
-    UI::RectTransform* square = uicanvas::AddRect(builder, "Inch", root, kUIPhysicalSquareRect);
-    uicanvas::AddImage(builder, *imageScript, *square, kUIPhysicalSquare);
+    UI::RectTransform* square = uicanvas::AddRect(builder, "mainData", "Inch", root, kUIPhysicalSquareRect);
+    uicanvas::AddImage(builder, "mainData", *imageScript, *square, kUIPhysicalSquare);
 }
 
 bool BuildUIPhysicalSizeFolder(const std::string& folder)

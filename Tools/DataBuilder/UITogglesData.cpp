@@ -51,30 +51,30 @@ void DescribeUITogglesData(DataFileBuilder& builder)
     MonoScript* systemScript = script("EventSystem", events);
     MonoScript* touchScript = script("TouchInputModule", events);
 
-    uicanvas::AddUICamera(builder, kUITogglesBackground);
+    uicanvas::AddUICamera(builder, "mainData", kUITogglesBackground);
 
     // The canvas's own rect is the scaler's business: it is laid out from the screen at run time.
     recipe::RectLayout screen;
     screen.sizeDelta = Vector2f(kUITogglesReferenceWidth, kUITogglesReferenceHeight);
     UI::RectTransform* root = recipe::AddUIGameObject(builder, "mainData", kUITogglesCanvasName, nullptr, screen);
     recipe::AddComponent<UI::Canvas>(builder, "mainData", *root)->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
-    if (auto* scaler = uicanvas::AddFrameworkBehaviour<api::ui::CanvasScaler>(builder, *root, *scalerScript))
+    if (auto* scaler = uicanvas::AddFrameworkBehaviour<api::ui::CanvasScaler>(builder, "mainData", *root, *scalerScript))
     {
         scaler->m_UiScaleMode = api::ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
         scaler->m_ReferenceResolution = api::Vector2(kUITogglesReferenceWidth, kUITogglesReferenceHeight);
         scaler->m_MatchWidthOrHeight = 0;
     }
-    uicanvas::AddFrameworkBehaviour<api::ui::GraphicRaycaster>(builder, *root, *raycasterScript);
+    uicanvas::AddFrameworkBehaviour<api::ui::GraphicRaycaster>(builder, "mainData", *root, *raycasterScript);
 
     Transform* groupTransform = recipe::AddGameObject(builder, "mainData", kUITogglesGroupName, root);
-    auto* group = uicanvas::AddFrameworkBehaviour<api::ui::ToggleGroup>(builder, *groupTransform, *groupScript);
+    auto* group = uicanvas::AddFrameworkBehaviour<api::ui::ToggleGroup>(builder, "mainData", *groupTransform, *groupScript);
     for (int i = 0; i < 3; ++i)
     {
-        UI::RectTransform* box = uicanvas::AddRect(builder, kUITogglesToggleNames[i], root, kUITogglesBoxes[i]);
-        api::ui::Image* background = uicanvas::AddImage(builder, *imageScript, *box, kUITogglesBox);
-        UI::RectTransform* checkRect = uicanvas::AddRect(builder, "Checkmark", box, kUITogglesCheckRect);
-        api::ui::Image* check = uicanvas::AddImage(builder, *imageScript, *checkRect, kUITogglesCheck);
-        if (auto* toggle = uicanvas::AddFrameworkBehaviour<api::ui::Toggle>(builder, *box, *toggleScript))
+        UI::RectTransform* box = uicanvas::AddRect(builder, "mainData", kUITogglesToggleNames[i], root, kUITogglesBoxes[i]);
+        api::ui::Image* background = uicanvas::AddImage(builder, "mainData", *imageScript, *box, kUITogglesBox);
+        UI::RectTransform* checkRect = uicanvas::AddRect(builder, "mainData", "Checkmark", box, kUITogglesCheckRect);
+        api::ui::Image* check = uicanvas::AddImage(builder, "mainData", *imageScript, *checkRect, kUITogglesCheck);
+        if (auto* toggle = uicanvas::AddFrameworkBehaviour<api::ui::Toggle>(builder, "mainData", *box, *toggleScript))
         {
             toggle->m_TargetGraphic = zx::Ref<api::ui::Graphic>(background);
             toggle->graphic = zx::Ref<api::ui::Graphic>(check);
@@ -83,10 +83,10 @@ void DescribeUITogglesData(DataFileBuilder& builder)
         }
     }
 
-    UI::RectTransform* textRect = uicanvas::AddRect(builder, kUITogglesTextName, root, kUITogglesTextRect);
+    UI::RectTransform* textRect = uicanvas::AddRect(builder, "mainData", kUITogglesTextName, root, kUITogglesTextRect);
     recipe::AddComponent<UI::CanvasRenderer>(builder, "mainData", *textRect);
     Font* font = uicanvas::BuiltinFont(builder);
-    if (auto* text = uicanvas::AddFrameworkBehaviour<api::ui::Text>(builder, *textRect, *textScript))
+    if (auto* text = uicanvas::AddFrameworkBehaviour<api::ui::Text>(builder, "mainData", *textRect, *textScript))
     {
         text->m_Color = uicanvas::CanvasColour(kUITogglesTextColour);
         text->m_Text = zx::Str(kUITogglesText);
@@ -94,16 +94,16 @@ void DescribeUITogglesData(DataFileBuilder& builder)
         text->m_FontData.m_FontSize = kUITogglesTextSize;
         text->m_FontData.m_Alignment = api::TextAnchor::MiddleCenter;
     }
-    uicanvas::AddFrameworkBehaviour<api::ui::Shadow>(builder, *textRect, *shadowScript);
-    if (auto* outline = uicanvas::AddFrameworkBehaviour<api::ui::Outline>(builder, *textRect, *outlineScript))
+    uicanvas::AddFrameworkBehaviour<api::ui::Shadow>(builder, "mainData", *textRect, *shadowScript);
+    if (auto* outline = uicanvas::AddFrameworkBehaviour<api::ui::Outline>(builder, "mainData", *textRect, *outlineScript))
     {
         outline->m_EffectColor = uicanvas::CanvasColour(kUITogglesOutline);
         outline->m_EffectDistance = api::Vector2(kUITogglesOutlineDistance, kUITogglesOutlineDistance);
     }
 
     Transform* systemTransform = recipe::AddGameObject(builder, "mainData", "EventSystem", nullptr);
-    uicanvas::AddFrameworkBehaviour<api::ui::EventSystem>(builder, *systemTransform, *systemScript);
-    uicanvas::AddFrameworkBehaviour<api::ui::TouchInputModule>(builder, *systemTransform, *touchScript);
+    uicanvas::AddFrameworkBehaviour<api::ui::EventSystem>(builder, "mainData", *systemTransform, *systemScript);
+    uicanvas::AddFrameworkBehaviour<api::ui::TouchInputModule>(builder, "mainData", *systemTransform, *touchScript);
 }
 
 bool BuildUITogglesFolder(const std::string& folder)

@@ -1,12 +1,15 @@
 // HostControls: command words, the control script, the non-blocking line reader and the signal flags.
 #include "Tools/Player/HostControls.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
@@ -60,8 +63,20 @@ size_t Utf8Length(const std::string& text, size_t at)
     return length;
 }
 
-// Script text as a terminal can show it: control bytes and bytes that are no UTF-8 escaped, a long run cut
-// after `most` bytes.
+// Whether the character at `i` (`length` bytes of UTF-8) prints as nothing: a byte-order mark, a zero-width
+// space or joiner, a direction mark or a word joiner.
+bool Invisible(const std::string& text, size_t i, size_t length)
+{
+    if (length != 3)
+        return false;
+    const unsigned code = (unsigned(static_cast<unsigned char>(text[i])) & 0x0f) << 12 |
+                          (unsigned(static_cast<unsigned char>(text[i + 1])) & 0x3f) << 6 |
+                          (unsigned(static_cast<unsigned char>(text[i + 2])) & 0x3f);
+    return code == 0xfeff || (code >= 0x200b && code <= 0x200f) || code == 0x2060;
+}
+
+// Script text as a terminal can show it: control bytes, characters that print as nothing and bytes that are no
+// UTF-8 escaped, a long run cut after `most` bytes.
 std::string Shown(const std::string& text, size_t most = std::string::npos)
 {
     std::string shown;
@@ -70,7 +85,7 @@ std::string Shown(const std::string& text, size_t most = std::string::npos)
     {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const size_t length = Utf8Length(text, i);
-        if (length == 0 || c < 0x20 || c == 0x7f)
+        if (length == 0 || c < 0x20 || c == 0x7f || Invisible(text, i, length))
         {
             static const char kHex[] = "0123456789abcdef";
             shown += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
@@ -116,7 +131,7 @@ void OnSignal(int signal)
     }
 }
 
-const int kHandledSignals[] = {SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM};
+const int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM};
 const int kHandledSignalCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
 } // namespace
 
@@ -628,7 +643,8 @@ std::vector<ScriptCommandForm> ScriptCommandForms()
 
 bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& commands, std::string& error)
 {
-    std::istringstream lines(text);
+    // A text editor's UTF-8 byte-order mark is no part of the first tick.
+    std::istringstream lines(text.compare(0, 3, "\xef\xbb\xbf") == 0 ? text.substr(3) : text);
     std::string line;
     int lineNumber = 0;
     int lastTick = 0;
@@ -692,6 +708,38 @@ bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& c
     return true;
 }
 
+bool ReadNamedPipe(const std::string& path, const char* what, size_t most, std::string& text)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISFIFO(status.st_mode))
+        return false;
+    // Opened without waiting, and read on this one descriptor: a second open would wait for a writer that may
+    // have come and gone already.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    pollfd ready = {fd, POLLIN, 0};
+    // A writer that is there already, or comes at once, gives no line.
+    if (poll(&ready, 1, 200) == 0)
+        std::fprintf(stderr, "velto-player: waiting for a writer on the pipe '%s' (%s)\n", path.c_str(), what);
+    std::string read;
+    char chunk[4096];
+    while (read.size() <= most)
+    {
+        // Data, or the hang-up of a writer that has come and gone; nothing before the first writer.
+        if (poll(&ready, 1, -1) < 0 && errno != EINTR)
+            break;
+        const ssize_t got = ::read(fd, chunk, std::min(sizeof(chunk), most + 1 - read.size()));
+        if (got > 0)
+            read.append(chunk, size_t(got));
+        else if (got == 0 || (errno != EAGAIN && errno != EINTR))
+            break;
+    }
+    close(fd);
+    text = read;
+    return true;
+}
+
 bool LoadControlScript(const std::string& path, std::vector<ScriptedCommand>& commands, std::string& error)
 {
     // A folder opens as an empty stream: it would pass for an empty script.
@@ -701,20 +749,24 @@ bool LoadControlScript(const std::string& path, std::vector<ScriptedCommand>& co
         error = "the control script '" + path + "' is a folder";
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string text;
+    if (!ReadNamedPipe(path, "--script", size_t(kMaxScriptBytes), text))
     {
-        error = "cannot open the control script '" + path + "': " + std::strerror(errno);
-        return false;
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+        {
+            error = "cannot open the control script '" + path + "': " + std::strerror(errno);
+            return false;
+        }
+        text.assign(static_cast<size_t>(kMaxScriptBytes) + 1, '\0');
+        file.read(&text[0], kMaxScriptBytes + 1);
+        text.resize(static_cast<size_t>(file.gcount()));
     }
-    std::string text(static_cast<size_t>(kMaxScriptBytes) + 1, '\0');
-    file.read(&text[0], kMaxScriptBytes + 1);
-    if (file.gcount() > kMaxScriptBytes)
+    if (text.size() > size_t(kMaxScriptBytes))
     {
         error = "the control script '" + path + "' is larger than 1 MiB";
         return false;
     }
-    text.resize(static_cast<size_t>(file.gcount()));
     if (!ParseControlScript(text, commands, error))
     {
         error = path + ": " + error;
@@ -857,6 +909,9 @@ HostSignalGuard::HostSignalGuard() : m_Saved()
         action.sa_handler = kHandledSignals[i] == SIGPIPE ? SIG_IGN : &OnSignal;
         sigemptyset(&action.sa_mask);
         sigaction(kHandledSignals[i], &action, &m_Saved[i]);
+        // A hang-up the player was started to outlive (nohup) stays ignored.
+        if (kHandledSignals[i] == SIGHUP && m_Saved[i].sa_handler == SIG_IGN)
+            sigaction(SIGHUP, &m_Saved[i], nullptr);
     }
 }
 

@@ -142,6 +142,12 @@ std::vector<ScriptCommandForm> ScriptCommandForms();
 // False with `error` naming the line when the text is not a script.
 bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& commands, std::string& error);
 bool LoadControlScript(const std::string& path, std::vector<ScriptedCommand>& commands, std::string& error);
+
+// A named pipe read whole, or up to `most` + 1 bytes (the caller's cap, passed to tell a file that is too large).
+// When nothing has written into it within a moment, one line on standard error says that the run waits for a
+// writer on the pipe (`what` names the file's use), where the wait was a silent one. False, with `text` left
+// alone, when `path` is no named pipe or cannot be opened as one: the caller's own open of the file says why.
+bool ReadNamedPipe(const std::string& path, const char* what, size_t most, std::string& text);
 // False with `error` naming the line when a scripted point lies outside a view of this size, or a screenshot
 // of the view at its factor would be larger than kMaxScreenshotSide on a side.
 bool CheckScriptedPoints(const std::vector<ScriptedCommand>& commands, int width, int height, std::string& error);
@@ -175,7 +181,7 @@ private:
     std::string m_Pending;
 };
 
-// SIGPIPE ignored; SIGINT and SIGTERM ask to quit, SIGUSR1 to pause, SIGUSR2 to resume. A frame that has
+// SIGPIPE ignored; SIGINT, SIGTERM and SIGHUP (the terminal closed; not when started ignoring it) ask to quit, SIGUSR1 to pause, SIGUSR2 to resume. A frame that has
 // not ended five seconds after a quit signal, or a second quit signal before it ends, ends the process
 // with exit code 1 and no clean-up (the alarm signal is taken for this). The previous handlers come back
 // when the guard goes.
@@ -190,7 +196,7 @@ public:
     // The commands signalled since the last call, in the order pause, resume, quit.
     static void Poll(std::vector<HostCommand>& commands);
 
-    static const int kSignalCount = 6;
+    static const int kSignalCount = 7;
 
 private:
     struct sigaction m_Saved[kSignalCount];

@@ -11,6 +11,7 @@
 #include "Runtime/File/FileUtilities.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/WebScripting.h"
+#include "Tools/Player/HostControls.h"
 
 namespace
 {
@@ -46,22 +47,26 @@ bool InstallGameSettingsFile(const std::string& path, std::string& error)
     game::GameSettings::s_OverrideText.clear();
     if (path.empty())
         return true;
-    std::ifstream file(path, std::ios::binary);
-    std::error_code ignored;
-    if (!file || std::filesystem::is_directory(path, ignored))
+    std::string text;
+    if (!ReadNamedPipe(path, "--game-settings", size_t(kMaxSettingsBytes), text))
     {
-        const std::string why = WhyFileCannotBeRead(path);
-        error = "cannot read the game settings file '" + path + "'" + (why.empty() ? "" : ": " + why);
-        return false;
+        std::ifstream file(path, std::ios::binary);
+        std::error_code ignored;
+        if (!file || std::filesystem::is_directory(path, ignored))
+        {
+            const std::string why = WhyFileCannotBeRead(path);
+            error = "cannot read the game settings file '" + path + "'" + (why.empty() ? "" : ": " + why);
+            return false;
+        }
+        text.assign(static_cast<size_t>(kMaxSettingsBytes) + 1, '\0');
+        file.read(&text[0], kMaxSettingsBytes + 1);
+        text.resize(static_cast<size_t>(file.gcount()));
     }
-    std::string text(static_cast<size_t>(kMaxSettingsBytes) + 1, '\0');
-    file.read(&text[0], kMaxSettingsBytes + 1);
-    if (file.gcount() > kMaxSettingsBytes)
+    if (text.size() > size_t(kMaxSettingsBytes))
     {
         error = "the game settings file '" + path + "' is larger than 64 KiB";
         return false;
     }
-    text.resize(static_cast<size_t>(file.gcount()));
     // Checked now, as plain text: a damaged line would otherwise only be a warning once the game asks.
     std::string why;
     if (!game::GameSettings::Check(text, why))

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Runtime/Utilities/PlatformClock.h"
@@ -58,7 +61,7 @@ namespace
 std::string ControlsUsage()
 {
     std::string text = "controls, typed on stdin (one a line), stamped in --script, or by signal (SIGUSR1 pause, "
-                       "SIGUSR2 resume,\nSIGINT/SIGTERM quit):";
+                       "SIGUSR2 resume,\nSIGINT/SIGTERM/SIGHUP quit):";
     const std::vector<std::string> words = LifeCycleCommandWords();
     for (size_t i = 0; i < words.size(); ++i)
         text += (i == 0 ? " " : ", ") + words[i];
@@ -142,6 +145,19 @@ bool CanWrite(const std::string& path, std::string& why)
     {
         why = "it is a folder";
         return false;
+    }
+    // A named pipe opens for writing only once something reads it: the run would wait there in silence.
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode))
+    {
+        const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+        {
+            why = errno == ENXIO ? "it is a pipe that nothing reads" : std::strerror(errno);
+            return false;
+        }
+        close(fd);
+        return true;
     }
     FILE* file = std::fopen(path.c_str(), "a");
     if (file == nullptr)

@@ -102,9 +102,31 @@ void AddSpinner(std::vector<OverlayRect>& rects, int frame)
     }
 }
 
+OverlayRect Words(float x, float y, float width, float height, const float fill[3], const std::string& text,
+                  const OverlayTextStyle& style)
+{
+    OverlayRect rect = Block(x, y, width, height, fill[0], fill[1], fill[2]);
+    rect.text = text;
+    rect.style = style;
+    return rect;
+}
+
+OverlayTextStyle Style(float size, bool bold, float r, float g, float b, OverlayAlign align = OverlayAlign::kCentre)
+{
+    OverlayTextStyle style;
+    style.pixelSize = size;
+    style.bold = bold;
+    style.r = r;
+    style.g = g;
+    style.b = b;
+    style.align = align;
+    return style;
+}
+
 void AddBanners(std::vector<OverlayRect>& rects)
 {
-    // A loaded advertisement dark blue with a lighter band, one still loading grey.
+    // A loaded advertisement dark blue with a lighter band that reads "Test Ad", as the test interstitial does;
+    // one still loading grey.
     for (const services::AdBannerView* view : services::AdBannerViews())
     {
         if (view->hidden)
@@ -114,8 +136,11 @@ void AddBanners(std::vector<OverlayRect>& rects)
         rects.push_back(Block(x, y, view->bounds.width, view->bounds.height, loaded ? 0.05f : 0.5f,
                                     loaded ? 0.1f : 0.5f, loaded ? 0.45f : 0.5f));
         if (loaded)
-            rects.push_back(Block(x + 4.0f, y + view->bounds.height / 3.0f, view->bounds.width / 2.0f,
-                                        view->bounds.height / 3.0f, 0.6f, 0.75f, 1.0f));
+        {
+            const float band[3] = {0.6f, 0.75f, 1.0f}, height = view->bounds.height / 3.0f;
+            rects.push_back(Words(x + 4.0f, y + height, view->bounds.width / 2.0f, height, band, "Test Ad",
+                                  Style(height * 0.8f, true, 0.05f, 0.1f, 0.45f)));
+        }
     }
 }
 
@@ -163,27 +188,6 @@ void AddNativeView(std::vector<OverlayRect>& rects, const NativeView& view, floa
             }
     for (const auto& sub : view.GetSubviews())
         AddNativeView(rects, *sub, x, y, alpha);
-}
-
-OverlayRect Words(float x, float y, float width, float height, const float fill[3], const std::string& text,
-                  const OverlayTextStyle& style)
-{
-    OverlayRect rect = Block(x, y, width, height, fill[0], fill[1], fill[2]);
-    rect.text = text;
-    rect.style = style;
-    return rect;
-}
-
-OverlayTextStyle Style(float size, bool bold, float r, float g, float b, OverlayAlign align = OverlayAlign::kCentre)
-{
-    OverlayTextStyle style;
-    style.pixelSize = size;
-    style.bold = bold;
-    style.r = r;
-    style.g = g;
-    style.b = b;
-    style.align = align;
-    return style;
 }
 
 // The interstitial's close mark in the top left corner (points); a touch within a few points of it closes.

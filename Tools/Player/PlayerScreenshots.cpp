@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "Classes/App/VeltoAppController.h"
 #include "Runtime/Misc/Capture/CaptureScreenshot.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -75,7 +76,8 @@ void PlayerRun::ReportIssuedScreenshot()
 void PlayerRun::DropWaitingScreenshots()
 {
     ReportIssuedScreenshot();
-    const bool paused = m_Engine.IsPaused();
+    // An application that resigned before the engine was up never paused it, yet draws nothing either.
+    const bool paused = m_Engine.IsPaused() || GetShellFlags().didResignActive;
     if (m_IssuedShot)
     {
         CancelCaptureScreenshot();

@@ -21,7 +21,10 @@ bool ShellGLES::Create(int generation, unsigned width, unsigned height, float sc
     m_PointScale = scale > 0.0f ? scale : 1.0f;
     if (m_WantWindow && !m_Window.Create("velto-player", int(width), int(height), generation))
     {
-        printf_console("velto-player: no window (%s); running headless\n", m_Window.GetLastError().c_str());
+        if (m_Window.NoDisplay())
+            printf_console("velto-player: %s; running headless\n", m_Window.GetLastError().c_str());
+        else
+            printf_console("velto-player: no window (%s); running headless\n", m_Window.GetLastError().c_str());
         m_WantWindow = false;
     }
     m_Windowed = m_WantWindow;

@@ -16,6 +16,7 @@
 #include "Tools/SampleScripts/ButtonProbe.h"
 #include "Tools/SampleScripts/GUILayoutProbe.h"
 #include "Tools/SampleScripts/CallbackProbe.h"
+#include "Tools/SampleScripts/FitViewWidth.h"
 #include "Tools/SampleScripts/KitControlProbe.h"
 #include "Tools/SampleScripts/KitQuad.h"
 #include "Tools/SampleScripts/MiniLevelDriver.h"
@@ -158,6 +159,7 @@ void RegisterSampleScripts()
     RegisterShowroomLevelDriver();
     RegisterSoftBody2D();
     RegisterSoftBody3D();
+    RegisterFitViewWidth();
 }
 
 zx::ScriptImageRegistration s_SampleImage(zx::kGameImageName, &RegisterSampleScripts);

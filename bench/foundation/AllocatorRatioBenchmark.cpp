@@ -14,6 +14,7 @@
 // huge-page mode are printed beside the ratios.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,10 @@
 #include <dlfcn.h>
 #include <new>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -48,20 +51,64 @@ const bench::Option kPartOptions[] = {
     {"--reference-child", "NAME", 0, 0, "run as the child that times a preloaded allocator (the part starts it)"},
 };
 
+// The churn's own arrays live in pages of their own, outside every heap under test: held in a heap, they
+// would lie among the blocks of whichever allocator serves the benchmark's containers (the global operator
+// new, one of the paths timed), at offsets that change with each process's address layout, and their cache
+// conflicts with the churned blocks made one run of that path read a third slower than the next.
+template <class T>
+class PageArray
+{
+public:
+    explicit PageArray(size_t count) : m_Bytes(std::max<size_t>(count * sizeof(T), 1))
+    {
+        void* pages = mmap(nullptr, m_Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+            throw std::bad_alloc();
+        m_Items = static_cast<T*>(pages);
+    }
+    ~PageArray() { munmap(m_Items, m_Bytes); }
+    PageArray(const PageArray&) = delete;
+    PageArray& operator=(const PageArray&) = delete;
+    T& operator[](size_t i) { return m_Items[i]; }
+    const T& operator[](size_t i) const { return m_Items[i]; }
+
+private:
+    size_t m_Bytes;
+    T* m_Items;
+};
+
 struct Churn
 {
-    std::vector<size_t> sizes;
-    std::vector<size_t> slots;
+    PageArray<size_t> sizes{kSteps};
+    PageArray<size_t> slots{kSteps};
     explicit Churn(unsigned seed)
     {
         std::mt19937 random(seed);
         for (size_t i = 0; i < kSteps; ++i)
         {
-            sizes.push_back(16 + random() % 241);
-            slots.push_back(random() % g_Window);
+            sizes[i] = 16 + random() % 241;
+            slots[i] = random() % g_Window;
         }
     }
 };
+
+// One churning thread's sequence and live blocks, made once (before the timing, on the thread that starts
+// the churning threads) and used by every round: workspace 0 for the one-thread runs, 1 to 4 for the four.
+struct Workspace
+{
+    explicit Workspace(unsigned seed) : churn(seed), live(g_Window) {}
+    Churn churn;
+    PageArray<void*> live;
+};
+
+Workspace& WorkspaceOf(unsigned index)
+{
+    static std::unique_ptr<Workspace> s_Workspaces[5];
+    std::unique_ptr<Workspace>& workspace = s_Workspaces[index];
+    if (!workspace)
+        workspace = std::make_unique<Workspace>(index == 0 ? 11 : 10 + index);
+    return *workspace;
+}
 
 enum class Path
 {
@@ -149,11 +196,10 @@ template <Path path>
 
 // `ops` replacements in a window of live blocks; the window starts full and ends empty.
 template <Path path>
-void RunChurn(unsigned seed, int ops)
+void RunChurn(Workspace& workspace, int ops)
 {
-    static thread_local std::vector<void*> live;
-    const Churn churn(seed);
-    live.assign(g_Window, nullptr);
+    const Churn& churn = workspace.churn;
+    PageArray<void*>& live = workspace.live;
     for (size_t i = 0; i < g_Window; ++i)
         live[i] = Take<path>(churn.sizes[i % kSteps]);
     for (int step = 0; step < ops; ++step)
@@ -164,14 +210,34 @@ void RunChurn(unsigned seed, int ops)
         slot = Take<path>(churn.sizes[index]);
         benchmark::DoNotOptimize(slot);
     }
-    for (void* block : live)
-        Give<path>(block);
+    for (size_t i = 0; i < g_Window; ++i)
+        Give<path>(live[i]);
 }
 
+// Each round is taken in kStepsARound steps of its operations, the variants taking turns step by step (bench::
+// LockstepRounds): whole rounds one after another meet whatever else the machine runs at different moments.
+constexpr int kStepsARound = 10;
+int OpsAStep() { return std::max(1, g_OpsPerRound / kStepsARound); }
+
+// Each step of the one-thread churn runs on a thread started for it, as each of the four-thread runs' threads
+// is. Where a thread's caches and stack fall against the blocks' spans differs from thread to thread; on the
+// main thread it was one place for the whole process, and one process in several read a path a third slower
+// than the next all through (the four-thread figures, on fresh threads, did not move so). Fresh threads make
+// it a draw per step, which the round's sum and the median of rounds even out.
 template <Path path>
 double OneThread()
 {
-    return bench::Seconds([] { RunChurn<path>(11, g_OpsPerRound); });
+    Workspace& workspace = WorkspaceOf(0);
+    double seconds = 0, wall = 0;
+    std::thread thread([&] {
+        GetMemoryManager().ThreadInitialize(0);
+        seconds = bench::Seconds([&] { RunChurn<path>(workspace, OpsAStep()); });
+        wall = bench::LastWallSeconds();
+        GetMemoryManager().ThreadCleanup();
+    });
+    thread.join();
+    bench::LastWallSeconds() = wall;
+    return seconds;
 }
 
 // Four threads at once, each with its own window; engine threads set up their temporary
@@ -179,12 +245,14 @@ double OneThread()
 template <Path path>
 double FourThreads()
 {
+    for (unsigned t = 1; t <= 4; ++t)
+        WorkspaceOf(t);
     return bench::Seconds([] {
         std::vector<std::thread> threads;
-        for (unsigned t = 0; t < 4; ++t)
+        for (unsigned t = 1; t <= 4; ++t)
             threads.emplace_back([t] {
                 GetMemoryManager().ThreadInitialize(0);
-                RunChurn<path>(11 + t, g_OpsPerRound);
+                RunChurn<path>(WorkspaceOf(t), OpsAStep());
                 GetMemoryManager().ThreadCleanup();
             });
         for (std::thread& thread : threads)
@@ -354,6 +422,51 @@ ChildReference g_Children[] = {
     {"jemalloc", "libjemalloc.so.2", "libjemalloc"},
 };
 
+// Rounds of the variants (glibc first, then the engine's three paths, then the references), each round in
+// kStepsARound steps that the variants take in turns (step i of round r starts at variant i + r), after one
+// untimed step of each (first-touch pages, cold arenas, a child's start). Each variant's time in a round is the
+// sum of its steps, so all of them meet the same load the machine had during that round. Prints per variant the
+// median round time and its ratio to glibc; and per engine path and reference the quotient of their times within
+// each round: median, lowest and highest over the rounds.
+void LockstepRatios(const std::string& title, int rounds, const std::vector<bench::Variant>& variants)
+{
+    const size_t count = variants.size();
+    rounds = std::max(rounds, 1);
+    for (const bench::Variant& variant : variants)
+        variant.run();
+    std::vector<std::vector<double>> times(count, std::vector<double>(size_t(rounds), 0.0));
+    for (int r = 0; r < rounds; ++r)
+        for (int step = 0; step < kStepsARound; ++step)
+            for (size_t k = 0; k < count; ++k)
+            {
+                const size_t v = (size_t(r) + size_t(step) + k) % count;
+                times[v][size_t(r)] += variants[v].run();
+            }
+    std::printf("\n== %s (%d rounds of %d steps in turns, %u hardware threads) ==\n  -- process CPU time\n", title.c_str(), rounds,
+                kStepsARound, std::thread::hardware_concurrency());
+    const auto quotients = [&](size_t a, size_t b) {
+        std::vector<double> q;
+        for (int r = 0; r < rounds; ++r)
+            q.push_back(times[a][size_t(r)] / times[b][size_t(r)]);
+        return q;
+    };
+    const auto printQuotient = [](const std::string& name, const std::vector<double>& q) {
+        std::printf("  %-52s median %.3f  (min %.3f, max %.3f)\n", name.c_str(), bench::Median(q),
+                    *std::min_element(q.begin(), q.end()), *std::max_element(q.begin(), q.end()));
+    };
+    for (size_t v = 0; v < count; ++v)
+    {
+        std::printf("  %-52s median %10.3f us\n", variants[v].name.c_str(), bench::Median(times[v]) * 1e6);
+        if (v > 0)
+            printQuotient("ratio " + variants[v].name + " / " + variants[0].name, quotients(v, 0));
+    }
+    std::printf("  -- against the references (the quotient within each round)\n");
+    for (size_t reference = 4; reference < count; ++reference)
+        for (size_t engine = 1; engine < 4 && engine < count; ++engine)
+            printQuotient(variants[engine].name + " / " + variants[reference].name, quotients(engine, reference));
+    std::fflush(stdout);
+}
+
 template <Path path>
 void BM_Churn(benchmark::State& state)
 {
@@ -431,19 +544,12 @@ int main(int argc, char** argv)
             four.push_back({c.name, [&c] { return c.Run('4'); }});
         }
     PrintMachineShape();
-    // The engine's paths against each reference (from the median CPU ratios to glibc).
-    auto againstReferences = [](const std::vector<bench::Variant>& variants, const std::vector<double>& medians) {
-        std::printf("  -- against the references (quotients of the median CPU ratios)\n");
-        for (size_t r = 4; r < variants.size(); ++r)
-            for (size_t e = 1; e < 4; ++e)
-                std::printf("  %-44s %.3f\n", (variants[e].name + " / " + variants[r].name).c_str(), medians[e - 1] / medians[r - 1]);
-    };
-    againstReferences(one, bench::RatioRounds("Small-block churn, one thread (" + std::to_string(g_OpsPerRound) + " replacements, " +
-                                                  std::to_string(g_Window) + " live blocks)",
-                                              rounds, one));
-    againstReferences(four, bench::RatioRounds("Small-block churn, four threads at once (" + std::to_string(g_OpsPerRound) +
-                                                   " replacements each, " + std::to_string(g_Window) + " live blocks each)",
-                                               rounds, four));
+    LockstepRatios("Small-block churn, one thread (" + std::to_string(g_OpsPerRound) + " replacements, " +
+                       std::to_string(g_Window) + " live blocks)",
+                   rounds, one);
+    LockstepRatios("Small-block churn, four threads at once (" + std::to_string(g_OpsPerRound) + " replacements each, " +
+                       std::to_string(g_Window) + " live blocks each)",
+                   rounds, four);
     for (ChildReference& c : g_Children)
         c.Stop();
     benchmark::Shutdown();

@@ -1,5 +1,6 @@
 // Layout groups relaid every frame through the canvas update registry, with the memory manager and script
-// runtime started as the player does: ten vertical groups of 100 children (images and texts alternating,
+// runtime started as the player does: ten vertical groups of 100 children, and of 400 (1,000 and 4,000
+// children: the larger scene's working set outgrows a second-level cache of 1 MiB) (images and texts alternating,
 // every other child with a layout element) whose spacing changes every frame, against assigning the same
 // rectangles to the same children directly. The texts have no font, so they measure as empty: the figure is
 // the groups' and the queries' own cost, not the text generator's. Both leave the same rectangles: the
@@ -7,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
@@ -27,7 +30,6 @@ namespace
 using namespace api::ui;
 
 const int kGroups = 10;
-const int kChildren = 100;
 
 bool QuietLayoutBench(LogType, const char*, va_list)
 {
@@ -36,21 +38,29 @@ bool QuietLayoutBench(LogType, const char*, va_list)
 
 float SpacingOf(int64_t frame) { return (frame & 1) != 0 ? 2.0f : 3.0f; }
 
+void StartRuntimeOnce()
+{
+    static bool s_Started = false;
+    if (s_Started)
+        return;
+    s_Started = true;
+    RuntimeInitialize();
+    RegisterAllClasses();
+    Object::InitializeAllClasses();
+    Object::CallInitializeClass();
+    Velto::GameObject::InitializeMessageIdentifiers();
+    Velto::GameObject::InitializeMessageHandlers();
+    SetLogEntryHandler(&QuietLayoutBench);
+    RegisterEngineModules();
+    VeltoStartScripting();
+    bench::LoadUIScriptManager();
+}
+
 struct LayoutScene
 {
-    LayoutScene()
+    explicit LayoutScene(int aGroup) : childrenAGroup(aGroup)
     {
-        RuntimeInitialize();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Velto::GameObject::InitializeMessageHandlers();
-        SetLogEntryHandler(&QuietLayoutBench);
-        RegisterEngineModules();
-        VeltoStartScripting();
-        bench::LoadUIScriptManager();
-
+        StartRuntimeOnce();
         zx::Ref<api::GameObject> canvasObject = zx::New<api::GameObject>(zx::Str("Canvas"));
         zx::Ref<api::RectTransform> canvasRect = canvasObject->AddComponent<api::RectTransform>();
         canvasObject->AddComponent<api::Canvas>();
@@ -61,11 +71,11 @@ struct LayoutScene
             zx::Ref<api::GameObject> column = zx::New<api::GameObject>(zx::Str("Column"));
             zx::Ref<api::RectTransform> columnRect = column->AddComponent<api::RectTransform>();
             columnRect->SetParent(canvasRect, false);
-            columnRect->set_sizeDelta(api::Vector2(100, 2000));
+            columnRect->set_sizeDelta(api::Vector2(100, float(20 * childrenAGroup)));
             zx::Ref<VerticalLayoutGroup> group = column->AddComponent<VerticalLayoutGroup>();
             group->set_childForceExpandHeight(false);
             groups->Add(group);
-            for (int i = 0; i < kChildren; ++i)
+            for (int i = 0; i < childrenAGroup; ++i)
             {
                 zx::Ref<api::GameObject> go = zx::New<api::GameObject>(zx::Str("Child"));
                 zx::Ref<api::RectTransform> rect = go->AddComponent<api::RectTransform>();
@@ -93,18 +103,24 @@ struct LayoutScene
             sizes.push_back(api::Vector2(r.get_width(), r.get_height()));
         }
     }
+    const int childrenAGroup;
     zx::Ref<zx::List<zx::Ref<VerticalLayoutGroup>>> groups;
     zx::Ref<RectTransformList> children;
     std::vector<api::Vector2> sizes;
 };
 
-LayoutScene& Scene()
+// One scene of each size, made on first use and kept.
+LayoutScene& Scene(int childrenAGroup)
 {
-    static LayoutScene s_Scene;
-    return s_Scene;
+    static std::map<int, std::unique_ptr<LayoutScene>> s_Scenes;
+    std::unique_ptr<LayoutScene>& scene = s_Scenes[childrenAGroup];
+    if (!scene)
+        scene = std::make_unique<LayoutScene>(childrenAGroup);
+    return *scene;
 }
 
-void Relayout(LayoutScene& scene, float spacing)
+// Neither frame is inlined, so a profile can take one frame's cost (callgrind's --toggle-collect).
+[[gnu::noinline]] void Relayout(LayoutScene& scene, float spacing)
 {
     for (int32_t g = 0; g < kGroups; ++g)
         (*scene.groups)[g]->set_spacing(spacing);
@@ -112,14 +128,14 @@ void Relayout(LayoutScene& scene, float spacing)
 }
 
 // The reference: the same stacking, from the sizes the layout gave, assigned child by child.
-void AssignDirectly(LayoutScene& scene, float spacing)
+[[gnu::noinline]] void AssignDirectly(LayoutScene& scene, float spacing)
 {
     for (int32_t g = 0; g < kGroups; ++g)
     {
         float pos = 0;
-        for (int32_t i = 0; i < kChildren; ++i)
+        for (int32_t i = 0; i < scene.childrenAGroup; ++i)
         {
-            const int32_t index = g * kChildren + i;
+            const int32_t index = g * scene.childrenAGroup + i;
             const api::Vector2 size = scene.sizes[size_t(index)];
             zx::Ref<api::RectTransform> rect = (*scene.children)[index];
             rect->SetInsetAndSizeFromParentEdge(api::RectTransform::Edge::Left, 0, size.x);
@@ -164,26 +180,26 @@ bool SameRectangles(LayoutScene& scene)
 
 void BM_RelayoutThroughTheRegistry(benchmark::State& state)
 {
-    LayoutScene& scene = Scene();
+    LayoutScene& scene = Scene(int(state.range(0)) / kGroups);
     int64_t frame = 0;
     for (auto _ : state)
         Relayout(scene, SpacingOf(++frame));
-    state.SetItemsProcessed(state.iterations() * kGroups * kChildren);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RelayoutThroughTheRegistry);
+BENCHMARK(BM_RelayoutThroughTheRegistry)->Arg(1000)->Arg(4000);
 
 void BM_AssignRectanglesDirectly(benchmark::State& state)
 {
-    LayoutScene& scene = Scene();
+    LayoutScene& scene = Scene(int(state.range(0)) / kGroups);
     int64_t frame = 0;
     for (auto _ : state)
         AssignDirectly(scene, SpacingOf(++frame));
-    state.SetItemsProcessed(state.iterations() * kGroups * kChildren);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
     // Checked here, after the relayout's row: once the rectangles have been set directly, later relayouts of
     // this scene cost about twice as much, which would falsify that row.
     state.counters["same_rectangles"] = SameRectangles(scene) ? 1 : 0;
 }
-BENCHMARK(BM_AssignRectanglesDirectly);
+BENCHMARK(BM_AssignRectanglesDirectly)->Arg(1000)->Arg(4000);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -30,6 +30,10 @@ struct DeviceStateGLES
     GfxPrimitiveType drawCallTopology = kPrimitiveTriangles;
     TextureUnitStateGLES textures[kMaxTextureUnitsGLES];
     int textureCount = 0;
+    // The units the current fixed-function pass combines (its texture stages): a unit bound after them (a
+    // texture upload on unit 0, a light's or shadow map's unit of an earlier programmable pass) takes no part
+    // in the generated program.
+    int ffUnitCount = 0;
     bool lighting = false;
     bool separateSpecular = false;
     uint8_t colorMaterial = 0;

@@ -53,7 +53,7 @@ void ComputeFFPState(const DeviceStateGLES& state, const GfxFogParams& fog, FfpS
         out.lightCount = 0;
     if (!state.vertexDataHasColors)
         out.flags |= kFfpNoVertexColor;
-    out.texUnitCount = uint8_t(std::clamp(state.textureCount, 0, 8));
+    out.texUnitCount = uint8_t(std::clamp(std::min(state.textureCount, state.ffUnitCount), 0, 8));
     for (int i = 0; i < out.texUnitCount; ++i)
     {
         const TextureUnitStateGLES& unit = state.textures[i];
@@ -156,7 +156,11 @@ void AddTexCoordOutput(std::string& o, const FfpState& s, int j)
     const int mode = s.texGenModes[j];
     if (IsCube(s, j))
     {
-        o += "    v_texCoord" + n + " = vec3(" + t + " * " + c + ");\n";
+        // The unit's matrix is declared only where it transforms (a texgen mode or a matrix of its own).
+        if (IsTransformed(s, j))
+            o += "    v_texCoord" + n + " = vec3(" + t + " * " + c + ");\n";
+        else
+            o += "    v_texCoord" + n + " = " + c + ".xyz;\n";
         if (mode == kTexGenCubeReflect)
         {
             o += "{\n    vec3 n = v_texCoord" + n + ".xyz;\n";

@@ -120,7 +120,8 @@ bool ReadCacheFile(const std::string& path, std::vector<uint8_t>& out)
 // Written whole to a temporary file and renamed, so a reader never sees half a binary.
 void WriteCacheFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    const std::string temporary = path + ".tmp";
+    // A file of this process's own: two players on one home's cache wrote one temporary file over each other.
+    const std::string temporary = path + ".tmp." + std::to_string(getpid());
     FILE* f = std::fopen(temporary.c_str(), "wb");
     if (f == nullptr)
         return;

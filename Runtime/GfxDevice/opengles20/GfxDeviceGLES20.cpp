@@ -184,6 +184,7 @@ void GfxDeviceGLES20::InvalidateState()
     for (TextureUnitStateGLES& unit : s.textures)
         gles::Invalidate(unit);
     s.textureCount = 0;
+    s.ffUnitCount = 0;
     s.texGenPositionMask = s.texGenNormalMask = 0;
     for (int& type : s.lightTypes)
         type = 1;
@@ -724,8 +725,9 @@ void GfxDeviceGLES20::GetScissorRect(int outValues[4]) const
 TextureCombinersHandle GfxDeviceGLES20::CreateTextureCombiners(int count, const Tintforge::TextureBinding* bindings,
                                                               const Tintforge::PropertySheet*, bool, bool)
 {
-    // Attributes 0 to 2 carry position, colour and normal; each stage needs one more.
-    if (count < 0 || count + 3 >= gGraphicsCaps.gles.maxAttributes)
+    // Attributes 0 to 2 carry position, colour and normal; each stage needs one more, and a unit of its own
+    // (the generated programs combine at most eight). A pass naming more is refused here, and so unsupported.
+    if (count < 0 || count + 3 >= gGraphicsCaps.gles.maxAttributes || count > std::min(gGraphicsCaps.maxTexUnits, 8))
         return TextureCombinersHandle();
     return TextureCombinersHandle(new TextureCombinersGLES2{count, bindings});
 }
@@ -739,8 +741,14 @@ void GfxDeviceGLES20::DeleteTextureCombiners(TextureCombinersHandle& combiners)
 void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle combiners, const Tintforge::PropertySheet* props)
 {
     const TextureCombinersGLES2* record = static_cast<const TextureCombinersGLES2*>(combiners.object);
-    if (record == nullptr || record->count <= 0)
+    if (record == nullptr)
         return;
+    // A pass without texture stages still sets its (empty) combiners: it draws in its colour alone.
+    if (record->count <= 0)
+    {
+        SetTextureCombinersThreadable(combiners, nullptr, nullptr);
+        return;
+    }
     const int count = record->count;
     const int used = std::min(count, std::min(gGraphicsCaps.maxTexUnits, kMaxTextureUnitsGLES));
     std::vector<TexEnvData> envs(size_t(std::max(used, 1)));
@@ -809,6 +817,7 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle combi
     // The generated program combines the units in use and no more: units a programmable pass bound
     // before (a light's attenuation texture, a shadow map) keep their textures but take no part.
     s.textureCount = used;
+    s.ffUnitCount = used;
     s.program = nullptr;
     s.programParams = nullptr;
     if (s.activeTextureUnit != 0)

@@ -117,13 +117,14 @@ Entry* Find(const zx::Object* key)
 
 Item ItemOf(zx::Object* component)
 {
-    Item item{component, nullptr, 0, -1};
+    Item item{component, nullptr, nullptr, 0, -1};
     if (component == nullptr)
         return item;
     item.element = zx::DynamicAs<ILayoutElement>(component);
     if (item.element != nullptr)
         item.kinds |= LayoutComponentCache::kElement;
-    if (zx::DynamicAs<ILayoutController>(component) != nullptr)
+    item.controller = zx::DynamicAs<ILayoutController>(component);
+    if (item.controller != nullptr)
         item.kinds |= LayoutComponentCache::kController;
     if (zx::DynamicAs<ILayoutGroup>(component) != nullptr)
         item.kinds |= LayoutComponentCache::kGroup;
@@ -162,6 +163,7 @@ Entry* Fill(const zx::Ref<api::Component>& owner, uint32_t version)
     entry.version = version;
     entry.components = TakeFromEngine(owner);
     entry.first = s_Items.size();
+    entry.count = entry.components->Count();
     DescribeAll(*entry.components, s_Items);
     KeepList& keep = Keep();
     keep.Add(zx::Ref<zx::Object>(owner.Get()));
@@ -215,7 +217,7 @@ LayoutComponentCache::Snapshot::Snapshot(zx::Ref<api::Component> owner)
     m_Components = m_Entry->components;
     m_Items = &s_Items;
     m_First = m_Entry->first;
-    m_Count = m_Components->Count();
+    m_Count = m_Entry->count;
     m_CountRead = true;
 }
 

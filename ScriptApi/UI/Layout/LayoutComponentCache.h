@@ -42,7 +42,8 @@ public:
     struct Item
     {
         zx::Object* component;
-        ILayoutElement* element; // the component as a layout element, or null
+        ILayoutElement* element;       // the component as a layout element, or null
+        ILayoutController* controller; // the component as a layout controller, or null
         uint8_t kinds;
         int8_t disabled; // -1 until asked at the entry's count
     };
@@ -51,6 +52,7 @@ public:
         zx::Object* key;
         zx::Ref<ComponentList> components;
         size_t first; // the entry's items in the shared item list
+        int32_t count; // the list's length, kept here so that a query need not read the list
         uint32_t version;
     };
 
@@ -67,6 +69,7 @@ public:
         zx::Ref<api::Component> At(int32_t i) const { return (*m_Components)[i]; }
         bool Is(int32_t i, Kind kind) const { return (ItemAt(i).kinds & kind) != 0; }
         ILayoutElement* Element(int32_t i) const { return ItemAt(i).element; }
+        ILayoutController* Controller(int32_t i) const { return ItemAt(i).controller; }
         // Whether the i-th component is a behaviour that is disabled or not active and enabled, now.
         bool IsDisabled(int32_t i) const;
         // To be called after script code ran (a layout element's getter): until then the engine's count read

@@ -111,8 +111,12 @@ void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, fl
 
 float LayoutGroup::GetStartOffset(int32_t axis, float requiredSpaceWithoutPadding)
 {
+    return StartOffsetWithin(axis, requiredSpaceWithoutPadding, get_rectTransform()->get_rect().get_size().get_Item(axis));
+}
+
+float LayoutGroup::StartOffsetWithin(int32_t axis, float requiredSpaceWithoutPadding, float available)
+{
     const float required = requiredSpaceWithoutPadding + float(PaddingAlong(axis));
-    const float available = get_rectTransform()->get_rect().get_size().get_Item(axis);
     const float surplus = available - required;
     const int32_t alignment = int32_t(m_ChildAlignment);
     const float factor = axis == 0 ? float(alignment % 3) * 0.5f : float(alignment / 3) * 0.5f;
@@ -182,14 +186,34 @@ void HorizontalOrVerticalLayoutGroup::Ctor()
     m_ChildForceExpandHeight = true;
 }
 
-HorizontalOrVerticalLayoutGroup::ChildSizes HorizontalOrVerticalLayoutGroup::SizesOf(zx::Ref<api::RectTransform> child,
-                                                                                     int32_t axis)
+HorizontalOrVerticalLayoutGroup::ChildSizes HorizontalOrVerticalLayoutGroup::Expanded(ChildSizes sizes,
+                                                                                      int32_t axis) const
 {
-    ChildSizes sizes{LayoutUtility::GetMinSize(child, axis), LayoutUtility::GetPreferredSize(child, axis),
-                     LayoutUtility::GetFlexibleSize(child, axis)};
     if (axis == 0 ? m_ChildForceExpandWidth : m_ChildForceExpandHeight)
         sizes.flexible = std::max(sizes.flexible, 1.0f);
     return sizes;
+}
+
+HorizontalOrVerticalLayoutGroup::ChildSizes HorizontalOrVerticalLayoutGroup::SizesOf(zx::Ref<api::RectTransform> child,
+                                                                                     int32_t axis)
+{
+    return Expanded(LayoutUtility::GetSizes(child, axis), axis);
+}
+
+bool HorizontalOrVerticalLayoutGroup::KeptSizesHold(const KeptSizes& kept) const
+{
+    const uint64_t rebuild = LayoutRebuilder::CurrentRebuild();
+    return rebuild != 0 && kept.rebuild == rebuild && kept.list == m_RectChildren.Get() &&
+           kept.listVersion == m_RectChildren->_version && int32_t(kept.sizes.size()) == m_RectChildren->Count() &&
+           kept.componentVersion == api::GameObject::Internal_GetComponentStateVersion();
+}
+
+void HorizontalOrVerticalLayoutGroup::Keep(KeptSizes& kept) const
+{
+    kept.rebuild = LayoutRebuilder::CurrentRebuild();
+    kept.list = m_RectChildren.Get();
+    kept.listVersion = m_RectChildren->_version;
+    kept.componentVersion = api::GameObject::Internal_GetComponentStateVersion();
 }
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertical)
@@ -198,9 +222,12 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertica
     float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0.0f;
     const bool alongOtherAxis = isVertical != (axis == 1);
     const int32_t count = m_RectChildren->Count();
+    KeptSizes& kept = m_Kept[axis];
+    kept.sizes.clear();
     for (int32_t i = 0; i < count; ++i)
     {
-        const ChildSizes child = SizesOf((*m_RectChildren)[i], axis);
+        kept.sizes.push_back(LayoutUtility::GetSizes((*m_RectChildren)[i], axis));
+        const ChildSizes child = Expanded(kept.sizes.back(), axis);
         if (alongOtherAxis)
         {
             totalMin = std::max(child.min + combinedPadding, totalMin);
@@ -221,6 +248,7 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertica
     }
     totalPreferred = std::max(totalMin, totalPreferred);
     SetLayoutInputForAxis(totalMin, totalPreferred, totalFlexible, axis);
+    Keep(kept);
 }
 
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool isVertical)
@@ -228,15 +256,20 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
     const float size = get_rectTransform()->get_rect().get_size().get_Item(axis);
     const bool alongOtherAxis = isVertical != (axis == 1);
     const int32_t count = m_RectChildren->Count();
+    const KeptSizes& kept = m_Kept[axis];
+    const bool reuse = KeptSizesHold(kept);
+    const auto sizesOf = [&](int32_t i, const zx::Ref<api::RectTransform>& child) {
+        return reuse ? Expanded(kept.sizes[size_t(i)], axis) : SizesOf(child, axis);
+    };
     if (alongOtherAxis)
     {
         const float innerSize = size - float(PaddingAlong(axis));
         for (int32_t i = 0; i < count; ++i)
         {
             zx::Ref<api::RectTransform> child = (*m_RectChildren)[i];
-            const ChildSizes sizes = SizesOf(child, axis);
+            const ChildSizes sizes = sizesOf(i, child);
             const float required = Clamp(innerSize, sizes.min, sizes.flexible > 0.0f ? size : sizes.preferred);
-            SetChildAlongAxis(child, axis, GetStartOffset(axis, required), required);
+            SetChildAlongAxis(child, axis, StartOffsetWithin(axis, required, size), required);
         }
         return;
     }
@@ -255,7 +288,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
     for (int32_t i = 0; i < count; ++i)
     {
         zx::Ref<api::RectTransform> child = (*m_RectChildren)[i];
-        const ChildSizes sizes = SizesOf(child, axis);
+        const ChildSizes sizes = sizesOf(i, child);
         const float childSize =
             sizes.min + (sizes.preferred - sizes.min) * minMaxLerp + sizes.flexible * itemFlexibleMultiplier;
         SetChildAlongAxis(child, axis, pos, childSize);

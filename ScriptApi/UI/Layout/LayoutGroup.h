@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "Runtime/IMGUI/ScriptApi/RectOffset.h"
 #include "Runtime/IMGUI/ScriptApi/TextGenerator.h"
@@ -52,6 +54,8 @@ public:
     void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int32_t axis);
     // The padding's near edge plus the alignment's share of the space left beside `requiredSpaceWithoutPadding`.
     float GetStartOffset(int32_t axis, float requiredSpaceWithoutPadding);
+    // The same within `available`, the group's size on the axis.
+    float StartOffsetWithin(int32_t axis, float requiredSpaceWithoutPadding, float available);
     // Anchors `rect` to the group's left (axis 0) or top (axis 1) edge, `pos` inside it, `size` long.
     void SetChildAlongAxis(zx::Ref<api::RectTransform> rect, int32_t axis, float pos, float size);
 
@@ -120,11 +124,24 @@ public:
     bool m_ChildForceExpandHeight;
 
 private:
-    struct ChildSizes
-    {
-        float min, preferred, flexible;
-    };
+    using ChildSizes = LayoutUtility::Sizes;
+    ChildSizes Expanded(ChildSizes sizes, int32_t axis) const;
     ChildSizes SizesOf(zx::Ref<api::RectTransform> child, int32_t axis);
+
+    // The children's sizes CalcAlongAxis read on each axis, for SetChildrenAlongAxis of the same rebuild: the
+    // passes between them run nothing that changes a child's layout input, so the children are not asked
+    // again. Taken afresh when the rebuild, the engine's count of component changes or the child list differs.
+    struct KeptSizes
+    {
+        std::vector<ChildSizes> sizes;
+        uint64_t rebuild = 0;
+        int32_t componentVersion = 0;
+        const void* list = nullptr;
+        int32_t listVersion = 0;
+    };
+    bool KeptSizesHold(const KeptSizes& kept) const;
+    void Keep(KeptSizes& kept) const;
+    KeptSizes m_Kept[2];
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup

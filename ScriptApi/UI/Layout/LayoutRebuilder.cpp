@@ -45,17 +45,6 @@ bool HasEnabled(zx::Ref<api::RectTransform> rect, Kind kind)
     return false;
 }
 
-// The enabled components of `rect` of one layout kind, in component order, into a pooled list.
-zx::Ref<ComponentList> EnabledOfKind(zx::Ref<api::RectTransform> rect, Kind kind)
-{
-    zx::Ref<ComponentList> enabled = ComponentListPool::Get();
-    LayoutComponentCache::Snapshot components(rect);
-    for (int32_t i = 0; i < components.Count(); ++i)
-        if (components.Is(i, kind) && !components.IsDisabled(i))
-            enabled->Add(components.At(i));
-    return enabled;
-}
-
 float MinWidthOf(zx::Ref<ILayoutElement> e) { return e->get_minWidth(); }
 float PreferredWidthOf(zx::Ref<ILayoutElement> e) { return e->get_preferredWidth(); }
 float FlexibleWidthOf(zx::Ref<ILayoutElement> e) { return e->get_flexibleWidth(); }
@@ -211,46 +200,102 @@ void LayoutRebuilder::Rebuild(CanvasUpdate executing)
     EnsureStatics();
     // Each rect's components are asked of the engine once for the four passes, unless they change meanwhile.
     LayoutComponentCache::Scope components;
-    PerformLayoutCalculation(m_ToRebuild, s_CalculateHorizontal);
-    PerformLayoutControl(m_ToRebuild, s_SetHorizontal);
-    PerformLayoutCalculation(m_ToRebuild, s_CalculateVertical);
-    PerformLayoutControl(m_ToRebuild, s_SetVertical);
+    struct Serial
+    {
+        uint64_t outer = s_CurrentRebuild;
+        Serial() { s_CurrentRebuild = ++s_LastRebuild; }
+        ~Serial() { s_CurrentRebuild = outer; }
+    } serial;
+    PerformLayoutCalculation(m_ToRebuild, Pass::Horizontal);
+    PerformLayoutControl(m_ToRebuild, Pass::Horizontal);
+    PerformLayoutCalculation(m_ToRebuild, Pass::Vertical);
+    PerformLayoutControl(m_ToRebuild, Pass::Vertical);
 }
 
-void LayoutRebuilder::PerformLayoutCalculation(zx::Ref<api::RectTransform> rect, zx::Ref<ComponentAction> action)
+namespace
+{
+// The components a pass calls on the rects it is inside, as a stack shared by every level (and by a rebuild
+// started from inside one): a level notes where its entries start, reads them by index and drops them after.
+struct PassEntry
+{
+    ILayoutElement* element;
+    ILayoutController* controller;
+};
+
+std::vector<PassEntry>& PassStack()
+{
+    static std::vector<PassEntry> s_Stack;
+    return s_Stack;
+}
+
+// Pushes the enabled components of `rect` of one layout kind, in component order (the self-controllers
+// first when asked); returns how many.
+size_t PushEnabled(zx::Ref<api::RectTransform> rect, Kind kind, bool selfControllersFirst)
+{
+    std::vector<PassEntry>& stack = PassStack();
+    const size_t first = stack.size();
+    LayoutComponentCache::Snapshot components(rect);
+    for (int round = selfControllersFirst ? 0 : 1; round < 2; ++round)
+        for (int32_t i = 0; i < components.Count(); ++i)
+        {
+            if (!components.Is(i, kind) || components.IsDisabled(i))
+                continue;
+            if (selfControllersFirst && components.Is(i, LayoutComponentCache::kSelfController) != (round == 0))
+                continue;
+            stack.push_back({components.Element(i), components.Controller(i)});
+        }
+    return stack.size() - first;
+}
+} // namespace
+
+// The passes call the interface methods the bound delegates call, without a delegate call and a cast each:
+// the cache's items hold each component as an element and as a controller.
+void LayoutRebuilder::PerformLayoutCalculation(zx::Ref<api::RectTransform> rect, Pass pass)
 {
     if (!rect)
         return;
-    zx::Ref<ComponentList> components = EnabledOfKind(rect, LayoutComponentCache::kElement);
-    if (components->Count() > 0)
+    std::vector<PassEntry>& stack = PassStack();
+    const size_t first = stack.size();
+    const size_t count = PushEnabled(rect, LayoutComponentCache::kElement, false);
+    if (count > 0)
     {
         const int32_t children = rect->get_childCount();
         for (int32_t i = 0; i < children; ++i)
-            PerformLayoutCalculation(ChildRect(rect, i), action);
-        for (int32_t i = 0; i < components->Count(); ++i)
-            action->Invoke((*components)[i]);
+            PerformLayoutCalculation(ChildRect(rect, i), pass);
+        for (size_t i = 0; i < count; ++i)
+        {
+            ILayoutElement* element = stack[first + i].element;
+            if (pass == Pass::Horizontal)
+                element->CalculateLayoutInputHorizontal();
+            else
+                element->CalculateLayoutInputVertical();
+        }
     }
-    ComponentListPool::Release(components);
+    stack.resize(first);
 }
 
-void LayoutRebuilder::PerformLayoutControl(zx::Ref<api::RectTransform> rect, zx::Ref<ComponentAction> action)
+void LayoutRebuilder::PerformLayoutControl(zx::Ref<api::RectTransform> rect, Pass pass)
 {
     if (!rect)
         return;
-    zx::Ref<ComponentList> components = EnabledOfKind(rect, LayoutComponentCache::kController);
-    if (components->Count() > 0)
+    std::vector<PassEntry>& stack = PassStack();
+    const size_t first = stack.size();
+    const size_t count = PushEnabled(rect, LayoutComponentCache::kController, true);
+    if (count > 0)
     {
-        for (int32_t i = 0; i < components->Count(); ++i)
-            if (zx::DynamicAs<ILayoutSelfController>((*components)[i].GetObject()) != nullptr)
-                action->Invoke((*components)[i]);
-        for (int32_t i = 0; i < components->Count(); ++i)
-            if (zx::DynamicAs<ILayoutSelfController>((*components)[i].GetObject()) == nullptr)
-                action->Invoke((*components)[i]);
+        for (size_t i = 0; i < count; ++i)
+        {
+            ILayoutController* controller = stack[first + i].controller;
+            if (pass == Pass::Horizontal)
+                controller->SetLayoutHorizontal();
+            else
+                controller->SetLayoutVertical();
+        }
         const int32_t children = rect->get_childCount();
         for (int32_t i = 0; i < children; ++i)
-            PerformLayoutControl(ChildRect(rect, i), action);
+            PerformLayoutControl(ChildRect(rect, i), pass);
     }
-    ComponentListPool::Release(components);
+    stack.resize(first);
 }
 
 void LayoutRebuilder::ReapplyDrivenProperties(zx::Ref<api::RectTransform> driven) { MarkLayoutForRebuild(driven); }
@@ -304,6 +349,55 @@ void LayoutUtility::ResetForTests()
 {
     s_MinWidth = s_MinWidthForPreferred = s_PreferredWidth = s_FlexibleWidth = nullptr;
     s_MinHeight = s_MinHeightForPreferred = s_PreferredHeight = s_FlexibleHeight = nullptr;
+}
+
+LayoutUtility::Sizes LayoutUtility::GetSizes(zx::Ref<api::RectTransform> rect, int32_t axis)
+{
+    if (!rect)
+        return {0.0f, 0.0f, 0.0f};
+    if (axis == 0)
+    {
+        Cached<&MinWidthOf>(s_MinWidth);
+        Cached<&MinWidthOf>(s_MinWidthForPreferred);
+        Cached<&PreferredWidthOf>(s_PreferredWidth);
+        Cached<&FlexibleWidthOf>(s_FlexibleWidth);
+    }
+    else
+    {
+        Cached<&MinHeightOf>(s_MinHeight);
+        Cached<&MinHeightOf>(s_MinHeightForPreferred);
+        Cached<&PreferredHeightOf>(s_PreferredHeight);
+        Cached<&FlexibleHeightOf>(s_FlexibleHeight);
+    }
+    // As BestValue, for the three properties side by side: each keeps its own best priority and value.
+    float best[3] = {0.0f, 0.0f, 0.0f};
+    int32_t bestPriority[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+    LayoutComponentCache::Snapshot components(rect);
+    for (int32_t i = 0; i < components.Count(); ++i)
+    {
+        if (!components.Is(i, LayoutComponentCache::kElement) || components.IsDisabled(i))
+            continue;
+        ILayoutElement* element = components.Element(i);
+        const int32_t priority = element->get_layoutPriority();
+        components.ScriptCodeMayHaveRun();
+        for (int p = 0; p < 3; ++p)
+        {
+            if (priority < bestPriority[p])
+                continue;
+            const float value = axis == 0 ? (p == 0 ? element->get_minWidth() : p == 1 ? element->get_preferredWidth()
+                                                                                        : element->get_flexibleWidth())
+                                          : (p == 0 ? element->get_minHeight() : p == 1 ? element->get_preferredHeight()
+                                                                                         : element->get_flexibleHeight());
+            if (value < 0.0f || std::isnan(value))
+                continue;
+            if (priority > bestPriority[p] || value > best[p])
+            {
+                best[p] = value;
+                bestPriority[p] = priority;
+            }
+        }
+    }
+    return {best[0], std::max(best[0], best[1]), best[2]};
 }
 
 float LayoutUtility::GetMinSize(zx::Ref<api::RectTransform> rect, int32_t axis)

@@ -22,6 +22,8 @@ public:
     void Ctor(zx::Ref<api::RectTransform> controller) { m_ToRebuild = controller; }
 
     static void MarkLayoutForRebuild(zx::Ref<api::RectTransform> rect);
+    // The serial of the layout rebuild running now (a nested one has its own), 0 outside every rebuild.
+    static uint64_t CurrentRebuild() { return s_CurrentRebuild; }
 
     void Rebuild(CanvasUpdate executing) override;
     zx::Ref<api::Transform> get_transform() override { return m_ToRebuild; }
@@ -43,14 +45,21 @@ public:
     static inline zx::Ref<ComponentAction> s_SetVertical;
     static inline zx::Ref<ComponentPredicate> s_IsDisabled;
     static inline bool s_SubscribedReapply;
+    static inline uint64_t s_CurrentRebuild = 0;
+    static inline uint64_t s_LastRebuild = 0;
 
 private:
     static void MarkLayoutRootForRebuild(zx::Ref<api::RectTransform> controller);
     static bool ValidLayoutGroup(zx::Ref<api::RectTransform> parent);
     static bool ValidController(zx::Ref<api::RectTransform> layoutRoot);
     static void StripDisabledBehavioursFromList(zx::Ref<ComponentList> components);
-    static void PerformLayoutCalculation(zx::Ref<api::RectTransform> rect, zx::Ref<ComponentAction> action);
-    static void PerformLayoutControl(zx::Ref<api::RectTransform> rect, zx::Ref<ComponentAction> action);
+    enum class Pass
+    {
+        Horizontal,
+        Vertical,
+    };
+    static void PerformLayoutCalculation(zx::Ref<api::RectTransform> rect, Pass pass);
+    static void PerformLayoutControl(zx::Ref<api::RectTransform> rect, Pass pass);
     static void ReapplyDrivenProperties(zx::Ref<api::RectTransform> driven);
     static void EnsureStatics();
 };
@@ -61,6 +70,13 @@ public:
     static void Describe(zx::ClassBuilder<LayoutUtility>& b);
     using Property = zx::Callback<float(zx::Ref<ILayoutElement>)>;
 
+    // A rect's minimum, preferred and flexible size on one axis, each as its own query gives it.
+    struct Sizes
+    {
+        float min, preferred, flexible;
+    };
+    // The three in one walk over the rect's layout elements (each element's priority read once).
+    static Sizes GetSizes(zx::Ref<api::RectTransform> rect, int32_t axis);
     static float GetMinSize(zx::Ref<api::RectTransform> rect, int32_t axis);
     static float GetPreferredSize(zx::Ref<api::RectTransform> rect, int32_t axis);
     static float GetFlexibleSize(zx::Ref<api::RectTransform> rect, int32_t axis);

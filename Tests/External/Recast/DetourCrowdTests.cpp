@@ -356,3 +356,123 @@ TEST(DetourCrowd, AnAgentWalkingUpARampStaysOnItsSurface)
     EXPECT_NEAR(2.5f, f.crowd.getAgent(a)->npos[1], 0.05f);
     EXPECT_LT(worst, 0.05f);
 }
+
+// A target moved after the path is found slides from the old target over the surface to the reachable
+// point nearest the new one: into the next polygons the corridor grows by them, against the mesh's edge it
+// stops there, and the agent walks to where it ended.
+// Moved while the path is still being asked for, the request itself takes the new target.
+TEST(DetourCrowd, AMovedTargetSlidesOverTheSurfaceAndTheAgentFollowsIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool lCorridor;
+        float from[2], first[2], moved[2];
+        bool whileRequesting;
+        float target[2];  // where the corridor's target ends
+        int lastPoly;     // polygon index the corridor ends in
+        int pathCount;
+    };
+    const Case cases[] = {
+        {"within the quad", false, {1, 5}, {5, 5}, {8, 8}, false, {8, 8}, 0, 1},
+        {"into the next polygons", true, {1, 1}, {9, 1}, {9, 6}, false, {9, 6}, 2, 3},
+        {"past the quad's wall", false, {1, 5}, {5, 5}, {15, 5}, false, {10, 5}, 0, 1},
+        {"past the corridor's wall, to the nearest point round it", true, {1, 1}, {7, 1}, {7, 6}, false, {8, 6}, 2, 3},
+        {"before the path is found", true, {1, 1}, {9, 1}, {9, 6}, true, {9, 6}, 2, 3},
+    };
+    for (const Case& c : cases)
+    {
+        CrowdFixture f(c.lCorridor ? MakeLCorridor() : MakeQuad());
+        const dtCrowdHandle a = f.Add(c.from[0], c.from[1], AgentParams(0.3f));
+        f.MoveTo(a, c.first[0], c.first[1]);
+        if (!c.whileRequesting)
+            f.crowd.update(0.1f, nullptr);
+        const dtCrowdAgent* ag = f.crowd.getAgent(a);
+        const dtPolyRef base = f.mesh->getPolyRefBase(f.mesh->getTile(0));
+        // The caller names the polygon of the target it asked for, as the agent component does.
+        const float first[3] = {c.first[0], 0, c.first[1]};
+        dtQueryFilter filter;
+        dtPolyRef firstPoly = 0;
+        float nearest[3];
+        f.crowd.getNavMeshQuery()->findNearestPoly(first, f.crowd.getQueryExtents(), &filter, &firstPoly, nearest);
+        const float moved[3] = {c.moved[0], 0, c.moved[1]};
+        ASSERT_TRUE(f.crowd.adjustMoveTarget(a, firstPoly, moved)) << c.name;
+        f.crowd.update(0.1f, nullptr);
+        EXPECT_NEAR(c.target[0], ag->corridor.getTarget()[0], 1e-4f) << c.name;
+        EXPECT_NEAR(c.target[1], ag->corridor.getTarget()[2], 1e-4f) << c.name;
+        EXPECT_EQ(base | (dtPolyRef)c.lastPoly, ag->corridor.getLastPoly()) << c.name;
+        EXPECT_EQ(c.pathCount, ag->corridor.getPathCount()) << c.name;
+        f.Run(a, 200, 0.05f, [](const dtCrowdAgent&) {});
+        EXPECT_NEAR(c.target[0], ag->npos[0], 0.35f) << c.name;
+        EXPECT_NEAR(c.target[1], ag->npos[2], 0.35f) << c.name;
+    }
+    // No handle, a free slot or no polygon: refused, the agent's request untouched.
+    CrowdFixture f(MakeQuad());
+    const dtCrowdHandle a = f.Add(1, 5);
+    f.MoveTo(a, 5, 5);
+    f.crowd.update(0.1f, nullptr);
+    const dtPolyRef base = f.mesh->getPolyRefBase(f.mesh->getTile(0));
+    const float moved[3] = {8, 0, 8};
+    EXPECT_FALSE(f.crowd.adjustMoveTarget(-1, base, moved));
+    EXPECT_FALSE(f.crowd.adjustMoveTarget(3, base, moved));
+    EXPECT_FALSE(f.crowd.adjustMoveTarget(a, 0, moved));
+    EXPECT_EQ(0, f.crowd.getMoveRequestCount());
+    EXPECT_FLOAT_EQ(5, f.crowd.getAgent(a)->corridor.getTarget()[2]);
+}
+
+// An agent's area costs come from its caller: up to the filter's 32 areas, for a slot that holds an agent;
+// a bad handle, no costs or a count of 0 change nothing.
+TEST(DetourCrowd, AreaCostsReachTheAgentsFilterAndBadCallsChangeNothing)
+{
+    CrowdFixture f(MakeQuad());
+    const dtCrowdHandle a = f.Add(1, 1), b = f.Add(2, 2);
+    float costs[40];
+    for (int i = 0; i < 40; ++i)
+        costs[i] = 2.0f + float(i);
+    f.crowd.initializeAgentFilter(a, costs, 40);
+    for (int i = 0; i < DT_MAX_AREA_COSTS; ++i)
+        EXPECT_EQ(2.0f + float(i), f.crowd.getAgentFilter(a)->getAreaCost(i)) << i;
+    EXPECT_EQ(1.0f, f.crowd.getAgentFilter(b)->getAreaCost(0)) << "only the agent named";
+    const float other[3] = {7, 8, 9};
+    f.crowd.initializeAgentFilter(b, other, 2);
+    EXPECT_EQ(7.0f, f.crowd.getAgentFilter(b)->getAreaCost(0));
+    EXPECT_EQ(8.0f, f.crowd.getAgentFilter(b)->getAreaCost(1));
+    EXPECT_EQ(1.0f, f.crowd.getAgentFilter(b)->getAreaCost(2)) << "past the count";
+    const struct
+    {
+        dtCrowdHandle handle;
+        const float* costs;
+        int n;
+    } bad[] = {{-1, other, 3}, {4, other, 3}, {1000, other, 3}, {a, nullptr, 3}, {a, other, 0}, {a, other, -2}};
+    for (const auto& c : bad)
+    {
+        f.crowd.initializeAgentFilter(c.handle, c.costs, c.n);
+        EXPECT_EQ(2.0f, f.crowd.getAgentFilter(a)->getAreaCost(0)) << c.handle << " " << c.n;
+        EXPECT_EQ(7.0f, f.crowd.getAgentFilter(b)->getAreaCost(0)) << c.handle << " " << c.n;
+    }
+}
+
+// Remapped onto the mesh under it (after the mesh changed), a walking agent heads for its first corner
+// again: the corridor runs to it and the corner names the polygon the corridor ends in.
+TEST(DetourCrowd, ARemappedAgentHeadsForItsFirstCornerAgain)
+{
+    CrowdFixture f(MakeLCorridor());
+    const dtCrowdHandle a = f.Add(1, 1, AgentParams(0.3f));
+    f.MoveTo(a, 9, 9);
+    for (int i = 0; i < 3; ++i)
+        f.crowd.update(0.1f, nullptr);
+    const dtCrowdAgent* ag = f.crowd.getAgent(a);
+    ASSERT_GT(ag->ncorners, 0);
+    const float corner[3] = {ag->cornerVerts[0], ag->cornerVerts[1], ag->cornerVerts[2]};
+    ASSERT_TRUE(f.crowd.remapAgentPathStart(a));
+    EXPECT_EQ(1, ag->ncorners);
+    EXPECT_EQ(DT_STRAIGHTPATH_END, ag->cornerFlags[0]);
+    EXPECT_EQ(ag->corridor.getLastPoly(), ag->cornerPolys[0]);
+    for (int k = 0; k < 3; k += 2)
+    {
+        EXPECT_NEAR(corner[k], ag->cornerVerts[k], 1e-4f) << k;
+        EXPECT_NEAR(corner[k], ag->corridor.getTarget()[k], 1e-4f) << k;
+    }
+    EXPECT_FALSE(f.crowd.remapAgentPathStart(-1));
+    EXPECT_FALSE(f.crowd.remapAgentPathStart(3));
+}

@@ -523,3 +523,54 @@ TEST(NavMeshBuilder, TriangleSoupCutAlongTheTileGridStaysConnected)
     ASSERT_EQ(DT_SUCCESS, q->getPolyHeight(Nearest(*q, mid), mid, &h));
     EXPECT_FLOAT_EQ(0, h);
 }
+
+// A point on a polygon's west or south edge lies in it, one on its east or north edge in the neighbour
+// there: the closest point of a point in the polygon is the point itself, to the bit. On an edge two
+// squares share, the eastern one holds the point; its projection onto the western square's edge is off in
+// the last bit, so the eastern square is the nearest whichever of the two is stored first.
+TEST(DetourQuery, APointOnAnEdgeIsItsOwnClosestPointAndOneSquareClaimsIt)
+{
+    struct Case
+    {
+        float x, z;
+        float closestX, closestZ; // on the square (0, 0)-(3, 3)
+    };
+    const Case cases[] = {
+        {0, 0.001f, 0, 0.001f},  // on the west edge, by the corner
+        {0, 2.5f, 0, 2.5f},      // on the west edge
+        {1, 0, 1, 0},            // on the south edge
+        {1.5f, 1.5f, 1.5f, 1.5f}, // inside
+        {-1, 1, 0, 1},           // outside: onto the west edge
+        {4, 4, 3, 3},            // outside: onto the corner
+    };
+    MeshPtr mesh = LoadMesh(SmallSettings(), {Tile(0, 0, {Rect(0, 0, 3, 3)})});
+    QueryPtr q(dtAllocNavMeshQuery(mesh.get(), 0));
+    const dtPolyRef square = mesh->getPolyRefBase(mesh->getTile(0));
+    for (const Case& c : cases)
+    {
+        const float p[3] = {c.x, 0, c.z};
+        float closest[3];
+        ASSERT_EQ(DT_SUCCESS, q->closestPointOnPoly(square, p, closest));
+        EXPECT_EQ(c.closestX, closest[0]) << c.x << ", " << c.z;
+        EXPECT_EQ(c.closestZ, closest[2]) << c.x << ", " << c.z;
+    }
+    float closest[3];
+    const float p[3] = {1, 0, 1};
+    EXPECT_EQ(0x80000008u, q->closestPointOnPoly(square | 5, p, closest)) << "no such polygon";
+
+    // Two squares sharing the edge x = 3, stored in either order.
+    for (bool westFirst : {true, false})
+    {
+        const Polygon west = Rect(0, 0, 3, 3), east = Rect(3, 0, 6, 3);
+        MeshPtr pair = LoadMesh(SmallSettings(), {Tile(0, 0, westFirst ? std::vector<Polygon>{west, east}
+                                                                        : std::vector<Polygon>{east, west})});
+        QueryPtr pq(dtAllocNavMeshQuery(pair.get(), 0));
+        const dtPolyRef base = pair->getPolyRefBase(pair->getTile(0));
+        const dtPolyRef eastRef = westFirst ? (base | 1) : base;
+        const float onEdge[3] = {3, 0, 0.001f};
+        float nearest[3];
+        EXPECT_EQ(eastRef, Nearest(*pq, onEdge, nearest)) << (westFirst ? "west first" : "east first");
+        EXPECT_EQ(3.0f, nearest[0]);
+        EXPECT_EQ(0.001f, nearest[2]);
+    }
+}

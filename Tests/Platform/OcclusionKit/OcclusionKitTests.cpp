@@ -237,6 +237,28 @@ TEST_F(OcclusionQueryTest, WallsHideWhatIsBehindThemAndAClosedGateHidesTheFarRoo
     EXPECT_TRUE(m_Visibility.getOutputBuffer()->testAABBVisibility(Vector3f(-1, -1, -2), Vector3f(1, 1, 8)));
 }
 
+// A box reaching behind the eye may cover any part of the screen: it is never hidden, even when its far
+// end lies behind a wall; one wholly behind the eye is.
+TEST_F(OcclusionQueryTest, ABoxReachingBehindTheEyeIsNeverHiddenWhereverItsFarEndLies)
+{
+    const Vector3f eye(0, 0, 5);
+    EXPECT_EQ((std::vector<int>{0, 1}), Visible(eye));
+    const struct
+    {
+        Vector3f min, max;
+        bool visible;
+    } cases[] = {
+        {Vector3f(-6, -1, -20), Vector3f(-5, 1, 8), true},    // from behind the left wall to behind the eye
+        {Vector3f(5, -1, -25), Vector3f(6, 1, 9), true},      // from behind the right wall
+        {Vector3f(-1, 3, -20), Vector3f(1, 4, 6), true},      // from behind the lintel
+        {Vector3f(-6, -1, -20), Vector3f(-5, 1, -19), false}, // its far end alone: hidden
+        {Vector3f(-1, -1, 6), Vector3f(1, 1, 9), false},      // wholly behind the eye
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.visible, m_Visibility.getOutputBuffer()->testAABBVisibility(c.min, c.max))
+            << c.min.x << " " << c.min.z << " to " << c.max.x << " " << c.max.z;
+}
+
 TEST_F(OcclusionQueryTest, AnEyeOutsideEveryCellOrInTheDoorwayStillSeesEverythingUnobstructed)
 {
     // Standing in the doorway's depth, the far room is in full view.
@@ -373,6 +395,54 @@ TEST_F(PortalCorridorTest, AClosedDoorOnTheWayHidesTheWholeFarRoom)
     m_GateVector->setState(1, true);
     m_GateVector->setState(0, false);
     EXPECT_EQ((std::vector<int>{3}), Visible());
+}
+
+// A caster's path away from the light that only touches a receiver the camera saw still meets it: a crate
+// whose top touches the seen floor's underside may cast, one a little lower may not; so for a crate
+// beside the floor, touching its side.
+TEST_F(OcclusionQueryTest, ACasterWhosePathOnlyTouchesASeenReceiverStillCasts)
+{
+    Visible(Vector3f(0, 0, 5));
+    const struct
+    {
+        Vector3f min, max;
+        bool casts;
+    } cases[] = {
+        {Vector3f(-1, -6, -5), Vector3f(0, -5, -4), true},          // top on the floor's underside
+        {Vector3f(-1, -6.01f, -5), Vector3f(0, -5.01f, -4), false}, // a hundredth below it
+        {Vector3f(3, -4, -5), Vector3f(4, -3, -4), true},           // above, its side on the floor's edge
+        {Vector3f(3.01f, -4, -5), Vector3f(4, -3, -4), false},      // a hundredth past the edge
+    };
+    const Vector3f floor[2] = {Vector3f(-3, -5, -8), Vector3f(3, -4.8f, 0)};
+    int32_t seen[1] = {0};
+    const IndexList visibleDynamic(seen, 1, 1);
+    const ShadowCuller culler(m_Tome, &m_Visibility, Vector3f(0, 1, 0), floor, 1, &visibleDynamic);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.casts, culler.CastsIntoView(c.min, c.max)) << c.min.x << " " << c.min.y;
+}
+
+// A list's size stays within 0 and its capacity, and a full list takes no more.
+TEST(IndexList, TheSizeStaysWithinTheCapacityAndAFullListRefusesMore)
+{
+    int32_t buffer[3] = {-1, -1, -1};
+    IndexList list(buffer, 3);
+    for (const auto& c : {std::pair<int, int>{-5, 0}, {-1, 0}, {0, 0}, {2, 2}, {3, 3}, {4, 3}, {1000, 3}})
+    {
+        list.setSize(c.first);
+        EXPECT_EQ(c.second, list.getSize()) << c.first;
+    }
+    list.setSize(-1);
+    EXPECT_TRUE(list.push(7));
+    EXPECT_EQ(7, buffer[0]) << "an emptied list writes from its start";
+    EXPECT_TRUE(list.push(8));
+    EXPECT_TRUE(list.push(9));
+    EXPECT_FALSE(list.push(10));
+    EXPECT_EQ(3, list.getSize());
+    EXPECT_EQ(9, buffer[2]);
+    IndexList none;
+    EXPECT_FALSE(none.push(1)) << "no buffer";
+    none.setSize(2);
+    EXPECT_EQ(0, none.getSize());
 }
 
 // Each of many gates opens and closes alone.

@@ -1,6 +1,7 @@
 // Simulation of the kit scene: falling, resting and sleeping bodies, damping, angular speed
 // limits, materials, kinematic moves, mass from shapes, timing and repeatability.
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
@@ -383,6 +384,55 @@ TEST(NxScene, InvalidDescriptionsAreRefusedWithAnError)
     EXPECT_TRUE(cap.Contains("createShape: invalid shape description"));
     EXPECT_EQ(NxCreatePhysicsSDK(0x01000000), nullptr);
     EXPECT_TRUE(cap.Contains("unsupported SDK version"));
+}
+
+// Every field of a body that cannot be negative, infinite or out of its range refuses the actor; the body
+// as it comes, with a mass, makes one.
+TEST(NxScene, ABodyWithAnyFieldOutOfRangeIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(NxBodyDesc&);
+    } spoiled[] = {
+        {"negative mass", [](NxBodyDesc& b) { b.mass = -1; }},
+        {"negative inertia x", [](NxBodyDesc& b) { b.massSpaceInertia.x = -1; }},
+        {"negative inertia y", [](NxBodyDesc& b) { b.massSpaceInertia.y = -1; }},
+        {"NaN inertia z", [](NxBodyDesc& b) { b.massSpaceInertia.z = std::nanf(""); }},
+        {"infinite mass pose", [](NxBodyDesc& b) { b.massLocalPose.t.x = std::numeric_limits<float>::infinity(); }},
+        {"NaN velocity", [](NxBodyDesc& b) { b.linearVelocity.y = std::nanf(""); }},
+        {"infinite spin", [](NxBodyDesc& b) { b.angularVelocity.z = std::numeric_limits<float>::infinity(); }},
+        {"negative wake-up counter", [](NxBodyDesc& b) { b.wakeUpCounter = -0.1f; }},
+        {"negative damping", [](NxBodyDesc& b) { b.linearDamping = -1; }},
+        {"negative angular damping", [](NxBodyDesc& b) { b.angularDamping = -1; }},
+        {"infinite spin limit", [](NxBodyDesc& b) { b.maxAngularVelocity = std::numeric_limits<float>::infinity(); }},
+        {"no solver iterations", [](NxBodyDesc& b) { b.solverIterationCount = 0; }},
+        {"256 solver iterations", [](NxBodyDesc& b) { b.solverIterationCount = 256; }},
+    };
+    KitWorld w;
+    NxBoxShapeDesc box;
+    NxBodyDesc body;
+    body.mass = 1;
+    EXPECT_TRUE(body.isValid());
+    NxActorDesc desc;
+    desc.body = &body;
+    desc.shapes.push_back(&box);
+    NxActor* made = w.scene->createActor(desc);
+    ASSERT_NE(nullptr, made);
+    w.scene->releaseActor(*made);
+    body.solverIterationCount = 255;
+    EXPECT_TRUE(body.isValid()) << "255 iterations is the limit";
+    body.solverIterationCount = 4;
+    for (const Case& c : spoiled)
+    {
+        NxBodyDesc copy = body;
+        c.spoil(copy);
+        EXPECT_FALSE(copy.isValid()) << c.name;
+        desc.body = &copy;
+        LogCapture cap;
+        EXPECT_EQ(nullptr, w.scene->createActor(desc)) << c.name;
+        EXPECT_TRUE(cap.Contains("createActor: invalid actor description")) << c.name;
+    }
 }
 
 TEST(NxScene, ReleasingAnActorReleasesItsJointsAndSensors)

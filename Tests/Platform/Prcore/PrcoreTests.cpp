@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "Platform/Prcore/Prcore.h"
@@ -166,6 +167,18 @@ TEST(Prcore, ByteFormatConversionsMatchTheFloatRoute)
     const Surface rgba(2, 1, 8, kRGBA32, pixels.data());
     BlitImage(Surface(2, 1, 8, kARGB32, pixels.data()), rgba, kBlitCopy);
     EXPECT_EQ(pixels, (std::vector<uint8_t>{4, 1, 2, 3, 8, 5, 6, 7}));
+    // Widening in place, where each written pixel reaches into the next one's source, and into a buffer that
+    // starts one pixel later; both as from a separate copy of the source.
+    for (const int shift : {0, 3})
+    {
+        std::vector<uint8_t> buffer(4 * 4 + 3, 0xEE);
+        const std::vector<uint8_t> rgb = {10, 11, 12, 20, 21, 22, 30, 31, 32, 40, 41, 42};
+        std::copy(rgb.begin(), rgb.end(), buffer.begin());
+        BlitImage(Surface(4, 1, 16, kRGBA32, buffer.data() + shift), Surface(4, 1, 12, kRGB24, buffer.data()), kBlitCopy);
+        EXPECT_EQ((std::vector<uint8_t>{10, 11, 12, 255, 20, 21, 22, 255, 30, 31, 32, 255, 40, 41, 42, 255}),
+                  std::vector<uint8_t>(buffer.begin() + shift, buffer.begin() + shift + 16))
+            << "written " << shift << " bytes on";
+    }
 }
 
 TEST(Prcore, ExactHalvingsAverageWithHalvesRoundedUp)

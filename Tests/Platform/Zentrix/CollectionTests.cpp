@@ -8,6 +8,7 @@
 #include <set>
 
 #include "Platform/Zentrix/Dictionary.h"
+#include "Platform/Zentrix/Hashtable.h"
 #include "Platform/Zentrix/List.h"
 #include "Platform/Zentrix/StringBuilder.h"
 
@@ -318,4 +319,50 @@ TEST(ZentrixCollections, StringBuilder)
     // An insertion at the length appends (one past it is refused, above).
     sb->Insert(sb->GetLength(), Str("!"));
     EXPECT_EQ(zx::ToUtf8(sb->ToString()), "<exxx!");
+}
+
+TEST(ZentrixCollections, StringsSortOrdinallyWithNullsFirst)
+{
+    Ref<zx::List<Ref<zx::String>>> names = zx::New<zx::List<Ref<zx::String>>>();
+    for (const char* n : std::initializer_list<const char*>{"b", nullptr, "B", "a", "ab", "", "a", nullptr})
+        names->Add(n ? Str(n) : Ref<zx::String>());
+    names->Sort();
+    std::vector<std::string> sorted;
+    for (const Ref<zx::String>& n : *names.Get())
+        sorted.push_back(n.IsNull() ? "<null>" : zx::ToUtf8(n));
+    EXPECT_EQ(sorted, (std::vector<std::string>{"<null>", "<null>", "", "B", "a", "a", "ab", "b"}));
+}
+
+TEST(ZentrixCollections, HashtableAddRefusesAKeyTwiceAndClearEmptiesIt)
+{
+    Ref<zx::Hashtable> table = zx::New<zx::Hashtable>();
+    table->Add(Str("k"), zx::Box(int32_t(1)));
+    table->Add(zx::Box(int32_t(2)), nullptr);
+    const int32_t version = table->GetVersion();
+    EXPECT_EQ(ErrorOf([&] { table->Add(Str("k"), nullptr); }), "ArgumentException: Item has already been added.\nParameter name: key");
+    EXPECT_EQ(ErrorOf([&] { table->Add(nullptr, nullptr); }), "ArgumentNullException: Value cannot be null.\nParameter name: key");
+    EXPECT_EQ(table->Count(), 2);
+    EXPECT_EQ(zx::Unbox<int32_t>(table->Get(Str("k"))), 1);
+    EXPECT_EQ(table->GetVersion(), version);
+
+    table->Clear();
+    EXPECT_EQ(table->Count(), 0);
+    EXPECT_FALSE(table->ContainsKey(Str("k")));
+    EXPECT_FALSE(table->ContainsKey(zx::Box(int32_t(2))));
+    EXPECT_EQ(table->GetVersion(), version + 1);
+    // The key may be added again once cleared.
+    table->Add(Str("k"), zx::Box(int32_t(3)));
+    EXPECT_EQ(zx::Unbox<int32_t>(table->Get(Str("k"))), 3);
+}
+
+TEST(ZentrixCollections, StringBuilderTakesObjectsLinesAndACapacity)
+{
+    auto sb = zx::New<zx::StringBuilder>(int32_t(16));
+    EXPECT_EQ(sb->GetLength(), 0);
+    sb->Append(Ref<zx::Object>(Str("s")))->Append(zx::Box(int32_t(7)))->Append(Ref<zx::Object>())->Append(0.5);
+    sb->AppendLine(Str("end"))->AppendLine(Ref<zx::String>());
+    EXPECT_EQ(zx::ToUtf8(sb->ToString()), "s70.5end\n\n");
+    EXPECT_EQ(zx::ToUtf8(zx::New<zx::StringBuilder>(int32_t(0))->ToString()), "");
+    EXPECT_EQ(ErrorOf([&] { zx::New<zx::StringBuilder>(int32_t(-1)); }),
+              "ArgumentOutOfRangeException: Capacity must be positive.\nParameter name: capacity");
 }

@@ -87,6 +87,7 @@ TEST_F(ZentrixCollector, TracesArraysCollectionsBoxedStructsAndTypeObjects)
     map->Add(zx::Str("key"), MakeNode(2));
     zx::Root<zx::Array<ztest::NestedValue>> structs(zx::Array<ztest::NestedValue>::New(3));
     (*structs.Get())[2].label = zx::Str("inside a struct");
+    (*structs.Get())[0].label = zx::Str("first struct");
     zx::Root<zx::Object> boxed(zx::Box(ztest::NestedValue{1, 2.0f, zx::Str("boxed")}));
     zx::Root<Words> words(Words::From({zx::Str("a"), zx::Str("b")}));
     ztest::TestScript::s_Shared = zx::Str("static string");
@@ -104,6 +105,8 @@ TEST_F(ZentrixCollector, TracesArraysCollectionsBoxedStructsAndTypeObjects)
     EXPECT_EQ((*list.Get())[0]->value, 1);
     EXPECT_EQ((*map.Get())[zx::Str("key")]->value, 2);
     EXPECT_EQ(zx::ToUtf8((*structs.Get())[2].label), "inside a struct");
+    ASSERT_TRUE(Collector::IsObject((*structs.Get())[0].label.Get()));
+    EXPECT_EQ(zx::ToUtf8((*structs.Get())[0].label), "first struct");
     EXPECT_EQ(zx::ToUtf8(zx::Unbox<ztest::NestedValue>(boxed.Get()).label), "boxed");
     EXPECT_EQ(zx::ToUtf8((*words.Get())[1]), "b");
     EXPECT_EQ(zx::ToUtf8(ztest::TestScript::s_Shared), "static string");

@@ -22,6 +22,21 @@ protected:
     zx::Ref<ztest::TestScript> m_Object;
 };
 
+// Parameters of the integer sizes a widening reaches.
+class Widening : public zx::Object
+{
+public:
+    static void Describe(zx::ClassBuilder<Widening>& b)
+    {
+        b.Method<&Widening::Unsigned>("Unsigned");
+        b.Method<&Widening::Long>("Long");
+        b.Method<&Widening::Double>("Double");
+    }
+    uint32_t Unsigned(uint32_t v) { return v; }
+    int64_t Long(int64_t v) { return v; }
+    double Double(double v) { return v; }
+};
+
 std::string ExceptionText(ZentrixException* e)
 {
     return e ? zx::ToUtf8(static_cast<zx::Exception*>(e)->GetMessage()) : std::string("<none>");
@@ -240,4 +255,59 @@ TEST_F(ZentrixInvoke, ExceptionTextForms)
     EXPECT_EQ(zx::ToUtf8(outer->ToString()),
               "System.Exception: outer ---> System.FormatException: One of the identified items was in an invalid format.\n"
               "  --- End of inner exception stack trace ---");
+}
+
+TEST_F(ZentrixInvoke, ConvertArgsWidensIntegersOnlyWhereNoValueIsLost)
+{
+    static const bool s_Registered = [] {
+        zx::RegisterClass<Widening, zx::Object>(zx::kGameImageName, "InvokeTest", "Widening");
+        return true;
+    }();
+    (void)s_Registered;
+    zx::Ref<Widening> target = zx::New<Widening>();
+    struct Case
+    {
+        const char* name;
+        ZentrixObject* arg;
+        std::string result; // ToString of the result, or the exception text
+        bool throws;
+    };
+    const Case cases[] = {
+        // Widening keeps the value: a signed source is sign-extended, an unsigned or char one is not; a signed
+        // source never widens to an unsigned type, nor any type to one of its own size.
+        {"Long", zx::Box(int16_t(-3)).GetObject(), "-3", false},
+        {"Long", zx::Box(int8_t(-128)).GetObject(), "-128", false},
+        {"Long", zx::Box(uint16_t(65535)).GetObject(), "65535", false},
+        {"Long", zx::Box(uint32_t(4294967295u)).GetObject(), "4294967295", false},
+        {"Long", zx::Box(char16_t(u'A')).GetObject(), "65", false},
+        {"Unsigned", zx::Box(uint16_t(7)).GetObject(), "7", false},
+        {"Double", zx::Box(int64_t(-9)).GetObject(), "-9", false},
+        {"Unsigned", zx::Box(int16_t(-1)).GetObject(),
+         "Object of type 'System.Int16' cannot be converted to type 'System.UInt32'.", true},
+        {"Unsigned", zx::Box(int8_t(-1)).GetObject(),
+         "Object of type 'System.SByte' cannot be converted to type 'System.UInt32'.", true},
+        {"Unsigned", zx::Box(int32_t(5)).GetObject(),
+         "Object of type 'System.Int32' cannot be converted to type 'System.UInt32'.", true},
+        {"Long", zx::Box(uint64_t(5)).GetObject(),
+         "Object of type 'System.UInt64' cannot be converted to type 'System.Int64'.", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.result);
+        ZentrixObject* args[] = {c.arg};
+        ZentrixException* exception = nullptr;
+        ZentrixObject* result = zentrix_runtime_invoke_convert_args(zx::ClassOf<Widening>()->FindMethod(c.name),
+                                                                    target.Get(), args, 1, &exception);
+        if (c.throws)
+        {
+            EXPECT_EQ(result, nullptr);
+            EXPECT_EQ(ExceptionText(exception), c.result);
+        }
+        else
+        {
+            EXPECT_EQ(exception, nullptr) << ExceptionText(exception);
+            ASSERT_NE(result, nullptr);
+            EXPECT_EQ(zx::ToUtf8(result->ToString()), c.result);
+        }
+    }
 }

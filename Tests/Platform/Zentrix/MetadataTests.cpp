@@ -4,6 +4,7 @@
 #include "Platform/Zentrix/Runtime.h"
 #include "Platform/Zentrix/ZentrixApi.h"
 #include "Tests/Platform/Zentrix/TestScripts.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -261,4 +262,18 @@ TEST_F(ZentrixMetadata, OnlyArrayClassesHaveAnElementSize)
     EXPECT_EQ(zentrix_array_element_size(core.int32), 0);
     EXPECT_EQ(zentrix_array_element_size(m_Script), 0);
     EXPECT_EQ(zentrix_array_element_size(zentrix_array_class_get(core.int32, 1)), 4);
+}
+
+// Naming a class that is no interface, or none, as implemented is reported when the class is described.
+TEST_F(ZentrixMetadata, OnlyAnInterfaceIsTakenQuietlyAsImplemented)
+{
+    zx::Class scratch;
+    zx::ClassBuilderBase builder(&scratch, 0);
+    LogCapture log;
+    builder.Implements(zx::ClassOf<zx::IEnumerator>());
+    EXPECT_EQ(0u, log.Count()) << log.All();
+    builder.Implements(zx::ClassOf<ztest::Counter>());
+    EXPECT_EQ(1u, log.CountContaining("Assertion failed")) << log.All();
+    builder.Implements(nullptr);
+    EXPECT_EQ(2u, log.CountContaining("Assertion failed")) << log.All();
 }

@@ -389,6 +389,26 @@ TEST_F(AnimatorPipelineTest, ParameterWritesReportWhatHappened)
     EXPECT_EQ(0u, log.Count());
 }
 
+// A controller without layers still holds its parameters: they take writes, a layer query names the bad
+// index, and a step puts the bones back where they stood when the animator bound them.
+TEST_F(AnimatorPipelineTest, AControllerWithoutLayersTakesParametersAndWritesTheBoundPose)
+{
+    Rig rig = MakeRig(MakeController(0));
+    Animator& a = *rig.animator;
+    for (Transform* t : rig.bones)
+        t->SetLocalPosition(Vector3f(5, 6, 7)); // moved after binding
+    EXPECT_EQ(Animator::kParameterMatchesType, a.SetValue(kGroundedParam, true));
+    EXPECT_EQ(Animator::kParameterMatchesType, a.SetTrigger(static_cast<int>(kJumpParam)));
+    EXPECT_EQ(Animator::kParameterMismatchFailure, a.SetTrigger(static_cast<int>(kSpeedParam)));
+    LogCapture log;
+    Animator::AnimatorStateInfo info{};
+    EXPECT_FALSE(a.GetAnimatorStateInfo(0, true, info));
+    EXPECT_EQ(1u, log.CountContaining("Invalid Layer Index"));
+    a.Update(0.1f);
+    for (Transform* t : rig.bones)
+        EXPECT_EQ(Vector3f(0, 0, 0), t->GetLocalPosition());
+}
+
 // ---- Target matching -----------------------------------------------------------------------------------
 
 TEST_F(AnimatorPipelineTest, TargetMatchingWaitsCorrectsAndCompletes)

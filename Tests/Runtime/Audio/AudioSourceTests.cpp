@@ -149,6 +149,62 @@ TEST_F(AudioSourceTest, OneShotsTakeTheSourceVolumeTimesTheirScale)
     EXPECT_FALSE(source->GetNode().IsInList());
 }
 
+// Settings changed while a one-shot plays reach it as they reach the source's own channel; a one-shot never
+// loops, and a value out of range is brought in for both.
+TEST_F(AudioSourceTest, OneShotsFollowTheSourcesLaterSettings)
+{
+    AudioClip* clip = MakeClip(44100, 440.0f, false);
+    AudioSource* source = SourceAt(Vector3f::zero, clip);
+    source->Play();
+    source->PlayOneShot(*clip, 1.0f);
+    ASSERT_EQ(1u, source->GetOneShots().size());
+    FMOD::Channel* shot = source->GetOneShots().front()->channel;
+    FMOD::Channel* own = source->GetChannel();
+    ASSERT_NE(nullptr, own);
+
+    source->SetPan(3.0f);
+    source->SetMute(true);
+    source->SetPriority(300);
+    source->SetMinDistance(2.0f);
+    source->SetMaxDistance(30.0f);
+    source->SetLoop(true);
+    for (FMOD::Channel* channel : {own, shot})
+    {
+        float pan = 0.0f, minDistance = 0.0f, maxDistance = 0.0f;
+        bool mute = false;
+        int priority = 0;
+        channel->getPan(&pan);
+        channel->getMute(&mute);
+        channel->getPriority(&priority);
+        channel->get3DMinMaxDistance(&minDistance, &maxDistance);
+        EXPECT_EQ(1.0f, pan);
+        EXPECT_TRUE(mute);
+        EXPECT_EQ(255, priority);
+        EXPECT_EQ(2.0f, minDistance);
+        EXPECT_EQ(30.0f, maxDistance);
+    }
+    FMOD_MODE ownMode = 0, shotMode = 0;
+    own->getMode(&ownMode);
+    shot->getMode(&shotMode);
+    EXPECT_TRUE(ownMode & FMOD_LOOP_NORMAL);
+    EXPECT_TRUE(shotMode & FMOD_LOOP_OFF);
+    EXPECT_FALSE(shotMode & FMOD_LOOP_NORMAL);
+
+    // A pan that is no number keeps the last one; a maximum distance below the minimum is raised to it.
+    source->SetPan(-0.25f);
+    source->SetPan(std::nanf(""));
+    source->SetMaxDistance(1.0f);
+    source->SetMute(false);
+    float pan = 0.0f, minDistance = 0.0f, maxDistance = 0.0f;
+    bool mute = true;
+    shot->getPan(&pan);
+    shot->getMute(&mute);
+    shot->get3DMinMaxDistance(&minDistance, &maxDistance);
+    EXPECT_EQ(-0.25f, pan);
+    EXPECT_FALSE(mute);
+    EXPECT_EQ(2.0f, maxDistance);
+}
+
 TEST_F(AudioSourceTest, PlayResumesAPausedSourceAndRestartsAPlayingOne)
 {
     AudioSource* source = SourceAt(Vector3f::zero, MakeClip(44100, 440.0f, false));

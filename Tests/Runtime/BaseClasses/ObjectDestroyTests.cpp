@@ -125,6 +125,19 @@ TEST_F(ObjectDestroyTest, BatchDeletionSkipsMissingIdentifiersAndDestroysDuplica
     EXPECT_EQ(0, empty.reservedObjectCount);
     CommitBatchDelete(empty);
     EXPECT_EQ(nullptr, empty.objects);
+
+    // A committed batch is left empty: committing it again destroys nothing more.
+    BatchDelete batch = CreateBatchDelete(1);
+    ASSERT_EQ(1, batch.reservedObjectCount);
+    batch.objects[0] = VELTO_NEW(DestructorProbe, kMemBaseObject)(&destroyed, &found);
+    batch.objectCount = 1;
+    CommitBatchDelete(batch);
+    EXPECT_EQ(3, destroyed);
+    EXPECT_EQ(0, batch.reservedObjectCount);
+    EXPECT_EQ(0, batch.objectCount);
+    EXPECT_EQ(nullptr, batch.objects);
+    CommitBatchDelete(batch);
+    EXPECT_EQ(3, destroyed);
 }
 
 TEST_F(ObjectDestroyTest, ImmediateDestructionFlagIsKept)

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -354,3 +358,87 @@ TEST_F(CameraTest, ATargetDisplayBeyondTheDisplaysDisablesTheCamera)
     EXPECT_TRUE(Order().empty());
 }
 } // namespace
+
+// The path a camera renders with: the light pre-pass needs the device's pre-pass loop, render textures and a
+// perspective camera, else forward; forward needs shader model 2, else vertex lit.
+TEST_F(CameraTest, TheRenderingPathFallsBackToWhatTheDeviceAndTheProjectionAllow)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    struct Case
+    {
+        int asked;
+        bool prePassLoop, renderToTexture, orthographic;
+        int shaderCaps, expected;
+    } cases[] = {
+        {kRenderPathPrePass, true, true, false, 30, kRenderPathPrePass},
+        {kRenderPathPrePass, false, true, false, 30, kRenderPathForward},
+        {kRenderPathPrePass, true, false, false, 30, kRenderPathForward},
+        {kRenderPathPrePass, true, true, true, 30, kRenderPathForward},
+        {kRenderPathPrePass, false, true, false, 10, kRenderPathVertex},
+        {kRenderPathForward, true, true, false, 20, kRenderPathForward},
+        {kRenderPathForward, true, true, false, 19, kRenderPathVertex},
+        {kRenderPathVertex, true, true, false, 30, kRenderPathVertex},
+    };
+    Camera* camera = MakeCamera();
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.hasPrePassRenderLoop = c.prePassLoop;
+        gGraphicsCaps.hasRenderToTexture = c.renderToTexture;
+        gGraphicsCaps.shaderCaps = c.shaderCaps;
+        camera->SetOrthographic(c.orthographic);
+        camera->SetRenderingPath(c.asked);
+        EXPECT_EQ(c.expected, camera->CalculateRenderingPath())
+            << "asked " << c.asked << (c.prePassLoop ? "" : ", no pre-pass loop")
+            << (c.renderToTexture ? "" : ", no render textures") << (c.orthographic ? ", orthographic" : "")
+            << ", shader caps " << c.shaderCaps;
+    }
+    gGraphicsCaps = saved;
+}
+
+// A camera's clear by its clear flags: a solid colour clears everything, depth only the depth and stencil, a
+// colour-only clear the colour alone, "don't clear" nothing; the background colour is cleared as it is in
+// gamma space and linearised in linear space.
+TEST_F(CameraTest, TheClearFollowsTheClearFlagsAndTheColourSpace)
+{
+    static bool s_Linear = false;
+    const ModuleHooks savedHooks = GetModuleHooks();
+    GetModuleHooks().engineQueries[kEngineQueryActiveColorSpaceIsLinear] = [] { return s_Linear; };
+    Camera* camera = MakeCamera();
+    camera->SetBackgroundColor(ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f));
+    struct Case
+    {
+        uint32_t flags;
+        bool colourOnly, linear;
+        int mask;
+    } cases[] = {{Camera::kSolidColor, false, false, kGfxClearAll},
+                 {Camera::kSolidColor, true, false, kGfxClearColor},
+                 {Camera::kDepthOnly, false, false, kGfxClearDepth | kGfxClearStencil},
+                 {Camera::kDepthOnly, true, false, 0},
+                 {Camera::kDontClear, false, false, 0},
+                 {Camera::kSolidColor, false, true, kGfxClearAll}};
+    for (const Case& c : cases)
+    {
+        s_Linear = c.linear;
+        camera->SetClearFlags(c.flags);
+        m_Device.ClearCallLog();
+        camera->ClearNoSkybox(c.colourOnly);
+        const std::vector<std::string> clears = m_Device.GetCalls("Clear");
+        const std::string what = "flags " + std::to_string(c.flags) + (c.colourOnly ? ", colour only" : "") +
+                                 (c.linear ? ", linear" : "");
+        if (c.mask == 0)
+        {
+            EXPECT_TRUE(clears.empty()) << what;
+            continue;
+        }
+        ASSERT_EQ(1u, clears.size()) << what;
+        std::istringstream fields(clears[0].substr(clears[0].find(' ') + 1));
+        double mask = 0, r = 0, g = 0, b = 0, a = 0;
+        fields >> mask >> r >> g >> b >> a;
+        EXPECT_EQ(c.mask, int(mask)) << what;
+        EXPECT_NEAR(c.linear ? SRGBToLinear(0.5f) : 0.5f, r, 1e-4) << what;
+        EXPECT_NEAR(c.linear ? SRGBToLinear(0.25f) : 0.25f, g, 1e-4) << what;
+        EXPECT_NEAR(1.0f, b, 1e-4) << what;
+        EXPECT_NEAR(0.75f, a, 1e-4) << what << ": alpha is never converted";
+    }
+    GetModuleHooks() = savedHooks;
+}

@@ -1,6 +1,7 @@
 // Image filters on the OpenGL ES 3 device: an inverting filter's picture is the inverse of the unfiltered
 // one, a filter marked opaque runs before the transparent objects are drawn, and the engine's blit to the
-// system frame buffer stretches the shell's texture over the target.
+// system frame buffer stretches the shell's texture over the target; a camera into a multisampled texture
+// through the filter holds the inverse too.
 #include "Tests/Runtime/Camera/EffectPictureFixture.h"
 
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
@@ -170,4 +171,73 @@ TEST_F(ImageFilterPictures, TheBlitToTheSystemFrameBufferStretchesTheShellsTextu
     }
     const picture::Result result = picture::Compare("es3-blit-system-fb", expected, actual);
     EXPECT_TRUE(result.matches) << result.message;
+}
+
+namespace
+{
+// A render texture's texels, read through a frame buffer of the test's own (its resolved texture for a
+// multisampled one).
+picture::Image ReadRenderTexture(RenderTexture& texture)
+{
+    const GLuint texels = GLuint(TextureIdMap::QueryNativeTexture(texture.GetTextureID()));
+    picture::Image image(texture.GetWidth(), texture.GetHeight());
+    if (texels == 0)
+        return image;
+    GLuint framebuffer = 0;
+    gles::gGL->glGenFramebuffers(1, &framebuffer);
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gles::gGL->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texels, 0);
+    gles::gGL->glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gles::gGL->glDeleteFramebuffers(1, &framebuffer);
+    return image;
+}
+} // namespace
+
+// A camera drawing into a multisampled render texture through the inverting filter: the texture holds the
+// inverse of the picture, as a camera into a plain texture does, the quad's edges smoothed.
+TEST_F(ImageFilterPictures, AnInvertingFilterOnACameraIntoAMultisampledTexture)
+{
+    Camera* camera = MakeCamera(1, kBackground);
+    MakeQuad(MakeMaterial(FlatShader("Test/FlatOpaque", "Geometry"), kQuadColour), Vector3f(0.1f, 0.05f, 0), 1.0f);
+    camera->AddImageFilter(ImageFilter(camera, &InvertFilter, false, false));
+    std::vector<picture::Image> pictures;
+    for (const int samples : {1, 4})
+    {
+        RenderTexture* target = Create<RenderTexture>();
+        target->SetWidth(kEffectPictureSize);
+        target->SetHeight(kEffectPictureSize);
+        target->SetDepthFormat(kDepthFormat24);
+        target->SetAntiAliasing(samples);
+        camera->SetTargetTexture(target);
+        for (int i = 0; i < 2; ++i)
+        {
+            m_Device->BeginFrame();
+            RenderManager::UpdateAllRenderers();
+            GetRenderManager().RenderOffscreenCameras();
+            m_Device->EndFrame();
+        }
+        pictures.push_back(ReadRenderTexture(*target));
+        picture::WritePNG(picture::OutputFolder() + "/es3-filter-msaa-" + std::to_string(samples) + "-actual.png",
+                          pictures.back());
+        camera->SetTargetTexture(nullptr);
+    }
+    EXPECT_EQ(4, s_InvertCalls);
+    const uint8_t* inside = pictures[1].At(64, 64);
+    const float quad[3] = {kQuadColour.r, kQuadColour.g, kQuadColour.b};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(255 - ToByte(quad[c]), int(inside[c]), 2) << "inside channel " << c;
+    // The same away from the quad's edges; along them the multisampled picture blends where the plain steps.
+    int blended = 0, farOff = 0;
+    for (int y = 0; y < kEffectPictureSize; ++y)
+        for (int x = 0; x < kEffectPictureSize; ++x)
+        {
+            const int d = std::abs(int(pictures[0].At(x, y)[0]) - int(pictures[1].At(x, y)[0]));
+            const bool edge = std::abs(x - 38) <= 1 || std::abs(x - 102) <= 1 || std::abs(y - 35) <= 1 || std::abs(y - 99) <= 1;
+            blended += edge && d > 2;
+            farOff += !edge && d > 2;
+        }
+    EXPECT_EQ(0, farOff);
+    EXPECT_GT(blended, 60) << "edge pixels the samples blend";
+    EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount());
 }

@@ -1,5 +1,7 @@
 // A script behaviour with "OnRenderImage" on a camera's game object joins that camera's filter chain when it
 // is added to the managers and leaves it when it is removed; a script without the method never joins.
+#include <vector>
+
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
@@ -37,6 +39,25 @@ public:
     void OnRenderImage(zx::Ref<api::RenderTexture>, zx::Ref<api::RenderTexture>) {}
 };
 
+// Records what its filter was handed, and whether Start had run by then.
+struct FilterCall
+{
+    int source = -1, destination = -1;
+    bool started = false;
+};
+std::vector<FilterCall> s_FilterCalls;
+bool s_RecorderStarted = false;
+class Recorder : public api::DuruZizezodov
+{
+public:
+    void Start() { s_RecorderStarted = true; }
+    void OnRenderImage(zx::Ref<api::RenderTexture> source, zx::Ref<api::RenderTexture> destination)
+    {
+        s_FilterCalls.push_back({source.IsNull() ? 0 : source->GetInstanceID(),
+                                 destination.IsNull() ? 0 : destination->GetInstanceID(), s_RecorderStarted});
+    }
+};
+
 class Bystander : public api::DuruZizezodov
 {
 public:
@@ -51,6 +72,7 @@ void RegisterFilterScripts()
     s_Done = true;
     zx::RegisterClass<Inverter, api::DuruZizezodov>(zx::kGameImageName, "FilterTest", "Inverter");
     zx::RegisterClass<Bystander, api::DuruZizezodov>(zx::kGameImageName, "FilterTest", "Bystander");
+    zx::RegisterClass<Recorder, api::DuruZizezodov>(zx::kGameImageName, "FilterTest", "Recorder");
     zx::RegisterClass<OpaqueAttribute, zx::Attribute>(zx::kGameImageName, "FilterTest", "OpaqueAttribute");
     zx::RegisterClass<ToLDRAttribute, zx::Attribute>(zx::kGameImageName, "FilterTest", "ToLDRAttribute");
     zx::RegisterClass<ToneMapper, api::DuruZizezodov>(zx::kGameImageName, "FilterTest", "ToneMapper");
@@ -66,6 +88,8 @@ protected:
     {
         CameraScriptFixture::SetUp();
         filterscripts::RegisterFilterScripts();
+        filterscripts::s_FilterCalls.clear();
+        filterscripts::s_RecorderStarted = false;
     }
 };
 } // namespace
@@ -107,4 +131,38 @@ TEST_F(ImageFilterScriptTest, TheMethodsAttributesMarkTheFilterOpaqueAndToLDR)
     EXPECT_TRUE(!filters.GetAfterOpaqueFilters().empty() && filters.GetAfterOpaqueFilters()[0].transformsToLDR);
     EXPECT_TRUE(filters.GetAfterEverythingFilters().empty());
     classes = saved;
+}
+
+// The chain's entry calls the script's OnRenderImage with the two textures (none for the screen), after the
+// script's pending Start.
+TEST_F(ImageFilterScriptTest, TheFilterHandsTheScriptItsSourceAndDestinationAfterStart)
+{
+    Camera* camera = MakeCamera("Camera");
+    DuruZizezodov* script = AddScript(&camera->GetGameObject(), GameClass("FilterTest", "Recorder"));
+    script->AwakeFromLoad(kDefaultAwakeFromLoad);
+    const ImageFilters& filters = GetRenderLoopImageFilters(*camera->GetRenderLoop());
+    ASSERT_EQ(1u, filters.GetAfterEverythingFilters().size());
+    const ImageFilter filter = filters.GetAfterEverythingFilters()[0];
+    RenderTexture* source = Create<RenderTexture>();
+    RenderTexture* destination = Create<RenderTexture>();
+
+    struct Case
+    {
+        RenderTexture* source;
+        RenderTexture* destination;
+    } cases[] = {{source, destination}, {source, nullptr}, {nullptr, nullptr}};
+    for (const Case& c : cases)
+        filter.renderFunc(filter.component, c.source, c.destination);
+    ASSERT_EQ(3u, filterscripts::s_FilterCalls.size());
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const filterscripts::FilterCall& call = filterscripts::s_FilterCalls[i];
+        EXPECT_TRUE(call.started) << i;
+        EXPECT_EQ(cases[i].source ? cases[i].source->GetInstanceID() : 0, call.source) << i;
+        EXPECT_EQ(cases[i].destination ? cases[i].destination->GetInstanceID() : 0, call.destination) << i;
+    }
+
+    // Without a component the call does nothing.
+    filter.renderFunc(nullptr, source, destination);
+    EXPECT_EQ(3u, filterscripts::s_FilterCalls.size());
 }

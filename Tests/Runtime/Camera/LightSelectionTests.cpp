@@ -65,6 +65,24 @@ protected:
         return m_Device.GetBuiltinParamValues().GetVectorParam(property.BuiltinIndex());
     }
 
+    // The ambient light a shader's SH evaluation reads from the built-in vectors for a world normal `n`.
+    Vector3f AmbientAt(const ForwardLightsBlock& block, const Vector3f& n)
+    {
+        LightManager::SetSHConstants(block.sh);
+        const char* a[3] = {"velto_SHAr", "velto_SHAg", "velto_SHAb"};
+        const char* b[3] = {"velto_SHBr", "velto_SHBg", "velto_SHBb"};
+        const Vector4f c = Builtin("velto_SHC");
+        const float cc[3] = {c.x, c.y, c.z};
+        float out[3];
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            const Vector4f av = Builtin(a[ch]), bv = Builtin(b[ch]);
+            out[ch] = av.x * n.x + av.y * n.y + av.z * n.z + av.w + bv.x * n.x * n.y + bv.y * n.y * n.z +
+                      bv.z * n.z * n.z + bv.w * n.z * n.x + cc[ch] * (n.x * n.x - n.y * n.y);
+        }
+        return Vector3f(out[0], out[1], out[2]);
+    }
+
     GraphicsCaps m_SavedCaps;
     ActiveLights m_Active;
     dynamic_array<uint32_t> m_Indices{kMemTempAlloc};
@@ -300,4 +318,93 @@ TEST_F(LightSelectionTest, PerObjectListsKeepLightsThatReachTheObject)
         EXPECT_EQ(c.expected, list.size()) << c.centre.z << " layer " << c.layer;
     }
     (void)sun;
+}
+
+// A light that gets neither a pass nor one of the four vertex slots lights the object through the ambient
+// term: a normal facing it reads the light's diffuse value (twice intensity times colour, attenuated), the far
+// side about a seventeenth of it.
+TEST_F(LightSelectionTest, LightsBeyondThePassesAndVertexSlotsShineFromTheirSideThroughTheAmbientTerm)
+{
+    const Vector3f up(0, 1, 0), down(0, -1, 0), back(0, 0, -1), forward(0, 0, 1);
+    LitTestRenderer object(Vector3f(0, 0, 0));
+
+    // A second directional light (shining along +Z) beside the main one: folded in at full weight.
+    Light* sun = MakeLight(kLightDirectional);
+    sun->SetIntensity(2.0f);
+    Light* second = MakeLight(kLightDirectional);
+    second->SetIntensity(0.8f);
+    second->SetColor(ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+    Activate({sun, second}, true);
+    {
+        const ForwardLightsBlock& block = Select(object, 0);
+        ASSERT_EQ(sun, block.mainLight->light);
+        EXPECT_EQ(0, block.vertexLightCount);
+        const Vector3f facing = AmbientAt(block, back), away = AmbientAt(block, forward);
+        EXPECT_NEAR(0.8f, facing.x, 1e-3f);
+        EXPECT_NEAR(0.4f, facing.y, 1e-3f);
+        EXPECT_NEAR(1.6f, facing.z, 1e-3f);
+        EXPECT_NEAR(1.6f / 17.0f, away.z, 1e-3f);
+    }
+
+    // Four near point lights take the vertex slots; a fifth, above and farther, goes to the ambient term.
+    std::vector<Light*> points = {MakeLight(kLightPoint, Vector3f(1, 0, 0)), MakeLight(kLightPoint, Vector3f(-1, 0, 0)),
+                                  MakeLight(kLightPoint, Vector3f(0, 0, 1)), MakeLight(kLightPoint, Vector3f(0, 0, -1)),
+                                  MakeLight(kLightPoint, Vector3f(0, 3, 0))};
+    for (Light* p : points)
+        p->SetRange(10.0f);
+    Activate(points);
+    {
+        const ForwardLightsBlock& block = Select(object, 0);
+        ASSERT_EQ(4, block.vertexLightCount);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NE(points[4], block.GetVertexLights()[i]->light);
+        // Attenuated at its distance of 3: 1 / (1 + 25 / 10² · 3²).
+        EXPECT_NEAR(2.0f / 3.25f, AmbientAt(block, up).x, 1e-3f);
+        EXPECT_NEAR(2.0f / 3.25f / 17.0f, AmbientAt(block, down).x, 1e-3f);
+    }
+
+    // A point light whose range is smaller than the object: dimmed by range² over the object's size², and
+    // attenuated at no less than that size.
+    LitTestRenderer big(Vector3f(0, 0, 0), Vector3f(5, 5, 5));
+    points[4]->SetRange(2.0f);
+    Activate(points);
+    {
+        const ForwardLightsBlock& block = Select(big, 0);
+        const float size2 = 75.0f, range2 = 4.0f;
+        const float expected = 2.0f * (range2 / size2) / (1.0f + 25.0f / range2 * size2);
+        EXPECT_NEAR(expected, AmbientAt(block, up).x, expected * 1e-3f);
+    }
+
+    // A point light at the object's centre has no side: finite, alike left and right.
+    points[4]->SetRange(10.0f);
+    points[4]->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 0));
+    Activate(points);
+    {
+        const ForwardLightsBlock& block = Select(object, 0);
+        const Vector3f left = AmbientAt(block, Vector3f(-1, 0, 0)), right = AmbientAt(block, Vector3f(1, 0, 0));
+        EXPECT_TRUE(std::isfinite(left.x));
+        EXPECT_GT(left.x, 0.0f);
+        EXPECT_FLOAT_EQ(left.x, right.x);
+    }
+
+    // The last automatic add light, a directional one half way in importance between its neighbours, is
+    // also folded in with the weight its additive pass leaves out; the lights after it at full weight.
+    Light* main = MakeLight(kLightDirectional);
+    main->SetIntensity(2.0f);
+    Light* lastAdd = MakeLight(kLightDirectional);
+    Light* half = MakeLight(kLightDirectional);
+    half->SetIntensity(0.5f);
+    Light* quarter = MakeLight(kLightDirectional);
+    quarter->SetIntensity(0.25f);
+    Activate({main, lastAdd, half, quarter}, true);
+    {
+        const ForwardLightsBlock& block = Select(object, 1);
+        ASSERT_EQ(1, block.addLightCount);
+        ASSERT_EQ(lastAdd, block.GetAddLights()[0]->light);
+        // (1 - 0.5) / (2 - 0.5) of its importance goes to the pass.
+        EXPECT_NEAR(1.0f / 3.0f, block.lastAddLightBlend, 1e-3f);
+        EXPECT_NEAR(2.0f * (2.0f / 3.0f + 0.5f + 0.25f), AmbientAt(block, back).x, 2e-3f);
+        // Lightmapped, none of them reaches the ambient term.
+        EXPECT_NEAR(0.0f, AmbientAt(Select(object, 1, true), back).x, 1e-6f);
+    }
 }

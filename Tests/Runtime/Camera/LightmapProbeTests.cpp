@@ -238,6 +238,17 @@ TEST_F(LightmapSettingsTest, RendererRemembersItsTetrahedronAndNoProbesGiveZero)
     EXPECT_EQ(-1, index);
     for (float value : sh)
         EXPECT_EQ(0.0f, value);
+    for (float weight : weights)
+        EXPECT_EQ(0.0f, weight);
+    // A set of a single tetrahedron interpolates inside it.
+    LightProbes single;
+    single.data = TwoCells();
+    single.data.tetrahedra.resize(1);
+    single.data.tetrahedra[0].neighbors[3] = -1;
+    index = -1;
+    single.GetInterpolatedLightProbe(Vector3f(0.2f, 0.3f, 0.1f), nullptr, sh, index, weights, t);
+    EXPECT_EQ(0, index);
+    EXPECT_NEAR(1 + 0.4f + 0.9f + 0.5f, sh[0], 1e-5f);
     // A walk leaving the tetrahedra gives zero as well.
     index = 0;
     probes.GetInterpolatedLightProbe(Vector3f(-5, -5, -5), nullptr, sh, index, weights, t);

@@ -71,6 +71,42 @@ TEST(ShadowCullingTest, CasterVolumesOfADirectionalLightAlongTheViewAndAPointLig
     EXPECT_NEAR(0.0f, near.planes[4].GetDistanceToPoint(justOutside), 1e-5f);
 }
 
+// The caster volume of a shadow distance short of the far plane (a tenth of it) under a sun at a slant: a
+// caster in the view within the shadow distance lies inside it, however far off the axis, for an orthographic
+// camera (whose frustum edges are parallel) as for a perspective one; one beyond the shadow distance, between
+// it and the light's side, does not.
+TEST(ShadowCullingTest, ACasterInViewWithinTheShadowDistanceIsInsideTheVolumeOfEitherProjection)
+{
+    const bool none[6] = {false, false, false, false, false, false};
+    const Vector3f sun = Normalize(Vector3f(0.3f, -0.5f, -0.8f));
+    for (const bool orthographic : {true, false})
+    {
+        Matrix4x4f projection;
+        if (orthographic)
+            projection.SetOrtho(-8.0f, 8.0f, -8.0f, 8.0f, 1.0f, 100.0f);
+        else
+            projection.SetPerspective(90.0f, 1.0f, 1.0f, 100.0f);
+        Plane planes[6];
+        ExtractProjectionPlanes(projection, planes);
+        // The frustum cut at the shadow distance, as the shadow culling hands it over.
+        planes[kShadowPlaneFar].m_Distance -= 90.0f;
+        Matrix4x4f clipToWorld = projection;
+        clipToWorld.Invert_Full();
+        ShadowCasterCull volume;
+        CalculateShadowCasterCull(planes, clipToWorld, Vector3f(0, 0, 0), 1.0f, 0.1f, kLightDirectional, sun, volume, none);
+        ASSERT_GT(volume.planeCount, 0);
+        const float side = orthographic ? 6.0f : 5.0f;
+        for (const Vector3f& caster : {Vector3f(side, side, -6.0f), Vector3f(-side, side, -7.0f), Vector3f(side, -side, -8.0f)})
+            for (int i = 0; i < volume.planeCount; ++i)
+                EXPECT_GE(volume.planes[i].GetDistanceToPoint(caster), 0.0f)
+                    << (orthographic ? "orthographic" : "perspective") << " plane " << i << " at " << caster.x << ", " << caster.y;
+        bool outside = false;
+        for (int i = 0; i < volume.planeCount; ++i)
+            outside = outside || volume.planes[i].GetDistanceToPoint(Vector3f(0, 0, -40.0f)) < 0.0f;
+        EXPECT_TRUE(outside) << (orthographic ? "orthographic" : "perspective");
+    }
+}
+
 TEST(ShadowCullingTest, SphereOffsetSplitsMapSizesAndLayout)
 {
     EXPECT_FLOAT_EQ(0.4f, CalculateShadowSphereOffset(0.0f));

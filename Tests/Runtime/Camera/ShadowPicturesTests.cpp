@@ -20,6 +20,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraEffectShaderTexts.h"
 #include "Runtime/Camera/CameraServices.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -1463,3 +1464,522 @@ TEST_F(MixedScenePictures, ASpotLightWithTheBuiltinCookieLightsOnePool)
 {
     ASpotLightWithTheBuiltinCookie();
 }
+
+namespace
+{
+// A fixed-function pass of one colour and no texture stage, after the lit objects: opaque in the geometry
+// queue, or blended at its half alpha in the transparent one.
+const char* const kPlainShader = "Shader \"Plain\" { SubShader { Pass { Lighting Off Color (0.2,0.8,0.3,0.5) } } }";
+const char* const kPlainBlendedShader =
+    "Shader \"Plain Blended\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { Lighting Off ZWrite Off\n"
+    " Blend SrcAlpha OneMinusSrcAlpha Color (0.2,0.8,0.3,0.5) } } }";
+const uint8_t kPlainColour[3] = {51, 204, 76};
+// Two texture stages, the second modulating the first, opaque after the lit objects.
+const char* const kTwoStageShader =
+    "Shader \"Two Stages\" { Properties { _MainTex (\"a\", 2D) = \"white\" {} _Detail (\"b\", 2D) = \"white\" {} }\n"
+    "SubShader { Tags { \"Queue\" = \"Geometry+450\" } Pass { Lighting Off SetTexture [_MainTex] { combine texture }\n"
+    " SetTexture [_Detail] { combine texture * previous } } } }";
+const uint8_t kFirstTexel[4] = {200, 100, 250, 255};
+const uint8_t kSecondTexel[4] = {128, 255, 64, 255};
+
+struct PlainCase
+{
+    const char* name;
+    bool blended;
+    int pointShadows; // the point light's shadow type: its cube map takes a texture unit the pass never names
+    int renderingPath;
+    bool twoStages = false;
+};
+
+const PlainCase kPlainCases[] = {
+    {"opaque-forward", false, 0, 1},          {"blended-forward", true, 0, 1},
+    {"opaque-forward-point-shadows", false, 1, 1}, {"blended-forward-point-shadows", true, 1, 1},
+    {"opaque-prepass", false, 0, 2},          {"blended-prepass-point-shadows", true, 1, 2},
+    {"opaque-prepass-point-shadows", false, 1, 2}, {"two-stages-forward-point-shadows", false, 1, 1, true},
+    {"two-stages-prepass-point-shadows", false, 1, 2, true}};
+
+void PrintTo(const PlainCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string PlainCaseName(const ::testing::TestParamInfo<PlainCase>& info)
+{
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+class PlainColourPictures : public MixedScenePictures, public ::testing::WithParamInterface<PlainCase>
+{
+protected:
+    // A 2 x 2 texture of one texel, uploaded.
+    Texture2D* SolidTexture(const uint8_t texel[4])
+    {
+        Texture2D* texture = Create<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(texture->GetRawImageData() + i * 4, texel, 4);
+        texture->SetFilterMode(kTexFilterNearest);
+        texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return texture;
+    }
+
+    // The lit plane and cube under the sun and a point light, the plain quad in front of them; the quad is
+    // its colour where it covers the plane, or half of it over what the frame shows there without it.
+    void ExpectThePlainQuadInItsColour()
+    {
+        const PlainCase& c = GetParam();
+        Camera* camera = MakeLitScene(c.renderingPath);
+        ASSERT_EQ(c.renderingPath, camera->CalculateRenderingPath());
+        // The textured fixed-function quad of the scene is not this test's.
+        m_Fixed->SetEnabled(false);
+        MakeSun(kSunDirection, kLightColour)->GetShadowsWritable().m_Type = 1;
+        MakeLamp(kLightPoint, Vector3f(-0.75f, 0.5f, -2.5f), Vector3f(0, 0, 0), c.pointShadows);
+        Shader* shader = Create<Shader>();
+        shader->SetShaderScript(c.twoStages ? kTwoStageShader : c.blended ? kPlainBlendedShader : kPlainShader);
+        ASSERT_TRUE(shader->IsSupported());
+        Velto::Material* material = Velto::Material::CreateMaterial(shader, 0);
+        uint8_t colour[3] = {kPlainColour[0], kPlainColour[1], kPlainColour[2]};
+        if (c.twoStages)
+        {
+            material->SetTexture(Tintforge::FastPropertyName("_MainTex"), SolidTexture(kFirstTexel));
+            material->SetTexture(Tintforge::FastPropertyName("_Detail"), SolidTexture(kSecondTexel));
+            for (int ch = 0; ch < 3; ++ch)
+                colour[ch] = uint8_t(std::lround(kFirstTexel[ch] * kSecondTexel[ch] / 255.0));
+        }
+        MeshRenderer* plain = MakeMeshObject("Plain", m_Quad, Vector3f(-0.3f, 0.55f, -0.5f), 0.5f, material);
+        plain->SetCastShadows(false);
+        const int px = int((-0.3f + 1.0f) * kLitSize / 2), py = int((0.55f + 1.0f) * kLitSize / 2);
+
+        plain->SetEnabled(false);
+        RenderFrame();
+        const picture::Image without = RenderFrame();
+        plain->SetEnabled(true);
+        LogCapture log;
+        RenderFrame();
+        const picture::Image with = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/es" + std::to_string(Generation()) + "-plain-" + c.name + "-actual.png",
+                          with);
+        EXPECT_EQ(0u, log.Count()) << log.All();
+        for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{-10, -10}, std::pair{10, 10}, std::pair{-10, 10}})
+        {
+            const uint8_t* pixel = with.At(px + dx, py + dy);
+            const uint8_t* behind = without.At(px + dx, py + dy);
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                const int expected = c.blended ? int(std::lround(0.5 * colour[ch] + 0.5 * behind[ch])) : colour[ch];
+                EXPECT_NEAR(expected, int(pixel[ch]), 2) << c.name << " at " << px + dx << ", " << py + dy << " channel " << ch;
+            }
+        }
+    }
+};
+
+class GLES20PlainColourPictures : public PlainColourPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+} // namespace
+
+TEST_P(PlainColourPictures, AFixedFunctionPassAfterLitObjectsDrawsInItsColoursUsingOnlyItsOwnUnits)
+{
+    ExpectThePlainQuadInItsColour();
+}
+
+TEST_P(GLES20PlainColourPictures, AFixedFunctionPassAfterLitObjectsDrawsInItsColoursUsingOnlyItsOwnUnits)
+{
+    ExpectThePlainQuadInItsColour();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlainColourPictures, ::testing::ValuesIn(kPlainCases), PlainCaseName);
+INSTANTIATE_TEST_SUITE_P(GLES20, GLES20PlainColourPictures, ::testing::ValuesIn(kPlainCases), PlainCaseName);
+
+namespace
+{
+// Three texture stages where the device has two units.
+const char* const kThreeStageShader =
+    "Shader \"Three Stages\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} }\n"
+    "SubShader { Pass { Lighting Off SetTexture [_MainTex] { combine texture } SetTexture [_MainTex] { combine previous }\n"
+    " SetTexture [_MainTex] { combine previous } } } }";
+} // namespace
+
+TEST_F(MixedScenePictures, AFixedFunctionPassNamingMoreStagesThanTheDeviceHasIsRefusedWithOneLine)
+{
+    MakeLitScene(1);
+    m_Fixed->SetEnabled(false);
+    MakeSun(kSunDirection, kLightColour);
+    gGraphicsCaps.maxTexUnits = 2;
+    const picture::Image without = RenderFrame();
+    LogCapture log;
+    Shader* shader = Create<Shader>();
+    shader->SetShaderScript(kThreeStageShader);
+    EXPECT_FALSE(shader->IsSupported());
+    MakeMeshObject("Three", m_Quad, Vector3f(-0.3f, 0.55f, -0.5f), 0.5f, Velto::Material::CreateMaterial(shader, 0))
+        ->SetCastShadows(false);
+    // Refused when it is loaded, as every unsupported shader is: the reason and the fall-back, once.
+    EXPECT_EQ(1u, log.CountContaining("'Three Stages' - Invalid texture combiner")) << log.All();
+    EXPECT_EQ(1u, log.CountContaining("'Three Stages' - Setting to default shader")) << log.All();
+    log.Clear();
+    RenderFrame();
+    const picture::Image with = RenderFrame();
+    EXPECT_EQ(0u, log.Count()) << log.All();
+    // Nothing drawn in its place: no garbage where the quad would be.
+    EXPECT_EQ(0, picture::Compare("es3-three-stages", without, with).differing);
+}
+
+namespace
+{
+// A camera drawing into the middle quarter of the screen over a first camera's full-screen clear, through
+// the pre-pass and through the forward path: outside the rectangle the first camera's colour stays; inside,
+// the two paths' pictures agree as they do on the whole screen (but for a few pixels along shadow edges).
+class ViewportRectPictures : public PrePassShadowPictures, public ::testing::WithParamInterface<int>
+{
+protected:
+    void ExpectThePrePassDrawsInsideTheRect()
+    {
+        Camera* behind = MakeCamera(1);
+        behind->SetBackgroundColor(ColorRGBAf(1, 0, 1, 1));
+        behind->SetCullingMask(0);
+        behind->SetDepth(-1);
+        Camera* camera = MakePrePassCamera();
+        camera->SetNormalizedViewportRect(Rectf(0.25f, 0.25f, 0.5f, 0.5f));
+        camera->SetFov(40.0f);
+        Light* sun = MakeSun(kSunDirection, kLightColour);
+        sun->GetShadowsWritable().m_Type = GetParam();
+        MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+        MakeObject(m_Cube, kAlbedo, kCubeCentre, 0.5f);
+        MakeLamp(kLightPoint, Vector3f(0.5f, 0.5f, -1.5f), Vector3f(0, 0, 0), 60.0f, 1)->SetColor(ColorRGBAf(0.3f, 0.3f, 0.3f, 1));
+        ASSERT_EQ(2, camera->CalculateRenderingPath());
+        const std::string name = std::string("es") + std::to_string(Generation()) + "-viewport-rect-" +
+                                 (GetParam() == 2 ? "soft" : "hard");
+        RenderFrame();
+        const picture::Image prePass = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-prepass.png", prePass);
+        camera->SetRenderingPath(1);
+        const picture::Image forward = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-forward.png", forward);
+        const int lo = kLitSize / 4, hi = kLitSize * 3 / 4;
+        int outsideWrong = 0, insideOff = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+            {
+                const uint8_t* p = prePass.At(x, y);
+                if (x < lo || x >= hi || y < lo || y >= hi)
+                {
+                    outsideWrong += p[0] != 255 || p[1] != 0 || p[2] != 255;
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(forward.At(x, y)[c]) - int(p[c])) > 2)
+                    {
+                        ++insideOff;
+                        break;
+                    }
+            }
+        EXPECT_EQ(0, outsideWrong) << name << ": pixels outside the rectangle drawn over";
+        // The soft shadow's edge is blurred in the pre-pass's collection, wider than the forward taps by design.
+        EXPECT_LE(insideOff, (hi - lo) * (hi - lo) * (GetParam() == 2 ? 6 : 2) / 100) << name;
+        EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount()) << name;
+    }
+};
+
+class GLES20ViewportRectPictures : public ViewportRectPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+
+std::string ShadowTypeName(const ::testing::TestParamInfo<int>& info)
+{
+    return info.param == 2 ? "Soft" : "Hard";
+}
+} // namespace
+
+TEST_P(ViewportRectPictures, APrePassCameraWithAViewportRectDrawsInsideItAsTheForwardPathDoes)
+{
+    ExpectThePrePassDrawsInsideTheRect();
+}
+
+TEST_P(GLES20ViewportRectPictures, APrePassCameraWithAViewportRectDrawsInsideItAsTheForwardPathDoes)
+{
+    ExpectThePrePassDrawsInsideTheRect();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shadows, ViewportRectPictures, ::testing::Values(1, 2), ShadowTypeName);
+INSTANTIATE_TEST_SUITE_P(GLES20, GLES20ViewportRectPictures, ::testing::Values(1), ShadowTypeName);
+
+namespace
+{
+struct BadRect
+{
+    const char* name;
+    Rectf rect;
+    // The pixels the camera may draw (its rectangle clamped to the screen), empty when it draws none.
+    int x0, y0, x1, y1;
+};
+
+const BadRect kBadRects[] = {
+    {"zero width", Rectf(0.25f, 0.25f, 0.0f, 0.5f), 0, 0, 0, 0},
+    {"zero height", Rectf(0.25f, 0.25f, 0.5f, 0.0f), 0, 0, 0, 0},
+    {"right of the screen", Rectf(1.2f, 0.25f, 0.5f, 0.5f), 0, 0, 0, 0},
+    {"below the screen", Rectf(0.25f, -0.8f, 0.5f, 0.5f), 0, 0, 0, 0},
+    {"half outside", Rectf(0.75f, 0.75f, 0.5f, 0.5f), 96, 96, 128, 128},
+};
+} // namespace
+
+// A pre-pass camera whose rectangle is empty or lies off the screen draws nothing, and one half off it draws
+// in the half on it; none leaves a borrowed texture out, and none logs more than a line.
+TEST_F(PrePassShadowPictures, ACameraRectOfNoSizeOrOffTheScreenIsSkippedOrClampedCleanly)
+{
+    Camera* behind = MakeCamera(1);
+    behind->SetBackgroundColor(ColorRGBAf(1, 0, 1, 1));
+    behind->SetCullingMask(0);
+    behind->SetDepth(-1);
+    Camera* camera = MakePrePassCamera();
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    MakeSunCubeAndPlane();
+    for (const BadRect& bad : kBadRects)
+    {
+        camera->SetNormalizedViewportRect(bad.rect);
+        LogCapture log;
+        RenderFrame();
+        const picture::Image actual = RenderFrame();
+        EXPECT_LE(log.Count(), 1u) << bad.name << ": " << log.All();
+        int strays = 0, drawn = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+            {
+                const uint8_t* p = actual.At(x, y);
+                const bool background = p[0] == 255 && p[1] == 0 && p[2] == 255;
+                const bool inside = x >= bad.x0 && x < bad.x1 && y >= bad.y0 && y < bad.y1;
+                strays += !inside && !background;
+                drawn += inside && !background;
+            }
+        EXPECT_EQ(0, strays) << bad.name;
+        EXPECT_EQ((bad.x1 - bad.x0) * (bad.y1 - bad.y0), drawn) << bad.name;
+        EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount()) << bad.name;
+    }
+}
+
+namespace
+{
+// Three cameras over one scene: a forward one on the left half, a pre-pass one on the right half and a
+// pre-pass one in a square overlapping both, drawn last (highest depth). Each pixel of the frame is what the
+// top-most camera covering it draws alone.
+class SeveralCamerasPictures : public PrePassShadowPictures
+{
+protected:
+    void ExpectEachCameraInItsRect()
+    {
+        Camera* behind = MakeCamera(1);
+        behind->SetBackgroundColor(ColorRGBAf(1, 0, 1, 1));
+        behind->SetCullingMask(0);
+        behind->SetDepth(-1);
+        struct View
+        {
+            Camera* camera;
+            Rectf rect;
+            int path;
+            float depth;
+        } views[] = {{MakePrePassCamera(), Rectf(0, 0, 0.5f, 1), 1, 0},
+                     {MakePrePassCamera(), Rectf(0.5f, 0, 0.5f, 1), 2, 1},
+                     {MakePrePassCamera(), Rectf(0.375f, 0.5f, 0.375f, 0.375f), 2, 2}};
+        for (View& v : views)
+        {
+            v.camera->SetNormalizedViewportRect(v.rect);
+            v.camera->SetRenderingPath(v.path);
+            v.camera->SetDepth(v.depth);
+            v.camera->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1));
+        }
+        MakeSunCubeAndPlane();
+        MakeLamp(kLightPoint, Vector3f(0.5f, 0.5f, -1.5f), Vector3f(0, 0, 0), 60.0f, 1)->SetColor(ColorRGBAf(0.3f, 0.3f, 0.3f, 1));
+        RenderFrame();
+        const picture::Image all = RenderFrame();
+        const std::string name = "es" + std::to_string(Generation()) + "-several-cameras";
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-actual.png", all);
+        std::vector<picture::Image> alone;
+        for (View& v : views)
+        {
+            for (View& other : views)
+                other.camera->SetEnabled(&other == &v);
+            RenderFrame();
+            alone.push_back(RenderFrame());
+        }
+        int wrong = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+            {
+                int top = -1;
+                for (int i = 0; i < 3; ++i)
+                {
+                    const Rectf& r = views[i].rect;
+                    if (x >= r.x * kLitSize && x < (r.x + r.width) * kLitSize && y >= r.y * kLitSize &&
+                        y < (r.y + r.height) * kLitSize)
+                        top = i;
+                }
+                ASSERT_NE(-1, top);
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(all.At(x, y)[c]) - int(alone[size_t(top)].At(x, y)[c])) > 2)
+                    {
+                        ++wrong;
+                        break;
+                    }
+            }
+        EXPECT_EQ(0, wrong) << name;
+        EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount()) << name;
+    }
+};
+
+class GLES20SeveralCamerasPictures : public SeveralCamerasPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+} // namespace
+
+TEST_F(SeveralCamerasPictures, CamerasOfBothPathsWithRectsAndDepthsEachDrawInTheirOwnRect)
+{
+    ExpectEachCameraInItsRect();
+}
+
+TEST_F(GLES20SeveralCamerasPictures, CamerasOfBothPathsWithRectsAndDepthsEachDrawInTheirOwnRect)
+{
+    ExpectEachCameraInItsRect();
+}
+
+namespace
+{
+// The sun's scene scaled as a whole (objects, camera and shadow distance) is the same picture, the light's bias
+// left as it is: the map, its projection and its depth range follow the scene.
+class ScaledScenePictures : public ShadowPictures, public ::testing::WithParamInterface<float>
+{
+};
+
+std::string ScaleName(const ::testing::TestParamInfo<float>& info)
+{
+    return info.param < 1.0f ? "Small" : "Large";
+}
+} // namespace
+
+TEST_P(ScaledScenePictures, TheSunsSceneScaledAsAWholeCastsTheSameShadow)
+{
+    auto render = [&](float scale) {
+        DestroyAllGameObjects();
+        m_Quality->GetLevelsForEditing()[0].shadowDistance = 20.0f * scale;
+        Camera* camera = MakeCamera(1);
+        camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -5.0f * scale));
+        camera->SetOrthographicSize(scale);
+        camera->SetNear(0.3f * scale);
+        camera->SetFar(100.0f * scale);
+        MakeSun(kSunDirection, kLightColour)->GetShadowsWritable().m_Type = 1;
+        MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f * scale)->SetCastShadows(false);
+        MakeObject(m_Cube, kAlbedo, kCubeCentre * scale, 0.5f * scale);
+        RenderFrame();
+        return RenderFrame();
+    };
+    const picture::Image unit = render(1.0f);
+    const picture::Image scaled = render(GetParam());
+    const std::string name = std::string("es3-shadow-scaled-") + (GetParam() < 1.0f ? "small" : "large");
+    picture::WritePNG(picture::OutputFolder() + "/" + name + "-actual.png", scaled);
+    const picture::Result result = picture::Compare(name, unit, scaled, 2, 0.005);
+    EXPECT_TRUE(result.matches) << result.message;
+}
+
+// Shadow distances 1 and 1000 with the scene: the cube 0.0125 and 1250 units across.
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledScenePictures, ::testing::Values(0.05f, 50.0f), ScaleName);
+
+// A blended fixed-function quad over the sun's shadowed scene, all through linear fog: drawn after the light
+// pre-pass as after the forward path's opaque objects, fogged alike (the pictures agree but for a few pixels
+// along the shadow's edge).
+TEST_F(PrePassShadowPictures, ATransparentObjectOverThePrePassInFogIsDrawnAsOnTheForwardPath)
+{
+    Camera* camera = MakePrePassCamera();
+    MakeSunCubeAndPlane();
+    Shader* shader = Create<Shader>();
+    shader->SetShaderScript(kPlainBlendedShader);
+    MakeMeshObject("Glass", m_Quad, Vector3f(0.2f, 0.2f, -0.5f), 0.9f, Velto::Material::CreateMaterial(shader, 0))
+        ->SetCastShadows(false);
+    m_Settings->SetUseFog(true);
+    m_Settings->SetFogMode(kFogLinear);
+    m_Settings->SetFogColor(ColorRGBAf(0.9f, 0.1f, 0.1f, 1));
+    m_Settings->SetLinearFogStart(3.0f);
+    m_Settings->SetLinearFogEnd(7.0f);
+    m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    RenderFrame();
+    const picture::Image prePass = RenderFrame();
+    camera->SetRenderingPath(1);
+    const picture::Image forward = RenderFrame();
+    Tintforge::g_GlobalFogMode = kFogDisabled;
+    picture::WritePNG(picture::OutputFolder() + "/es3-prepass-transparent-fog-actual.png", prePass);
+    picture::WritePNG(picture::OutputFolder() + "/es3-prepass-transparent-fog-forward.png", forward);
+    const picture::Result result = picture::Compare("es3-prepass-transparent-fog", forward, prePass, 3, 0.02);
+    EXPECT_TRUE(result.matches) << result.message;
+    // Fogged at all: the plane's middle behind the glass is redder than its green and blue.
+    const uint8_t* middle = prePass.At(kLitSize / 2, kLitSize / 2);
+    EXPECT_GT(int(middle[0]), int(middle[2]) + 40);
+}
+
+namespace
+{
+class RenderTextureCameraPictures : public PrePassShadowPictures, public ::testing::WithParamInterface<int>
+{
+};
+
+std::string PathName(const ::testing::TestParamInfo<int>& info)
+{
+    return info.param == 2 ? "PrePass" : "Forward";
+}
+} // namespace
+
+// A camera drawing the sun's shadowed scene through linear fog into a render texture of the screen's size:
+// the texture holds the picture the camera draws onto the screen, on either path.
+TEST_P(RenderTextureCameraPictures, ACameraIntoARenderTextureDrawsItsShadowsAndFogAsOnTheScreen)
+{
+    Camera* camera = MakePrePassCamera();
+    camera->SetRenderingPath(GetParam());
+    camera->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1));
+    MakeSunCubeAndPlane();
+    m_Settings->SetUseFog(true);
+    m_Settings->SetFogMode(kFogLinear);
+    m_Settings->SetFogColor(ColorRGBAf(0.9f, 0.1f, 0.1f, 1));
+    m_Settings->SetLinearFogStart(3.0f);
+    m_Settings->SetLinearFogEnd(7.0f);
+    m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    RenderFrame();
+    const picture::Image screen = RenderFrame();
+    RenderTexture* target = Create<RenderTexture>();
+    target->SetWidth(kLitSize);
+    target->SetHeight(kLitSize);
+    target->SetDepthFormat(kDepthFormat24);
+    camera->SetTargetTexture(target);
+    // The texture's camera renders before the screen's, as the player's loop renders it.
+    for (int i = 0; i < 2; ++i)
+    {
+        m_Device->BeginFrame();
+        RenderManager::UpdateAllRenderers();
+        GetRenderManager().RenderOffscreenCameras();
+        GetRenderManager().RenderCameras();
+        m_Device->EndFrame();
+    }
+    // The texture's texels, read through a frame buffer of the test's own.
+    const GLuint texels = GLuint(TextureIdMap::QueryNativeTexture(target->GetTextureID()));
+    ASSERT_NE(0u, texels);
+    GLuint framebuffer = 0;
+    gles::gGL->glGenFramebuffers(1, &framebuffer);
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gles::gGL->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texels, 0);
+    const picture::Image texture = ReadBackPicture(kLitSize);
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gles::gGL->glDeleteFramebuffers(1, &framebuffer);
+    camera->SetTargetTexture(nullptr);
+    Tintforge::g_GlobalFogMode = kFogDisabled;
+    const std::string name = std::string("es3-render-texture-camera-") + (GetParam() == 2 ? "prepass" : "forward");
+    picture::WritePNG(picture::OutputFolder() + "/" + name + "-actual.png", texture);
+    const picture::Result result = picture::Compare(name, screen, texture, 2, 0.005);
+    EXPECT_TRUE(result.matches) << result.message;
+    // Fogged at all: the plane's middle is redder than its blue.
+    EXPECT_GT(int(texture.At(kLitSize / 2, kLitSize / 2)[0]), int(texture.At(kLitSize / 2, kLitSize / 2)[2]) + 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RenderTextureCameraPictures, ::testing::Values(1, 2), PathName);

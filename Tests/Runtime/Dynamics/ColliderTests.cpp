@@ -189,6 +189,110 @@ TEST_F(ColliderTest, CapsuleDimensionsFollowRadiusAndHeightScales)
     EXPECT_NEAR(0.5f, extents.y, 1e-5f);
 }
 
+// A capsule on a body, on the body's own object or a child: its shape sits at the scaled centre, in the
+// body's frame without scale, with the kit's lengthwise axis turned onto the chosen direction, and follows the
+// child when it moves.
+TEST_F(ColliderTest, ACapsuleOnABodyLiesAlongItsDirectionInTheBodysFrame)
+{
+    struct Case
+    {
+        const char* name;
+        bool child;
+        Vector3f childPosition, childEuler; // local to the body
+        int direction;
+        Vector3f center;
+        Vector3f poseT, axis; // the shape's local pose: where, and the line the kit's Y axis lies on
+    };
+    const Case cases[] = {
+        {"own object, along Y", false, Vector3f(0, 0, 0), Vector3f(0, 0, 0), 1, Vector3f(0, 0, 0), Vector3f(0, 0, 0),
+         Vector3f(0, 1, 0)},
+        {"own object, along X, off centre", false, Vector3f(0, 0, 0), Vector3f(0, 0, 0), 0, Vector3f(1, 0, 0),
+         Vector3f(2, 0, 0), Vector3f(1, 0, 0)},
+        {"own object, along Z", false, Vector3f(0, 0, 0), Vector3f(0, 0, 0), 2, Vector3f(0, 0, 2), Vector3f(0, 0, 4),
+         Vector3f(0, 0, 1)},
+        {"child above, scale left out", true, Vector3f(0, 1, 0), Vector3f(0, 0, 0), 1, Vector3f(0, 0, 0),
+         Vector3f(0, 2, 0), Vector3f(0, 1, 0)},
+        {"child turned about X", true, Vector3f(1, 0, 0), Vector3f(90, 0, 0), 1, Vector3f(0, 0.5f, 0),
+         Vector3f(2, 0, 1), Vector3f(0, 0, 1)},
+    };
+    for (const Case& c : cases)
+    {
+        Rigidbody* body = MakeBody("Body", Vector3f(3, 0, 0));
+        body->GetComponentTransform().SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f));
+        body->GetComponentTransform().SetLocalScale(Vector3f(2, 2, 2));
+        Velto::GameObject* go = &body->GetGameObject();
+        if (c.child)
+        {
+            go = MakeGameObject("Pill", &body->GetComponentTransform());
+            go->GetTransform().SetLocalPosition(c.childPosition);
+            go->GetTransform().SetLocalEulerAngles(c.childEuler);
+        }
+        CapsuleCollider* capsule = Create<CapsuleCollider>();
+        capsule->Reset();
+        capsule->SetDirection(c.direction);
+        capsule->SetCenter(c.center);
+        go->AddComponentInternal(capsule);
+        ASSERT_NE(nullptr, capsule->GetShape()) << c.name;
+        EXPECT_EQ(body->GetActor(), &capsule->GetShape()->getActor()) << c.name;
+        const NxMat34 pose = capsule->GetShape()->getLocalPose();
+        const NxVec3 axis = pose.M * NxVec3(0, 1, 0);
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_NEAR(c.poseT[k], (&pose.t.x)[k], 1e-5f) << c.name << " position " << k;
+            EXPECT_NEAR(std::fabs(c.axis[k]), std::fabs((&axis.x)[k]), 1e-5f) << c.name << " axis " << k;
+        }
+        if (c.child)
+        {
+            // Moved: the shape goes along, still in the body's frame.
+            go->GetTransform().SetLocalPosition(c.childPosition + Vector3f(0, 0, 1));
+            EXPECT_NEAR(c.poseT.z + 2, capsule->GetShape()->getLocalPose().t.z, 1e-5f) << c.name;
+        }
+        DestroyObjectHighLevel(&body->GetGameObject());
+    }
+    // A child somewhere past any number: refused with the error, no shape made.
+    Rigidbody* body = MakeBody("Body");
+    Velto::GameObject* far = MakeGameObject("Far", &body->GetComponentTransform());
+    far->GetTransform().SetLocalPosition(Vector3f(std::numeric_limits<float>::quiet_NaN(), 0, 0));
+    LogCapture log;
+    CapsuleCollider* capsule = Create<CapsuleCollider>();
+    capsule->Reset();
+    far->AddComponentInternal(capsule);
+    EXPECT_EQ(1u, log.CountContaining("The CapsuleCollider of 'Far' cannot collide: its place relative to its body "
+                                    "'Body' is not a finite number"));
+    EXPECT_EQ(nullptr, capsule->GetShape());
+}
+
+// Scaled after it is made, a capsule refits: its radius from the larger of x and z, its length from y, on a
+// body or alone; a scale of 0 keeps the kit's smallest dimensions.
+TEST_F(ColliderTest, ACapsuleScaledAfterItIsMadeRefits)
+{
+    struct Case
+    {
+        bool onBody;
+        Vector3f scale;
+        float radius, kitHeight;
+    };
+    const Case cases[] = {
+        {false, Vector3f(2, 1, 1), 1.0f, 1.0f},  // height 3: 3 - 2 x 1
+        {true, Vector3f(1, 2, 3), 1.5f, 3.0f},   // 6 - 2 x 1.5
+        {true, Vector3f(1, 0, 1), 0.5f, 0.00001f},
+    };
+    for (const Case& c : cases)
+    {
+        Velto::GameObject* go = c.onBody ? &MakeBody("Body")->GetGameObject() : MakeGameObject("Pill");
+        CapsuleCollider* capsule = Create<CapsuleCollider>();
+        capsule->Reset();
+        capsule->SetHeight(3);
+        go->AddComponentInternal(capsule);
+        ASSERT_NE(nullptr, capsule->GetShape());
+        go->GetTransform().SetLocalScale(c.scale);
+        NxCapsuleShape* shape = capsule->GetShape()->isCapsule();
+        EXPECT_FLOAT_EQ(c.radius, shape->getRadius()) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
+        EXPECT_FLOAT_EQ(c.kitHeight, shape->getHeight()) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
+        DestroyObjectHighLevel(go);
+    }
+}
+
 TEST_F(ColliderTest, ABoxCentreOnAChildMovesTheShapeAndTheCentreOfMass)
 {
     Rigidbody* body = MakeBody("Body");
@@ -200,15 +304,72 @@ TEST_F(ColliderTest, ABoxCentreOnAChildMovesTheShapeAndTheCentreOfMass)
     EXPECT_NEAR(2.0f, CentreOfMass(body).x, 1e-4f);
 }
 
-TEST_F(ColliderTest, ANonFinitePoseIsRefused)
+// A place that is no number gave "Invalid parameter because it was infinity or nan.", naming nothing; a body or a
+// static collider there took it in silence. Each names its object, once, and no shape is left at the origin.
+TEST_F(ColliderTest, ANonFinitePoseIsRefusedNamingTheObject)
 {
-    Rigidbody* body = MakeBody("Body");
-    Velto::GameObject* child = MakeGameObject("Bad", &body->GetComponentTransform());
-    child->GetTransform().SetLocalPosition(Vector3f(std::numeric_limits<float>::infinity(), 0, 0));
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    {
+        Rigidbody* body = MakeBody("Body");
+        Velto::GameObject* child = MakeGameObject("Bad", &body->GetComponentTransform());
+        child->GetTransform().SetLocalPosition(Vector3f(inf, 0, 0));
+        LogCapture log;
+        SphereCollider* sphere = AddCollider<SphereCollider>(child);
+        sphere->SetRadius(2);
+        EXPECT_EQ(1u, log.CountContaining("The SphereCollider of 'Bad' cannot collide: its place relative to its body "
+                                          "'Body' is not a finite number (infinity or NaN)"))
+            << log.All();
+        EXPECT_EQ(1u, log.Count()) << log.All();
+        EXPECT_EQ(nullptr, sphere->GetShape());
+    }
+    {
+        Velto::GameObject* wall = MakeGameObject("Wall");
+        wall->GetTransform().SetPosition(Vector3f(0, nan, 0));
+        LogCapture log;
+        BoxCollider* box = AddCollider<BoxCollider>(wall);
+        EXPECT_EQ(1u, log.CountContaining("The BoxCollider of 'Wall' cannot collide: its position or rotation is not a "
+                                          "finite number (infinity or NaN)"))
+            << log.All();
+        EXPECT_EQ(nullptr, box->GetShape());
+    }
+    {
+        Rigidbody* lost = MakeBody("Lost", Vector3f(1, 2, 3));
+        LogCapture log;
+        lost->GetComponentTransform().SetPosition(Vector3f(nan, 0, 0));
+        lost->GetComponentTransform().SetPosition(Vector3f(0, inf, 0));
+        EXPECT_EQ(1u, log.CountContaining("The Rigidbody of 'Lost' keeps its last pose: its position or rotation is "
+                                          "not a finite number (infinity or NaN)"))
+            << log.All();
+        EXPECT_EQ(1u, log.Count()) << log.All();
+        EXPECT_EQ(NxVec3(1, 2, 3), lost->GetActor()->getGlobalPosition());
+    }
+}
+
+// A collider of no size let its body fall through everything without a word: it says so, once.
+TEST_F(ColliderTest, AColliderOfNoSizeSaysItCannotCollide)
+{
+    Velto::GameObject* floor = MakeGameObject("Rod");
+    floor->GetTransform().SetLocalScale(Vector3f(10, 0, 0));
+    // A flat box is a surface rays hit, as a button's is.
+    Velto::GameObject* button = MakeGameObject("Button");
+    button->GetTransform().SetLocalScale(Vector3f(2, 1, 0));
+    Velto::GameObject* ball = MakeGameObject("Ball");
+    ball->GetTransform().SetLocalScale(Vector3f(0, 0, 0));
+    Velto::GameObject* sound = MakeGameObject("Sound");
     LogCapture log;
-    SphereCollider* sphere = AddCollider<SphereCollider>(child);
-    EXPECT_EQ(1u, log.CountContaining("Invalid parameter because it was infinity or nan."));
-    EXPECT_EQ(nullptr, sphere->GetShape());
+    BoxCollider* box = AddCollider<BoxCollider>(floor);
+    AddCollider<BoxCollider>(button);
+    AddCollider<SphereCollider>(ball);
+    AddCollider<SphereCollider>(sound);
+    box->SetEnabled(false);
+    box->SetEnabled(true);
+    EXPECT_EQ(1u, log.CountContaining("The BoxCollider of 'Rod' cannot collide: it has no size (its size 1 x 1 x 1 "
+                                      "times its scale is 0 on two axes or more)"))
+        << log.All();
+    EXPECT_EQ(1u, log.CountContaining("The SphereCollider of 'Ball' cannot collide: its radius times its scale is 0"))
+        << log.All();
+    EXPECT_EQ(2u, log.Count()) << log.All();
 }
 
 TEST_F(ColliderTest, RemovingAShapeUpdatesTheMassOfTheBodyThatStays)

@@ -11,6 +11,7 @@
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Dynamics/DynamicsFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -48,6 +49,21 @@ protected:
 
     static NxU32 KitMeshCount() { return GetDynamicsSDK()->getNbTriangleMeshes(); }
 };
+
+// A mesh collider on a mesh of no triangles let its body fall through it without a word.
+TEST_F(MeshColliderTest, AnEmptyMeshSaysItCannotCollideOnce)
+{
+    Mesh* empty = Create<Mesh>();
+    empty->SetName("Empty");
+    LogCapture log;
+    MeshCollider* collider = AddMeshCollider("Mesh floor", empty);
+    collider->SetSharedMesh(empty);
+    EXPECT_EQ(nullptr, collider->GetShape());
+    EXPECT_EQ(1u, log.CountContaining("The MeshCollider of 'Mesh floor' cannot collide: its mesh 'Empty' has no "
+                                      "triangles"))
+        << log.All();
+    EXPECT_EQ(1u, log.Count()) << log.All();
+}
 
 TEST_F(MeshColliderTest, UnscaledCollidersShareOneKitMeshAndScaledOnesCookTheirOwn)
 {

@@ -2,6 +2,7 @@
 // order, chosen by the report groups of each side, and delivered while time stands still.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,51 @@ TEST_F(ReportsTest, ARecordCarriesBothSidesAndTheirRelativeVelocity)
     // The static side counts as still: the relative velocity is the ball's own (sign by side).
     const float sliding = ballSide == 0 ? record.relativeVelocity.x : -record.relativeVelocity.x;
     EXPECT_GT(sliding, 1.0f);
+}
+
+// Each contact point of a record names both colliders and lies where the shapes touch: a ball on the
+// ground at its lowest point, a box resting flat at the corners of its face.
+TEST_F(ReportsTest, ARecordListsEveryContactPointWhereTheShapesTouch)
+{
+    struct Case
+    {
+        bool box;
+        std::vector<Vector3f> points; // in any order
+    };
+    const Case cases[] = {
+        {false, {Vector3f(0, 0, 0)}},
+        {true,
+         {Vector3f(-0.5f, 0, -0.5f), Vector3f(-0.5f, 0, 0.5f), Vector3f(0.5f, 0, -0.5f), Vector3f(0.5f, 0, 0.5f)}},
+    };
+    for (const Case& c : cases)
+    {
+        Velto::GameObject* ground = MakeGround();
+        Rigidbody* body = c.box ? MakeBody("Crate", Vector3f(0, 0.49f, 0)) : MakeBall(Vector3f(0, 0.49f, 0));
+        if (c.box)
+        {
+            BoxCollider* box = Create<BoxCollider>();
+            box->Reset();
+            body->GetGameObject().AddComponentInternal(box);
+        }
+        CollisionListener* listener = Listen(&body->GetGameObject(), 2);
+        Listen(ground, 0);
+        Step();
+        const Collision& record = listener->lastCollision;
+        ASSERT_EQ(c.points.size(), record.contacts.size()) << (c.box ? "box" : "ball");
+        std::vector<bool> found(c.points.size(), false);
+        for (const ContactPoint& point : record.contacts)
+        {
+            EXPECT_TRUE(point.collider[0] != nullptr && point.collider[1] != nullptr);
+            EXPECT_NEAR(1.0f, std::fabs(point.normal.y), 1e-4f);
+            for (size_t k = 0; k < c.points.size(); ++k)
+                if (Magnitude(point.point - c.points[k]) < 0.02f)
+                    found[k] = true;
+        }
+        for (size_t k = 0; k < c.points.size(); ++k)
+            EXPECT_TRUE(found[k]) << (c.box ? "box" : "ball") << " point " << k;
+        DestroyObjectHighLevel(&body->GetGameObject());
+        DestroyObjectHighLevel(ground);
+    }
 }
 
 TEST_F(ReportsTest, AKinematicPlatformsVelocityCountsInTheRecord)

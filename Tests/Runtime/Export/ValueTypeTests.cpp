@@ -80,6 +80,24 @@ TEST_F(ValueTypeTest, MathfFollowsTheScriptRulesAtTheEdges)
         {"Clamp(NaN, 1, 2)", Mathf::Clamp(nan, 1.0f, 2.0f), nan},
         {"Abs(-0)", Mathf::Abs(-0.0f), 0.0f},
         {"Log(1, 10)", Mathf::Log(1.0f, 10.0f), 0.0f},
+        {"InverseLerp(10, 0, -5)", Mathf::InverseLerp(10, 0, -5), 1.0f},
+        {"InverseLerp(10, 0, 15)", Mathf::InverseLerp(10, 0, 15), 0.0f},
+        {"Ceil(-0.5)", Mathf::Ceil(-0.5f), -0.0f},
+        {"Floor(-0.5)", Mathf::Floor(-0.5f), -1.0f},
+        {"Sqrt(-1)", Mathf::Sqrt(-1.0f), nan},
+        {"Sqrt(2)", Mathf::Sqrt(2.0f), 1.41421354f},
+        {"Log(-1)", Mathf::Log(-1.0f), nan},
+        {"Log(0)", Mathf::Log(0.0f), -INFINITY},
+        {"Log10(1000)", Mathf::Log10(1000.0f), 3.0f},
+        {"Exp(1)", Mathf::Exp(1.0f), 2.71828175f},
+        {"Sin(-0)", Mathf::Sin(-0.0f), -0.0f},
+        {"Cos(pi)", Mathf::Cos(3.14159274f), -1.0f},
+        {"Tan(pi/4)", Mathf::Tan(0.785398185f), 1.0f},
+        {"Asin(1)", Mathf::Asin(1.0f), 1.57079637f},
+        {"Acos(2)", Mathf::Acos(2.0f), nan},
+        {"Atan(-inf)", Mathf::Atan(-INFINITY), -1.57079637f},
+        {"Atan2(0, -1)", Mathf::Atan2(0.0f, -1.0f), 3.14159274f},
+        {"Atan2(-0, -1)", Mathf::Atan2(-0.0f, -1.0f), -3.14159274f},
     };
     for (const auto& c : cases)
         if (std::isnan(c.expected))
@@ -127,6 +145,8 @@ TEST_F(ValueTypeTest, MathfFollowsTheScriptRulesAtTheEdges)
     EXPECT_FALSE(Mathf::Approximately(0.0f, 1e-37f));
     EXPECT_EQ(0.0f, Mathf::Max(zx::Array<float>::New(0)));
     EXPECT_EQ(-1.0f, Mathf::Min(zx::Array<float>::From({3.0f, -1.0f, 2.0f})));
+    EXPECT_EQ(3.0f, Mathf::Max(zx::Array<float>::From({-1.0f, 3.0f, 2.0f})));
+    EXPECT_EQ(0.0f, Mathf::Min(zx::Array<float>::New(0)));
     EXPECT_EQ("System.NullReferenceException", ScriptExceptionOf([] { Mathf::Max(nullptr); }).substr(0, 29));
 }
 
@@ -257,6 +277,78 @@ TEST_F(ValueTypeTest, MatricesIndexInvertAndCompare)
     EXPECT_TRUE(SameBytes(trs, trs.get_transpose().get_transpose()));
     const Vector3 infinite = zero.MultiplyPoint(Vector3(1, 1, 1)); // w of 0: no check is made
     EXPECT_FALSE(std::isfinite(infinite.x));
+}
+
+TEST_F(ValueTypeTest, MatricesAreBuiltAndEditedByRowColumnAndIndex)
+{
+    // Rows and columns land where the row-column names say; a flat index runs down the columns.
+    api::Matrix4x4 m = api::Matrix4x4::get_zero();
+    m.SetRow(1, api::Vector4(5, 6, 7, 8));
+    m.SetColumn(3, api::Vector4(9, 10, 11, 12));
+    EXPECT_TRUE(m.GetRow(1).EqualsValue(api::Vector4(5, 6, 7, 10)));
+    EXPECT_TRUE(m.GetColumn(3).EqualsValue(api::Vector4(9, 10, 11, 12)));
+    EXPECT_EQ(7.0f, m.m12);
+    EXPECT_EQ(10.0f, m.get_Item(13));
+    m.set_Item(2, -1.5f);
+    EXPECT_EQ(-1.5f, m.m20);
+    for (int32_t bad : {-1, 16})
+    {
+        EXPECT_EQ("System.IndexOutOfRangeException: Invalid matrix index!", ScriptExceptionOf([&] { m.set_Item(bad, 0); }))
+            << bad;
+        EXPECT_EQ("System.IndexOutOfRangeException: Invalid matrix index!",
+                  ScriptExceptionOf([&] { m.SetRow(bad < 0 ? bad : 4, api::Vector4()); }))
+            << bad;
+        EXPECT_EQ("System.IndexOutOfRangeException: Invalid matrix index!",
+                  ScriptExceptionOf([&] { m.SetColumn(bad < 0 ? bad : 4, api::Vector4()); }))
+            << bad;
+    }
+
+    // A matrix times a vector: the translation column meets w.
+    api::Matrix4x4 moved = api::Matrix4x4::Scale(Vector3(2, 3, 4));
+    EXPECT_TRUE((moved * api::Vector4(1, 1, 1, 0)).EqualsValue(api::Vector4(2, 3, 4, 0)));
+    moved.m03 = 5;
+    moved.m31 = 1;
+    EXPECT_TRUE((moved * api::Vector4(1, 2, 3, 1)).EqualsValue(api::Vector4(7, 6, 12, 3)));
+
+    // Equality compares every element, NaN equal to NaN as a script's float.Equals has it.
+    api::Matrix4x4 same = moved;
+    EXPECT_TRUE(moved.Equals(zx::Box(same)));
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        api::Matrix4x4 other = moved;
+        other.set_Item(i, other.get_Item(i) + 0.5f);
+        EXPECT_FALSE(moved.EqualsValue(other)) << i;
+    }
+    same.m22 = moved.m22 = std::nanf("");
+    EXPECT_TRUE(moved.EqualsValue(same));
+    EXPECT_FALSE(moved.Equals(zx::Box(api::Vector4())));
+
+    // Projections through the engine: the near and far planes map to -1 and 1.
+    const api::Matrix4x4 ortho = api::Matrix4x4::Ortho(-2, 2, -1, 1, 1, 3);
+    EXPECT_FLOAT_EQ(0.5f, ortho.m00);
+    EXPECT_FLOAT_EQ(1.0f, ortho.m11);
+    EXPECT_FLOAT_EQ(-1.0f, ortho.m22);
+    EXPECT_FLOAT_EQ(-2.0f, ortho.m23);
+    EXPECT_FLOAT_EQ(1.0f, ortho.m33);
+    const api::Matrix4x4 perspective = api::Matrix4x4::Perspective(90, 2, 1, 3);
+    EXPECT_FLOAT_EQ(0.5f, perspective.m00);
+    EXPECT_FLOAT_EQ(1.0f, perspective.m11);
+    EXPECT_FLOAT_EQ(-2.0f, perspective.m22);
+    EXPECT_FLOAT_EQ(-3.0f, perspective.m23);
+    EXPECT_FLOAT_EQ(-1.0f, perspective.m32);
+    EXPECT_FLOAT_EQ(0.0f, perspective.m33);
+
+    // A rotation's components by index.
+    api::Quaternion q(1, 2, 3, 4);
+    q.set_Item(2, -3);
+    EXPECT_EQ(1.0f, q.get_Item(0));
+    EXPECT_EQ(-3.0f, q.get_Item(2));
+    EXPECT_EQ(4.0f, q.get_Item(3));
+    for (int32_t bad : {-1, 4})
+    {
+        EXPECT_EQ("System.IndexOutOfRangeException: Invalid Quaternion index!", ScriptExceptionOf([&] { q.get_Item(bad); }));
+        EXPECT_EQ("System.IndexOutOfRangeException: Invalid Quaternion index!", ScriptExceptionOf([&] { q.set_Item(bad, 0); }));
+    }
 }
 
 TEST_F(ValueTypeTest, BoxesRaysPlanesAndRectangles)

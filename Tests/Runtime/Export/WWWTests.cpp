@@ -422,6 +422,7 @@ TEST_F(WWWTest, CacheIndexFlatFormCarriesTheNameAsTextForOneCall)
     EXPECT_EQ(nullptr, unnamed.Get()->name);
     EXPECT_FALSE(unnamed.ToScript().name);
 }
+
 TEST_F(WWWTest, TextureDecodesTheDownloadAndShowsAQuestionMarkForAnythingElse)
 {
     // A 3 x 2 picture whose every texel differs, as the page would serve it.

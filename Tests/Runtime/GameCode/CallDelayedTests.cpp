@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 
@@ -113,6 +115,32 @@ TEST_F(CallDelayedTest, EachModeRunsAtItsPointsOfTheFrame)
         }
         EXPECT_EQ(c.masks, ranIn) << c.mode;
         EXPECT_EQ(0u, m_Calls->GetEntryCount()) << c.mode;
+    }
+}
+
+// The player loop's four delayed-call steps, as the engine's module sets them up, each run the entries of
+// their own mode only.
+TEST_F(CallDelayedTest, ThePlayerLoopsDelayedCallStepsEachRunTheirOwnMode)
+{
+    RegisterEngineModules();
+    const struct
+    {
+        int hook;
+        const char* mode;
+    } steps[] = {{kPlayerLoopHookDelayedCallsFrameStart, "4"},
+                 {kPlayerLoopHookDelayedCallsFixedStep, "1"},
+                 {kPlayerLoopHookDelayedCallsAfterUpdate, "2"},
+                 {kPlayerLoopHookDelayedCallsEndOfFrame, "32"}};
+    for (const auto& step : steps)
+    {
+        s_Ran.clear();
+        m_Calls->ClearAll();
+        for (const char* mode : {"4", "1", "2", "32"})
+            Add(mode, 0.0f, std::stoi(mode));
+        auto run = GetModuleHooks().playerLoop[step.hook];
+        ASSERT_NE(nullptr, run) << step.mode;
+        run();
+        EXPECT_EQ(std::vector<std::string>{step.mode}, s_Ran) << step.mode;
     }
 }
 

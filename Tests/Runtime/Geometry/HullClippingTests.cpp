@@ -189,3 +189,24 @@ TEST(HullClipping, RayLeavesTheBoxOrMissesIt)
     }
 }
 } // namespace
+
+// A long view frustum (a camera's, out to its shadow distance) over a thin scene on every side of which it
+// reaches: each plane cuts, and the cut polygons (their points in no order) cross the later planes on many
+// edges, more than the one extra vertex a convex polygon gains. The hull stays within the scene.
+TEST(HullClipping, AFocusedHullCutOnEverySideStaysInsideTheScene)
+{
+    const float n = 0.109191023f, f = 7.27924061f;
+    const Vector3f frustum[8] = {Vector3f(-n, -n, -4.7f), Vector3f(n, -n, -4.7f), Vector3f(n, n, -4.7f),
+                                 Vector3f(-n, n, -4.7f),  Vector3f(-f, -f, 15.0f), Vector3f(f, -f, 15.0f),
+                                 Vector3f(f, f, 15.0f),   Vector3f(-f, f, 15.0f)};
+    const MinMaxAABB scene(Vector3f(-1.01f, -1.01f, -1.51f), Vector3f(1.01f, 1.01f, 0.01f));
+    std::vector<Vector3f> points;
+    CalculateFocusedLightHull(frustum, Normalize(Vector3f(1, 0, 1)), scene, points);
+    ASSERT_FALSE(points.empty());
+    for (const Vector3f& p : points)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_GE(p[axis], scene.m_Min[axis] - 1e-4f) << axis;
+            EXPECT_LE(p[axis], scene.m_Max[axis] + 1e-4f) << axis;
+        }
+}

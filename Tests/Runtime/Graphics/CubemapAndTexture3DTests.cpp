@@ -52,7 +52,9 @@ TEST_F(CubemapAndTexture3DTest, UnreadableCubemapFreesItsDataAfterUpload)
     EXPECT_EQ(0, cube->GetCompleteImageSize());
     LogCapture capture;
     cube->UploadTexture(true);
-    EXPECT_TRUE(capture.Contains("No Texture memory available to upload"));
+    EXPECT_TRUE(capture.Contains("No Texture memory available to upload: cubemap '' let its pixels go when it was "
+                                 "made unreadable"))
+        << capture.All();
     EXPECT_EQ(1, m_Device.CountCalls("UploadTextureCube"));
 
     // Compressed faces cannot rebuild mip maps.

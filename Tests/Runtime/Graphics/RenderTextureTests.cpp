@@ -222,6 +222,54 @@ TEST_F(RenderTextureTest, DepthOnlyWithoutDepthBufferGetsSixteenBits)
     EXPECT_EQ(rt->GetTextureID(), rt->GetDepthSurfaceHandle().object->textureID);
 }
 
+// The format codes scripts and stored textures give: 1 (depth) and 3 (shadow map) make a texture of the depth
+// buffer alone, with no colour texture and no colour bytes counted; 0 (ARGB32) and 2 (ARGBHalf) have colour.
+TEST_F(RenderTextureTest, TheDepthAndShadowMapCodesMakeTexturesOfTheirDepthAlone)
+{
+    gGraphicsCaps.hasNativeShadowMap = true;
+    struct Case
+    {
+        int code;
+        bool depthAlone;
+        int64_t colourBytesPerPixel;
+    } cases[] = {{0, false, 4}, {1, true, 0}, {2, false, 8}, {3, true, 0}};
+    const int64_t depthOnly = EstimateRenderTextureSize(64, 64, 1, 1, kDepthFormat24, kTexDim2D, false);
+    for (const Case& c : cases)
+    {
+        RenderTexture* rt = MakeRT(64, 64, c.code, kDepthFormat24);
+        ASSERT_TRUE(rt->Create()) << c.code;
+        EXPECT_EQ(!c.depthAlone, rt->GetColorSurfaceHandle().object->textureID.IsValid()) << c.code;
+        EXPECT_EQ(c.depthAlone, rt->GetTextureID() == rt->GetDepthSurfaceHandle().object->textureID) << c.code;
+        EXPECT_EQ(depthOnly + 64 * 64 * c.colourBytesPerPixel,
+                  EstimateRenderTextureSize(64, 64, 1, c.code, kDepthFormat24, kTexDim2D, false))
+            << c.code;
+    }
+}
+
+// Without linear filtering of half floats, a half-float texture (ARGBHalf 2, RGHalf 13, RHalf 15, and the
+// depth codes 1 and 3) is loaded with point filtering; others, and any with the device's filtering, keep theirs.
+TEST_F(RenderTextureTest, HalfFloatTexturesArePointFilteredWhereTheDeviceCannotFilterThem)
+{
+    struct Case
+    {
+        int code;
+        bool deviceFilters;
+        int filterAfter;
+    } cases[] = {{2, false, 0},  {13, false, 0}, {15, false, 0}, {1, false, 0}, {3, false, 0},
+                 {0, false, 1},  {11, false, 1}, {14, false, 1}, {2, true, 1},  {15, true, 1}};
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.gles.hasHalfFloatLinearFilter = c.deviceFilters;
+        RenderTexture* rt = Create<RenderTexture>();
+        rt->SetWidth(16);
+        rt->SetHeight(16);
+        rt->SetColorFormat(c.code);
+        rt->GetSettingsNonConst().m_FilterMode = 1;
+        rt->AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_EQ(c.filterAfter, rt->GetFilterMode()) << c.code << (c.deviceFilters ? " filtered" : "");
+    }
+}
+
 TEST_F(RenderTextureTest, SettersRefuseACreatedTexture)
 {
     RenderTexture* rt = MakeRT(64, 64);

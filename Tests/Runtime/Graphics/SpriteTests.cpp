@@ -175,31 +175,46 @@ TEST_F(SpriteTest, StoredFormRoundTripsAndTrimsCapacity)
 
 TEST_F(SpriteTest, BrokenRenderDataIsDroppedWithAnError)
 {
+    // What the damage leaves of the sprite's own rectangle and pixels per unit: a broken value is put back to
+    // a safe one (an empty rectangle, 100), one the damage did not touch is kept.
     struct Case
     {
         const char* what;
         std::function<void(Sprite&)> damage;
+        bool rectReset, unitsReset;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {"index beyond the vertices", [](Sprite& s) { s.GetRenderData().indices[5] = 8; }},
+        {"index beyond the vertices", [](Sprite& s) { s.GetRenderData().indices[5] = 8; }, false, false},
+        // An empty rectangle away from the origin is no damage: kept where it is.
+        {"index beyond the vertices of an empty rectangle",
+         [](Sprite& s) {
+             s.GetRenderData().indices[5] = 8;
+             s.m_Rect = Rectf(3, 2, 0, 0);
+         },
+         false, false},
         {"more vertices than 16-bit indices reach",
-         [](Sprite& s) { s.GetRenderData().vertices.resize(65537, SpriteVertex{{0, 0, 0}, {0, 0}}); }},
-        {"rectangle with NaN", [nan](Sprite& s) { s.m_Rect.width = nan; }},
-        {"negative rectangle", [](Sprite& s) { s.m_Rect.height = -4; }},
-        {"zero pixels per unit", [](Sprite& s) { s.m_PixelsToUnits = 0; }},
-        {"texture rectangle outside the texture", [](Sprite& s) { s.GetRenderData().textureRect.x = 10; }},
-        {"infinite vertex", [](Sprite& s) { s.GetRenderData().vertices[1].pos[1] = INFINITY; }},
+         [](Sprite& s) { s.GetRenderData().vertices.resize(65537, SpriteVertex{{0, 0, 0}, {0, 0}}); }, false, false},
+        {"rectangle with NaN", [nan](Sprite& s) { s.m_Rect.width = nan; }, true, false},
+        {"negative rectangle", [](Sprite& s) { s.m_Rect.height = -4; }, true, false},
+        {"negative rectangle width", [](Sprite& s) { s.m_Rect.width = -1; }, true, false},
+        {"zero pixels per unit", [](Sprite& s) { s.m_PixelsToUnits = 0; }, false, true},
+        {"NaN pixels per unit", [nan](Sprite& s) { s.m_PixelsToUnits = nan; }, false, true},
+        {"texture rectangle outside the texture", [](Sprite& s) { s.GetRenderData().textureRect.x = 10; }, false, false},
+        {"infinite vertex", [](Sprite& s) { s.GetRenderData().vertices[1].pos[1] = INFINITY; }, false, false},
         {"texture reference to a sprite",
-         [](Sprite& s) { s.GetRenderData().texture = PPtr<Texture2D>::FromInstanceID(s.GetInstanceID()); }},
+         [](Sprite& s) { s.GetRenderData().texture = PPtr<Texture2D>::FromInstanceID(s.GetInstanceID()); }, false,
+         false},
     };
     Texture2D* texture = MakeTexture(16, 16, [](int, int) { return true; });
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         Sprite* good = MakeSprite(texture, 1);
+        const float units = good->m_PixelsToUnits;
         std::vector<uint8_t> bytes;
         c.damage(*good);
+        const Rectf rect = good->m_Rect;
         WriteObjectToVector(*good, &bytes);
         Sprite* loaded = Create<Sprite>();
         ReadObjectFromVector(loaded, bytes);
@@ -208,6 +223,12 @@ TEST_F(SpriteTest, BrokenRenderDataIsDroppedWithAnError)
         EXPECT_TRUE(log.Contains("cannot be drawn")) << log.All();
         EXPECT_TRUE(loaded->GetRenderDataForPlayMode().indices.empty());
         EXPECT_TRUE(std::isfinite(loaded->GetBounds().GetExtent().x));
+        const Rectf expectedRect = c.rectReset ? Rectf() : rect;
+        EXPECT_EQ(expectedRect.x, loaded->m_Rect.x);
+        EXPECT_EQ(expectedRect.y, loaded->m_Rect.y);
+        EXPECT_EQ(expectedRect.width, loaded->m_Rect.width);
+        EXPECT_EQ(expectedRect.height, loaded->m_Rect.height);
+        EXPECT_EQ(c.unitsReset ? 100.0f : units, loaded->m_PixelsToUnits);
         SpriteRenderer* renderer = MakeRenderer(loaded);
         renderer->Render(0, SpriteChannels());
         EXPECT_EQ(0u, m_Device.GetNullDynamicVBO().GetChunkIndexCount());

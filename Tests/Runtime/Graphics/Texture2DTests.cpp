@@ -141,6 +141,7 @@ TEST_F(Texture2DTest, MasterTextureLimitSkipsAtMostAllButTheLastLevel)
 TEST_F(Texture2DTest, DroppingPixelsKeepsTheDeviceCopyAndPixelReadsGiveWhite)
 {
     Texture2D* texture = MakePatterned(8, 8, kTexFormatRGBA32);
+    texture->SetName("dropped");
     texture->Apply(false, true);
     EXPECT_EQ(1u, m_Device.uploads.size());
     EXPECT_EQ(nullptr, texture->GetRawImageData());
@@ -158,11 +159,35 @@ TEST_F(Texture2DTest, DroppingPixelsKeepsTheDeviceCopyAndPixelReadsGiveWhite)
     EXPECT_EQ(1.0f, white.a);
     EXPECT_TRUE(capture.Contains("is not readable, the texture memory can not be accessed from scripts"));
     texture->UploadTexture(false);
-    EXPECT_TRUE(capture.Contains("No Texture memory available to upload"));
+    EXPECT_TRUE(capture.Contains("No Texture memory available to upload: texture 'dropped' let its pixels go when it "
+                                 "was made no longer readable"))
+        << capture.All();
 
     texture->UnloadFromGfxDevice(true);
     EXPECT_EQ(1, m_Device.CountCalls("DeleteTexture"));
     EXPECT_FALSE(texture->IsUploaded());
+}
+
+// A 0x0 texture said "No Texture memory available to upload", as if memory had run out: it says what it is,
+// once, and nothing is uploaded.
+TEST_F(Texture2DTest, ATextureOfNoPixelsSaysSoOnce)
+{
+    for (const auto& [width, height] : {std::pair{0, 0}, std::pair{0, 16}, std::pair{16, 0}})
+    {
+        Texture2D* texture = Create<Texture2D>();
+        texture->SetName("blank");
+        ASSERT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1));
+        LogCapture capture;
+        texture->Apply(false, false);
+        texture->Apply(false, false);
+        const std::string said = "Texture 'blank' is " + std::to_string(width) + "x" + std::to_string(height) +
+                                 ": it has no pixels to upload";
+        EXPECT_EQ(1u, capture.CountContaining(said)) << capture.All();
+        EXPECT_EQ(1u, capture.Count()) << capture.All();
+        EXPECT_FALSE(capture.Contains("No Texture memory")) << capture.All();
+        EXPECT_TRUE(m_Device.uploads.empty());
+        EXPECT_FALSE(texture->IsUploaded());
+    }
 }
 
 // A write or a bilinear read past the edge follows the texture's wrap mode: round to the other side when it
@@ -323,6 +348,58 @@ TEST_F(Texture2DTest, ReadPixelsChecksItsRectangleAndFormatAndClipsToTheTexture)
 
 namespace
 {
+RectInt WindowAt5And3()
+{
+    return RectInt(5, 3, 100, 100);
+}
+
+// Reading the back buffer starts at the window's corner; a rectangle reaching below the picture loses what
+// lies below it, one clipped away entirely reads nothing, and a flipped read turns the rows it wrote upside
+// down (here the texture's own texels, since the recording device writes none).
+TEST_F(Texture2DTest, ReadPixelsStartsAtTheWindowClipsBelowAndFlipsTheRowsItRead)
+{
+    RenderTextureScreenQueries queries;
+    queries.getWindowRect = &WindowAt5And3;
+    SetRenderTextureScreenQueries(queries);
+    Texture2D* texture = MakePatterned(16, 8, kTexFormatRGB24);
+    struct Case
+    {
+        int left, bottom, width, height, destX, destY;
+        const char* expected;
+    } const cases[] = {
+        {0, 0, 4, 4, 0, 0, "ReadbackImage 5 3 4 4 0 0"},
+        {-2, -1, 4, 4, 1, 1, "ReadbackImage 3 2 4 4 1 1"},
+        {-7, -5, 4, 4, 0, 0, "ReadbackImage 0 0 2 2 0 0"},
+        {-9, 0, 4, 4, 0, 0, nullptr},
+        {0, 0, 4, 4, 16 - 1, 8 - 1, "ReadbackImage 5 3 1 1 15 7"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Device.ClearCallLog();
+        LogCapture quiet;
+        texture->ReadPixels(0, c.left, c.bottom, c.width, c.height, c.destX, c.destY, false, false);
+        const std::vector<std::string> calls = m_Device.GetCalls("ReadbackImage");
+        if (c.expected == nullptr)
+            EXPECT_TRUE(calls.empty()) << c.left << " " << c.bottom;
+        else
+            EXPECT_EQ(std::vector<std::string>{c.expected}, calls) << c.left << " " << c.bottom;
+    }
+
+    // Flipped: rows 2..4 of column 1 and 2 swap end for end; the rest stays.
+    const std::vector<uint8_t> before(texture->GetRawImageData(), texture->GetRawImageData() + 16 * 8 * 3);
+    LogCapture quiet;
+    texture->ReadPixels(0, 0, 0, 2, 3, 1, 2, true, false);
+    const uint8_t* after = texture->GetRawImageData();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const bool inside = x >= 1 && x < 3 && y >= 2 && y < 5;
+            const int fromY = inside ? 2 + (4 - y) : y;
+            EXPECT_EQ(before[size_t((fromY * 16 + x) * 3)], after[(y * 16 + x) * 3]) << x << ", " << y;
+        }
+    SetRenderTextureScreenQueries({});
+}
+
 TEST_F(Texture2DTest, PaddedUsageModeUploadsOnlyThePaddedCopy)
 {
     gGraphicsCaps.npot = 0;

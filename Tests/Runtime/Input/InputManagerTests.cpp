@@ -195,6 +195,15 @@ TEST_F(InputManagerTest, CodesOutsideTheKeyRangeAreIgnored)
     EXPECT_EQ(0.0f, m_Input->GetJoystickPosition(12, 0));
     m_Input->SetJoystickPosition(0, 20, 1.0f);
     EXPECT_EQ(0.0f, m_Input->GetJoystickPosition(0, 20));
+    // One past a row's last axis is no axis, not the next row's first; the last row's last axis is one.
+    m_Input->SetJoystickPosition(1, 0, 0.75f);
+    m_Input->SetJoystickPosition(11, 19, -0.5f);
+    EXPECT_EQ(0.75f, m_Input->GetJoystickPosition(1, 0));
+    EXPECT_EQ(-0.5f, m_Input->GetJoystickPosition(11, 19));
+    for (const auto& [row, axis] : {std::pair{0, 20}, std::pair{0, -1}, std::pair{-1, 19}, std::pair{11, 20}})
+        EXPECT_EQ(0.0f, m_Input->GetJoystickPosition(row, axis)) << row << ", " << axis;
+    m_Input->SetJoystickPosition(1, 0, 0.0f);
+    m_Input->SetJoystickPosition(11, 19, 0.0f);
 }
 
 TEST(KeyNameTable, NamesAndCodesMapBothWays)

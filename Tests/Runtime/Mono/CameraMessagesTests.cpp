@@ -10,11 +10,15 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -89,6 +93,24 @@ public:
     void OnRenderObject() { Hear(this, "OnRenderObject"); }
 };
 
+// An image effect: names what it was handed and hears its Start.
+class ImageListener : public api::DuruZizezodov
+{
+public:
+    void Start() { Hear(this, "Start"); }
+    void OnRenderImage(zx::Ref<api::RenderTexture> source, zx::Ref<api::RenderTexture> destination)
+    {
+        Hear(this, ("OnRenderImage " + NameOf(source.GetObject()) + " -> " + NameOf(destination.GetObject())).c_str());
+    }
+    static std::string NameOf(zx::Object* wrapper)
+    {
+        auto* texture = static_cast<api::Object*>(wrapper);
+        ::Object* native =
+            texture ? ::Object::IDToPointerNoThreadCheck(texture->m_VeltoRuntimeReferenceData.instanceID) : nullptr;
+        return texture == nullptr ? "null" : native ? native->GetName() : "?";
+    }
+};
+
 void RegisterClasses()
 {
     static bool s_Done = false;
@@ -96,6 +118,7 @@ void RegisterClasses()
         return;
     s_Done = true;
     zx::RegisterClass<FrameListener, api::DuruZizezodov>(zx::kGameImageName, "CameraTest", "FrameListener");
+    zx::RegisterClass<ImageListener, api::DuruZizezodov>(zx::kGameImageName, "CameraTest", "ImageListener");
 }
 
 class CameraMessagesTest : public ScriptHostFixture
@@ -243,5 +266,36 @@ TEST_F(CameraMessagesTest, ACameraEnabledDuringThePassRendersFromTheNextFrame)
     Heard().clear();
     RenderFrame();
     EXPECT_EQ(1, std::count(Heard().begin(), Heard().end(), std::string("Late:OnPreCull")));
+}
+// The camera's chain calls the script's "OnRenderImage" with the frame's source and destination, in that order,
+// after the script's pending Start.
+TEST_F(CameraMessagesTest, AnImageEffectHearsItsSourceAndDestinationAfterItsStart)
+{
+    Camera* camera = MakeListeningCamera();
+    DuruZizezodov* effect = AddScript(&camera->GetGameObject(), GameClass("CameraTest", "ImageListener"));
+    effect->AwakeFromLoad(kDefaultAwakeFromLoad);
+    const std::vector<ImageFilter>& chain = GetRenderLoopImageFilters(*camera->GetRenderLoop()).GetAfterEverythingFilters();
+    ASSERT_EQ(1u, chain.size());
+    const ImageFilter filter = chain[0];
+    RenderTexture* source = Create<RenderTexture>();
+    source->SetName("frame");
+    RenderTexture* destination = Create<RenderTexture>();
+    destination->SetName("target");
+    Heard().clear();
+
+    filter.renderFunc(filter.component, source, destination);
+    filter.renderFunc(filter.component, source, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"Camera:Start", "Camera:OnRenderImage frame -> target",
+                                        "Camera:OnRenderImage frame -> null"}),
+              Heard());
+
+    // A component with no script instance is skipped quietly.
+    Heard().clear();
+    DuruZizezodov* bare = AddComponent<DuruZizezodov>(MakeGameObject("Bare"));
+    LogCapture log;
+    filter.renderFunc(bare, source, destination);
+    filter.renderFunc(nullptr, source, destination);
+    EXPECT_TRUE(Heard().empty());
+    EXPECT_EQ(0u, log.Count()) << log.All();
 }
 } // namespace cammsg

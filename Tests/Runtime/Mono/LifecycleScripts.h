@@ -119,6 +119,8 @@ public:
         b.Method<&Receiver::TakeFloat>("TakeFloat");
         b.Method<&Receiver::TakeInt>("TakeInt");
         b.Method<&Receiver::TakeDouble>("TakeDouble");
+        b.Method<&Receiver::TakeBool>("TakeBool");
+        b.Method<&Receiver::TakeLong>("TakeLong");
         b.Method<&Receiver::TakeString>("TakeString");
         b.Method<&Receiver::TakeAny>("TakeAny");
         b.Method<&Receiver::TakeTwo>("TakeTwo");
@@ -127,6 +129,8 @@ public:
     void TakeFloat(float value);
     void TakeInt(int32_t value);
     void TakeDouble(double value);
+    void TakeBool(bool value) { Record(this, value ? "TakeBool true" : "TakeBool false"); }
+    void TakeLong(int64_t value) { Record(this, ("TakeLong " + std::to_string(value)).c_str()); }
     void TakeString(zx::Ref<zx::String> value);
     void TakeAny(zx::Ref<zx::Object> value);
     void TakeTwo(int32_t, int32_t) { Record(this, "TakeTwo"); }

@@ -96,6 +96,17 @@ TEST_F(ScriptingExceptionLogTest, ExceptionTextsFollowTheInnerChain)
     StackTraceUtility::ExtractStringFromExceptionInternal(zx::Ref<zx::Object>(bare), message, trace);
     EXPECT_EQ(zx::ToUtf8(message), "InvalidOperationException: deep");
     EXPECT_EQ(zx::ToUtf8(trace), "  at Deep ()\nRethrow as InvalidOperationException: no trace\n\n");
+
+    // The script call gives both in one text, the message first.
+    EXPECT_EQ(zx::ToUtf8(StackTraceUtility::ExtractStringFromException(zx::Ref<zx::Object>(outer))),
+              "InvalidOperationException\n  at Inner ()\nRethrow as InvalidOperationException: outer failed\n  at Outer ()\n");
+
+    // An engine exception made around an inner one keeps it and the engine's result code.
+    zx::Ref<zx::Exception> cause = zx::New<zx::Exception>(zx::Str("cause"));
+    zx::Ref<api::VeltoException> wrapped = zx::New<api::VeltoException>(zx::Str("wrapped"), cause);
+    EXPECT_EQ(zx::ToUtf8(wrapped->_message), "wrapped");
+    EXPECT_EQ(wrapped->GetInnerException(), cause);
+    EXPECT_EQ(wrapped->GetHResult(), api::VeltoException::kResult);
 }
 
 TEST_F(ScriptingExceptionLogTest, ExtractStringRejectsNullAndNonExceptions)

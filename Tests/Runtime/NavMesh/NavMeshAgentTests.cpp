@@ -103,6 +103,33 @@ TEST_F(NavMeshAgentTest, AgentWalksAroundTheHoleAndStopsWithinItsStoppingDistanc
     EXPECT_FLOAT_EQ(position.x, p[0]);
 }
 
+// A destination moved within the polygon of the one before keeps the path and moves its end, as a
+// target followed frame by frame does; the agent arrives at the last one.
+TEST_F(NavMeshAgentTest, ADestinationMovedWithinItsPolygonMovesThePathsEnd)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
+    ASSERT_TRUE(agent->SetDestination(Vector3f(-15, 0, 15)));
+    Manager().Step(0.1f);
+    const dtPolyRef targetPolygon = CrowdAgent(*agent).corridor.getLastPoly();
+    ASSERT_NE(0u, targetPolygon);
+    // Each point in the floor's 2-unit cell x -16..-14, z 14..16.
+    for (const Vector3f& point : {Vector3f(-14.5f, 0, 14.5f), Vector3f(-15.5f, 0, 15.2f), Vector3f(-14.2f, 0, 15.8f)})
+    {
+        ASSERT_TRUE(agent->SetDestination(point));
+        EXPECT_EQ(point, agent->GetDestination());
+        Manager().Step(0.1f);
+        EXPECT_EQ(targetPolygon, CrowdAgent(*agent).corridor.getLastPoly()) << point.x << ", " << point.z;
+        EXPECT_FLOAT_EQ(point.x, CrowdAgent(*agent).corridor.getTarget()[0]);
+        EXPECT_FLOAT_EQ(point.z, CrowdAgent(*agent).corridor.getTarget()[2]);
+    }
+    for (int frame = 0; frame < 300; ++frame)
+        Manager().Step(0.1f);
+    const float* p = CrowdAgent(*agent).npos;
+    EXPECT_NEAR(-14.2f, p[0], 0.05f);
+    EXPECT_NEAR(15.8f, p[2], 0.05f);
+}
+
 TEST_F(NavMeshAgentTest, BrakesOnlyBelowTheStoppingDistanceAndOnlyWithAPath)
 {
     LoadLevel(MakeHoleFloorBlob());

@@ -156,28 +156,37 @@ TEST_F(NavMeshCarvingTest, ABoxMovedToAnotherTileTakesItsHoleAlong)
 
 TEST_F(NavMeshCarvingTest, OverlappingObstaclesGiveTheSameTilesInEitherOrder)
 {
-    std::vector<std::vector<unsigned char>> results[2];
-    for (int order = 0; order < 2; ++order)
+    // Apart along x and z, side by side along z alone, and along x alone.
+    const Vector3f pairs[][2] = {{Vector3f(-15, 0, 2), Vector3f(-14.2f, 0, 2.7f)},
+                                 {Vector3f(-15, 0, 2), Vector3f(-15, 0, 2.7f)},
+                                 {Vector3f(-15, 0, 2), Vector3f(-14.2f, 0, 2)}};
+    for (const auto& pair : pairs)
     {
-        NavMesh* asset = LoadLevel(MakeHoleFloorBlob());
-        const Vector3f a(-15, 0, 2), b(-14.2f, 0, 2.7f);
-        // The same two obstacles (one at a of radius 1, one at b of radius 0.8), added in either order.
-        NavMeshObstacle* first = MakeCarvingBox(order == 0 ? a : b, order == 0 ? 1.0f : 0.8f, 1.0f);
-        NavMeshObstacle* second = MakeCarvingBox(order == 0 ? b : a, order == 0 ? 0.8f : 1.0f, 1.0f);
-        Manager().GetCarvingSystem()->Carve();
-        const dtNavMesh& mesh = *asset->GetInternalNavMesh();
-        for (int i = 0; i < mesh.getMaxTiles(); ++i)
-            results[order].push_back(mesh.getTile(i)->header ? TileBytes(mesh, i) : std::vector<unsigned char>());
-        DestroyObjectHighLevel(first->GetGameObjectPtr());
-        DestroyObjectHighLevel(second->GetGameObjectPtr());
-        Manager().GetCarvingSystem()->Carve();
-    }
-    ASSERT_EQ(results[0].size(), results[1].size());
-    for (size_t i = 0; i < results[0].size(); ++i)
-    {
-        ASSERT_EQ(results[0][i].size(), results[1][i].size()) << i;
-        for (size_t k = 0; k < results[0][i].size(); ++k)
-            ASSERT_EQ(results[0][i][k], results[1][i][k]) << i << " at " << k;
+        std::vector<std::vector<unsigned char>> results[2];
+        for (int order = 0; order < 2; ++order)
+        {
+            NavMesh* asset = LoadLevel(MakeHoleFloorBlob());
+            const Vector3f a = pair[0], b = pair[1];
+            // The same two obstacles (one at a of radius 1, one at b of radius 0.8), added in either order.
+            NavMeshObstacle* first = MakeCarvingBox(order == 0 ? a : b, order == 0 ? 1.0f : 0.8f, 1.0f);
+            NavMeshObstacle* second = MakeCarvingBox(order == 0 ? b : a, order == 0 ? 0.8f : 1.0f, 1.0f);
+            Manager().GetCarvingSystem()->Carve();
+            const dtNavMesh& mesh = *asset->GetInternalNavMesh();
+            for (int i = 0; i < mesh.getMaxTiles(); ++i)
+                results[order].push_back(mesh.getTile(i)->header ? TileBytes(mesh, i) : std::vector<unsigned char>());
+            DestroyObjectHighLevel(first->GetGameObjectPtr());
+            DestroyObjectHighLevel(second->GetGameObjectPtr());
+            Manager().GetCarvingSystem()->Carve();
+        }
+        ASSERT_EQ(results[0].size(), results[1].size());
+        for (size_t i = 0; i < results[0].size(); ++i)
+        {
+            ASSERT_EQ(results[0][i].size(), results[1][i].size())
+                << i << ", second at " << pair[1].x << ", " << pair[1].z;
+            for (size_t k = 0; k < results[0][i].size(); ++k)
+                ASSERT_EQ(results[0][i][k], results[1][i][k])
+                    << i << " at " << k << ", second at " << pair[1].x << ", " << pair[1].z;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "External/Box2D/Box2D/Collision/Shapes/b2ChainShape.h"
 #include "External/Box2D/Box2D/Collision/Shapes/b2EdgeShape.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Physics2D/Physics2DFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -89,6 +90,39 @@ TEST_F(EdgeCollider2DTest, CirclesLandOnTheEdgeButEdgesPassThroughEachOther)
     Step(120);
     EXPECT_NEAR(0.5f, ball->GetBody()->GetPosition().y, 0.05f);
     EXPECT_LT(stick->GetBody()->GetPosition().y, -1.0f);
+}
+
+// A ray meets the segment of the edge it crosses first, at the crossing, with that segment's normal; one
+// passing beyond the last point meets nothing.
+TEST_F(EdgeCollider2DTest, ARayMeetsTheSegmentItCrossesFirst)
+{
+    // A step: along y = 0 to x = 1, up to y = 1, along y = 1 to x = 3.
+    EdgeCollider2D* edge = AddEdge(MakeObject("Step", 0, 0), {{-1, 0}, {1, 0}, {1, 1}, {3, 1}});
+    const struct
+    {
+        Vector2f origin, direction;
+        bool hits;
+        Vector2f point, normal;
+    } cases[] = {
+        {Vector2f(0, 5), Vector2f(0, -1), true, Vector2f(0, 0), Vector2f(0, 1)},    // the low floor
+        {Vector2f(2, 5), Vector2f(0, -1), true, Vector2f(2, 1), Vector2f(0, 1)},    // the high floor
+        {Vector2f(-3, 0.5f), Vector2f(1, 0), true, Vector2f(1, 0.5f), Vector2f(-1, 0)}, // the riser
+        {Vector2f(4, 5), Vector2f(0, -1), false, Vector2f(), Vector2f()},           // past the last point
+    };
+    for (const auto& c : cases)
+    {
+        RaycastHit2D hit;
+        const int n = Physics2DQueries::Raycast(c.origin, c.direction, 20, -1, -std::numeric_limits<float>::infinity(),
+                                                std::numeric_limits<float>::infinity(), &hit, 1);
+        ASSERT_EQ(c.hits ? 1 : 0, n) << c.origin.x << ", " << c.origin.y;
+        if (!c.hits)
+            continue;
+        EXPECT_EQ(edge, hit.collider);
+        EXPECT_NEAR(c.point.x, hit.point.x, 1e-4f) << c.origin.x << ", " << c.origin.y;
+        EXPECT_NEAR(c.point.y, hit.point.y, 1e-4f) << c.origin.x << ", " << c.origin.y;
+        EXPECT_NEAR(c.normal.x, hit.normal.x, 1e-4f) << c.origin.x << ", " << c.origin.y;
+        EXPECT_NEAR(c.normal.y, hit.normal.y, 1e-4f) << c.origin.x << ", " << c.origin.y;
+    }
 }
 
 TEST_F(EdgeCollider2DTest, StoredFormMatchesTheFixture)

@@ -38,6 +38,19 @@ TEST_F(Rigidbody2DTest, SettersClampAndReachTheBody)
     EXPECT_NEAR(90.0f, rb->GetAngularVelocity(), 1e-4f);
 }
 
+// Collision detection 1 is continuous (the body a bullet); 0 and any other value discrete.
+TEST_F(Rigidbody2DTest, CollisionDetectionOneIsContinuousAndEveryOtherValueDiscrete)
+{
+    Rigidbody2D* rb = MakeBody("Body", 0, 0);
+    for (const auto& c : {std::pair<int, bool>{1, true}, {0, false}, {1, true}, {2, false}, {-1, false}, {1, true},
+                          {255, false}})
+    {
+        rb->SetCollisionDetection(c.first);
+        EXPECT_EQ(c.second ? 1 : 0, rb->GetCollisionDetection()) << c.first;
+        EXPECT_EQ(c.second, rb->GetBody()->IsBullet()) << c.first;
+    }
+}
+
 TEST_F(Rigidbody2DTest, StoredFormMatchesTheFixtureAndLoadingClamps)
 {
     Rigidbody2D* rb = Create<Rigidbody2D>();
@@ -82,6 +95,65 @@ TEST_F(Rigidbody2DTest, ForcesActOnDynamicBodiesOnly)
     rb->AddForceAtPosition(Vector2f(3, 4), Vector2f(centre.x, centre.y), kForceMode2DImpulse);
     EXPECT_FLOAT_EQ(3.0f / rb->GetBody()->GetMass(), rb->GetVelocity().x);
     EXPECT_EQ(0.0f, rb->GetBody()->GetAngularVelocity());
+}
+
+// A force acts over the next step: at the centre it only pushes, as the same impulse times the step would;
+// off the centre it also turns the unit box (inertia a sixth of its mass) by its lever arm. A static body
+// takes none, and a sleeping one wakes.
+TEST_F(Rigidbody2DTest, AForceOverAStepPushesAndOffTheCentreTurns)
+{
+    const float dt = GetTimeManagerPtr() ? GetTimeManagerPtr()->GetFixedDeltaTime() : 0.02f; // the world's step
+    struct Case
+    {
+        const char* name;
+        bool atPosition;
+        Vector2f force, arm; // arm: from the centre to where the force acts
+        ForceMode2D mode;
+        float scale;         // of the force, for the impulse that should match it
+        bool isStatic;
+    };
+    const Case cases[] = {
+        {"force at the centre", false, Vector2f(10, 0), Vector2f(0, 0), kForceMode2DForce, 1, false},
+        {"impulse of force x step", false, Vector2f(10, 0), Vector2f(0, 0), kForceMode2DImpulse, dt, false},
+        {"force above the centre", true, Vector2f(10, 0), Vector2f(0, 1), kForceMode2DForce, 1, false},
+        {"force right of the centre", true, Vector2f(0, 10), Vector2f(1, 0), kForceMode2DForce, 1, false},
+        {"impulse below the centre", true, Vector2f(10, 0), Vector2f(0, -1), kForceMode2DImpulse, dt, false},
+        {"force on a static body", true, Vector2f(10, 0), Vector2f(0, 1), kForceMode2DForce, 1, true},
+    };
+    float x = 0;
+    for (const Case& c : cases)
+    {
+        Rigidbody2D* rb = MakeBody("Body", x += 10, 0); // each apart from the others
+        AddBox(&rb->GetGameObject());
+        rb->SetGravityScale(0);
+        if (c.isStatic)
+            rb->GetBody()->SetType(b2_staticBody);
+        rb->GetBody()->SetAwake(false);
+        const float mass = rb->GetBody()->GetMass();
+        const b2Vec2 centre = rb->GetBody()->GetWorldCenter();
+        const Vector2f force(c.force.x * c.scale, c.force.y * c.scale);
+        if (c.atPosition)
+            rb->AddForceAtPosition(force, Vector2f(centre.x + c.arm.x, centre.y + c.arm.y), c.mode);
+        else
+            rb->AddForce(force, c.mode);
+        EXPECT_EQ(!c.isStatic, rb->GetBody()->IsAwake()) << c.name;
+        Step();
+        const Vector2f v = rb->GetVelocity();
+        const float spin = rb->GetBody()->GetAngularVelocity();
+        if (c.isStatic)
+        {
+            EXPECT_EQ(0.0f, v.x) << c.name;
+            EXPECT_EQ(0.0f, spin) << c.name;
+            continue;
+        }
+        // The drags take their share of the step as the solver applies them.
+        const float linear = 1 / (1 + dt * rb->GetBody()->GetLinearDamping());
+        const float angular = 1 / (1 + dt * rb->GetBody()->GetAngularDamping());
+        EXPECT_NEAR(c.force.x * dt / mass * linear, v.x, 1e-5f) << c.name;
+        EXPECT_NEAR(c.force.y * dt / mass * linear, v.y, 1e-5f) << c.name;
+        const float torque = c.arm.x * c.force.y - c.arm.y * c.force.x;
+        EXPECT_NEAR(torque * dt / (mass / 6) * angular, spin, 1e-4f) << c.name;
+    }
 }
 
 TEST_F(Rigidbody2DTest, TurningKinematicStopsTheBodyAndItStaysAtRestWhenDynamicAgain)

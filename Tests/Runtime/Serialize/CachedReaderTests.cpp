@@ -2,6 +2,7 @@
 // direct reads of whole blocks, the file block cache's eviction and the memory writer's final size.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <numeric>
 
 #include "Runtime/File/FileUtilities.h"
@@ -201,6 +202,29 @@ TEST_F(FileCacherReadTest, EvictsTheLeastRecentlyLockedUnlockedBlock)
     EXPECT_TRUE(file.IsBlockCached(2));
     EXPECT_FALSE(file.IsBlockCached(0));
     file.UnlockCacheBlock(3);
+}
+
+// A file cut short after it was opened: what it still holds reads as it was, the rest of the block and of a
+// direct read as zeros, never as what the block's memory held before. (Blocks of 8192 bytes, whole buffers of
+// the C library's reads, so that nothing of the file's old end stays buffered.)
+TEST_F(FileCacherReadTest, AFileCutShortAfterOpeningReadsZerosPastItsNewEnd)
+{
+    FileCacherRead file(m_Path, 8192, 1);
+    UInt8Ptr start, end;
+    file.LockCacheBlock(0, &start, &end);
+    file.UnlockCacheBlock(0);
+    std::filesystem::resize_file(m_Path, 8192 + 50);
+    // Block 0's memory is given up for block 1.
+    file.LockCacheBlock(1, &start, &end);
+    ASSERT_EQ(8192, end - start);
+    EXPECT_EQ(Bytes(m_Bytes.begin() + 8192, m_Bytes.begin() + 8192 + 50), Bytes(start, start + 50));
+    EXPECT_EQ(Bytes(8192 - 50, 0), Bytes(start + 50, end));
+    file.UnlockCacheBlock(1);
+
+    Bytes out(100, 0xEE);
+    file.DirectRead(out.data(), 8192, out.size());
+    EXPECT_EQ(Bytes(m_Bytes.begin() + 8192, m_Bytes.begin() + 8192 + 50), Bytes(out.begin(), out.begin() + 50));
+    EXPECT_EQ(Bytes(50, 0), Bytes(out.begin() + 50, out.end()));
 }
 
 TEST(FileCacherRead, AMissingFileLogsAndReadsAsNothing)

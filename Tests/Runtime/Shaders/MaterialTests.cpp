@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/Camera/RenderMaterials.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -315,3 +317,63 @@ TEST_F(MaterialTest, AMaterialNamingMissingObjectsLoadsWithDefaultsAndKeepsWhatI
     EXPECT_EQ(m_ErrorShader, partial->GetShader());
 }
 } // namespace
+
+// A renderer's property block reaches the material for the properties the sub-shader's passes read, as a
+// colour, a float or a matrix by the value's shape; a property no pass reads, a shader whose passes read no
+// property, and a missing shader or sub-shader leave the material as it was.
+TEST_F(MaterialTest, ARenderersPropertyBlockOverridesOnlyWhatThePassesRead)
+{
+    RenderMaterials* materials = GetRenderMaterials();
+    ASSERT_NE(nullptr, materials);
+    // The first pass reads the float, the second the colour and the matrix.
+    Shader* reads = MakeShader(
+        "Shader \"Block\" { Properties { _Color (\"c\", Color) = (1,1,1,1) _Other (\"o\", Color) = (1,1,1,1)"
+        " _Cutoff (\"a\", Range(0,1)) = 0.5 _MainTex (\"t\", 2D) = \"white\" {} }"
+        " SubShader { Pass { Color (1,1,1,1) AlphaTest Greater [_Cutoff] } Pass { Color [_Color]"
+        " SetTexture [_MainTex] { Matrix [_TexMatrix] Combine Texture } } } }");
+    // Only the last of its passes reads a property.
+    Shader* lastReads = MakeShader("Shader \"Last\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }"
+                                   " SubShader { Pass { Color (1,0,0,1) } Pass { Color [_Color] } } }");
+    Shader* readsNothing = MakeShader("Shader \"Plain\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }"
+                                      " SubShader { Pass { Color (1,0,0,1) } } }");
+    const Tintforge::FastPropertyName color("_Color"), other("_Other"), cutoff("_Cutoff"), matrix("_TexMatrix");
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(2, 3, 4));
+    const ColorRGBAf white(1, 1, 1, 1), given(0.25f, 0.5f, 0.75f, 1.0f);
+    MaterialPropertyBlock block;
+    block.AddPropertyVector(color, Vector4f(given.r, given.g, given.b, given.a));
+    block.AddPropertyVector(other, Vector4f(0, 0, 0, 0));
+    block.AddPropertyFloat(cutoff, 0.125f);
+    block.AddPropertyMatrix(matrix, scale);
+    // The matrix's diagonal as one number, 0 when the material holds none.
+    const auto diagonalOf = [&](Material& material) {
+        int count = 0;
+        const float* v = material.GetProperties()->GetValueProp(matrix, &count);
+        return count == 16 ? v[0] * 100 + v[5] * 10 + v[10] : 0.0f;
+    };
+
+    struct Case
+    {
+        Shader* shader;
+        int subShader;
+        bool colour, cutoff, matrix;
+        const char* what;
+    } cases[] = {{reads, 0, true, true, true, "each read by one of the passes"},
+                 {lastReads, 0, true, false, false, "the colour, read by the last pass alone"},
+                 {readsNothing, 0, false, false, false, "no pass reads a property"},
+                 {reads, 1, false, false, false, "no such sub-shader"},
+                 {reads, -1, false, false, false, "a negative sub-shader"},
+                 {nullptr, 0, false, false, false, "no shader"}};
+    for (const Case& c : cases)
+    {
+        Material* material = MakeMaterial(reads);
+        material->SetColor(color, white);
+        material->SetColor(other, white);
+        const float cutoffBefore = material->GetFloat(cutoff);
+        materials->ApplyCustomProperties(*material, c.shader, c.subShader, block);
+        EXPECT_TRUE(Near(c.colour ? given : white, material->GetColor(color))) << c.what;
+        EXPECT_FLOAT_EQ(c.cutoff ? 0.125f : cutoffBefore, material->GetFloat(cutoff)) << c.what;
+        EXPECT_FLOAT_EQ(c.matrix ? 234.0f : 0.0f, diagonalOf(*material)) << c.what;
+        EXPECT_TRUE(Near(white, material->GetColor(other))) << c.what << ": read by no pass";
+    }
+}

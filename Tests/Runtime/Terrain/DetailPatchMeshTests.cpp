@@ -228,3 +228,48 @@ TEST_F(DetailPatchMeshTest, BillboardBoundsHoldTheTallestBillboardAndColoursAreT
     detailmesh::CopyColor(source, out, ColorRGBA32(127, 127, 127, 127), 0, 1);
     EXPECT_EQ(ColorRGBA32(127, 64, 3, 127), out[0]);
 }
+
+// Of 2 x 2 patches, each builds from its own samples into its own quarter of the terrain: a patch without
+// objects builds nothing, and one past the grid (or before it) is refused.
+TEST_F(DetailPatchMeshTest, EachPatchOfAGridBuildsFromItsOwnSamplesInItsQuarter)
+{
+    DetailDatabase& d = Details();
+    d.SetPatchCount(2);
+    d.SetPatchSamples(4);
+    d.GetPatches().assign(4, DetailPatch());
+    AddLayer(kDetailRenderGrass, 3, 1); // the prototype; each round below stores objects in one patch only
+    const Vector3f size = m_Terrain->GetHeightmap().GetSize();
+    for (int px = 0; px < 2; ++px)
+        for (int py = 0; py < 2; ++py)
+        {
+            for (DetailPatch& patch : d.GetPatches())
+                patch = DetailPatch();
+            DetailPatch& patch = d.GetPatches()[size_t(px + 2 * py)];
+            patch.layerIndices.push_back(0);
+            patch.numberOfObjects.assign(16, 1);
+            for (int qx = 0; qx < 2; ++qx)
+                for (int qy = 0; qy < 2; ++qy)
+                {
+                    Mesh* mesh = d.BuildMesh(qx, qy, size, -1, kDetailRenderGrass, 1.0f);
+                    if (qx != px || qy != py)
+                    {
+                        EXPECT_EQ(nullptr, mesh) << px << py << " asked " << qx << qy;
+                        continue;
+                    }
+                    ASSERT_NE(nullptr, mesh) << px << py;
+                    ASSERT_EQ(16u * 3u, mesh->GetVertexCount()) << px << py;
+                    // Where each copy stands, as a terrain uv: within the patch's quarter.
+                    std::vector<Vector2f> standsAt(mesh->GetVertexCount());
+                    mesh->ExtractUvArray(1, standsAt.data());
+                    for (const Vector2f& uv : standsAt)
+                    {
+                        EXPECT_GE(uv.x, 0.5f * float(px)) << px << py;
+                        EXPECT_LE(uv.x, 0.5f * float(px + 1)) << px << py;
+                        EXPECT_GE(uv.y, 0.5f * float(py)) << px << py;
+                        EXPECT_LE(uv.y, 0.5f * float(py + 1)) << px << py;
+                    }
+                }
+        }
+    for (const auto& outside : {std::pair<int, int>{2, 0}, {0, 2}, {-1, 0}, {0, -1}})
+        EXPECT_EQ(nullptr, d.BuildMesh(outside.first, outside.second, size, -1, kDetailRenderGrass, 1.0f));
+}

@@ -89,6 +89,27 @@ TEST_F(HeightmapTest, SobelNormalsOfFlatAndSlopedMaps)
     EXPECT_EQ(0.0f, n.z);
 }
 
+// On a sample, the interpolated normal is that sample's own normal, along either axis of a pyramid (whose
+// normals change from face to face); between two samples it lies between theirs.
+TEST_F(HeightmapTest, TheInterpolatedNormalOnASampleIsThatSamplesNormal)
+{
+    TerrainData* pyramid = NewTerrain(0, Pyramid(17), Vector3f(1, 30, 1));
+    const Heightmap& map = pyramid->GetHeightmap();
+    for (const auto& sample : {std::pair<int, int>{0, 0}, {3, 12}, {12, 3}, {8, 15}, {15, 8}, {16, 16}})
+    {
+        const Vector3f own = map.CalculateNormalSobel(sample.first, sample.second);
+        const Vector3f at = map.GetInterpolatedNormal(float(sample.first) / 16.0f, float(sample.second) / 16.0f);
+        EXPECT_NEAR(own.x, at.x, 1e-5f) << sample.first << ", " << sample.second;
+        EXPECT_NEAR(own.y, at.y, 1e-5f) << sample.first << ", " << sample.second;
+        EXPECT_NEAR(own.z, at.z, 1e-5f) << sample.first << ", " << sample.second;
+    }
+    // Halfway from sample (4, 2) to (4, 3): the normalized mean of the two.
+    const Vector3f mean = Normalize(map.CalculateNormalSobel(4, 2) + map.CalculateNormalSobel(4, 3));
+    const Vector3f half = map.GetInterpolatedNormal(4.0f / 16.0f, 2.5f / 16.0f);
+    EXPECT_NEAR(mean.x, half.x, 1e-5f);
+    EXPECT_NEAR(mean.z, half.z, 1e-5f);
+}
+
 TEST_F(HeightmapTest, BorderReadsClampOrStepIntoTheLeftNeighbour)
 {
     TerrainData* own = NewTerrain(0, Ramp(17, 10, 1));
@@ -214,6 +235,26 @@ TEST_F(HeightmapTest, DamagedLoadedGridsAreEmptiedOrRecomputed)
         EXPECT_EQ(0.0f, map.GetInterpolatedHeight(0.5f, 0.5f));
         EXPECT_EQ(size_t(1), map.GetPrecomputedErrors().size());
     }
+}
+
+// A heightmap never given heights has no levels and one patch; loaded as it is, it is named empty in its
+// damage line and becomes the flat 17 x 17 grid.
+TEST_F(HeightmapTest, ANeverFilledHeightmapHasNoLevelsAndLoadsFlat)
+{
+    TerrainData* data = Create<TerrainData>();
+    const Heightmap& map = data->GetHeightmap();
+    EXPECT_EQ(0, map.GetLevels());
+    EXPECT_EQ(1, map.GetPatchCount());
+    EXPECT_EQ(0, map.GetWidth());
+    LogCapture capture;
+    data->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(1u, capture.CountContaining("Terrain heightmap is damaged: 0 x 0 samples over 0 levels with 0 "
+                                          "heights; the heightmap is emptied."))
+        << capture.All();
+    EXPECT_EQ(0, map.GetLevels());
+    EXPECT_EQ(17, map.GetWidth());
+    EXPECT_EQ(size_t(289), map.GetHeights().size());
+    EXPECT_EQ(0.0f, map.GetInterpolatedHeight(0.25f, 0.75f));
 }
 
 namespace

@@ -9,6 +9,7 @@
 
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
+#include "Runtime/Camera/CameraEffectShaderTexts.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -17,12 +18,18 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Camera/CameraServices.h"
+#include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainShaderTexts.h"
 #include "Tests/Runtime/Camera/LitPictureSupport.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
+#include "Tests/Runtime/Camera/PictureScene.h"
+#include "Tests/Runtime/Camera/ShadowSetUp.h"
 #include "Tests/Runtime/Terrain/TerrainSceneFixture.h"
 #include "Tests/Support/GlslangValidator.h"
 #include "Tests/Support/PictureCompare.h"
@@ -89,13 +96,16 @@ protected:
         MakeShader(builtinshaders::GetDiffuseShaderText());
         MakeShader(terrainshaders::GetSplatFirstPassShaderText());
         MakeShader(terrainshaders::GetSplatAddPassShaderText());
-        litpictures::MakeSun(kSunDirection, kSun);
+        m_Sun = litpictures::MakeSun(kSunDirection, kSun);
     }
 
     void TearDown() override
     {
         if (m_Context == nullptr)
             return;
+        SetManagerPtrInContext(kQualitySettings, nullptr);
+        if (m_OwnsBufferManager)
+            RenderBufferManager::CleanupRenderBufferManager();
         SetManagerPtrInContext(kRenderSettings, nullptr);
         builtintex::ResetBuiltinTexturesForTests();
         TerrainSceneFixture::TearDown();
@@ -199,8 +209,27 @@ protected:
         return count;
     }
 
+    // Shadows on at the quality level, with the render targets and the buffer pool the maps are drawn in.
+    void TurnShadowsOn()
+    {
+        QualitySettings* quality = Create<QualitySettings>();
+        QualitySetting& level = SelectShadowingLevel(*quality);
+        level.shadowResolution = 3;
+        level.shadowDistance = 150.0f;
+        SetManagerPtrInContext(kQualitySettings, quality);
+        if (GetCameraRenderTargets() == nullptr)
+            InstallCameraRenderTargets();
+        if (GetRenderBufferManagerPtr() == nullptr)
+        {
+            RenderBufferManager::InitRenderBufferManager();
+            m_OwnsBufferManager = true;
+        }
+    }
+
     gles::EGLContextHost* m_Context = nullptr;
     GfxDevice* m_GLDevice = nullptr;
+    Light* m_Sun = nullptr;
+    bool m_OwnsBufferManager = false;
     GraphicsCaps m_SavedCaps;
     RenderSettings* m_Settings = nullptr;
 };
@@ -225,6 +254,86 @@ TEST_F(TerrainPictures, BeyondTheBasemapDistanceTheHalvesShowThroughTheBaseMap)
     for (const QuadTreeNode* node : DrawnNodes(*surface))
         EXPECT_FALSE(node->flags & QuadTreeNode::kNear);
     ExpectSplitHalves(actual, "basemap");
+}
+
+// A box standing over the flat terrain in the sun: with the sun's shadows on, the terrain darkens where the box's
+// shadow falls, to the colour the ambient alone gives it, through the splat passes and through the base map, seen
+// from above by an orthographic camera on the forward path and by a perspective one on the light pre-pass (the
+// terrain has no pre-pass passes: the forward loop draws it after the lighting).
+TEST_F(TerrainPictures, TheTerrainReceivesTheShadowOfWhatStandsOnIt)
+{
+    TurnShadowsOn();
+    gGraphicsCaps.hasPrePassRenderLoop = true;
+    for (const std::string& text :
+         {builtinshaders::GetBlitCopyShaderText(), builtinshaders::GetCameraDepthTextureShaderText(),
+          builtinshaders::GetCameraDepthNormalTextureShaderText(), builtinshaders::GetCombineDepthNormalsShaderText(),
+          builtinshaders::GetPrePassLightingShaderText(), builtinshaders::GetPrePassCollectShadowsShaderText()})
+        MakeShader(text);
+    TerrainInstance* terrain = AddTerrainObject(SplitTerrain());
+    Mesh* box = Create<Mesh>();
+    FillQuadMesh(*box, true);
+    // A horizontal square of 3 units, 3 above the ground (at 8000 / 32767 of 10) over splat A's half.
+    MeshRenderer* caster = MakeMeshObject("Box", box, Vector3f(8, 2.44f + 3.0f, 8), 3.0f,
+                                          Velto::Material::CreateMaterial(MakeShader(builtinshaders::GetDiffuseShaderText()), 0));
+    caster->GetGameObject().GetTransform().SetRotation(EulerToQuaternion(Vector3f(1.5707963f, 0, 0)));
+    caster->SetReceiveShadows(false);
+    const ColorRGBAf shadowed = Lit(kSplatA, 0.0f);
+    for (const int path : {1, 2})
+    {
+        Camera* camera = path == 1 ? PictureCamera(Vector3f(16, 50, 16), Vector3f(16, 0, 16), 16.0f)
+                                   : PictureCamera(Vector3f(16, 32, 16), Vector3f(16, 0, 16));
+        camera->SetRenderingPath(path);
+        ASSERT_EQ(path, camera->CalculateRenderingPath());
+        for (const float basemapDistance : {1000.0f, 5.0f})
+        {
+            terrain->m_BasemapDistance = basemapDistance;
+            m_Sun->GetShadowsWritable().m_Type = 0;
+            const picture::Image off = RenderFrame();
+            m_Sun->GetShadowsWritable().m_Type = 1;
+            const picture::Image on = RenderFrame();
+            const std::string name =
+                std::string(basemapDistance > 100.0f ? "splats" : "basemap") + (path == 2 ? "-prepass" : "");
+            picture::WritePNG(picture::OutputFolder() + "/es3-terrain-shadow-" + name + "-actual.png", Opaque(on));
+            int darkened = 0, wrong = 0;
+            for (int y = 0; y < kPictureSize; ++y)
+                for (int x = 0; x < kPictureSize; ++x)
+                    if (int(on.At(x, y)[1]) + 8 < int(off.At(x, y)[1]))
+                    {
+                        ++darkened;
+                        wrong += std::abs(int(on.At(x, y)[0]) - Channel(shadowed.r)) > 3;
+                    }
+            // The square's shadow: 3 x 3 units at about 4 pixels a unit, less its own pixels where it hides it.
+            EXPECT_GT(darkened, 60) << name;
+            EXPECT_LT(darkened, 3 * 3 * 16 + 40) << name;
+            EXPECT_LE(wrong, darkened / 5) << name;
+        }
+        camera->SetEnabled(false);
+    }
+}
+
+// A terrain without splats (its splat passes have no textures) under a shadowing sun: drawn everywhere (black:
+// no splat weighs in), with at most one line logged, beside one without its asset, which draws nothing.
+TEST_F(TerrainPictures, ATerrainWithoutSplatsIsDrawnCleanlyUnderAShadowingSun)
+{
+    TurnShadowsOn();
+    TerrainData* data = NewTerrain(1, std::vector<SInt16>(33 * 33, 8000), Vector3f(1, 10, 1));
+    data->AwakeFromLoad(kDefaultAwakeFromLoad);
+    AddTerrainObject(data);
+    // And one without its asset: nothing to draw.
+    AddTerrainObject(nullptr, Vector3f(40, 0, 0));
+    PictureCamera(Vector3f(16, 50, 16), Vector3f(16, 0, 16), 16.0f);
+    Mesh* box = Create<Mesh>();
+    FillQuadMesh(*box, true);
+    MeshRenderer* caster = MakeMeshObject("Box", box, Vector3f(8, 2.44f + 3.0f, 8), 3.0f,
+                                          Velto::Material::CreateMaterial(MakeShader(builtinshaders::GetDiffuseShaderText()), 0));
+    caster->GetGameObject().GetTransform().SetRotation(EulerToQuaternion(Vector3f(1.5707963f, 0, 0)));
+    m_Sun->GetShadowsWritable().m_Type = 1;
+    LogCapture log;
+    RenderFrame();
+    const picture::Image on = RenderFrame();
+    EXPECT_LE(log.Count(), 1u) << log.All();
+    picture::WritePNG(picture::OutputFolder() + "/es3-terrain-no-splats-actual.png", Opaque(on));
+    EXPECT_EQ(0, BackgroundPixels(on));
 }
 
 TEST_F(TerrainPictures, SlopedTerrainsShowNoCracksAtStitchedEdges)
@@ -385,7 +494,7 @@ TEST(TerrainShaders, ProgramsPassTheValidatorAsGlslEs100And300)
 {
     SKIP_WITHOUT_GLSLANG_VALIDATOR();
     const std::vector<std::string> programs = terrainshaders::GetProgramTexts();
-    ASSERT_EQ(14u, programs.size());
+    ASSERT_EQ(16u, programs.size());
     for (size_t i = 0; i < programs.size(); ++i)
         for (testsupport::GlslStage stage : testsupport::kGlslStages)
             EXPECT_TRUE(testsupport::GlslangAcceptsProgramStage(

@@ -408,6 +408,12 @@ TEST_F(TerrainSurfaceTest, NeighbouringTerrainsTransitionAcrossTheirBorder)
     camera->GetIntermediateRenderers()->Clear(0);
     DestroySingleObject(leftData);
     EXPECT_FLOAT_EQ(rh.GetHeight(0, 40), rh.GetHeightRespectingNeighbors(-1, 40, r));
+    // And no border patch finds a patch across it.
+    for (const QuadTreeNode* node : DrawnNodes(*r))
+        if (node->x == 0)
+        {
+            EXPECT_EQ(nullptr, r->FindNeighbor(*node, 0));
+        }
 }
 
 TEST_F(TerrainSurfaceTest, ANeighbourWithAnotherLevelCountIsTreatedAsAbsent)

@@ -80,6 +80,9 @@ TEST(UTFConversion, Utf16ToUtf8)
     const Utf16Case cases[] = {
         {{0x41, 0xE9, 0x20AC}, strictConversion, conversionOK, {0x41, 0xC3, 0xA9, 0xE2, 0x82, 0xAC}},
         {{0xD83D, 0xDE00}, strictConversion, conversionOK, {0xF0, 0x9F, 0x98, 0x80}},
+        // The first and the last pair.
+        {{0xD800, 0xDC00}, strictConversion, conversionOK, {0xF0, 0x90, 0x80, 0x80}},
+        {{0xDBFF, 0xDFFF}, strictConversion, conversionOK, {0xF4, 0x8F, 0xBF, 0xBF}},
         {{0xDE00}, lenientConversion, conversionOK, {0xED, 0xB8, 0x80}},
         {{0xDE00}, strictConversion, sourceIllegal, {}},
         {{0xD83D, 0x41}, strictConversion, sourceIllegal, {}},

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <limits>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Runtime/Utilities/UserDefaults.h"
 #include "Runtime/Utilities/UserDefaultsPlayerPrefs.h"
@@ -128,6 +133,87 @@ TEST(UserDefaults, StoresWithoutAFileAndUnwritableFiles)
     EXPECT_FALSE(unwritable.Synchronize());
     EXPECT_EQ(capture.Count(), 1u);
     EXPECT_EQ(unwritable.GetValue("a").intValue, 1);
+}
+
+// Each failure says the system's reason: "Could not write the user defaults file" alone hid a full disk.
+TEST(UserDefaults, AFailedWriteSaysWhy)
+{
+    TemporaryFolder folder;
+    const std::string blocker = folder.WriteFile("blocker", "");
+    const std::string inTheWay = folder / "in the way";
+    const std::string held = folder.WriteFile("in the way/held", "");
+    const std::string roomy = folder / "roomy";
+    struct Case
+    {
+        std::string path;
+        std::string said;
+        bool small; // the process may write only a few bytes into a file, as a full disk allows
+    } cases[] = {
+        {blocker + "/store", "Could not create the user defaults folder " + blocker + ": a file has its name", false},
+        {blocker + "/deeper/store", "Could not create the user defaults folder " + blocker + "/deeper: ", false},
+        {inTheWay, "Could not replace the user defaults file " + inTheWay + ": Is a directory", false},
+        {roomy, "Could not write the user defaults file " + roomy + ": File too large", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        UserDefaults store(c.path);
+        store.SetString("long", std::string(4096, 'x'));
+        struct rlimit before = {};
+        getrlimit(RLIMIT_FSIZE, &before);
+        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.small)
+        {
+            struct rlimit small = before;
+            small.rlim_cur = 64;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        LogCapture capture;
+        const bool written = store.Synchronize();
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(capture.Contains(c.said)) << capture.All();
+        EXPECT_EQ(1u, capture.Count()) << capture.All();
+    }
+    EXPECT_EQ("", TemporaryFolder::ReadFile(held));
+}
+
+// Two processes on one home wrote one temporary file over each other: the second rename found it gone
+// ("Could not replace"), or a file renamed while the other still wrote it held a mixture.
+TEST(UserDefaults, TwoProcessesOnOneFileEachWriteItWhole)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "store";
+    pid_t children[2] = {};
+    for (int c = 0; c < 2; ++c)
+    {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0)
+        {
+            UserDefaults store(path);
+            for (int round = 0; round < 60; ++round)
+            {
+                store.SetString("filler", std::string(size_t(1000 + 100 * c), char('a' + c)));
+                store.SetInt("writer", c);
+                if (!store.Synchronize())
+                    _exit(1);
+            }
+            _exit(0);
+        }
+    }
+    for (const pid_t child : children)
+    {
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    LogCapture capture;
+    UserDefaults store(path);
+    EXPECT_EQ(0u, capture.Count()) << capture.All();
+    const int64_t writer = store.GetValue("writer").intValue;
+    EXPECT_EQ(std::string(size_t(1000 + 100 * writer), char('a' + writer)), store.GetValue("filler").stringValue);
 }
 
 TEST(PlayerPrefs, KeysMapAtSignsToUnderscores)

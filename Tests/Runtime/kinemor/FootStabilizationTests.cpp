@@ -136,3 +136,31 @@ TEST(FootStabilization, ZeroRotationsZeroTimeStepsAndFeetSpacing)
     EXPECT_NEAR(0.1f, s.Goal(false).m_X.t.v[2], 1e-6f);
     EXPECT_NEAR(0.0f, s.Goal(false).m_X.t.v[1], 1e-6f);
 }
+
+// A foot standing away from the origin, turned, steps from where it stands toward its goal: no further
+// than its speed allows, straight at the goal, and onto it when the goal is within that reach.
+TEST(FootStabilization, AFootAwayFromTheOriginStepsFromWhereItStands)
+{
+    struct Case
+    {
+        float footSpeedT;
+        math::float4 goal, expected;
+    } cases[] = {
+        {0.5f, math::float4(1, 0, 1, 0), math::float4(1, 0, 0.05f, 0)},                // 0.05 of the way
+        {0.5f, math::float4(1.6f, 0, 0.8f, 0), math::float4(1.03f, 0, 0.04f, 0)},     // along the diagonal
+        {1.5f, math::float4(1.02f, 0, -0.01f, 0), math::float4(1.02f, 0, -0.01f, 0)}, // within reach: onto it
+        {0.05f, math::float4(1, 0, 1, 0), math::float4(1, 0, 0, 0)},                  // locked
+    };
+    for (const Case& c : cases)
+    {
+        Feet f;
+        f.workspace.m_LeftFootSpeedT = c.footSpeedT;
+        f.memory.m_LeftFootX.t = math::float4(1, 0, 0, 0);
+        f.memory.m_LeftFootX.q = math::float4(0, std::sqrt(0.5f), 0, std::sqrt(0.5f)); // 90 degrees about y
+        f.Goal(true).m_X.t = c.goal;
+        f.Goal(true).m_X.q = f.memory.m_LeftFootX.q;
+        SetIKOnFeet(true, f.avatar, f.input, f.memory, f.workspace, f.output);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(c.expected.v[k], f.Goal(true).m_X.t.v[k], 1e-5f) << c.footSpeedT << " " << k;
+    }
+}

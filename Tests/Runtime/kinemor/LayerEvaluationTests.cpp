@@ -242,3 +242,42 @@ TEST(LayerEvaluation, RootMotionIsBakedIntoTheRootMotionBonesValues)
     EXPECT_FLOAT_EQ(1.0f, positions[0].v[0]);
     EXPECT_FLOAT_EQ(-2.0f, positions[0].v[2]);
 }
+
+// The motion of each layer after the first joins the first's: overriding pulls it toward the layer by the
+// layer's weight, adding adds the layer's weighted motion; without root motion a generic rig's motion stays,
+// and a layer of no weight (or below 0) changes nothing. The first layer is taken as it is.
+TEST(LayerEvaluation, EachLaterLayersMotionOverridesOrAddsByItsWeight)
+{
+    struct Case
+    {
+        const char* name;
+        int index;
+        bool additive, rootMotion;
+        float weight;
+        float dxZ, motionX, motionZ, gravity; // the output's motion delta along z, motion now, gravity weight
+    };
+    const Case cases[] = {
+        {"first layer", 0, false, true, 0.5f, 4, 0, 6, 1},
+        {"override at half", 1, false, true, 0.5f, 2, 1, 3, 0.75f},
+        {"override at full", 1, false, true, 1.0f, 4, 0, 6, 1},
+        {"added at half", 1, true, true, 0.5f, 2, 2, 3, 1},
+        {"added without root motion", 1, true, false, 0.5f, 0, 2, 0, 0.5f},
+        {"no weight", 1, false, true, 0.0f, 0, 2, 0, 0.5f},
+        {"weight below 0", 1, true, true, -1.0f, 0, 2, 0, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        MotionOutput output, layer;
+        output.m_DX.t = math::float4(1, 0, 0, 0);
+        output.m_MotionX.t = math::float4(2, 0, 0, 0);
+        output.m_GravityWeight = 0.5f;
+        layer.m_DX.t = math::float4(0, 0, 4, 0);
+        layer.m_MotionX.t = math::float4(0, 0, 6, 0);
+        layer.m_GravityWeight = 1;
+        AddMotionLayer(layer, c.index, c.additive, output, c.rootMotion, false, human::HumanPoseMask(), c.weight);
+        EXPECT_NEAR(c.dxZ, output.m_DX.t.v[2], 1e-5f) << c.name;
+        EXPECT_NEAR(c.motionX, output.m_MotionX.t.v[0], 1e-5f) << c.name;
+        EXPECT_NEAR(c.motionZ, output.m_MotionX.t.v[2], 1e-5f) << c.name;
+        EXPECT_NEAR(c.gravity, output.m_GravityWeight, 1e-5f) << c.name;
+    }
+}

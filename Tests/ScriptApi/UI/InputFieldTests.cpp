@@ -12,6 +12,8 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasManager.h"
 #include "ScriptApi/UI/InputField.h"
 #include "Tests/Runtime/Filters/Misc/FontFixture.h"
 #include "Tests/ScriptApi/UI/UIGraphicFixture.h"
@@ -100,9 +102,10 @@ protected:
 
     // A field of `size` with its label over the whole rect, the label's text at the upper left.
     zx::Ref<InputField> NewField(api::Vector2 size = api::Vector2(100, 20),
-                                 InputField::LineType line = InputField::LineType::SingleLine)
+                                 InputField::LineType line = InputField::LineType::SingleLine,
+                                 zx::Ref<api::Canvas> canvas = nullptr)
     {
-        zx::Ref<api::RectTransform> rect = NewRect("Field", m_Canvas->get_gameObject(), size);
+        zx::Ref<api::RectTransform> rect = NewRect("Field", (canvas ? canvas : m_Canvas)->get_gameObject(), size);
         zx::Ref<api::RectTransform> label = NewRect("Label", rect->get_gameObject(), size);
         zx::Ref<Text> text = Add<Text>(label->get_gameObject());
         text->set_font(m_Font);
@@ -173,7 +176,7 @@ protected:
 };
 
 const int kShift = 1, kCtrl = 2;
-const int kReturn = 13, kEscape = 27, kLeft = 276, kRight = 275, kHome = 278;
+const int kReturn = 13, kEscape = 27, kLeft = 276, kRight = 275, kHome = 278, kUp = 273, kDown = 274;
 
 TEST_F(InputFieldTest, ValidationTakesChangesOrRefusesEachCharacter)
 {
@@ -455,6 +458,122 @@ TEST_F(InputFieldTest, AMultiLineFieldScrollsByWholeLinesAndSelectsLineByLine)
     EXPECT_NEAR(-50.0f, quads[4].position.x, 0.01f);
     EXPECT_NEAR(-34.0f, quads[5].position.x, 0.01f) << "through de";
     EXPECT_NEAR(3.0f, quads[6].position.y, 0.01f) << "one line lower";
+}
+
+// Up and down in a multi-line field go to the first character at or right of the caret's x on the line above
+// or below (or that line's end); past the first or last line, to the text's start or end. With a selection and
+// no shift they start from its nearer end; with shift only the moving end goes.
+TEST_F(InputFieldTest, UpAndDownArrowsMoveLineByLineAtTheCaretsColumn)
+{
+    zx::Ref<InputField> multi = NewField(api::Vector2(100, 60), InputField::LineType::MultiLineNewline);
+    multi->set_text(zx::Str("abcd\nef\nghijk")); // lines start at 0, 5 and 8; 13 characters
+    zx::Ref<InputField> single = NewField();
+    single->set_text(zx::Str("abcd"));
+    Focus(multi);
+    struct Case
+    {
+        zx::Ref<InputField> field;
+        int caret, select, key, modifiers;
+        int caretAfter, selectAfter;
+        const char* what;
+    } cases[] = {
+        {multi, 11, 11, kUp, 0, 7, 7, "column 3 over a line of two: that line's end"},
+        {multi, 7, 7, kUp, 0, 2, 2, "from the end of ef to column 2"},
+        {multi, 2, 2, kUp, 0, 0, 0, "on the first line: the start"},
+        {multi, 0, 0, kDown, 0, 5, 5, "column 0 down"},
+        {multi, 5, 5, kDown, 0, 8, 8, "column 0 down again"},
+        {multi, 10, 10, kDown, 0, 13, 13, "on the last line: the end"},
+        {multi, 3, 3, kDown, 0, 8, 8, "column 3 over a line of two: the start of the line after it"},
+        {multi, 9, 9, kUp, kShift, 9, 6, "shift keeps the anchor"},
+        {multi, 9, 11, kUp, 0, 6, 6, "a selection goes up from its earlier end"},
+        {multi, 1, 2, kDown, 0, 7, 7, "and down from its later end"},
+        {multi, 13, 13, kUp, 0, 0, 0, "from the text's end, past the last character: the start"},
+        {single, 2, 2, kUp, 0, 0, 0, "one line: up is the start"},
+        {single, 2, 2, kDown, 0, 4, 4, "one line: down is the end"},
+    };
+    for (const Case& c : cases)
+    {
+        if (!c.field->get_isFocused())
+            Focus(c.field);
+        c.field->set_caretPosition(c.caret);
+        c.field->set_caretSelectPos(c.select);
+        c.field->UpdateLabel();
+        Keys(c.field, {{{c.key, 0, c.modifiers}}});
+        EXPECT_EQ(c.caretAfter, c.field->get_caretPosition()) << c.what;
+        EXPECT_EQ(c.selectAfter, c.field->get_caretSelectPos()) << c.what;
+    }
+}
+
+// A click in a focused field puts the caret at the character edge nearest the pointer, found through the
+// field's canvas: an overlay canvas takes the screen point as it is, a camera or world canvas casts the
+// camera's ray onto the label's plane, and a world canvas without a camera takes the label's centre. The click
+// that focuses a field leaves its caret.
+TEST_F(InputFieldTest, AClickInAFocusedFieldPutsTheCaretAtTheNearestCharacterEdge)
+{
+    Add<EventSystem>(NewObject("Events"));
+    const auto click = [this](const zx::Ref<InputField>& field, api::Vector2 at) {
+        zx::Ref<PointerEventData> pointer = NewPointer();
+        pointer->button = PointerEventData::InputButton::Left;
+        pointer->position = at;
+        field->OnPointerDown(pointer);
+        return field->get_caretSelectPos();
+    };
+    // Over the overlay canvas at the origin, screen points are the label's points; characters of 8 from -50.
+    zx::Ref<InputField> field = NewField();
+    field->set_text(zx::Str("abcdefghjk"));
+    field->set_caretPosition(1);
+    field->set_caretSelectPos(1);
+    EXPECT_EQ(1, click(field, api::Vector2(-25, 5))) << "the click that focuses";
+    Focus(field);
+    Update(); // the label lays out its characters
+    struct Case
+    {
+        float x, y;
+        int expected;
+    } cases[] = {{-25, 5, 3}, {-21, 5, 4}, {-50, 5, 0}, {45, 5, 10}, {-80, 5, 0}, {-25, 30, 3}, {-25, -30, 3}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.expected, click(field, api::Vector2(c.x, c.y))) << c.x << ", " << c.y << " (one line: any height)";
+        EXPECT_EQ(c.expected, field->get_caretPosition()) << "both ends";
+    }
+    // In a multi-line field the height picks the line: above the first, the start; below the last, the end.
+    zx::Ref<InputField> multi = NewField(api::Vector2(100, 60), InputField::LineType::MultiLineNewline);
+    multi->set_text(zx::Str("ab\ncd")); // lines from y 30 down, 12 each
+    Focus(multi);
+    Update();
+    const Case lines[] = {{-42, 25, 1}, {-42, 13, 4}, {-42, 40, 0}, {-42, 0, 5}};
+    for (const Case& c : lines)
+        EXPECT_EQ(c.expected, click(multi, api::Vector2(c.x, c.y))) << c.x << ", " << c.y;
+
+    // A camera canvas 10 before its camera (which stands 20 before the origin), and a world canvas at the
+    // origin seen by a camera 10 before the point (-25, 5): both put the label's point (-25, 5) under the
+    // screen point the camera maps it to.
+    Camera* camera = MakeCamera("Eye", 0.0f, Vector3f(0, 0, -20));
+    zx::Ref<api::Canvas> onCamera = NewCanvas("OnCamera", 1);
+    auto* nativeOnCamera = static_cast<UI::Canvas*>(::Object::IDToPointerNoThreadCheck(onCamera->GetInstanceID()));
+    nativeOnCamera->SetCamera(camera);
+    nativeOnCamera->SetPlaneDistance(10.0f);
+    zx::Ref<InputField> cameraField = NewField(api::Vector2(100, 20), InputField::LineType::SingleLine, onCamera);
+    cameraField->set_text(zx::Str("abcdefghjk"));
+    Focus(cameraField);
+    Update();
+    // The camera canvas is sized to the view and goes before its camera, as a frame does it.
+    UI::GetCanvasManager().UpdateCanvasRectTransform();
+    UI::GetCanvasManager().AlignCanvasRectTransformWithCamera();
+    EXPECT_EQ(3, click(cameraField, api::Vector2(kScreenWidth / 2.0f - 25, kScreenHeight / 2.0f + 5)));
+    EXPECT_EQ(4, click(cameraField, api::Vector2(kScreenWidth / 2.0f - 21, kScreenHeight / 2.0f + 5)));
+
+    Camera* aside = MakeCamera("Aside", 0.0f, Vector3f(-25, 5, -10));
+    zx::Ref<api::Canvas> world = NewCanvas("World", 2);
+    auto* nativeWorld = static_cast<UI::Canvas*>(::Object::IDToPointerNoThreadCheck(world->GetInstanceID()));
+    zx::Ref<InputField> worldField = NewField(api::Vector2(100, 20), InputField::LineType::SingleLine, world);
+    worldField->set_text(zx::Str("abcdefghjk"));
+    Focus(worldField);
+    Update();
+    const api::Vector2 centre(kScreenWidth / 2.0f, kScreenHeight / 2.0f);
+    EXPECT_EQ(6, click(worldField, api::Vector2(-25, 5))) << "no camera: the label's centre, wherever the click";
+    nativeWorld->SetCamera(aside);
+    EXPECT_EQ(3, click(worldField, centre)) << "the camera's ray through the screen's centre";
 }
 
 TEST_F(InputFieldTest, TheCaretBlinksAtItsRateOrStaysSteady)

@@ -279,3 +279,54 @@ TEST_F(LayoutGroupTest, AColumnAlignedToTheBottomStacksDownToItsLowerEdge)
     EXPECT_FLOAT_EQ(5, Inset(second, 0));
 }
 } // namespace
+
+// Groups of no child and of 100,000, and a child destroyed by a sibling's controller between the width and the
+// height passes: each relayout ends, and what remains is stacked in order.
+TEST_F(LayoutGroupTest, EmptyHugeAndShrinkingGroupsAreLaidOutCleanly)
+{
+    static bool s_Registered = false;
+    if (!s_Registered)
+        zx::RegisterClass<MidPassChange, api::DuruZizezodov>(zx::kGameImageName, "UITest", "MidPassChange");
+    s_Registered = true;
+
+    {
+        zx::Ref<api::RectTransform> column = NewRect("Empty", nullptr, api::Vector2(100, 300));
+        zx::Ref<VerticalLayoutGroup> group = Add<VerticalLayoutGroup>(column->get_gameObject());
+        group->set_padding(zx::New<api::RectOffset>(1, 2, 3, 4));
+        Relayout(column);
+        EXPECT_EQ(7, group->get_minHeight()) << "an empty group is its padding";
+        EXPECT_EQ(7, group->get_preferredHeight());
+    }
+    {
+        const int32_t count = 100000;
+        zx::Ref<api::RectTransform> column = NewRect("Huge", nullptr, api::Vector2(100, 300));
+        zx::Ref<VerticalLayoutGroup> group = Add<VerticalLayoutGroup>(column->get_gameObject());
+        group->set_childForceExpandHeight(false);
+        group->set_spacing(2);
+        zx::Ref<api::RectTransform> last;
+        for (int32_t i = 0; i < count; ++i)
+            last = NewRect("Child", column->get_gameObject(), api::Vector2(10, 10));
+        Relayout(column);
+        EXPECT_EQ(2.0f * (count - 1), group->get_preferredHeight());
+        EXPECT_FLOAT_EQ(2.0f * (count - 1), Inset(last, 1));
+        EXPECT_FLOAT_EQ(100, Width(last));
+    }
+    {
+        zx::Ref<api::RectTransform> column = NewRect("Shrinking", nullptr, api::Vector2(100, 300));
+        zx::Ref<VerticalLayoutGroup> group = Add<VerticalLayoutGroup>(column->get_gameObject());
+        group->set_childForceExpandHeight(false);
+        zx::Ref<api::RectTransform> first = NewElement("First", column, kUnset, {10, 10, -1});
+        Add<MidPassChange>(first->get_gameObject());
+        zx::Ref<api::RectTransform> doomed = NewElement("Doomed", column, kUnset, {20, 20, -1});
+        zx::Ref<api::RectTransform> third = NewElement("Third", column, kUnset, {30, 30, -1});
+        Relayout(column);
+        ASSERT_FLOAT_EQ(30, Inset(third, 1));
+        MidPassChange::Change() = [&] { Misc::DestroyImmediate(doomed->get_gameObject()); };
+        Relayout(column);
+        EXPECT_FALSE(MidPassChange::Change());
+        EXPECT_FLOAT_EQ(30, Height(third)) << "the child after the destroyed one is still sized";
+        Relayout(column);
+        EXPECT_FLOAT_EQ(10, Inset(third, 1)) << "the next relayout closes the gap";
+        EXPECT_FLOAT_EQ(40, group->get_preferredHeight());
+    }
+}

@@ -7,6 +7,9 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 
 #include <cmath>
+#include <csignal>
+#include <iterator>
+#include <limits>
 
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -16,6 +19,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -50,6 +54,8 @@
 #include "Tools/SampleScripts/SampleScripts.h"
 
 #include <filesystem>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -277,6 +283,68 @@ TEST_F(DataFileBuilderTest, ReferencesToObjectsInNoFileAreStoredAsNull)
     EXPECT_TRUE(builder.GetExternalReferences("a").empty());
 }
 
+// A place that is no number and a collider nothing can meet were written without a word, and the player's bodies
+// fell through or vanished: each is named once as the content is written, which is written as it is.
+TEST_F(DataFileBuilderTest, ValuesAndCollidersThatCannotWorkAreWarnedOfOnce)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    DataFileBuilder builder;
+    Transform* lost = recipe::AddGameObject(builder, "level0", "Lost", nullptr);
+    lost->SetLocalPositionOnCompareWithoutNotification(Vector3f(nan, 0, 0));
+    recipe::AddComponent<BoxCollider>(builder, "level0", *lost)->SetSize(Vector3f(1, 1, 1));
+    Transform* huge = recipe::AddGameObject(builder, "level0", "Huge", nullptr);
+    huge->SetLocalScaleOnCompareWithoutNotification(Vector3f(1, inf, 1));
+    Transform* point = recipe::AddGameObject(builder, "level0", "Point", nullptr);
+    point->SetLocalScaleOnCompareWithoutNotification(Vector3f(0, 0, 0));
+    recipe::AddComponent<SphereCollider>(builder, "level0", *point)->SetRadius(1);
+    Transform* rod = recipe::AddGameObject(builder, "level0", "Rod", nullptr);
+    recipe::AddComponent<BoxCollider>(builder, "level0", *rod)->SetSize(Vector3f(4, 0, 0));
+    // A flat box is a surface rays hit, as a button's is.
+    Transform* button = recipe::AddGameObject(builder, "level0", "Button", nullptr);
+    recipe::AddComponent<BoxCollider>(builder, "level0", *button)->SetSize(Vector3f(2, 1, 0));
+    Transform* floor = recipe::AddGameObject(builder, "level0", "Floor", nullptr);
+    Mesh* empty = Create<Mesh>();
+    empty->SetName("Empty");
+    builder.AddObject("level0", *empty);
+    recipe::AddComponent<MeshCollider>(builder, "level0", *floor)->SetSharedMesh(empty);
+    LogCapture capture;
+    WriteAndForget(builder);
+    const char* said[] = {
+        "level0: the position of 'Lost' is not a finite number (infinity or NaN): the player cannot place the object",
+        "level0: the scale of 'Huge' is not a finite number (infinity or NaN): the player cannot place the object",
+        "level0: the SphereCollider of 'Point' cannot collide: its radius times its scale is 0",
+        ("level0: the BoxCollider of 'Rod' cannot collide: it has no size (its size 4 x 0 x 0 times its scale is 0 on "
+         "two axes or more)"),
+        "level0: the MeshCollider of 'Floor' cannot collide: its mesh 'Empty' has no triangles",
+    };
+    for (const char* line : said)
+        EXPECT_EQ(1u, capture.CountContaining(line)) << line << "\n" << capture.All();
+    EXPECT_EQ(std::size(said), capture.Count()) << capture.All();
+    EXPECT_NE(nullptr, Load<Transform>("level0", 1));
+}
+
+// "Could not write the data file" alone hid a full disk: the system's reason follows it.
+TEST_F(DataFileBuilderTest, AFileThatCannotBeWrittenSaysWhy)
+{
+    DataFileBuilder builder;
+    for (int i = 0; i < 64; ++i)
+        recipe::AddGameObject(builder, "level0", "Filler", nullptr);
+    struct rlimit before = {};
+    getrlimit(RLIMIT_FSIZE, &before);
+    struct rlimit small = before;
+    small.rlim_cur = 512; // a disk that fills after half a kilobyte
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    LogCapture capture;
+    const bool written = builder.WriteAll(m_Folder.Path());
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(capture.Contains("Could not write the data file '" + m_Folder.Path() + "/level0': File too large"))
+        << capture.All();
+}
+
 TEST_F(DataFileBuilderTest, AStoredLayoutLongerThanTheClassReadsIsReportedAndTheObjectKept)
 {
     MonoScript* stored = Create<MonoScript>();  // name, order, hash, three names and a flag: 29 bytes
@@ -331,10 +399,10 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 45}, {"level0", 46}, {"level1", 24}, {"level2", 38}, {"level3", 61},
+    } const cases[] = {{"mainData", 45}, {"level0", 48}, {"level1", 26}, {"level2", 40}, {"level3", 63},
                        {"sharedassets0.assets", 20}, {"sharedassets1.assets", 1},
-                       {"level4", 98}, {"level5", 143}, {"level6", 26},
-                       {"level7", 21}, {"sharedassets7.assets", 14}, {"sharedassets8.assets", 1}};
+                       {"level4", 100}, {"level5", 145}, {"level6", 28},
+                       {"level7", 23}, {"sharedassets7.assets", 14}, {"sharedassets8.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);

@@ -2,8 +2,10 @@
 """velto-data's command line as a user meets it: `gametests OUT --settings FILE` takes a valid settings file
 into the levels' settings asset and refuses a bad line before writing anything; a command line it cannot use
 (an unknown command or option, a missing argument, a missing or unreadable file, an empty container) gets
-one line saying what was wrong, then the short usage, and a non-zero exit, never a crash or a silent success.
+one line saying what was wrong, then the short usage, and a non-zero exit, never a crash or a silent success;
+a second velto-data on a folder another one writes is refused.
 Usage: check_command_line.py VELTO_DATA SCRATCH"""
+import fcntl
 import os
 import shutil
 import subprocess
@@ -89,6 +91,24 @@ def settings(tool, scratch):
     return problems
 
 
+def second_copy(tool, scratch):
+    """A second velto-data on a folder another one writes is refused and writes nothing (the two wrote the same
+    files under each other, a mixture of both)."""
+    folder = os.path.join(scratch, "Busy", "Data")
+    os.makedirs(folder)
+    held = os.open(folder, os.O_RDONLY)
+    try:
+        fcntl.flock(held, fcntl.LOCK_EX)
+        code, lines = run(tool, scratch, ["sample", "Busy/Data"])
+    finally:
+        os.close(held)
+    expected = "Another velto-data writes the folder 'Busy/Data'; nothing was written: wait for it to end"
+    if code != 1 or expected not in lines or os.listdir(folder):
+        return ["velto-data sample on a folder another one writes: exit %d, the folder holds %s\n  %s\nexpected exit 1, "
+                "nothing written and '%s'" % (code, os.listdir(folder), "\n  ".join(lines[:8]), expected)]
+    return []
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -106,7 +126,7 @@ def main():
         f.write("# padding\n" * 2000)
     with open(os.path.join(scratch, "huge.bin"), "wb") as f:
         f.truncate((1 << 32) + 1)
-    problems = refusals(tool, scratch) + settings(tool, scratch)
+    problems = refusals(tool, scratch) + settings(tool, scratch) + second_copy(tool, scratch)
     os.remove(os.path.join(scratch, "huge.bin"))
     if problems:
         sys.exit("\n\n".join(problems))

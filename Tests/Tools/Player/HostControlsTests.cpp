@@ -18,15 +18,16 @@
 
 namespace
 {
-// The commands the README's control tables name: every `…` span in a row's first cell, from the life-cycle
-// table to the paragraph after the last one, with the cells' escaped bars read as bars.
-std::set<std::string> ReadmeCommandForms()
+// The commands the player's reference (docs/player.md) names in its control tables: every `…` span in a row's
+// first cell, from the life-cycle table to the paragraph after the last one, with the cells' escaped bars read
+// as bars.
+std::set<std::string> ReferenceCommandForms()
 {
-    std::ifstream readme(std::string(VELTO_SOURCE_DIR) + "/README.md");
+    std::ifstream page(std::string(VELTO_SOURCE_DIR) + "/docs/player.md");
     std::set<std::string> forms;
     std::string line;
     bool inTables = false;
-    while (std::getline(readme, line))
+    while (std::getline(page, line))
     {
         if (line.rfind("Controls, from `--script`", 0) == 0)
             inTables = true;
@@ -61,9 +62,9 @@ std::string Listed(const std::set<std::string>& forms)
     return text;
 }
 
-// The help, the parser's table and the README's tables name the same commands: none can gain or lose one
+// The help, the parser's table and the reference's tables name the same commands: none can gain or lose one
 // alone, and every command the player knows has a form there.
-TEST(HostControls, TheHelpAndTheReadmeNameEveryCommandTheParserReads)
+TEST(HostControls, TheHelpAndThePlayerReferenceNameEveryCommandTheParserReads)
 {
     const std::string usage = GetPlayerUsage();
     std::set<std::string> parsed, verbs;
@@ -92,14 +93,14 @@ TEST(HostControls, TheHelpAndTheReadmeNameEveryCommandTheParserReads)
         EXPECT_TRUE(verbs.count(name.substr(0, name.find(' ')))) << name << " has no form in the help";
     }
 
-    const std::set<std::string> readme = ReadmeCommandForms();
-    std::set<std::string> onlyParsed, onlyReadme;
-    std::set_difference(parsed.begin(), parsed.end(), readme.begin(), readme.end(),
+    const std::set<std::string> reference = ReferenceCommandForms();
+    std::set<std::string> onlyParsed, onlyReference;
+    std::set_difference(parsed.begin(), parsed.end(), reference.begin(), reference.end(),
                         std::inserter(onlyParsed, onlyParsed.end()));
-    std::set_difference(readme.begin(), readme.end(), parsed.begin(), parsed.end(),
-                        std::inserter(onlyReadme, onlyReadme.end()));
-    EXPECT_TRUE(onlyParsed.empty()) << "the README's tables lack:" << Listed(onlyParsed);
-    EXPECT_TRUE(onlyReadme.empty()) << "the parser reads none of the README's:" << Listed(onlyReadme);
+    std::set_difference(reference.begin(), reference.end(), parsed.begin(), parsed.end(),
+                        std::inserter(onlyReference, onlyReference.end()));
+    EXPECT_TRUE(onlyParsed.empty()) << "docs/player.md's tables lack:" << Listed(onlyParsed);
+    EXPECT_TRUE(onlyReference.empty()) << "the parser reads none of docs/player.md's:" << Listed(onlyReference);
 }
 
 TEST(HostControls, ControlScriptsParseTickStampedCommandsAndRefuseAnythingElse)
@@ -131,6 +132,28 @@ TEST(HostControls, ControlScriptsParseTickStampedCommandsAndRefuseAnythingElse)
         error.clear();
         EXPECT_FALSE(ParseControlScript(c.first, commands, error)) << c.first;
         EXPECT_NE(std::string::npos, error.find(c.second)) << error;
+    }
+}
+
+// A script saved with a UTF-8 byte-order mark was refused as "the tick '5'...", the mark invisible: at the start
+// it is skipped; anywhere else it, and the other characters that print as nothing, are shown escaped.
+TEST(HostControls, AByteOrderMarkIsSkippedAtTheStartAndShownElsewhere)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("\xef\xbb\xbf" "5 quit\n", commands, error)) << error;
+    ASSERT_EQ(1u, commands.size());
+    EXPECT_EQ(5, commands[0].tick);
+    const std::pair<const char*, const char*> cases[] = {
+        {"1 pause\n\xef\xbb\xbf" "5 quit\n", "line 2: the tick '\\xef\\xbb\\xbf5' is not a whole number"},
+        {"5\xe2\x80\x8b quit\n", "line 1: the tick '5\\xe2\\x80\\x8b' is not a whole number"},
+        {"\xef\xbb\xbf\xef\xbb\xbf" "5 quit\n", "line 1: the tick '\\xef\\xbb\\xbf5' is not a whole number"},
+    };
+    for (const auto& [text, why] : cases)
+    {
+        commands.clear();
+        EXPECT_FALSE(ParseControlScript(text, commands, error)) << text;
+        EXPECT_EQ(std::string(why), error.substr(0, std::strlen(why))) << error;
     }
 }
 
@@ -468,6 +491,31 @@ TEST(HostControls, SignalsBecomeCommandsAndABrokenPipeIsIgnored)
     commands.clear();
     HostSignalGuard::Poll(commands);
     EXPECT_TRUE(commands.empty());
+}
+
+// The terminal closing quits as SIGTERM does (it ended the process with 129, no clean-up and no closing line);
+// a run started to outlive its terminal (nohup) keeps ignoring it.
+TEST(HostControls, AHangUpQuitsUnlessTheRunWasStartedIgnoringIt)
+{
+    struct sigaction before = {};
+    sigaction(SIGHUP, nullptr, &before);
+    for (const bool ignored : {false, true})
+    {
+        struct sigaction start = {};
+        start.sa_handler = ignored ? SIG_IGN : SIG_DFL;
+        sigaction(SIGHUP, &start, nullptr);
+        std::vector<HostCommand> commands;
+        {
+            HostSignalGuard guard;
+            std::raise(SIGHUP);
+            HostSignalGuard::Poll(commands);
+        }
+        EXPECT_EQ(ignored ? std::vector<HostCommand>{} : std::vector<HostCommand>{kHostQuit}, commands) << ignored;
+        struct sigaction after = {};
+        sigaction(SIGHUP, nullptr, &after);
+        EXPECT_EQ(start.sa_handler, after.sa_handler) << "the guard left its handler behind";
+    }
+    sigaction(SIGHUP, &before, nullptr);
 }
 
 // A frame that never ends still lets a quit signal end the process: at the grace alarm, or at once on a

@@ -515,8 +515,10 @@ TEST_F(PlayerOverlayTest, ThePopUpAndTheBannerStripAreDrawnOverTheFrame)
     banner.centerX = 160.0f;
     banner.centerY = 543.0f;
     banner.Load();
-    DrawOverlay(gl, CollectShellOverlay(0, 320.0f, 568.0f), 320.0f, 568.0f, w, h);
+    const std::vector<OverlayRect> rects = CollectShellOverlay(0, 320.0f, 568.0f);
+    DrawOverlay(gl, rects, 320.0f, 568.0f, w, h);
     services::ResetPopUps();
+    EXPECT_TRUE(std::any_of(rects.begin(), rects.end(), [](const OverlayRect& r) { return r.text == "Test Ad"; }));
 
     const picture::Image frame = ReadFrame(gl, w, h, "player-overlay-popup.png");
     const auto at = [&](int x, int yFromTop) { return RGBFromTop(frame, x, yFromTop); };
@@ -529,6 +531,18 @@ TEST_F(PlayerOverlayTest, ThePopUpAndTheBannerStripAreDrawnOverTheFrame)
     EXPECT_EQ(at(300, 520), (std::vector<int>{13, 26, 115})) << "banner";
     EXPECT_EQ(at(20, 540), (std::vector<int>{153, 191, 255})) << "banner band";
     EXPECT_EQ(at(160, 515), (std::vector<int>{51, 0, 0})) << "above the banner";
+    // The band reads "Test Ad" as the test interstitial does: dark blue letters in its middle (4..164 x 535..551),
+    // none at its ends.
+    const auto inked = [&](int left, int right) {
+        int ink = 0;
+        for (int y = 536; y <= 550; ++y)
+            for (int x = left; x <= right; ++x)
+                ink += at(x, y)[0] < 80 && at(x, y)[2] > 90;
+        return ink;
+    };
+    EXPECT_GT(inked(50, 118), 40) << "the band's words";
+    EXPECT_EQ(0, inked(6, 30)) << "the band's left end";
+    EXPECT_EQ(0, inked(140, 162)) << "the band's right end";
     target.Destroy();
     context.Destroy();
 }

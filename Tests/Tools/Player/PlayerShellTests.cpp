@@ -855,6 +855,22 @@ TEST_F(PlayerShellTest, AShotIsAnnouncedWhenWrittenAndOneAskedForWhilePausedIsNa
         << out;
 }
 
+// An unfocus in the first tick comes before the engine is up: the application resigns without pausing the
+// engine, presents no frame, and a shot it waits for is said not taken for that reason.
+TEST_F(PlayerShellTest, AShotAfterAnUnfocusBeforeTheFirstFrameIsSaidNotTakenWhilePaused)
+{
+    TemporaryFolder folder;
+    const std::string shot = folder.Path() + "/never.png";
+    const std::string script = WriteScript("0 unfocus\n3 screenshot " + shot + "\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "8", "--script", script}, out));
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_NE(std::string::npos, out.find(" 0 frames presented;")) << out;
+    EXPECT_NE(std::string::npos,
+              out.find("velto-player: screenshot " + shot + " not taken: the run ended first, while the player was paused\n"))
+        << out;
+}
+
 // The lines of a control script after its quit, at the quit's tick or later, never run: the run says how many
 // and names the first, so a screenshot among them is neither written nor passed over in silence.
 TEST_F(PlayerShellTest, ScriptLinesAfterAQuitAreSaidNeverToRun)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """./play's headless runs on the game's Data folder as its terminal shows them. The first launch
 (scripts/play-first-launch, which ./play runs where there is no display), cut short and resized as a user's
-options cut it: its summary names only the screenshots the run wrote, each with its size as the file has it,
-and the run's real length, and the player warns of the script lines the run never reached. A command line the
+options cut it: its summary names the screenshots the run wrote, each with its size as the file has it, why
+the others were not taken, and the run's real length; the shots are the launch's own, so the player's warning
+of script lines a run never reached stays in the log. A command line the
 player refuses reaches the terminal as its one line, the usage staying in the log. A damaged save recovered
 from its backup: the terminal shows the error and the recovery, each as its message alone. ./play itself, on
 the programs built: its closing line describes the run that happened.
@@ -48,13 +49,14 @@ def main():
     shots = os.path.join(bundle, "shots")
     problems = []
     cases = [
-        # options, the summary's length, the shots written (name, size), the warning of lines never run
+        # options, the summary's length, the shots written (name, size), why the others were not
         (["--frames", "100"], "ran 100 ticks on virtual time (1.7 s)", [],
-         "3 script lines past --frames 100 never ran"),
+         "play:   none of the 3 screenshots taken: --frames 100 ends the run at 1.7 s, before it"),
         (["--size", "640x1136", "--frames", "200"], "ran 200 ticks on virtual time (3.3 s)",
-         [("crafting.png", (640, 1136))], "2 script lines past --frames 200 never ran"),
+         [("crafting.png", (640, 1136))],
+         "play:   menu.png and services.png not taken: --frames 200 ends the run at 3.3 s, before it"),
     ]
-    for options, length, written, warning in cases:
+    for options, length, written, why in cases:
         code, out, err = first_launch(player, data, bundle, log, options)
         said = out + err
         where = " ".join(options)
@@ -63,9 +65,11 @@ def main():
             continue
         if length not in out:
             problems.append("%s: the summary does not say it %s:\n%s" % (where, length, out))
-        if "velto-player: warning: " + warning not in said:
-            problems.append("%s: no warning that %s:\n%s" % (where, warning, said))
-        named = re.findall(r"\S+\.png", out)
+        if why not in out:
+            problems.append("%s: the summary does not say %r:\n%s" % (where, why, said))
+        if "never ran" in said:
+            problems.append("%s: the terminal warns of the launch's own script lines:\n%s" % (where, said))
+        named = [name for line in out.splitlines() if "not taken" not in line for name in re.findall(r"\S+\.png", line)]
         sized = re.findall(r"(\S+\.png)\s+(\d+) x (\d+)", out)
         if len(sized) != len(named):
             problems.append("%s: the summary names a screenshot without its size:\n%s" % (where, out))
@@ -122,23 +126,34 @@ def play(velto_data, player, scratch, options, typed="", env=None):
 
 
 def summary_problems(velto_data, player, scratch):
-    """./play's closing line says what the run did: a quit before the first tick, a run paused throughout, a
-    --home of the user's own that holds a save (a later launch: its shots captioned so, its save named), a sample level
-    gone on to, and one the run ended before loading."""
+    """./play's closing line says what the run did: a quit before the first tick, a run paused throughout (its
+    shots lost for that reason), a --home of the user's own that holds a save (a later launch: one shot of its
+    menu, named so, its save named), a sample level gone on to, and one the run ended before loading. The
+    sample's terminal is as short as the game's: its libraries' lines stay in its log."""
     home = os.path.join(scratch, "home-given")
     seed_home(home, [("String", "highscore", "Int32", 12), ("String", "clkt", "Int32", 700)])
     given_save = os.path.join(home, "Documents", "gameinfo.dat")
+    shots = os.path.join(scratch, "built", "game", "shots")
     cases = [
         # options, typed, exit code, lines the terminal holds, words it must not hold
-        ([], "quit\n", 0, ["play: the first launch ended before its first tick, exited 0, 0 errors logged"],
-         ["the first launch played"]),
+        ([], "quit\n", 0, ["play: the first launch ended before its first tick, exited 0, 0 errors logged",
+                           "play:   none of the 3 screenshots taken: the run was asked to end at 0 s, before it"],
+         ["the first launch played", "never ran"]),
         (["--frames", "240"], "unfocus\n", 0,
-         ["play: the first launch ran 240 ticks (4 s) but presented no frame, exited 0"], ["played"]),
-        (["--home", home, "--frames", "200"], "", 0,
+         ["play: the first launch ran 240 ticks (4 s) but presented no frame, exited 0",
+          "play:   2.5 s  crafting.png not taken: the player was paused, so it presented no frame to take",
+          "play:   menu.png and services.png not taken: --frames 240 ends the run at 4 s, before it"],
+         ["played", "never ran"]),
+        (["--home", home, "--size", "90x160", "--frames", "960"], "", 0,
          ["play: no display here, so a later launch of %s runs headless" % home,
-          "  a later launch of that home\n", "play:   the save file is " + given_save,
-          "play: a later launch of %s played 200 ticks (3.3 s), exited 0, 0 errors logged" % home],
-         ["the crafting of the first skin", "the first launch"]),
+          "play:   15 s   %s  90 x 160  the menu of the later launch, after the services' start at 13 s\n"
+          % os.path.join(shots, "menu.png"),
+          "play:   the save file is " + given_save,
+          "play: a later launch of %s played 960 ticks (16 s), exited 0, 0 errors logged" % home],
+         ["the crafting of the first skin", "the first launch", "crafting.png", "services.png"]),
+        (["sample"], "", 0,
+         ["play: the player started up, loaded the first level, ran 120 ticks, cleaned up, exited 0, 0 errors logged"],
+         ["GL_", "-> ", "Initialize engine version"]),
         (["sample", "--level", "5"], "", 0,
          ["velto-player: starting at level 5 (",
           "play: the player started up, loaded the first level, then level 5, ran 120 ticks, cleaned up, exited 0"],
@@ -151,6 +166,7 @@ def summary_problems(velto_data, player, scratch):
                                               "play: velto-player refused the command line"], ["cleaned up"]),
     ]
     problems = []
+    game_lines, sample_lines = 0, 0
     for options, typed, expected_code, lines, absent in cases:
         where = "./play %s%s" % (" ".join(options), " <<< %r" % typed if typed else "")
         code, said, _ = play(velto_data, player, scratch, options, typed)
@@ -163,6 +179,14 @@ def summary_problems(velto_data, player, scratch):
         for words in absent:
             if words in said:
                 problems.append("%s: the terminal says %r:\n%s" % (where, words, said))
+        if options[:1] == ["sample"]:
+            sample_lines = max(sample_lines, len(said.splitlines()))
+        else:
+            game_lines = max(game_lines, len(said.splitlines()))
+        if "--home" in options and os.listdir(shots) != ["menu.png"]:
+            problems.append("%s: the shots folder holds %s, expected the menu alone" % (where, os.listdir(shots)))
+    if sample_lines > game_lines:
+        problems.append("./play sample's terminal has %d lines, the game's %d" % (sample_lines, game_lines))
     return problems
 
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 namespace
 {
@@ -141,6 +142,36 @@ TEST(b2Collide, PolygonAndCircleRegions)
 	EXPECT_EQ(m.pointCount, 0);
 }
 
+// A circle straight above or beside a box's corner is a corner contact, from the corner: the boundary of
+// each face's span belongs to the corner. Just inside the span it is a face contact from the face's middle.
+TEST(b2Collide, ACircleAtTheEndOfAFacesSpanTouchesTheCorner)
+{
+	b2PolygonShape box;
+	box.SetAsBox(1.0f, 1.0f);
+	b2CircleShape c = Circle(0.6f);
+	struct Case
+	{
+		float x, y;
+		b2Vec2 localPoint, localNormal;
+	};
+	const Case cases[] = {
+		{1.0f, 1.5f, b2Vec2(1, 1), b2Vec2(0, 1)},	// above the top-right corner
+		{1.5f, 1.0f, b2Vec2(1, 1), b2Vec2(1, 0)},	// beside it
+		{-1.0f, 1.5f, b2Vec2(-1, 1), b2Vec2(0, 1)},	// above the top-left corner
+		{0.75f, 1.5f, b2Vec2(0, 1), b2Vec2(0, 1)},	// over the top face
+		{1.5f, 0.75f, b2Vec2(1, 0), b2Vec2(1, 0)},	// beside the right face
+	};
+	for (const Case& k : cases)
+	{
+		b2Manifold m;
+		b2CollidePolygonAndCircle(&m, &box, NarrowXf(0, 0, 0), &c, NarrowXf(k.x, k.y, 0));
+		ASSERT_EQ(m.pointCount, 1) << k.x << ", " << k.y;
+		EXPECT_EQ(m.type, b2Manifold::e_faceA);
+		EXPECT_EQ(m.localPoint, k.localPoint) << k.x << ", " << k.y;
+		EXPECT_EQ(m.localNormal, k.localNormal) << k.x << ", " << k.y;
+	}
+}
+
 TEST(b2Collide, BoxesFaceToFaceChooseTheReferenceFace)
 {
 	b2PolygonShape small, wide;
@@ -237,6 +268,29 @@ TEST(b2Collide, EdgeAndPolygonUseTwiceThePolygonRadius)
 	b2WorldManifold wm;
 	wm.Initialize(&m, NarrowXf(0, 0, 0), edge.m_radius, NarrowXf(0, -0.49f, 0), box.m_radius);
 	EXPECT_NEAR(wm.normal.y, -1.0f, 1e-5f);
+}
+
+// A chain edge with a convex neighbour before it: a box whose centre lies on the edge's line, half sunk
+// in, counts as in front and is pushed out along the front normal; a little below the line it is behind
+// and pushed down.
+TEST(b2Collide, ABoxCentredOnAChainEdgesLineIsInFront)
+{
+	b2EdgeShape edge;
+	edge.Set(b2Vec2(2, 0), b2Vec2(-2, 0));  // front normal up
+	edge.m_hasVertex0 = true;
+	edge.m_vertex0.Set(3, -1);               // the slope before it turns up onto it: convex
+	b2PolygonShape box;
+	box.SetAsBox(0.5f, 0.5f);
+	for (const auto& c : {std::pair<float, float>{0.0f, 1.0f}, {0.01f, 1.0f}, {-0.01f, -1.0f}})
+	{
+		b2Manifold m;
+		b2CollideEdgeAndPolygon(&m, &edge, NarrowXf(0, 0, 0), &box, NarrowXf(0, c.first, 0));
+		ASSERT_EQ(m.pointCount, 2) << c.first;
+		b2WorldManifold wm;
+		wm.Initialize(&m, NarrowXf(0, 0, 0), edge.m_radius, NarrowXf(0, c.first, 0), box.m_radius);
+		EXPECT_NEAR(wm.normal.x, 0.0f, 1e-5f) << c.first;
+		EXPECT_NEAR(wm.normal.y, c.second, 1e-5f) << c.first;
+	}
 }
 
 TEST(b2Distance, RandomConvexPairsMatchBruteForce)

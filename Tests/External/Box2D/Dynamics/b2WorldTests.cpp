@@ -225,6 +225,52 @@ TEST(b2World, ContactPastEightSubStepsIsLeftForTheRestOfTheStep)
 	EXPECT_EQ(maxCount, b2_maxSubSteps + 1);
 }
 
+// A bullet sliding on the floor into a sloped wall: the impact's sub-step solves the floor contact with the
+// wall's, so the body leaves it the same whether its fixture or the wall's was made first (which decides
+// the body's side in the impact's pair). Turned up, the wall stops it against the floor; turned down, it
+// throws it up the slope.
+TEST(b2World, ABulletsImpactSolvesItsOtherContactsWhicheverFixtureCameFirst)
+{
+	for (float slope : {0.5f, -0.5f})
+	{
+		b2Vec2 position[2];
+		float angle[2];
+		for (int bodyFirst = 0; bodyFirst < 2; ++bodyFirst)
+		{
+			auto world = MakeWorld();
+			b2Body* body = nullptr;
+			auto addBody = [&] {
+				body = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0.25f));
+				AddBox(body, 0.25f, 0.5f);
+				body->SetBullet(true);
+			};
+			if (bodyFirst)
+				addBody();
+			AddBox(AddBody(*world, b2_staticBody, b2Vec2(0, -0.5f)), 20, 0.5f);
+			AddBox(AddBody(*world, b2_staticBody, b2Vec2(3.0f, 2.0f), slope), 0.1f, 2.0f);
+			if (!bodyFirst)
+				addBody();
+			for (int i = 0; i < 30; ++i)
+				world->Step(kDt, 8, 3);  // settled on the floor
+			body->SetLinearVelocity(b2Vec2(400.0f, -3.0f));
+			for (int i = 0; i < 3; ++i)
+				world->Step(kDt, 8, 3);
+			position[bodyFirst] = body->GetPosition();
+			angle[bodyFirst] = body->GetAngle();
+		}
+		EXPECT_NEAR(position[0].x, position[1].x, 1e-3f) << slope;
+		EXPECT_NEAR(position[0].y, position[1].y, 1e-3f) << slope;
+		EXPECT_NEAR(angle[0], angle[1], 2e-3f) << slope;
+		if (slope > 0)
+		{
+			EXPECT_NEAR(position[0].x, 3.17f, 0.01f) << "held at the wall's foot";
+			EXPECT_NEAR(position[0].y, 0.52f, 0.01f);
+		}
+		else
+			EXPECT_GT(position[0].y, 4.0f) << "thrown up the slope";
+	}
+}
+
 TEST(b2World, MotionIsCappedPerStep)
 {
 	auto world = MakeWorld(b2Vec2(0, 0));

@@ -87,6 +87,45 @@ TEST(PackedBitVector, FloatsQuantiseOverTheirRange)
     EXPECT_GE(v.m_BitSize, 1);
 }
 
+// The bit size asked for stays unless adjusting is asked for, whatever the range; a stored range that is
+// not above 0 (0, negative or NaN, as damaged data holds) unpacks every item as the start value.
+TEST(PackedBitVector, TheBitSizeStaysUnlessAdjustedAndARangeNotAbove0UnpacksFlat)
+{
+    struct Case
+    {
+        std::vector<float> values;
+        int bitSize;
+        bool adjust;
+        int expectedBits;
+    };
+    const Case cases[] = {
+        {{0, 0.25f, 0.5f, 4.0f}, 8, false, 8},  // range 4, kept
+        {{0, 0.25f, 0.5f, 4.0f}, 8, true, 10},  // range 4, two bits more
+        {{0, 0.001f}, 8, false, 8},             // range below 1, kept
+        {{3, 3, 3}, 8, false, 8},               // range 0, kept
+        {{3, 3, 3}, 8, true, 8},                // range 0: no log2(0) added
+        {{0, 1}, 40, false, 32},                // past 32: clamped
+    };
+    for (const Case& c : cases)
+    {
+        PackedFloatVector v;
+        v.PackFloats(c.values.data(), 1, 4, int(c.values.size()), c.bitSize, c.adjust);
+        EXPECT_EQ(c.expectedBits, v.m_BitSize)
+            << c.values.size() << " values, " << c.bitSize << (c.adjust ? " adjusted" : "");
+    }
+    const float ramp[4] = {1, 2, 3, 5};
+    for (float range : {0.0f, -2.0f, std::nanf("")})
+    {
+        PackedFloatVector v;
+        v.PackFloats(ramp, 1, 4, 4, 8, false);
+        v.m_Range = range;
+        float out[4] = {9, 9, 9, 9};
+        ASSERT_TRUE(v.UnpackFloats(out, 1, 4, 0, -1)) << range;
+        for (float f : out)
+            EXPECT_EQ(1.0f, f) << range;
+    }
+}
+
 TEST(PackedBitVector, QuaternionsPackIn32Bits)
 {
     PackedQuatVector v;

@@ -102,6 +102,37 @@ TEST_F(ScriptingTextGeneratorTest, PivotAndAnchorPlaceTheBlock)
     EXPECT_EQ(Vector4f(1, 0, 0, -1), m_Gen.m_Verts[0].tangent);
 }
 
+// Each of the nine anchors puts the line's block in its corner, edge or middle of the rectangle; an anchor out
+// of the nine is placed as the upper left one.
+TEST_F(ScriptingTextGeneratorTest, EachAnchorPlacesTheLineInItsPartOfTheRectangle)
+{
+    ScriptingTextGenerator::Settings s;
+    s.pivot = Vector2f(0.5f, 0.5f);
+    s.extents = Vector2f(200.0f, 100.0f);
+    s.lineSpacing = 20.0f / 12.0f; // one line 80 wide and 20 high
+    const struct
+    {
+        int anchor;
+        float left, top;
+    } cases[] = {{0, -100, 50}, {1, -40, 50}, {2, 20, 50}, {3, -100, 10}, {4, -40, 10}, {5, 20, 10},
+                 {6, -100, -30}, {7, -40, -30}, {8, 20, -30}, {9, -100, 50}, {-1, -100, 50}};
+    for (const auto& c : cases)
+    {
+        s.anchor = c.anchor;
+        m_Gen.GetStringRenderInfo("aaaaaaaaaa", m_Font, s);
+        ASSERT_FALSE(m_Gen.m_Verts.empty()) << c.anchor;
+        float minX = 1e9f, maxY = -1e9f;
+        for (const UI::UIVertex& v : m_Gen.m_Verts)
+        {
+            minX = std::min(minX, v.position.x);
+            maxY = std::max(maxY, v.position.y);
+        }
+        EXPECT_FLOAT_EQ(c.left, minX) << c.anchor;
+        EXPECT_FLOAT_EQ(c.top, maxY) << c.anchor;
+        EXPECT_FLOAT_EQ(c.left, m_Gen.m_Characters[0].cursorPos.x) << c.anchor;
+    }
+}
+
 TEST_F(ScriptingTextGeneratorTest, LowerAnchorOverflowingTheHeightIsPlacedAsTheUpper)
 {
     ScriptingTextGenerator::Settings s;

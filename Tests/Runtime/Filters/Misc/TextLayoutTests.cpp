@@ -200,6 +200,14 @@ TEST_F(TextLayoutTest, LongTextLaysOutTheFirst16382Characters)
     EXPECT_EQ(size_t(4 * kMaxLaidOutCharacters + 4), run.verts.size());
     EXPECT_EQ(4 * kMaxLaidOutCharacters + 4, run.gen->GetVertexCount());
     EXPECT_EQ(size_t(kMaxLaidOutCharacters + 1), run.gen->GetCursorPositions().size());
+
+    // At the limit and one past it: the vertices, four a character and four more, stay below 65536.
+    for (const auto& [length, laidOut] : {std::pair{16381, 16381}, std::pair{16382, 16382}, std::pair{16383, 16382}})
+    {
+        Run edge = Layout(std::string(size_t(length), 'a').c_str());
+        EXPECT_EQ(laidOut, edge.gen->GetCharCount()) << length;
+        EXPECT_EQ(size_t(4 * laidOut + 4), edge.verts.size()) << length;
+    }
 }
 
 TEST_F(TextLayoutTest, HeightLimitStopsAfterTheLastLineThatFits)

@@ -37,8 +37,9 @@ inline std::string CheckMetalSyntax(const std::string& source, const std::string
     const TemporaryFolder scratch;
     const std::string path = scratch / ("metal_check_" + std::string(name) + ".metal");
     std::ofstream(path) << source;
-    const std::string command =
-        std::string("sh ") + VELTO_SOURCE_DIR + "/Tests/Runtime/GfxDevice/metal/ShadingLanguage/check.sh " + path + " 2>&1";
+    // Quoted: a test folder may hold characters the shell reads (break-check names folders after its breaks).
+    const std::string command = std::string("sh '") + VELTO_SOURCE_DIR +
+                                "/Tests/Runtime/GfxDevice/metal/ShadingLanguage/check.sh' '" + path + "' 2>&1";
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r"))
     {

@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
@@ -445,11 +446,12 @@ TEST_F(GLES20DeviceTest, TextureTransformsSetTexgenNeedsAndTheProjectedFlag)
     EXPECT_TRUE(m_Device->IsPositionRequiredForTexGen(0));
     EXPECT_TRUE(m_Device->IsNormalRequiredForTexGen(1));
     EXPECT_FALSE(m_Device->IsNormalRequiredForTexGen(0));
-    // Stages beyond what the vertex attributes carry make no combiners.
-    const int attributes = gGraphicsCaps.gles.maxAttributes;
-    TextureCombinersHandle fits = m_Device->CreateTextureCombiners(attributes - 4, nullptr, nullptr, false, false);
+    // Stages beyond what the vertex attributes carry, the device's units or the eight units the generated
+    // programs combine make no combiners.
+    const int most = std::min({gGraphicsCaps.gles.maxAttributes - 4, gGraphicsCaps.maxTexUnits, 8});
+    TextureCombinersHandle fits = m_Device->CreateTextureCombiners(most, nullptr, nullptr, false, false);
     EXPECT_TRUE(fits.IsValid());
-    EXPECT_FALSE(m_Device->CreateTextureCombiners(attributes - 3, nullptr, nullptr, false, false).IsValid());
+    EXPECT_FALSE(m_Device->CreateTextureCombiners(most + 1, nullptr, nullptr, false, false).IsValid());
     m_Device->DeleteTextureCombiners(fits);
     EXPECT_FALSE(fits.IsValid());
     EXPECT_EQ("", Errors());

@@ -224,6 +224,25 @@ TEST_F(ParticleCollisionTest, AStillParticleNeverCollidesInWorldMode)
     EXPECT_EQ(Vector3f(0, 0.01f, 0), cached->GetParticles().position[0]);
 }
 
+// A particle that crossed the ground in the step is put back above it, whether its own or its animated
+// velocity carried it there, by a ray or by the plane the cache kept from one.
+TEST_F(ParticleCollisionTest, AParticleCarriedThroughTheGroundByEitherVelocityIsPutBackFromTheCache)
+{
+    for (bool animated : {false, true})
+    {
+        ParticleSystem* system = WorldSystem(1, {Vector3f(0, -0.05f, 0)}, Vector3f(0, 0, 0));
+        ParticleSystemParticles& ps = system->GetParticles();
+        for (int64_t budget : {int64_t(1) << 20, int64_t(0)}) // a ray, then the cache alone
+        {
+            ps.position[0] = Vector3f(0, -0.05f, 0);
+            (animated ? ps.animatedVelocity[0] : ps.velocity[0]) = Vector3f(0, -1, 0);
+            (animated ? ps.velocity[0] : ps.animatedVelocity[0]) = Vector3f(0, 0, 0);
+            Collide(system, 0.1f, budget);
+            EXPECT_GE(ps.position[0].y, 0.0f) << (animated ? "animated" : "own") << ", budget " << budget;
+        }
+    }
+}
+
 TEST_F(ParticleCollisionTest, TwoParticlesHittingOneBodyGiveOneMessageOnEachSide)
 {
     Velto::GameObject* body = MakeGameObject("Body");

@@ -296,6 +296,43 @@ TEST_F(ParticleRendererTest, CachedMeshesIgnoreTwoSubMeshesAndTurnStripsIntoList
     EXPECT_EQ(18u, vbo.GetChunkIndexCount());
     EXPECT_EQ(DynamicVBO::kDrawIndexedTriangles, vbo.GetChunkRenderMode());
     EXPECT_EQ(4u, vbo.GetIndices()[6 + 0] - vbo.GetIndices()[0]) << "the second copy's indices are based on its vertices";
+    // Every index of each copy, each corner of each triangle: the mesh's own, past the copies before it.
+    for (uint32_t copy = 0; copy < 3; ++copy)
+        for (uint32_t k = 0; k < 6; ++k)
+            EXPECT_EQ(indices[k] + 4 * copy, vbo.GetIndices()[6 * copy + k]) << "copy " << copy << ", index " << k;
+}
+
+// Mesh particles carry the channels the shader reads: position, colour and uv always, normals when it
+// reads normals or tangents, tangents only when it reads them.
+TEST_F(ParticleRendererTest, MeshParticlesCarryNormalsAndTangentsOnlyWhenTheShaderReadsThem)
+{
+    ParticleSystem* system = MakeSystem();
+    ParticleSystemRenderer* renderer = RendererOf(system);
+    renderer->SetMesh(0, MakeMesh(1, kPrimitiveTriangles));
+    renderer->UpdateCachedMesh();
+    renderer->SetRenderMode(kParticleRenderMesh);
+    Fill(system, 2);
+    const uint32_t base = kVertexChannelMaskVertex | kVertexChannelMaskColor | kVertexChannelMaskTexCoord0;
+    const struct
+    {
+        std::vector<int> read;
+        uint32_t format, stride;
+    } cases[] = {
+        {{kShaderChannelVertex, kShaderChannelColor, kShaderChannelTexCoord0}, base, 24},
+        {{kShaderChannelVertex, kShaderChannelNormal}, base | kVertexChannelMaskNormal, 36},
+        {{kShaderChannelVertex, kShaderChannelTangent}, base | kVertexChannelMaskNormal | kVertexChannelMaskTangent, 52},
+    };
+    const NullDynamicVBO& vbo = static_cast<NullDynamicVBO&>(m_Device.GetDynamicVBO());
+    for (const auto& c : cases)
+    {
+        ChannelAssigns channels;
+        for (int channel : c.read)
+            channels.Bind(ShaderChannel(channel), GetDefaultVertexComponent(channel));
+        ParticleSystemRenderer::RenderInternal(*system, *renderer, channels, nullptr, 2);
+        EXPECT_EQ(c.format, vbo.GetChunkChannels()) << c.read.size() << " channels read";
+        EXPECT_EQ(c.stride, vbo.GetChunkStride()) << c.read.size() << " channels read";
+        EXPECT_EQ(8u, vbo.GetChunkVertexCount());
+    }
 }
 
 TEST_F(ParticleRendererTest, DeletingACachedMeshEmptiesItsSlotOnly)

@@ -46,6 +46,35 @@ TEST(ParticleSystemParticles, OptionalArraysStartFromKnownValues)
     EXPECT_EQ(Vector3f(0, 1, 0), ps.axisOfRotation[2]);
 }
 
+// Asked for more accumulators than there are (or fewer than none), the particles keep to the two there are,
+// and the collision events beside them stay as they were.
+TEST(ParticleSystemParticles, AccumulatorsPastTheTwoThereAreLeaveTheCollisionEventsAlone)
+{
+    for (int asked : {2, 3, 100})
+    {
+        ParticleSystemParticles ps;
+        FillParticles(ps, 5);
+        ps.SetUsesCollisionEvents(true);
+        for (int i = 0; i < 3; ++i)
+        {
+            ps.collisionEvents.AddEvent(
+                ParticleCollisionEvent(Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 0), 40 + i, 0));
+        }
+        ps.SetUsesEmitAccumulator(asked);
+        EXPECT_EQ(2, ps.numEmitAccumulators) << asked;
+        EXPECT_EQ(5u, ps.emitAccumulator[0].size());
+        EXPECT_EQ(5u, ps.emitAccumulator[1].size());
+        const dynamic_array<ParticleCollisionEvent>& events = ps.collisionEvents.GetFilling();
+        ASSERT_EQ(3u, events.size()) << asked;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(40 + i, events[size_t(i)].m_ColliderInstanceID) << asked;
+    }
+    ParticleSystemParticles none;
+    FillParticles(none, 2);
+    none.SetUsesEmitAccumulator(-1);
+    EXPECT_EQ(0, none.numEmitAccumulators);
+}
+
 TEST(ParticleSystemParticles, AccumulatorsLoweredThenRaisedComeBackZeroed)
 {
     ParticleSystemParticles ps;

@@ -206,6 +206,22 @@ TEST_F(QualitySettingsTest, ConsistencyKeepsEveryFieldInRange)
     EXPECT_EQ(0.0f, level.lodBias);
     EXPECT_EQ(7, level.maximumLODLevel);
     EXPECT_EQ(100000, level.particleRaycastBudget);
+
+    // Shadow projection (0..1), shadows (0..2) and shadow resolution (0..3), each set to the same value: each
+    // keeps a value inside its range, its low end among them, and is brought to the nearer end from outside.
+    const struct
+    {
+        int value, projection, shadows, resolution;
+    } edges[] = {{-1, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, {2, 1, 2, 2}, {3, 1, 2, 3}, {4, 1, 2, 3}};
+    for (const auto& e : edges)
+    {
+        QualitySetting edge;
+        edge.shadowProjection = edge.shadows = edge.shadowResolution = e.value;
+        edge.CheckConsistency();
+        EXPECT_EQ(e.projection, edge.shadowProjection) << e.value;
+        EXPECT_EQ(e.shadows, edge.shadows) << e.value;
+        EXPECT_EQ(e.resolution, edge.shadowResolution) << e.value;
+    }
 }
 
 TEST_F(QualitySettingsTest, ThePreferencePicksTheLevelWithinRange)

@@ -92,6 +92,13 @@ public:
     int32_t count;
 };
 
+class Styles : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<Styles>& b) { b.Field("styles", &Styles::styles).Public(); }
+    zx::Ref<zx::Array<zx::Ref<api::GUIStyle>>> styles;
+};
+
 class OneTarget : public api::DuruZizezodov
 {
 public:
@@ -130,6 +137,7 @@ void RegisterClasses()
     zx::RegisterClass<Collections, api::DuruZizezodov>(image, "LayoutTest", "Collections");
     zx::RegisterClass<References, api::DuruZizezodov>(image, "LayoutTest", "References");
     zx::RegisterClass<OneTarget, api::DuruZizezodov>(image, "LayoutTest", "OneTarget");
+    zx::RegisterClass<Styles, api::DuruZizezodov>(image, "LayoutTest", "Styles");
     zx::RegisterClass<Callbacks, api::DuruZizezodov>(image, "LayoutTest", "Callbacks");
 }
 
@@ -362,6 +370,39 @@ TEST_F(ScriptFieldLayoutAndRemapTest, StyleReferencesAreVisitedStateByStateThenT
             ids.push_back(visit.first);
     EXPECT_EQ((std::vector<int>{101, 102, 103, 104, 105, 106, 107, 108, 109}), ids);
     EXPECT_EQ(209, static_cast<GUIStyle*>(refs->style->m_Ptr)->m_Font.GetInstanceID());
+}
+
+// An array of styles: each element's references are visited in order and a writing pass stores the new ones
+// in that element; a null element is read as a default style.
+TEST_F(ScriptFieldLayoutAndRemapTest, EachStyleOfAnArrayHasItsReferencesRemapped)
+{
+    zx::Ref<Styles> holder(static_cast<Styles*>(scripting_object_new(Klass("Styles"))));
+    holder->styles = zx::Array<zx::Ref<api::GUIStyle>>::New(3);
+    for (int32_t i : {0, 2})
+    {
+        (*holder->styles)[i] = zx::New<api::GUIStyle>();
+        GUIStyle& style = *static_cast<GUIStyle*>((*holder->styles)[i]->m_Ptr);
+        style.m_Normal.m_Background.SetInstanceID(301 + i);
+        style.m_Font.SetInstanceID(311 + i);
+    }
+    RecordingFunctor functor;
+    functor.remap[311] = 411;
+    functor.remap[303] = 403;
+    Remap(holder.Get(), "Styles", functor, true);
+    std::vector<int> ids;
+    for (const auto& visit : functor.seen)
+        if (visit.first > 300)
+            ids.push_back(visit.first);
+    EXPECT_EQ((std::vector<int>{301, 311, 303, 313}), ids);
+    ASSERT_EQ(3, holder->styles->GetLength());
+    const GUIStyle& first = *static_cast<GUIStyle*>((*holder->styles)[0]->m_Ptr);
+    const GUIStyle& last = *static_cast<GUIStyle*>((*holder->styles)[2]->m_Ptr);
+    EXPECT_EQ(301, first.m_Normal.m_Background.GetInstanceID());
+    EXPECT_EQ(411, first.m_Font.GetInstanceID());
+    EXPECT_EQ(403, last.m_Normal.m_Background.GetInstanceID());
+    EXPECT_EQ(313, last.m_Font.GetInstanceID());
+    ASSERT_FALSE((*holder->styles)[1].IsNull());
+    EXPECT_EQ(0, static_cast<GUIStyle*>((*holder->styles)[1]->m_Ptr)->m_Font.GetInstanceID());
 }
 
 TEST_F(ScriptFieldLayoutAndRemapTest, OnlyAWritingPassCallsOnAfterDeserialize)

@@ -320,6 +320,35 @@ TEST(b2WeldJoint, RigidAtZeroFrequencySpringyAbove)
 	}
 }
 
+// A soft weld turned away from its reference angle swings back and forth about it at the spring's
+// frequency, never further out than it started.
+TEST(b2WeldJoint, ASoftWeldTurnedAwaySwingsBackAtItsFrequency)
+{
+	for (float hz : {1.0f, 2.0f})
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* base = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+		b2Body* arm = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
+		AddBox(arm, 1.0f, 0.1f);
+		b2WeldJointDef jd;
+		jd.Initialize(base, arm, b2Vec2(0, 0));
+		jd.frequencyHz = hz;
+		jd.dampingRatio = 0.0f;
+		world->CreateJoint(&jd);
+		arm->SetTransform(b2Vec2(0, 0), 0.2f);
+		std::vector<float> angles;
+		float widest = 0.0f;
+		for (int i = 0; i < 240; ++i)
+		{
+			world->Step(kDt, 8, 3);
+			angles.push_back(arm->GetAngle());
+			widest = std::max(widest, std::fabs(arm->GetAngle()));
+		}
+		EXPECT_NEAR(MeasurePeriod(angles, kDt), 1.0f / hz, 0.1f / hz) << hz;
+		EXPECT_LE(widest, 0.2f + 1e-4f) << hz;
+	}
+}
+
 TEST(b2FrictionJoint, ZeroMaximaDoNothing)
 {
 	auto world = MakeWorld(b2Vec2(0, 0));

@@ -1,0 +1,31 @@
+// The deep and the wide level: plain game objects, a transform each, one chain or side by side.
+#include "Tools/DataBuilder/DeepContentData.h"
+
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/Camera.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/RecipeObjects.h"
+#include "Tools/DataBuilder/SampleData.h"
+
+void DescribeDeepContent(DataFileBuilder& builder, DeepContentShape shape, int count)
+{
+    DescribeMainDataManagers(builder, "Deep Content", {"Assets/Deep.scene"});
+    Transform* camera = recipe::AddGameObject(builder, "mainData", "Main Camera", nullptr);
+    camera->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -10));
+    recipe::AddComponent<Camera>(builder, "mainData", *camera);
+    camera->GetGameObject().SetTag(kMainCameraTag);
+
+    Transform* parent = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string name = "Link " + std::to_string(i);
+        Transform* link = recipe::AddGameObject(builder, "mainData", name.c_str(), parent);
+        if (shape == DeepContentShape::Chain)
+            parent = link;
+    }
+}
+
+bool BuildDeepContentFolder(const std::string& folder, DeepContentShape shape, int count)
+{
+    return BuildDataFolder(folder, [&](DataFileBuilder& builder) { DescribeDeepContent(builder, shape, count); });
+}
