@@ -675,7 +675,9 @@ TEST_F(GameAssetsTest, TheFanfareRisesThroughFourNotesEachStackedWithItsOctaveAn
         const size_t from = size_t((0.14 * i + 0.03) * kGameSoundRate);
         const double note = power(midi(notes[i]), from, window);
         if (i > 0)
+        {
             EXPECT_GT(note, 4 * power(midi(notes[i - 1]), from, window));
+        }
         EXPECT_GT(power(midi(notes[i] + 12), from, window), 4 * power(midi(notes[i] - 12), from, window));
         EXPECT_GT(power(midi(notes[i] + 19), from, window), 4 * power(midi(notes[i] - 19), from, window));
         EXPECT_GT(note, power(midi(notes[i] + 12), from, window));

@@ -270,7 +270,9 @@ TEST(DynamicHeapAllocator, ManyPoolsEachFindTheirBlocks)
     {
         heap.Deallocate(blocks[i]);
         if (i + 1 < blocks.size())
+        {
             ASSERT_TRUE(heap.Contains(blocks[i + 1])) << i;
+        }
     }
     EXPECT_EQ(heap.GetPoolCount(), 0);
     EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
