@@ -27,6 +27,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/ShadowMaps.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -37,6 +38,7 @@
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/Material.h"
@@ -76,6 +78,8 @@ class ShadowPictures : public PictureFixture
 {
 protected:
     virtual int Generation() const { return 3; }
+    // Classes the build's list leaves out that a test's scene draws.
+    virtual void RegisterExtraClasses() {}
 
     void SetUp() override
     {
@@ -85,7 +89,7 @@ protected:
         // The process-wide buffer pool may hold buffers made under another test's context (the screen
         // capture keeps its own); their names mean nothing here.
         GetBufferManagerGLES30().InvalidateAll();
-        StartPictureScene(kLitSize);
+        StartPictureScene(kLitSize, [this] { RegisterExtraClasses(); });
         m_Settings = InstallGreyAmbientSettings();
         m_Quad = Create<Mesh>();
         FillQuadMesh(*m_Quad, true);
@@ -715,6 +719,142 @@ TEST_F(PrePassShadowPictures, TheSunsShadowFadesAsInTheForwardPath)
     m_Quality->GetLevelsForEditing()[0].shadowDistance = 5.6f;
     ExpectPrePassDarkensLikeForward(*camera, "fade");
 }
+
+namespace
+{
+// The sun's scene with the plane and the cube drawn by skinned mesh renderers, against the same scene drawn
+// by mesh renderers, on the forward path (1) and the light pre-pass (2).
+class SkinnedShadowPictures : public PrePassShadowPictures, public ::testing::WithParamInterface<int>
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        RegisterInitializeClassCallback(kSkinnedMeshRendererClassID, &RegisterClassWithSuper<SkinnedMeshRenderer>,
+                                        nullptr, nullptr, nullptr);
+    }
+
+    void SetUp() override
+    {
+        PrePassShadowPictures::SetUp();
+        if (m_Device == nullptr)
+            return;
+        // The device's CPU skinning runs as jobs.
+        if (GetJobSchedulerPtr() == nullptr)
+        {
+            CreateJobScheduler();
+            m_OwnsJobScheduler = true;
+        }
+    }
+
+    void TearDown() override
+    {
+        for (SkinnedMeshRenderer* renderer : m_Skinned)
+            renderer->RemoveFromActiveList();
+        PrePassShadowPictures::TearDown();
+        if (m_OwnsJobScheduler)
+            DestroyJobScheduler();
+    }
+
+    // The shape scaled by `scale` drawn skinned to `position` by one bone. The mesh's vertices lie 10 units
+    // aside, out of the camera's view, and the bind pose brings them back: the renderer is seen only where
+    // its bone puts the vertices. Its own object stands elsewhere, so the root bone places the result.
+    void MakeSkinnedObject(Mesh& shape, const Vector3f& position, float scale, bool castShadows)
+    {
+        const Vector3f aside(10, 0, 0);
+        const int count = int(shape.GetVertexCount());
+        std::vector<Vector3f> vertices(static_cast<size_t>(count)), normals(static_cast<size_t>(count));
+        shape.ExtractVertexArray(vertices.data());
+        shape.ExtractNormalArray(normals.data());
+        for (Vector3f& v : vertices)
+            v = v * scale + aside;
+        std::vector<uint32_t> indices;
+        shape.GetTriangles(indices);
+        Mesh* mesh = Create<Mesh>();
+        mesh->SetVertices(vertices.data(), count);
+        mesh->SetNormals(normals.data(), count);
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndicesComplex(indices.data(), int(indices.size()), 0, kPrimitiveTriangles, 0);
+        mesh->RecalculateBounds();
+        Matrix4x4f bindPose;
+        bindPose.SetTranslate(-aside);
+        mesh->SetBindPoses(&bindPose, 1);
+        const std::vector<BoneInfluence> weights(static_cast<size_t>(count), BoneInfluence{{1, 0, 0, 0}, {0, 0, 0, 0}});
+        mesh->SetBoneWeights(weights.data(), weights.size());
+
+        Velto::GameObject* bone = CreateGameObject("Bone", "Transform", nullptr);
+        bone->GetTransform().SetPosition(position);
+        Velto::GameObject* go = CreateGameObject("Skinned", "Transform", "SkinnedMeshRenderer", nullptr);
+        go->GetTransform().SetPosition(Vector3f(0.3f, -0.2f, 1.0f));
+        auto* renderer = static_cast<SkinnedMeshRenderer*>(go->QueryComponentImplementation(kSkinnedMeshRendererClassID));
+        renderer->SetMesh(mesh);
+        renderer->SetBones({PPtr<Transform>(&bone->GetTransform())});
+        renderer->SetQuality(4);
+        renderer->SetMaterialCount(1);
+        Velto::Material* material = Velto::Material::CreateMaterial(m_Diffuse, 0);
+        material->SetColor(Tintforge::FastPropertyName("_Color"), kAlbedo);
+        renderer->SetMaterial(material, 0);
+        renderer->SetCastShadows(castShadows);
+        renderer->AddToActiveList();
+        m_Skinned.push_back(renderer);
+    }
+
+    // One frame with the loop's skinning step between the renderer update and the cameras.
+    picture::Image RenderSkinnedFrame()
+    {
+        m_Device->BeginFrame();
+        RenderManager::UpdateAllRenderers();
+        UpdateAllSkinnedMeshesForRendering();
+        GetRenderManager().RenderCameras();
+        m_Device->EndFrame();
+        return ReadBackPicture(kLitSize);
+    }
+
+    std::vector<SkinnedMeshRenderer*> m_Skinned;
+    bool m_OwnsJobScheduler = false;
+};
+
+std::string SkinnedPathName(const ::testing::TestParamInfo<int>& info)
+{
+    return info.param == 2 ? "PrePass" : "Forward";
+}
+} // namespace
+
+// The skinned cube throws its shadow onto the skinned plane where the mesh renderers' cube throws it onto
+// their plane: culling, shadow casting and receiving see the skinned vertices where the bones put them, not
+// where the mesh holds them.
+TEST_P(SkinnedShadowPictures, ASkinnedMeshCastsAndReceivesTheShadowAMeshRendererDoes)
+{
+    Camera* camera = MakePrePassCamera();
+    camera->SetRenderingPath(GetParam());
+    MakeSun(kSunDirection, kLightColour)->GetShadowsWritable().m_Type = 1;
+    MeshRenderer* plane = MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f);
+    plane->SetCastShadows(false);
+    MeshRenderer* cube = MakeObject(m_Cube, kAlbedo, kCubeCentre, 0.5f);
+    RenderFrame();
+    const picture::Image expected = RenderFrame();
+    plane->SetEnabled(false);
+    cube->SetEnabled(false);
+
+    MakeSkinnedObject(*m_Quad, Vector3f(0, 0, 0), 2.0f, false);
+    MakeSkinnedObject(*m_Cube, kCubeCentre, 0.5f, true);
+    m_Quality->GetLevelsForEditing()[0].shadows = 0;
+    RenderSkinnedFrame();
+    const picture::Image unshadowed = RenderSkinnedFrame();
+    m_Quality->GetLevelsForEditing()[0].shadows = 1;
+    const picture::Image actual = RenderSkinnedFrame();
+    const std::string name = std::string("es3-skinned-shadow-") + (GetParam() == 2 ? "prepass" : "forward");
+    picture::WritePNG(picture::OutputFolder() + "/" + name + "-actual.png", actual);
+    const picture::Result result = picture::Compare(name, expected, actual, 2, 0.005);
+    EXPECT_TRUE(result.matches) << result.message;
+    // The shadow is there at all: the cube's shadow darkens a few hundred of the plane's pixels.
+    int darkened = 0;
+    for (int y = 0; y < kLitSize; ++y)
+        for (int x = 0; x < kLitSize; ++x)
+            darkened += int(actual.At(x, y)[0]) + 8 < int(unshadowed.At(x, y)[0]);
+    EXPECT_GT(darkened, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SkinnedShadowPictures, ::testing::Values(1, 2), SkinnedPathName);
 
 namespace
 {
