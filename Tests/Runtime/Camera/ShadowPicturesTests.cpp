@@ -34,6 +34,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/Math/Quaternion.h"
@@ -855,6 +857,67 @@ TEST_P(SkinnedShadowPictures, ASkinnedMeshCastsAndReceivesTheShadowAMeshRenderer
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SkinnedShadowPictures, ::testing::Values(1, 2), SkinnedPathName);
+
+// A particle over the sun's shadowed scene, all through linear fog: the particle system draws after the light
+// pre-pass as after the forward path's opaque objects, blended and fogged alike (the pictures agree but for a
+// few pixels along the shadow's edge).
+TEST_F(PrePassShadowPictures, AParticleOverThePrePassInFogIsDrawnAsOnTheForwardPath)
+{
+    Camera* camera = MakePrePassCamera();
+    MakeSunCubeAndPlane();
+    Shader* shader = Create<Shader>();
+    shader->SetShaderScript("Shader \"Particle Blended\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass {\n"
+                            " Lighting Off ZWrite Off Cull Off Blend SrcAlpha OneMinusSrcAlpha\n"
+                            " Color (0.2,0.3,0.9,0.6) } } }");
+    Velto::GameObject* go = CreateGameObject("Smoke", "Transform", "ParticleSystem", nullptr);
+    go->GetTransform().SetPosition(Vector3f(0.15f, 0.1f, -0.5f));
+    auto* renderer =
+        static_cast<ParticleSystemRenderer*>(go->QueryComponentImplementation(kParticleSystemRendererClassID));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(Velto::Material::CreateMaterial(shader, 0), 0);
+    renderer->SetCastShadows(false);
+    auto* system = static_cast<ParticleSystem*>(go->QueryComponentImplementation(kParticleSystemClassID));
+    system->GetReadOnlyState().randomSeed = 1234;
+    system->GetInitialModule().startLifetime.scalar = 100.0f;
+    system->GetInitialModule().startSpeed.scalar = 0.0f;
+    system->GetInitialModule().startSize.scalar = 0.6f;
+    ParticleSystemEmissionData& emission = system->GetEmissionModule().GetEmissionData();
+    emission.rate.scalar = 0.0f;
+    emission.burstTime[0] = 0.0f;
+    emission.burstParticleCount[0] = 1;
+    emission.m_BurstCount = 1;
+    system->GetShapeModule().SetEnabled(false);
+    system->AwakeFromLoad(kDefaultAwakeFromLoad);
+    system->Play();
+    ParticleSystem::BeginUpdateAll(0.1f);
+    ParticleSystem::EndUpdateAll(0.1f);
+    ASSERT_EQ(1u, system->GetParticleCount());
+
+    m_Settings->SetUseFog(true);
+    m_Settings->SetFogMode(kFogLinear);
+    m_Settings->SetFogColor(ColorRGBAf(0.9f, 0.1f, 0.1f, 1));
+    m_Settings->SetLinearFogStart(3.0f);
+    m_Settings->SetLinearFogEnd(7.0f);
+    m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    RenderFrame();
+    const picture::Image prePass = RenderFrame();
+    camera->SetRenderingPath(1);
+    const picture::Image forward = RenderFrame();
+    m_Settings->SetUseFog(false);
+    m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    const picture::Image clear = RenderFrame();
+    Tintforge::g_GlobalFogMode = kFogDisabled;
+    ParticleSystem::SyncJobs();
+    picture::WritePNG(picture::OutputFolder() + "/es3-prepass-particle-fog-actual.png", prePass);
+    picture::WritePNG(picture::OutputFolder() + "/es3-prepass-particle-fog-forward.png", forward);
+    picture::WritePNG(picture::OutputFolder() + "/es3-prepass-particle-clear.png", clear);
+    const picture::Result result = picture::Compare("es3-prepass-particle-fog", forward, prePass, 3, 0.02);
+    EXPECT_TRUE(result.matches) << result.message;
+    // The particle is drawn at all, in fog: bluer than the plane beside it without fog, redder with it.
+    const uint8_t* particle = clear.At(kLitSize / 2 + 8, kLitSize / 2 + 8);
+    EXPECT_GT(int(particle[2]), int(particle[0]) + 20);
+    EXPECT_GT(int(prePass.At(kLitSize / 2 + 8, kLitSize / 2 + 8)[0]), int(particle[0]) + 20);
+}
 
 namespace
 {
