@@ -811,8 +811,47 @@ protected:
         return ReadBackPicture(kLitSize);
     }
 
+    // The sun's scene drawn by mesh renderers, then by skinned ones: the same picture, shadow and all.
+    void ExpectSkinnedShadowsAsMeshRenderers(const std::string& generation)
+    {
+        Camera* camera = MakePrePassCamera();
+        camera->SetRenderingPath(GetParam());
+        MakeSun(kSunDirection, kLightColour)->GetShadowsWritable().m_Type = 1;
+        MeshRenderer* plane = MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f);
+        plane->SetCastShadows(false);
+        MeshRenderer* cube = MakeObject(m_Cube, kAlbedo, kCubeCentre, 0.5f);
+        RenderFrame();
+        const picture::Image expected = RenderFrame();
+        plane->SetEnabled(false);
+        cube->SetEnabled(false);
+
+        MakeSkinnedObject(*m_Quad, Vector3f(0, 0, 0), 2.0f, false);
+        MakeSkinnedObject(*m_Cube, kCubeCentre, 0.5f, true);
+        m_Quality->GetLevelsForEditing()[0].shadows = 0;
+        RenderSkinnedFrame();
+        const picture::Image unshadowed = RenderSkinnedFrame();
+        m_Quality->GetLevelsForEditing()[0].shadows = 1;
+        const picture::Image actual = RenderSkinnedFrame();
+        const std::string name = generation + "-skinned-shadow-" + (GetParam() == 2 ? "prepass" : "forward");
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-actual.png", actual);
+        const picture::Result result = picture::Compare(name, expected, actual, 2, 0.005);
+        EXPECT_TRUE(result.matches) << result.message;
+        // The shadow is there at all: the cube's shadow darkens a few hundred of the plane's pixels.
+        int darkened = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+                darkened += int(actual.At(x, y)[0]) + 8 < int(unshadowed.At(x, y)[0]);
+        EXPECT_GT(darkened, 300);
+    }
+
     std::vector<SkinnedMeshRenderer*> m_Skinned;
     bool m_OwnsJobScheduler = false;
+};
+
+class GLES20SkinnedShadowPictures : public SkinnedShadowPictures
+{
+protected:
+    int Generation() const override { return 2; }
 };
 
 std::string SkinnedPathName(const ::testing::TestParamInfo<int>& info)
@@ -826,97 +865,100 @@ std::string SkinnedPathName(const ::testing::TestParamInfo<int>& info)
 // where the mesh holds them.
 TEST_P(SkinnedShadowPictures, ASkinnedMeshCastsAndReceivesTheShadowAMeshRendererDoes)
 {
-    Camera* camera = MakePrePassCamera();
-    camera->SetRenderingPath(GetParam());
-    MakeSun(kSunDirection, kLightColour)->GetShadowsWritable().m_Type = 1;
-    MeshRenderer* plane = MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f);
-    plane->SetCastShadows(false);
-    MeshRenderer* cube = MakeObject(m_Cube, kAlbedo, kCubeCentre, 0.5f);
-    RenderFrame();
-    const picture::Image expected = RenderFrame();
-    plane->SetEnabled(false);
-    cube->SetEnabled(false);
+    ExpectSkinnedShadowsAsMeshRenderers("es3");
+}
 
-    MakeSkinnedObject(*m_Quad, Vector3f(0, 0, 0), 2.0f, false);
-    MakeSkinnedObject(*m_Cube, kCubeCentre, 0.5f, true);
-    m_Quality->GetLevelsForEditing()[0].shadows = 0;
-    RenderSkinnedFrame();
-    const picture::Image unshadowed = RenderSkinnedFrame();
-    m_Quality->GetLevelsForEditing()[0].shadows = 1;
-    const picture::Image actual = RenderSkinnedFrame();
-    const std::string name = std::string("es3-skinned-shadow-") + (GetParam() == 2 ? "prepass" : "forward");
-    picture::WritePNG(picture::OutputFolder() + "/" + name + "-actual.png", actual);
-    const picture::Result result = picture::Compare(name, expected, actual, 2, 0.005);
-    EXPECT_TRUE(result.matches) << result.message;
-    // The shadow is there at all: the cube's shadow darkens a few hundred of the plane's pixels.
-    int darkened = 0;
-    for (int y = 0; y < kLitSize; ++y)
-        for (int x = 0; x < kLitSize; ++x)
-            darkened += int(actual.At(x, y)[0]) + 8 < int(unshadowed.At(x, y)[0]);
-    EXPECT_GT(darkened, 300);
+TEST_P(GLES20SkinnedShadowPictures, ASkinnedMeshCastsAndReceivesTheShadowAMeshRendererDoes)
+{
+    ExpectSkinnedShadowsAsMeshRenderers("es2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SkinnedShadowPictures, ::testing::Values(1, 2), SkinnedPathName);
+INSTANTIATE_TEST_SUITE_P(GLES20, GLES20SkinnedShadowPictures, ::testing::Values(1, 2), SkinnedPathName);
+
+namespace
+{
+class ParticleFogPictures : public PrePassShadowPictures
+{
+protected:
+    // A particle over the sun's shadowed scene through linear fog, on the pre-pass against the forward path.
+    void ExpectParticleInFogAsOnTheForwardPath(const std::string& generation)
+    {
+        Camera* camera = MakePrePassCamera();
+        MakeSunCubeAndPlane();
+        Shader* shader = Create<Shader>();
+        shader->SetShaderScript("Shader \"Particle Blended\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass {\n"
+                                " Lighting Off ZWrite Off Cull Off Blend SrcAlpha OneMinusSrcAlpha\n"
+                                " Color (0.2,0.3,0.9,0.6) } } }");
+        Velto::GameObject* go = CreateGameObject("Smoke", "Transform", "ParticleSystem", nullptr);
+        go->GetTransform().SetPosition(Vector3f(0.15f, 0.1f, -0.5f));
+        auto* renderer =
+            static_cast<ParticleSystemRenderer*>(go->QueryComponentImplementation(kParticleSystemRendererClassID));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(Velto::Material::CreateMaterial(shader, 0), 0);
+        renderer->SetCastShadows(false);
+        auto* system = static_cast<ParticleSystem*>(go->QueryComponentImplementation(kParticleSystemClassID));
+        system->GetReadOnlyState().randomSeed = 1234;
+        system->GetInitialModule().startLifetime.scalar = 100.0f;
+        system->GetInitialModule().startSpeed.scalar = 0.0f;
+        system->GetInitialModule().startSize.scalar = 0.6f;
+        ParticleSystemEmissionData& emission = system->GetEmissionModule().GetEmissionData();
+        emission.rate.scalar = 0.0f;
+        emission.burstTime[0] = 0.0f;
+        emission.burstParticleCount[0] = 1;
+        emission.m_BurstCount = 1;
+        system->GetShapeModule().SetEnabled(false);
+        system->AwakeFromLoad(kDefaultAwakeFromLoad);
+        system->Play();
+        ParticleSystem::BeginUpdateAll(0.1f);
+        ParticleSystem::EndUpdateAll(0.1f);
+        ASSERT_EQ(1u, system->GetParticleCount());
+
+        m_Settings->SetUseFog(true);
+        m_Settings->SetFogMode(kFogLinear);
+        m_Settings->SetFogColor(ColorRGBAf(0.9f, 0.1f, 0.1f, 1));
+        m_Settings->SetLinearFogStart(3.0f);
+        m_Settings->SetLinearFogEnd(7.0f);
+        m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+        RenderFrame();
+        const picture::Image prePass = RenderFrame();
+        camera->SetRenderingPath(1);
+        const picture::Image forward = RenderFrame();
+        m_Settings->SetUseFog(false);
+        m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+        const picture::Image clear = RenderFrame();
+        Tintforge::g_GlobalFogMode = kFogDisabled;
+        ParticleSystem::SyncJobs();
+        picture::WritePNG(picture::OutputFolder() + "/" + generation + "-prepass-particle-fog-actual.png", prePass);
+        picture::WritePNG(picture::OutputFolder() + "/" + generation + "-prepass-particle-fog-forward.png", forward);
+        picture::WritePNG(picture::OutputFolder() + "/" + generation + "-prepass-particle-clear.png", clear);
+        const picture::Result result = picture::Compare(generation + "-prepass-particle-fog", forward, prePass, 3, 0.02);
+        EXPECT_TRUE(result.matches) << result.message;
+        // The particle is drawn at all, in fog: bluer than the plane beside it without fog, redder with it.
+        const uint8_t* particle = clear.At(kLitSize / 2 + 8, kLitSize / 2 + 8);
+        EXPECT_GT(int(particle[2]), int(particle[0]) + 20);
+        EXPECT_GT(int(prePass.At(kLitSize / 2 + 8, kLitSize / 2 + 8)[0]), int(particle[0]) + 20);
+    }
+};
+
+class GLES20ParticleFogPictures : public ParticleFogPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+} // namespace
 
 // A particle over the sun's shadowed scene, all through linear fog: the particle system draws after the light
 // pre-pass as after the forward path's opaque objects, blended and fogged alike (the pictures agree but for a
 // few pixels along the shadow's edge).
-TEST_F(PrePassShadowPictures, AParticleOverThePrePassInFogIsDrawnAsOnTheForwardPath)
+TEST_F(ParticleFogPictures, AParticleOverThePrePassInFogIsDrawnAsOnTheForwardPath)
 {
-    Camera* camera = MakePrePassCamera();
-    MakeSunCubeAndPlane();
-    Shader* shader = Create<Shader>();
-    shader->SetShaderScript("Shader \"Particle Blended\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass {\n"
-                            " Lighting Off ZWrite Off Cull Off Blend SrcAlpha OneMinusSrcAlpha\n"
-                            " Color (0.2,0.3,0.9,0.6) } } }");
-    Velto::GameObject* go = CreateGameObject("Smoke", "Transform", "ParticleSystem", nullptr);
-    go->GetTransform().SetPosition(Vector3f(0.15f, 0.1f, -0.5f));
-    auto* renderer =
-        static_cast<ParticleSystemRenderer*>(go->QueryComponentImplementation(kParticleSystemRendererClassID));
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterial(Velto::Material::CreateMaterial(shader, 0), 0);
-    renderer->SetCastShadows(false);
-    auto* system = static_cast<ParticleSystem*>(go->QueryComponentImplementation(kParticleSystemClassID));
-    system->GetReadOnlyState().randomSeed = 1234;
-    system->GetInitialModule().startLifetime.scalar = 100.0f;
-    system->GetInitialModule().startSpeed.scalar = 0.0f;
-    system->GetInitialModule().startSize.scalar = 0.6f;
-    ParticleSystemEmissionData& emission = system->GetEmissionModule().GetEmissionData();
-    emission.rate.scalar = 0.0f;
-    emission.burstTime[0] = 0.0f;
-    emission.burstParticleCount[0] = 1;
-    emission.m_BurstCount = 1;
-    system->GetShapeModule().SetEnabled(false);
-    system->AwakeFromLoad(kDefaultAwakeFromLoad);
-    system->Play();
-    ParticleSystem::BeginUpdateAll(0.1f);
-    ParticleSystem::EndUpdateAll(0.1f);
-    ASSERT_EQ(1u, system->GetParticleCount());
+    ExpectParticleInFogAsOnTheForwardPath("es3");
+}
 
-    m_Settings->SetUseFog(true);
-    m_Settings->SetFogMode(kFogLinear);
-    m_Settings->SetFogColor(ColorRGBAf(0.9f, 0.1f, 0.1f, 1));
-    m_Settings->SetLinearFogStart(3.0f);
-    m_Settings->SetLinearFogEnd(7.0f);
-    m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
-    RenderFrame();
-    const picture::Image prePass = RenderFrame();
-    camera->SetRenderingPath(1);
-    const picture::Image forward = RenderFrame();
-    m_Settings->SetUseFog(false);
-    m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
-    const picture::Image clear = RenderFrame();
-    Tintforge::g_GlobalFogMode = kFogDisabled;
-    ParticleSystem::SyncJobs();
-    picture::WritePNG(picture::OutputFolder() + "/es3-prepass-particle-fog-actual.png", prePass);
-    picture::WritePNG(picture::OutputFolder() + "/es3-prepass-particle-fog-forward.png", forward);
-    picture::WritePNG(picture::OutputFolder() + "/es3-prepass-particle-clear.png", clear);
-    const picture::Result result = picture::Compare("es3-prepass-particle-fog", forward, prePass, 3, 0.02);
-    EXPECT_TRUE(result.matches) << result.message;
-    // The particle is drawn at all, in fog: bluer than the plane beside it without fog, redder with it.
-    const uint8_t* particle = clear.At(kLitSize / 2 + 8, kLitSize / 2 + 8);
-    EXPECT_GT(int(particle[2]), int(particle[0]) + 20);
-    EXPECT_GT(int(prePass.At(kLitSize / 2 + 8, kLitSize / 2 + 8)[0]), int(particle[0]) + 20);
+TEST_F(GLES20ParticleFogPictures, AParticleOverThePrePassInFogIsDrawnAsOnTheForwardPath)
+{
+    ExpectParticleInFogAsOnTheForwardPath("es2");
 }
 
 namespace
