@@ -878,18 +878,21 @@ INSTANTIATE_TEST_SUITE_P(GLES20, GLES20SkinnedShadowPictures, ::testing::Values(
 
 namespace
 {
-class ParticleFogPictures : public PrePassShadowPictures
+class ParticleFogPictures : public PrePassShadowPictures, public ::testing::WithParamInterface<bool>
 {
 protected:
     // A particle over the sun's shadowed scene through linear fog, on the pre-pass against the forward path.
-    void ExpectParticleInFogAsOnTheForwardPath(const std::string& generation)
+    // The particle's colour comes from the pass's one colour, or from the particle's own colour, the same
+    // one, through the vertex colours the pass binds.
+    void ExpectParticleInFogAsOnTheForwardPath(const std::string& generation, bool vertexColours)
     {
         Camera* camera = MakePrePassCamera();
         MakeSunCubeAndPlane();
         Shader* shader = Create<Shader>();
-        shader->SetShaderScript("Shader \"Particle Blended\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass {\n"
-                                " Lighting Off ZWrite Off Cull Off Blend SrcAlpha OneMinusSrcAlpha\n"
-                                " Color (0.2,0.3,0.9,0.6) } } }");
+        shader->SetShaderScript(std::string("Shader \"Particle Blended\" { SubShader { Tags { \"Queue\" = \"Transparent\" } "
+                                            "Pass {\n Lighting Off ZWrite Off Cull Off Blend SrcAlpha OneMinusSrcAlpha\n") +
+                                (vertexColours ? " BindChannels { Bind \"Vertex\", vertex Bind \"Color\", color } } } }"
+                                               : " Color (0.2,0.3,0.9,0.6) } } }"));
         Velto::GameObject* go = CreateGameObject("Smoke", "Transform", "ParticleSystem", nullptr);
         go->GetTransform().SetPosition(Vector3f(0.15f, 0.1f, -0.5f));
         auto* renderer =
@@ -902,6 +905,7 @@ protected:
         system->GetInitialModule().startLifetime.scalar = 100.0f;
         system->GetInitialModule().startSpeed.scalar = 0.0f;
         system->GetInitialModule().startSize.scalar = 0.6f;
+        system->GetInitialModule().startColor.maxColor = ColorRGBA32(51, 77, 230, 153);
         ParticleSystemEmissionData& emission = system->GetEmissionModule().GetEmissionData();
         emission.rate.scalar = 0.0f;
         emission.burstTime[0] = 0.0f;
@@ -929,10 +933,11 @@ protected:
         const picture::Image clear = RenderFrame();
         Tintforge::g_GlobalFogMode = kFogDisabled;
         ParticleSystem::SyncJobs();
-        picture::WritePNG(picture::OutputFolder() + "/" + generation + "-prepass-particle-fog-actual.png", prePass);
-        picture::WritePNG(picture::OutputFolder() + "/" + generation + "-prepass-particle-fog-forward.png", forward);
-        picture::WritePNG(picture::OutputFolder() + "/" + generation + "-prepass-particle-clear.png", clear);
-        const picture::Result result = picture::Compare(generation + "-prepass-particle-fog", forward, prePass, 3, 0.02);
+        const std::string name = generation + (vertexColours ? "-prepass-particle-vertex-colours" : "-prepass-particle");
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-fog-actual.png", prePass);
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-fog-forward.png", forward);
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-clear.png", clear);
+        const picture::Result result = picture::Compare(name + "-fog", forward, prePass, 3, 0.02);
         EXPECT_TRUE(result.matches) << result.message;
         // The particle is drawn at all, in fog: bluer than the plane beside it without fog, redder with it.
         const uint8_t* particle = clear.At(kLitSize / 2 + 8, kLitSize / 2 + 8);
@@ -951,15 +956,26 @@ protected:
 // A particle over the sun's shadowed scene, all through linear fog: the particle system draws after the light
 // pre-pass as after the forward path's opaque objects, blended and fogged alike (the pictures agree but for a
 // few pixels along the shadow's edge).
-TEST_F(ParticleFogPictures, AParticleOverThePrePassInFogIsDrawnAsOnTheForwardPath)
+TEST_P(ParticleFogPictures, AParticleOverThePrePassInFogIsDrawnAsOnTheForwardPath)
 {
-    ExpectParticleInFogAsOnTheForwardPath("es3");
+    ExpectParticleInFogAsOnTheForwardPath("es3", GetParam());
 }
 
-TEST_F(GLES20ParticleFogPictures, AParticleOverThePrePassInFogIsDrawnAsOnTheForwardPath)
+TEST_P(GLES20ParticleFogPictures, AParticleOverThePrePassInFogIsDrawnAsOnTheForwardPath)
 {
-    ExpectParticleInFogAsOnTheForwardPath("es2");
+    ExpectParticleInFogAsOnTheForwardPath("es2", GetParam());
 }
+
+namespace
+{
+std::string ColourSourceName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "VertexColours" : "PassColour";
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Colours, ParticleFogPictures, ::testing::Bool(), ColourSourceName);
+INSTANTIATE_TEST_SUITE_P(GLES20, GLES20ParticleFogPictures, ::testing::Bool(), ColourSourceName);
 
 namespace
 {
