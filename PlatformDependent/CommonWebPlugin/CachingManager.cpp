@@ -56,7 +56,8 @@ size_t WriteSmallFile(const std::string& path, const std::string& text)
     File file;
     if (!file.Open(path, File::kWritePermission, File::kSilentReturnOnOpenFail | File::kRetryOnOpenFail))
         return 0;
-    const bool ok = file.Write(text.data(), text.size());
+    // Flushed before the close, which reports nothing: a full disk takes the buffered bytes only then.
+    const bool ok = file.Write(text.data(), text.size()) && file.Flush();
     file.Close();
     if (!ok)
         return 0;

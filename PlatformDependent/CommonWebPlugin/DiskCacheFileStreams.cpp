@@ -102,6 +102,9 @@ void DiskCacheWriter::WritePiece(uint64_t position, const uint8_t* data, size_t 
         }
         if (fileOffset + count == file.end - file.start)
         {
+            // The close reports nothing: a file whose last bytes the disk refused fails here.
+            if (!m_CacheFile.Flush())
+                error = kCantWriteFile;
             m_CacheFile.Close();
             m_OpenName.clear();
         }

@@ -83,6 +83,41 @@ DynamicHeapAllocator::~DynamicHeapAllocator()
             MemoryManager::LowLevelFree(pool);
         }
     }
+    MemoryManager::LowLevelFree(m_PoolIndex);
+}
+
+bool DynamicHeapAllocator::IndexPool(PoolElement* pool, bool large)
+{
+    if (m_PoolIndexCount == m_PoolIndexCapacity)
+    {
+        const size_t capacity = m_PoolIndexCapacity == 0 ? 16 : m_PoolIndexCapacity * 2;
+        void* grown = MemoryManager::LowLevelReallocate(m_PoolIndex, capacity * sizeof(PoolRange));
+        if (!grown)
+            return false;
+        m_PoolIndex = static_cast<PoolRange*>(grown);
+        m_PoolIndexCapacity = capacity;
+    }
+    size_t at = m_PoolIndexCount;
+    while (at > 0 && m_PoolIndex[at - 1].start > pool->memory)
+    {
+        m_PoolIndex[at] = m_PoolIndex[at - 1];
+        --at;
+    }
+    m_PoolIndex[at] = PoolRange{pool->memory, pool, large};
+    ++m_PoolIndexCount;
+    return true;
+}
+
+void DynamicHeapAllocator::UnindexPool(PoolElement* pool)
+{
+    size_t at = 0;
+    while (at < m_PoolIndexCount && m_PoolIndex[at].pool != pool)
+        ++at;
+    if (at == m_PoolIndexCount)
+        return;
+    for (; at + 1 < m_PoolIndexCount; ++at)
+        m_PoolIndex[at] = m_PoolIndex[at + 1];
+    --m_PoolIndexCount;
 }
 
 DynamicHeapAllocator::PoolElement* DynamicHeapAllocator::CreatePool(PoolList& list, size_t size)
@@ -105,6 +140,13 @@ DynamicHeapAllocator::PoolElement* DynamicHeapAllocator::CreatePool(PoolList& li
         return nullptr;
     }
     *pool = PoolElement{nullptr, nullptr, tlsf, static_cast<char*>(memory), static_cast<uint32_t>(poolSize), 0};
+    if (!IndexPool(pool, &list == &m_LargePools))
+    {
+        tlsf_destroy(tlsf);
+        MemoryManager::LowLevelFree(pool);
+        MemoryManager::LowLevelFree(memory);
+        return nullptr;
+    }
     AddSerialized(m_TotalReservedMemory, poolSize);
     list.PushFront(pool);
     return pool;
@@ -112,6 +154,7 @@ DynamicHeapAllocator::PoolElement* DynamicHeapAllocator::CreatePool(PoolList& li
 
 void DynamicHeapAllocator::ReleasePool(PoolList& list, PoolElement* pool)
 {
+    UnindexPool(pool);
     list.Remove(pool);
     tlsf_destroy(pool->tlsf);
     MemoryManager::LowLevelFree(pool->memory);
@@ -203,19 +246,25 @@ void* DynamicHeapAllocator::Allocate(size_t size, int alignment)
 
 DynamicHeapAllocator::PoolElement* DynamicHeapAllocator::FindPoolFromPtr(const void* raw, PoolList** list) const
 {
-    for (const PoolList* candidate : {&m_SmallPools, &m_LargePools})
+    // The last pool that starts at or below the address, if the address is inside it.
+    const char* address = static_cast<const char*>(raw);
+    size_t low = 0, high = m_PoolIndexCount;
+    while (low < high)
     {
-        for (PoolElement* pool = candidate->front; pool; pool = pool->next)
-        {
-            if (pool->Contains(raw))
-            {
-                if (list)
-                    *list = const_cast<PoolList*>(candidate);
-                return pool;
-            }
-        }
+        const size_t middle = low + (high - low) / 2;
+        if (m_PoolIndex[middle].start <= address)
+            low = middle + 1;
+        else
+            high = middle;
     }
-    return nullptr;
+    if (low == 0)
+        return nullptr;
+    const PoolRange& range = m_PoolIndex[low - 1];
+    if (!range.pool->Contains(raw))
+        return nullptr;
+    if (list)
+        *list = const_cast<PoolList*>(range.large ? &m_LargePools : &m_SmallPools);
+    return range.pool;
 }
 
 DynamicHeapAllocator::LargeAllocation* DynamicHeapAllocator::FindLarge(const void* block, LargeAllocation*** link) const

@@ -63,6 +63,10 @@ private:
     PoolElement* CreatePool(PoolList& list, size_t size);
     void ReleasePool(PoolList& list, PoolElement* pool);
     PoolElement* FindPoolFromPtr(const void* raw, PoolList** list) const;
+    // Every pool by the address of its memory, so that finding a block's pool takes a search rather than a walk
+    // over every pool (a heap of a gigabyte holds hundreds): false, with nothing changed, when the index cannot grow.
+    bool IndexPool(PoolElement* pool, bool large);
+    void UnindexPool(PoolElement* pool);
     LargeAllocation* FindLarge(const void* block, LargeAllocation*** link) const;
     void CountBlocks(int* counts, int bucketCount, bool used);
 
@@ -73,4 +77,13 @@ private:
     bool m_UseLocking;
     size_t m_PoolIncrementSize;
     LargeAllocation* m_FirstLargeAllocation = nullptr;
+    struct PoolRange
+    {
+        const char* start;
+        PoolElement* pool;
+        bool large; // in m_LargePools
+    };
+    PoolRange* m_PoolIndex = nullptr; // by start, from the system heap (no allocator of the manager's)
+    size_t m_PoolIndexCount = 0;
+    size_t m_PoolIndexCapacity = 0;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <set>
+#include <vector>
 
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/ComponentStateVersion.h"
@@ -329,69 +330,109 @@ bool GameObject::IsActive() const
 {
     if (m_IsActiveCached != 255)
         return m_IsActiveCached != 0;
-    // Stored before the ancestors are asked: a cycle in loaded data then ends instead of recursing.
-    m_IsActiveCached = (m_IsActive && !IsPersistent()) ? 1 : 0;
-    if (m_IsActiveCached)
+    // Up the chain of fathers to the first whose answer is known (or to the root), each marked with its own flag
+    // before its father is asked, so a cycle in loaded data ends; then down again, each active where its father
+    // is. A loop rather than a recursion: a chain of any depth is asked.
+    std::vector<const GameObject*> unknown;
+    for (const GameObject* gameObject = this;;)
     {
-        if (Transform* transform = QueryComponentTransform())
-            if (Transform* father = transform->GetParent())
-            {
-                GameObject* fatherObject = father->GetGameObjectPtr();
-                m_IsActiveCached = (fatherObject && fatherObject->IsActive()) ? 1 : 0;
-            }
+        gameObject->m_IsActiveCached = (gameObject->m_IsActive && !gameObject->IsPersistent()) ? 1 : 0;
+        if (!gameObject->m_IsActiveCached)
+            break;
+        unknown.push_back(gameObject);
+        Transform* transform = gameObject->QueryComponentTransform();
+        Transform* father = transform ? transform->GetParent() : nullptr;
+        if (father == nullptr)
+            break;
+        const GameObject* fatherObject = father->GetGameObjectPtr();
+        if (fatherObject == nullptr || fatherObject->m_IsActiveCached != 255)
+            break;
+        gameObject = fatherObject;
+    }
+    for (size_t i = unknown.size(); i-- > 0;)
+    {
+        const GameObject* gameObject = unknown[i];
+        Transform* transform = gameObject->QueryComponentTransform();
+        Transform* father = transform ? transform->GetParent() : nullptr;
+        if (father == nullptr)
+            continue;
+        const GameObject* fatherObject = father->GetGameObjectPtr();
+        gameObject->m_IsActiveCached = (fatherObject && fatherObject->m_IsActiveCached == 1) ? 1 : 0;
     }
     return m_IsActiveCached != 0;
 }
 
+// Each object's state first, then its children's (depth first, each list of children read again before each
+// step), then its components; with a stack of its own, so a hierarchy of any depth is activated.
 void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue)
 {
-    if (m_IsActivating)
+    struct Visit
     {
-        VELTO_LOG("GameObject is already being activated or deactivated.", kError, GetInstanceID());
-        return;
-    }
-    m_IsActivating = 1;
-
-    bool changed = true;
-    bool state;
-    if (m_IsActiveCached == 255)
-        state = IsActive();
-    else
-    {
-        const uint8_t old = m_IsActiveCached;
-        m_IsActiveCached = 255;
-        state = IsActive();
-        changed = old != m_IsActiveCached;
-    }
-
-    if (Transform* transform = QueryComponentTransform())
-    {
-        for (int i = 0; i < transform->GetChildrenCount(); ++i)
-            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                child->ActivateAwakeRecursivelyInternal(operation, queue);
-    }
-
-    if (changed)
-    {
-        for (size_t i = 0; i < m_Component.size(); ++i)
+        GameObject* gameObject;
+        bool changed;
+        bool state;
+        int next; // the next child to visit
+    };
+    std::vector<Visit> stack;
+    const auto enter = [&](GameObject& gameObject) {
+        if (gameObject.m_IsActivating)
         {
-            Component* component = m_Component[i].component.Resolve();
-            if (!component)
-                continue;
-            if (state)
-            {
-                component->SetGameObjectInternal(this);
-                queue.Add(*component);
-            }
-            else
-                component->Deactivate(operation);
+            VELTO_LOG("GameObject is already being activated or deactivated.", kError, gameObject.GetInstanceID());
+            return;
         }
-        if (state)
-            UpdateActiveGONode();
+        gameObject.m_IsActivating = 1;
+        bool changed = true;
+        bool state;
+        if (gameObject.m_IsActiveCached == 255)
+            state = gameObject.IsActive();
         else
-            m_ActiveGONode.RemoveFromList();
+        {
+            const uint8_t old = gameObject.m_IsActiveCached;
+            gameObject.m_IsActiveCached = 255;
+            state = gameObject.IsActive();
+            changed = old != gameObject.m_IsActiveCached;
+        }
+        stack.push_back({&gameObject, changed, state, 0});
+    };
+    const auto leave = [&](GameObject& gameObject, bool changed, bool state) {
+        if (changed)
+        {
+            for (size_t i = 0; i < gameObject.m_Component.size(); ++i)
+            {
+                Component* component = gameObject.m_Component[i].component.Resolve();
+                if (!component)
+                    continue;
+                if (state)
+                {
+                    component->SetGameObjectInternal(&gameObject);
+                    queue.Add(*component);
+                }
+                else
+                    component->Deactivate(operation);
+            }
+            if (state)
+                gameObject.UpdateActiveGONode();
+            else
+                gameObject.m_ActiveGONode.RemoveFromList();
+        }
+        gameObject.m_IsActivating = 0;
+    };
+    enter(*this);
+    while (!stack.empty())
+    {
+        Visit& top = stack.back();
+        Transform* transform = top.gameObject->QueryComponentTransform();
+        if (transform && top.next < transform->GetChildrenCount())
+        {
+            // `top` is not read after `enter`, which may move the stack.
+            if (GameObject* child = transform->GetChild(top.next++).GetGameObjectPtr())
+                enter(*child);
+            continue;
+        }
+        const Visit visit = top;
+        stack.pop_back();
+        leave(*visit.gameObject, visit.changed, visit.state);
     }
-    m_IsActivating = 0;
 }
 
 void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)

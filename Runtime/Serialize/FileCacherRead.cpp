@@ -2,6 +2,7 @@
 #include "Runtime/Serialize/FileCacherRead.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -16,10 +17,12 @@ FileCacherRead::FileCacherRead(const std::string& pathName, size_t cacheSize, si
     , m_UseCounter(0)
     , m_FileSize(0)
 {
+    errno = 0;
     if (m_File.Open(m_Path, File::kReadPermission, File::kSilentReturnOnOpenFail))
         m_FileSize = static_cast<size_t>(::GetFileLength(m_Path));
     else
-        ErrorString(Format("Could not open file %s for read", m_Path.c_str()));
+        ErrorString(Format("Could not open file %s for read%s%s", m_Path.c_str(), errno != 0 ? ": " : "",
+                           errno != 0 ? std::strerror(errno) : ""));
 }
 
 FileCacherRead::~FileCacherRead()

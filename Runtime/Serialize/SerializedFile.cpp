@@ -20,9 +20,6 @@ const char* const kAssetBundleVersion = "1";
 namespace
 {
 const size_t kMemoryBlockSize = 102400;
-// Local identifiers are counted from 1 by the writer; the bound keeps the instance identifiers made from
-// them (two apart, after every file loaded before) inside int.
-const int64_t kMaxLocalIdentifier = int64_t(1) << 24;
 const int kScriptBehaviourClassID = 114;
 
 uint32_t BigEndianWord(const uint8_t* bytes)

@@ -23,6 +23,9 @@ extern const char* const kAssetBundleVersion;
 const uint32_t kCurrentSerializedFileVersion = 9;
 const int kSerializedFileTargetPlatform = 9;
 const size_t kSerializedFileHeaderSize = 20;
+// Local identifiers are counted from 1 by the writer; the bound keeps the instance identifiers made from
+// them (two apart, after every file loaded before) inside int. A file holds no object past it.
+const int64_t kMaxLocalIdentifier = int64_t(1) << 24;
 
 struct FileIdentifier
 {

@@ -3,6 +3,7 @@
 
 #include "Runtime/UI/ScriptApi/CanvasClasses.h"
 #include "ScriptApi/UI/Graphic.h"
+#include "ScriptApi/UI/Layout/LayoutRebuilder.h"
 
 namespace api::ui
 {
@@ -189,6 +190,10 @@ void CanvasUpdateRegistry::PerformUpdate()
         return s_SortLayoutFunction->Invoke(a, b);
     });
     RunStages(*m_LayoutRebuildQueue.Get(), CanvasUpdate::Prelayout, CanvasUpdate::PostLayout);
+    // The layout marks' rebuilders serve the next frame's marks.
+    for (int32_t i = 0; i < m_LayoutRebuildQueue->get_Count(); ++i)
+        if (auto* rebuilder = zx::DynamicAs<LayoutRebuilder>(m_LayoutRebuildQueue->get_Item(i).GetObject()))
+            LayoutRebuilder::ReturnToPool(*rebuilder);
     m_LayoutRebuildQueue->Clear();
     m_PerformingLayoutUpdate = false;
 
@@ -201,6 +206,11 @@ void CanvasUpdateRegistry::PerformUpdate()
 void CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(CanvasElementRef element)
 {
     get_instance()->InternalRegisterCanvasElementForLayoutRebuild(element);
+}
+
+bool CanvasUpdateRegistry::TryRegisterCanvasElementForLayoutRebuild(CanvasElementRef element)
+{
+    return get_instance()->m_LayoutRebuildQueue->Add(element);
 }
 
 void CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(CanvasElementRef element)

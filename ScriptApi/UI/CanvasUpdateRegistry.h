@@ -40,6 +40,8 @@ public:
 
     static zx::Ref<CanvasUpdateRegistry> get_instance();
     static void RegisterCanvasElementForLayoutRebuild(CanvasElementRef element);
+    // The same; false when an equal element was queued already (and this one is not).
+    static bool TryRegisterCanvasElementForLayoutRebuild(CanvasElementRef element);
     static void RegisterCanvasElementForGraphicRebuild(CanvasElementRef element);
     static void UnRegisterCanvasElementForRebuild(CanvasElementRef element);
     static bool IsRebuildingLayout();

@@ -24,10 +24,13 @@ public:
         m_Dictionary = zx::New<zx::Dictionary<T, int32_t>>();
     }
 
-    void Add(const T& item)
+    // False, with nothing added, when an equal item is in the set already.
+    bool Add(const T& item)
     {
-        if (m_Dictionary->TryAdd(item, m_List->Count()))
-            m_List->Add(item);
+        if (!m_Dictionary->TryAdd(item, m_List->Count()))
+            return false;
+        m_List->Add(item);
+        return true;
     }
     bool Remove(const T& item)
     {

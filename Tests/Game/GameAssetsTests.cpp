@@ -648,6 +648,40 @@ TEST_F(GameAssetsTest, EachSoundDecodesToItsLengthNeitherSilentNorClipping)
         }
 }
 
+// The fanfare is G4, C5, E5 and G5 in turn, 0.14 s apart, each with its octave and the fifth above that:
+// from just after each onset (the note before has ended) the note and those two stand far above the tones
+// as far below, and above the note before.
+TEST_F(GameAssetsTest, TheFanfareRisesThroughFourNotesEachStackedWithItsOctaveAndFifthAbove)
+{
+    const std::vector<float>& s = seen().clips.at("fanfare").decoded.samples;
+    const auto midi = [](int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); };
+    // Goertzel's power of one frequency over [from, from + count).
+    const auto power = [&](double hz, size_t from, size_t count) {
+        const double w = 2.0 * M_PI * hz / double(kGameSoundRate), c = 2.0 * std::cos(w);
+        double s1 = 0, s2 = 0;
+        for (size_t i = from; i < from + count && i < s.size(); ++i)
+        {
+            const double s0 = s[i] + c * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        return s1 * s1 + s2 * s2 - c * s1 * s2;
+    };
+    const int notes[] = {67, 72, 76, 79};
+    const size_t window = size_t(0.1 * kGameSoundRate);
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(notes[i]);
+        const size_t from = size_t((0.14 * i + 0.03) * kGameSoundRate);
+        const double note = power(midi(notes[i]), from, window);
+        if (i > 0)
+            EXPECT_GT(note, 4 * power(midi(notes[i - 1]), from, window));
+        EXPECT_GT(power(midi(notes[i] + 12), from, window), 4 * power(midi(notes[i] - 12), from, window));
+        EXPECT_GT(power(midi(notes[i] + 19), from, window), 4 * power(midi(notes[i] - 19), from, window));
+        EXPECT_GT(note, power(midi(notes[i] + 12), from, window));
+    }
+}
+
 TEST_F(GameAssetsTest, TheTableGivesEveryKeyInBothLanguages)
 {
     EXPECT_EQ((std::vector<std::string>{"English", "French"}), seen().languages);

@@ -412,6 +412,28 @@ TEST_F(GeneratorTest, NoSlowMotionPickupFollowsAnotherOrComesDuringSlowMotion)
     EXPECT_FALSE(some);
 }
 
+// After a pickup the level's up time passes before the next: none in between, however many pieces come.
+TEST_F(GeneratorTest, APickupWaitsTheLevelsUpTimeAfterTheLastOne)
+{
+    StartWithAPickupEachPrefab();
+    Ref<Level> level = (*m_Generator->difficulty)[0];
+    level->collectableUpTimeMin = level->collectableUpTimeMax = 0.5f;
+    SetFrameRate(10);
+    std::vector<float> placed;
+    for (int i = 0; i < 30; ++i)
+    {
+        const int before = m_Generator->collectables->Count();
+        NextPrefab();
+        if (m_Generator->collectables->Count() > before)
+            placed.push_back(GameTime());
+    }
+    // Three seconds of pieces, a tenth of a second apart: a pickup every 0.6 s (the first piece after the wait).
+    ASSERT_GE(placed.size(), 4u);
+    EXPECT_LE(placed.size(), 6u);
+    for (size_t i = 1; i < placed.size(); ++i)
+        EXPECT_GT(placed[i] - placed[i - 1], 0.5f) << i;
+}
+
 // A pickup is a slow-motion one a quarter of the time, never twice running: one in five over a long run.
 TEST_F(GeneratorTest, AboutOnePickupInFiveSlowsTime)
 {

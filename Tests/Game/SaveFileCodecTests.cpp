@@ -227,6 +227,11 @@ TEST_F(SaveFileCodec, EveryCutOfAValidFileIsRefused)
 
 TEST_F(SaveFileCodec, BadRecordsAreRefusedWithTheirReason)
 {
+    const auto table = [](int32_t members) {
+        Records r;
+        r.Header().U8(0x04).I32(1).Text("System.Collections.Hashtable").I32(members);
+        return r;
+    };
     struct Case
     {
         const char* what;
@@ -280,6 +285,23 @@ TEST_F(SaveFileCodec, BadRecordsAreRefusedWithTheirReason)
         {"primitive kind 17", Records::OneEntry([](Records& r) { r.U8(0x08).U8(17); }), "primitive type 17 not accepted"},
         {"data after the end", [] { std::vector<uint8_t> b = Records::OneEntry([](Records& r) { r.Null(); }); b.push_back(0); return b; }(),
          "data after the end of the message"},
+        {"four-byte character", Records::OneEntry([](Records& r) { r.U8(0x08).U8(3).U8(0xF0).U8(0x9F).U8(0x98).U8(0x80); }),
+         "character beyond one UTF-16 unit"},
+        {"lone continuation byte", Records::OneEntry([](Records& r) { r.U8(0x08).U8(3).U8(0x80); }),
+         "character beyond one UTF-16 unit"},
+        {"bad continuation", Records::OneEntry([](Records& r) { r.U8(0x08).U8(3).U8(0xC3).U8(0x28); }), "bad UTF-8 character"},
+        {"too many members", table(65).Bytes(), "member count 65 out of range"},
+        {"member type 8", table(1).Text("X").U8(8).Bytes(), "member type 8"},
+        {"member of a library class", table(1).Text("X").U8(4).Text("Evil").I32(2).Bytes(),
+         "member of a library class not accepted"},
+        {"a second table", Records::OneEntry([](Records& r) { r.U8(0x04).I32(9).Text("System.Collections.Hashtable"); }),
+         "a second hash table"},
+        {"primitive in a string array",
+         Records().Header().Table().ObjectArray(2, 1).String(4, "k").StringArray(3, 1).Int(1).End().Bytes(),
+         "primitive in a string array"},
+        {"array in a string array",
+         Records().Header().Table().ObjectArray(2, 1).String(4, "k").StringArray(3, 1).ObjectArray(5, 0).End().Bytes(),
+         "object in a string array"},
     };
     for (const Case& c : cases)
     {
@@ -357,6 +379,62 @@ TEST_F(SaveFileCodec, DecimalsAreStoredAsTheirTextAndReadBackExactly)
         const zx::Decimal d = zx::Unbox<zx::Decimal>(back->Get(zx::Box(i)));
         EXPECT_EQ(std::memcmp(&d, &values[i], sizeof d), 0) << i;
     }
+}
+
+TEST_F(SaveFileCodec, EveryPrimitiveKindAndPrimitiveArrayRoundTrips)
+{
+    // Characters of one, two and three UTF-8 bytes (a lone surrogate keeps its three), each integer size of both
+    // signs at its ends, and arrays of the kinds the writer stores element by element.
+    Ref<zx::Hashtable> t = zx::New<zx::Hashtable>();
+    const char16_t chars[] = {u'A', u'\u00E9', u'\u20AC', char16_t(0xD800)};
+    for (int32_t i = 0; i < 4; ++i)
+        t->Set(zx::Box(int32_t(100 + i)), zx::Box(chars[i]));
+    t->Set(Key("sbyte"), zx::Box(int8_t(-128)));
+    t->Set(Key("byte"), zx::Box(uint8_t(255)));
+    t->Set(Key("short"), zx::Box(int16_t(-32768)));
+    t->Set(Key("ushort"), zx::Box(uint16_t(65535)));
+    t->Set(Key("uint"), zx::Box(uint32_t(4294967295u)));
+    t->Set(Key("ulong"), zx::Box(uint64_t(18446744073709551615ull)));
+    t->Set(Key("double"), zx::Box(-1e300));
+    zx::TimeSpan span{-36000000000};
+    t->Set(Key("span"), Ref<zx::Object>(zx::BoxRaw(zx::ClassOf<zx::TimeSpan>(), &span)));
+    t->Set(Key("shorts"), Ref<zx::Object>(zx::Array<int16_t>::From({-1, 0, 32767})));
+    t->Set(Key("chars"), Ref<zx::Object>(zx::Array<char16_t>::From({u'x', u'\u00E9', u'\u20AC'})));
+    t->Set(Key("doubles"), Ref<zx::Object>(zx::Array<double>::From({0.5, -0.0})));
+    t->Set(Key("flags"), Ref<zx::Object>(zx::Array<bool>::From({true, false})));
+    t->Set(Key("names"), Names({"a", "b"}));
+    (*zx::As<Strings>(t->Get(Key("names"))))[1] = nullptr;
+
+    Ref<zx::Hashtable> back = Read(zx::WriteHashtableRecords(*t));
+    ASSERT_TRUE(back.GetObject());
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(chars[i], zx::Unbox<char16_t>(back->Get(zx::Box(int32_t(100 + i))))) << i;
+    EXPECT_EQ(-128, zx::Unbox<int8_t>(back->Get(Key("sbyte"))));
+    EXPECT_EQ(255, zx::Unbox<uint8_t>(back->Get(Key("byte"))));
+    EXPECT_EQ(-32768, zx::Unbox<int16_t>(back->Get(Key("short"))));
+    EXPECT_EQ(65535, zx::Unbox<uint16_t>(back->Get(Key("ushort"))));
+    EXPECT_EQ(4294967295u, zx::Unbox<uint32_t>(back->Get(Key("uint"))));
+    EXPECT_EQ(18446744073709551615ull, zx::Unbox<uint64_t>(back->Get(Key("ulong"))));
+    EXPECT_EQ(-1e300, zx::Unbox<double>(back->Get(Key("double"))));
+    EXPECT_EQ(-36000000000, zx::Unbox<zx::TimeSpan>(back->Get(Key("span")))._ticks);
+    Ref<zx::Array<int16_t>> shorts = zx::As<zx::Array<int16_t>>(back->Get(Key("shorts")));
+    ASSERT_TRUE(shorts.GetObject());
+    EXPECT_EQ((std::vector<int16_t>{-1, 0, 32767}), std::vector<int16_t>(shorts->Data(), shorts->Data() + 3));
+    Ref<zx::Array<char16_t>> letters = zx::As<zx::Array<char16_t>>(back->Get(Key("chars")));
+    ASSERT_TRUE(letters.GetObject());
+    EXPECT_EQ(u"x\u00E9\u20AC", std::u16string(letters->Data(), 3));
+    Ref<zx::Array<double>> doubles = zx::As<zx::Array<double>>(back->Get(Key("doubles")));
+    ASSERT_TRUE(doubles.GetObject());
+    EXPECT_EQ(0.5, (*doubles)[0]);
+    EXPECT_TRUE(std::signbit((*doubles)[1]));
+    Ref<zx::Array<bool>> flags = zx::As<zx::Array<bool>>(back->Get(Key("flags")));
+    ASSERT_TRUE(flags.GetObject());
+    EXPECT_TRUE((*flags)[0]);
+    EXPECT_FALSE((*flags)[1]);
+    Ref<Strings> names = zx::As<Strings>(back->Get(Key("names")));
+    ASSERT_TRUE(names.GetObject());
+    EXPECT_EQ("a", zx::ToUtf8((*names)[0]));
+    EXPECT_TRUE((*names)[1].IsNull());
 }
 
 TEST_F(SaveFileCodec, TheReaderTakesWhatALaterWriterMayWrite)

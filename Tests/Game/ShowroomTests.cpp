@@ -360,6 +360,25 @@ TEST_F(ShowroomTest, UnlocksReportTheFirstCraftAndThenTheCountOwned)
     EXPECT_FALSE(has("CraftFunnel:Quavel1"));
 }
 
+TEST_F(ShowroomTest, AnUnlockHandsTheMainMarkFromTheFirstSkinSelectedToTheNewOne)
+{
+    const SkinNames owned{"a", "b"};
+    MakeRoom(4, &owned, 0);
+    RunFrames(1);
+    ASSERT_EQ(0, m_Room->selected);
+    ASSERT_EQ(game::Avatar::This, OwnedAvatar(0));
+    ASSERT_TRUE(OwnedAvatar(0)->mesh->get_enabled());
+    game::GameState::set_collectables(kCoins);
+    game::Showroom::SpawnRandom();
+    ASSERT_EQ(3, m_Room->availableAvatars->Count());
+    EXPECT_EQ(2, m_Room->selected);
+    EXPECT_EQ(game::Avatar::This, OwnedAvatar(2));
+    EXPECT_TRUE(OwnedAvatar(2)->mesh->get_enabled());
+    // The skin selected before is back in the row with its soft body off.
+    EXPECT_TRUE(OwnedAvatar(0)->showRoom);
+    EXPECT_FALSE(OwnedAvatar(0)->mesh->get_enabled());
+}
+
 TEST_F(ShowroomTest, ASecondUnlockBeforeThePlaceholderReturnsKeepsTheFramesQuiet)
 {
     const SkinNames owned{"a"};

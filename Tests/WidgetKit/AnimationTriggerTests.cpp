@@ -224,6 +224,44 @@ TEST_F(AnimationTriggerTest, ResetOnPlayRewindsAndClearSelectionDropsThisObject)
     kit::UICamera::currentTouch = nullptr;
 }
 
+// A two-state trigger enabled while the touch presses (or hovers over) its object starts on that edge: the
+// same edge again plays nothing, the opposite one plays backward. Enabled under a touch elsewhere, the edge
+// plays forward.
+TEST_F(AnimationTriggerTest, ATriggerEnabledUnderAPressOrHoverStartsOnThatEdge)
+{
+    struct Case
+    {
+        Trigger trigger;
+        bool touchOnIt;
+    } const cases[] = {{Trigger::OnPress, true}, {Trigger::OnHover, true}, {Trigger::OnPress, false},
+                       {Trigger::OnHover, false}};
+    for (const Case& c : cases)
+    {
+        const char* what = c.trigger == Trigger::OnPress ? "press" : "hover";
+        zx::Ref<UIPlayAnimation> play = NewTrigger(c.trigger);
+        Frames(1);
+        play->set_enabled(false);
+        zx::Ref<kit::UICamera::MouseOrTouch> touch = zx::New<kit::UICamera::MouseOrTouch>();
+        zx::Ref<api::GameObject> under = c.touchOnIt ? play->get_gameObject() : NewObject("Elsewhere");
+        (c.trigger == Trigger::OnPress ? touch->pressed : touch->current) = under;
+        kit::UICamera::currentTouch = touch;
+        play->set_enabled(true);
+        const auto edge = [&](bool on) { c.trigger == Trigger::OnPress ? play->OnPress(on) : play->OnHover(on); };
+        edge(true);
+        const bool playing = !Player().IsNull() && Player()->get_enabled();
+        EXPECT_EQ(!c.touchOnIt, playing) << what << (c.touchOnIt ? " on it" : " elsewhere");
+        if (c.touchOnIt)
+        {
+            edge(false);
+            ASSERT_FALSE(Player().IsNull()) << what;
+            EXPECT_TRUE(Player()->get_enabled()) << what;
+            EXPECT_LT(Speed(), 0.0f) << what;
+        }
+        kit::UICamera::currentTouch = nullptr;
+        Frames(12, 0.1f);
+    }
+}
+
 TEST_F(AnimationTriggerTest, AToggleFinishesItsAnimationAtOnceAtStart)
 {
     zx::Ref<kit::UIToggle> toggle = NewToggle("Check", 0, true);

@@ -85,6 +85,25 @@ TEST_F(WidgetAdjustmentTest, EdgeMovesKeepLimitsEvenCentresAndTheEdgeNotDragged)
     }
 }
 
+// Each edge moves by its own amount whatever the pivot: the position makes up for the pivot's share.
+TEST_F(WidgetAdjustmentTest, EveryPivotMovesEachEdgeByItsOwnAmount)
+{
+    const Pivot pivots[] = {Pivot::TopLeft, Pivot::Top,         Pivot::TopRight, Pivot::Left,       Pivot::Center,
+                            Pivot::Right,   Pivot::BottomLeft, Pivot::Bottom,   Pivot::BottomRight};
+    for (const Pivot pivot : pivots)
+    {
+        zx::Ref<UIWidget> w = NewWidget("W", pivot, 100, 50);
+        const api::Vector4 before = Edges(w);
+        ZUDAMath::AdjustWidget(w, -4, -6, 8, 10);
+        const api::Vector4 after = Edges(w);
+        EXPECT_FLOAT_EQ(before.x - 4, after.x) << int(pivot) << " left";
+        EXPECT_FLOAT_EQ(before.y - 6, after.y) << int(pivot) << " bottom";
+        EXPECT_FLOAT_EQ(before.z + 8, after.z) << int(pivot) << " right";
+        EXPECT_FLOAT_EQ(before.w + 10, after.w) << int(pivot) << " top";
+        api::Object::DestroyImmediate(w->get_gameObject());
+    }
+}
+
 TEST_F(WidgetAdjustmentTest, ResizeDragsAHandleAlongTheWidgetsOwnAxes)
 {
     zx::Ref<UIWidget> w = NewWidget("W", Pivot::Center, 100, 50);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "Platform/Zentrix/Attributes.h"
 #include "Platform/Zentrix/Metadata.h"
@@ -230,6 +231,34 @@ TEST_F(ZUDAToolsTest, AnOrthographicViewInATransformsSpaceFollowsThatTransformAn
                     << c.what << (corners ? " corner " : " side ") << i;
         }
     }
+}
+
+// A view asked again with nothing changed is answered from the kept results with its own points, even right
+// after a different view was asked, in world space and in a transform's space.
+TEST_F(ZUDAToolsTest, ARepeatedOrthographicViewIsAnsweredWithItsOwnPoints)
+{
+    SetScreenSize(1024, 768);
+    zx::Ref<api::Camera> cam = NewCamera("Camera");
+    zx::Ref<api::Transform> space = NewObject("Space")->get_transform();
+    space->set_localPosition(api::Vector3(1, 2, 3));
+    for (const zx::Ref<api::Transform>& relativeTo : {zx::Ref<api::Transform>(), space})
+        for (bool corners : {false, true})
+        {
+            const auto ask = [&](float depth) {
+                zx::Ref<zx::Array<api::Vector3>> got = corners ? ZUDATools::GetWorldCorners(cam, depth, relativeTo)
+                                                               : ZUDATools::GetSides(cam, depth, relativeTo);
+                return std::vector<api::Vector3>(got->Data(), got->Data() + 4);
+            };
+            const std::vector<api::Vector3> first = ask(0.5f);
+            const std::vector<api::Vector3> other = ask(2.0f);
+            const std::vector<api::Vector3> again = ask(0.5f);
+            for (int i = 0; i < 4; ++i)
+            {
+                EXPECT_EQ(0, std::memcmp(&first[i], &again[i], sizeof(api::Vector3)))
+                    << (relativeTo ? "local " : "world ") << (corners ? "corner " : "side ") << i;
+                EXPECT_NE(first[i].z, other[i].z) << "the other depth is another view";
+            }
+        }
 }
 
 TEST_F(ZUDAToolsTest, SetActiveSwitchesOffSubtreesOnLevelByLevel)

@@ -82,6 +82,13 @@ int DataFileBuilder::AddObject(const std::string& fileName, Object& object, int 
         localIdentifier = file.nextLocalIdentifier;
     if (localIdentifier <= 0 || file.objects.count(localIdentifier))
         return 0;
+    // The player refuses a file with an identifier past the bound, and every object in it with the file.
+    if (localIdentifier > kMaxLocalIdentifier)
+    {
+        Refuse(Format("The file '%s' cannot hold the object '%s': a file holds at most %lld objects", fileName.c_str(),
+                      object.GetName(), static_cast<long long>(kMaxLocalIdentifier)));
+        return 0;
+    }
     file.objects[localIdentifier] = &object;
     file.nextLocalIdentifier = std::max(file.nextLocalIdentifier, localIdentifier + 1);
     m_Locations[object.GetInstanceID()] = Location{fileName, localIdentifier};

@@ -1,11 +1,14 @@
-// The deep and the wide level: plain game objects, a transform each, one chain or side by side.
+// The deep and the wide level: game objects with a transform each, one chain or side by side, bare or as cubes.
 #include "Tools/DataBuilder/DeepContentData.h"
 
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Math/Color.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/OwnLevels.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/ShaderData.h"
 
 void DescribeDeepContent(DataFileBuilder& builder, DeepContentShape shape, int count)
 {
@@ -15,6 +18,9 @@ void DescribeDeepContent(DataFileBuilder& builder, DeepContentShape shape, int c
     recipe::AddComponent<Camera>(builder, "mainData", *camera);
     camera->GetGameObject().SetTag(kMainCameraTag);
 
+    // The cubes' materials draw with the sample colour shader, as a level of one's own in the sample's data.
+    if (shape == DeepContentShape::Cubes)
+        DescribeSampleShaders(builder, "mainData");
     Transform* parent = nullptr;
     for (int i = 0; i < count; ++i)
     {
@@ -22,6 +28,8 @@ void DescribeDeepContent(DataFileBuilder& builder, DeepContentShape shape, int c
         Transform* link = recipe::AddGameObject(builder, "mainData", name.c_str(), parent);
         if (shape == DeepContentShape::Chain)
             parent = link;
+        if (shape == DeepContentShape::Cubes)
+            AddShownCube(builder, "mainData", *link, ColorRGBAf(0.2f, 0.6f, 1.0f, 1.0f));
     }
 }
 

@@ -25,6 +25,7 @@
 #include "Tools/DataBuilder/BuiltinMeshData.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/Game/GameRecipes.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Platform/Zentrix/Runtime.h"
@@ -106,11 +107,9 @@ private:
 // shaders made so far), or null.
 Shader* FindLooksShader(DataFileBuilder& builder, const std::string& name)
 {
-    std::vector<Object*> shaders;
     if (name == builtinshaders::kSampleColorShaderName)
-        Object::FindObjectsOfType(kShaderClassID, &shaders, false);
-    else
-        shaders = builder.GetObjects(kBuiltinResourcesFileName);
+        return gamerecipe::FindSampleColorShader();
+    std::vector<Object*> shaders = builder.GetObjects(kBuiltinResourcesFileName);
     for (Object* object : shaders)
         if (object->GetClassID() == kShaderClassID && static_cast<Shader*>(object)->GetScriptClassName() == name)
             return static_cast<Shader*>(object);

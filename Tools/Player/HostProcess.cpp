@@ -115,7 +115,7 @@ bool OpenRunLog(const std::string& path)
     // Appended: a shell may send the process's standard error to the same file.
     s_RunLog = std::fopen(path.c_str(), "a");
     if (s_RunLog == nullptr)
-        std::fprintf(stderr, "velto-player: cannot write the log file '%s'\n", path.c_str());
+        std::fprintf(stderr, "velto-player: cannot write the log file '%s': %s\n", path.c_str(), std::strerror(errno));
     s_AtLineStart = true;
     s_FileOnlyLines.clear();
     if (s_RunLog != nullptr)

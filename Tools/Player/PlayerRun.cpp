@@ -2,8 +2,10 @@
 #include "Tools/Player/PlayerRun.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "Classes/App/VeltoAppController.h"
@@ -64,7 +66,8 @@ int PlayerRun::Run(int argc, char** argv)
     {
         m_Record.open(m_Options.recordFile, std::ios::trunc);
         if (!m_Record)
-            printf_console("velto-player: cannot write the record file '%s'\n", m_Options.recordFile.c_str());
+            printf_console("velto-player: cannot write the record file '%s': %s\n", m_Options.recordFile.c_str(),
+                           std::strerror(errno));
     }
     VeltoInitTrampoline();
     if (!m_Options.logFile.empty() && OpenRunLog(m_Options.logFile))
@@ -160,10 +163,11 @@ int PlayerRun::Run(int argc, char** argv)
     KeyboardDelegate::Reset();
     m_Controller = nullptr;
     // A log or record file that lost lines (a full disk) did not do its work: the run says so and fails.
+    errno = 0;
     if (m_Record.is_open() && !m_Record.flush())
     {
-        std::fprintf(stderr, "velto-player: the record file '%s' could not be written in full\n",
-                     m_Options.recordFile.c_str());
+        std::fprintf(stderr, "velto-player: the record file '%s' could not be written in full%s%s\n",
+                     m_Options.recordFile.c_str(), errno != 0 ? ": " : "", errno != 0 ? std::strerror(errno) : "");
         if (GetHostExit().code == 0)
             GetHostExit().code = 1;
     }

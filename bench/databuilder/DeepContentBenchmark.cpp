@@ -1,6 +1,6 @@
 // What deep and large content costs, at two sizes ten times apart, and the quotient of the two times (linear
 // cost reads about 10): the data builder writing a level of 20,000 and of 200,000 game objects (side by side,
-// and as one parent chain), and velto-player loading, playing two frames of and destroying a level whose
+// as one parent chain, and side by side as cubes with a mesh and a material each), and velto-player loading, playing two frames of and destroying a level whose
 // objects form one chain 10,000 and 100,000 deep (a child process each, headless, its CPU time).
 //   ./build/default/bench_databuilder DeepContentBenchmark
 #include <benchmark/benchmark.h>
@@ -103,7 +103,14 @@ int main(int argc, char** argv)
     bench::RunBenchmarks();
     const int rounds = bench::RoundsArgument(argc, argv, 3);
     std::printf("\n== Deep and large content (median of %d rounds; linear cost gives a quotient near 10) ==\n", rounds);
-    for (DeepContentShape shape : {DeepContentShape::Flat, DeepContentShape::Chain})
+    const struct
+    {
+        DeepContentShape shape;
+        const char* what;
+    } shapes[] = {{DeepContentShape::Flat, "velto-data writes objects side by side"},
+                  {DeepContentShape::Chain, "velto-data writes a chain"},
+                  {DeepContentShape::Cubes, "velto-data writes cubes of their own"}};
+    for (const auto& [shape, what] : shapes)
     {
         std::vector<double> small, large;
         for (int r = 0; r < rounds; ++r)
@@ -111,8 +118,7 @@ int main(int argc, char** argv)
             small.push_back(WriteSeconds(shape, 20000));
             large.push_back(WriteSeconds(shape, 200000));
         }
-        PrintPair(shape == DeepContentShape::Flat ? "velto-data writes objects side by side" : "velto-data writes a chain",
-                  20000, bench::Median(small), 200000, bench::Median(large));
+        PrintPair(what, 20000, bench::Median(small), 200000, bench::Median(large));
     }
 #ifdef VELTO_PLAYER_PROGRAM
     const std::string smallData = ScratchFolder() + "/chain10k/Data", largeData = ScratchFolder() + "/chain100k/Data";

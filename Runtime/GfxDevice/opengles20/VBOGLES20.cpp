@@ -223,15 +223,16 @@ void SetupVertexInput(const ChannelAssigns& channels, void* const data[kShaderCh
                       const GLenum types[kShaderChannelCount], uint32_t missingChannels)
 {
     uint32_t targets = channels.GetTargetMap();
+    // Every input a missing channel feeds goes unread (its attribute off), not only the channel's usual one: a
+    // second texture stage may read the first stage's coordinates, and a pointer to no data is a GL error.
     if (missingChannels != 0)
-    {
-        static const struct { int channel; int component; } kDrop[] = {
-            {kShaderChannelVertex, 1}, {kShaderChannelColor, 2}, {kShaderChannelNormal, 3},
-            {kShaderChannelTexCoord0, 5}, {kShaderChannelTexCoord1, 6}, {kShaderChannelTangent, 7}};
-        for (const auto& d : kDrop)
-            if (missingChannels & (1u << d.channel))
-                targets &= ~(1u << d.component);
-    }
+        for (uint32_t visit = targets; visit != 0; visit &= visit - 1)
+        {
+            const int component = __builtin_ctz(visit);
+            const int channel = channels.GetSourceForTarget(VertexComponent(component));
+            if (channel >= 0 && channel < kShaderChannelCount && (missingChannels & (1u << channel)) != 0)
+                targets &= ~(1u << component);
+        }
     // Position, colour, normal and the eight texture coordinates, visited in ascending bit order
     // and only where an attribute is wanted or still enabled: the others make no GL call.
     constexpr uint32_t kHandled = (1u << kVertexCompVertex) | (1u << kVertexCompColor) | (1u << kVertexCompNormal) |

@@ -2,6 +2,7 @@
 #include "ScriptApi/UI/Layout/LayoutRebuilder.h"
 
 #include "ScriptApi/UI/Layout/LayoutComponentCache.h"
+#include "Platform/Zentrix/Collector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,6 +146,7 @@ void LayoutRebuilder::ResetForTests()
     s_IsDisabled = nullptr;
     s_CalculateHorizontal = s_SetHorizontal = s_CalculateVertical = s_SetVertical = nullptr;
     s_SubscribedReapply = false;
+    s_PoolHandle = 0;
 }
 
 void LayoutRebuilder::MarkLayoutForRebuild(zx::Ref<api::RectTransform> rect)
@@ -169,8 +171,44 @@ void LayoutRebuilder::MarkLayoutRootForRebuild(zx::Ref<api::RectTransform> contr
 {
     if (!controller)
         return;
-    zx::Ref<LayoutRebuilder> rebuilder = zx::New<LayoutRebuilder>(controller);
-    CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(rebuilder);
+    zx::Ref<LayoutRebuilder> rebuilder = TakeFromPool(controller);
+    if (!CanvasUpdateRegistry::TryRegisterCanvasElementForLayoutRebuild(rebuilder))
+        ReturnToPool(*rebuilder.Get());
+}
+
+namespace
+{
+using RebuilderList = zx::List<zx::Ref<LayoutRebuilder>>;
+
+RebuilderList& Pool(uint32_t& handle)
+{
+    zx::Object* list = zx::Collector::GetHandleTarget(handle);
+    if (list == nullptr)
+    {
+        zx::Ref<RebuilderList> made = zx::New<RebuilderList>();
+        handle = zx::Collector::NewHandle(made.Get());
+        list = made.Get();
+    }
+    return *static_cast<RebuilderList*>(list);
+}
+} // namespace
+
+zx::Ref<LayoutRebuilder> LayoutRebuilder::TakeFromPool(zx::Ref<api::RectTransform> controller)
+{
+    RebuilderList& pool = Pool(s_PoolHandle);
+    const int32_t count = pool.Count();
+    if (count == 0)
+        return zx::New<LayoutRebuilder>(controller);
+    zx::Ref<LayoutRebuilder> rebuilder = pool[count - 1];
+    pool.RemoveAt(count - 1);
+    rebuilder->m_ToRebuild = controller;
+    return rebuilder;
+}
+
+void LayoutRebuilder::ReturnToPool(LayoutRebuilder& rebuilder)
+{
+    rebuilder.m_ToRebuild = nullptr;
+    Pool(s_PoolHandle).Add(zx::Ref<LayoutRebuilder>(&rebuilder));
 }
 
 bool LayoutRebuilder::ValidLayoutGroup(zx::Ref<api::RectTransform> parent)

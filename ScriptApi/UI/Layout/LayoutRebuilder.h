@@ -22,6 +22,9 @@ public:
     void Ctor(zx::Ref<api::RectTransform> controller) { m_ToRebuild = controller; }
 
     static void MarkLayoutForRebuild(zx::Ref<api::RectTransform> rect);
+    // A queued rebuilder after its frame: kept (naming no rect) for a later mark, so that marking a layout every
+    // frame makes no script object once the pool holds as many as a frame queues.
+    static void ReturnToPool(LayoutRebuilder& rebuilder);
     // The serial of the layout rebuild running now (a nested one has its own), 0 outside every rebuild.
     static uint64_t CurrentRebuild() { return s_CurrentRebuild; }
 
@@ -50,6 +53,8 @@ public:
 
 private:
     static void MarkLayoutRootForRebuild(zx::Ref<api::RectTransform> controller);
+    static zx::Ref<LayoutRebuilder> TakeFromPool(zx::Ref<api::RectTransform> controller);
+    static inline uint32_t s_PoolHandle = 0; // a collector handle on the list of pooled rebuilders
     static bool ValidLayoutGroup(zx::Ref<api::RectTransform> parent);
     static bool ValidController(zx::Ref<api::RectTransform> layoutRoot);
     static void StripDisabledBehavioursFromList(zx::Ref<ComponentList> components);

@@ -158,6 +158,24 @@ TEST(DetourAvoidance, SetOneSamplesElevenVelocitiesAtMost)
     EXPECT_EQ(8, q.getCircleCount());
 }
 
+// The sampling pattern turns with the desired velocity: with an obstacle out of the way, an agent wanting its
+// top speed in any heading gets exactly that velocity.
+TEST(DetourAvoidance, WithNothingInTheWayTheDesiredVelocityIsChosenInAnyHeading)
+{
+    const dtObstacleAvoidanceParams params = dtDefaultObstacleAvoidanceParams();
+    const float pos[3] = {0, 0, 0}, aside[3] = {-6, 0, -6}, zero[3] = {0, 0, 0};
+    for (float heading : {0.0f, 0.5f, 1.5707964f, 2.5f, 3.1415927f, -1.5707964f})
+    {
+        const float dvel[3] = {2 * std::cos(heading), 0, 2 * std::sin(heading)};
+        dtObstacleAvoidanceQuery q;
+        q.addCircle(aside, 0.5f, 0.5f, zero, zero);
+        float nvel[3];
+        ASSERT_GT(q.sampleVelocityAdaptive(pos, 0.5f, 2, dvel, dvel, nullptr, nvel, &params), 0) << heading;
+        EXPECT_NEAR(dvel[0], nvel[0], 1e-4f) << heading;
+        EXPECT_NEAR(dvel[2], nvel[2], 1e-4f) << heading;
+    }
+}
+
 TEST(DetourPathQueue, NinthRequestIsRefusedAndUnfetchedResultsExpire)
 {
     MeshPtr mesh = MakeLCorridor();

@@ -275,3 +275,39 @@ TEST(DetourAlloc, BlocksAreAlignedAndCountedUnderTheNavigationLabel)
     dtFree(b);
     dtFree(nullptr);
 }
+
+// A tile's grid place may lie up to 2^24 tiles from the origin either way, and no further.
+TEST(DetourNavMesh, TilesUpToTwoToTheTwentyFourthFromTheOriginLoadAndNoFurther)
+{
+    const int limit = 1 << 24;
+    for (const auto& c : {std::pair<int, bool>{limit, true}, {-limit, true}, {limit + 1, false}, {-limit - 1, false}})
+    {
+        // 16-unit tiles, the grid's origin placed so that the tile covers x 0 to 16.
+        Settings s = SmallSettings(16);
+        s.orig[0] = -16.0f * float(c.first);
+        MeshPtr mesh = LoadMesh(s, {Tile(c.first, 0, {Rect(0, 0, 16, 16)})});
+        EXPECT_EQ(c.second, mesh != nullptr) << c.first;
+    }
+}
+
+// A tile's baked links are numbered from 0 up to their count: each number gives the link's polygon and back,
+// and a number at the count or past it, below 0, or in a slot without a tile gives none.
+TEST(DetourNavMesh, BakedLinkNumbersMapToTheirPolygonsAndBack)
+{
+    TileInput tile = Tile(0, 0, {Rect(0, 0, 4, 10), Rect(6, 0, 10, 10)});
+    tile.connections.push_back({Vec3{3.5f, 0, 2}, Vec3{6.5f, 0, 2}, 0.6f, true, 0});
+    tile.connections.push_back({Vec3{3.5f, 0, 8}, Vec3{6.5f, 0, 8}, 0.6f, true, 0});
+    MeshPtr mesh = LoadMesh(SmallSettings(), {tile});
+    ASSERT_NE(nullptr, mesh);
+    const dtPolyRef base = mesh->getPolyRefBase(mesh->getTile(0));
+    for (int i = 0; i < 2; ++i)
+    {
+        const dtPolyRef ref = mesh->GetPolyRefFromStaticOffMeshLinkIndex(0, i);
+        EXPECT_EQ(base | dtPolyRef(2 + i), ref) << i;
+        EXPECT_EQ(i, mesh->GetStaticOffMeshLinkIndexFromPolyRef(ref)) << i;
+    }
+    for (const auto& bad : {std::pair<int, int>{0, 2}, {0, 3}, {0, -1}, {1, 0}, {-1, 0}, {1000, 0}})
+        EXPECT_EQ(0u, mesh->GetPolyRefFromStaticOffMeshLinkIndex(bad.first, bad.second))
+            << bad.first << ", " << bad.second;
+    EXPECT_EQ(-1, mesh->GetStaticOffMeshLinkIndexFromPolyRef(base)) << "a ground polygon is no link";
+}

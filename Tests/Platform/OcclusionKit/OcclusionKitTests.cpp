@@ -166,6 +166,27 @@ TEST(OcclusionData, TheByteImageRoundTripsWithItsCountsAndIdentifiers)
     TomeLoader::freeTome(tome);
 }
 
+// Every portal given a gate user ID of 0 or more gets a gate, numbered in order, with its ID kept; one given
+// a negative ID stays open for good and takes no gate.
+TEST(OcclusionData, PortalsWithAGateIDFrom0GetTheirGatesInOrder)
+{
+    TomeBuilder builder;
+    builder.AddCell(MakeBox(-10, -5, -10, 10, 5, 10));
+    builder.AddCell(MakeBox(-10, -5, -30, 10, 5, -10));
+    const Box doorway = MakeBox(-1, -5, -10.2f, 1, 2, -9.8f);
+    EXPECT_EQ(0, builder.AddPortal(0, 1, doorway, 0));
+    EXPECT_EQ(-1, builder.AddPortal(0, 1, doorway, -1));
+    EXPECT_EQ(1, builder.AddPortal(0, 1, doorway, 9));
+    builder.AddObject(100, MakeBox(-0.5f, -3.5f, -20.5f, 0.5f, -2.5f, -19.5f));
+    const std::vector<uint8_t> bytes = builder.Build();
+    Tome* tome = TomeLoader::loadFromBuffer(bytes.data(), bytes.size());
+    ASSERT_EQ(kTomeOk, tome->getStatus());
+    ASSERT_EQ(2, tome->getGateCount());
+    EXPECT_EQ(0u, tome->getGateUserID(0));
+    EXPECT_EQ(9u, tome->getGateUserID(1));
+    TomeLoader::freeTome(tome);
+}
+
 TEST(OcclusionData, DamagedAndForeignImagesAreRefusedWithTheirStatus)
 {
     const std::vector<uint8_t> good = TwoRooms().Bake();

@@ -452,6 +452,47 @@ TEST(NxSceneQueries, WorldBoundsAndBoundsOverlap)
     EXPECT_EQ(w.scene->overlapAABBShapes(query, NX_ALL_SHAPES, 1, &found, nullptr), 0u);
 }
 
+// A sphere of radius 0 tests its centre point; a negative or non-number radius is refused. Bounds meet
+// when they overlap or touch on every axis, and not when they are apart on any one.
+TEST(NxSceneQueries, AZeroRadiusSphereTestsItsCentreAndBoundsMeetOnEveryAxis)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    w.Box(NxVec3(0, 0, 0), NxVec3(1, 1, 1));
+    const struct
+    {
+        NxVec3 centre;
+        float radius;
+        bool overlaps;
+    } spheres[] = {
+        {NxVec3(0.5f, 0, 0), 0.0f, true}, {NxVec3(3, 0, 0), 0.0f, false}, {NxVec3(1.5f, 0, 0), 0.6f, true},
+        {NxVec3(0, 0, 0), -0.5f, false},  {NxVec3(0, 0, 0), std::nanf(""), false},
+    };
+    for (const auto& c : spheres)
+        EXPECT_EQ(c.overlaps, w.scene->checkOverlapSphere(NxSphere(c.centre, c.radius)))
+            << c.centre.x << " " << c.radius;
+
+    NxBounds3 unit;
+    unit.include(NxVec3(0, 0, 0));
+    unit.include(NxVec3(1, 1, 1));
+    const struct
+    {
+        NxVec3 min, max;
+        bool meets;
+    } others[] = {
+        {NxVec3(0.5f, 0.5f, 0.5f), NxVec3(2, 2, 2), true}, {NxVec3(1, 1, 1), NxVec3(2, 2, 2), true}, // touching corner
+        {NxVec3(2, 0, 0), NxVec3(3, 1, 1), false},         {NxVec3(0, 2, 0), NxVec3(1, 3, 1), false},
+        {NxVec3(0, 0, 2), NxVec3(1, 1, 3), false},         {NxVec3(-3, 0, 0), NxVec3(-2, 1, 1), false},
+    };
+    for (const auto& c : others)
+    {
+        NxBounds3 b;
+        b.include(c.min);
+        b.include(c.max);
+        EXPECT_EQ(c.meets, unit.intersects(b)) << c.min.x << " " << c.min.y << " " << c.min.z;
+        EXPECT_EQ(c.meets, b.intersects(unit)) << c.min.x << " " << c.min.y << " " << c.min.z;
+    }
+}
+
 // Slanted rays that pass a box's edge on the outside miss it; those that cross a face strike that face.
 TEST(NxSceneQueries, SlantedRaysPastABoxEdgeMissIt)
 {

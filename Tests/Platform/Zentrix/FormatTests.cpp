@@ -125,6 +125,15 @@ TEST(ZentrixFormat, CompositeFormatting)
         {"{0}", {Box(true)}, "True"},
         {"no arguments", {}, "no arguments"},
         {"caf\xC3\xA9 {0}", {zx::Str("\xE2\x82\xAC")}, "caf\xC3\xA9 \xE2\x82\xAC"},
+        // Each boxed number kind takes its format; hexadecimal shows a negative value in its own width.
+        {"{0:X}|{1:X}|{2:X}|{3:X}", {Box(int8_t(-1)), Box(int16_t(-1)), Box(int32_t(-1)), Box(int64_t(-1))},
+         "FF|FFFF|FFFFFFFF|FFFFFFFFFFFFFFFF"},
+        {"{0:D3}|{1:D3}|{2:D3}|{3:D3}", {Box(uint8_t(7)), Box(uint16_t(8)), Box(uint32_t(9)), Box(uint64_t(10))},
+         "007|008|009|010"},
+        {"{0:D4}|{1:D2}", {Box(int16_t(-12)), Box(int64_t(123))}, "-0012|123"},
+        {"{0:F3}", {Box(-0.0625)}, "-0.063"},
+        {"{0:#,0}|{1:00.0}", {Box(int32_t(1234567)), Box(uint8_t(5))}, "1,234,567|05.0"},
+        {"{0:F1}", {zx::Str("text")}, "text"}, // a format means nothing to a string
     };
     for (const Case& c : cases)
         EXPECT_EQ(zx::FormatComposite(zx::Utf8ToUtf16(c.format), c.args.data(), static_cast<int>(c.args.size())), c.text)

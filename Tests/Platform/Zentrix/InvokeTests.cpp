@@ -41,6 +41,25 @@ std::string ExceptionText(ZentrixException* e)
 {
     return e ? zx::ToUtf8(static_cast<zx::Exception*>(e)->GetMessage()) : std::string("<none>");
 }
+// Calls `method` through the converting invoke: the result's text, or the exception's when `throws`.
+void ExpectConvertedCall(ZentrixMethod* method, ZentrixObject* target, std::vector<ZentrixObject*> args,
+                         const std::string& expected, bool throws)
+{
+    ZentrixException* exception = nullptr;
+    ZentrixObject* result = zentrix_runtime_invoke_convert_args(method, target, args.data(), static_cast<int>(args.size()),
+                                                                &exception);
+    if (throws)
+    {
+        EXPECT_EQ(result, nullptr);
+        EXPECT_EQ(ExceptionText(exception), expected);
+    }
+    else
+    {
+        EXPECT_EQ(exception, nullptr) << ExceptionText(exception);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(zx::ToUtf8(result->ToString()), expected);
+    }
+}
 } // namespace
 
 TEST_F(ZentrixInvoke, ValueAndReferenceArgumentsWithBoxedResults)
@@ -180,21 +199,7 @@ TEST_F(ZentrixInvoke, ConvertArgsConvertsObjectsToParameterTypes)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.result);
-        std::vector<ZentrixObject*> args = c.args;
-        ZentrixException* exception = nullptr;
-        ZentrixObject* result = zentrix_runtime_invoke_convert_args(Find(c.name), m_Object.Get(), args.data(),
-                                                                    static_cast<int>(args.size()), &exception);
-        if (c.throws)
-        {
-            EXPECT_EQ(result, nullptr);
-            EXPECT_EQ(ExceptionText(exception), c.result);
-        }
-        else
-        {
-            EXPECT_EQ(exception, nullptr) << ExceptionText(exception);
-            ASSERT_NE(result, nullptr);
-            EXPECT_EQ(zx::ToUtf8(result->ToString()), c.result);
-        }
+        ExpectConvertedCall(Find(c.name), m_Object.Get(), c.args, c.result, c.throws);
     }
 }
 
@@ -294,20 +299,6 @@ TEST_F(ZentrixInvoke, ConvertArgsWidensIntegersOnlyWhereNoValueIsLost)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.result);
-        ZentrixObject* args[] = {c.arg};
-        ZentrixException* exception = nullptr;
-        ZentrixObject* result = zentrix_runtime_invoke_convert_args(zx::ClassOf<Widening>()->FindMethod(c.name),
-                                                                    target.Get(), args, 1, &exception);
-        if (c.throws)
-        {
-            EXPECT_EQ(result, nullptr);
-            EXPECT_EQ(ExceptionText(exception), c.result);
-        }
-        else
-        {
-            EXPECT_EQ(exception, nullptr) << ExceptionText(exception);
-            ASSERT_NE(result, nullptr);
-            EXPECT_EQ(zx::ToUtf8(result->ToString()), c.result);
-        }
+        ExpectConvertedCall(zx::ClassOf<Widening>()->FindMethod(c.name), target.Get(), {c.arg}, c.result, c.throws);
     }
 }

@@ -1,8 +1,11 @@
 // The download cache and its writers: entry names, cached downloads becoming entries (and replacing old
 // ones), expiry at indexing, clearing abandoned temporary folders, the write passes over pieces, and the
 // failures that must leave existing entries and the current folder alone.
+#include <csignal>
 #include <ctime>
 #include <filesystem>
+
+#include <sys/resource.h>
 
 #include "PlatformDependent/CommonWebPlugin/CachingManager.h"
 #include "PlatformDependent/CommonWebPlugin/DiskCacheFileStreams.h"
@@ -230,6 +233,41 @@ TEST_F(DownloadCache, ACacheFoldersInfoIsItsExpirationAloneOrWithAPositiveVersio
     EXPECT_FALSE(Cache::ReadCacheInfoFile("", &expiration, nullptr));
     EXPECT_FALSE(Cache::ReadCacheInfoFile(Root() + "/missing", &expiration, nullptr));
     EXPECT_EQ(-1, expiration);
+}
+
+TEST_F(DownloadCache, AnEntrysInfoFileReportsItsSizeWrittenAndNoneWhenItCannotBeWrittenWhole)
+{
+    const std::string folder = Root() + "/x";
+    fs::create_directories(folder);
+    const size_t written = CachingManager::WriteInfoFile(folder, {"level0", "shared"}, 77);
+    EXPECT_EQ(std::string("-1\n77\n2\nlevel0\nshared\n").size(), written);
+    EXPECT_EQ("-1\n77\n2\nlevel0\nshared\n", ReadText(folder + "/__info"));
+    EXPECT_EQ(0u, CachingManager::WriteInfoFile(Root() + "/missing", {"a"}, 1));
+    // A disk that takes only the first bytes (files limited to 8 bytes here, in a child process): the
+    // write fails, and says so, rather than reporting the entry's info as written.
+    const auto writeOnASmallDisk = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 8;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::_Exit(CachingManager::WriteInfoFile(folder, {"level0"}, 77) == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(writeOnASmallDisk(), testing::ExitedWithCode(0), "");
+
+    // So does a cached file whose bytes the disk refuses: the entry fails rather than keeping a short file.
+    const auto cacheOnASmallDisk = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::vector<uint8_t> payload(40, 7);
+        DiskCacheWriter writer(kUrl, 3);
+        writer.SetEntries({{"small", 4, nullptr, 0}, {"large", 40, nullptr, 4}});
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 8;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        writer.WritePiece(0, payload.data(), payload.size(), error);
+        std::_Exit(error == "Couldn't write to cache file!" ? 0 : 1);
+    };
+    EXPECT_EXIT(cacheOnASmallDisk(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DownloadCache, WritePassesOpenCloseAndCreateFilesWhereTheirBytesFall)

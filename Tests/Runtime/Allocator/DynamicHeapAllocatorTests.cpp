@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -247,6 +248,34 @@ TEST(DynamicHeapAllocator, SplitLimitSendsSmallRequestsToTheirOwnPools)
     heap.Deallocate(small);
     heap.Deallocate(big);
     EXPECT_EQ(heap.GetPoolCount(), 0);
+}
+
+// A heap of many pools, small and large ones interleaved in memory, finds each block's pool among them, and
+// takes no address just outside a pool for its own, while pools come and go in any order.
+TEST(DynamicHeapAllocator, ManyPoolsEachFindTheirBlocks)
+{
+    DynamicHeapAllocator heap(64 * 1024, 256, false, "many");
+    DynamicHeapAllocator other(64 * 1024, 256, false, "other");
+    std::vector<void*> blocks;
+    for (int i = 0; i < 120; ++i)
+        blocks.push_back(heap.Allocate(i % 3 == 0 ? 16 : 20 * 1024, 16));
+    void* foreign = other.Allocate(20 * 1024, 16);
+    EXPECT_GT(heap.GetPoolCount(), 40);
+    for (void* block : blocks)
+        ASSERT_TRUE(heap.Contains(block));
+    EXPECT_FALSE(heap.Contains(foreign));
+    std::mt19937 random(7);
+    std::shuffle(blocks.begin(), blocks.end(), random);
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        heap.Deallocate(blocks[i]);
+        if (i + 1 < blocks.size())
+            ASSERT_TRUE(heap.Contains(blocks[i + 1])) << i;
+    }
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    EXPECT_FALSE(heap.Contains(blocks.front()));
+    other.Deallocate(foreign);
 }
 } // namespace
 

@@ -88,6 +88,33 @@ TEST_F(StackAllocatorTest, RequestThatDoesNotFitGoesToTheOverflowAllocator)
     m_Stack.Deallocate(fits);
 }
 
+// A block that went to the overflow allocator is resized there, its bytes kept, and the overflow count and its
+// peak follow the sizes the overflow allocator gives.
+TEST_F(StackAllocatorTest, AnOverflowedBlockIsResizedWhereItLivesAndCounted)
+{
+    auto* big = static_cast<uint8_t*>(m_Stack.Allocate(4000, 16));
+    ASSERT_NE(big, nullptr);
+    ASSERT_TRUE(m_Overflow.Contains(big));
+    std::memset(big, 7, 4000);
+    auto* bigger = static_cast<uint8_t*>(m_Stack.Reallocate(big, 6000, 16));
+    ASSERT_NE(bigger, nullptr);
+    EXPECT_TRUE(m_Overflow.Contains(bigger));
+    EXPECT_EQ(std::vector<uint8_t>(4000, 7), std::vector<uint8_t>(bigger, bigger + 4000));
+    const ptrdiff_t grown = ptrdiff_t(m_Overflow.GetPtrSize(bigger));
+    EXPECT_GE(grown, 6000);
+    EXPECT_EQ(grown, m_Stack.GetOverflowBytes());
+    EXPECT_EQ(grown, m_Stack.GetPeakOverflowBytes());
+    auto* smaller = static_cast<uint8_t*>(m_Stack.Reallocate(bigger, 3000, 16));
+    ASSERT_NE(smaller, nullptr);
+    EXPECT_EQ(7, smaller[2999]);
+    EXPECT_EQ(ptrdiff_t(m_Overflow.GetPtrSize(smaller)), m_Stack.GetOverflowBytes());
+    EXPECT_EQ(grown, m_Stack.GetPeakOverflowBytes()); // the peak stays
+    m_Stack.Deallocate(smaller);
+    EXPECT_EQ(0, m_Stack.GetOverflowBytes());
+    EXPECT_EQ(0u, m_Overflow.GetAllocatedMemorySize());
+    EXPECT_TRUE(m_Stack.IsEmpty());
+}
+
 TEST_F(StackAllocatorTest, ReallocateGrowsTheTopInPlaceAndMovesLowerBlocks)
 {
     auto* lower = static_cast<char*>(m_Stack.Allocate(32, 16));

@@ -1,6 +1,8 @@
 // The enabled-state animation binding of script behaviours, reached through the binding cache's slot.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Runtime/Animation/DuruZizezodovPropertyBinding.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 
@@ -29,7 +31,10 @@ TEST_F(PropertyBindingTest, EnabledCurveSwitchesTheBehaviour)
     BoundCurve bound;
     EXPECT_EQ(100001, binding->BindValue(*behaviour, generic, bound));
     bound.targetObject = behaviour;
-    const std::pair<float, bool> cases[] = {{0.5f, true}, {0.0005f, false}, {-0.5f, true}, {-0.0005f, false}, {0.0f, false}};
+    // Within a thousandth of 0, the thousandth itself included, is off; a number that is none too.
+    const std::pair<float, bool> cases[] = {{0.5f, true},     {0.0005f, false},  {-0.5f, true},    {-0.0005f, false},
+                                            {0.0f, false},    {0.001f, false},   {-0.001f, false}, {0.0011f, true},
+                                            {-0.0011f, true}, {std::nanf(""), false}};
     for (const auto& [value, enabled] : cases)
     {
         binding->SetFloatValue(bound, value);

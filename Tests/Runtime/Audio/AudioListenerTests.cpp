@@ -154,6 +154,24 @@ TEST_F(AudioReverbZoneTest, AwakeTakesThePresetOrKeepsTheUserValues)
     EXPECT_EQ(-300, sent.Room);
 }
 
+// Restarting the audio system lets go of each zone's kit reverb and gives it a new one with the zone's values.
+TEST_F(AudioReverbZoneTest, ARestartedSystemGivesEachZoneANewReverbWithItsValues)
+{
+    AudioReverbZone* zone = ZoneAt(Vector3f::zero);
+    zone->m_ReverbPreset = 27;
+    zone->m_Room = -300;
+    zone->AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_NE(nullptr, zone->GetReverb());
+    manager->ReloadFMODSounds();
+    ASSERT_NE(nullptr, zone->GetReverb());
+    const FMOD_REVERB_PROPERTIES sent = KitProperties(zone);
+    EXPECT_EQ(-300, sent.Room);
+    EXPECT_EQ(-1, sent.Environment);
+    bool active = false;
+    zone->GetReverb()->getActive(&active);
+    EXPECT_TRUE(active);
+}
+
 TEST_F(AudioReverbZoneTest, VerifyValuesClampsTheDistancesAndReferences)
 {
     AudioReverbZone* zone = Create<AudioReverbZone>();

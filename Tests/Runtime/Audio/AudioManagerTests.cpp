@@ -221,6 +221,56 @@ TEST_F(AudioManagerTest, DamagedSettingsAreRepairedWithALoggedError)
     EXPECT_TRUE(log.Contains("m_Volume"));
     EXPECT_TRUE(log.Contains("Default Speaker Mode"));
 
+    // Each stored field at and past its edge: values in range are kept, the rest brought back with their line.
+    struct Case
+    {
+        size_t offset;
+        float value; // written as a float, or as an int for the two integer fields (16, 20)
+        float expected;
+        const char* line;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {0, 0.0f, 0.0f, nullptr},
+        {0, -0.5f, 1.0f, "m_Volume is out of range"},
+        {4, 0.0f, 0.0f, nullptr},
+        {4, -1.0f, 1.0f, "Rolloff Scale is out of range"},
+        {4, inf, 1.0f, "Rolloff Scale is out of range"},
+        {8, -inf, 347.0f, nullptr},
+        {8, nan, 347.0f, nullptr},
+        {12, 0.0f, 0.0f, nullptr},
+        {12, nan, 1.0f, "Doppler Factor is out of range"},
+        {16, -1.0f, float(FMOD_SPEAKERMODE_STEREO), "Default Speaker Mode is unknown"},
+        {16, float(FMOD_SPEAKERMODE_PROLOGIC), float(FMOD_SPEAKERMODE_PROLOGIC), nullptr},
+        {20, 16384.0f, 16384.0f, nullptr},
+        {20, 16385.0f, 0.0f, "m_DSPBufferSize is out of range"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> damaged = AudioBytes(kStoredAudioManager, sizeof(kStoredAudioManager));
+        if (c.offset >= 16)
+        {
+            const int asInt = int(c.value);
+            std::memcpy(damaged.data() + c.offset, &asInt, 4);
+        }
+        else
+            std::memcpy(damaged.data() + c.offset, &c.value, 4);
+        LogCapture fieldLog;
+        ReadObjectFromVector(manager, damaged);
+        const float read[] = {manager->GetVolume(), manager->GetRolloffScale(), manager->GetSpeedOfSound(),
+                              manager->GetDopplerFactor(), float(manager->GetSpeakerMode()),
+                              float(manager->GetDSPBufferSize())};
+        EXPECT_EQ(c.expected, read[c.offset / 4]) << c.offset << " " << c.value;
+        if (c.line)
+        {
+            EXPECT_EQ(1u, fieldLog.CountContaining(c.line)) << c.offset << " " << c.value << ": " << fieldLog.All();
+        }
+        else
+        {
+            EXPECT_EQ(0u, fieldLog.Count()) << c.offset << " " << c.value << ": " << fieldLog.All();
+        }
+    }
+
     // A truncated record gets the reader's error and leaves the manager usable.
     log.Clear();
     ReadObjectFromVector(manager, AudioBytes(kStoredAudioManager, 6));

@@ -157,6 +157,32 @@ TEST_F(CloneObjectTest, InstantiatePlacesTheRootAndKeepsChildLocals)
     EXPECT_TRUE(CompareApproximately(childCopy->GetLocalScale(), Vector3f(2, 2, 2)));
 }
 
+// Instantiating a component places the copy of its game object and names it once; an asset has nothing to place.
+TEST_F(CloneObjectTest, InstantiatingAComponentPlacesItsGameObjectAndAnAssetIsOnlyCopied)
+{
+    GameObject* enemy = MakeGameObject("Enemy");
+    enemy->QueryComponentTransform()->SetLocalPosition(Vector3f(9, 9, 9));
+    ReferencingComponent* source = static_cast<ReferencingComponent*>(Add(enemy, kReferencingComponentClassID));
+    source->m_Value = 5;
+    Object* clone = InstantiateObject(*source, Vector3f(1, 2, 3), Quaternionf(0, 0, 0, 1));
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(kReferencingComponentClassID, clone->GetClassID());
+    EXPECT_EQ(5, static_cast<ReferencingComponent*>(clone)->m_Value);
+    GameObject* copyObject = static_cast<Component*>(clone)->GetGameObjectPtr();
+    ASSERT_NE(nullptr, copyObject);
+    EXPECT_NE(enemy, copyObject);
+    EXPECT_STREQ("Enemy(Clone)", copyObject->GetName());
+    EXPECT_TRUE(CompareApproximately(copyObject->QueryComponentTransform()->GetPosition(), Vector3f(1, 2, 3)));
+    EXPECT_TRUE(CompareApproximately(enemy->QueryComponentTransform()->GetPosition(), Vector3f(9, 9, 9)));
+
+    TestMaterial* material = Create<TestMaterial>();
+    material->SetName("Metal");
+    Object* copy = InstantiateObject(*material, Vector3f(1, 2, 3), Quaternionf(0, 0, 0, 1));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(material, copy);
+    EXPECT_STREQ("Metal(Clone)", copy->GetName());
+}
+
 TEST_F(CloneObjectTest, StoredValuesCarryOverButLinksAreRebuiltNotCopied)
 {
     GameObject* parent = MakeGameObject("Parent");

@@ -173,27 +173,6 @@ TEST_F(ImageFilterPictures, TheBlitToTheSystemFrameBufferStretchesTheShellsTextu
     EXPECT_TRUE(result.matches) << result.message;
 }
 
-namespace
-{
-// A render texture's texels, read through a frame buffer of the test's own (its resolved texture for a
-// multisampled one).
-picture::Image ReadRenderTexture(RenderTexture& texture)
-{
-    const GLuint texels = GLuint(TextureIdMap::QueryNativeTexture(texture.GetTextureID()));
-    picture::Image image(texture.GetWidth(), texture.GetHeight());
-    if (texels == 0)
-        return image;
-    GLuint framebuffer = 0;
-    gles::gGL->glGenFramebuffers(1, &framebuffer);
-    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    gles::gGL->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texels, 0);
-    gles::gGL->glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gles::gGL->glDeleteFramebuffers(1, &framebuffer);
-    return image;
-}
-} // namespace
-
 // A camera drawing into a multisampled render texture through the inverting filter: the texture holds the
 // inverse of the picture, as a camera into a plain texture does, the quad's edges smoothed.
 TEST_F(ImageFilterPictures, AnInvertingFilterOnACameraIntoAMultisampledTexture)
@@ -217,7 +196,7 @@ TEST_F(ImageFilterPictures, AnInvertingFilterOnACameraIntoAMultisampledTexture)
             GetRenderManager().RenderOffscreenCameras();
             m_Device->EndFrame();
         }
-        pictures.push_back(ReadRenderTexture(*target));
+        pictures.push_back(ReadBackRenderTexture(*target));
         picture::WritePNG(picture::OutputFolder() + "/es3-filter-msaa-" + std::to_string(samples) + "-actual.png",
                           pictures.back());
         camera->SetTargetTexture(nullptr);

@@ -39,6 +39,21 @@ public:
     }
     bool IsCreated(RenderTexture&) override { return true; }
     void GetSize(RenderTexture&, int& width, int& height) override { width = height = 64; }
+    // With `surfaces` on: a colour surface for every texture, a depth surface for those taken with depth.
+    RenderSurfaceHandle GetColorSurface(RenderTexture& rt) override { return Surface(rt, false); }
+    RenderSurfaceHandle GetDepthSurface(RenderTexture& rt) override { return Surface(rt, true); }
+    RenderSurfaceHandle Surface(RenderTexture& rt, bool depth)
+    {
+        if (!surfaces)
+            return RenderSurfaceHandle();
+        const auto it = std::find(taken.begin(), taken.end(), &rt);
+        const bool final = &rt == finalTarget;
+        if (depth && !final && (it == taken.end() || depths[size_t(it - taken.begin())] == 0))
+            return RenderSurfaceHandle();
+        const size_t slot = (final ? 31 : size_t(it - taken.begin())) * 2 + (depth ? 1 : 0);
+        m_Surfaces[slot].textureID = TextureID(int(slot));
+        return RenderSurfaceHandle(&m_Surfaces[slot]);
+    }
 
     std::string Name(RenderTexture* rt) const
     {
@@ -55,13 +70,33 @@ public:
         return s_Log;
     }
 
-    bool renderTextures = true;
+    bool renderTextures = true, surfaces = false;
     RenderTexture* finalTarget = nullptr;
     std::vector<RenderTexture*> taken, released;
     std::vector<int> formats, depths;
 
 private:
     long long m_Storage[32] = {};
+    RenderSurfaceBase m_Surfaces[64] = {};
+};
+
+// Says which surfaces the chain discards and which it keeps for the next unresolve, by the fake's names.
+class SurfaceRecorder : public NullGfxDevice
+{
+public:
+    std::string Name(RenderSurfaceHandle rs)
+    {
+        if (rs.object == GetBackBufferColorSurface())
+            return "screen colour";
+        if (rs.object == GetBackBufferDepthSurface())
+            return "screen depth";
+        const int slot = rs.object->textureID.m_ID;
+        const std::string texture = slot / 2 == 31 ? "final" : "T" + std::to_string(slot / 2);
+        return texture + (slot % 2 ? " depth" : " colour");
+    }
+    void DiscardContents(RenderSurfaceHandle& rs) override { said.push_back("discard " + Name(rs)); }
+    void IgnoreNextUnresolveOnRS(RenderSurfaceHandle rs) override { said.push_back("keep " + Name(rs)); }
+    std::vector<std::string> said;
 };
 
 FakeEffectServices* s_Fake = nullptr;
@@ -231,4 +266,44 @@ TEST_F(ImageFilterTest, BlitWithAPassBeyondTheMaterialsPassesIsRefused)
     ImageFilters::Blit(nullptr, nullptr, material, 1, false);
     EXPECT_EQ(1, int(log.CountContaining("Invalid pass number for Graphics.Blit")));
     EXPECT_FALSE(GetGfxDevice().IsInsideFrame()) << "the frame the blit began is ended";
+}
+
+// Before each filter draws, its target's colour is discarded (never the screen's), and its depth too unless
+// that is the screen's or the scene's own depth, which the filter may depth-test against: those are kept.
+TEST_F(ImageFilterTest, EachFilterDiscardsItsTargetButKeepsTheScreensAndTheScenesDepth)
+{
+    m_Fake.surfaces = true;
+    SurfaceRecorder device;
+    RenderSurfaceBase screenColour = {}, screenDepth = {};
+    screenColour.backBuffer = screenDepth.backBuffer = true;
+    device.SetBackBufferColorSurface(&screenColour);
+    device.SetBackBufferDepthSurface(&screenDepth);
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    struct Case
+    {
+        int filters;
+        bool toScreen;
+        std::vector<std::string> said;
+    } const cases[] = {
+        {1, true, {"keep screen depth"}},
+        {2, true, {"discard T2 colour", "keep screen depth"}},
+        {1, false, {"discard final colour", "keep T0 depth"}},
+    };
+    for (const Case& c : cases)
+    {
+        ImageFilters filters;
+        m_Fake.taken.clear();
+        m_Fake.depths.clear();
+        m_Fake.formats.clear();
+        for (int i = 0; i < c.filters; ++i)
+            filters.AddImageFilter(ImageFilter(nullptr, i == 0 ? &NamedFilter<0> : &NamedFilter<1>, false, false));
+        filters.Prepare(false, false, 1);
+        device.said.clear();
+        RenderTexture* destination = c.toScreen ? nullptr : m_Fake.finalTarget;
+        filters.DoRender(destination, false, true, false, false);
+        filters.DoRender(destination, false, false, false, false);
+        EXPECT_EQ(c.said, device.said) << c.filters << (c.toScreen ? " into the screen" : " into the final target");
+    }
+    SetGfxDevice(previous);
 }

@@ -141,6 +141,51 @@ TEST(LightProbeTest, InnerWeightsSumToOneAndReproduceALinearField)
     EXPECT_NEAR(0.25f, weights[3], 1e-6f);
 }
 
+// The walk crosses the face opposite the vertex of the smallest weight, whichever of the four it is: the
+// outer cell of TwoCells rebuilt with its far probe (4) at each place in turn, its inner neighbour across the
+// face opposite it, so a point in the inner cell is reached in one step from the outer one.
+TEST(LightProbeTest, TheWalkLeavesThroughTheFaceOppositeTheSmallestWeight)
+{
+    for (int apex = 0; apex < 4; ++apex)
+    {
+        LightProbeData data = TwoCells();
+        Tetrahedron& beyond = data.tetrahedra[1];
+        int others[3] = {0, 1, 2}, next = 0;
+        for (int k = 0; k < 4; ++k)
+        {
+            beyond.indices[k] = k == apex ? 4 : others[next++];
+            beyond.neighbors[k] = k == apex ? 0 : -1;
+        }
+        data.tetrahedra[0].neighbors[3] = 1;
+        // The weights' matrix: the inverse of the edges from vertex 3 to vertices 0, 1 and 2, as columns.
+        const Vector3f origin = data.positions[size_t(beyond.indices[3])];
+        Vector3f e[3];
+        for (int k = 0; k < 3; ++k)
+            e[k] = data.positions[size_t(beyond.indices[k])] - origin;
+        const Vector3f rows[3] = {Cross(e[1], e[2]), Cross(e[2], e[0]), Cross(e[0], e[1])};
+        const float determinant = Dot(e[0], rows[0]);
+        for (int r = 0; r < 3; ++r)
+        {
+            beyond.matrix[r][0] = rows[r].x / determinant;
+            beyond.matrix[r][1] = rows[r].y / determinant;
+            beyond.matrix[r][2] = rows[r].z / determinant;
+            beyond.matrix[r][3] = 0.0f;
+        }
+        LightProbes probes;
+        probes.data = data;
+        // The outer cell's own centre stays there; a point of the inner cell is one step away.
+        int index = 1;
+        float sh[27], weights[4], t = 0;
+        EXPECT_EQ(0, GetLightProbeInterpolationWeights(probes.data, Vector3f(0.5f, 0.5f, 0.5f), index, weights, t))
+            << apex;
+        EXPECT_EQ(1, index) << apex;
+        index = 1;
+        probes.GetInterpolatedLightProbe(Vector3f(0.2f, 0.3f, 0.1f), nullptr, sh, index, weights, t);
+        EXPECT_EQ(0, index) << "apex at " << apex;
+        EXPECT_NEAR(1 + 0.4f + 0.9f + 0.5f, sh[0], 1e-5f) << "apex at " << apex;
+    }
+}
+
 TEST(LightProbeTest, PointOnASharedFaceStopsWithWeightZero)
 {
     LightProbeData data = TwoCells();

@@ -11,9 +11,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
@@ -75,5 +77,23 @@ inline picture::Image ReadBackPicture(int size)
 {
     picture::Image image(size, size);
     gles::gGL->glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    return image;
+}
+
+// A render texture's texels (its resolved texture for a multisampled one), read through a frame buffer of the
+// test's own; all zero when the texture has none yet.
+inline picture::Image ReadBackRenderTexture(RenderTexture& texture)
+{
+    picture::Image image(texture.GetWidth(), texture.GetHeight());
+    const GLuint texels = GLuint(TextureIdMap::QueryNativeTexture(texture.GetTextureID()));
+    if (texels == 0)
+        return image;
+    GLuint framebuffer = 0;
+    gles::gGL->glGenFramebuffers(1, &framebuffer);
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gles::gGL->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texels, 0);
+    gles::gGL->glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gles::gGL->glDeleteFramebuffers(1, &framebuffer);
     return image;
 }

@@ -20,7 +20,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraEffectShaderTexts.h"
 #include "Runtime/Camera/CameraServices.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -1823,6 +1822,8 @@ protected:
         picture::WritePNG(picture::OutputFolder() + "/es" + std::to_string(Generation()) + "-plain-" + c.name + "-actual.png",
                           with);
         EXPECT_EQ(0u, log.Count()) << log.All();
+        // Nor a GL error: the quad has no texture coordinates for the stages to read.
+        EXPECT_EQ(GLenum(0), gles::gGL->glGetError()) << c.name;
         for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{-10, -10}, std::pair{10, 10}, std::pair{-10, 10}})
         {
             const uint8_t* pixel = with.At(px + dx, py + dy);
@@ -2150,41 +2151,115 @@ TEST_P(ScaledScenePictures, TheSunsSceneScaledAsAWholeCastsTheSameShadow)
 // Shadow distances 1 and 1000 with the scene: the cube 0.0125 and 1250 units across.
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledScenePictures, ::testing::Values(0.05f, 50.0f), ScaleName);
 
-// A blended fixed-function quad over the sun's shadowed scene, all through linear fog: drawn after the light
-// pre-pass as after the forward path's opaque objects, fogged alike (the pictures agree but for a few pixels
-// along the shadow's edge).
-TEST_F(PrePassShadowPictures, ATransparentObjectOverThePrePassInFogIsDrawnAsOnTheForwardPath)
+namespace
 {
-    Camera* camera = MakePrePassCamera();
-    MakeSunCubeAndPlane();
-    Shader* shader = Create<Shader>();
-    shader->SetShaderScript(kPlainBlendedShader);
-    MakeMeshObject("Glass", m_Quad, Vector3f(0.2f, 0.2f, -0.5f), 0.9f, Velto::Material::CreateMaterial(shader, 0))
-        ->SetCastShadows(false);
-    m_Settings->SetUseFog(true);
-    m_Settings->SetFogMode(kFogLinear);
-    m_Settings->SetFogColor(ColorRGBAf(0.9f, 0.1f, 0.1f, 1));
-    m_Settings->SetLinearFogStart(3.0f);
-    m_Settings->SetLinearFogEnd(7.0f);
-    m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
-    RenderFrame();
-    const picture::Image prePass = RenderFrame();
-    camera->SetRenderingPath(1);
-    const picture::Image forward = RenderFrame();
-    Tintforge::g_GlobalFogMode = kFogDisabled;
-    picture::WritePNG(picture::OutputFolder() + "/es3-prepass-transparent-fog-actual.png", prePass);
-    picture::WritePNG(picture::OutputFolder() + "/es3-prepass-transparent-fog-forward.png", forward);
-    const picture::Result result = picture::Compare("es3-prepass-transparent-fog", forward, prePass, 3, 0.02);
-    EXPECT_TRUE(result.matches) << result.message;
-    // Fogged at all: the plane's middle behind the glass is redder than its green and blue.
-    const uint8_t* middle = prePass.At(kLitSize / 2, kLitSize / 2);
-    EXPECT_GT(int(middle[0]), int(middle[2]) + 40);
+class FoggedScenePictures : public PrePassShadowPictures
+{
+protected:
+    std::string Name(const char* what) const { return "es" + std::to_string(Generation()) + "-prepass-" + what; }
+
+    // The sun's scene through linear fog, red from 3 to 7 away.
+    void SetLinearFog()
+    {
+        m_Settings->SetUseFog(true);
+        m_Settings->SetFogMode(kFogLinear);
+        m_Settings->SetFogColor(ColorRGBAf(0.9f, 0.1f, 0.1f, 1));
+        m_Settings->SetLinearFogStart(3.0f);
+        m_Settings->SetLinearFogEnd(7.0f);
+        m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+
+    // A blended fixed-function quad over the sun's shadowed scene, all through linear fog: drawn after the light
+    // pre-pass as after the forward path's opaque objects, fogged alike (the pictures agree but for a few pixels
+    // along the shadow's edge).
+    void ExpectTheTransparentObjectInFogAsOnTheForwardPath()
+    {
+        Camera* camera = MakePrePassCamera();
+        MakeSunCubeAndPlane();
+        Shader* shader = Create<Shader>();
+        shader->SetShaderScript(kPlainBlendedShader);
+        MakeMeshObject("Glass", m_Quad, Vector3f(0.2f, 0.2f, -0.5f), 0.9f, Velto::Material::CreateMaterial(shader, 0))
+            ->SetCastShadows(false);
+        SetLinearFog();
+        RenderFrame();
+        const picture::Image prePass = RenderFrame();
+        camera->SetRenderingPath(1);
+        const picture::Image forward = RenderFrame();
+        Tintforge::g_GlobalFogMode = kFogDisabled;
+        picture::WritePNG(picture::OutputFolder() + "/" + Name("transparent-fog") + "-actual.png", prePass);
+        picture::WritePNG(picture::OutputFolder() + "/" + Name("transparent-fog") + "-forward.png", forward);
+        const picture::Result result = picture::Compare(Name("transparent-fog"), forward, prePass, 3, 0.02);
+        EXPECT_TRUE(result.matches) << result.message;
+        // Fogged at all: the plane's middle behind the glass is redder than its green and blue.
+        const uint8_t* middle = prePass.At(kLitSize / 2, kLitSize / 2);
+        EXPECT_GT(int(middle[0]), int(middle[2]) + 40);
+    }
+};
+
+class GLES20FoggedScenePictures : public FoggedScenePictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+} // namespace
+
+TEST_F(FoggedScenePictures, ATransparentObjectOverThePrePassInFogIsDrawnAsOnTheForwardPath)
+{
+    ExpectTheTransparentObjectInFogAsOnTheForwardPath();
+}
+
+TEST_F(GLES20FoggedScenePictures, ATransparentObjectOverThePrePassInFogIsDrawnAsOnTheForwardPath)
+{
+    ExpectTheTransparentObjectInFogAsOnTheForwardPath();
 }
 
 namespace
 {
-class RenderTextureCameraPictures : public PrePassShadowPictures, public ::testing::WithParamInterface<int>
+class RenderTextureCameraPictures : public FoggedScenePictures, public ::testing::WithParamInterface<int>
 {
+protected:
+    // A camera drawing the sun's shadowed scene through linear fog into a render texture of the screen's size:
+    // the texture holds the picture the camera draws onto the screen, on either path.
+    void ExpectTheTextureAsTheScreen()
+    {
+        Camera* camera = MakePrePassCamera();
+        camera->SetRenderingPath(GetParam());
+        camera->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1));
+        MakeSunCubeAndPlane();
+        SetLinearFog();
+        RenderFrame();
+        const picture::Image screen = RenderFrame();
+        RenderTexture* target = Create<RenderTexture>();
+        target->SetWidth(kLitSize);
+        target->SetHeight(kLitSize);
+        target->SetDepthFormat(kDepthFormat24);
+        camera->SetTargetTexture(target);
+        // The texture's camera renders before the screen's, as the player's loop renders it.
+        for (int i = 0; i < 2; ++i)
+        {
+            m_Device->BeginFrame();
+            RenderManager::UpdateAllRenderers();
+            GetRenderManager().RenderOffscreenCameras();
+            GetRenderManager().RenderCameras();
+            m_Device->EndFrame();
+        }
+        const picture::Image texture = ReadBackRenderTexture(*target);
+        ASSERT_TRUE(target->IsCreated());
+        camera->SetTargetTexture(nullptr);
+        Tintforge::g_GlobalFogMode = kFogDisabled;
+        const std::string name = "es" + std::to_string(Generation()) + "-render-texture-camera-" + (GetParam() == 2 ? "prepass" : "forward");
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-actual.png", texture);
+        const picture::Result result = picture::Compare(name, screen, texture, 2, 0.005);
+        EXPECT_TRUE(result.matches) << result.message;
+        // Fogged at all: the plane's middle is redder than its blue.
+        EXPECT_GT(int(texture.At(kLitSize / 2, kLitSize / 2)[0]), int(texture.At(kLitSize / 2, kLitSize / 2)[2]) + 40);
+    }
+};
+
+class GLES20RenderTextureCameraPictures : public RenderTextureCameraPictures
+{
+protected:
+    int Generation() const override { return 2; }
 };
 
 std::string PathName(const ::testing::TestParamInfo<int>& info)
@@ -2193,54 +2268,15 @@ std::string PathName(const ::testing::TestParamInfo<int>& info)
 }
 } // namespace
 
-// A camera drawing the sun's shadowed scene through linear fog into a render texture of the screen's size:
-// the texture holds the picture the camera draws onto the screen, on either path.
 TEST_P(RenderTextureCameraPictures, ACameraIntoARenderTextureDrawsItsShadowsAndFogAsOnTheScreen)
 {
-    Camera* camera = MakePrePassCamera();
-    camera->SetRenderingPath(GetParam());
-    camera->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1));
-    MakeSunCubeAndPlane();
-    m_Settings->SetUseFog(true);
-    m_Settings->SetFogMode(kFogLinear);
-    m_Settings->SetFogColor(ColorRGBAf(0.9f, 0.1f, 0.1f, 1));
-    m_Settings->SetLinearFogStart(3.0f);
-    m_Settings->SetLinearFogEnd(7.0f);
-    m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
-    RenderFrame();
-    const picture::Image screen = RenderFrame();
-    RenderTexture* target = Create<RenderTexture>();
-    target->SetWidth(kLitSize);
-    target->SetHeight(kLitSize);
-    target->SetDepthFormat(kDepthFormat24);
-    camera->SetTargetTexture(target);
-    // The texture's camera renders before the screen's, as the player's loop renders it.
-    for (int i = 0; i < 2; ++i)
-    {
-        m_Device->BeginFrame();
-        RenderManager::UpdateAllRenderers();
-        GetRenderManager().RenderOffscreenCameras();
-        GetRenderManager().RenderCameras();
-        m_Device->EndFrame();
-    }
-    // The texture's texels, read through a frame buffer of the test's own.
-    const GLuint texels = GLuint(TextureIdMap::QueryNativeTexture(target->GetTextureID()));
-    ASSERT_NE(0u, texels);
-    GLuint framebuffer = 0;
-    gles::gGL->glGenFramebuffers(1, &framebuffer);
-    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    gles::gGL->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texels, 0);
-    const picture::Image texture = ReadBackPicture(kLitSize);
-    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gles::gGL->glDeleteFramebuffers(1, &framebuffer);
-    camera->SetTargetTexture(nullptr);
-    Tintforge::g_GlobalFogMode = kFogDisabled;
-    const std::string name = std::string("es3-render-texture-camera-") + (GetParam() == 2 ? "prepass" : "forward");
-    picture::WritePNG(picture::OutputFolder() + "/" + name + "-actual.png", texture);
-    const picture::Result result = picture::Compare(name, screen, texture, 2, 0.005);
-    EXPECT_TRUE(result.matches) << result.message;
-    // Fogged at all: the plane's middle is redder than its blue.
-    EXPECT_GT(int(texture.At(kLitSize / 2, kLitSize / 2)[0]), int(texture.At(kLitSize / 2, kLitSize / 2)[2]) + 40);
+    ExpectTheTextureAsTheScreen();
+}
+
+TEST_P(GLES20RenderTextureCameraPictures, ACameraIntoARenderTextureDrawsItsShadowsAndFogAsOnTheScreen)
+{
+    ExpectTheTextureAsTheScreen();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RenderTextureCameraPictures, ::testing::Values(1, 2), PathName);
+INSTANTIATE_TEST_SUITE_P(GLES20, GLES20RenderTextureCameraPictures, ::testing::Values(1, 2), PathName);

@@ -28,6 +28,18 @@ protected:
         return collider;
     }
 
+    CapsuleCollider* AddCapsule(Velto::GameObject* go, float height = 1, int direction = 1,
+                                const Vector3f& center = Vector3f(0, 0, 0))
+    {
+        CapsuleCollider* capsule = Create<CapsuleCollider>();
+        capsule->Reset();
+        capsule->SetHeight(height);
+        capsule->SetDirection(direction);
+        capsule->SetCenter(center);
+        go->AddComponentInternal(capsule);
+        return capsule;
+    }
+
     SphereCollider* AddSphere(const char* name, Transform* parent, const Vector3f& localPosition)
     {
         Velto::GameObject* go = MakeGameObject(name, parent);
@@ -166,11 +178,7 @@ TEST_F(ColliderTest, CapsuleDimensionsFollowRadiusAndHeightScales)
     {
         Velto::GameObject* go = MakeGameObject("Pill");
         go->GetTransform().SetLocalScale(c.scale);
-        CapsuleCollider* capsule = Create<CapsuleCollider>();
-        capsule->Reset();
-        capsule->SetHeight(c.height);
-        capsule->SetDirection(c.direction);
-        go->AddComponentInternal(capsule);
+        CapsuleCollider* capsule = AddCapsule(go, c.height, c.direction);
         ASSERT_NE(nullptr, capsule->GetShape());
         NxCapsuleShape* shape = capsule->GetShape()->isCapsule();
         EXPECT_FLOAT_EQ(c.radius, shape->getRadius()) << c.height << " " << c.direction;
@@ -178,11 +186,7 @@ TEST_F(ColliderTest, CapsuleDimensionsFollowRadiusAndHeightScales)
     }
     // Direction 0 lays the capsule's own axis along the object's X axis.
     Velto::GameObject* go = MakeGameObject("Lying");
-    CapsuleCollider* capsule = Create<CapsuleCollider>();
-    capsule->Reset();
-    capsule->SetHeight(3);
-    capsule->SetDirection(0);
-    go->AddComponentInternal(capsule);
+    CapsuleCollider* capsule = AddCapsule(go, 3, 0);
     Vector3f center, extents;
     capsule->GetBounds(center, extents);
     EXPECT_NEAR(1.5f, extents.x, 1e-5f);
@@ -227,11 +231,7 @@ TEST_F(ColliderTest, ACapsuleOnABodyLiesAlongItsDirectionInTheBodysFrame)
             go->GetTransform().SetLocalPosition(c.childPosition);
             go->GetTransform().SetLocalEulerAngles(c.childEuler);
         }
-        CapsuleCollider* capsule = Create<CapsuleCollider>();
-        capsule->Reset();
-        capsule->SetDirection(c.direction);
-        capsule->SetCenter(c.center);
-        go->AddComponentInternal(capsule);
+        CapsuleCollider* capsule = AddCapsule(go, 1, c.direction, c.center);
         ASSERT_NE(nullptr, capsule->GetShape()) << c.name;
         EXPECT_EQ(body->GetActor(), &capsule->GetShape()->getActor()) << c.name;
         const NxMat34 pose = capsule->GetShape()->getLocalPose();
@@ -254,9 +254,7 @@ TEST_F(ColliderTest, ACapsuleOnABodyLiesAlongItsDirectionInTheBodysFrame)
     Velto::GameObject* far = MakeGameObject("Far", &body->GetComponentTransform());
     far->GetTransform().SetLocalPosition(Vector3f(std::numeric_limits<float>::quiet_NaN(), 0, 0));
     LogCapture log;
-    CapsuleCollider* capsule = Create<CapsuleCollider>();
-    capsule->Reset();
-    far->AddComponentInternal(capsule);
+    CapsuleCollider* capsule = AddCapsule(far);
     EXPECT_EQ(1u, log.CountContaining("The CapsuleCollider of 'Far' cannot collide: its place relative to its body "
                                     "'Body' is not a finite number"));
     EXPECT_EQ(nullptr, capsule->GetShape());
@@ -280,10 +278,7 @@ TEST_F(ColliderTest, ACapsuleScaledAfterItIsMadeRefits)
     for (const Case& c : cases)
     {
         Velto::GameObject* go = c.onBody ? &MakeBody("Body")->GetGameObject() : MakeGameObject("Pill");
-        CapsuleCollider* capsule = Create<CapsuleCollider>();
-        capsule->Reset();
-        capsule->SetHeight(3);
-        go->AddComponentInternal(capsule);
+        CapsuleCollider* capsule = AddCapsule(go, 3);
         ASSERT_NE(nullptr, capsule->GetShape());
         go->GetTransform().SetLocalScale(c.scale);
         NxCapsuleShape* shape = capsule->GetShape()->isCapsule();

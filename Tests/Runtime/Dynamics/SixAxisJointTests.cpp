@@ -163,6 +163,40 @@ TEST_F(SixAxisJointTest, ABrokenJointIsReplacedAndWorldSpaceAxesDoNotTurn)
     EXPECT_NEAR(0.0f, axis.x, 1e-5f);
 }
 
+// An axis or anchor set on a made joint reaches the kit's joint at once, and collision toggled on a
+// configurable joint flips only its flag; each kind keeps its limits through it.
+TEST_F(SixAxisJointTest, AxesAnchorsAndCollisionSetOnAMadeJointReachTheKit)
+{
+    for (bool character : {true, false})
+    {
+        SCOPED_TRACE(character ? "character" : "configurable");
+        Rigidbody* body = MakeBody(character ? "Arm" : "Crate", Vector3f(character ? 0.0f : 10.0f, 0, 0));
+        Velto::Joint* joint = character ? static_cast<Velto::Joint*>(AddJoint<CharacterJoint>(body))
+                                        : static_cast<Velto::Joint*>(AddJoint<ConfigurableJoint>(body));
+        joint->Create();
+        ASSERT_NE(nullptr, joint->GetKitJoint());
+        const NxD6JointDesc before = DescOf(joint);
+        joint->SetAxis(Vector3f(0, 0, 2));
+        NxD6JointDesc desc = DescOf(joint);
+        EXPECT_NEAR(0.0f, desc.localAxis[0].x, 1e-5f);
+        EXPECT_NEAR(0.0f, desc.localAxis[0].y, 1e-5f);
+        EXPECT_NEAR(1.0f, desc.localAxis[0].z, 1e-5f);
+        joint->SetAnchor(Vector3f(0, 1.5f, 0));
+        desc = DescOf(joint);
+        EXPECT_NEAR(1.5f, desc.localAnchor[0].y, 1e-5f);
+        EXPECT_EQ(before.twistMotion, desc.twistMotion);
+        EXPECT_EQ(before.swing1Limit.value, desc.swing1Limit.value);
+        for (bool on : {true, false})
+        {
+            joint->SetEnableCollision(on);
+            desc = DescOf(joint);
+            EXPECT_EQ(on, (desc.jointFlags & NX_JF_COLLISION_ENABLED) != 0) << on;
+            EXPECT_NEAR(1.0f, desc.localAxis[0].z, 1e-5f) << on;
+            EXPECT_EQ(before.twistMotion, desc.twistMotion) << on;
+        }
+    }
+}
+
 TEST_F(SixAxisJointTest, StoredFormsRoundTripAndDamagedValuesAreRepaired)
 {
     CharacterJoint* character = Create<CharacterJoint>();

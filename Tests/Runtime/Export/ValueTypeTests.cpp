@@ -197,6 +197,25 @@ TEST_F(ValueTypeTest, VectorsNormaliseCompareAndIndexByTheScriptRules)
     const Vector3 withNaN(nan, 0, 0);
     EXPECT_TRUE(withNaN != withNaN);
     EXPECT_TRUE(withNaN.Equals(zx::Box(withNaN)));
+    // The same rule for the two and four component vectors: each component, NaN equal to NaN, no other type.
+    for (int i = 0; i < 2; ++i)
+    {
+        Vector2 other(1, 2);
+        other.set_Item(i, 5);
+        EXPECT_FALSE(Vector2(1, 2).Equals(zx::Box(other))) << i;
+    }
+    EXPECT_TRUE(Vector2(nan, 2).Equals(zx::Box(Vector2(nan, 2))));
+    EXPECT_FALSE(Vector2(1, 2).Equals(zx::Box(Vector3(1, 2, 0))));
+    EXPECT_FALSE(Vector2(1, 2).Equals(zx::Ref<zx::Object>()));
+    for (int i = 0; i < 4; ++i)
+    {
+        Vector4 other(1, 2, 3, 4);
+        other.set_Item(i, 5);
+        EXPECT_FALSE(Vector4(1, 2, 3, 4).Equals(zx::Box(other))) << i;
+    }
+    EXPECT_TRUE(Vector4(1, 2, 3, nan).Equals(zx::Box(Vector4(1, 2, 3, nan))));
+    EXPECT_FALSE(Vector4(1, 2, 3, 0).Equals(zx::Box(Vector3(1, 2, 3))));
+    EXPECT_EQ("(1.0, -2.5, 0.1, 1000.0)", zx::ToUtf8(Vector4(1, -2.5f, 0.05f, 1000).ToString()));
 
     const struct
     {

@@ -281,6 +281,36 @@ TEST_F(ImageConversionTest, EncodedPngsReadBackThroughImageMagickUnchanged)
     EXPECT_TRUE(capture.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"));
 }
 
+// A PNG file is written only for an image it can encode: an empty or a compressed image gives false and no
+// file, as does a folder that cannot take the file; a good image gives true and the file's PNG bytes.
+TEST_F(ImageConversionTest, APngFileIsWrittenOnlyForAnImageItCanEncode)
+{
+    const std::filesystem::path folder = CodecTempFolder();
+    std::vector<uint8_t> pixels(4 * 3 * 4, 200);
+    uint8_t block[16] = {};
+    struct Case
+    {
+        ImageReference image;
+        std::filesystem::path path;
+        bool written;
+        const char* what;
+    } const cases[] = {
+        {ImageReference(4, 3, 16, kTexFormatRGBA32, pixels.data()), folder / "good.png", true, "a 4 x 3 image"},
+        {ImageReference(0, 3, 16, kTexFormatRGBA32, pixels.data()), folder / "empty.png", false, "no width"},
+        {ImageReference(4, 4, 8, kTexFormatDXT1, block), folder / "dxt.png", false, "a compressed image"},
+        {ImageReference(4, 3, 16, kTexFormatRGBA32, pixels.data()), folder / "missing" / "good.png", false,
+         "a folder that does not exist"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture quiet;
+        EXPECT_EQ(c.written, ConvertImageToPNGFile(c.image, c.path.string())) << c.what;
+        EXPECT_EQ(c.written, std::filesystem::exists(c.path)) << c.what;
+    }
+    EXPECT_EQ(size_t(4 * 3 * 4), MagickPixels(folder / "good.png").size());
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(ImageConversionTest, JpegEncodeStaysCloseToItsSourceAndDecodesBack)
 {
     // A smooth 96 x 80 picture, larger than one staging block at high quality once noise is added.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Platform/Prcore/Prcore.h"
@@ -75,6 +76,16 @@ TEST(Image, OwningImagesAllocateReuseAndReformat)
     EXPECT_EQ(image.GetImageData(), buffer);
     image.SetImage(2, 2, kTexFormatRGBA32, true);
     EXPECT_NE(image.GetImageData(), nullptr);
+    // Emptied to no width or no height, an image lets its buffer go, and a later size gets a new one.
+    for (const auto& [w, h] : {std::pair{0, 2}, std::pair{2, 0}})
+    {
+        Image empty(2, 2, kTexFormatRGBA32);
+        empty.SetImage(w, h, kTexFormatRGBA32, false);
+        EXPECT_EQ(nullptr, empty.GetImageData()) << w << " x " << h;
+        EXPECT_FALSE(empty.IsValidImage()) << w << " x " << h;
+        empty.SetImage(1, 1, kTexFormatRGBA32, false);
+        EXPECT_NE(nullptr, empty.GetImageData()) << w << " x " << h;
+    }
 
     Image src(2, 1, kTexFormatRGBA32);
     const uint8_t px[8] = {10, 20, 30, 40, 50, 60, 70, 80};

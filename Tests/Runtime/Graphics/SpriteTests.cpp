@@ -68,9 +68,12 @@ TEST_F(SpriteTest, NonPowerOfTwoTexturesDivideByTheDeviceSizeWithoutNPOT)
     gGraphicsCaps.npot = 0;
     Texture2D* npot = MakeTexture(200, 100, [](int, int) { return true; });
     Texture2D* pot = MakeTexture(256, 128, [](int, int) { return true; });
+    // One short of powers of two: no bit in common with the power above, yet not a power of two.
+    Texture2D* justShort = MakeTexture(255, 127, [](int, int) { return true; });
     ASSERT_EQ(256, npot->GetGLWidth());
     ASSERT_EQ(128, npot->GetGLHeight());
-    for (Texture2D* texture : {npot, pot})
+    ASSERT_EQ(256, justShort->GetGLWidth());
+    for (Texture2D* texture : {npot, pot, justShort})
     {
         Sprite* sprite = Create<Sprite>();
         SpriteRenderData& rd = sprite->GetRenderData();

@@ -379,10 +379,9 @@ TEST_F(Texture2DTest, ReadPixelsStartsAtTheWindowClipsBelowAndFlipsTheRowsItRead
         LogCapture quiet;
         texture->ReadPixels(0, c.left, c.bottom, c.width, c.height, c.destX, c.destY, false, false);
         const std::vector<std::string> calls = m_Device.GetCalls("ReadbackImage");
-        if (c.expected == nullptr)
-            EXPECT_TRUE(calls.empty()) << c.left << " " << c.bottom;
-        else
-            EXPECT_EQ(std::vector<std::string>{c.expected}, calls) << c.left << " " << c.bottom;
+        const std::vector<std::string> expected =
+            c.expected != nullptr ? std::vector<std::string>{c.expected} : std::vector<std::string>{};
+        EXPECT_EQ(expected, calls) << c.left << " " << c.bottom;
     }
 
     // Flipped: rows 2..4 of column 1 and 2 swap end for end; the rest stays.

@@ -193,6 +193,33 @@ TEST(TextureDecompression, PVRTCModulationAndPunchThrough)
     ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA2, 8, 8, data.data(), data.size(), 8, 8, out.data()));
     EXPECT_EQ(ColorRGBA32(out[0]).r, 255);
     EXPECT_EQ(ColorRGBA32(out[1]).r, 255);
+
+    // Interpolated modes averaging two neighbours, with one stored pixel white among black ones: the
+    // horizontal mode (bit 20 clear) averages left and right, the vertical mode (bits 20 and 21 set, the
+    // latter standing in for the former) above and below. Stored: (2, 0) white in the first, (4, 2) in the
+    // second.
+    struct Case
+    {
+        uint32_t modulation;
+        int halfGrey[2][2], black[2][2];
+        const char* mode;
+    } const cases[] = {
+        {1u | (3u << 2), {{1, 0}, {3, 0}}, {{5, 0}, {7, 0}}, "horizontal"},
+        {1u | (1u << 20) | (1u << 21), {{4, 1}, {4, 3}}, {{0, 1}, {2, 1}}, "vertical"},
+        // Bit 20 alone still picks the vertical mode; (2, 0) is the white one again.
+        {1u | (3u << 2) | (1u << 20), {{2, 1}, {2, 1}}, {{1, 0}, {3, 0}}, "vertical by bit 20"},
+    };
+    for (const Case& c : cases)
+    {
+        for (uint32_t a = 0; a < 4; ++a)
+            PutPVRTCBlock(data, a, c.modulation, colours | 1);
+        ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA2, 8, 8, data.data(), data.size(), 8, 8,
+                                                  out.data()));
+        for (const auto& xy : c.halfGrey)
+            EXPECT_NEAR(ColorRGBA32(out[xy[1] * 8 + xy[0]]).r, 255 * 4 / 8, 1) << c.mode << " " << xy[0] << "," << xy[1];
+        for (const auto& xy : c.black)
+            EXPECT_EQ(ColorRGBA32(out[xy[1] * 8 + xy[0]]).r, 0) << c.mode << " " << xy[0] << "," << xy[1];
+    }
 }
 
 TEST(TextureDecompression, DXTPixelReadsMatchImageMagick)

@@ -40,6 +40,36 @@ protected:
         Tintforge::GetGlobalProperties().Clear();
         TearDownPictureDevice();
     }
+
+    // A green pixel-correct text at the view's middle in the bitmap test font.
+    GUIText* MakeText(const char* characters)
+    {
+        Font* font = Create<Font>();
+        FillBitmapTestFont(*font);
+        font->m_DefaultMaterial =
+            PPtr<Velto::Material>(Velto::Material::CreateMaterial(builtinshaders::GetFontShaderText().c_str(), 0));
+        Velto::GameObject* go = CreateGameObject("Text", "Transform", "GUIText", nullptr);
+        go->GetTransform().SetLocalPosition(Vector3f(0.5f, 0.5f, 0.0f));
+        GUIText* text = static_cast<GUIText*>(go->QueryComponentImplementation(kGUITextClassID));
+        text->m_Font = PPtr<Font>(font);
+        text->m_Text = characters;
+        text->m_Color = ColorRGBA32(0, 255, 0, 255);
+        return text;
+    }
+    // The text drawn over black, read back and written out as `name`.
+    picture::Image Draw(GUIText& text, const std::string& name)
+    {
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->BeginFrame();
+        m_Device->SetViewport(0, 0, kTextPictureSize, kTextPictureSize);
+        m_Device->DisableScissor();
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        text.RenderGUIElement(Rectf(0, 0, float(kTextPictureSize), float(kTextPictureSize)));
+        m_Device->EndFrame();
+        const picture::Image actual = ReadBackPicture(kTextPictureSize);
+        picture::WritePNG(picture::OutputFolder() + "/" + name + ".png", actual);
+        return actual;
+    }
 };
 
 // "H" of the bitmap test font is one 8 x 12 glyph quad; without a font texture the font shader fills it with
@@ -49,28 +79,10 @@ TEST_P(GUITextPictures, APixelCorrectTextIsDrawnAtItsViewportPointMovedByItsPixe
 {
     if (m_Device == nullptr)
         return;
-    Font* font = Create<Font>();
-    FillBitmapTestFont(*font);
-    font->m_DefaultMaterial =
-        PPtr<Velto::Material>(Velto::Material::CreateMaterial(builtinshaders::GetFontShaderText().c_str(), 0));
-    Velto::GameObject* go = CreateGameObject("Text", "Transform", "GUIText", nullptr);
-    go->GetTransform().SetLocalPosition(Vector3f(0.5f, 0.5f, 0.0f));
-    GUIText* text = static_cast<GUIText*>(go->QueryComponentImplementation(kGUITextClassID));
-    text->m_Font = PPtr<Font>(font);
-    text->m_Text = "H";
-    text->m_Color = ColorRGBA32(0, 255, 0, 255);
+    GUIText* text = MakeText("H");
     text->m_PixelOffset = Vector2f(13.4f, -9.6f);
-
-    const float black[4] = {0, 0, 0, 1};
-    m_Device->BeginFrame();
-    m_Device->SetViewport(0, 0, kTextPictureSize, kTextPictureSize);
-    m_Device->DisableScissor();
-    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
-    text->RenderGUIElement(Rectf(0, 0, float(kTextPictureSize), float(kTextPictureSize)));
-    m_Device->EndFrame();
-    const picture::Image actual = ReadBackPicture(kTextPictureSize);
     const std::string name = GetParam() == 3 ? "gui-text-offset-es3" : "gui-text-offset-es2";
-    picture::WritePNG(picture::OutputFolder() + "/" + name + ".png", actual);
+    const picture::Image actual = Draw(*text, name);
 
     picture::Image expected(kTextPictureSize, kTextPictureSize);
     expected.Fill(0, 0, kTextPictureSize, kTextPictureSize, kTextBlack);
@@ -85,16 +97,7 @@ TEST_P(GUITextPictures, EachAlignmentPutsTheShorterLineAtTheLeftTheMiddleOrTheRi
 {
     if (m_Device == nullptr)
         return;
-    Font* font = Create<Font>();
-    FillBitmapTestFont(*font);
-    font->m_DefaultMaterial =
-        PPtr<Velto::Material>(Velto::Material::CreateMaterial(builtinshaders::GetFontShaderText().c_str(), 0));
-    Velto::GameObject* go = CreateGameObject("Text", "Transform", "GUIText", nullptr);
-    go->GetTransform().SetLocalPosition(Vector3f(0.5f, 0.5f, 0.0f));
-    GUIText* text = static_cast<GUIText*>(go->QueryComponentImplementation(kGUITextClassID));
-    text->m_Font = PPtr<Font>(font);
-    text->m_Text = "HH\nH";
-    text->m_Color = ColorRGBA32(0, 255, 0, 255);
+    GUIText* text = MakeText("HH\nH");
     const struct
     {
         int16_t alignment;
@@ -103,17 +106,9 @@ TEST_P(GUITextPictures, EachAlignmentPutsTheShorterLineAtTheLeftTheMiddleOrTheRi
     for (const auto& c : cases)
     {
         text->m_Alignment = c.alignment;
-        const float black[4] = {0, 0, 0, 1};
-        m_Device->BeginFrame();
-        m_Device->SetViewport(0, 0, kTextPictureSize, kTextPictureSize);
-        m_Device->DisableScissor();
-        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
-        text->RenderGUIElement(Rectf(0, 0, float(kTextPictureSize), float(kTextPictureSize)));
-        m_Device->EndFrame();
-        const picture::Image actual = ReadBackPicture(kTextPictureSize);
         const std::string name = std::string(GetParam() == 3 ? "gui-text-alignment-es3-" : "gui-text-alignment-es2-") +
                                  std::to_string(c.alignment);
-        picture::WritePNG(picture::OutputFolder() + "/" + name + ".png", actual);
+        const picture::Image actual = Draw(*text, name);
         picture::Image expected(kTextPictureSize, kTextPictureSize);
         expected.Fill(0, 0, kTextPictureSize, kTextPictureSize, kTextBlack);
         expected.Fill(64, 52, 80, 64, kTextGreen);

@@ -108,7 +108,24 @@ TEST_F(InputManagerTest, KeyAxesWithoutSnapOrInvertedKeepTheirValueAcrossFrames)
         Frame(); // positive again: sensitivity alone
         m_Input->InputEndFrame();
         EXPECT_NEAR(0.2f * sign, m_Input->GetAxis("Keys"), 1e-6f);
+        // Back the other way through zero, then held: the value stops at -1.
         m_Input->SetKeyState(StringToKey("p"), false);
+        m_Input->SetKeyState(StringToKey("n"), true);
+        Frame(); // 0.2 - 0.05 × (2 + 4)
+        m_Input->InputEndFrame();
+        EXPECT_NEAR(-0.1f * sign, m_Input->GetAxis("Keys"), 1e-6f);
+        for (int i = 0; i < 12; ++i, m_Input->InputEndFrame())
+            Frame();
+        EXPECT_EQ(-1.0f * sign, m_Input->GetAxis("Keys"));
+        // Let go: gravity brings it back to zero and no further.
+        m_Input->SetKeyState(StringToKey("n"), false);
+        Frame();
+        m_Input->InputEndFrame();
+        EXPECT_NEAR(-0.8f * sign, m_Input->GetAxis("Keys"), 1e-6f);
+        EXPECT_EQ(0.0f, m_Input->GetAxisRaw("Keys"));
+        for (int i = 0; i < 6; ++i, m_Input->InputEndFrame())
+            Frame();
+        EXPECT_EQ(0.0f, m_Input->GetAxis("Keys"));
         m_Input->GetAxes().pop_back();
     }
 }

@@ -2,6 +2,7 @@
 // and limits, view policies, the pixel conversion and the stale-touch check.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
@@ -156,6 +157,23 @@ TEST_F(TouchTableTest, PositionsAreScreenPixelsFromTheBottomLeft)
         EXPECT_FLOAT_EQ(c.x, t.rawPosition.x);
         EXPECT_FLOAT_EQ(c.y, t.rawPosition.y);
     }
+
+    // A view without a size (not laid out yet, or damaged) puts its touches at the origin, not at infinity.
+    for (const auto& [width, height] : {std::pair{0.0f, 480.0f}, std::pair{320.0f, -1.0f}, std::pair{NAN, 480.0f}})
+    {
+        m_View.boundsWidth = width;
+        m_View.boundsHeight = height;
+        InputInit();
+        Send({Finger(0, kUITouchPhaseBegan, 100, 50)});
+        InputProcess();
+        const Touch t = Read(0);
+        EXPECT_EQ(0.0f, t.position.x) << width << " x " << height;
+        EXPECT_EQ(0.0f, t.position.y) << width << " x " << height;
+        EXPECT_EQ(0.0f, t.deltaPosition.x) << width << " x " << height;
+        EXPECT_FLOAT_EQ(100.0f, t.rawPosition.x) << width << " x " << height;
+    }
+    m_View.boundsWidth = 320.0f;
+    m_View.boundsHeight = 480.0f;
 }
 
 TEST_F(TouchTableTest, ViewPolicies)

@@ -183,6 +183,28 @@ TEST_F(NavMeshManagerTest, MeshRoundTripsAndBuildsTheCrowd)
     EXPECT_EQ(Manager().GetCrowdSystem(), nullptr);
 }
 
+// The level's mesh woken again (a level load after its settings) rebuilds its store, and the crowd is built
+// over the new store; a mesh the settings do not name leaves the crowd where it is.
+TEST_F(NavMeshManagerTest, TheLevelsMeshWokenAgainRebuildsTheCrowdOverItsNewStore)
+{
+    NavMesh* mesh = LoadLevel(MakeHoleFloorBlob());
+    ASSERT_NE(nullptr, Manager().GetCrowdSystem());
+    NavMesh* other = Create<NavMesh>();
+    const std::vector<unsigned char> blob = MakeHoleFloorBlob();
+    other->SetMeshData(blob.data(), blob.size());
+    other->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(mesh->GetInternalNavMesh(), Manager().GetInternalNavMesh()) << "not the level's: the crowd stays";
+
+    mesh->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(nullptr, mesh->GetInternalNavMesh());
+    EXPECT_EQ(mesh->GetInternalNavMesh(), Manager().GetInternalNavMesh());
+    ASSERT_NE(nullptr, Manager().GetCrowdSystem());
+    EXPECT_EQ(mesh->GetInternalNavMesh(), Manager().GetCrowdSystem()->getNavMeshQuery()->getAttachedNavMesh());
+    // An agent placed now stands on the new store.
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
+    EXPECT_TRUE(agent->InCrowdSystem());
+}
+
 TEST_F(NavMeshManagerTest, DamagedStoredObjectsAreRefusedByTheReader)
 {
     NavMesh* mesh = Create<NavMesh>();

@@ -125,6 +125,36 @@ TEST_F(EdgeCollider2DTest, ARayMeetsTheSegmentItCrossesFirst)
     }
 }
 
+// Added to an object with bounds, an edge runs along their middle across their width; bounds of no width
+// give the default unit edge, and an object without bounds keeps the points the edge had.
+TEST_F(EdgeCollider2DTest, AnEdgeAddedToAnObjectRunsAcrossItsBounds)
+{
+    const struct
+    {
+        int width, height;
+        std::vector<Vector2f> points;
+    } cases[] = {
+        {20, 10, {{-1, 0}, {1, 0}}},
+        {0, 0, {{-0.5f, 0}, {0.5f, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        EdgeCollider2D* edge = Create<EdgeCollider2D>();
+        edge->Reset();
+        SpriteObject("Shown", c.width, c.height, false)->AddComponentInternal(edge);
+        edge->SmartReset();
+        ASSERT_EQ(c.points.size(), edge->GetPoints().size()) << c.width;
+        for (size_t i = 0; i < c.points.size(); ++i)
+        {
+            EXPECT_NEAR(c.points[i].x, edge->GetPoints()[i].x, 1e-5f) << c.width << " " << i;
+            EXPECT_NEAR(c.points[i].y, edge->GetPoints()[i].y, 1e-5f) << c.width << " " << i;
+        }
+    }
+    EdgeCollider2D* bare = AddEdge(MakeObject("Bare", 0, 0), {{0, 0}, {3, 1}, {4, 4}});
+    bare->SmartReset();
+    EXPECT_EQ(3u, bare->GetPoints().size());
+}
+
 TEST_F(EdgeCollider2DTest, StoredFormMatchesTheFixture)
 {
     EdgeCollider2D* edge = Create<EdgeCollider2D>();

@@ -3,6 +3,7 @@
 // its game object receives together with what each receiver's record shows.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,9 @@
 #include "External/Box2D/Box2D/Dynamics/b2Fixture.h"
 #include "External/Box2D/Box2D/Dynamics/b2World.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
@@ -126,6 +130,24 @@ protected:
         body->Reset();
         go->AddComponentInternal(body);
         return body;
+    }
+
+    // An object showing a width x height pixel sprite at 10 pixels per unit, of an opaque texture that may
+    // be read (traced) or not.
+    Velto::GameObject* SpriteObject(const char* name, int width, int height, bool readable)
+    {
+        Texture2D* texture = Create<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(std::max(width, 1), std::max(height, 1), kTexFormatRGBA32, 0, 1));
+        std::fill_n(texture->GetRawImageData(), std::max(width, 1) * std::max(height, 1) * 4, uint8_t(255));
+        texture->SetIsReadable(readable);
+        Sprite* sprite = Create<Sprite>();
+        sprite->m_Rect = Rectf(0, 0, float(width), float(height));
+        sprite->m_PixelsToUnits = 10.0f;
+        sprite->GetRenderData().texture = texture;
+        sprite->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        Velto::GameObject* go = MakeGameObject(name);
+        AddComponent<SpriteRenderer>(go)->SetSprite(sprite);
+        return go;
     }
 
     BoxCollider2D* AddBox(Velto::GameObject* go, float w = 1.0f, float h = 1.0f)

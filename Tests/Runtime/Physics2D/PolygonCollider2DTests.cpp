@@ -248,3 +248,14 @@ TEST_F(PolygonCollider2DTest, ResetTracesTheSpriteOnItsObject)
     ASSERT_EQ(1u, polygon->GetPoly().GetPathCount());
     EXPECT_EQ(5u, polygon->GetPoly().GetPath(0).size());
 }
+
+// Reset on an object whose bounds have no size (a sprite of no pixels): the unit pentagon, never a point.
+TEST_F(PolygonCollider2DTest, ResetOnBoundsOfNoSizeGivesTheUnitPentagon)
+{
+    PolygonCollider2D* polygon = AddComponent<PolygonCollider2D>(SpriteObject("Empty", 0, 0, false));
+    polygon->SmartReset();
+    ASSERT_EQ(1u, polygon->GetPoly().GetPathCount());
+    ASSERT_EQ(5u, polygon->GetPoly().GetPath(0).size());
+    for (const Vector2f& p : polygon->GetPoly().GetPath(0))
+        EXPECT_NEAR(1.0f, std::hypot(p.x, p.y), 1e-5f) << p.x << ", " << p.y;
+}

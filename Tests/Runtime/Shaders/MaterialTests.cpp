@@ -240,6 +240,21 @@ TEST_F(MaterialTest, ClearingPropertiesDropsTheLiveSheetUntilTheNextUse)
     EXPECT_FALSE(material->GetPropertiesChanged());
 }
 
+// Copying another material's properties takes its values and marks the properties changed, so the next
+// pass set-up drops display lists recorded with the old ones.
+TEST_F(MaterialTest, CopyingPropertiesTakesTheOtherValuesAndMarksThemChanged)
+{
+    Material* source = MakeMaterial(MakeShader(kLitShaderText));
+    source->SetFloat(Tintforge::FastPropertyName("_Cutoff"), 0.125f);
+    Material* copy = MakeMaterial(MakeShader(kLitShaderText));
+    copy->SetPass(0);
+    ASSERT_FALSE(copy->GetPropertiesChanged());
+    copy->CopyPropertiesFromMaterial(*source);
+    EXPECT_TRUE(copy->GetPropertiesChanged());
+    EXPECT_EQ(0.125f, copy->GetFloat(Tintforge::FastPropertyName("_Cutoff")));
+    EXPECT_EQ(0.125f, copy->GetSavedProperties().m_Floats.at(Tintforge::FastPropertyName("_Cutoff")));
+}
+
 TEST_F(MaterialTest, SwappingAFailedShaderOrDroppingEveryShaderInvalidatesEveryMaterialsDisplayLists)
 {
     Shader* shader = MakeShader(kLitShaderText);

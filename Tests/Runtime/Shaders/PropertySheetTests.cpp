@@ -121,6 +121,29 @@ TEST_F(PropertySheetTest, EachIndexedScaleOrOffsetComponentLandsInItsOwnSlot)
     EXPECT_EQ(0.75f, m.Get(1, 3));
 }
 
+// A texture's scale reaches its matrix's diagonal; set back to one (or to within a hair of it) the matrix is
+// the unscaled one again, nothing left across its diagonal.
+TEST_F(PropertySheetTest, ATextureScaleSetBackToOneLeavesTheMatrixUnscaled)
+{
+    PropertySheet sheet;
+    const FastPropertyName tex = Name("_MainTex");
+    sheet.SetRectTextureID(tex, TextureID(7), 8, 8, 1.0f / 8, 1.0f / 8, 1.0f, 1.0f);
+    struct Case
+    {
+        float x, y, m00, m11;
+    } const cases[] = {{2.0f, 3.0f, 2.0f, 3.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.5f, 1.0f, 0.5f, 1.0f},
+                       {1.0000001f, 0.9999999f, 1.0f, 1.0f}, {-1.0f, 0.0f, -1.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        sheet.SetTextureScale(tex, c.x, c.y);
+        const Matrix4x4f& m = sheet.GetTexEnv(tex)->GetMatrix();
+        EXPECT_EQ(c.m00, m.Get(0, 0)) << c.x << ", " << c.y;
+        EXPECT_EQ(c.m11, m.Get(1, 1)) << c.x << ", " << c.y;
+        EXPECT_EQ(0.0f, m.Get(0, 1)) << c.x << ", " << c.y;
+        EXPECT_EQ(0.0f, m.Get(1, 0)) << c.x << ", " << c.y;
+    }
+}
+
 TEST_F(PropertySheetTest, ATextureCreatesItsCompanionsAndKeepsAnEarlierScaleOffsetUntilItIsSet)
 {
     PropertySheet sheet;

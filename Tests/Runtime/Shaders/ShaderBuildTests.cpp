@@ -491,3 +491,39 @@ TEST_F(ShaderBuildTest, RenderStateCommandsAtOtherValuesReachTheDeviceStates)
         EXPECT_TRUE(c.holds(build(c.commands))) << c.commands;
 }
 } // namespace
+
+namespace
+{
+// A colour given as four numbers is kept as those numbers; one given as a property keeps the property's
+// name, for the fixed-function colour, the material colours and the fog colour alike.
+TEST_F(ShaderBuildTest, LiteralColoursKeepTheirNumbersAndPropertyColoursTheirNames)
+{
+    struct Case
+    {
+        const char* commands;
+        const VectorVal ShaderState::*field;
+        const char* property;
+        float literal[4];
+    } const cases[] = {
+        {"Color (0.25,0.5,0.75,1)", &ShaderState::color, nullptr, {0.25f, 0.5f, 0.75f, 1.0f}},
+        {"Color [_Tint]", &ShaderState::color, "_Tint", {}},
+        {"Material { Diffuse (1,0,0.5,0.25) }", &ShaderState::matDiffuse, nullptr, {1.0f, 0.0f, 0.5f, 0.25f}},
+        {"Material { Ambient [_Amb] }", &ShaderState::matAmbient, "_Amb", {}},
+        {"Material { Emission (0,0.125,0,1) }", &ShaderState::matEmission, nullptr, {0.0f, 0.125f, 0.0f, 1.0f}},
+        {"Fog { Color (0,1,0,0.5) }", &ShaderState::fogColor, nullptr, {0.0f, 1.0f, 0.0f, 0.5f}},
+    };
+    for (const auto& c : cases)
+    {
+        Shader* shader = MakeShader(std::string("Shader \"S\" { SubShader { Pass { ") + c.commands + " } } }");
+        const VectorVal& value = FirstPass(shader).GetState().*c.field;
+        if (c.property != nullptr)
+        {
+            EXPECT_EQ(FastPropertyName(c.property).index, value.name.index) << c.commands;
+            continue;
+        }
+        EXPECT_FALSE(value.name.IsValid()) << c.commands;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.literal[i], ResolveFloat(value.val[i], nullptr)) << c.commands << " component " << i;
+    }
+}
+} // namespace

@@ -3,6 +3,7 @@
 // the caret and selection quads, the caret blink, and the on-screen keyboard loop on the phone platform
 // against a scripted keyboard.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
@@ -207,6 +208,25 @@ TEST_F(InputFieldTest, ValidationTakesChangesOrRefusesEachCharacter)
         {CV::Name, "Jo ", 3, u'b', u'B'},
         {CV::Name, "O'", 2, u'N', u'N'},
         {CV::Name, "Jo", 2, u'1', 0},
+        // Letters past ASCII take the same case rule, at each end of each range.
+        {CV::Name, "Jo", 2, 0xC0, 0xE0},
+        {CV::Name, "Jo", 2, 0xDE, 0xFE},
+        {CV::Name, "", 0, 0xE0, 0xC0},
+        {CV::Name, "", 0, 0xFE, 0xDE},
+        {CV::Name, "Jo", 2, 0xD7, 0},      // the multiplication sign is no letter
+        {CV::Name, "Jo", 2, 0x100, 0x101},
+        {CV::Name, "", 0, 0x17F, 0x17E},
+        {CV::Name, "Jo", 2, 0x391, 0x3B1},
+        {CV::Name, "Jo", 2, 0x3A9, 0x3C9},
+        {CV::Name, "", 0, 0x3C9, 0x3A9},
+        {CV::Name, "Jo", 2, 0x400, 0x450},
+        {CV::Name, "Jo", 2, 0x40F, 0x45F},
+        {CV::Name, "Jo", 2, 0x410, 0x430},
+        {CV::Name, "Jo", 2, 0x42F, 0x44F},
+        {CV::Name, "", 0, 0x430, 0x410},
+        {CV::Name, "", 0, 0x44F, 0x42F},
+        {CV::Name, "", 0, 0x450, 0x400},
+        {CV::Name, "", 0, 0x45F, 0x40F},
         {CV::EmailAddress, "a@b", 3, u'@', 0},
         {CV::EmailAddress, "a", 1, u'@', u'@'},
         {CV::EmailAddress, "a.", 2, u'.', 0},
@@ -348,6 +368,13 @@ TEST_F(InputFieldTest, KeysEditMoveAndSelect)
     // From the start of a word, back to the start of the one before.
     Keys(field, {{{kLeft, 0, kCtrl}}});
     EXPECT_EQ(0, field->get_caretSelectPos());
+    // A separator at the very start is found too: the word after it begins at 1.
+    field->set_text(zx::Str(" ab"));
+    field->set_caretPosition(2);
+    field->set_caretSelectPos(2);
+    Keys(field, {{{kLeft, 0, kCtrl}}});
+    EXPECT_EQ(1, field->get_caretSelectPos());
+    field->set_text(zx::Str("one two"));
 
     // Shift+Home selects back to the start and keeps the anchor.
     field->set_caretPosition(5);
@@ -638,6 +665,40 @@ TEST_F(InputFieldTest, DraggingLeftOfTheFieldSelectsOneMoreCharacterEachStep)
         Frame(0.01);
     EXPECT_EQ(ended, field->get_caretSelectPos()) << "the drag ended";
     EXPECT_TRUE(field->m_DragCoroutine.IsNull());
+}
+
+// Dragging beside a multi-line field, level with its top or bottom edge or its middle, selects as a drag
+// inside the field at that height does: the first scrolling step (taken at once) moves no line, since the
+// pointer is neither above nor below the rectangle.
+TEST_F(InputFieldTest, DraggingBesideAMultiLineFieldAtItsEdgesMovesNoLine)
+{
+    const auto dragTo = [this](api::Vector2 at) {
+        zx::Ref<InputField> field = NewField(api::Vector2(100, 30), InputField::LineType::MultiLineNewline);
+        field->set_text(zx::Str("aa\nbb\ncc\ndd\nee"));
+        Focus(field);
+        field->set_caretPosition(7);
+        field->set_caretSelectPos(7);
+        field->UpdateLabel();
+        Update();
+        zx::Ref<PointerEventData> pointer = NewPointer();
+        pointer->button = PointerEventData::InputButton::Left;
+        pointer->position = at;
+        field->OnBeginDrag(pointer);
+        field->OnDrag(pointer);
+        const int32_t selected = field->get_caretSelectPos();
+        const bool outside = field->m_DragPositionOutOfBounds;
+        field->OnEndDrag(pointer);
+        api::Object::DestroyImmediate(field->get_gameObject());
+        return std::pair{selected, outside};
+    };
+    for (const float y : {15.0f, -15.0f, 0.0f})
+    {
+        const auto inside = dragTo(api::Vector2(-49, y));
+        const auto beside = dragTo(api::Vector2(-80, y));
+        ASSERT_FALSE(inside.second) << y;
+        ASSERT_TRUE(beside.second) << y;
+        EXPECT_EQ(inside.first, beside.first) << y;
+    }
 }
 
 TEST_F(InputFieldTest, TheKeyboardLoopFiltersCutsAndEnds)

@@ -2,6 +2,8 @@
 // which children take part, and when a group asks for a layout.
 #include "Tests/ScriptApi/UI/UILayoutFixture.h"
 
+#include "Platform/Zentrix/Collector.h"
+
 #include <functional>
 #include <limits>
 #include <utility>
@@ -329,4 +331,29 @@ TEST_F(LayoutGroupTest, EmptyHugeAndShrinkingGroupsAreLaidOutCleanly)
         EXPECT_FLOAT_EQ(10, Inset(third, 1)) << "the next relayout closes the gap";
         EXPECT_FLOAT_EQ(40, group->get_preferredHeight());
     }
+}
+
+// Once a group has been laid out, relaying it out every frame makes no script object: the rebuilder that queues
+// it is taken from a pool and goes back after its frame.
+TEST_F(LayoutGroupTest, ARelayoutFrameMakesNoScriptAllocation)
+{
+    zx::Ref<api::RectTransform> column = NewRect("Column", nullptr, api::Vector2(100, 300));
+    zx::Ref<VerticalLayoutGroup> group = Add<VerticalLayoutGroup>(column->get_gameObject());
+    group->set_childForceExpandHeight(false);
+    zx::Ref<api::RectTransform> last;
+    for (int i = 0; i < 3; ++i)
+        last = NewElement("Child", column, kUnset, {10, 10, -1});
+    for (float spacing : {1.0f, 2.0f})
+    {
+        group->set_spacing(spacing);
+        Update();
+    }
+    const uint64_t before = zx::Collector::GetThreadAllocationCount();
+    for (float spacing : {3.0f, 4.0f, 5.0f})
+    {
+        group->set_spacing(spacing);
+        Update();
+    }
+    EXPECT_EQ(before, zx::Collector::GetThreadAllocationCount());
+    EXPECT_FLOAT_EQ(2 * (10 + 5), Inset(last, 1)) << "the last frame's spacing";
 }

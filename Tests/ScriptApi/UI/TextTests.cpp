@@ -174,6 +174,44 @@ TEST_F(TextTest, PreferredHeightFollowsTheWidthAndCentredTextSnapsFromTheTopLeft
     EXPECT_NEAR((*generated)[0].position.y + snapped.y - corner.y, VertexRecorder::Last()[0].position.y, 1e-4f);
 }
 
+// On a pixel-perfect canvas the text moves by its reference corner's snap, which may be along one axis alone;
+// a corner on the pixel grid moves nothing.
+TEST_F(TextTest, APixelPerfectTextMovesByItsCornersSnapAlongEachAxis)
+{
+    static_cast<UI::Canvas*>(::Object::IDToPointerNoThreadCheck(m_Canvas->GetInstanceID()))->SetPixelPerfect(true);
+    UI::GetCanvasManager().UpdateCanvasRectTransform();
+    zx::Ref<Text> text = NewText("Label");
+    text->set_font(m_Font);
+    text->set_fontSize(12);
+    text->set_text(zx::Str("AB"));
+    text->set_alignment(api::TextAnchor::UpperLeft);
+    zx::Ref<api::RectTransform> rect = text->get_rectTransform();
+    rect->set_sizeDelta(api::Vector2(100, 50));
+    struct Case
+    {
+        api::Vector2 position;
+        bool movesX, movesY;
+    } const cases[] = {{api::Vector2(0.4f, 0), true, false}, {api::Vector2(0, 0.3f), false, true},
+                       {api::Vector2(0.4f, 0.3f), true, true}, {api::Vector2(0, 0), false, false}};
+    for (const Case& c : cases)
+    {
+        rect->set_anchoredPosition(c.position);
+        Update();
+        const api::Rect r = rect->get_rect();
+        const api::Vector2 corner(r.get_xMin(), r.get_yMax());
+        const api::Vector2 snapped = text->PixelAdjustPoint(corner);
+        ASSERT_EQ(c.movesX, snapped.x != corner.x) << c.position.x << ", " << c.position.y;
+        ASSERT_EQ(c.movesY, snapped.y != corner.y) << c.position.x << ", " << c.position.y;
+        zx::Ref<zx::List<api::UIVertex>> generated = text->get_cachedTextGenerator()->get_verts();
+        ASSERT_LT(0, generated->Count());
+        ASSERT_EQ(size_t(generated->Count()), VertexRecorder::Last().size());
+        EXPECT_NEAR((*generated)[0].position.x + snapped.x - corner.x, VertexRecorder::Last()[0].position.x, 1e-4f)
+            << c.position.x << ", " << c.position.y;
+        EXPECT_NEAR((*generated)[0].position.y + snapped.y - corner.y, VertexRecorder::Last()[0].position.y, 1e-4f)
+            << c.position.x << ", " << c.position.y;
+    }
+}
+
 TEST_F(TextTest, FontRebuildReachesEachTrackedTextOnceInOrder)
 {
     zx::Ref<Text> gone = NewText("Gone");

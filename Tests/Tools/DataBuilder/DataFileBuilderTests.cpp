@@ -203,6 +203,24 @@ TEST_F(DataFileBuilderTest, ASecondObjectAtATakenIdentifierIsRefusedAndTheFirstK
     EXPECT_STREQ("second", six->GetName());
 }
 
+// The last identifier a file can hold is taken; one past it is refused naming the object, and the builder then
+// writes nothing rather than a file the player would refuse whole.
+TEST_F(DataFileBuilderTest, AnObjectPastTheLastIdentifierAFileHoldsIsRefusedByName)
+{
+    OtherAsset* last = Create<OtherAsset>();
+    last->SetName("last");
+    OtherAsset* beyond = Create<OtherAsset>();
+    beyond->SetName("beyond");
+    DataFileBuilder builder;
+    EXPECT_EQ(int(kMaxLocalIdentifier), builder.AddObject("a", *last, int(kMaxLocalIdentifier)));
+    EXPECT_FALSE(builder.IsRefused());
+    LogCapture capture;
+    EXPECT_EQ(0, builder.AddObject("a", *beyond));
+    EXPECT_TRUE(builder.IsRefused());
+    EXPECT_TRUE(capture.Contains("cannot hold the object 'beyond'")) << capture.All();
+    EXPECT_FALSE(builder.WriteAll(m_Folder.Path()));
+}
+
 // A written file is as long as its header says, whatever it held before: a file rebuilt smaller keeps no
 // tail of the larger one; a file of no objects still opens.
 TEST_F(DataFileBuilderTest, AFileIsAsLongAsItsHeaderSaysAndOneOfNoObjectsOpens)
@@ -321,7 +339,7 @@ TEST_F(DataFileBuilderTest, ValuesAndCollidersThatCannotWorkAreWarnedOfOnce)
     for (const char* line : said)
         EXPECT_EQ(1u, capture.CountContaining(line)) << line << "\n" << capture.All();
     EXPECT_EQ(std::size(said), capture.Count()) << capture.All();
-    EXPECT_NE(nullptr, Load<Transform>("level0", 1));
+    EXPECT_NE(nullptr, Load<Velto::GameObject>("level0", 1));
 }
 
 // "Could not write the data file" alone hid a full disk: the system's reason follows it.

@@ -197,6 +197,20 @@ std::vector<std::string>& TouchesSeen()
     return s_Seen;
 }
 
+// The frame's touches as lines: "frame phase P at X,Y", with "finger F" before the phase when asked.
+void RecordTouches(int frame, bool withFinger)
+{
+    for (int32_t i = 0; i < api::Input::get_touchCount(); ++i)
+    {
+        const api::Touch touch = api::Input::GetTouch(i);
+        const std::string finger = withFinger ? " finger " + std::to_string(touch.get_fingerId()) : "";
+        char line[96];
+        std::snprintf(line, sizeof(line), "%d%s phase %d at %g,%g", frame, finger.c_str(),
+                      static_cast<int>(touch.get_phase()), touch.get_position().x, touch.get_position().y);
+        TouchesSeen().push_back(line);
+    }
+}
+
 void ClickInTheWindowAndWatch()
 {
     const int frame = api::Time::get_frameCount();
@@ -213,28 +227,14 @@ void ClickInTheWindowAndWatch()
         event.button.y = h / 2;
         SDL_PushEvent(&event);
     }
-    for (int32_t i = 0; i < api::Input::get_touchCount(); ++i)
-    {
-        const api::Touch touch = api::Input::GetTouch(i);
-        char line[96];
-        std::snprintf(line, sizeof(line), "%d phase %d at %g,%g", frame, static_cast<int>(touch.get_phase()),
-                      touch.get_position().x, touch.get_position().y);
-        TouchesSeen().push_back(line);
-    }
+    RecordTouches(frame, false);
 }
 
 // Watching only, for the replay.
 void WatchTouches()
 {
     const int frame = api::Time::get_frameCount();
-    for (int32_t i = 0; i < api::Input::get_touchCount(); ++i)
-    {
-        const api::Touch touch = api::Input::GetTouch(i);
-        char line[96];
-        std::snprintf(line, sizeof(line), "%d phase %d at %g,%g", frame, static_cast<int>(touch.get_phase()),
-                      touch.get_position().x, touch.get_position().y);
-        TouchesSeen().push_back(line);
-    }
+    RecordTouches(frame, false);
 }
 
 TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHeadless)
@@ -299,14 +299,7 @@ void FingersInTheWindowAndWatch()
         PushFinger(SDL_FINGERUP, 70, 0.5f, 0.5f);
         PushFinger(SDL_FINGERUP, 90, 1.0f, 0.0f);
     }
-    for (int32_t i = 0; i < api::Input::get_touchCount(); ++i)
-    {
-        const api::Touch touch = api::Input::GetTouch(i);
-        char line[96];
-        std::snprintf(line, sizeof(line), "%d finger %d phase %d at %g,%g", frame, int(touch.get_fingerId()),
-                      static_cast<int>(touch.get_phase()), touch.get_position().x, touch.get_position().y);
-        TouchesSeen().push_back(line);
-    }
+    RecordTouches(frame, true);
 }
 
 TEST_F(PlayerShellTest, WindowFingersAreTouchesEachInASlotOfItsOwnAndOnlyFingersItSawGoingDownMoveOrLift)

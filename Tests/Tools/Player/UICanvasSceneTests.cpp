@@ -233,6 +233,10 @@ TEST_F(UICanvasSceneTest, PressAndReleaseOnTheButtonClickOnceAndTintIt)
     const int middle[3] = {kUICanvasPanelMiddle[0], kUICanvasPanelMiddle[1], kUICanvasPanelMiddle[2]};
     EXPECT_TRUE(Near(first.At((panel.x0 + panel.x1) / 2, panel.y0 + 2), edge)) << Text(first.At(160, panel.y0 + 2));
     EXPECT_TRUE(Near(first.At(panel.x0 + 12, 240), middle)) << Text(first.At(panel.x0 + 12, 240));
+    // Around the panel, the camera's background colour.
+    const int background[3] = {kUICanvasBackground[0], kUICanvasBackground[1], kUICanvasBackground[2]};
+    for (const auto& [x, y] : {std::pair{1, 1}, std::pair{panel.x1 + 4, panel.y1 + 4}})
+        EXPECT_TRUE(Near(first.At(x, y), background)) << x << ", " << y << " reads " << Text(first.At(x, y));
 
     // The button at rest, pressed (200 / 255) once the fade has run, and highlighted (245 / 255) after the
     // release: the press selected it.

@@ -78,20 +78,33 @@ def pipe_problems(player, data, scratch):
                                stderr=subprocess.PIPE, text=True)
         expected = "velto-player: waiting for a writer on the pipe '%s' (%s)" % (pipe, option)
         first = ""
-        if select.select([run.stderr], [], [], 60)[0]:
+        if select.select([run.stderr], [], [], 20)[0]:
             first = run.stderr.readline().rstrip("\n")
-        with open(pipe, "w") as writer:
-            writer.write(text)
-        out, err = run.communicate(timeout=120)
+        # Opened without waiting for a reader: a player that never opens the pipe must not hold the check.
+        try:
+            writer = os.open(pipe, os.O_WRONLY | os.O_NONBLOCK)
+            os.write(writer, text.encode())
+            os.close(writer)
+        except OSError as error:
+            problems.append("%s on a pipe: the player does not read it (%s)" % (option, error))
+        try:
+            out, err = run.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            run.kill()
+            out, err = run.communicate()
+            problems.append("%s on a pipe, once written: the player did not end" % option)
         if first != expected:
             problems.append("%s on a pipe with no writer: the first line is %r, expected %r" % (option, first, expected))
         if run.returncode != 0 or ran not in out + err:
             problems.append("%s on a pipe, once written: exit %d, expected 0 and %r:\n%s%s"
                             % (option, run.returncode, ran, out, err))
     # Written to, a pipe nothing reads would hold the run at its open.
-    run = subprocess.run([player, "--data", data, "--home", os.path.join(scratch, "home"), "--headless", "--frames",
-                          "3", "--log", pipe], capture_output=True, text=True, timeout=20)
     reason = "velto-player: --log %s: cannot write the file: it is a pipe that nothing reads" % pipe
+    try:
+        run = subprocess.run([player, "--data", data, "--home", os.path.join(scratch, "home"), "--headless",
+                              "--frames", "3", "--log", pipe], capture_output=True, text=True, timeout=20)
+    except subprocess.TimeoutExpired:
+        return problems + ["--log on a pipe nothing reads: the player waited at it in silence"]
     if run.returncode != 2 or reason not in run.stderr:
         problems.append("--log on a pipe nothing reads: exit %d, expected 2 and %r:\n%s"
                         % (run.returncode, reason, run.stdout + run.stderr))
@@ -110,9 +123,10 @@ def byte_order_mark_problems(player, data, scratch):
     return []
 
 
-def hang_up_problems(velto_data, player, scratch):
-    """The terminal closes mid-run: the game quits as on SIGTERM, its closing line logged and its save whole."""
-    game = build_data(velto_data, "game", os.path.join(scratch, "game"), "bundle")
+def hang_up_problems(player, scratch):
+    """The terminal closes mid-run: the game quits as on SIGTERM, its closing line logged and its save whole. The
+    game's Data folder is the one ./play wrote."""
+    game = os.path.join(scratch, "built", "game", "Data")
     home = os.path.join(scratch, "home-hang-up")
     seed_home(home, [("String", "highscore", "Int32", 12), ("String", "clkt", "Int32", 700)])
     log = os.path.join(scratch, "hang-up.log")
@@ -124,7 +138,7 @@ def hang_up_problems(velto_data, player, scratch):
     deadline = time.monotonic() + 60
     while time.monotonic() < deadline and "registered mono modules" not in open(log, errors="replace").read():
         time.sleep(0.1)
-    time.sleep(1)
+    time.sleep(0.3)
     run.send_signal(signal.SIGHUP)
     run.wait(timeout=60)
     problems = []
@@ -146,7 +160,7 @@ def main():
     problems += display_problems(velto_data, player, data, scratch)
     problems += pipe_problems(player, data, scratch)
     problems += byte_order_mark_problems(player, data, scratch)
-    problems += hang_up_problems(velto_data, player, scratch)
+    problems += hang_up_problems(player, scratch)
     for problem in problems:
         print(problem)
     if not problems:

@@ -88,11 +88,23 @@ void BuildRoundedCubeMesh(Mesh& mesh, int quads, float rounding, const float* uv
 
 Shader* FindSampleColorShader()
 {
+    // A recipe asks once for every material it makes: the shader found last is taken again while it lives and
+    // is that shader, so a level of n materials costs no n searches through every object made so far.
+    static int s_FoundID = 0;
+    const auto isTheShader = [](Object* object) {
+        return object != nullptr && object->GetClassID() == kShaderClassID &&
+               static_cast<Shader*>(object)->GetScriptClassName() == builtinshaders::kSampleColorShaderName;
+    };
+    if (Object* known = s_FoundID != 0 ? Object::IDToPointerNoThreadCheck(s_FoundID) : nullptr; isTheShader(known))
+        return static_cast<Shader*>(known);
     std::vector<Object*> shaders;
     Object::FindObjectsOfType(kShaderClassID, &shaders, false);
     for (Object* shader : shaders)
-        if (static_cast<Shader*>(shader)->GetScriptClassName() == builtinshaders::kSampleColorShaderName)
+        if (isTheShader(shader))
+        {
+            s_FoundID = shader->GetInstanceID();
             return static_cast<Shader*>(shader);
+        }
     return nullptr;
 }
 

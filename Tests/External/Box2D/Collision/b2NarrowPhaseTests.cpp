@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <utility>
 
@@ -170,6 +171,23 @@ TEST(b2Collide, ACircleAtTheEndOfAFacesSpanTouchesTheCorner)
 		EXPECT_EQ(m.localPoint, k.localPoint) << k.x << ", " << k.y;
 		EXPECT_EQ(m.localNormal, k.localNormal) << k.x << ", " << k.y;
 	}
+}
+
+// A circle whose centre is inside the box touches the nearest face, its one point identified as 0 whatever
+// the manifold held before.
+TEST(b2Collide, ACircleCentredInsideTheBoxTouchesTheNearestFaceAsPointZero)
+{
+	b2PolygonShape box;
+	box.SetAsBox(1.0f, 1.0f);
+	b2CircleShape c = Circle(0.3f);
+	b2Manifold m;
+	std::memset(&m, 0xFF, sizeof(m));
+	b2CollidePolygonAndCircle(&m, &box, NarrowXf(0, 0, 0), &c, NarrowXf(0.2f, 0.7f, 0));
+	ASSERT_EQ(m.pointCount, 1);
+	EXPECT_EQ(m.type, b2Manifold::e_faceA);
+	EXPECT_EQ(m.localNormal, b2Vec2(0, 1));
+	EXPECT_EQ(m.points[0].id.key, 0u);
+	EXPECT_EQ(m.points[0].localPoint, b2Vec2(0, 0));
 }
 
 TEST(b2Collide, BoxesFaceToFaceChooseTheReferenceFace)

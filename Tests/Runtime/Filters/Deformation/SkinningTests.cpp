@@ -5,6 +5,7 @@
 #include <random>
 
 #include "Runtime/Filters/Deformation/MeshDeformation.h"
+#include "Runtime/Filters/Mesh/BlendShapes.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Runtime/Filters/Mesh/MeshRendererFixture.h"
@@ -385,6 +386,48 @@ TEST_F(SkinningTest, BonesPerVertexComeFromTheRendererOrElseTheQualityLevel)
         EXPECT_NEAR(c.y, position[1], 1e-5f) << c.rendererQuality << " / " << c.qualityLevel;
         EXPECT_NEAR(c.z, position[2], 1e-5f) << c.rendererQuality << " / " << c.qualityLevel;
         renderer->RemoveFromActiveList();
+    }
+}
+
+// Without bones, the active blend shapes alone move the vertices: one active channel as surely as two.
+TEST(MeshDeformation, WithoutBonesTheActiveBlendShapesAloneMoveTheVertices)
+{
+    struct Vertex
+    {
+        Vector3f position, normal;
+    };
+    // Channel "A" moves the vertex 10 along x at 100; channel "B" 4 along y at 100.
+    BlendShapeData shapes;
+    shapes.vertices.push_back(BlendShapeVertex{Vector3f(10, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0), 0});
+    shapes.vertices.push_back(BlendShapeVertex{Vector3f(0, 4, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0), 0});
+    shapes.shapes.push_back(BlendShape{0, 1, false, false});
+    shapes.shapes.push_back(BlendShape{1, 1, false, false});
+    shapes.fullWeights.push_back(100.0f);
+    shapes.fullWeights.push_back(100.0f);
+    shapes.channels.push_back(BlendShapeChannel{"A", 1, 0, 1});
+    shapes.channels.push_back(BlendShapeChannel{"B", 2, 1, 1});
+    const struct
+    {
+        int active;
+        Vector3f moved;
+    } cases[] = {{0, Vector3f(1, 1, 1)}, {1, Vector3f(6, 1, 1)}, {2, Vector3f(6, 3, 1)}};
+    const float weights[2] = {50.0f, 50.0f};
+    const Vertex in{Vector3f(1, 1, 1), Vector3f(0, 1, 0)};
+    for (const auto& c : cases)
+    {
+        Vertex out{};
+        SkinMeshInfo info;
+        info.inVertices = &in;
+        info.outVertices = &out;
+        info.inStride = info.outStride = int(sizeof(Vertex));
+        info.vertexCount = 1;
+        info.normalOffset = 12;
+        info.blendshapeCount = c.active;
+        info.blendshapeWeights = weights;
+        info.blendshapes = &shapes;
+        Deformation::DeformSkinnedMesh(info);
+        EXPECT_EQ(c.moved, out.position) << c.active << " active";
+        EXPECT_EQ(Vector3f(0, 1, 0), out.normal) << c.active << " active";
     }
 }
 

@@ -61,6 +61,35 @@ TEST_F(MeshTest, IndexChecksAndTopologies)
     EXPECT_EQ(4u, mesh->GetTotalndexCount());
 }
 
+// Each topology keeps the indices it is given, down to a single point; sub-meshes after the one rewritten
+// keep theirs too.
+TEST_F(MeshTest, EveryTopologyKeepsItsIndicesDownToOnePoint)
+{
+    const struct
+    {
+        int topology;
+        std::vector<uint32_t> indices;
+    } cases[] = {
+        {kPrimitivePoints, {3}},          {kPrimitivePoints, {2, 0}}, {kPrimitiveLines, {1, 3}},
+        {kPrimitiveLineStrip, {0, 2, 1}}, {kPrimitiveQuads, {0, 1, 2, 3}}, {kPrimitiveTriangles, {3, 2, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        Mesh* mesh = TriangleMesh(4, {0, 1, 2});
+        mesh->SetSubMeshCount(2, true);
+        const uint32_t after[3] = {1, 2, 3};
+        ASSERT_TRUE(mesh->SetIndices(after, 3, 1, kPrimitiveTriangles));
+        ASSERT_TRUE(mesh->SetIndices(c.indices.data(), unsigned(c.indices.size()), 0, c.topology)) << c.topology;
+        const auto stored = [mesh](unsigned subMesh) {
+            const uint16_t* p = mesh->GetSubMeshBuffer16(subMesh);
+            return std::vector<uint32_t>(p, p + mesh->GetSubMeshFast(int(subMesh)).indexCount);
+        };
+        EXPECT_EQ(c.indices, stored(0)) << c.topology;
+        EXPECT_EQ(c.topology, mesh->GetSubMeshFast(0).topology);
+        EXPECT_EQ(std::vector<uint32_t>({1, 2, 3}), stored(1)) << c.topology;
+    }
+}
+
 TEST_F(MeshTest, GrowingFillsNeutralValuesAndRecalculatesBounds)
 {
     Mesh* mesh = NewMesh();

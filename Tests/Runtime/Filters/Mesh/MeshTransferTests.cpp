@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Filters/Mesh/MeshFixture.h"
@@ -205,6 +206,58 @@ TEST_F(MeshTransferTest, CompressedMeshesDecodeWithinTheirQuantisation)
     Mesh* clone = ReadBack(raw, kObjectCopy);
     clone->ExtractVertexArray(q.data());
     EXPECT_EQ(p, q);
+}
+
+// Read back into each vertex layout the device can take (floats; half floats; half floats with byte normals
+// and tangents), a compressed mesh keeps both coordinates of both uv sets as the float layout decodes them,
+// to half precision, and its normals' directions.
+TEST_F(MeshTransferTest, EachStreamLayoutKeepsBothUvCoordinatesAndTheNormals)
+{
+    const bool halves = gGraphicsCaps.hasVertexHalfFloat;
+    gGraphicsCaps.hasVertexHalfFloat = true;
+    std::vector<Vector2f> decoded[2];
+    for (int layout : {0, 1, 2})
+    {
+        Mesh* mesh = RichMesh();
+        mesh->SetMeshCompression(3);
+        mesh->SetStreamCompression(layout);
+        std::vector<uint8_t> bytes;
+        WriteObjectToVector(*mesh, &bytes);
+        Mesh* copy = ReadBack(bytes);
+        ASSERT_EQ(16u, copy->GetVertexCount()) << layout;
+        EXPECT_EQ(layout == 0 ? kChannelFormatFloat : kChannelFormatFloat16,
+                  copy->GetVertexData().GetChannel(kShaderChannelTexCoord0).format)
+            << layout;
+        // Its vertices as the float layout holds them (half floats and bytes widen to floats).
+        VertexData floats = copy->GetVertexData();
+        floats.Resize(16, floats.GetChannelMask(), copy->GetStreamsLayout(), kVertexChannelsDefault);
+        std::vector<Vector2f> uv[2];
+        for (int set = 0; set < 2; ++set)
+        {
+            StrideIterator<Vector2f> it =
+                floats.MakeStrideIterator<Vector2f>(set == 0 ? kShaderChannelTexCoord0 : kShaderChannelTexCoord1);
+            ASSERT_FALSE(it.IsNull()) << layout;
+            for (size_t i = 0; i < 16; ++i)
+                uv[set].push_back(it[i]);
+        }
+        if (layout == 0)
+            decoded[0] = uv[0], decoded[1] = uv[1];
+        std::vector<Vector3f> n(16);
+        mesh->ExtractNormalArray(n.data());
+        StrideIterator<Vector3f> m = floats.MakeStrideIterator<Vector3f>(kShaderChannelNormal);
+        ASSERT_FALSE(m.IsNull()) << layout;
+        for (size_t i = 0; i < 16; ++i)
+        {
+            for (int set = 0; set < 2; ++set)
+            {
+                EXPECT_NEAR(decoded[set][i].x, uv[set][i].x, 1e-3f) << layout << " set " << set << " " << i;
+                EXPECT_NEAR(decoded[set][i].y, uv[set][i].y, 1e-3f) << layout << " set " << set << " " << i;
+            }
+            EXPECT_GT(Dot(n[i], m[i]), 0.99f) << layout << " " << i;
+        }
+    }
+    EXPECT_NE(decoded[0][5].y, decoded[0][1].y) << "the uvs differ from row to row";
+    gGraphicsCaps.hasVertexHalfFloat = halves;
 }
 
 TEST_F(MeshTransferTest, DamagedRawMeshesLoadEmptyWithAnError)

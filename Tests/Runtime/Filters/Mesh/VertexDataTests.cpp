@@ -47,6 +47,25 @@ TEST(VertexData, LayoutsFromTheFixedTables)
     EXPECT_TRUE(positions.GetEndPointer<Vector3f>(kShaderChannelNormal).IsNull());
 }
 
+// The channel mask names exactly the channels laid out, with or without positions among them, and an
+// empty set lays out nothing.
+TEST(VertexData, TheChannelMaskNamesExactlyTheChannelsLaidOut)
+{
+    for (uint32_t channels : {0u, uint32_t(kVertexChannelMaskColor), uint32_t(kVertexChannelMaskTexCoord0),
+                              uint32_t(kVertexChannelMaskNormal | kVertexChannelMaskTangent),
+                              uint32_t(kVertexChannelMaskVertex | kVertexChannelMaskNormal)})
+    {
+        VertexDataInfo info;
+        info.UpdateStreams(channels, 4, kVertexStreamsDefault, kVertexChannelsDefault);
+        EXPECT_EQ(channels, info.GetChannelMask()) << channels;
+        EXPECT_EQ(channels & kVertexChannelMaskVertex ? true : false, info.HasChannel(kShaderChannelVertex)) << channels;
+        if (channels == 0)
+        {
+            EXPECT_EQ(0u, info.GetVertexSize());
+        }
+    }
+}
+
 TEST(VertexData, ResizingKeepsTheLeadingVertices)
 {
     VertexData data;

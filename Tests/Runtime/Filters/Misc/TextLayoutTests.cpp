@@ -193,6 +193,21 @@ TEST_F(TextLayoutTest, MaterialIndexNineWarnsOnceAndUsesSubMeshZero)
     EXPECT_EQ(6u, second.gen->GetIndices(2).size());
 }
 
+// A wrapped line is as high as its tallest character wherever it stands in the line, and the next line starts
+// below that.
+TEST_F(TextLayoutTest, AWrappedLineIsAsHighAsItsTallestCharacter)
+{
+    for (const char* text : {"a<size=24>b</size>c d", "<size=24>b</size>ac d", "ac<size=24>b</size> d"})
+    {
+        Run run = Layout(text, kTextAlignLeft, Vector2f(30.0f, FLT_MAX));
+        ASSERT_EQ(2u, run.gen->GetLineHeights().size()) << text;
+        EXPECT_FLOAT_EQ(24.0f, run.gen->GetLineHeights()[0]) << text;
+        EXPECT_FLOAT_EQ(12.0f, run.gen->GetLineHeights()[1]) << text;
+        // 'd' is the last character: its cursor is on the second line.
+        EXPECT_FLOAT_EQ(24.0f, run.gen->GetCursorPositions()[std::string(text).size() - 1].y) << text;
+    }
+}
+
 TEST_F(TextLayoutTest, LongTextLaysOutTheFirst16382Characters)
 {
     Run run = Layout(std::string(20000, 'a').c_str());

@@ -1,15 +1,17 @@
-// The device client's state, upload, surface, read-back, immediate-mode, statistics and marker calls: with a
-// worker thread, with the worker run inline, and on the real device directly, the real device receives the
-// same calls with the same arguments (its own surfaces for the client's records), and the caller gets the
-// same answers and pixels back.
+// The device client's state, program, upload, surface, read-back, immediate-mode, statistics and marker
+// calls: with a worker thread, with the worker run inline, and on the real device directly, the real device
+// receives the same calls with the same arguments (its own surfaces for the client's records), and the caller
+// gets the same answers, programs and pixels back.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Tests/Runtime/GfxDevice/threaded/RecorderClientFixture.h"
 #include "Runtime/Graphics/Image.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -23,6 +25,12 @@ std::string Num(double value)
         text.pop_back();
     return text;
 }
+
+class RecordedProgram : public GpuProgram
+{
+public:
+    void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+};
 
 // A device that says what it was asked, as text, in order; a surface is named by its texture's id.
 class CallRecorder : public NullGfxDevice
@@ -55,6 +63,16 @@ public:
             std::to_string(samplerUnit) + " id " + std::to_string(texture.m_ID) + " dim " + std::to_string(int(dim)) +
             " bias " + Num(bias));
     }
+    // Makes one program, with a parameter block filled in, for a source reading "make".
+    GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output) override
+    {
+        Say("program '" + source + "'");
+        if (source != "make")
+            return nullptr;
+        output.CreateParams();
+        return &program;
+    }
+    RecordedProgram program;
     void SetConstantBufferInfo(int id, int size) override
     {
         Say("constant buffer " + std::to_string(id) + " " + std::to_string(size));
@@ -137,6 +155,13 @@ std::vector<std::string> RunCalls(GfxDevice& device)
     device.SetUserBackfaceMode(false);
     device.SetTexture(kShaderFragment, 2, 5, TextureID(17), kTexDimCUBE, -0.5f);
     device.SetConstantBufferInfo(4, 256);
+    for (const char* source : {"make", "refuse"})
+    {
+        CreateGpuProgramOutput output;
+        GpuProgram* made = device.CreateGpuProgram(source, output);
+        answers.push_back(std::string(made != nullptr ? "a program" : "no program") +
+                          (output.params != nullptr ? " with parameters" : ""));
+    }
     const uint8_t texels[6] = {9, 8, 7, 6, 5, 4};
     device.UploadTextureSubData2D(TextureID(21), texels, 6, 1, 2, 3, 1, 2, 3, kTexColorSpaceSRGB);
     device.ImmediateNormal(0.25f, -1.0f, 2.0f);
@@ -179,27 +204,7 @@ std::vector<std::string> RunCalls(GfxDevice& device)
     return answers;
 }
 
-class ClientForwardingTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_PreviousCreator = GetGfxDeviceCreator(kGfxRendererMetal);
-        m_PreviousDevice = GetUncheckedGfxDevice();
-        m_PreviousRealDevice = GetUncheckedRealGfxDevice();
-        SetGfxDeviceCreator(kGfxRendererMetal, &CallRecorder::Create);
-    }
-    void TearDown() override
-    {
-        SetGfxDeviceCreator(kGfxRendererMetal, m_PreviousCreator);
-        SetGfxDevice(m_PreviousDevice);
-        SetRealGfxDevice(m_PreviousRealDevice);
-        SetGfxThreadingMode(kGfxThreadingModeDirect);
-    }
-    GfxDeviceCreator m_PreviousCreator = nullptr;
-    GfxDevice* m_PreviousDevice = nullptr;
-    GfxDevice* m_PreviousRealDevice = nullptr;
-};
+using ClientForwardingTest = RecorderClientFixture<CallRecorder>;
 
 TEST_F(ClientForwardingTest, ThreadedAndInlineClientsHandTheDeviceWhatTheDirectCallsDo)
 {
@@ -207,7 +212,7 @@ TEST_F(ClientForwardingTest, ThreadedAndInlineClientsHandTheDeviceWhatTheDirectC
     const std::vector<std::string> directAnswers = RunCalls(direct);
     // What the direct calls give, worked by hand: the lower right 2 x 2 of the image from (5, 6), rows 16 apart.
     const std::vector<std::string> expectedAnswers = {
-        "display taken", "read", "not read",
+        "a program with parameters", "no program", "display taken", "read", "not read",
         "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "
         "0 0 0 0 0 0 0 0 11 12 13 14 15 16 17 18 "
         "0 0 0 0 0 0 0 0 27 28 29 30 31 32 33 34 ",
@@ -219,6 +224,8 @@ TEST_F(ClientForwardingTest, ThreadedAndInlineClientsHandTheDeviceWhatTheDirectC
         "user backface off",
         "texture stage 2 unit 2 sampler 5 id 17 dim 4 bias -0.5",
         "constant buffer 4 256",
+        "program 'make'",
+        "program 'refuse'",
         "sub upload 21 mip 1 at 2,3 1x2 format 3 space 1 [9,8,7,6,5,4]",
         "normal 0.25 -1 2",
         "texcoord 3 0.5 0.75 -2",

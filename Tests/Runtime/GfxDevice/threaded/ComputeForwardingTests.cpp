@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Tests/Runtime/GfxDevice/threaded/RecorderClientFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -185,27 +186,7 @@ std::vector<uint8_t> RunComputeCalls(GfxDevice& device)
     return readBack;
 }
 
-class ComputeForwardingTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_PreviousCreator = GetGfxDeviceCreator(kGfxRendererMetal);
-        m_PreviousDevice = GetUncheckedGfxDevice();
-        m_PreviousRealDevice = GetUncheckedRealGfxDevice();
-        SetGfxDeviceCreator(kGfxRendererMetal, &ComputeRecorder::Create);
-    }
-    void TearDown() override
-    {
-        SetGfxDeviceCreator(kGfxRendererMetal, m_PreviousCreator);
-        SetGfxDevice(m_PreviousDevice);
-        SetRealGfxDevice(m_PreviousRealDevice);
-        SetGfxThreadingMode(kGfxThreadingModeDirect);
-    }
-    GfxDeviceCreator m_PreviousCreator = nullptr;
-    GfxDevice* m_PreviousDevice = nullptr;
-    GfxDevice* m_PreviousRealDevice = nullptr;
-};
+using ComputeForwardingTest = RecorderClientFixture<ComputeRecorder>;
 
 TEST_F(ComputeForwardingTest, ThreadedAndInlineClientsHandTheDeviceWhatTheDirectCallsDo)
 {

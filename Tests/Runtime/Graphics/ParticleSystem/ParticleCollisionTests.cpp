@@ -380,6 +380,36 @@ TEST_F(ParticleCollisionTest, PlanesFromTransformsPushParticlesOut)
     system->Update2();
     EXPECT_EQ(0, system->GetState().numCachedPlanes);
 }
+
+// Of several planes, the one a particle is through pushes it out, whichever comes first in the list: a
+// particle well above the floor and past the wall bounces off the wall.
+TEST_F(ParticleCollisionTest, ThePlaneAParticleIsThroughPushesItOutWhereverItIsListed)
+{
+    for (bool floorFirst : {true, false})
+    {
+        ParticleSystem* system = MakeSystem("Rain", 0.0f);
+        Velto::GameObject* floor = MakeGameObject("Floor");
+        floor->GetTransform().SetLocalPosition(Vector3f(0, -1, 0));
+        Velto::GameObject* wall = MakeGameObject("Wall"); // its up is -x, at x = 2
+        wall->GetTransform().SetLocalPosition(Vector3f(2, 0, 0));
+        wall->GetTransform().SetLocalEulerAngles(Vector3f(0, 0, 90));
+        CollisionModule& collision = system->GetCollisionModule();
+        collision.SetEnabled(true);
+        collision.planes[0] = &(floorFirst ? floor : wall)->GetTransform();
+        collision.planes[1] = &(floorFirst ? wall : floor)->GetTransform();
+        system->Update0(0.1f, false);
+        ASSERT_EQ(2, system->GetState().numCachedPlanes);
+        ParticleSystemParticles& ps = system->GetParticles();
+        FillParticles(ps, 1, 1.0f, 1.0f);
+        ps.position[0] = Vector3f(2.1f, 0.5f, 0);
+        ps.velocity[0] = Vector3f(1, 0, 0);
+        Collide(system, 0.1f);
+        EXPECT_LT(ps.position[0].x, 2.0f) << (floorFirst ? "floor first" : "wall first");
+        EXPECT_NEAR(-1.0f, ps.velocity[0].x, 1e-5f) << (floorFirst ? "floor first" : "wall first");
+        EXPECT_NEAR(0.5f, ps.position[0].y, 1e-5f) << "the floor far below takes no part";
+        system->Update2();
+    }
+}
 } // namespace
 
 namespace

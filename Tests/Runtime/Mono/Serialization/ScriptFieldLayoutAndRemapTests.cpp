@@ -3,6 +3,8 @@
 // cloning that points references between copied objects at the copies).
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <map>
 
 #include "Platform/Zentrix/List.h"
@@ -286,6 +288,35 @@ TEST_F(ScriptFieldLayoutAndRemapTest, CollectionsAndMathValuesDescribeOneElement
               "        int m_FileID 4 801\n"
               "        int m_PathID 4 801\n",
               FieldLayout("Collections"));
+}
+
+// An array of styles describes one element, laid out as a single style field is.
+TEST_F(ScriptFieldLayoutAndRemapTest, AStyleArrayDescribesOneElementLikeAStyleField)
+{
+    const std::string array = FieldLayout("Styles");
+    const std::string head = "Fields Base -1 8000\n"
+                             "  vector styles -1 8800\n"
+                             "    Array Array -1 8800\n"
+                             "      int size 4 800\n";
+    ASSERT_EQ(0u, array.rfind(head, 0)) << array;
+    // The single field's subtree, from its own line to the next field at its depth.
+    const std::string single = FieldLayout("References");
+    const size_t from = single.find("  GUIStyle style ");
+    ASSERT_NE(std::string::npos, from) << single;
+    size_t to = single.find("\n  ", from);
+    while (to != std::string::npos && single[to + 3] == ' ')
+        to = single.find("\n  ", to + 1);
+    std::istringstream lines(single.substr(from, to == std::string::npos ? std::string::npos : to + 1 - from));
+    std::string element, line;
+    bool first = true;
+    while (std::getline(lines, line))
+    {
+        if (first)
+            line.replace(line.find("style"), 5, "data");
+        element += "    " + line + "\n";
+        first = false;
+    }
+    EXPECT_EQ(head + element, array);
 }
 
 TEST_F(ScriptFieldLayoutAndRemapTest, CopyingBetweenBehavioursComparesTheirScriptLayouts)

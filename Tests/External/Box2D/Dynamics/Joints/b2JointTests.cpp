@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 using namespace b2test;
 
@@ -15,6 +16,31 @@ b2Body* Dynamic(b2World& world, b2Vec2 p, float radius = 0.1f)
 	b2Body* b = AddBody(world, b2_dynamicBody, p);
 	AddCircle(b, radius);
 	return b;
+}
+
+// Two dynamic boxes of half-side `half`, at x = 0 and x = 1.
+std::pair<b2Body*, b2Body*> BoxesSideBySide(b2World& world, float half)
+{
+	b2Body* a = AddBody(world, b2_dynamicBody, b2Vec2(0, 0));
+	AddBox(a, half, half);
+	b2Body* b = AddBody(world, b2_dynamicBody, b2Vec2(1, 0));
+	AddBox(b, half, half);
+	return {a, b};
+}
+
+// A 2 x 0.2 arm centred at `centre`, welded to a static base at the origin with a spring of `hz` (0: rigid)
+// and no damping.
+b2Body* WeldedArm(b2World& world, b2Vec2 centre, float hz)
+{
+	b2Body* base = AddBody(world, b2_staticBody, b2Vec2(0, 0));
+	b2Body* arm = AddBody(world, b2_dynamicBody, centre);
+	AddBox(arm, 1.0f, 0.1f);
+	b2WeldJointDef jd;
+	jd.Initialize(base, arm, b2Vec2(0, 0));
+	jd.frequencyHz = hz;
+	jd.dampingRatio = 0.0f;
+	world.CreateJoint(&jd);
+	return arm;
 }
 
 // Period from the times of successive upward zero crossings of a sampled signal.
@@ -294,13 +320,7 @@ TEST(b2WeldJoint, RigidAtZeroFrequencySpringyAbove)
 	for (float hz : {0.0f, 1.0f})
 	{
 		auto world = MakeWorld(b2Vec2(0, 0));
-		b2Body* base = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
-		b2Body* arm = AddBody(*world, b2_dynamicBody, b2Vec2(1, 0));
-		AddBox(arm, 1.0f, 0.1f);
-		b2WeldJointDef jd;
-		jd.Initialize(base, arm, b2Vec2(0, 0));
-		jd.frequencyHz = hz;
-		world->CreateJoint(&jd);
+		b2Body* arm = WeldedArm(*world, b2Vec2(1, 0), hz);
 		arm->SetAngularVelocity(1.0f);
 		float maxAngle = 0.0f;
 		for (int i = 0; i < 60; ++i)
@@ -327,14 +347,7 @@ TEST(b2WeldJoint, ASoftWeldTurnedAwaySwingsBackAtItsFrequency)
 	for (float hz : {1.0f, 2.0f})
 	{
 		auto world = MakeWorld(b2Vec2(0, 0));
-		b2Body* base = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
-		b2Body* arm = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
-		AddBox(arm, 1.0f, 0.1f);
-		b2WeldJointDef jd;
-		jd.Initialize(base, arm, b2Vec2(0, 0));
-		jd.frequencyHz = hz;
-		jd.dampingRatio = 0.0f;
-		world->CreateJoint(&jd);
+		b2Body* arm = WeldedArm(*world, b2Vec2(0, 0), hz);
 		arm->SetTransform(b2Vec2(0, 0), 0.2f);
 		std::vector<float> angles;
 		float widest = 0.0f;
@@ -347,6 +360,25 @@ TEST(b2WeldJoint, ASoftWeldTurnedAwaySwingsBackAtItsFrequency)
 		EXPECT_NEAR(MeasurePeriod(angles, kDt), 1.0f / hz, 0.1f / hz) << hz;
 		EXPECT_LE(widest, 0.2f + 1e-4f) << hz;
 	}
+}
+
+// A soft weld between two moving bodies still holds their anchors together: only its angle is springy.
+TEST(b2WeldJoint, ASoftWeldBetweenMovingBodiesHoldsTheirAnchorsTogether)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	auto [a, b] = BoxesSideBySide(*world, 0.5f);
+	b2WeldJointDef jd;
+	jd.Initialize(a, b, b2Vec2(0.5f, 0));
+	jd.frequencyHz = 2.0f;
+	world->CreateJoint(&jd);
+	a->SetLinearVelocity(b2Vec2(3, 1));
+	for (int i = 0; i < 60; ++i)
+	{
+		world->Step(kDt, 8, 3);
+		const b2Vec2 gap = a->GetWorldPoint(b2Vec2(0.5f, 0)) - b->GetWorldPoint(b2Vec2(-0.5f, 0));
+		ASSERT_LT(gap.Length(), 0.01f) << i;
+	}
+	EXPECT_GT(b->GetPosition().x, 1.5f) << "the second body was carried along";
 }
 
 TEST(b2FrictionJoint, ZeroMaximaDoNothing)
@@ -463,10 +495,7 @@ TEST(b2GearJoint, RatioTwoKeepsAngleAPlusTwiceAngleBConstant)
 TEST(b2Joints, CollideConnectedFalseSuppressesContactsUntilDestroyed)
 {
 	auto world = MakeWorld(b2Vec2(0, 0));
-	b2Body* a = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
-	AddBox(a, 1, 1);
-	b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(1, 0));
-	AddBox(b, 1, 1);
+	auto [a, b] = BoxesSideBySide(*world, 1);
 	b2RevoluteJointDef jd;
 	jd.Initialize(a, b, b2Vec2(0.5f, 0));
 	b2Joint* joint = world->CreateJoint(&jd);
