@@ -28,6 +28,9 @@ typedef Velto::Material::PropertyName PropertyName;
 const char* const kDetailShaderNames[3] = {"Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
                                            "Hidden/TerrainEngine/Details/Vertexlit",
                                            "Hidden/TerrainEngine/Details/WavingDoublePass"};
+// The missing-shader error is logged once a process: renderers are made again for every camera and after
+// each flush, and would repeat it.
+bool s_MissingShadersLogged = false;
 
 void DestroyPatchMesh(Mesh*& mesh)
 {
@@ -64,13 +67,17 @@ DetailRenderer::DetailRenderer(PPtr<TerrainData> terrainData, const Vector3f& po
         m_MaterialIDs[mode] = m_Materials[mode]->GetInstanceID();
         m_Materials[mode]->SetFloat(PropertyName("_Cutoff"), 0.375f);
     }
-    static bool s_Logged = false;
-    if (missing && !s_Logged)
+    if (missing && !s_MissingShadersLogged)
     {
-        s_Logged = true;
+        s_MissingShadersLogged = true;
         ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader "
                     "in Graphics settings.");
     }
+}
+
+void DetailRenderer::ResetMissingShaderReportForTests()
+{
+    s_MissingShadersLogged = false;
 }
 
 DetailRenderer::~DetailRenderer()

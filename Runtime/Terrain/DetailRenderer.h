@@ -43,6 +43,8 @@ public:
     ~DetailRenderer();
     DetailRenderer(const DetailRenderer&) = delete;
     DetailRenderer& operator=(const DetailRenderer&) = delete;
+    // The missing-shader error is logged once a process; tests that look for it start it afresh.
+    static void ResetMissingShaderReportForTests();
 
     void Render(Camera* camera, float viewDistance, int layer, float density, bool collectPatches);
     DetailPatchRender& GrabCachedPatch(int x, int z, int lightmapIndex, DetailRenderMode mode, float density);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Filters/Mesh/MeshRenderingSettings.h"
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Threads/JobScheduler.h"
@@ -116,6 +118,12 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int updateKind, dynamic_array<S
         CalculateSkinMatricesTask task;
         if (!r->PrepareSkinGPU(r->m_AvailableChannels, flags, info, &task))
             continue;
+        // Bones move without telling the renderer: its placement and bounds follow each skinning.
+        if (updateKind == kUpdateRendering)
+        {
+            r->SetTransformDirty();
+            r->BoundsChanged();
+        }
         kept.push_back(r);
         records.push_back(info);
         if (task.skeletonPose != nullptr)
@@ -424,6 +432,77 @@ Transform* SkinnedMeshRenderer::GetActualRootBone() const
         return root;
     Velto::GameObject* go = GetGameObjectPtr();
     return go != nullptr ? go->QueryComponentTransform() : nullptr;
+}
+
+// ---- Drawing and bounds --------------------------------------------------------------------------------
+
+bool SkinnedMeshRenderer::IsSkinnedMesh(const Mesh& mesh) const
+{
+    return !mesh.GetBindPose().empty() && !mesh.GetSkin().empty();
+}
+
+void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
+{
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr || m_VBO == nullptr)
+        return;
+    if (const MaterialPropertyBlock* block = GetCustomProperties())
+        GetGfxDevice().SetMaterialProperties(*block);
+    DrawVBOMeshSubset(*m_VBO, *mesh, channels, subsetIndex);
+}
+
+void SkinnedMeshRenderer::UpdateTransformInfo()
+{
+    Mesh* mesh = GetMesh();
+    Transform* root = GetActualRootBone();
+    if (mesh == nullptr || root == nullptr || !IsSkinnedMesh(*mesh))
+    {
+        Super::UpdateTransformInfo();
+        return;
+    }
+    // The skinning's root matrix is the root bone's world-to-local without scale; this is its inverse.
+    m_TransformInfo.worldMatrix = root->GetLocalToWorldMatrixNoScale();
+    m_TransformInfo.transformType = kTransformTypeNoScale;
+    m_TransformInfo.invScale = 1.0f;
+    UpdateLocalAABB();
+    TransformAABB(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix, m_TransformInfo.worldAABB);
+}
+
+void SkinnedMeshRenderer::UpdateLocalAABB()
+{
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr)
+    {
+        m_TransformInfo.localAABB = AABB();
+        return;
+    }
+    const AABB& bounds = mesh->GetBounds();
+    Transform* root = GetActualRootBone();
+    const int boneCount = int(mesh->GetBindPose().size());
+    dynamic_array<Matrix4x4f> matrices(kMemTempAlloc);
+    matrices.resize_uninitialized(size_t(boneCount));
+    if (root == nullptr || !IsSkinnedMesh(*mesh) ||
+        !CalculateSkinningMatrices(root->GetWorldToLocalMatrixNoScale(), matrices.data(), boneCount))
+    {
+        m_TransformInfo.localAABB = bounds;
+        return;
+    }
+    // A skinned vertex is a weighted sum of its images under its bones, so it lies in the union of the
+    // mesh's box carried by each bone.
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
+    const Vector3f centre = bounds.GetCenter(), extent = bounds.GetExtent();
+    for (const Matrix4x4f& matrix : matrices)
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const Vector3f p(centre.x + ((corner & 1) ? extent.x : -extent.x),
+                             centre.y + ((corner & 2) ? extent.y : -extent.y),
+                             centre.z + ((corner & 4) ? extent.z : -extent.z));
+            const Vector3f q = matrix.MultiplyPoint3(p);
+            lo = Min(lo, q);
+            hi = Max(hi, q);
+        }
+    m_TransformInfo.localAABB = AABB((hi + lo) * 0.5f, (hi - lo) * 0.5f);
 }
 
 // ---- Hand-over to the device ---------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 // record (bone matrices, blend weights, vertex pointers and strides); the device runs one deformation
 // per record on its jobs, or skins on the GPU where it offers a skinning object.
 // The renderer is not in the class list: nothing creates one at run time, so the frame update finds the
-// active list empty. Tests register it and put renderers on the list.
+// active list empty. Tests register it and put renderers on the list. Once skinned it draws its own vertex
+// buffer; skinned vertices are in its root bone's space, so the root places it and its bounds cover the
+// mesh's box under every bone.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +62,13 @@ public:
     void SetCloth(void* cloth) { m_Cloth = cloth; }
     void* GetCloth() const { return m_Cloth; }
 
+    // Draws the sub-mesh from the renderer's skinned vertex buffer; nothing before the first skinning.
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    // Skinned: placed by the root bone without scale, bounded by the mesh's box under each bone's matrix.
+    // Otherwise (blend shapes only) placed by its transform like a mesh renderer.
+    void UpdateTransformInfo() override;
+    void UpdateLocalAABB() override;
+
     bool PrepareSkinCommon(unsigned channels, int flags, SkinMeshInfo& info, CalculateSkinMatricesTask* task);
     bool PrepareSkinGPU(unsigned channels, int flags, SkinMeshInfo& info, CalculateSkinMatricesTask* task);
     bool PrepareVBO(bool skin, bool blend, bool gpu, int flags);
@@ -89,6 +98,8 @@ public:
 
 private:
     Mesh* ResolvedMesh() const;
+    // The mesh with bind poses and bone weights: its vertices are skinned into the root bone's space.
+    bool IsSkinnedMesh(const Mesh& mesh) const;
 
     PPtr<Mesh> m_Mesh;
     std::vector<PPtr<Transform>> m_Bones;

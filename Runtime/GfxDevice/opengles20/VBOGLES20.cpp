@@ -988,7 +988,10 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
                                                      kPrimitiveLines, kPrimitivePoints, kPrimitiveTriangles};
     if (g_DeviceStateGLES != nullptr)
         gles::SetDrawCallTopology(*g_DeviceStateGLES, kModeTopology[mode]);
-    VBOContainsColor((m_LastChunkShaderChannelMask & (1u << kShaderChannelColor)) != 0);
+    // Colours the chunk holds count only where the pass reads them: a fixed-function pass of one colour binds
+    // no colour attribute, and its program would read the attribute's constant black instead.
+    VBOContainsColor(channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor &&
+                     (m_LastChunkShaderChannelMask & (1u << kShaderChannelColor)) != 0);
     GetRealGfxDevice().BeforeDrawCall(false);
     uint32_t strides[kShaderChannelCount];
     std::fill(strides, strides + kShaderChannelCount, m_LastChunkStride);

@@ -2,6 +2,7 @@
 // place of the previous one, the object registry started on a square window, and all of it undone again.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,11 @@ protected:
         Tintforge::GetGlobalProperties().Clear();
     }
 
-    // The object registry with the engine's classes and message handlers, rendering to a square window.
-    void StartPictureScene(int size)
+    // The object registry with the engine's classes (and the extra ones the caller records) and message
+    // handlers, rendering to a square window.
+    void StartPictureScene(int size, const std::function<void()>& extraClasses = {})
     {
-        ObjectModelFixture::SetUp();
+        StartRegistry(extraClasses);
         Velto::GameObject::InitializeMessageIdentifiers();
         Object::CallInitializeClass();
         Velto::GameObject::InitializeMessageHandlers();

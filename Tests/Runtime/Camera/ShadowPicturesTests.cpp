@@ -26,16 +26,20 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/ShadowMaps.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/Material.h"
@@ -75,6 +79,8 @@ class ShadowPictures : public PictureFixture
 {
 protected:
     virtual int Generation() const { return 3; }
+    // Classes the build's list leaves out that a test's scene draws.
+    virtual void RegisterExtraClasses() {}
 
     void SetUp() override
     {
@@ -84,7 +90,7 @@ protected:
         // The process-wide buffer pool may hold buffers made under another test's context (the screen
         // capture keeps its own); their names mean nothing here.
         GetBufferManagerGLES30().InvalidateAll();
-        StartPictureScene(kLitSize);
+        StartPictureScene(kLitSize, [this] { RegisterExtraClasses(); });
         m_Settings = InstallGreyAmbientSettings();
         m_Quad = Create<Mesh>();
         FillQuadMesh(*m_Quad, true);
@@ -714,6 +720,261 @@ TEST_F(PrePassShadowPictures, TheSunsShadowFadesAsInTheForwardPath)
     m_Quality->GetLevelsForEditing()[0].shadowDistance = 5.6f;
     ExpectPrePassDarkensLikeForward(*camera, "fade");
 }
+
+namespace
+{
+// The sun's scene with the plane and the cube drawn by skinned mesh renderers, against the same scene drawn
+// by mesh renderers, on the forward path (1) and the light pre-pass (2).
+class SkinnedShadowPictures : public PrePassShadowPictures, public ::testing::WithParamInterface<int>
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        RegisterInitializeClassCallback(kSkinnedMeshRendererClassID, &RegisterClassWithSuper<SkinnedMeshRenderer>,
+                                        nullptr, nullptr, nullptr);
+    }
+
+    void SetUp() override
+    {
+        PrePassShadowPictures::SetUp();
+        if (m_Device == nullptr)
+            return;
+        // The device's CPU skinning runs as jobs.
+        if (GetJobSchedulerPtr() == nullptr)
+        {
+            CreateJobScheduler();
+            m_OwnsJobScheduler = true;
+        }
+    }
+
+    void TearDown() override
+    {
+        for (SkinnedMeshRenderer* renderer : m_Skinned)
+            renderer->RemoveFromActiveList();
+        PrePassShadowPictures::TearDown();
+        if (m_OwnsJobScheduler)
+            DestroyJobScheduler();
+    }
+
+    // The shape scaled by `scale` drawn skinned to `position` by one bone. The mesh's vertices lie 10 units
+    // aside, out of the camera's view, and the bind pose brings them back: the renderer is seen only where
+    // its bone puts the vertices. Its own object stands elsewhere, so the root bone places the result.
+    void MakeSkinnedObject(Mesh& shape, const Vector3f& position, float scale, bool castShadows)
+    {
+        const Vector3f aside(10, 0, 0);
+        const int count = int(shape.GetVertexCount());
+        std::vector<Vector3f> vertices(static_cast<size_t>(count)), normals(static_cast<size_t>(count));
+        shape.ExtractVertexArray(vertices.data());
+        shape.ExtractNormalArray(normals.data());
+        for (Vector3f& v : vertices)
+            v = v * scale + aside;
+        std::vector<uint32_t> indices;
+        shape.GetTriangles(indices);
+        Mesh* mesh = Create<Mesh>();
+        mesh->SetVertices(vertices.data(), count);
+        mesh->SetNormals(normals.data(), count);
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndicesComplex(indices.data(), int(indices.size()), 0, kPrimitiveTriangles, 0);
+        mesh->RecalculateBounds();
+        Matrix4x4f bindPose;
+        bindPose.SetTranslate(-aside);
+        mesh->SetBindPoses(&bindPose, 1);
+        const std::vector<BoneInfluence> weights(static_cast<size_t>(count), BoneInfluence{{1, 0, 0, 0}, {0, 0, 0, 0}});
+        mesh->SetBoneWeights(weights.data(), weights.size());
+
+        Velto::GameObject* bone = CreateGameObject("Bone", "Transform", nullptr);
+        bone->GetTransform().SetPosition(position);
+        Velto::GameObject* go = CreateGameObject("Skinned", "Transform", "SkinnedMeshRenderer", nullptr);
+        go->GetTransform().SetPosition(Vector3f(0.3f, -0.2f, 1.0f));
+        auto* renderer = static_cast<SkinnedMeshRenderer*>(go->QueryComponentImplementation(kSkinnedMeshRendererClassID));
+        renderer->SetMesh(mesh);
+        renderer->SetBones({PPtr<Transform>(&bone->GetTransform())});
+        renderer->SetQuality(4);
+        renderer->SetMaterialCount(1);
+        Velto::Material* material = Velto::Material::CreateMaterial(m_Diffuse, 0);
+        material->SetColor(Tintforge::FastPropertyName("_Color"), kAlbedo);
+        renderer->SetMaterial(material, 0);
+        renderer->SetCastShadows(castShadows);
+        renderer->AddToActiveList();
+        m_Skinned.push_back(renderer);
+    }
+
+    // One frame with the loop's skinning step between the renderer update and the cameras.
+    picture::Image RenderSkinnedFrame()
+    {
+        m_Device->BeginFrame();
+        RenderManager::UpdateAllRenderers();
+        UpdateAllSkinnedMeshesForRendering();
+        GetRenderManager().RenderCameras();
+        m_Device->EndFrame();
+        return ReadBackPicture(kLitSize);
+    }
+
+    // The sun's scene drawn by mesh renderers, then by skinned ones: the same picture, shadow and all.
+    void ExpectSkinnedShadowsAsMeshRenderers(const std::string& generation)
+    {
+        Camera* camera = MakePrePassCamera();
+        camera->SetRenderingPath(GetParam());
+        MakeSun(kSunDirection, kLightColour)->GetShadowsWritable().m_Type = 1;
+        MeshRenderer* plane = MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f);
+        plane->SetCastShadows(false);
+        MeshRenderer* cube = MakeObject(m_Cube, kAlbedo, kCubeCentre, 0.5f);
+        RenderFrame();
+        const picture::Image expected = RenderFrame();
+        plane->SetEnabled(false);
+        cube->SetEnabled(false);
+
+        MakeSkinnedObject(*m_Quad, Vector3f(0, 0, 0), 2.0f, false);
+        MakeSkinnedObject(*m_Cube, kCubeCentre, 0.5f, true);
+        m_Quality->GetLevelsForEditing()[0].shadows = 0;
+        RenderSkinnedFrame();
+        const picture::Image unshadowed = RenderSkinnedFrame();
+        m_Quality->GetLevelsForEditing()[0].shadows = 1;
+        const picture::Image actual = RenderSkinnedFrame();
+        const std::string name = generation + "-skinned-shadow-" + (GetParam() == 2 ? "prepass" : "forward");
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-actual.png", actual);
+        const picture::Result result = picture::Compare(name, expected, actual, 2, 0.005);
+        EXPECT_TRUE(result.matches) << result.message;
+        // The shadow is there at all: the cube's shadow darkens a few hundred of the plane's pixels.
+        int darkened = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+                darkened += int(actual.At(x, y)[0]) + 8 < int(unshadowed.At(x, y)[0]);
+        EXPECT_GT(darkened, 300);
+    }
+
+    std::vector<SkinnedMeshRenderer*> m_Skinned;
+    bool m_OwnsJobScheduler = false;
+};
+
+class GLES20SkinnedShadowPictures : public SkinnedShadowPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+
+std::string SkinnedPathName(const ::testing::TestParamInfo<int>& info)
+{
+    return info.param == 2 ? "PrePass" : "Forward";
+}
+} // namespace
+
+// The skinned cube throws its shadow onto the skinned plane where the mesh renderers' cube throws it onto
+// their plane: culling, shadow casting and receiving see the skinned vertices where the bones put them, not
+// where the mesh holds them.
+TEST_P(SkinnedShadowPictures, ASkinnedMeshCastsAndReceivesTheShadowAMeshRendererDoes)
+{
+    ExpectSkinnedShadowsAsMeshRenderers("es3");
+}
+
+TEST_P(GLES20SkinnedShadowPictures, ASkinnedMeshCastsAndReceivesTheShadowAMeshRendererDoes)
+{
+    ExpectSkinnedShadowsAsMeshRenderers("es2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SkinnedShadowPictures, ::testing::Values(1, 2), SkinnedPathName);
+INSTANTIATE_TEST_SUITE_P(GLES20, GLES20SkinnedShadowPictures, ::testing::Values(1, 2), SkinnedPathName);
+
+namespace
+{
+class ParticleFogPictures : public PrePassShadowPictures, public ::testing::WithParamInterface<bool>
+{
+protected:
+    // A particle over the sun's shadowed scene through linear fog, on the pre-pass against the forward path.
+    // The particle's colour comes from the pass's one colour, or from the particle's own colour, the same
+    // one, through the vertex colours the pass binds.
+    void ExpectParticleInFogAsOnTheForwardPath(const std::string& generation, bool vertexColours)
+    {
+        Camera* camera = MakePrePassCamera();
+        MakeSunCubeAndPlane();
+        Shader* shader = Create<Shader>();
+        shader->SetShaderScript(std::string("Shader \"Particle Blended\" { SubShader { Tags { \"Queue\" = \"Transparent\" } "
+                                            "Pass {\n Lighting Off ZWrite Off Cull Off Blend SrcAlpha OneMinusSrcAlpha\n") +
+                                (vertexColours ? " BindChannels { Bind \"Vertex\", vertex Bind \"Color\", color } } } }"
+                                               : " Color (0.2,0.3,0.9,0.6) } } }"));
+        Velto::GameObject* go = CreateGameObject("Smoke", "Transform", "ParticleSystem", nullptr);
+        go->GetTransform().SetPosition(Vector3f(0.15f, 0.1f, -0.5f));
+        auto* renderer =
+            static_cast<ParticleSystemRenderer*>(go->QueryComponentImplementation(kParticleSystemRendererClassID));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(Velto::Material::CreateMaterial(shader, 0), 0);
+        renderer->SetCastShadows(false);
+        auto* system = static_cast<ParticleSystem*>(go->QueryComponentImplementation(kParticleSystemClassID));
+        system->GetReadOnlyState().randomSeed = 1234;
+        system->GetInitialModule().startLifetime.scalar = 100.0f;
+        system->GetInitialModule().startSpeed.scalar = 0.0f;
+        system->GetInitialModule().startSize.scalar = 0.6f;
+        system->GetInitialModule().startColor.maxColor = ColorRGBA32(51, 77, 230, 153);
+        ParticleSystemEmissionData& emission = system->GetEmissionModule().GetEmissionData();
+        emission.rate.scalar = 0.0f;
+        emission.burstTime[0] = 0.0f;
+        emission.burstParticleCount[0] = 1;
+        emission.m_BurstCount = 1;
+        system->GetShapeModule().SetEnabled(false);
+        system->AwakeFromLoad(kDefaultAwakeFromLoad);
+        system->Play();
+        ParticleSystem::BeginUpdateAll(0.1f);
+        ParticleSystem::EndUpdateAll(0.1f);
+        ASSERT_EQ(1u, system->GetParticleCount());
+
+        m_Settings->SetUseFog(true);
+        m_Settings->SetFogMode(kFogLinear);
+        m_Settings->SetFogColor(ColorRGBAf(0.9f, 0.1f, 0.1f, 1));
+        m_Settings->SetLinearFogStart(3.0f);
+        m_Settings->SetLinearFogEnd(7.0f);
+        m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+        RenderFrame();
+        const picture::Image prePass = RenderFrame();
+        camera->SetRenderingPath(1);
+        const picture::Image forward = RenderFrame();
+        m_Settings->SetUseFog(false);
+        m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+        const picture::Image clear = RenderFrame();
+        Tintforge::g_GlobalFogMode = kFogDisabled;
+        ParticleSystem::SyncJobs();
+        const std::string name = generation + (vertexColours ? "-prepass-particle-vertex-colours" : "-prepass-particle");
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-fog-actual.png", prePass);
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-fog-forward.png", forward);
+        picture::WritePNG(picture::OutputFolder() + "/" + name + "-clear.png", clear);
+        const picture::Result result = picture::Compare(name + "-fog", forward, prePass, 3, 0.02);
+        EXPECT_TRUE(result.matches) << result.message;
+        // The particle is drawn at all, in fog: bluer than the plane beside it without fog, redder with it.
+        const uint8_t* particle = clear.At(kLitSize / 2 + 8, kLitSize / 2 + 8);
+        EXPECT_GT(int(particle[2]), int(particle[0]) + 20);
+        EXPECT_GT(int(prePass.At(kLitSize / 2 + 8, kLitSize / 2 + 8)[0]), int(particle[0]) + 20);
+    }
+};
+
+class GLES20ParticleFogPictures : public ParticleFogPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+} // namespace
+
+// A particle over the sun's shadowed scene, all through linear fog: the particle system draws after the light
+// pre-pass as after the forward path's opaque objects, blended and fogged alike (the pictures agree but for a
+// few pixels along the shadow's edge).
+TEST_P(ParticleFogPictures, AParticleOverThePrePassInFogIsDrawnAsOnTheForwardPath)
+{
+    ExpectParticleInFogAsOnTheForwardPath("es3", GetParam());
+}
+
+TEST_P(GLES20ParticleFogPictures, AParticleOverThePrePassInFogIsDrawnAsOnTheForwardPath)
+{
+    ExpectParticleInFogAsOnTheForwardPath("es2", GetParam());
+}
+
+namespace
+{
+std::string ColourSourceName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "VertexColours" : "PassColour";
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Colours, ParticleFogPictures, ::testing::Bool(), ColourSourceName);
+INSTANTIATE_TEST_SUITE_P(GLES20, GLES20ParticleFogPictures, ::testing::Bool(), ColourSourceName);
 
 namespace
 {

@@ -145,3 +145,40 @@ TEST_F(DetailRendererTest, AnUnsupportedBillboardShaderLeavesBillboardsUnbuiltAn
                   camera->GetIntermediateRenderers()->GetSceneNodes()[i].renderer->GetMaterial(0).GetInstanceID());
     EXPECT_EQ(0.0f, renderer.GetWindTime());
 }
+
+// The missing-shader error names a real gap: with the three detail shaders registered nothing is logged;
+// with any of them gone it is logged, once a process however many renderers are made.
+TEST_F(DetailRendererTest, TheMissingShaderErrorIsLoggedOnlyWhenADetailShaderIsMissing)
+{
+    TerrainData* data = DetailTerrain();
+    const char* const names[3] = {"Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
+                                  "Hidden/TerrainEngine/Details/Vertexlit",
+                                  "Hidden/TerrainEngine/Details/WavingDoublePass"};
+    const auto make = [this](const char* name) {
+        return MakeShader(std::string("Shader \"") + name + "\" { SubShader { Pass { Color (1,1,1,1) } } }");
+    };
+    std::vector<Shader*> shaders;
+    for (const char* name : names)
+        shaders.push_back(make(name));
+    const std::string error = "Unable to find shaders used for the terrain engine";
+    DetailRenderer::ResetMissingShaderReportForTests();
+    {
+        LogCapture cap;
+        DetailRenderer all(PPtr<TerrainData>(data), Vector3f(0, 0, 0), -1);
+        for (int mode = 0; mode < 3; ++mode)
+            EXPECT_EQ(shaders[size_t(mode)], all.GetMaterial(mode)->GetShader()) << names[mode];
+        EXPECT_EQ(0u, cap.CountContaining(error)) << cap.All();
+    }
+    for (int gone = 0; gone < 3; ++gone)
+    {
+        SCOPED_TRACE(names[gone]);
+        DestroySingleObject(shaders[size_t(gone)]);
+        DetailRenderer::ResetMissingShaderReportForTests();
+        LogCapture cap;
+        DetailRenderer first(PPtr<TerrainData>(data), Vector3f(0, 0, 0), -1);
+        DetailRenderer second(PPtr<TerrainData>(data), Vector3f(0, 0, 0), -1);
+        EXPECT_EQ("Diffuse", std::string(first.GetMaterial(gone)->GetShader()->GetName()));
+        EXPECT_EQ(1u, cap.CountContaining(error)) << cap.All();
+        shaders[size_t(gone)] = make(names[gone]);
+    }
+}

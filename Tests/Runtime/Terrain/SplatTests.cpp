@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Tests/Runtime/Terrain/TerrainFixture.h"
+#include "Tests/Runtime/Terrain/TerrainSceneFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -181,3 +184,58 @@ TEST_F(SplatTest, PassMaterialsFollowTheTemplateShader)
     EXPECT_EQ(nullptr, single[0]->GetTexture(control));
     EXPECT_EQ(nullptr, single[0]->GetTexture(splat0));
 }
+
+namespace
+{
+// The shaders a case registers and the template it hands in; whether the terrain's missing-shader error is due.
+struct MissingShaderCase
+{
+    const char* name;
+    std::vector<const char*> registered;
+    const char* templateShader; // null: no template material
+    bool logged;
+};
+
+class SplatShaderReport : public SplatTest, public ::testing::WithParamInterface<MissingShaderCase>
+{
+};
+
+std::string MissingShaderName(const ::testing::TestParamInfo<MissingShaderCase>& info)
+{
+    return info.param.name;
+}
+} // namespace
+
+// The error names a real gap: logged once when a splat pass finds neither the template's shader nor one by
+// the built-in name, and never while each pass has one. Asked twice, the materials report it once.
+TEST_P(SplatShaderReport, TheMissingShaderErrorIsLoggedOnlyWhenASplatShaderIsMissing)
+{
+    const MissingShaderCase& c = GetParam();
+    MakeShader(DiffuseStandIn());
+    for (const char* text : c.registered)
+        MakeShader(text);
+    Shader* templateShader = c.templateShader != nullptr ? MakeShader(c.templateShader) : nullptr;
+    TerrainData* terrain = NewTerrain();
+    AddSplat(terrain, Solid(4, 0xFFFFFFFFu));
+    terrain->AwakeFromLoad(kDefaultAwakeFromLoad);
+    Velto::Material* templateMaterial =
+        templateShader != nullptr ? Velto::Material::CreateMaterial(templateShader, 0) : nullptr;
+    SplatMaterials materials{PPtr<TerrainData>(terrain)};
+    LogCapture cap;
+    int count = 0;
+    materials.GetMaterials(templateMaterial, count);
+    materials.GetMaterials(templateMaterial, count);
+    EXPECT_EQ(c.logged ? 1u : 0u, cap.CountContaining("Unable to find shaders used for the terrain engine")) << cap.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shaders, SplatShaderReport,
+    ::testing::Values(MissingShaderCase{"TheTemplatesDependencies", {kAddPassText, kBaseText}, kFirstPassText, false},
+                      MissingShaderCase{"TheBuiltinNamesWithoutATemplate",
+                                        {TerrainFirstPassStandIn(), TerrainAddPassStandIn()}, nullptr, false},
+                      MissingShaderCase{"APlainTemplateAndTheBuiltinAddPass", {TerrainAddPassStandIn()}, kNoCountText,
+                                        false},
+                      MissingShaderCase{"APlainTemplateWithoutAnAddPass", {}, kNoCountText, true},
+                      MissingShaderCase{"NoFirstPassWithoutATemplate", {TerrainAddPassStandIn()}, nullptr, true},
+                      MissingShaderCase{"TheTemplatesAddPassGone", {kBaseText}, kFirstPassText, true}),
+    MissingShaderName);

@@ -430,3 +430,32 @@ TEST(MeshDeformation, WithoutBonesTheActiveBlendShapesAloneMoveTheVertices)
         EXPECT_EQ(Vector3f(0, 1, 0), out.normal) << c.active << " active";
     }
 }
+
+// The bounds culling and shadows use hold the vertices where the bones put them, follow the bones at each
+// skinning, and stay in the world where the bones are, wherever the renderer's own object stands.
+TEST_F(SkinningTest, TheWorldBoundsFollowTheSkinnedVerticesNotTheMesh)
+{
+    SkinnedMeshRenderer* renderer = MakeSkinned(SkinnedMesh());
+    Velto::GameObject* bone0 = MakeGameObject("Root");
+    Velto::GameObject* bone1 = MakeGameObject("Lift");
+    bone1->GetTransform().SetLocalPosition(Vector3f(0, 2, 0));
+    renderer->SetBones({PPtr<Transform>(&bone0->GetTransform()), PPtr<Transform>(&bone1->GetTransform())});
+    renderer->AddToActiveList();
+    const auto expectBounds = [&](const Vector3f& lo, const Vector3f& hi, const char* where) {
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateRendering, nullptr);
+        AABB world;
+        renderer->GetWorldAABB(world);
+        const Vector3f min = world.GetCenter() - world.GetExtent(), max = world.GetCenter() + world.GetExtent();
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(lo[axis], min[axis], 1e-4f) << where << ", axis " << axis;
+            EXPECT_NEAR(hi[axis], max[axis], 1e-4f) << where << ", axis " << axis;
+        }
+    };
+    // The mesh lies along x from 0 to 2 at y = 0; bone 1 lifts the last vertex (and half the middle one).
+    expectBounds(Vector3f(0, 0, 0), Vector3f(2, 2, 0), "as made");
+    bone1->GetTransform().SetLocalPosition(Vector3f(0, 5, 1));
+    expectBounds(Vector3f(0, 0, 0), Vector3f(2, 5, 1), "after the bone moved");
+    renderer->GetGameObject().GetTransform().SetPosition(Vector3f(10, -3, 0));
+    expectBounds(Vector3f(0, 0, 0), Vector3f(2, 5, 1), "after the renderer's object moved");
+}
