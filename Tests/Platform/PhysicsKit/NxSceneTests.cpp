@@ -1,5 +1,6 @@
 // Simulation of the kit scene: falling, resting and sleeping bodies, damping, angular speed
 // limits, materials, kinematic moves, mass from shapes, timing and repeatability.
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -93,6 +94,27 @@ TEST(NxScene, TheDefaultSleepVelocityDecidesWhetherASlowBodySleeps)
             EXPECT_GT(ball->getGlobalPosition().x, 1.5f);
         }
         w.sdk->setParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED, 0.15f * 0.15f);
+    }
+}
+
+// Any velocity set on a sleeping body wakes it, however slow; a zero velocity, or one that is no number,
+// leaves it asleep.
+TEST(NxScene, ASetVelocityWakesASleepingBodyHoweverSlow)
+{
+    const struct
+    {
+        NxVec3 velocity;
+        bool wakes;
+    } cases[] = {{NxVec3(0.05f, 0, 0), true}, {NxVec3(0, 0, -0.9f), true}, {NxVec3(3, 0, 0), true},
+                 {NxVec3(0, 0, 0), false},    {NxVec3(std::nanf(""), 0, 0), false}};
+    for (const auto& c : cases)
+    {
+        KitWorld w(1.0f / 60.0f, NxVec3(0, 0, 0));
+        NxActor* ball = w.Box(NxVec3(0, 0, 0), NxVec3(0.5f, 0.5f, 0.5f), 1);
+        ball->putToSleep();
+        ASSERT_TRUE(ball->isSleeping());
+        ball->setLinearVelocity(c.velocity);
+        EXPECT_EQ(!c.wakes, ball->isSleeping()) << c.velocity.x << " " << c.velocity.z;
     }
 }
 

@@ -531,6 +531,27 @@ TEST_F(AnimatorPipelineTest, FrameStoreKeepsTheLastFramesAndFindsFramesByTime)
     EXPECT_FALSE(oldest.m_Memory->m_ControllerMemory.IsNull());
 }
 
+// A store of one frame keeps the last frame recorded, in its one slot.
+TEST_F(AnimatorPipelineTest, AOneFrameStoreKeepsTheLastFrame)
+{
+    Rig rig = MakeRig(MakeController());
+    ASSERT_TRUE(rig.animator->Prepare());
+    kinemor::animation::AvatarMemory* memory = rig.animator->GetDataSet().m_AvatarMemory;
+    AvatarPlayback store(kMemAnimation);
+    store.SetFrameCapacity(1);
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        memory->m_PivotWeight = static_cast<float>(frame);
+        store.RecordFrame(0.1f, memory);
+        ASSERT_EQ(0, store.GetStartIndex()) << frame;
+        EXPECT_EQ(float(frame), store.GetFrames()[0].m_Memory->m_PivotWeight) << frame;
+    }
+    EXPECT_EQ(1u, store.GetFrames().size());
+    float time = 0;
+    EXPECT_EQ(4.0f, store.PlayFrame(0, time)->m_PivotWeight);
+    EXPECT_FLOAT_EQ(0.3f, store.StopTime());
+}
+
 TEST_F(AnimatorPipelineTest, RecordingThenSeekingRestoresARecordedFrame)
 {
     Rig rig = MakeRig(MakeController());

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -154,5 +155,36 @@ TEST_F(HingeJointTest, StoredFormsRoundTrip)
     std::vector<uint8_t> again;
     WriteObjectToVector(*fixedCopy, &again);
     EXPECT_EQ(bytes, again);
+}
+
+// A stored break force or torque below 0, or no number, loads as unbreakable; 0 and fractions load as stored.
+TEST_F(HingeJointTest, StoredBreakLimitsBelow0OrNoNumberLoadAsUnbreakable)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float stored, loaded;
+    } cases[] = {{0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {-1.0f, inf}, {-0.001f, inf}, {std::nanf(""), inf}};
+    FixedJoint* fixed = Create<FixedJoint>();
+    fixed->Reset();
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*fixed, &bytes);
+    for (const auto& c : cases)
+    {
+        // The break force and torque follow the component and connected body references.
+        std::vector<uint8_t> stored = bytes;
+        std::memcpy(stored.data() + 16, &c.stored, 4);
+        std::memcpy(stored.data() + 20, &c.stored, 4);
+        FixedJoint* copy = Create<FixedJoint>();
+        ReadObjectFromVector(copy, stored);
+        // What it loaded, as it writes it again.
+        std::vector<uint8_t> again;
+        WriteObjectToVector(*copy, &again);
+        float force = 0, torque = 0;
+        std::memcpy(&force, again.data() + 16, 4);
+        std::memcpy(&torque, again.data() + 20, 4);
+        EXPECT_EQ(c.loaded, force) << c.stored;
+        EXPECT_EQ(c.loaded, torque) << c.stored;
+    }
 }
 } // namespace

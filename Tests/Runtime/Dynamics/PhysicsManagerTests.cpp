@@ -123,9 +123,10 @@ TEST_F(PhysicsManagerTest, IgnoringALayerPairSetsBothRowsAndReachesTheScene)
 
     LogCapture log;
     const std::vector<uint32_t> before = manager->m_LayerCollisionMatrix;
-    for (const auto& [a, b] : {std::pair{-1, 0}, std::pair{0, 32}, std::pair{40, -3}})
+    for (const auto& [a, b] :
+         {std::pair{-1, 0}, std::pair{0, 32}, std::pair{40, -3}, std::pair{32, 0}, std::pair{40, 5}})
         manager->SetIgnoreLayerCollision(a, b, true);
-    EXPECT_EQ(3u, log.CountContaining("Layer numbers must be between 0 and 31"));
+    EXPECT_EQ(5u, log.CountContaining("Layer numbers must be between 0 and 31"));
     EXPECT_EQ(before, manager->m_LayerCollisionMatrix);
 }
 

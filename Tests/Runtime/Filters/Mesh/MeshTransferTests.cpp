@@ -210,8 +210,8 @@ TEST_F(MeshTransferTest, CompressedMeshesDecodeWithinTheirQuantisation)
 
 // Read back into each vertex layout the device can take (floats; half floats; half floats with byte normals
 // and tangents), a compressed mesh keeps both coordinates of both uv sets as the float layout decodes them,
-// to half precision, and its normals' directions.
-TEST_F(MeshTransferTest, EachStreamLayoutKeepsBothUvCoordinatesAndTheNormals)
+// to half precision, its normals' directions and its tangents.
+TEST_F(MeshTransferTest, EachStreamLayoutKeepsBothUvCoordinatesNormalsAndTangents)
 {
     const bool halves = gGraphicsCaps.hasVertexHalfFloat;
     gGraphicsCaps.hasVertexHalfFloat = true;
@@ -255,9 +255,50 @@ TEST_F(MeshTransferTest, EachStreamLayoutKeepsBothUvCoordinatesAndTheNormals)
             }
             EXPECT_GT(Dot(n[i], m[i]), 0.99f) << layout << " " << i;
         }
+        // Tangents: each component in its place, the sign of w kept.
+        std::vector<Vector4f> t(16);
+        mesh->ExtractTangentArray(t.data());
+        StrideIterator<Vector4f> u = floats.MakeStrideIterator<Vector4f>(kShaderChannelTangent);
+        ASSERT_FALSE(u.IsNull()) << layout;
+        for (size_t i = 0; i < 16; ++i)
+        {
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(t[i][k], u[i][k], 0.05f) << layout << " " << i << " " << k;
+            EXPECT_EQ(t[i].w > 0, u[i].w > 0) << layout << " " << i;
+        }
     }
     EXPECT_NE(decoded[0][5].y, decoded[0][1].y) << "the uvs differ from row to row";
     gGraphicsCaps.hasVertexHalfFloat = halves;
+}
+
+// Four bone weights whose first three take all but one step of the compressed sum keep the fourth bone,
+// and the vertices after them keep theirs.
+TEST_F(MeshTransferTest, AFourthBoneAfterThreeWeightsOneStepShortOfTheSumIsKept)
+{
+    Mesh* mesh = NewMesh();
+    const Vector3f p[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    mesh->SetVertices(p, 3);
+    const float third = 10.2f / 31.0f; // each quantises to 10 of 31
+    const BoneInfluence skin[3] = {{{third, third, third, 1 - 3 * third}, {1, 2, 3, 4}},
+                                   {{1, 0, 0, 0}, {5, 0, 0, 0}},
+                                   {{0.5f, 0.5f, 0, 0}, {6, 7, 0, 0}}};
+    mesh->SetBoneWeights(skin, 3);
+    const uint32_t tri[3] = {0, 1, 2};
+    mesh->SetIndices(tri, 3, 0, kPrimitiveTriangles);
+    mesh->SetMeshCompression(3);
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*mesh, &bytes);
+    Mesh* copy = ReadBack(bytes);
+    ASSERT_EQ(3u, copy->GetSkin().size());
+    const BoneInfluence& four = copy->GetSkin()[0];
+    for (int j = 0; j < 3; ++j)
+        EXPECT_FLOAT_EQ(10.0f / 31.0f, four.weight[j]) << j;
+    EXPECT_FLOAT_EQ(1.0f / 31.0f, four.weight[3]);
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ(j + 1, four.boneIndex[j]) << j;
+    EXPECT_EQ(5, copy->GetSkin()[1].boneIndex[0]);
+    EXPECT_EQ(6, copy->GetSkin()[2].boneIndex[0]);
+    EXPECT_EQ(7, copy->GetSkin()[2].boneIndex[1]);
 }
 
 TEST_F(MeshTransferTest, DamagedRawMeshesLoadEmptyWithAnError)
