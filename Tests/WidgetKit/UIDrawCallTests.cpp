@@ -137,6 +137,23 @@ TEST_F(UIDrawCallTest, OneQuadBuildsTwoTrianglesInQuadOrder)
     EXPECT_TRUE(dc->get_gameObject()->GetComponent<api::MeshRenderer>());
 }
 
+// Refilled with more quads, or fewer, a draw call's mesh gets the triangles of the new count.
+TEST_F(UIDrawCallTest, ARefillWithAnotherQuadCountRebuildsTheTriangles)
+{
+    zx::Ref<UIDrawCall> dc = NewDrawCall(NewPanel("Panel"));
+    dc->UpdateGeometry(1);
+    for (const int quads : {3, 2})
+    {
+        Fill(dc, quads * 4, quads * 4, quads * 4);
+        dc->UpdateGeometry(quads);
+        EXPECT_EQ(quads * 2, dc->get_triangles()) << quads;
+        zx::Ref<zx::Array<int32_t>> tris = MeshOf(dc)->get_triangles();
+        ASSERT_EQ(quads * 6, tris->GetLength()) << quads;
+        for (int q = 0; q < quads; ++q)
+            EXPECT_EQ(4 * q + 3, tris->Data()[6 * q + 4]) << "quad " << q << " of " << quads;
+    }
+}
+
 TEST_F(UIDrawCallTest, ListsThatAreNotWholeQuadsAreRefusedAndEmptied)
 {
     struct Case

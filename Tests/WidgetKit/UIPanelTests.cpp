@@ -509,6 +509,30 @@ TEST_F(UIPanelTest, ClipRangeOffsetAndVisibility)
     Step();
     EXPECT_FALSE(outer->IsVisible(api::Vector3(0, 0, 0)));
 }
+// A clipping panel's sides are its clip region's edge midpoints (moved with the panel, and taken into a
+// transform's space when asked).
+TEST_F(UIPanelTest, AClippingPanelsSidesAreItsClipRegionsEdges)
+{
+    zx::Ref<UIPanel> panel = NewPanel();
+    panel->set_clipping(kit::Clipping::SoftClip);
+    panel->set_baseClipRegion(api::Vector4(10, 20, 100, 50));
+    panel->get_transform()->set_position(api::Vector3(1, 2, 0));
+    zx::Ref<api::Transform> space = NewObject("Space")->get_transform();
+    space->set_position(api::Vector3(-4, 0, 0));
+    const api::Vector3 world[4] = {api::Vector3(-39, 22, 0), api::Vector3(11, 47, 0), api::Vector3(61, 22, 0),
+                                   api::Vector3(11, -3, 0)};
+    for (const zx::Ref<api::Transform>& relativeTo : {zx::Ref<api::Transform>(), space})
+    {
+        zx::Ref<zx::Array<api::Vector3>> sides = panel->GetSides(relativeTo);
+        for (int i = 0; i < 4; ++i)
+        {
+            const api::Vector3 expected = relativeTo ? world[i] - api::Vector3(-4, 0, 0) : world[i];
+            EXPECT_NEAR(expected.x, sides->Data()[i].x, 1e-4f) << (relativeTo ? "local " : "world ") << i;
+            EXPECT_NEAR(expected.y, sides->Data()[i].y, 1e-4f) << (relativeTo ? "local " : "world ") << i;
+        }
+    }
+}
+
 TEST_F(UIPanelTest, SetRectCentresOnWholePixelsWithEvenSizes)
 {
     zx::Ref<UIPanel> panel = NewPanel();

@@ -26,6 +26,18 @@ protected:
     }
 };
 
+// A region one unit wide still wraps: the text is cut to what fits, not emptied; no width lays out nothing.
+TEST_F(ZUDATextLayoutTest, ARegionOneUnitWideStillWrapsAndNoWidthLaysOutNothing)
+{
+    UseBitmapFont();
+    ZUDAText::regionWidth = 1;
+    ZUDAText::regionHeight = 100;
+    ZUDAText::Update();
+    EXPECT_NE("", Wrap("ab"));
+    ZUDAText::regionWidth = 0;
+    EXPECT_EQ("", Wrap("ab"));
+}
+
 TEST_F(ZUDATextLayoutTest, WrappingBreaksAtWordsAndCutsAtTheLineLimit)
 {
     UseBitmapFont();

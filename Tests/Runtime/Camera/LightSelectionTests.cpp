@@ -218,6 +218,40 @@ TEST_F(LightSelectionTest, BaseLightsWriteSlotsVertexKeywordAndMainLight)
     EXPECT_EQ(Vector4f(0, 0, 0, 0), Builtin("_LightColor0"));
 }
 
+// The vertex-light slots for one to four lights: each light's colour (twice its intensity), place and range
+// factor in its own slot, the slots past the count dark, and the keyword on for any count above none.
+TEST_F(LightSelectionTest, EachVertexLightFillsItsOwnSlotAndTheRestStayDark)
+{
+    LitTestRenderer object(Vector3f(0, 0, 0));
+    for (int count = 1; count <= 4; ++count)
+    {
+        std::vector<Light*> lights;
+        for (int i = 0; i < count; ++i)
+        {
+            Light* light = MakeLight(kLightPoint, Vector3f(float(i + 1), 2.0f, -1.0f));
+            light->SetIntensity(0.25f);
+            light->SetRange(float(2 * (i + 1)));
+            lights.push_back(light);
+        }
+        Activate(lights);
+        const ForwardLightsBlock& block = Select(object, 0);
+        ASSERT_EQ(count, block.vertexLightCount);
+        LightManager::SetupForwardBaseLights(block);
+        EXPECT_TRUE(g_ShaderKeywords.IsEnabled(keywords::Create("VERTEXLIGHT_ON"))) << count;
+        const Vector4f x = Builtin("velto_4LightPosX0"), atten = Builtin("velto_4LightAtten0");
+        const float xs[4] = {x.x, x.y, x.z, x.w}, attens[4] = {atten.x, atten.y, atten.z, atten.w};
+        const char* colours[4] = {"velto_LightColor0", "velto_LightColor1", "velto_LightColor2", "velto_LightColor3"};
+        for (int j = 0; j < 4; ++j)
+        {
+            const Light* light = j < count ? block.GetVertexLights()[j]->light : nullptr;
+            EXPECT_FLOAT_EQ(light ? 0.5f : 0.0f, Builtin(colours[j]).x) << count << " lights, slot " << j;
+            EXPECT_FLOAT_EQ(light ? light->GetWorldPosition().x : 0.0f, xs[j]) << count << " lights, slot " << j;
+            EXPECT_FLOAT_EQ(light ? Light::CalcQuadFac(light->GetRange()) : 1.0f, attens[j])
+                << count << " lights, slot " << j;
+        }
+    }
+}
+
 TEST_F(LightSelectionTest, VertexLightsGoToTheDeviceUpToItsLimit)
 {
     gGraphicsCaps.maxLights = 2;

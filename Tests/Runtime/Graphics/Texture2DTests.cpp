@@ -416,3 +416,34 @@ TEST_F(Texture2DTest, PaddedUsageModeUploadsOnlyThePaddedCopy)
     EXPECT_FALSE(texture->IsUnscaledUploaded());
 }
 } // namespace
+
+namespace
+{
+// A texture made again lets its device texture go, unless it is asked to keep it (as the atlas packer does
+// while it fills the new data); sides up to the largest are taken, one past it refused.
+TEST_F(Texture2DTest, ReinitialisingDropsTheDeviceTextureUnlessKeptAndTheLargestSideIsTaken)
+{
+    for (const bool keep : {false, true})
+    {
+        Texture2D* texture = MakePatterned(4, 4, kTexFormatRGBA32);
+        texture->Apply(false, false);
+        m_Device.ClearCallLog();
+        ASSERT_TRUE(texture->InitTexture(8, 8, kTexFormatRGBA32, keep ? kTextureInitKeepData : 0, 1));
+        EXPECT_EQ(keep ? 0 : 1, m_Device.CountCalls("DeleteTexture")) << (keep ? "kept" : "not kept");
+        EXPECT_EQ(8, texture->GetDataWidth());
+    }
+    struct Case
+    {
+        int width, height;
+        bool made;
+    } const cases[] = {{kMaxTextureSide, 1, true}, {1, kMaxTextureSide, true}, {kMaxTextureSide + 1, 1, false},
+                       {1, kMaxTextureSide + 1, false}, {-1, 1, false}, {0, 0, true}};
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = Create<Texture2D>();
+        LogCapture log;
+        EXPECT_EQ(c.made, texture->InitTexture(c.width, c.height, kTexFormatAlpha8, 0, 1)) << c.width << " x " << c.height;
+        EXPECT_EQ(!c.made, log.Contains("Texture has out of range width / height")) << c.width << " x " << c.height;
+    }
+}
+} // namespace

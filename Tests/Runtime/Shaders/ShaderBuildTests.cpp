@@ -527,3 +527,67 @@ TEST_F(ShaderBuildTest, LiteralColoursKeepTheirNumbersAndPropertyColoursTheirNam
     }
 }
 } // namespace
+
+namespace
+{
+// A pass whose blend needs an operation the device lacks is not supported, and its shader says so; with the
+// operation it is.
+TEST_F(ShaderBuildTest, ABlendOperationTheDeviceLacksMakesThePassUnsupported)
+{
+    struct Case
+    {
+        const char* op;
+        bool sub, minMax, supported;
+    } const cases[] = {
+        {"BlendOp Sub", true, false, true},     {"BlendOp Sub", false, true, false},
+        {"BlendOp RevSub", true, false, true},  {"BlendOp RevSub", false, true, false},
+        {"BlendOp Max", false, true, true},     {"BlendOp Max", true, false, false},
+        {"BlendOp Min", false, true, true},     {"BlendOp Min", true, false, false},
+        {"BlendOp Add", false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.hasBlendSub = c.sub; // restored by the fixture
+        gGraphicsCaps.hasBlendMinMax = c.minMax;
+        LogCapture log;
+        Shader* shader = MakeShader(std::string("Shader \"S\" { SubShader { Pass { Blend One One ") + c.op + " } } }");
+        EXPECT_EQ(c.supported, shader->IsSupported())
+            << c.op << (c.sub ? ", subtraction" : "") << (c.minMax ? ", min and max" : "");
+        EXPECT_EQ(!c.supported, log.Contains("shader state not supported")) << c.op;
+    }
+}
+
+// The shadow caster and collector passes are found wherever they sit among the passes, the first included, in
+// the sub-shader and across the shader.
+TEST_F(ShaderBuildTest, ShadowPassesAreFoundAtAnyPlaceAmongThePasses)
+{
+    const char* caster = "Pass { Tags { \"LightMode\"=\"ShadowCaster\" } }";
+    const char* collector = "Pass { Tags { \"LightMode\"=\"ShadowCollector\" } }";
+    const char* plain = "Pass { }";
+    struct Case
+    {
+        std::string passes;
+        int casterAt, collectorAt;
+    } const cases[] = {
+        {std::string(caster) + plain + collector, 0, 2},
+        {std::string(collector) + caster, 1, 0},
+        {std::string(plain) + caster, 1, -1},
+        {plain, -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        Shader* shader = MakeShader("Shader \"S\" { SubShader { " + c.passes + " } }");
+        const Tintforge::SubShader& sub = shader->GetRuntimeShader()->GetSubShader(0);
+        EXPECT_EQ(c.casterAt, sub.GetShadowCasterPassIndex()) << c.passes;
+        EXPECT_EQ(c.collectorAt, sub.GetShadowCollectorPassIndex()) << c.passes;
+        EXPECT_EQ(c.casterAt >= 0, shader->GetShadowCasterPassToUse(0) != nullptr) << c.passes;
+    }
+    // A sub-shader without them falls back on the first the shader has in any sub-shader, here the first pass
+    // of the second.
+    Shader* shader = MakeShader(std::string("Shader \"S\" { SubShader { Pass { } } SubShader { ") + caster +
+                                collector + " } }");
+    const Tintforge::SubShader& second = shader->GetRuntimeShader()->GetSubShader(1);
+    EXPECT_EQ(second.GetPass(0), shader->GetShadowCasterPassToUse(0));
+    EXPECT_EQ(second.GetPass(1), shader->GetShadowCollectorPassToUse(0));
+}
+} // namespace

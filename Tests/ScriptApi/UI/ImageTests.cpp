@@ -17,6 +17,8 @@ struct SpriteShape
     float pixelsPerUnit = 100;
     Vector4f border = Vector4f(0, 0, 0, 0);
     bool readable = true;
+    float atlasLeft = 0; // texels of the texture left of the sprite's own
+    float trimRight = 0; // texels at the sprite's right that its packed texture rectangle leaves out
 };
 
 class ImageTest : public UIGraphicFixture
@@ -35,7 +37,7 @@ protected:
     zx::Ref<api::Sprite> NewSprite(const SpriteShape& shape)
     {
         Texture2D* texture = Create<Texture2D>();
-        const int w = std::max(1, int(shape.width)), h = std::max(1, int(shape.height));
+        const int w = std::max(1, int(shape.atlasLeft + shape.width)), h = std::max(1, int(shape.height));
         texture->InitTexture(w, h, kTexFormatRGBA32, 0, 1);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -47,7 +49,7 @@ protected:
         sprite->m_Border = shape.border;
         SpriteRenderData& rd = sprite->GetRenderData();
         rd.texture = texture;
-        rd.textureRect = Rectf(0, 0, shape.width, shape.height);
+        rd.textureRect = Rectf(shape.atlasLeft, 0, shape.width - shape.trimRight, shape.height);
         rd.vertices = {SpriteVertex{{0, 0, 0}, {0, 0}}, SpriteVertex{{1, 0, 0}, {0, 0}}, SpriteVertex{{0, 1, 0}, {0, 0}}};
         rd.indices = {0, 1, 2};
         sprite->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
@@ -276,6 +278,38 @@ TEST_F(ImageTest, TiledQuadsCutTheLastTileAndCapTheCount)
     ExpectBox(api::Vector4(-100, -50, -25, 50), q[0].pos, "first tile after the border");
     ExpectBox(api::Vector4(-125, -50, -100, 50), q[3].pos, "left edge");
     ExpectBox(api::Vector4(125, -50, 125, 50), q[4].pos, "right edge, empty");
+}
+
+// A sprite that is part of a larger texture tiles with its own UVs, the cut last tile's UVs cut within them;
+// a sliced sprite whose packed rectangle leaves texels out at its right keeps that padding inside its edge.
+TEST_F(ImageTest, TilesKeepTheSpritesOwnUVsAndSlicesKeepItsPadding)
+{
+    zx::Ref<Image> image = NewImage("Image", api::Vector2(250, 100));
+    SpriteShape tile;
+    tile.width = tile.height = 64;
+    tile.pixelsPerUnit = 64;
+    tile.atlasLeft = 64; // the sprite is the right half of a 128-wide texture
+    image->set_sprite(NewSprite(tile));
+    image->set_type(Image::Type::Tiled);
+    Update();
+    std::vector<Quad> q = Quads();
+    ASSERT_EQ(3u, q.size());
+    ExpectBox(api::Vector4(0.5f, 0, 1, 1), q[0].uv, "a whole tile");
+    ExpectBox(api::Vector4(75, -50, 125, 50), q[2].pos, "last tile, cut");
+    ExpectBox(api::Vector4(0.5f, 0, 0.75f, 1), q[2].uv, "last tile, cut within the sprite's UVs");
+
+    SpriteShape padded;
+    padded.width = padded.height = 32;
+    padded.border = Vector4f(8, 8, 8, 8);
+    padded.trimRight = 4; // 4 pixels at 100 per unit, against the canvas's 100: 4 units
+    image->set_sprite(NewSprite(padded));
+    image->set_type(Image::Type::Sliced);
+    image->get_rectTransform()->set_sizeDelta(api::Vector2(200, 100));
+    Update();
+    q = Quads();
+    ASSERT_EQ(9u, q.size());
+    EXPECT_NEAR(96.0f, q[8].pos.z, 1e-4f) << "the right column stops at the padding";
+    EXPECT_NEAR(-100.0f, q[0].pos.x, 1e-4f) << "no padding at the left";
 }
 
 TEST_F(ImageTest, FilledQuadsRevealTheirPart)

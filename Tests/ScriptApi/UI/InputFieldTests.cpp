@@ -749,6 +749,19 @@ namespace
 {
 // A submit on a field that is not being edited (a controller's or the keyboard's submit on the selection)
 // starts editing at the next late update; a field that cannot be used ignores it.
+// A field whose label was destroyed can still be switched off and on.
+TEST_F(InputFieldTest, AFieldWhoseLabelIsGoneCanBeSwitchedOffAndOn)
+{
+    zx::Ref<InputField> field = NewField();
+    field->set_text(zx::Str("abc"));
+    Focus(field);
+    api::Object::DestroyImmediate(field->get_textComponent()->get_gameObject());
+    EXPECT_NO_THROW(field->set_enabled(false));
+    EXPECT_FALSE(field->get_isFocused());
+    EXPECT_NO_THROW(field->set_enabled(true));
+    EXPECT_EQ("abc", TextOf(field));
+}
+
 TEST_F(InputFieldTest, ASubmitStartsEditingAnIdleFieldAtTheNextUpdate)
 {
     zx::Ref<InputField> field = NewField();
