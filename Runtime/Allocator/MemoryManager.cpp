@@ -259,6 +259,11 @@ void MemoryManager::SetTempAllocatorSize(size_t size)
 #endif
 }
 
+BaseAllocator* MemoryManager::GetAllocator(MemLabelId label) const
+{
+    return label.label < kMemLabelCount ? m_AllocatorMap[label.label] : nullptr;
+}
+
 BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* block) const
 {
     for (int i = 0; i < m_NumAllocators; ++i)

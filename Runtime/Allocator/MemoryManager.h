@@ -56,7 +56,7 @@ public:
     // Release by search: the allocator that owns the block releases it.
     void Deallocate(void* block);
 
-    BaseAllocator* GetAllocator(MemLabelId label) const { return label.label < kMemLabelCount ? m_AllocatorMap[label.label] : nullptr; }
+    BaseAllocator* GetAllocator(MemLabelId label) const;
     BaseAllocator* GetAllocatorContainingPtr(const void* block) const;
     int GetAllocatorCount() const { return m_NumAllocators; }
     BaseAllocator* GetAllocatorAt(int index) const { return m_Allocators[index]; }
