@@ -61,6 +61,15 @@ void VeltoDefaultAllocator::RegisterDeallocation(const void* block)
 
 void* VeltoDefaultAllocator::Allocate(size_t size, int alignment)
 {
+    // A small request this thread's cache can serve costs no more than the memory manager's inline
+    // path: everything else waits in a call of its own, so this path saves no registers.
+    if (alignment <= 16 && size <= SmallBlockHeap::kMaxSize)
+        return SmallBlockHeap::AllocateCachedAt(m_Small.CacheEntry(), size, [&] { return AllocateUncached(size, alignment); });
+    return AllocateUncached(size, alignment);
+}
+
+void* VeltoDefaultAllocator::AllocateUncached(size_t size, int alignment)
+{
     if (alignment <= 16 && size <= SmallBlockHeap::kMaxSize)
         return m_Small.Allocate(size);
     const size_t align = AllocationHeader::PowerOfTwoAlignment(alignment);
@@ -81,6 +90,14 @@ void* VeltoDefaultAllocator::Allocate(size_t size, int alignment)
 }
 
 void VeltoDefaultAllocator::Deallocate(void* block)
+{
+    // A live block of this heap goes straight onto this thread's cache, as through the memory manager.
+    if (SmallBlockHeap::DeallocateCachedAt(m_Small.CacheEntry(), block))
+        return;
+    DeallocateUncached(block);
+}
+
+void VeltoDefaultAllocator::DeallocateUncached(void* block)
 {
     if (!block)
         return;

@@ -34,6 +34,10 @@ public:
     SmallBlockHeap& GetSmallBlocks() { return m_Small; }
 
 private:
+    // Every request and release this thread's cache does not finish: out of line, so that the cached
+    // paths stay leaves that save no registers and end in a jump here.
+    [[gnu::noinline]] void* AllocateUncached(size_t size, int alignment);
+    [[gnu::noinline]] void DeallocateUncached(void* block);
     bool RegisterAllocation(const void* block);
     void RegisterDeallocation(const void* block);
     // Keeps the overhead counter in step with the bitmap's tables.

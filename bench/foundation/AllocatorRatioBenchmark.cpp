@@ -161,6 +161,10 @@ void GiveLoaded(const LoadedAllocator& a, void* block)
     reinterpret_cast<void (*)(void*)>(a.give)(block);
 }
 
+// The default allocator itself, as a caller that holds it calls it (the stack allocator its overflow
+// allocator): through its interface, without the label's lookup per call. Set once the manager is started.
+BaseAllocator* g_DefaultAllocator = nullptr;
+
 // Each path's calls are inlined into its own churn loop, as they are into engine code (the memory
 // manager's common paths are inline by design); a switch on the path at run time would add a call
 // and a dispatch to the engine paths alone, the compiler inlining only the loaded references' jumps.
@@ -170,7 +174,7 @@ template <Path path>
     if constexpr (path == Path::Malloc)
         return std::malloc(size);
     else if constexpr (path == Path::DefaultAllocator)
-        return GetMemoryManager().GetAllocator(kMemDefault)->Allocate(size, 16);
+        return g_DefaultAllocator->Allocate(size, 16);
     else if constexpr (path == Path::ManagerDefaultLabel)
         return GetMemoryManager().Allocate(size, 16, kMemDefault);
     else if constexpr (path == Path::NewDelete)
@@ -185,7 +189,7 @@ template <Path path>
     if constexpr (path == Path::Malloc)
         std::free(block);
     else if constexpr (path == Path::DefaultAllocator)
-        GetMemoryManager().GetAllocator(kMemDefault)->Deallocate(block);
+        g_DefaultAllocator->Deallocate(block);
     else if constexpr (path == Path::ManagerDefaultLabel)
         GetMemoryManager().Deallocate(block, kMemDefault);
     else if constexpr (path == Path::NewDelete)
@@ -499,6 +503,7 @@ BENCHMARK_TEMPLATE(BM_Churn, Path::DefaultAllocator)->Threads(4);
 int main(int argc, char** argv)
 {
     bench::StartMemoryManagerAsPlayer();
+    g_DefaultAllocator = GetMemoryManager().GetAllocator(kMemDefault);
     int rounds = 11;
     const char* childOf = nullptr;
     for (int i = 1; i < argc; ++i)
