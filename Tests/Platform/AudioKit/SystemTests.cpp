@@ -97,6 +97,36 @@ TEST(AudioKitSystem, RenderCaptureNeedsTheCaptureOutput)
     system->release();
 }
 
+// Before init, the software format takes a rate of 8000 to 192000 and up to 16 input channels (0 keeps the
+// number set before); anything else is refused and changes nothing.
+TEST(AudioKitSystem, TheSoftwareFormatTakesRatesAndInputChannelsWithinTheirRange)
+{
+    const struct
+    {
+        int rate, inputs;
+        FMOD_RESULT result;
+        int rateAfter, inputsAfter;
+    } cases[] = {
+        {8000, 0, FMOD_OK, 8000, 2},       {7999, 0, FMOD_ERR_INVALID_PARAM, 44100, 2},
+        {192000, 16, FMOD_OK, 192000, 16}, {192001, 4, FMOD_ERR_INVALID_PARAM, 44100, 2},
+        {48000, 1, FMOD_OK, 48000, 1},     {48000, 17, FMOD_ERR_INVALID_PARAM, 44100, 2},
+        {48000, -1, FMOD_ERR_INVALID_PARAM, 44100, 2},
+    };
+    for (const auto& c : cases)
+    {
+        FMOD::System* system = nullptr;
+        ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
+        EXPECT_EQ(system->setSoftwareFormat(c.rate, FMOD_SOUND_FORMAT_PCMFLOAT, 0, c.inputs, FMOD_DSP_RESAMPLER_LINEAR),
+                  c.result)
+            << c.rate << " " << c.inputs;
+        int rate = 0, inputs = 0;
+        system->getSoftwareFormat(&rate, nullptr, nullptr, &inputs, nullptr, nullptr);
+        EXPECT_EQ(rate, c.rateAfter) << c.rate << " " << c.inputs;
+        EXPECT_EQ(inputs, c.inputsAfter) << c.rate << " " << c.inputs;
+        system->release();
+    }
+}
+
 TEST(AudioKitSystem, MonoSpeakerModeMixesOneChannel)
 {
     FMOD::System* system = nullptr;

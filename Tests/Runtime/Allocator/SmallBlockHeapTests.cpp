@@ -113,6 +113,42 @@ TEST(SmallBlockHeap, CountsHoldWhileAnotherThreadKeepsReleasedSlots)
     EXPECT_EQ(peak.load(), total);
 }
 
+// The peak counts the bytes every thread still holds. A thread that has come and gone leaves two
+// caches (one holding 256 KB) when the main thread starts allocating: its 256 KB reach the peak
+// together with the other thread's, to within the step by which one of several threads publishes.
+TEST(SmallBlockHeap, ThePeakCountsAThreadStillHoldingBlocksAfterAnotherHasEnded)
+{
+    std::atomic<size_t> peak{0};
+    SmallBlockHeap heap(true, &peak, nullptr);
+    constexpr size_t kBlock = 1024, kBlocks = 256, kHeld = kBlock * kBlocks;
+    std::binary_semaphore holding{0}, finish{0};
+    std::vector<void*> held;
+    std::thread holder([&] {
+        for (size_t i = 0; i < kBlocks; ++i)
+            held.push_back(heap.Allocate(kBlock));
+        holding.release();
+        finish.acquire();
+        for (void* block : held)
+            heap.Deallocate(block);
+    });
+    holding.acquire();
+    std::thread([&] { heap.Deallocate(heap.Allocate(64)); }).join();
+    EXPECT_EQ(peak.load(), kHeld);
+
+    std::vector<void*> mine;
+    for (size_t i = 0; i < kBlocks; ++i)
+        mine.push_back(heap.Allocate(kBlock));
+    EXPECT_EQ(heap.UsedBytes(), 2 * kHeld);
+    EXPECT_GT(peak.load(), kHeld + kHeld / 2);
+    EXPECT_LE(peak.load(), 2 * kHeld);
+    for (void* block : mine)
+        heap.Deallocate(block);
+    finish.release();
+    holder.join();
+    EXPECT_EQ(heap.UsedBytes(), 0u);
+    EXPECT_GT(peak.load(), kHeld + kHeld / 2);
+}
+
 // Two threads that take slots of one class in turns (each turn more than one refill) get them from
 // spans of their own, so no block of one shares a span, let alone a cache line, with the other's. Once
 // both have ended, their spans serve the next thread without a new one, and the counts stay exact.

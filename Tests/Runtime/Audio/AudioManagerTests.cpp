@@ -241,7 +241,9 @@ TEST_F(AudioManagerTest, DamagedSettingsAreRepairedWithALoggedError)
         {12, 0.0f, 0.0f, nullptr},
         {12, nan, 1.0f, "Doppler Factor is out of range"},
         {16, -1.0f, float(FMOD_SPEAKERMODE_STEREO), "Default Speaker Mode is unknown"},
+        {16, float(FMOD_SPEAKERMODE_RAW), float(FMOD_SPEAKERMODE_RAW), nullptr},
         {16, float(FMOD_SPEAKERMODE_PROLOGIC), float(FMOD_SPEAKERMODE_PROLOGIC), nullptr},
+        {16, float(FMOD_SPEAKERMODE_PROLOGIC + 1), float(FMOD_SPEAKERMODE_STEREO), "Default Speaker Mode is unknown"},
         {20, 16384.0f, 16384.0f, nullptr},
         {20, 16385.0f, 0.0f, "m_DSPBufferSize is out of range"},
     };

@@ -507,6 +507,48 @@ TEST_F(AudioSourceMixTest, PanMovesATwoDimensionalSourceBetweenTheSidesAndMuteSi
     EXPECT_NEAR(right.second, unmuted.second, right.second * 0.02f);
 }
 
+// A pan-level or spread curve of one key gives that key's value at any distance: a 3D source to the
+// listener's right sounds in the middle at pan level 0, on the right at 1, in the middle again at a
+// spread of 180 degrees and on the left at 360.
+TEST_F(AudioSourceMixTest, OneKeyPanLevelAndSpreadCurvesHoldTheirValueAtAnyDistance)
+{
+    ListenerAt(Vector3f::zero);
+    AudioSource* source = SourceAt(Vector3f(3.0f, 0.0f, 0.0f), MakeClip(44100, 440.0f, true));
+    source->SetLoop(true);
+    source->SetMaxDistance(10.0f);
+    source->Play();
+    enum Side { kMiddle, kRight, kLeft };
+    const struct
+    {
+        float panLevel, spread;
+        Side side;
+    } cases[] = {{0.0f, 0.0f, kMiddle}, {1.0f, 0.0f, kRight}, {1.0f, 0.5f, kMiddle}, {1.0f, 1.0f, kLeft}};
+    for (const auto& c : cases)
+    {
+        for (auto [curve, value] : {std::pair{&source->GetCustomPanLevelCurve(), c.panLevel},
+                                    std::pair{&source->GetCustomSpreadCurve(), c.spread}})
+        {
+            curve->Assign(nullptr, nullptr);
+            curve->AddKey(Keyframe(0.0f, value));
+        }
+        manager->Update();
+        const auto [left, right] = SideLevels(Render(8192), 4096);
+        ASSERT_GT(left + right, 0.01f);
+        if (c.side == kMiddle)
+        {
+            EXPECT_NEAR(1.0f, left / right, 0.02f) << c.panLevel << " " << c.spread;
+        }
+        else if (c.side == kRight)
+        {
+            EXPECT_LT(left, right * 0.01f) << c.panLevel << " " << c.spread;
+        }
+        else
+        {
+            EXPECT_LT(right, left * 0.01f) << c.panLevel << " " << c.spread;
+        }
+    }
+}
+
 TEST_F(AudioSourceMixTest, AListenersLowPassCutsEverySourceButThoseThatBypassListenerEffects)
 {
     AudioListener* listener = ListenerAt(Vector3f::zero);

@@ -132,6 +132,36 @@ TEST_F(TransformWorldSpaceTest, WorldTypeCountsMirrorsByParity)
     EXPECT_EQ(6, grandchild->CalculateTransformMatrix(m));
 }
 
+// The world scale kind of a child from its own and its parent's scales, read with the whole chain's
+// cache invalid and again with only the child's (its parent's world type then comes from the cache).
+TEST_F(TransformWorldSpaceTest, WorldScaleKindFollowsTheScalesOfTheChain)
+{
+    const struct
+    {
+        Vector3f parentScale, childScale;
+        int parentKind, childKind;
+    } cases[] = {
+        {{1, 1, 1}, {1, 1, 1}, kTransformTypeNoScale, kTransformTypeNoScale},
+        {{2, 2, 2}, {1, 1, 1}, kTransformTypeUniformScale, kTransformTypeUniformScale},
+        {{1, 1, 1}, {0.5f, 0.5f, 0.5f}, kTransformTypeNoScale, kTransformTypeUniformScale},
+        {{1, 2, 1}, {1, 1, 1}, kTransformTypeNonUniformScale, kTransformTypeNonUniformScale},
+        {{2, 2, 2}, {1, 1, 3}, kTransformTypeUniformScale, kTransformTypeNonUniformScale},
+        {{-1, 1, 1}, {1, 1, 1}, kTransformTypeNonUniformScale | kTransformTypeMirrored,
+         kTransformTypeNonUniformScale | kTransformTypeMirrored},
+    };
+    for (const auto& c : cases)
+    {
+        Transform* parent = Make(Vector3f(1, 2, 3), EulerDegrees(0, 30, 0), c.parentScale);
+        Transform* child = Make(Vector3f(0, 1, 0), EulerDegrees(10, 0, 0), c.childScale, parent);
+        Matrix4x4f m;
+        parent->SetCacheDirty();
+        EXPECT_EQ(c.childKind, child->CalculateTransformMatrix(m)) << c.childScale.x << " under " << c.parentScale.y;
+        EXPECT_EQ(c.parentKind, parent->CalculateTransformMatrix(m)) << c.parentScale.x << "," << c.parentScale.y;
+        child->SetCacheDirty();
+        EXPECT_EQ(c.childKind, child->CalculateTransformMatrix(m)) << c.childScale.x << " under " << c.parentScale.y;
+    }
+}
+
 TEST_F(TransformWorldSpaceTest, ScaleSplittingVariants)
 {
     Transform* parent = Make(Vector3f(1, 0, 0), EulerDegrees(0, 30, 0), Vector3f(2, 2, 2));

@@ -354,6 +354,29 @@ TEST_F(WWWTest, FormBodyIsUrlEncodedAsParseQslReadsIt)
     EXPECT_EQ("%2f~-%40+%0a%ff", AsText(api::WWWTranscoder::URLEncode(BytesFrom("/~-@ \n\xff"))));
 }
 
+// The encoder under the URL form: bytes 33 to 126 pass unless the set given forces them, every other
+// byte but the blank is escaped, in the digits' case asked for.
+TEST_F(WWWTest, EncodeKeepsThePrintableBytesOutsideTheForcedSet)
+{
+    const struct
+    {
+        const char* input;
+        char escape, space;
+        const char* force;
+        bool uppercase;
+        const char* expected;
+    } cases[] = {
+        {"\x1f !\"~\x7f", '%', '+', "", false, "%1f+!\"~%7f"},
+        {"!a~", '%', '+', "a", false, "!%61~"},
+        {"\xab \x80!", '=', '_', "!", true, "=AB_=80=21"},
+        {"", '%', '+', "", false, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, AsText(api::WWWTranscoder::Encode(BytesFrom(c.input), uint8_t(c.escape), uint8_t(c.space),
+                                                                BytesFrom(c.force), c.uppercase)))
+            << c.input;
+}
+
 TEST_F(WWWTest, TextDecodesByTheResponsesCharacterSet)
 {
     struct Case

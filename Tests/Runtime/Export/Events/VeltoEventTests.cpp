@@ -119,6 +119,19 @@ public:
     zx::Ref<FloatEvent> onValue;
 };
 
+// A call of a class other than the event's own: it is handed the event's boxed arguments.
+class RecordingCall : public api::BaseInvokableCall
+{
+public:
+    static void Describe(zx::ClassBuilder<RecordingCall>&) {}
+    void Invoke(const zx::Ref<api::ObjectArray>& args) override
+    {
+        Note(std::string(name) + " " + Text(zx::Unbox<float>(args->Data()[0])));
+    }
+    bool Find(const zx::Ref<zx::Object>&, const void*) override { return false; }
+    const char* name = "";
+};
+
 void RegisterClasses()
 {
     static bool s_Done = false;
@@ -130,6 +143,7 @@ void RegisterClasses()
     zx::RegisterClass<ListenerBase, api::DuruZizezodov>(image, "EventTest", "ListenerBase");
     zx::RegisterClass<Listener, ListenerBase>(image, "EventTest", "Listener");
     zx::RegisterClass<Holder, api::DuruZizezodov>(image, "EventTest", "Holder");
+    zx::RegisterClass<RecordingCall, api::BaseInvokableCall>(image, "EventTest", "RecordingCall");
 }
 
 void RuntimeA(float value) { Note("R1 " + Text(value)); }
@@ -438,6 +452,27 @@ TEST_F(VeltoEventTest, AThrowingListenerStopsItsInvocationOnly)
     };
     event->Invoke(3.0f);
     EXPECT_EQ((std::vector<std::string>{"R1 3", "R1 5", "R2 5", "R2 3"}), Log());
+}
+
+// Calls that take the boxed arguments see their own invocation's values: one invoked again from a listener
+// boxes its arguments apart, so the outer invocation's later calls still get the outer values.
+TEST_F(VeltoEventTest, AnInvocationFromAListenerLeavesTheOuterOnesBoxedArguments)
+{
+    zx::Ref<FloatEvent> event = zx::New<FloatEvent>();
+    auto recorder = [](const char* name) {
+        zx::Ref<RecordingCall> call = zx::New<RecordingCall>();
+        call->name = name;
+        return zx::Ref<api::BaseInvokableCall>(call.Get());
+    };
+    event->Calls()->AddListener(recorder("A"));
+    event->AddListener(FloatAction::Bind<&RuntimeA>());
+    event->Calls()->AddListener(recorder("B"));
+    Hook() = [&] { event->Invoke(5.0f); }; // from A's call, the first
+    event->Invoke(3.0f);
+    EXPECT_EQ((std::vector<std::string>{"A 3", "A 5", "R1 5", "B 5", "R1 3", "B 3"}), Log());
+    Log().clear();
+    event->Invoke(7.0f);
+    EXPECT_EQ((std::vector<std::string>{"A 7", "R1 7", "B 7"}), Log());
 }
 
 TEST_F(VeltoEventTest, ABuilderMadeBehaviourKeepsItsStoredListeners)

@@ -75,6 +75,39 @@ void ExpectSameGlyph(const Glyph& expected, const Glyph& actual, const char* wha
     EXPECT_TRUE(expected.pixels == actual.pixels) << what;
 }
 
+// The engine's services, with a built-in font of the test's choosing.
+class BuiltinFontServices : public IFontServices
+{
+public:
+    BuiltinFontServices(IFontServices* inner, Font* builtin) : m_Inner(inner), m_Builtin(builtin) {}
+    bool IsGlyphTexture(const Font& f) override { return m_Inner && m_Inner->IsGlyphTexture(f); }
+    bool ResetGlyphTexture(Font& f, int w, int h, bool keep) override
+    {
+        return m_Inner && m_Inner->ResetGlyphTexture(f, w, h, keep);
+    }
+    void WriteGlyph(Font& f, int x, int y, int w, int h, int pitch, const uint8_t* p, bool defer) override
+    {
+        if (m_Inner)
+            m_Inner->WriteGlyph(f, x, y, w, h, pitch, p, defer);
+    }
+    void UploadGlyphTexture(Font& f) override
+    {
+        if (m_Inner)
+            m_Inner->UploadGlyphTexture(f);
+    }
+    int GetAtlasDataWidth(const Font& f) override { return m_Inner ? m_Inner->GetAtlasDataWidth(f) : 0; }
+    Font* GetBuiltinFont() override { return m_Builtin; }
+    void InvokeTextureRebuilt(Font& f) override
+    {
+        if (m_Inner)
+            m_Inner->InvokeTextureRebuilt(f);
+    }
+
+private:
+    IFontServices* m_Inner;
+    Font* m_Builtin;
+};
+
 class DynamicFontFreeTypeTest : public FontFixture
 {
 };
@@ -204,4 +237,56 @@ TEST_F(DynamicFontFreeTypeTest, BitmapStrikeFace)
     const uint16_t text[] = {'A', 'B'};
     ASSERT_TRUE(font->CacheFontForText(text, 2));
     EXPECT_FLOAT_EQ(5.0f, font->GetCharacterWidth('B'));
+}
+
+// A font that has no face for a character gets the built-in font's glyph, looked up by this font's own
+// family names; one that has a face keeps its own glyph; the built-in font finds no further fallback.
+TEST_F(DynamicFontFreeTypeTest, CharactersWithoutAFaceFallBackToTheBuiltinFont)
+{
+    // No font folders: the only faces are the embedded ones.
+    Font* builtin = NewDynamicFont({"Liberation Sans"}, 16, ReadFontBytes(kLiberationRegular));
+    Font* strike = NewDynamicFont({"Liberation Sans"}, 8, ReadFontBytes(FontFixturePath("strike.bdf")));
+    Font* named = NewDynamicFont({"Liberation Sans"});
+    Font* unrelated = NewDynamicFont({"Strike"}, 8, ReadFontBytes(FontFixturePath("strike.bdf")));
+    IFontServices* engine = GetFontServices();
+    BuiltinFontServices services(engine, builtin);
+    SetFontServices(&services);
+    const Glyph liberationG = DirectGlyph(kLiberationRegular, 'g', 8, FT_LOAD_NO_HINTING, 0x10000, 0);
+    const Glyph liberationA = DirectGlyph(kLiberationRegular, 'A', 8, FT_LOAD_NO_HINTING, 0x10000, 0);
+    const struct
+    {
+        const char* what;
+        Font* font;
+        unsigned character;
+        const Glyph* expected; // null: the strike's own 8 × 8 'A'; `empty`: no glyph
+        bool empty;
+    } cases[] = {
+        {"own face", strike, 'A', nullptr, false},
+        {"missing from the strike", strike, 'g', &liberationG, false},
+        {"no face at all", named, 'A', &liberationA, false},
+        {"a family the built-in font lacks", unrelated, 'g', nullptr, true},
+        {"missing from the built-in font itself", builtin, 0x4E2D, nullptr, true},
+    };
+    for (const auto& c : cases)
+    {
+        const Glyph g = EngineGlyph(c.font, c.character, 8, 0);
+        if (c.empty)
+        {
+            EXPECT_TRUE(g.pixels.empty()) << c.what;
+        }
+        else if (!c.expected)
+        {
+            EXPECT_EQ(8u, g.width) << c.what;
+            EXPECT_EQ(8u, g.height) << c.what;
+            EXPECT_EQ(8.0f, g.advance) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ(c.expected->width, g.width) << c.what;
+            EXPECT_EQ(c.expected->height, g.height) << c.what;
+            EXPECT_EQ(c.expected->advance, g.advance) << c.what;
+            EXPECT_TRUE(c.expected->pixels == g.pixels) << c.what;
+        }
+    }
+    SetFontServices(engine);
 }

@@ -131,6 +131,28 @@ TEST_F(FontGlyphCacheTest, WideGlyphIsStoredTurned)
     EXPECT_FLOAT_EQ(float(h) / 256.0f, info.uv.width);
 }
 
+// Blanks render no pixels but keep their advance: a space of Liberation Sans (569 of 2048 units) at 16
+// is 4 wide, an em space 16.
+TEST_F(FontGlyphCacheTest, BlanksKeepTheirAdvance)
+{
+    const struct
+    {
+        uint16_t character;
+        float advance;
+    } cases[] = {{' ', 4.0f}, {0xA0, 4.0f}, {0x2003, 16.0f}};
+    for (const auto& c : cases)
+    {
+        Font* font = NewDynamicFont({"Arial"});
+        unsigned w = 1, h = 1;
+        EXPECT_TRUE(Bitmap(font, c.character, 16, w, h).empty()) << c.character;
+        EXPECT_EQ(0u, w * h) << c.character;
+        const uint16_t text[] = {'a', c.character, 'b'};
+        ASSERT_TRUE(font->CacheFontForText(text, 3));
+        EXPECT_FLOAT_EQ(c.advance, font->GetCharacterWidth(c.character)) << c.character;
+        EXPECT_GT(font->GetCharacterWidth('a'), 0.0f);
+    }
+}
+
 TEST_F(FontGlyphCacheTest, CellsSlideButNotOntoTheEdge)
 {
     Font* font = NewDynamicFont({"Arial"});
