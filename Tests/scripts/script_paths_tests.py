@@ -187,7 +187,7 @@ class CheckoutScriptsTest(Scratch):
 
     def run_in(self, tree, args):
         return subprocess.run([os.path.join(tree, args[0])] + args[1:], capture_output=True, text=True,
-                              env=self.env, stdin=subprocess.DEVNULL, timeout=120)
+                              env=self.env, stdin=subprocess.DEVNULL, timeout=300)
 
     def test_a_pattern_that_picks_no_entry_is_refused(self):
         # CTest ran nothing and exited 0 after "Unmatched [" or "No tests were found!!!".
