@@ -160,6 +160,35 @@ TEST_F(AvatarTest, LandingsMarkThePieceSplashAndSound)
     EXPECT_EQ(1, playtest::Spawned()["splash"]);
 }
 
+// The splash stands a centimetre out of the surface, along the normal flattened onto the screen, under the
+// quavel at the contact's height, and rides on the piece landed on.
+TEST_F(AvatarTest, TheSplashStandsJustOutOfTheSurfaceOnThePiece)
+{
+    const struct
+    {
+        Vector3 normal, offset;
+    } cases[] = {
+        {Vector3(0, 1, 0), Vector3(0, 0.01f, 0)},
+        {Vector3(0.6f, 0.8f, 0), Vector3(0.006f, 0.008f, 0)},
+    };
+    Ref<api::Transform> ground = m_Ground->get_transform();
+    for (const auto& c : cases)
+    {
+        m_Avatar->splashNotEarlierThan = GameTime() - 1.0f;
+        const int before = ground->get_childCount();
+        m_Avatar->OnQuavelCollisionEnter(Contact(c.normal, Vector3(0, 3, 0), Vector3(0.3f, -0.5f, 0.2f)));
+        ASSERT_EQ(before + 1, ground->get_childCount()) << c.normal.x;
+        Ref<api::Transform> made = ground->GetChild(before);
+        EXPECT_EQ("splash(Clone)", zx::ToUtf8(made->get_name()));
+        const Vector3 here = m_Avatar->get_transform()->get_position();
+        const Vector3 expected = Vector3(here.x, -0.5f, here.z) + c.offset;
+        const Vector3 at = made->get_position();
+        EXPECT_NEAR(expected.x, at.x, 1e-5f) << c.normal.x;
+        EXPECT_NEAR(expected.y, at.y, 1e-5f) << c.normal.x;
+        EXPECT_NEAR(expected.z, at.z, 1e-5f) << c.normal.x;
+    }
+}
+
 TEST_F(AvatarTest, TheHazardKillsOnlyWhenAboveAndTheEventFiresOnce)
 {
     Avatar::onDeath = Avatar::OnDeathDlg::Combine(Avatar::onDeath, Avatar::OnDeathDlg::Bind<&HearDeath>());

@@ -590,6 +590,18 @@ TEST_F(GameServicesTest, ASheetThatFailsToLoadOpensTheStoreApplication)
     EXPECT_EQ(std::vector<std::string>{"itms-apps://store.example/app/id123456"}, ios::GetOpenedURLs());
 }
 
+// A sheet that loads is the page: only listeners of its load are told, so the store application stays shut.
+TEST_F(GameServicesTest, ASheetThatLoadsOpensNoStoreApplication)
+{
+    EarlierLaunch(false);
+    Launch();
+    game::GameSettings::get_Instance()->storeHost = zx::Str("store.example");
+    services::Store::Get().SetSheetLoads(true);
+    game::OpenStore::Open(zx::Str("123456"), false);
+    RunFrames(2);
+    EXPECT_TRUE(ios::GetOpenedURLs().empty());
+}
+
 // The shipped settings name no store host and no application id: Rate, a first launch's rating request and a
 // failed sheet open no page, where they opened "itms-apps:///app/id".
 TEST_F(GameServicesTest, WithoutAStoreHostOrAnApplicationIdNoStorePageOpens)

@@ -276,6 +276,22 @@ TEST_F(IngameUITest, ATapDuringTheOfferClosesItOnTheNextFrameAndTheGeneratorTake
     EXPECT_FLOAT_EQ(game::StartPlatform::get_targetPos().y, m_Generator->startPoint.y);
 }
 
+// An offer window of no time closes on the first frame, its button faded, and the game proper follows.
+TEST_F(IngameUITest, AnOfferWindowOfNoTimeClosesAtOnceAndTheGeneratorTakesOver)
+{
+    m_Screen->headStartWaitTime = 0.0f;
+    SetBest(45);
+    GameState::set_collectables(300);
+    StartGame();
+    ASSERT_EQ(1.0f, Alpha(m_HeadStart));
+    RunFrames(1);
+    EXPECT_LT(m_Screen->headStartDisableTime, 0.0f);
+    EXPECT_EQ(0.0f, Alpha(m_HeadStart));
+    RunFrames(1);
+    EXPECT_FALSE(m_Screen->waitForHeadStart);
+    EXPECT_TRUE(IngameUI::get_isRunning());
+}
+
 TEST_F(IngameUITest, PauseShowsThreeAndResumesAboutTwoRealSecondsLater)
 {
     StartGame();

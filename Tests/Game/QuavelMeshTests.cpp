@@ -398,6 +398,14 @@ TEST_F(QuavelMeshTest, WeightsRemapListAndNormalise)
         sum += cube->AttachPointWeighting(0, k);
     EXPECT_NEAR(1.0f, sum, 1e-5f);
     EXPECT_GT(cube->AttachPointWeighting(0, 0), 0.0f);
+
+    // Another point added to a body that carries one keeps the earlier row as it was.
+    Velto::GameObject* second = MakeGameObject("Second");
+    flat->AddAttachPoint(Handle(second)->get_transform());
+    ASSERT_EQ(2, flat->m_NumAttachPoints);
+    EXPECT_EQ(0.0f, flat->AttachPointWeighting(0, 0));
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_NEAR(1.0f / 3.0f, flat->AttachPointWeighting(0, k), 1e-6f) << k;
 }
 
 TEST_F(QuavelMeshTest, DeformationFollowsThePointsAndSkipsRest)

@@ -4,6 +4,7 @@
 
 #include "Classes/App/VeltoAppController.h"
 #include "Classes/Camera/CameraCaptureController.h"
+#include "Classes/Video/TextureCache.h"
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Platform/iOS/RunLoop.h"
@@ -105,6 +106,7 @@ TEST_F(CameraCaptureTest, FramesReachTheEngineAndReadBottomRowFirst)
               devices);
     EXPECT_EQ(nullptr, VeltoInitCameraCapture(2, 640, 480, 30, nullptr));
 
+    const int texturesBefore = GetLiveCVCacheTextureCount();
     CameraCaptureRecord* record = reinterpret_cast<CameraCaptureRecord*>(&s_Frames);
     void* capture = VeltoInitCameraCapture(0, 700, 500, 30, record);
     ASSERT_NE(nullptr, capture);
@@ -138,7 +140,9 @@ TEST_F(CameraCaptureTest, FramesReachTheEngineAndReadBottomRowFirst)
     for (int turn = 0; turn < 6; ++turn)
         ios::RunLoop::Main().RunOnce();
     EXPECT_EQ(frames, s_Frames.size());
+    EXPECT_GT(GetLiveCVCacheTextureCount(), texturesBefore);
     VeltoStopCameraCapture(capture);
+    EXPECT_EQ(texturesBefore, GetLiveCVCacheTextureCount()) << "the last frame's texture goes with the capture";
 }
 
 TEST_F(CameraCaptureTest, RotationFollowsTheOrientationAndTheFacing)

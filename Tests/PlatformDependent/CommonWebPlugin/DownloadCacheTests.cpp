@@ -177,6 +177,60 @@ TEST_F(DownloadCache, ALimitMakesRoomFromTheOldestEntryAndSparesOnesInUse)
     EXPECT_EQ(each, cache->GetBytesUsed());
 }
 
+// Entries of one stamp leave in the order they were added.
+TEST_F(DownloadCache, EntriesOfEqualStampsAreEvictedInTheOrderTheyWereAdded)
+{
+    const long long stamp = (long long)std::time(nullptr) - 3600;
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    cache->WaitForIndex();
+    const char* names[] = {"m@1", "k@1", "z@1"};
+    for (const char* name : names)
+    {
+        const std::string folder = Root() + "/Shared/" + name;
+        WriteText(folder + "/__info", Format("-1\n%lld\n1\nf\n", stamp));
+        WriteText(folder + "/f", std::string(1000, 'f'));
+        cache->AddToCache(folder, 1000);
+    }
+    const auto entries = cache->GetEntries();
+    ASSERT_EQ(3u, entries.size());
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Root() + "/Shared/" + names[i], entries[i].path);
+
+    cache->SetByteLimit(3000);
+    EXPECT_TRUE(cache->FreeSpace(1500));
+    EXPECT_FALSE(fs::exists(Root() + "/Shared/m@1"));
+    EXPECT_FALSE(fs::exists(Root() + "/Shared/k@1"));
+    EXPECT_TRUE(fs::exists(Root() + "/Shared/z@1"));
+}
+
+// A download that does not fit in what the limit leaves first deletes old entries to make its room.
+TEST_F(DownloadCache, ADownloadLargerThanTheFreeSpaceDeletesTheOldestEntriesFirst)
+{
+    const auto files = SampleFiles();
+    uint32_t crc = 0;
+    const auto bytes = Container(files, false, &crc);
+    const long long now = (long long)std::time(nullptr);
+    const std::string old = Root() + "/Shared/old@1";
+    WriteText(old + "/__info", Format("-1\n%lld\n1\nf\n", now - 24LL * 3600));
+    WriteText(old + "/f", std::string(bytes.size(), 'f'));
+    const uint64_t used = GetFolderSizeRecursive(old);
+    GetCachingManager().SetCurrentCache("Shared", used + bytes.size() / 2, false);
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    cache->WaitForIndex();
+    ASSERT_EQ(used, cache->GetBytesUsed());
+    {
+        StreamRun run(kUrl, 3, crc);
+        run.FeedAllAndWait(bytes, 131072);
+        ASSERT_FALSE(run.stream->IsFailed()) << run.stream->GetError();
+        EXPECT_TRUE(run.stream->IsCaching());
+    }
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(ReadAll(Entry() + "/level0") == files[0].bytes);
+    const auto entries = cache->GetEntries();
+    ASSERT_EQ(1u, entries.size());
+    EXPECT_EQ(Entry(), entries[0].path);
+}
+
 TEST_F(DownloadCache, InfoFilesReadOnlyWhatTheyHold)
 {
     const struct

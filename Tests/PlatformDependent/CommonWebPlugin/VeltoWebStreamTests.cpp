@@ -46,6 +46,25 @@ TEST(VeltoWebStream, BuilderXzAndRawContainersDecodeToTheSameFilesInAnyPieceSize
     }
 }
 
+// A payload smaller than one decode block lives in a single block: its directory is read from that block.
+TEST(VeltoWebStream, APayloadInASingleBlockDecodesToItsFiles)
+{
+    const std::vector<WebStreamContainerFile> files = {
+        {"level0", Noise(3000, 5)},
+        {"empty", {}},
+        {"sharedassets0.assets", Noise(2000, 6)},
+    };
+    for (bool compressed : {true, false})
+    {
+        const std::string what = compressed ? "compressed" : "raw";
+        StreamRun run;
+        run.FeedAllAndWait(Container(files, compressed), 4093);
+        ExpectFiles(*run.stream, files, what);
+        EXPECT_EQ(2, run.stream->GetLevelsReady()) << what;
+        EXPECT_TRUE(run.stream->IsFinished()) << what;
+    }
+}
+
 TEST(VeltoWebStream, LevelsAndFilesTurnReadyAsTheirBytesPass)
 {
     const auto files = SampleFiles();

@@ -1,6 +1,7 @@
 // The script GUI controls, their text editor and the layout controls run as OnGUI code would run them:
 // texture placement by scale mode, the selection grid's cells and mouse picks, touch text fields with the
 // shell's keyboard, the editor's selection edits and clipboard, and GUILayout's spaces, groups and options.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -374,6 +375,27 @@ TEST_F(GUIControlScriptTest, TheEditorDeletesPastesCopiesAndTakesFocus)
     EXPECT_EQ(2, editor->selectPos);
     EXPECT_FALSE(editor->DeleteSelection());
 
+    // Every edit forgets the column kept for moving up and down, and the alternative cursor.
+    const std::function<void()> edits[] = {
+        [&] { editor->SelectAll(); },
+        [&] { editor->ReplaceSelection(zx::Str("z")); },
+        [&] {
+            editor->pos = 0;
+            editor->selectPos = 1;
+            editor->DeleteSelection();
+        },
+    };
+    for (size_t i = 0; i < std::size(edits); ++i)
+    {
+        editor->hasHorizontalCursorPos = true;
+        editor->m_iAltCursorPos = 3;
+        edits[i]();
+        EXPECT_FALSE(editor->hasHorizontalCursorPos) << i;
+        EXPECT_EQ(-1, editor->m_iAltCursorPos) << i;
+    }
+    editor->content->set_text(zx::Str("abfg"));
+    editor->pos = editor->selectPos = 2;
+
     // Nothing to paste: text and cursor stay.
     EXPECT_FALSE(editor->Paste());
     EXPECT_EQ("abfg", zx::ToUtf8(editor->content->get_text()));
@@ -573,6 +595,13 @@ TEST_F(GUIControlScriptTest, TheEditorScrollsOnlyALongLineAndKeepsTheCursorInsid
     editor->pos = 0;
     editor->UpdateScrollOffset();
     EXPECT_FLOAT_EQ(-4, editor->scrollOffset.x);
+
+    // Typed text may change the height: the next update scrolls again, here to a field made narrower since.
+    editor->pos = editor->selectPos = 30;
+    editor->ReplaceSelection(zx::Str("y"));
+    editor->position = Rect(0, 0, 60, 20);
+    editor->UpdateScrollOffsetIfNeeded();
+    EXPECT_FLOAT_EQ(310 - 52, editor->scrollOffset.x);
 }
 TEST_F(GUIControlScriptTest, AGroupMovesItsControlsIntoItsCornerClipsThemToItselfAndToItsParent)
 {

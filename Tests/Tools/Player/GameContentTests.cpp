@@ -36,6 +36,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/ScriptApi/MeshClasses.h"
 #include "Runtime/Filters/ScriptApi/RendererClasses.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
@@ -85,6 +86,10 @@ struct Seen
     std::vector<float> levelDurations;
     std::vector<int> levelPriorities;
     std::set<std::string> platformPrefabs;
+    // The double sliders: each child's name and its local x.
+    std::map<std::string, std::map<std::string, float>> sliderHalves;
+    // The scenery's flat strips by name: their triangles.
+    std::map<std::string, std::vector<uint32_t>> stripTriangles;
     float headStartWaitTime = 0, finishDelay = 0;
     std::vector<std::string> coinComponents, slowmoComponents;
 };
@@ -247,7 +252,17 @@ void LookAtGenerator(Seen& seen)
         zx::Ref<zx::Array<zx::Ref<game::Generator::Set>>> sets = (*levels)[l]->sets;
         for (int32_t s = 0; s < sets->GetLength(); ++s)
             for (int32_t p = 0; p < (*sets)[s]->prefabs->GetLength(); ++p)
-                seen.platformPrefabs.insert(zx::ToUtf8((*(*sets)[s]->prefabs)[p]->get_name()));
+            {
+                zx::Ref<api::GameObject> prefab = (*(*sets)[s]->prefabs)[p];
+                const std::string name = zx::ToUtf8(prefab->get_name());
+                seen.platformPrefabs.insert(name);
+                if (name.rfind("Double Sliders", 0) != 0)
+                    continue;
+                zx::Ref<api::Transform> root = prefab->get_transform();
+                for (int32_t c = 0; c < root->get_childCount(); ++c)
+                    seen.sliderHalves[name][zx::ToUtf8(root->GetChild(c)->get_name())] =
+                        root->GetChild(c)->get_localPosition().x;
+            }
     }
 }
 
@@ -275,6 +290,14 @@ void LookAtScene(Seen& seen)
         seen.buildLevels = build->GetLevelCount();
     if (auto* render = FindOne<RenderSettings>())
         seen.linearFog = render->GetUseFog() && render->GetFogMode() == 1;
+    std::vector<Object*> meshes;
+    Object::FindObjectsOfType(Mesh::GetClassIDStatic(), &meshes, false);
+    for (Object* object : meshes)
+    {
+        const std::string name = object->GetName();
+        if (name == "Background Strip" || name == "Water Strip" || name == "Backdrop Fill" || name == "Flat Quad")
+            static_cast<Mesh*>(object)->GetTriangles(seen.stripTriangles[name]);
+    }
     std::vector<Object*> behaviours;
     Object::FindObjectsOfType(kDuruZizezodovClassID, &behaviours, false);
     for (Object* object : behaviours)
@@ -418,6 +441,16 @@ TEST_P(GameContentTest, TheSceneHoldsTheGameWithItsSettingsAndPrefabsAndPlaysIts
     EXPECT_EQ(seen.levelDurations, (std::vector<float>{15, 20, 25, 30, 35, 40}));
     EXPECT_EQ(seen.levelPriorities, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_GE(seen.platformPrefabs.size(), 15u);
+    // The half the generator follows starts on the kind's own side, the other half across the column.
+    EXPECT_EQ(seen.sliderHalves, (std::map<std::string, std::map<std::string, float>>{
+                                     {"Double Sliders", {{"Piece", -5.0f}, {"Other Half", 5.0f}}},
+                                     {"Double Sliders Rise", {{"Piece", 5.0f}, {"Other Half", -5.0f}}}}));
+
+    // The scenery's strips are two triangles each over their four corners.
+    const std::vector<uint32_t> quad = {0, 2, 1, 1, 2, 3};
+    EXPECT_EQ(seen.stripTriangles, (std::map<std::string, std::vector<uint32_t>>{
+                                       {"Background Strip", quad}, {"Water Strip", quad}, {"Backdrop Fill", quad},
+                                       {"Flat Quad", quad}}));
 }
 
 // Once the first skin is crafted, a tap on the field starts a game: the generator builds the column from the

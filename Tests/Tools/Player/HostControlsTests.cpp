@@ -331,6 +331,19 @@ TEST(HostControls, TapObjectAndLocateLinesNameTheObjectWithItsBlanks)
     EXPECT_STREQ("tap object", HostCommandName(kHostTapObject));
     for (const char* bad : {"1 tap object\n", "1 tap object   \n", "1 tap objects 2\n", "1 tap 4\n", "1 locate\n"})
         EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
+
+    // A name of up to 256 characters is taken whole; a longer one is refused.
+    for (const char* verb : {"locate", "tap object"})
+    {
+        for (size_t length : {size_t(256), size_t(257)})
+        {
+            const std::string name(length, 'n');
+            const bool parsed = ParseControlScript("1 " + std::string(verb) + " " + name + "\n", commands, error);
+            EXPECT_EQ(length == 256, parsed) << verb << " " << length;
+            if (parsed)
+                EXPECT_EQ(name, commands.back().text) << verb;
+        }
+    }
 }
 
 TEST(HostControls, AuthorizeLinesCarryTheRequestedMode)
