@@ -176,6 +176,30 @@ TEST(DetourAvoidance, WithNothingInTheWayTheDesiredVelocityIsChosenInAnyHeading)
     }
 }
 
+// Whatever it steers round, in any heading, an avoiding agent is never given more than its top speed, not
+// even where going faster would cross ahead of an agent coming from the side.
+TEST(DetourAvoidance, AnAvoidingAgentNeverExceedsItsTopSpeed)
+{
+    const dtObstacleAvoidanceParams params = dtDefaultObstacleAvoidanceParams();
+    const float pos[3] = {0, 0, 0}, vmax = 2;
+    for (float heading : {0.0f, 0.7f, 1.5707964f, 2.5f, -1.5707964f})
+        for (float ahead : {1.0f, 1.5f, 2.0f, 3.0f})
+            for (float crossing : {0.0f, 2.0f})
+            {
+                // Forward and to the left of the heading; the other agent comes from the left, across.
+                const float f[3] = {std::cos(heading), 0, std::sin(heading)}, l[3] = {-f[2], 0, f[0]};
+                const float dvel[3] = {vmax * f[0], 0, vmax * f[2]};
+                const float obstacle[3] = {ahead * f[0] + 2 * l[0], 0, ahead * f[2] + 2 * l[2]};
+                const float across[3] = {-crossing * l[0], 0, -crossing * l[2]};
+                dtObstacleAvoidanceQuery q;
+                q.addCircle(obstacle, 0.5f, 0.5f, across, across);
+                float nvel[3];
+                ASSERT_GT(q.sampleVelocityAdaptive(pos, 0.5f, vmax, dvel, dvel, nullptr, nvel, &params), 0);
+                const float speed = std::sqrt(dtSqr(nvel[0]) + dtSqr(nvel[2]));
+                EXPECT_LE(speed, vmax + 0.001f) << heading << " " << ahead << " " << crossing;
+            }
+}
+
 TEST(DetourPathQueue, NinthRequestIsRefusedAndUnfetchedResultsExpire)
 {
     MeshPtr mesh = MakeLCorridor();

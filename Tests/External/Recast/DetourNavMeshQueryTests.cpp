@@ -363,6 +363,24 @@ TEST(DetourQuery, ConnectionsAndDynamicLinksCarrySearchesOneWayOrBoth)
     EXPECT_EQ(3.4028235e38f, GetCostModifier(mesh.get(), &f, base | 9));
 }
 
+// A search for an unreachable goal ends on what it visited nearest the goal; a dynamic link is as near as
+// the nearer of its two ends, so one leading away leaves the path on the floor it starts from.
+TEST(DetourQuery, AnUnreachableGoalEndsOnTheFloorNearerItThanALinkLeadingAway)
+{
+    // West and east floors joined by a link along their near side; the goal's island lies far north.
+    MeshPtr mesh = LoadMesh(SmallSettings(20), {Tile(0, 0, {Rect(4, 0, 8, 4), Rect(12, 0, 16, 4), Rect(0, 14, 2, 18)})});
+    QueryPtr q(dtAllocNavMeshQuery(mesh.get(), 64));
+    const dtPolyRef base = mesh->getPolyRefBase(mesh->getTile(0));
+    const float s[3] = {7.8f, 0, 0.2f}, e[3] = {12.2f, 0, 0.2f};
+    const dtPolyRef link = mesh->AddDynamicOffMeshLink(s, e, 1, true, 0);
+    ASSERT_NE(0u, link);
+    const float west[3] = {5, 0, 2}, goal[3] = {1, 0, 16};
+    std::vector<dtPolyRef> path;
+    EXPECT_EQ(DT_SUCCESS | DT_PARTIAL_RESULT, FindPath(*q, base, base | 2, west, goal, path));
+    ASSERT_EQ(1u, path.size());
+    EXPECT_EQ(base, path[0]) << "the west floor is nearest the goal";
+}
+
 TEST(DetourQuery, ABakedConnectionsCostOverrideDecidesBetweenItAndTheWalkAround)
 {
     // Two strips joined at their north ends by a bar, and near their south ends by a baked connection of

@@ -263,6 +263,35 @@ TEST(NxCloth, TwoWayAttachmentPullsItsBodyAndOneWayDoesNot)
     }
 }
 
+// A one-way attachment holds its particles like infinite masses, so the sheet's first row hangs from it
+// at its rest length however heavy the cloth is.
+TEST(NxCloth, AOneWayAttachmentHoldsAnySheetsWeightAtItsRestLength)
+{
+    for (const float density : {1.0f, 10.0f, 100.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "density " << density);
+        KitWorld w;
+        const MeshSource grid = Grid(8, 1);
+        NxClothMesh* mesh = grid.Cook(*w.sdk, false);
+        ClothBuffers buffers;
+        // Hanging in the xy plane, a quarter turn about x, below its top edge.
+        NxClothDesc desc = Desc(mesh, NxVec3(0, 5, 0), buffers.Bind(64, NxU32(grid.indices.size()), 1));
+        desc.globalPose.M = NxMat33();
+        desc.globalPose.M.m[1][1] = 0;
+        desc.globalPose.M.m[1][2] = -1;
+        desc.globalPose.M.m[2][1] = 1;
+        desc.globalPose.M.m[2][2] = 0;
+        desc.density = density;
+        NxCloth* cloth = w.scene->createCloth(desc);
+        ASSERT_NE(cloth, nullptr);
+        cloth->attachToShape(w.Box(NxVec3(0.5f, 5, 0), NxVec3(0.6f, 0.05f, 0.1f))->getShapes()[0], 0);
+        w.Step(60);
+        const float rest = 1.0f / 7;
+        EXPECT_NEAR(5, buffers.positions[0].y, 1e-4f);
+        EXPECT_LT(buffers.positions[0].y - buffers.positions[8].y, rest * 1.03f) << "the first row";
+    }
+}
+
 // A tearable attachment lets go once any link of its particle stretches past the attachment tear factor:
 // here only the link to the corner dragged away does, while the one to the pinned corner stays slack.
 TEST(NxCloth, ATearableAttachmentLetsGoWhenAnyOfItsLinksOverstretches)
@@ -391,12 +420,14 @@ TEST(NxCloth, SelfCollisionKeepsTwoLayersOfOneClothApart)
         NxCloth* cloth = w.scene->createCloth(desc);
         ASSERT_NE(cloth, nullptr);
         w.Step(120);
-        float gap = 1e9f;
+        float gap = 1e9f, lowest = 1e9f;
         for (NxU16 i = 0; i < count; ++i)
         {
             ASSERT_TRUE(std::isfinite(buffers.positions[i + count].y));
             gap = std::min(gap, buffers.positions[i + count].y - buffers.positions[i].y);
+            lowest = std::min(lowest, buffers.positions[i].y);
         }
+        EXPECT_GT(lowest, 0) << "the lower sheet stays on the ground";
         if (self)
         {
             EXPECT_GT(gap, 0.09f) << "the upper sheet rests on the lower one";
@@ -404,6 +435,15 @@ TEST(NxCloth, SelfCollisionKeepsTwoLayersOfOneClothApart)
         }
         else
             EXPECT_LT(gap, 0.02f) << "the upper sheet fell through to the ground";
+        if (!self)
+            continue;
+        // The rest lasts: the push that holds the upper sheet also stops it, so its fall does not build
+        // up step after step until it sinks through.
+        w.Step(120);
+        gap = 1e9f;
+        for (NxU16 i = 0; i < count; ++i)
+            gap = std::min(gap, buffers.positions[i + count].y - buffers.positions[i].y);
+        EXPECT_GT(gap, 0.09f) << "still resting";
     }
 }
 

@@ -96,6 +96,36 @@ TEST(NxDistanceJoint, HardLimitsHoldTheDistanceWithoutASpring)
     EXPECT_GT(longest, 0.98f);
 }
 
+// A spring pulls only towards a limit that is switched on: a distance past a limit that is off stays.
+TEST(NxDistanceJoint, ASpringPullsOnlyTowardsItsEnabledLimits)
+{
+    struct Case
+    {
+        const char* name;
+        NxU32 limits;
+        float start, end; // distance from the anchor, min 1 and max 2 either way
+    };
+    const NxU32 min = NX_DJF_MIN_DISTANCE_ENABLED, max = NX_DJF_MAX_DISTANCE_ENABLED;
+    for (const Case& c : {Case{"inside the min, max only", max, 0.5f, 0.5f}, Case{"past the max, min only", min, 3, 3},
+                          Case{"inside the min, min only", min, 0.5f, 1}, Case{"past the max, max only", max, 3, 2},
+                          Case{"between, both", min | max, 1.5f, 1.5f}})
+    {
+        SCOPED_TRACE(c.name);
+        KitWorld w(1.0f / 60.0f, NxVec3());
+        NxActor* ball = w.Sphere(NxVec3(c.start, 0, 0), 0.1f, 1);
+        NxDistanceJointDesc spring;
+        spring.actor[0] = ball;
+        spring.minDistance = 1;
+        spring.maxDistance = 2;
+        spring.spring.spring = 100;
+        spring.spring.damper = 20;
+        spring.flags = c.limits | NX_DJF_SPRING_ENABLED;
+        ASSERT_NE(w.scene->createJoint(spring), nullptr);
+        w.Step(180);
+        EXPECT_NEAR(c.end, ball->getGlobalPosition().x, 0.02f);
+    }
+}
+
 namespace
 {
 struct BreakCounter : NxUserNotify

@@ -309,6 +309,45 @@ TEST(NxScene, AForceActsInEverySubStepOfOneSimulateCall)
     }
 }
 
+// A push through the centre, in any mode, moves the body by its mode's rule and never turns it; one at
+// a point off the centre turns it too.
+TEST(NxScene, APushThroughTheCentreMovesInItsModeWithoutTurning)
+{
+    struct Case
+    {
+        NxForceMode mode;
+        float speed; // of a 2 kg body after a push of 4 and one step of dt
+        bool atPoint;
+    };
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    const float dt = w.dt;
+    const Case cases[] = {
+        {NX_FORCE, 2 * dt, false},          {NX_SMOOTH_IMPULSE, 2 * dt, false},
+        {NX_ACCELERATION, 4 * dt, false},    {NX_IMPULSE, 2, false},
+        {NX_VELOCITY_CHANGE, 4, false},      {NX_SMOOTH_VELOCITY_CHANGE, 4, false},
+        {NX_FORCE, 2 * dt, true},           {NX_IMPULSE, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << (c.atPoint ? " off the centre" : " at the centre"));
+        NxActor* body = w.Sphere(NxVec3(0, 0, 0), 0.5f, 2);
+        body->setLinearDamping(0);
+        body->setAngularDamping(0);
+        if (c.atPoint)
+            body->addForceAtPos(NxVec3(0, 4, 0), NxVec3(0.5f, 0, 0), c.mode);
+        else
+            body->addForce(NxVec3(0, 4, 0), c.mode);
+        w.Step();
+        EXPECT_NEAR(c.speed, body->getLinearVelocity().y, 1e-4f);
+        EXPECT_NEAR(0, body->getLinearVelocity().x, 1e-6f);
+        if (c.atPoint)
+            EXPECT_GT(body->getAngularVelocity().z, 1e-3f) << "a push right of the centre turns it anticlockwise";
+        else
+            EXPECT_NEAR(0, body->getAngularVelocity().magnitude(), 1e-6f);
+        w.scene->releaseActor(*body);
+    }
+}
+
 TEST(NxScene, KinematicBodyReachesItsTargetAndIgnoresForces)
 {
     KitWorld w;

@@ -329,6 +329,40 @@ TEST_F(AnimationTest, AHigherLayerTakesItsWeightFirstAndTheLowerOneTheRest)
     }
 }
 
+// Each curve blends its layers afresh: with two curves each driven by both layers, the second gets the
+// same shares as the first.
+TEST_F(AnimationTest, EveryCurveBlendsTwoLayersWithTheSameShares)
+{
+    for (bool generic : {false, true})
+    {
+        SCOPED_TRACE(generic ? "generic" : "fast");
+        AnimationClip* base = MakeClip("base", 2, kWrapLoop);
+        AnimationClip* top = MakeClip("top", 2, kWrapLoop);
+        for (AnimationClip* clip : {base, top})
+        {
+            AnimationClip::Vector3Curve body = clip->GetPositionCurves()[0];
+            body.path = "Body";
+            clip->GetPositionCurves().push_back(body);
+            clip->AwakeFromLoad(kDefaultAwakeFromLoad);
+        }
+        Animation* animation = Make({base, top});
+        Velto::GameObject* body = MakeGameObject("Body", &m_Object->GetTransform());
+        animation->BuildAnimationStates();
+        AnimationState* lower = animation->GetState("base");
+        AnimationState* upper = animation->GetState("top");
+        lower->SetEnabled(true);
+        lower->SetTime(1.0f);
+        lower->SetWeight(1.0f);
+        upper->SetEnabled(true);
+        upper->SetTime(0.5f);
+        upper->SetWeight(0.6f);
+        upper->SetLayer(1);
+        animation->SampleWithBlend(generic);
+        EXPECT_FLOAT_EQ(0.6f * 0.5f + 0.4f * 1.0f, X(m_Object));
+        EXPECT_FLOAT_EQ(0.6f * 0.5f + 0.4f * 1.0f, X(body));
+    }
+}
+
 // A queued play asked to start now starts at once and drops what was queued before; one asked to wait
 // joins the queue behind the playing state.
 TEST_F(AnimationTest, AQueuedPlayAskedToStartNowStartsAtOnce)

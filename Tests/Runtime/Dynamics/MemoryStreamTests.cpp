@@ -76,6 +76,20 @@ TEST(MemoryStream, GrowsByAPageOrTwiceALargeStore)
     EXPECT_EQ(0, std::memcmp(large.data(), back.data() + 16, large.size()));
 }
 
+// Store after store, each far smaller than the stream, past its first capacity: it grows before it fills.
+TEST(MemoryStream, SmallStoresPastTheCapacityGrowItAndKeepEveryValue)
+{
+    MemoryStream stream(nullptr, 16);
+    for (uint32_t i = 0; i < 2000; ++i)
+    {
+        stream.storeDword(i * 3);
+        ASSERT_LT(stream.GetLength(), stream.GetCapacity()) << "after store " << i;
+    }
+    for (uint32_t i = 0; i < 2000; ++i)
+        ASSERT_EQ(i * 3, stream.readDword()) << i;
+    EXPECT_FALSE(stream.readFailed());
+}
+
 class MemoryStreamCookTest : public DynamicsFixture
 {
 };

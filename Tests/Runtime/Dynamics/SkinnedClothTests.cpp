@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Runtime/Dynamics/DynamicsFixture.h"
@@ -228,6 +229,33 @@ TEST_F(SkinnedClothTest, FourClothScenesStepOnJobWorkersAndWriteBackTheirResults
         EXPECT_NEAR(1, b[4 * 6 + 4], 1e-4f) << "normal y of vertex 4";
     }
     DestroyJobScheduler();
+}
+
+// A clothing scene steps once a frame: gravity and each cloth's acceleration are scaled by the fixed step
+// over the frame time, so a frame-long step pulls as the body scene's fixed steps do.
+TEST_F(SkinnedClothTest, AClothingSceneScalesGravityAndEveryClothsAccelerationToTheFrame)
+{
+    TimeManager* time = Create<TimeManager>();
+    SetManagerPtrInContext(kTimeManager, time);
+    time->ResetTime();
+    const float frame = time->GetDeltaTime();
+    ASSERT_GT(frame, 0);
+    time->SetFixedDeltaTime(frame / 4);
+    SkinnedCloth* cloth = MakeCloth();
+    NxCloth* kit = cloth->GetKitCloth();
+    ASSERT_NE(nullptr, kit);
+    ASSERT_EQ(kit, cloth->GetKitScene()->getCloths()[0]) << "the first cloth of its scene";
+    kit->setExternalAcceleration(NxVec3(8, -4, 2));
+    manager->UpdateSkinnedClothes();
+    manager->FinishUpdatingSkinnedClothes();
+    const NxVec3 a = kit->getExternalAcceleration();
+    EXPECT_FLOAT_EQ(2, a.x);
+    EXPECT_FLOAT_EQ(-1, a.y);
+    EXPECT_FLOAT_EQ(0.5f, a.z);
+    NxVec3 g;
+    cloth->GetKitScene()->getGravity(g);
+    EXPECT_NEAR(manager->GetGravity().y / 4, g.y, 1e-5f);
+    SetManagerPtrInContext(kTimeManager, nullptr);
 }
 
 TEST_F(SkinnedClothTest, TheFirstClothMakesOneClothingSceneAndGetsItsClothAtOnce)

@@ -215,6 +215,32 @@ TEST_F(TreeAndDetailTest, ThreadedAtlasNeedsEveryPreloadTexture)
     }
 }
 
+// A patch off the grid on any side is neither dirty nor holding details, whatever the patch its index
+// would fall on holds.
+TEST_F(TreeAndDetailTest, PatchesOffTheGridAreCleanAndEmpty)
+{
+    DetailDatabase& details = NewTerrain()->GetDetailDatabase();
+    details.GetDetailPrototypes().resize(1);
+    details.SetPatchCount(2);
+    details.GetPatches().resize(4);
+    for (DetailPatch& patch : details.GetPatches())
+    {
+        patch.dirty = true;
+        patch.layerIndices = {0};
+    }
+    struct Case
+    {
+        int x, y;
+        bool inside;
+    };
+    for (const Case& c : {Case{1, 0, true}, Case{0, 1, true}, Case{-1, 1, false}, Case{1, -1, false}, Case{-1, -1, false},
+                          Case{2, 0, false}, Case{0, 2, false}})
+    {
+        EXPECT_EQ(c.inside, details.IsPatchDirty(c.x, c.y)) << c.x << ", " << c.y;
+        EXPECT_EQ(!c.inside, details.IsPatchEmpty(c.x, c.y)) << c.x << ", " << c.y;
+    }
+}
+
 TEST_F(TreeAndDetailTest, DamagedDetailDataIsEmptied)
 {
     TerrainData* terrain = NewTerrain();

@@ -188,6 +188,32 @@ TEST(ClipMuscle, MotionDeltaFollowsLoopWraps)
     ExpectSameTransform(math::xformInvMul(Motion(0.4f, false), Motion(0.6f, false)), motion.m_DX);
 }
 
+// The clip's and the caller's cycle offsets add up, at the previous time as at the current one: without
+// motion curves the body root moves between the two times shifted by their sum.
+TEST(ClipMuscle, BodyRootDeltaShiftsBothTimesByBothCycleOffsets)
+{
+    struct Case
+    {
+        float clipOffset, inputOffset;
+    };
+    for (const Case& c : {Case{0.3f, 0.1f}, Case{0, 0.25f}, Case{0.2f, 0}, Case{-0.05f, 0.35f}})
+    {
+        SCOPED_TRACE(testing::Message() << "offsets " << c.clipOffset << " and " << c.inputOffset);
+        SlotClip clip({{kRootSlot + 0, 0, 1}, {kRootSlot + 1, 1, 1}});  // RootT.x 0 → 1, RootT.y 1
+        clip.clip.muscle.m_CycleOffset = c.clipOffset;
+        clip.clip.muscle.m_LoopTime = true; // offsets shift looping clips only
+        MotionOutput motion;
+        kinemor::human::HumanPose pose;
+        ClipMuscleInput input = Input(0.1f, 0.3f);
+        input.m_CycleOffset = c.inputOffset;
+        clip.EvaluateHuman(input, motion, pose);
+        const float shift = c.clipOffset + c.inputOffset;
+        EXPECT_NEAR(0.1f + shift, motion.m_PrevRootX.t.x(), 1e-5f);
+        EXPECT_NEAR(0.3f + shift, motion.m_MotionX.t.x(), 1e-5f);
+        rigtest::ExpectNear4(float4(0.2f, 0, 0, 0), motion.m_DX.t, 1e-5f, 3);
+    }
+}
+
 TEST(ClipMuscle, TargetsAtTheStopAndMirroredGoals)
 {
     std::vector<SlotClip::Curve> curves = MotionCurves(false);

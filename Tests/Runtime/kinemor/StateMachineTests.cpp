@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <memory>
 
 #include "Runtime/kinemor/animation/AnimationSet.h"
@@ -105,6 +108,47 @@ TEST(StateMachine, WithoutStatesNothingIsOutput)
     EXPECT_EQ(0, run.memory->m_MotionSetAutoWeightArray[1]);
     EXPECT_EQ(0u, run.output->m_Current.m_MotionSetClipLists[0].m_Count);
     EXPECT_EQ(0, run.output->m_BlendFactor);
+}
+
+namespace
+{
+// Heap blocks counted, to see what a destroy gives back.
+struct CountingAllocator : memory::Allocator
+{
+    int live = 0;
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        ++live;
+        const size_t a = std::max(alignment, alignof(std::max_align_t));
+        return std::aligned_alloc(a, (size + a - 1) / a * a);
+    }
+    void Deallocate(void* pointer) override
+    {
+        if (pointer == nullptr)
+            return;
+        --live;
+        std::free(pointer);
+    }
+};
+} // namespace
+
+// Destroying an output gives back every block of it, whatever its motion sets; a null output is nothing.
+TEST(StateMachine, DestroyingAnOutputGivesBackAllOfItAndANullOneNothing)
+{
+    for (uint32_t sets : {1u, 3u})
+    {
+        MachineRun run;
+        StateMachineConstant* machine = run.b.Machine({run.State(0)}, {}, sets);
+        CountingAllocator heap;
+        StateMachineOutput* output = CreateStateMachineOutput(*machine, 4, heap);
+        ASSERT_NE(nullptr, output);
+        ASSERT_EQ(sets, output->m_MotionSetCount);
+        EXPECT_GT(heap.live, 0);
+        DestroyStateMachineOutput(output, heap);
+        EXPECT_EQ(0, heap.live) << sets << " motion sets";
+        DestroyStateMachineOutput(nullptr, heap);
+        EXPECT_EQ(0, heap.live);
+    }
 }
 
 TEST(StateMachine, ExitTimesFireWhereTheTimeCrossesThem)

@@ -314,6 +314,12 @@ TEST_F(MeshTransferTest, DamagedRawMeshesLoadEmptyWithAnError)
         {"sub-mesh past the buffer", [](auto& b) { Poke<uint32_t>(b, kSubMeshFirstByte, 2); }, "outside the index"},
         {"sub-mesh far away", [](auto& b) { Poke<uint32_t>(b, kSubMeshFirstByte, 0x7FFFFFF0); }, "outside the index"},
         {"sub-mesh too long", [](auto& b) { Poke<uint32_t>(b, kSubMeshIndexCount, 0xFFFFFFFF); }, "outside the index"},
+        {"sub-mesh at an odd byte",
+         [](auto& b) {
+             Poke<uint32_t>(b, kSubMeshFirstByte, 1);
+             Poke<uint32_t>(b, kSubMeshIndexCount, 2); // within the buffer, half an index in
+         },
+         "outside the index"},
         {"unknown topology", [](auto& b) { Poke<int32_t>(b, kSubMeshTopology, 9); }, "unknown topology"},
         {"more vertices than data", [](auto& b) { Poke<uint32_t>(b, kVertexCount, 4); }, "vertex data does not match"},
         {"huge vertex count", [](auto& b) { Poke<uint32_t>(b, kVertexCount, 0x40000000); }, "vertex data does not match"},
