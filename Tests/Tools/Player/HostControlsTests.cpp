@@ -341,7 +341,9 @@ TEST(HostControls, TapObjectAndLocateLinesNameTheObjectWithItsBlanks)
             const bool parsed = ParseControlScript("1 " + std::string(verb) + " " + name + "\n", commands, error);
             EXPECT_EQ(length == 256, parsed) << verb << " " << length;
             if (parsed)
+            {
                 EXPECT_EQ(name, commands.back().text) << verb;
+            }
         }
     }
 }
