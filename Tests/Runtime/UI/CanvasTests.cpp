@@ -528,7 +528,8 @@ TEST_F(CanvasTest, CanvasAndGroupRoundTripInTheirStoredOrder)
         const std::string script =
             "import struct,sys; v=struct.unpack('<iiif????Ih', open(sys.argv[1],'rb').read()[-26:]); "
             "sys.exit(0 if v==(1,0,0,42.0,True,True,True,False,0,-7) else 1)";
-        EXPECT_EQ(0, std::system(("python3 -c \"" + script + "\" " + path).c_str()));
+        // Quoted: the test folder may hold characters the shell reads.
+        EXPECT_EQ(0, std::system(("python3 -c \"" + script + "\" '" + path + "'").c_str()));
     }
 
     UI::Canvas* back = Create<UI::Canvas>();
