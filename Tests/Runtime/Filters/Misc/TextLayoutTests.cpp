@@ -400,3 +400,47 @@ TEST_F(TextLayoutTest, ACentredLineCutByTheHeightCentresItsLettersAndLeavesItsTr
         EXPECT_FLOAT_EQ(8.0f * float(i), cursors[size_t(i)].x) << i;
     EXPECT_EQ(8u * 6u, run.gen->GetIndices(0).size()); // the eight letters, no "b"
 }
+
+// An inline image stands on the ascent line and rises by the font's ascent scaled to its size, as wide as its
+// UV rectangle's aspect asks; its corners take the rectangle's corners (the first the top left, V flipped),
+// its colour the tag's, and the pen moves past it.
+TEST_F(TextLayoutTest, AQuadImageSitsOnTheAscentLineWithItsRectanglesCorners)
+{
+    m_Font->m_Ascent = 10.0f;
+    struct Case
+    {
+        const char* tag;
+        float height, width; // of the image on screen
+        float drop;          // of the line's pen: the image makes the line higher than the font's 12
+        ColorRGBA32 color;
+    } const cases[] = {
+        // size 24 on a font of size 12: twice the ascent; the UV rectangle twice as wide as high.
+        {"<quad size=24 x=0.25 y=0.5 width=0.5 height=0.25>", 20.0f, 40.0f, 8.0f, ColorRGBA32(255, 255, 255, 255)},
+        // No size: the font's own, one ascent high; a colour of its own.
+        {"<quad color=#ff000080 x=0.25 y=0.5 width=0.5 height=0.25>", 10.0f, 20.0f, 0.0f, ColorRGBA32(255, 0, 0, 128)},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string text = std::string("a") + c.tag + "b";
+        Run run = Layout(text.c_str());
+        const size_t image = std::string(c.tag).size(); // the tag's last character carries the image
+        ASSERT_GE(run.verts.size(), (image + 2) * 4) << c.tag;
+        const UI::UIVertex* q = &run.verts[image * 4];
+        const float x0 = 8.0f, x1 = 8.0f + c.width, base = c.drop + 10.0f, top = base - c.height;
+        EXPECT_EQ(Vector3f(0, c.drop, 0), run.verts[0].position) << c.tag; // 'a' on the same pen
+        EXPECT_EQ(Vector3f(x0, top, 0), q[0].position) << c.tag;
+        EXPECT_EQ(Vector3f(x1, top, 0), q[1].position) << c.tag;
+        EXPECT_EQ(Vector3f(x1, base, 0), q[2].position) << c.tag;
+        EXPECT_EQ(Vector3f(x0, base, 0), q[3].position) << c.tag;
+        EXPECT_EQ(Vector2f(0.25f, 0.75f), q[0].uv0) << c.tag;
+        EXPECT_EQ(Vector2f(0.75f, 0.75f), q[1].uv0) << c.tag;
+        EXPECT_EQ(Vector2f(0.75f, 0.5f), q[2].uv0) << c.tag;
+        EXPECT_EQ(Vector2f(0.25f, 0.5f), q[3].uv0) << c.tag;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(c.color, q[k].color) << c.tag << " corner " << k;
+        // 'b' follows the image; 'a', the image and 'b' each have their two triangles.
+        EXPECT_FLOAT_EQ(x1, run.verts[(image + 1) * 4].position.x) << c.tag;
+        EXPECT_EQ(18u, run.gen->GetIndices(0).size()) << c.tag;
+        EXPECT_FLOAT_EQ(x1 + 8.0f, run.gen->GetBounds().width) << c.tag;
+    }
+}
