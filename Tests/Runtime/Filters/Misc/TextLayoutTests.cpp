@@ -130,6 +130,17 @@ TEST_F(TextLayoutTest, WordWrapMovesTheWholeWordAndAlignsWithoutTrailingSpaces)
     Run centre = Layout("aaaa aaaa aaaa", kTextAlignCenter, Vector2f(100.0f, FLT_MAX));
     EXPECT_FLOAT_EQ(-36.0f, centre.verts[0].position.x);
     EXPECT_FLOAT_EQ(-16.0f, centre.verts[40].position.x);
+    // Four words make three lines: each line is centred by its own width, the later ones as the first.
+    Run three = Layout("aaaa aaaa aaaa aaaa aaaa", kTextAlignCenter, Vector2f(100.0f, FLT_MAX));
+    ASSERT_EQ(3u, three.gen->GetLineStarts().size());
+    EXPECT_EQ(20, three.gen->GetLineStarts()[2]);
+    for (int line = 0; line < 2; ++line)
+    {
+        EXPECT_EQ(Vector3f(-36, 12.0f * line, 0), three.verts[size_t(line) * 40].position) << line;
+        EXPECT_EQ(Vector3f(4, 12.0f * line, 0), three.verts[size_t(line) * 40 + 20].position) << line;
+    }
+    EXPECT_EQ(Vector3f(-16, 24, 0), three.verts[80].position);
+    EXPECT_EQ(Vector2f(-16, 24), three.gen->GetCursorPositions()[20]);
 
     // A word longer than the width breaks before the crossing character.
     Run longWord = Layout("aaaaaaaaaaaaaa", kTextAlignLeft, Vector2f(100.0f, FLT_MAX));
@@ -231,9 +242,13 @@ TEST_F(TextLayoutTest, HeightLimitStopsAfterTheLastLineThatFits)
     EXPECT_TRUE(cut.setup);
     EXPECT_FALSE(cut.fits);
     EXPECT_EQ(2u, cut.gen->GetLineStarts().size());
-    // Characters after the stop keep the last pen position and advance 0.
+    // Characters after the stop keep the last pen position and advance 0; those of the last line that fits
+    // keep their own.
     EXPECT_EQ(Vector2f(8, 24), cut.gen->GetCursorPositions()[4]);
     EXPECT_FLOAT_EQ(0.0f, cut.gen->GetCharWidths()[4]);
+    EXPECT_EQ(Vector2f(0, 12), cut.gen->GetCursorPositions()[2]);
+    EXPECT_FLOAT_EQ(8.0f, cut.gen->GetCharWidths()[2]);
+    EXPECT_EQ(Vector2f(8, 12), cut.gen->GetCursorPositions()[3]);
 
     Run all = Layout("a\nb\nc", kTextAlignLeft, Vector2f(0.0f, 24.0f), true, true);
     EXPECT_FALSE(all.fits);
@@ -442,5 +457,50 @@ TEST_F(TextLayoutTest, AQuadImageSitsOnTheAscentLineWithItsRectanglesCorners)
         EXPECT_FLOAT_EQ(x1, run.verts[(image + 1) * 4].position.x) << c.tag;
         EXPECT_EQ(18u, run.gen->GetIndices(0).size()) << c.tag;
         EXPECT_FLOAT_EQ(x1 + 8.0f, run.gen->GetBounds().width) << c.tag;
+    }
+}
+
+// The default line height (that of an empty line, and what an empty line must fit) is the line spacing of the
+// smallest size a tag asks for, or the font's when none asks for less; size 0 is the font's size.
+TEST_F(TextLayoutTest, TheSmallestSizeTagSetsTheDefaultLineHeight)
+{
+    struct Case
+    {
+        const char* text;
+        float height;
+    } const cases[] = {
+        {"a", 12.0f},
+        {"<size=6>a</size>", 6.0f},
+        {"<size=1>a</size><size=3>b</size>", 1.0f},
+        {"<size=0>a</size>", 12.0f},
+        {"<size=24>a</size>", 12.0f},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(Layout(c.text, kTextAlignLeft, Vector2f(0.0f, c.height)).setup) << c.text;
+        EXPECT_FALSE(Layout(c.text, kTextAlignLeft, Vector2f(0.0f, c.height - 0.5f)).setup) << c.text;
+        // The empty line between two others.
+        const std::string lines = std::string("x\n") + c.text + "\n\ny";
+        Run run = Layout(lines.c_str());
+        ASSERT_EQ(4u, run.gen->GetLineHeights().size()) << c.text;
+        EXPECT_FLOAT_EQ(c.height, run.gen->GetLineHeights()[2]) << c.text;
+    }
+}
+
+// A glyph stored turned in the texture swaps the UVs of its first and third corners; its neighbours keep theirs.
+TEST_F(TextLayoutTest, ATurnedGlyphSwapsItsFirstAndThirdUVs)
+{
+    m_Font->m_CharacterRects[size_t('b' - 32)].flipped = true;
+    m_Font->CacheRects();
+    Run run = Layout("ab");
+    for (int i = 0; i < 2; ++i)
+    {
+        const Rectf uv = m_Font->m_CharacterRects[size_t("ab"[i] - 32)].uv;
+        const UI::UIVertex* q = &run.verts[size_t(i) * 4];
+        const Vector2f topLeft(uv.x, uv.y + uv.height), bottomRight(uv.x + uv.width, uv.y);
+        EXPECT_EQ(i == 1 ? bottomRight : topLeft, q[0].uv0) << i;
+        EXPECT_EQ(Vector2f(uv.x + uv.width, uv.y + uv.height), q[1].uv0) << i;
+        EXPECT_EQ(i == 1 ? topLeft : bottomRight, q[2].uv0) << i;
+        EXPECT_EQ(Vector2f(uv.x, uv.y), q[3].uv0) << i;
     }
 }
