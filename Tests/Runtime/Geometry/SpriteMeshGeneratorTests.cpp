@@ -329,3 +329,46 @@ TEST(SpriteMeshGenerator, TheAlphaToleranceLeavesOutFainterPixels)
     none.MakeShape(pixels.data(), 24, 24, 0.0f, 255, false, 1, 1.0f, 1);
     EXPECT_EQ(0u, none.GetPathCount());
 }
+
+// Diamonds whose edges step one pixel across for every two down, or two across for every one down: each edge
+// is one run of two step directions, so the cost-driven outline keeps every opaque pixel at every detail,
+// and full detail gives the same few points each time.
+TEST(SpriteMeshGenerator, DiagonalStaircasesKeepTheirDiamond)
+{
+    struct Case
+    {
+        const char* what;
+        bool (*solid)(int, int);
+        std::vector<Vector2f> fullDetail;
+    } const cases[] = {
+        {"square diamond", [](int x, int y) { return std::abs(x - 12) + std::abs(y - 12) <= 8; },
+         {Vector2f(12, 2), Vector2f(13, 2), Vector2f(23, 12), Vector2f(23, 13), Vector2f(13, 23), Vector2f(12, 23),
+          Vector2f(2, 13), Vector2f(2, 12)}},
+        {"wide diamond", [](int x, int y) { return std::abs(x - 16) + 2 * std::abs(y - 12) <= 12; },
+         {Vector2f(16, 4), Vector2f(31, 12), Vector2f(30, 15), Vector2f(16, 21), Vector2f(2, 13), Vector2f(3, 10)}},
+        {"tall diamond", [](int x, int y) { return 2 * std::abs(x - 12) + std::abs(y - 16) <= 12; },
+         {Vector2f(4, 14), Vector2f(11, 2), Vector2f(13, 2), Vector2f(15, 3), Vector2f(21, 17), Vector2f(13, 31),
+          Vector2f(10, 30), Vector2f(4, 18)}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<ColorRGBA32> pixels = Window(32, 32, c.solid);
+        for (float detail : {0.0f, 0.5f, 1.0f})
+        {
+            SpriteMeshGenerator generator;
+            generator.MakeShape(pixels.data(), 32, 32, detail, 0, true, 1, 1.0f, 1);
+            ASSERT_EQ(1u, generator.GetPathCount()) << c.what;
+            const std::vector<Vector2f> outline = generator.GetOptimizedPath(0);
+            EXPECT_GE(outline.size(), 4u) << c.what;
+            int outside = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    outside += c.solid(x, y) && !Contains(outline, Vector2f(x + 0.5f, y + 0.5f));
+            EXPECT_EQ(0, outside) << c.what << ", detail " << detail;
+            if (detail == 1.0f)
+            {
+                EXPECT_TRUE(SameCycle(outline, c.fullDetail)) << c.what;
+            }
+        }
+    }
+}

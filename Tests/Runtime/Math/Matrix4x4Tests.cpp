@@ -104,6 +104,24 @@ TEST(Matrix4x4, ComputeTransformType)
         EXPECT_EQ(ComputeTransformType(m, uniformScale), c.type);
         EXPECT_NEAR(uniformScale, c.uniformScale, 1e-5f);
     }
+    // The edges of a tolerance of a quarter, on axis lengths that are exact: lengths within 1 ± eps, both
+    // ends included, are no scale; a longest axis below 1 + eps times the shortest is a uniform scale.
+    const TransformTypeCase edges[] = {
+        {Vector3f(0.75f, 0.75f, 0.75f), kTransformTypeNoScale, 1.0f},
+        {Vector3f(1.25f, 0.75f, 1.0f), kTransformTypeNoScale, 1.0f},
+        {Vector3f(0.5f, 0.5f, 0.5f), kTransformTypeUniformScale, 0.5f},
+        {Vector3f(2.0f, 2.25f, 2.0f), kTransformTypeUniformScale, 2.0f},
+        {Vector3f(2.0f, 2.5f, 2.0f), kTransformTypeNonUniformScale, 1.0f},
+        {Vector3f(0.0f, 0.0f, 0.0f), kTransformTypeNonUniformScale, 1.0f},
+    };
+    for (const TransformTypeCase& c : edges)
+    {
+        Matrix4x4f m;
+        m.SetTRS(Vector3f(5, 6, 7), Quaternionf::identity(), c.scale);
+        float uniformScale = -1.0f;
+        EXPECT_EQ(ComputeTransformType(m, uniformScale, 0.25f), c.type) << c.scale.x << " " << c.scale.y;
+        EXPECT_EQ(uniformScale, c.uniformScale) << c.scale.x << " " << c.scale.y;
+    }
 }
 
 TEST(Matrix4x4, InvertFullAndSingular)

@@ -67,6 +67,12 @@ TEST_F(SerializedFileTest, EachCheckFailsOrPassesWithItsMessageAndKeepsWhy)
         {"unterminated_text.bin", false, {corrupted}, "it is corrupted"},
         {"huge_object_count.bin", false, {corrupted}, "it is corrupted"},
         {"huge_external_count.bin", false, {corrupted}, "it is corrupted"},
+        // Metadata ending inside an external, at each of its fields, or before its closing text.
+        {"external_text_cut.bin", false, {corrupted}, "it is corrupted"},
+        {"external_guid_cut.bin", false, {corrupted}, "it is corrupted"},
+        {"external_type_cut.bin", false, {corrupted}, "it is corrupted"},
+        {"external_path_cut.bin", false, {corrupted}, "it is corrupted"},
+        {"no_trailing_text.bin", false, {corrupted}, "it is corrupted"},
         // Lookups search the object table by halves and identifiers become instance identifiers by doubling.
         {"empty_metadata.bin", false, {corrupted}, "it is corrupted"},
         {"unsorted_ids.bin", false, {corrupted}, "it is corrupted"},

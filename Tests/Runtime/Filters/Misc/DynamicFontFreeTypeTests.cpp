@@ -232,6 +232,12 @@ TEST_F(DynamicFontFreeTypeTest, BitmapStrikeFace)
     for (unsigned y = 0; y < 8; ++y)
         for (unsigned x = 0; x < 8; ++x)
             ASSERT_EQ((rows[y] >> (7 - x)) & 1 ? 255 : 0, a.pixels[y * 8 + x]) << x << "," << y;
+    // The smallest glyph there is, one pixel, still renders.
+    const Glyph dot = EngineGlyph(font, '.', 8, 0);
+    EXPECT_EQ(1u, dot.width);
+    EXPECT_EQ(1u, dot.height);
+    EXPECT_EQ(std::vector<uint8_t>{255}, dot.pixels);
+    EXPECT_EQ(2.0f, dot.advance);
     // No strike of another size: nothing renders, and the cache keeps an empty glyph.
     EXPECT_TRUE(EngineGlyph(font, 'A', 12, 0).pixels.empty());
     const uint16_t text[] = {'A', 'B'};

@@ -115,7 +115,9 @@ TEST_F(TextGeneratorScriptApiTest, BitmapFontOverridesAndBestFitWarnVerbatim)
 
 TEST_F(TextGeneratorScriptApiTest, VisibleCharacterCountAndNullFont)
 {
+    // A generator that never generated: nothing visible, no size used.
     EXPECT_EQ(0, m_Gen->get_characterCountVisible());
+    EXPECT_EQ(0, m_Gen->get_fontSizeUsedForBestFit());
     // 'f' would cross 44 and no second line fits 12: the text stops after "abcde".
     m_Gen->Populate(Str("abcde fghij"), Settings(44.0f, 12.0f));
     EXPECT_EQ(5, m_Gen->get_characterCountVisible());

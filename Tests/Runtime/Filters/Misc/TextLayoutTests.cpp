@@ -130,6 +130,17 @@ TEST_F(TextLayoutTest, WordWrapMovesTheWholeWordAndAlignsWithoutTrailingSpaces)
     Run centre = Layout("aaaa aaaa aaaa", kTextAlignCenter, Vector2f(100.0f, FLT_MAX));
     EXPECT_FLOAT_EQ(-36.0f, centre.verts[0].position.x);
     EXPECT_FLOAT_EQ(-16.0f, centre.verts[40].position.x);
+    // Four words make three lines: each line is centred by its own width, the later ones as the first.
+    Run three = Layout("aaaa aaaa aaaa aaaa aaaa", kTextAlignCenter, Vector2f(100.0f, FLT_MAX));
+    ASSERT_EQ(3u, three.gen->GetLineStarts().size());
+    EXPECT_EQ(20, three.gen->GetLineStarts()[2]);
+    for (int line = 0; line < 2; ++line)
+    {
+        EXPECT_EQ(Vector3f(-36, 12.0f * line, 0), three.verts[size_t(line) * 40].position) << line;
+        EXPECT_EQ(Vector3f(4, 12.0f * line, 0), three.verts[size_t(line) * 40 + 20].position) << line;
+    }
+    EXPECT_EQ(Vector3f(-16, 24, 0), three.verts[80].position);
+    EXPECT_EQ(Vector2f(-16, 24), three.gen->GetCursorPositions()[20]);
 
     // A word longer than the width breaks before the crossing character.
     Run longWord = Layout("aaaaaaaaaaaaaa", kTextAlignLeft, Vector2f(100.0f, FLT_MAX));
@@ -231,9 +242,13 @@ TEST_F(TextLayoutTest, HeightLimitStopsAfterTheLastLineThatFits)
     EXPECT_TRUE(cut.setup);
     EXPECT_FALSE(cut.fits);
     EXPECT_EQ(2u, cut.gen->GetLineStarts().size());
-    // Characters after the stop keep the last pen position and advance 0.
+    // Characters after the stop keep the last pen position and advance 0; those of the last line that fits
+    // keep their own.
     EXPECT_EQ(Vector2f(8, 24), cut.gen->GetCursorPositions()[4]);
     EXPECT_FLOAT_EQ(0.0f, cut.gen->GetCharWidths()[4]);
+    EXPECT_EQ(Vector2f(0, 12), cut.gen->GetCursorPositions()[2]);
+    EXPECT_FLOAT_EQ(8.0f, cut.gen->GetCharWidths()[2]);
+    EXPECT_EQ(Vector2f(8, 12), cut.gen->GetCursorPositions()[3]);
 
     Run all = Layout("a\nb\nc", kTextAlignLeft, Vector2f(0.0f, 24.0f), true, true);
     EXPECT_FALSE(all.fits);
@@ -399,4 +414,93 @@ TEST_F(TextLayoutTest, ACentredLineCutByTheHeightCentresItsLettersAndLeavesItsTr
     for (int i = 9; i < 12; ++i)
         EXPECT_FLOAT_EQ(8.0f * float(i), cursors[size_t(i)].x) << i;
     EXPECT_EQ(8u * 6u, run.gen->GetIndices(0).size()); // the eight letters, no "b"
+}
+
+// An inline image stands on the ascent line and rises by the font's ascent scaled to its size, as wide as its
+// UV rectangle's aspect asks; its corners take the rectangle's corners (the first the top left, V flipped),
+// its colour the tag's, and the pen moves past it.
+TEST_F(TextLayoutTest, AQuadImageSitsOnTheAscentLineWithItsRectanglesCorners)
+{
+    m_Font->m_Ascent = 10.0f;
+    struct Case
+    {
+        const char* tag;
+        float height, width; // of the image on screen
+        float drop;          // of the line's pen: the image makes the line higher than the font's 12
+        ColorRGBA32 color;
+    } const cases[] = {
+        // size 24 on a font of size 12: twice the ascent; the UV rectangle twice as wide as high.
+        {"<quad size=24 x=0.25 y=0.5 width=0.5 height=0.25>", 20.0f, 40.0f, 8.0f, ColorRGBA32(255, 255, 255, 255)},
+        // No size: the font's own, one ascent high; a colour of its own.
+        {"<quad color=#ff000080 x=0.25 y=0.5 width=0.5 height=0.25>", 10.0f, 20.0f, 0.0f, ColorRGBA32(255, 0, 0, 128)},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string text = std::string("a") + c.tag + "b";
+        Run run = Layout(text.c_str());
+        const size_t image = std::string(c.tag).size(); // the tag's last character carries the image
+        ASSERT_GE(run.verts.size(), (image + 2) * 4) << c.tag;
+        const UI::UIVertex* q = &run.verts[image * 4];
+        const float x0 = 8.0f, x1 = 8.0f + c.width, base = c.drop + 10.0f, top = base - c.height;
+        EXPECT_EQ(Vector3f(0, c.drop, 0), run.verts[0].position) << c.tag; // 'a' on the same pen
+        EXPECT_EQ(Vector3f(x0, top, 0), q[0].position) << c.tag;
+        EXPECT_EQ(Vector3f(x1, top, 0), q[1].position) << c.tag;
+        EXPECT_EQ(Vector3f(x1, base, 0), q[2].position) << c.tag;
+        EXPECT_EQ(Vector3f(x0, base, 0), q[3].position) << c.tag;
+        EXPECT_EQ(Vector2f(0.25f, 0.75f), q[0].uv0) << c.tag;
+        EXPECT_EQ(Vector2f(0.75f, 0.75f), q[1].uv0) << c.tag;
+        EXPECT_EQ(Vector2f(0.75f, 0.5f), q[2].uv0) << c.tag;
+        EXPECT_EQ(Vector2f(0.25f, 0.5f), q[3].uv0) << c.tag;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(c.color, q[k].color) << c.tag << " corner " << k;
+        // 'b' follows the image; 'a', the image and 'b' each have their two triangles.
+        EXPECT_FLOAT_EQ(x1, run.verts[(image + 1) * 4].position.x) << c.tag;
+        EXPECT_EQ(18u, run.gen->GetIndices(0).size()) << c.tag;
+        EXPECT_FLOAT_EQ(x1 + 8.0f, run.gen->GetBounds().width) << c.tag;
+    }
+}
+
+// The default line height (that of an empty line, and what an empty line must fit) is the line spacing of the
+// smallest size a tag asks for, or the font's when none asks for less; size 0 is the font's size.
+TEST_F(TextLayoutTest, TheSmallestSizeTagSetsTheDefaultLineHeight)
+{
+    struct Case
+    {
+        const char* text;
+        float height;
+    } const cases[] = {
+        {"a", 12.0f},
+        {"<size=6>a</size>", 6.0f},
+        {"<size=1>a</size><size=3>b</size>", 1.0f},
+        {"<size=0>a</size>", 12.0f},
+        {"<size=24>a</size>", 12.0f},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(Layout(c.text, kTextAlignLeft, Vector2f(0.0f, c.height)).setup) << c.text;
+        EXPECT_FALSE(Layout(c.text, kTextAlignLeft, Vector2f(0.0f, c.height - 0.5f)).setup) << c.text;
+        // The empty line between two others.
+        const std::string lines = std::string("x\n") + c.text + "\n\ny";
+        Run run = Layout(lines.c_str());
+        ASSERT_EQ(4u, run.gen->GetLineHeights().size()) << c.text;
+        EXPECT_FLOAT_EQ(c.height, run.gen->GetLineHeights()[2]) << c.text;
+    }
+}
+
+// A glyph stored turned in the texture swaps the UVs of its first and third corners; its neighbours keep theirs.
+TEST_F(TextLayoutTest, ATurnedGlyphSwapsItsFirstAndThirdUVs)
+{
+    m_Font->m_CharacterRects[size_t('b' - 32)].flipped = true;
+    m_Font->CacheRects();
+    Run run = Layout("ab");
+    for (int i = 0; i < 2; ++i)
+    {
+        const Rectf uv = m_Font->m_CharacterRects[size_t("ab"[i] - 32)].uv;
+        const UI::UIVertex* q = &run.verts[size_t(i) * 4];
+        const Vector2f topLeft(uv.x, uv.y + uv.height), bottomRight(uv.x + uv.width, uv.y);
+        EXPECT_EQ(i == 1 ? bottomRight : topLeft, q[0].uv0) << i;
+        EXPECT_EQ(Vector2f(uv.x + uv.width, uv.y + uv.height), q[1].uv0) << i;
+        EXPECT_EQ(i == 1 ? topLeft : bottomRight, q[2].uv0) << i;
+        EXPECT_EQ(Vector2f(uv.x, uv.y), q[3].uv0) << i;
+    }
 }

@@ -60,6 +60,63 @@ TEST_F(PlayerSettingsTest, UnstoredManagerHasTheDefaults)
     EXPECT_TRUE(settings->m_SupportedAspectRatios.m_Others && settings->m_SupportedAspectRatios.m_16_9);
 }
 
+// The bytes a manager nobody changed writes: every default, even those of options this player only stores,
+// in the stored order with its alignments, as the data builder writes them for a project that sets nothing.
+TEST_F(PlayerSettingsTest, FreshManagerWritesEveryDefaultInItsStoredOrder)
+{
+    std::vector<uint8_t> expected;
+    const auto align = [&] { expected.resize((expected.size() + 3) & ~size_t(3), 0); };
+    const auto bools = [&](std::initializer_list<bool> values) {
+        for (bool v : values)
+            expected.push_back(v ? 1 : 0);
+    };
+    const auto ints = [&](std::initializer_list<int32_t> values) {
+        for (int32_t v : values)
+            for (int b = 0; b < 4; ++b)
+                expected.push_back(uint8_t(uint32_t(v) >> (8 * b)));
+    };
+    const auto text = [&](const std::string& s) {
+        ints({int32_t(s.size())});
+        expected.insert(expected.end(), s.begin(), s.end());
+        align();
+    };
+    bools({false}); // AndroidProfiler
+    align();
+    ints({4, 2, 1, -1, 0, 60}); // orientation, device, GLES level, iOS level, resolution, accelerometer
+    align();
+    text(""); // company
+    text(""); // product
+    ints({0, 0, 0, 0}); // the cursor (file and path id) and its hotspot (0.0f, 0.0f)
+    ints({1024, 768, 960, 600, 1, 1, 0}); // screen sizes, rendering paths, colour space
+    bools({true, false, true, false}); // MT rendering, mobile MT, DX11, stereo
+    align();
+    ints({-1, -1, 1}); // activity indicators, resolution dialog
+    bools({true, true, true, true, true, true, true}); // the four rotations, OS rotation, display and depth buffers
+    align();
+    bools({true, true, false, false, false, false, true, true}); // full screen .. player log
+    bools({false, false, false, false, false, false, false, false, false, false, false}); // strip physics .. background
+    align();
+    ints({2, 1}); // Mac and D3D9 full-screen modes
+    bools({false});
+    align();
+    ints({0}); // speech database
+    bools({false, false});
+    align();
+    ints({0}); // vertex-buffer memory
+    bools({true, true, true, true, true}); // every aspect ratio
+    align();
+    text("com.Company.ProductName");
+    bools({false, false});
+    align();
+
+    PlayerSettings* settings = Create<PlayerSettings>();
+    std::vector<uint8_t> data;
+    WriteObjectToVector(*settings, &data);
+    ASSERT_EQ(expected.size(), data.size());
+    for (size_t i = 0; i < data.size(); ++i)
+        EXPECT_EQ(int(expected[i]), int(data[i])) << "byte " << i;
+}
+
 TEST_F(PlayerSettingsTest, OldTargetValuesAreConvertedByEveryPass)
 {
     struct Case

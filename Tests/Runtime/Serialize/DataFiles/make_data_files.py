@@ -58,6 +58,10 @@ def one_object(**kw):
     return metadata(objects=[(1, 0, 0, EDITOR_EXTENSION, EDITOR_EXTENSION, 0)], **kw)
 
 
+def two_externals():
+    return metadata(externals=[b"sharedassets0123456789.assets", b"b"], trailing=False)
+
+
 FILES = {
     # Opens.
     "valid.bin": v9(one_object()),
@@ -86,6 +90,13 @@ FILES = {
     "unterminated_text.bin": v9(b"1.0.0f1"),
     "huge_object_count.bin": v9(metadata(object_count=0x7FFFFFFF)),
     "huge_external_count.bin": v9(metadata(external_count=0xFFFFFFFF)),
+    # Metadata ending inside the second of two externals (23 bytes: text, guid, type, "b" and its end), at
+    # each of its fields, and metadata without its closing text.
+    "external_text_cut.bin": v9(two_externals()[:-23]),
+    "external_guid_cut.bin": v9(two_externals()[:-14]),
+    "external_type_cut.bin": v9(two_externals()[:-4]),
+    "external_path_cut.bin": v9(two_externals()[:-1]),
+    "no_trailing_text.bin": v9(metadata(externals=[b"sharedassets0.assets"], trailing=False)),
     "empty_metadata.bin": v9(b""),
     "unsorted_ids.bin": v9(metadata(objects=[(2, 0, 0, EDITOR_EXTENSION, EDITOR_EXTENSION, 0),
                                              (1, 0, 0, EDITOR_EXTENSION, EDITOR_EXTENSION, 0)])),

@@ -78,7 +78,7 @@ def main():
         out.write(STRIKE_BDF)
 
 
-# 'A' as an 8 x 8 box with a bar, 'B' a 4 x 8 block.
+# 'A' as an 8 x 8 box with a bar, 'B' a 4 x 8 block, '.' a single pixel on the baseline.
 STRIKE_BDF = """STARTFONT 2.1
 FONT -fixture-strike-medium-r-normal--8-80-75-75-c-80-iso10646-1
 SIZE 8 72 72
@@ -90,7 +90,7 @@ PIXEL_SIZE 8
 FONT_ASCENT 8
 FONT_DESCENT 0
 ENDPROPERTIES
-CHARS 2
+CHARS 3
 STARTCHAR A
 ENCODING 65
 SWIDTH 1000 0
@@ -120,6 +120,14 @@ F0
 F0
 F0
 F0
+ENDCHAR
+STARTCHAR period
+ENCODING 46
+SWIDTH 250 0
+DWIDTH 2 0
+BBX 1 1 0 0
+BITMAP
+80
 ENDCHAR
 ENDFONT
 """
