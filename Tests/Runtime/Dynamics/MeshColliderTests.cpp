@@ -109,6 +109,7 @@ TEST_F(MeshColliderTest, AScaledCollidersOwnMeshOfEitherKindGoesWithItsShape)
         SCOPED_TRACE(convex ? "hull" : "triangles");
         auto count = [&] { return convex ? sdk->getNbConvexMeshes() : sdk->getNbTriangleMeshes(); };
         const NxU32 before = count();
+        LogCapture log;
         Velto::GameObject* go = MakeGameObject("Scaled");
         go->GetTransform().SetLocalScale(Vector3f(2, 2, 2));
         MeshCollider* collider = Create<MeshCollider>();
@@ -122,6 +123,7 @@ TEST_F(MeshColliderTest, AScaledCollidersOwnMeshOfEitherKindGoesWithItsShape)
         EXPECT_EQ(before + 1, count());
         go->GetTransform().SetLocalScale(Vector3f(3, 3, 3));
         EXPECT_EQ(before + 1, count()) << "cooked again, the old mesh goes";
+        EXPECT_EQ(0u, log.Count()) << log.All();
         DestroyObjectHighLevel(go);
         EXPECT_EQ(before, count());
     }
