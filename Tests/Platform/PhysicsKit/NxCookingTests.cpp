@@ -216,4 +216,11 @@ TEST(NxCooking, MemoryStreamReadsPastTheEndYieldZeros)
     EXPECT_EQ(s.readDword(), 0u); // one byte left: nothing read
     EXPECT_TRUE(s.readFailed());
     EXPECT_EQ(s.readByte(), 1u); // the position did not move
+
+    // A rewound stream reads from the start again with the failure cleared, so cooked data can be re-read.
+    s.rewind();
+    EXPECT_FALSE(s.readFailed());
+    EXPECT_EQ(s.readDword(), 7u);
+    EXPECT_EQ(s.readByte(), 1u);
+    EXPECT_FALSE(s.readFailed());
 }

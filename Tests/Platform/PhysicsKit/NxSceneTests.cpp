@@ -348,6 +348,60 @@ TEST(NxScene, APushThroughTheCentreMovesInItsModeWithoutTurning)
     }
 }
 
+// A twist in any mode turns the body by its mode's rule and never moves it; local pushes and twists are
+// taken in the body's frame.
+TEST(NxScene, ATwistTurnsInItsModeAndLocalPushesFollowTheBodysFrame)
+{
+    struct Case
+    {
+        NxForceMode mode;
+        float spin; // of a body of inertia 0.5 after a twist of 1 and one step of dt, under the spin limit of 7
+    };
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    const float dt = w.dt;
+    const Case cases[] = {{NX_FORCE, 2 * dt}, {NX_SMOOTH_IMPULSE, 2 * dt}, {NX_ACCELERATION, dt},
+                          {NX_IMPULSE, 2},    {NX_VELOCITY_CHANGE, 1},     {NX_SMOOTH_VELOCITY_CHANGE, 1}};
+    // Turned a quarter about y, the body's z axis is the world's x.
+    const NxMat33 quarter(NxQuat::FromAngleAxis(1.5707964f, NxVec3(0, 1, 0)));
+    auto makeBody = [&](const NxMat33& orientation) {
+        NxSphereShapeDesc ball;
+        ball.radius = 0.5f;
+        NxBodyDesc body;
+        body.mass = 2;
+        body.massSpaceInertia = {0.5f, 0.5f, 0.5f};
+        body.angularDamping = 0;
+        NxActorDesc desc;
+        desc.body = &body;
+        desc.globalPose.M = orientation;
+        desc.shapes.push_back(&ball);
+        return w.scene->createActor(desc);
+    };
+    for (const Case& c : cases)
+        for (bool local : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << (local ? " local" : " world"));
+            NxActor* body = makeBody(local ? quarter : NxMat33());
+            ASSERT_NE(nullptr, body);
+            if (local)
+                body->addLocalTorque(NxVec3(0, 0, 1), c.mode);
+            else
+                body->addTorque(NxVec3(1, 0, 0), c.mode);
+            w.Step();
+            const NxVec3 spin = body->getAngularVelocity();
+            EXPECT_NEAR(c.spin, spin.x, 1e-4f);
+            EXPECT_NEAR(0, spin.y, 1e-4f);
+            EXPECT_NEAR(0, spin.z, 1e-4f);
+            EXPECT_NEAR(0, body->getLinearVelocity().magnitude(), 1e-6f);
+            w.scene->releaseActor(*body);
+        }
+
+    NxActor* body = makeBody(quarter);
+    body->addLocalForce(NxVec3(0, 0, 4), NX_VELOCITY_CHANGE);
+    w.Step();
+    EXPECT_NEAR(4, body->getLinearVelocity().x, 1e-4f);
+    EXPECT_NEAR(0, body->getLinearVelocity().z, 1e-4f);
+}
+
 TEST(NxScene, KinematicBodyReachesItsTargetAndIgnoresForces)
 {
     KitWorld w;

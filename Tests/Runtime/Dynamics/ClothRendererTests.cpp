@@ -131,6 +131,11 @@ TEST_F(ClothRendererTest, MissingUV1IsRecordedAndTheRestUploaded)
     EXPECT_EQ(kUV1, renderer->GetMissingChannels());
     EXPECT_EQ(kPosition | kNormal, renderer->GetUploadedChannels());
     EXPECT_EQ(24u, renderer->GetVBO()->GetStream(0).stride);
+
+    // A new buffer starts with nothing uploaded and nothing missing.
+    renderer->ReloadVBOToGfxDevice();
+    EXPECT_EQ(0u, renderer->GetMissingChannels());
+    EXPECT_EQ(0u, renderer->GetUploadedChannels());
 }
 
 TEST_F(ClothRendererTest, InvisibilityPausesOnlyWhenAskedAndOnlyThePauserResumes)

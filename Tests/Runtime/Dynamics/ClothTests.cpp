@@ -186,6 +186,26 @@ TEST_F(ClothTest, AccelerationNoiseAndItsRestartAfterALevelLoad)
         cloth->FixedUpdate();
         EXPECT_EQ(first[size_t(i)], cloth->GetKitCloth()->getExternalAcceleration().x) << i;
     }
+
+    // Each step takes three draws of the noise, one for each axis in turn, each scaled by its own amount.
+    cloth->SetRandomAcceleration(Vector3f(10, 20, 0));
+    Velto::Cloth::ResetRandom();
+    std::vector<uint32_t> draws(12);
+    for (uint32_t& draw : draws)
+        draw = Velto::Cloth::NextRandom();
+    Velto::Cloth::ResetRandom();
+    const float base[3] = {1, 2, 3}, amount[3] = {10, 20, 0};
+    for (int step = 0; step < 4; ++step)
+    {
+        cloth->FixedUpdate();
+        const NxVec3 kit = cloth->GetKitCloth()->getExternalAcceleration();
+        const float a[3] = {kit.x, kit.y, kit.z};
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float t = float(draws[size_t(3 * step + axis)] & 0x7FFFFF) / 8388608.0f;
+            EXPECT_NEAR(base[axis] + amount[axis] * (1 - 2 * t), a[axis], 1e-4f) << step << " " << axis;
+        }
+    }
 }
 
 TEST_F(ClothTest, SuspendingTwiceAndResumingOnceStaysPaused)

@@ -117,6 +117,55 @@ TEST_F(HingeJointTest, AFixedJointWithoutAConnectedBodyHoldsItsBody)
     EXPECT_LT(p.y, 5.0f);
 }
 
+// On a live hinge or fixed joint, collision, axis and anchor reach the kit joint and keep the rest of it.
+TEST_F(HingeJointTest, LiveJointsTakeCollisionAxisAndAnchorAndKeepTheRest)
+{
+    Rigidbody* door = MakeBody("Door", Vector3f(2, 3, 0));
+    HingeJoint* hinge = AddJoint<HingeJoint>(door);
+    JointLimits limits;
+    limits.min = -10;
+    limits.max = 20;
+    hinge->SetLimits(limits);
+    hinge->SetUseLimits(true);
+    hinge->Create();
+    ASSERT_NE(nullptr, hinge->GetKitJoint());
+    hinge->SetAxis(Vector3f(0, 0, 2));
+    hinge->SetAnchor(Vector3f(0, 1.5f, 0));
+    for (bool on : {true, false})
+    {
+        SCOPED_TRACE(on ? "hinge, collision on" : "hinge, collision off");
+        hinge->SetEnableCollision(on);
+        const NxRevoluteJointDesc desc = HingeDesc(hinge);
+        EXPECT_EQ(on, (desc.jointFlags & NX_JF_COLLISION_ENABLED) != 0);
+        EXPECT_NEAR(1.0f, desc.localAxis[0].z, 1e-5f);
+        EXPECT_NEAR(1.0f, desc.localAxis[1].z, 1e-5f) << "the world's axis";
+        EXPECT_NEAR(1.5f, desc.localAnchor[0].y, 1e-5f);
+        EXPECT_NEAR(4.5f, desc.localAnchor[1].y, 1e-5f) << "the world's anchor";
+        EXPECT_NEAR(2.0f, desc.localAnchor[1].x, 1e-5f);
+        EXPECT_EQ(NxU32(NX_RJF_LIMIT_ENABLED), desc.flags);
+        EXPECT_FLOAT_EQ(20 * kHingePi / 180, desc.limit.high.value);
+    }
+
+    Rigidbody* lamp = MakeBody("Lamp", Vector3f(-1, 2, 0));
+    FixedJoint* fixed = AddJoint<FixedJoint>(lamp);
+    ASSERT_NE(nullptr, fixed->GetKitJoint());
+    fixed->SetAxis(Vector3f(0, 3, 0));
+    fixed->SetAnchor(Vector3f(0.5f, 0, 0));
+    for (bool on : {true, false})
+    {
+        SCOPED_TRACE(on ? "fixed, collision on" : "fixed, collision off");
+        fixed->SetEnableCollision(on);
+        NxD6JointDesc desc;
+        fixed->GetKitJoint()->isD6Joint()->saveToDesc(desc);
+        EXPECT_EQ(on, (desc.jointFlags & NX_JF_COLLISION_ENABLED) != 0);
+        EXPECT_NEAR(1.0f, desc.localAxis[0].y, 1e-5f);
+        EXPECT_NEAR(0.5f, desc.localAnchor[0].x, 1e-5f);
+        EXPECT_NEAR(-0.5f, desc.localAnchor[1].x, 1e-5f) << "the world's anchor";
+        EXPECT_EQ(NX_D6JOINT_MOTION_LOCKED, desc.yMotion);
+        EXPECT_EQ(NX_D6JOINT_MOTION_LOCKED, desc.swing2Motion);
+    }
+}
+
 TEST_F(HingeJointTest, StoredFormsRoundTrip)
 {
     HingeJoint* hinge = Create<HingeJoint>();

@@ -94,6 +94,41 @@ TEST_F(MeshColliderTest, UnscaledCollidersShareOneKitMeshAndScaledOnesCookTheirO
     EXPECT_TRUE(manager->Raycast(Ray(Vector3f(5, 1, 0), Vector3f(0, -1, 0)), 10, hit, -1));
 }
 
+// A scaled collider's own kit mesh, of triangles or a hull, goes when it is cooked again and with its shape.
+TEST_F(MeshColliderTest, AScaledCollidersOwnMeshOfEitherKindGoesWithItsShape)
+{
+    Mesh* mesh = Create<Mesh>();
+    const Vector3f positions[] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0)};
+    const uint32_t triangles[] = {0, 1, 2, 0, 3, 1, 0, 2, 3, 1, 3, 2};
+    mesh->SetVertices(positions, 4);
+    mesh->SetSubMeshCount(1);
+    mesh->SetIndices(triangles, 12, 0, kPrimitiveTriangles);
+    NxPhysicsSDK* sdk = GetDynamicsSDK();
+    for (bool convex : {false, true})
+    {
+        SCOPED_TRACE(convex ? "hull" : "triangles");
+        auto count = [&] { return convex ? sdk->getNbConvexMeshes() : sdk->getNbTriangleMeshes(); };
+        const NxU32 before = count();
+        LogCapture log;
+        Velto::GameObject* go = MakeGameObject("Scaled");
+        go->GetTransform().SetLocalScale(Vector3f(2, 2, 2));
+        MeshCollider* collider = Create<MeshCollider>();
+        collider->Reset();
+        collider->SetConvexForLoad(convex);
+        go->AddComponentInternal(collider);
+        collider->SetSharedMesh(mesh);
+        ASSERT_NE(nullptr, collider->GetShape());
+        EXPECT_FALSE(collider->UsesSharedMesh());
+        EXPECT_EQ(convex, collider->GetShape()->isConvexMesh() != nullptr);
+        EXPECT_EQ(before + 1, count());
+        go->GetTransform().SetLocalScale(Vector3f(3, 3, 3));
+        EXPECT_EQ(before + 1, count()) << "cooked again, the old mesh goes";
+        EXPECT_EQ(0u, log.Count()) << log.All();
+        DestroyObjectHighLevel(go);
+        EXPECT_EQ(before, count());
+    }
+}
+
 TEST_F(MeshColliderTest, AMirroredTransformFlipsTheCookedNormals)
 {
     Mesh* mesh = MakePlane();

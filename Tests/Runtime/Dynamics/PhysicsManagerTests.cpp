@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Runtime/Containers/CallbackArray.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -212,6 +214,15 @@ TEST_F(PhysicsManagerTest, WithoutAnSDKEveryOperationReturnsAtOnce)
     manager->SetGravity(Vector3f(0, 1, 0));
     GlobalCallbacks::Get().didUnloadScene.Invoke();
     EXPECT_EQ(Vector3f(1, 2, 3), body->GetComponentTransform().GetPosition());
+
+    // Ray casts, single and batched, find nothing without a scene to cast into.
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(nullptr, raycast);
+    HitInfo info;
+    EXPECT_FALSE(raycast->Raycast(Ray(Vector3f(1, 10, 3), Vector3f(0, -1, 0)), 100.0f, -1, info));
+    const std::vector<BatchedRaycast> batch = {{0, {1, 10, 3}, {1, -10, 3}}};
+    std::vector<BatchedRaycastResult> results(batch.size());
+    EXPECT_EQ(0, raycast->BatchIntersect(batch, results.data(), 0xFFFFFFFF, false));
 
     // The world comes back for the tests that follow.
     DestroySingleObject(body);

@@ -248,6 +248,17 @@ TEST_F(WheelColliderTest, ANewWheelsSettingsAndLaterOnesReachItsShape)
     EXPECT_FLOAT_EQ(1.0f, shape->getInverseWheelMass());
     EXPECT_FLOAT_EQ(1.0f, shape->getRadius());
     EXPECT_FLOAT_EQ(0.1f, shape->getSuspensionTravel());
+    EXPECT_FALSE(wheel->GetIsTrigger());
+    EXPECT_FALSE(shape->getFlag(NX_TRIGGER_ENABLE));
+
+    // A wheel is never a trigger: one made again after being flagged as one is a wheel again.
+    wheel->SetIsTrigger(true);
+    wheel->SetEnabled(false);
+    wheel->SetEnabled(true);
+    shape = WheelOf(wheel);
+    ASSERT_NE(nullptr, shape);
+    EXPECT_FALSE(wheel->GetIsTrigger());
+    EXPECT_FALSE(shape->getFlag(NX_TRIGGER_ENABLE));
 
     wheel->SetMass(4);
     wheel->SetSuspensionDistance(0.5f);

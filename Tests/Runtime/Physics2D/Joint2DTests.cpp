@@ -207,6 +207,14 @@ TEST_F(Joint2DTest, AMovedHingeAnchorKeepsTheReferenceAngleAndANewConnectedBodyM
 
     hinge->SetConnectedBody(PPtr<Rigidbody2D>(c));
     EXPECT_FLOAT_EQ(1.0f, static_cast<b2RevoluteJoint*>(hinge->GetJoint())->GetReferenceAngle());
+
+    // Deactivated and active again, the hinge keeps the angle it measured, not the bodies' angle now.
+    c->GetBody()->SetTransform(c->GetBody()->GetPosition(), 2.0f);
+    a->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    EXPECT_EQ(nullptr, hinge->GetJoint());
+    a->GetGameObject().Activate();
+    ASSERT_NE(nullptr, hinge->GetJoint());
+    EXPECT_FLOAT_EQ(1.0f, static_cast<b2RevoluteJoint*>(hinge->GetJoint())->GetReferenceAngle());
 }
 
 TEST_F(Joint2DTest, ASliderAt90DegreesSlidesAlongBodyAsYAxis)

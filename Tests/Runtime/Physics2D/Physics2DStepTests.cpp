@@ -55,6 +55,12 @@ TEST_F(Physics2DStepTest, ParentsAreWrittenBeforeChildrenAndDeepBodiesShareTheLa
     // Re-parenting moves the body to the bucket of its new depth.
     deep->GetGameObject().GetTransform().SetParent(nullptr);
     EXPECT_EQ(0, GetPhysics2DManager()->GetBucketOf(deep));
+
+    // A deactivated body is in no bucket, and back in its own once active again.
+    childBody->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    EXPECT_EQ(-1, GetPhysics2DManager()->GetBucketOf(childBody));
+    childBody->GetGameObject().Activate();
+    EXPECT_EQ(1, GetPhysics2DManager()->GetBucketOf(childBody));
 }
 
 TEST_F(Physics2DStepTest, SleepingBodiesAreNotWrittenAndNonFiniteStateGoesBackToTheOrigin)

@@ -169,6 +169,35 @@ TEST_F(Rigidbody2DTest, TurningKinematicStopsTheBodyAndItStaysAtRestWhenDynamicA
     EXPECT_EQ(0.0f, rb->GetVelocity().y);
 }
 
+// Either velocity set alone keeps the other; zero leaves a sleeping body asleep, any other value wakes it.
+TEST_F(Rigidbody2DTest, SettingOneVelocityKeepsTheOtherAndOnlyMotionWakes)
+{
+    Rigidbody2D* rb = MakeBody("Body", 0, 0);
+    rb->SetVelocity(Vector2f(3, 4));
+    rb->SetAngularVelocity(45.0f);
+    EXPECT_EQ(Vector2f(3, 4), rb->GetVelocity());
+    rb->SetVelocity(Vector2f(1, 2));
+    EXPECT_NEAR(45.0f, rb->GetAngularVelocity(), 1e-4f);
+
+    for (bool angular : {false, true})
+    {
+        SCOPED_TRACE(angular ? "angular" : "linear");
+        rb->SetSleeping(true);
+        if (angular)
+            rb->SetAngularVelocity(0.0f);
+        else
+            rb->SetVelocity(Vector2f(0, 0));
+        EXPECT_TRUE(rb->IsSleeping());
+        if (angular)
+            rb->SetAngularVelocity(-10.0f);
+        else
+            rb->SetVelocity(Vector2f(0, -1));
+        EXPECT_FALSE(rb->IsSleeping());
+        EXPECT_NEAR(angular ? -10.0f : 0.0f, rb->GetAngularVelocity(), 1e-4f);
+        EXPECT_EQ(angular ? Vector2f(0, 0) : Vector2f(0, -1), rb->GetVelocity());
+    }
+}
+
 TEST_F(Rigidbody2DTest, SleepModesDecideTheStartAndWhetherTheBodyMaySleep)
 {
     const struct
