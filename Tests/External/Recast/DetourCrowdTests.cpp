@@ -160,6 +160,35 @@ TEST(DetourCrowd, SecondRequestReplacesTheFirstAndAnEmptyCrowdLeavesObstaclesAlo
     EXPECT_FALSE(f.crowd.getAgent(a)->hasMoveRequest);
 }
 
+// An obstacle handle outside the crowd's slots, far off or one past the end, reaches no obstacle.
+TEST(DetourCrowd, ObstacleCallsWithHandlesOutsideTheSlotsChangeNothing)
+{
+    CrowdFixture f(MakeQuad());
+    dtCrowdHandle ob = -1;
+    ASSERT_TRUE(f.crowd.AddObstacle(ob));
+    f.crowd.SetObstaclePosition(ob, 5, 0, 5);
+    f.crowd.SetObstacleVelocity(ob, 1, 0, 0);
+    f.crowd.SetObstacleDimensions(ob, 1, 2);
+    const int capacity = f.crowd.getObstacleCapacity();
+    for (dtCrowdHandle bad : {-1, capacity, 1 << 24, -(1 << 24)})
+    {
+        f.crowd.SetObstaclePosition(bad, 7, 7, 7);
+        f.crowd.SetObstacleVelocity(bad, 7, 7, 7);
+        f.crowd.SetObstacleDimensions(bad, 7, 7);
+        dtCrowdHandle removed = bad;
+        f.crowd.RemoveObstacle(removed);
+        EXPECT_EQ(bad, removed);
+        EXPECT_EQ(nullptr, f.crowd.getObstacle(bad)) << bad;
+    }
+    const dtCrowdObstacle* o = f.crowd.getObstacle(ob);
+    ASSERT_NE(nullptr, o);
+    EXPECT_EQ(5, o->pos[0]);
+    EXPECT_EQ(1, o->vel[0]);
+    EXPECT_EQ(1, o->radius);
+    EXPECT_EQ(2, o->height);
+    EXPECT_EQ(capacity, f.crowd.getObstacleCapacity());
+}
+
 TEST(DetourCrowd, AgentOnTheLCorridorStopsWhenItsNextMoveWouldPassTheGoal)
 {
     CrowdFixture f(MakeLCorridor());
@@ -208,6 +237,28 @@ TEST(DetourCrowd, TwoAgentsAtOnePointPartAlongThePerpendicularOfTheirDesiredVelo
     EXPECT_LT(A->npos[2], 5);
     EXPECT_GT(B->npos[2], 5);
     EXPECT_NEAR(5 - A->npos[2], B->npos[2] - 5, 1e-5f);
+}
+
+// Neighbours push an agent aside by the average of their pushes: two neighbours on one spot push it as
+// far as one alone there, away from them.
+TEST(DetourCrowd, NeighboursPushAnAgentAsideByTheAverageOfTheirPushes)
+{
+    float sideways[2] = {};
+    for (int neighbours : {1, 2})
+    {
+        CrowdFixture f(MakeQuad());
+        const dtCrowdAgentParams plain = AgentParams(0.5f, DT_CROWD_OBSTACLE_AVOIDANCE);
+        const dtCrowdHandle a = f.Add(5, 5, plain);
+        f.MoveTo(a, 9, 5);
+        for (int n = 0; n < neighbours; ++n)
+            f.MoveTo(f.Add(5, 5.4f, plain), 9, 5.4f);
+        f.crowd.update(0.1f, nullptr);
+        const dtCrowdAgent* A = f.crowd.getAgent(a);
+        ASSERT_EQ(neighbours, A->nneis);
+        sideways[neighbours - 1] = A->dvel[2] / A->dvel[0];
+    }
+    EXPECT_LT(sideways[0], -0.05f);
+    EXPECT_FLOAT_EQ(sideways[0], sideways[1]);
 }
 
 TEST(DetourCrowd, SecondAgentAtAnOccupiedLinkWaitsUntilTheFirstCompletes)

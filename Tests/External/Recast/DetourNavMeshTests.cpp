@@ -310,4 +310,15 @@ TEST(DetourNavMesh, BakedLinkNumbersMapToTheirPolygonsAndBack)
         EXPECT_EQ(0u, mesh->GetPolyRefFromStaticOffMeshLinkIndex(bad.first, bad.second))
             << bad.first << ", " << bad.second;
     EXPECT_EQ(-1, mesh->GetStaticOffMeshLinkIndexFromPolyRef(base)) << "a ground polygon is no link";
+
+    // A slot whose tile was removed holds no links.
+    TileInput second = Tile(1, 0, {Rect(10, 0, 20, 10)});
+    second.connections.push_back({Vec3{12, 0, 2}, Vec3{18, 0, 2}, 0.6f, true, 0});
+    MeshPtr pair = LoadMesh(SmallSettings(), {tile, second});
+    ASSERT_NE(nullptr, pair);
+    ASSERT_EQ(2, pair->getMaxTiles());
+    ASSERT_NE(0u, pair->GetPolyRefFromStaticOffMeshLinkIndex(1, 0));
+    ASSERT_EQ(DT_SUCCESS, pair->removeTile(pair->getTileRef(pair->getTile(1)), nullptr, nullptr));
+    EXPECT_EQ(0u, pair->GetPolyRefFromStaticOffMeshLinkIndex(1, 0));
+    EXPECT_NE(0u, pair->GetPolyRefFromStaticOffMeshLinkIndex(0, 1));
 }

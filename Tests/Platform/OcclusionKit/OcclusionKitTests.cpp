@@ -509,6 +509,14 @@ TEST(OcclusionBuffer, AWallReachingFarPastTheScreenHidesWhatIsBehindIt)
     EXPECT_TRUE(visibility.getOutputBuffer()->testAABBVisibility(Vector3f(-0.2f, -0.2f, 4.0f), Vector3f(0.2f, 0.2f, 4.2f)));
     // A box as wide as the wall, in front of it, projects just as far and is seen.
     EXPECT_TRUE(visibility.getOutputBuffer()->testAABBVisibility(Vector3f(-1e9f, -1e9f, 3.6f), Vector3f(1e9f, 1e9f, 3.7f)));
+    // Behind the wall, a box whose projection overflows on one side only may cover any part of the screen:
+    // it is seen, as is one overflowing on both.
+    EXPECT_FALSE(visibility.getOutputBuffer()->testAABBVisibility(Vector3f(-0.2f, -0.2f, -5), Vector3f(1e9f, 0.2f, -4.8f)));
+    for (const auto& box : {std::pair<Vector3f, Vector3f>{Vector3f(-0.2f, -0.2f, -5), Vector3f(3e38f, 0.2f, -4.8f)},
+                            {Vector3f(-0.2f, -3e38f, -5), Vector3f(0.2f, 0.2f, -4.8f)},
+                            {Vector3f(-3e38f, -0.2f, -5), Vector3f(3e38f, 0.2f, -4.8f)}})
+        EXPECT_TRUE(visibility.getOutputBuffer()->testAABBVisibility(box.first, box.second))
+            << box.first.x << " " << box.first.y << " to " << box.second.x << " " << box.second.y;
     TomeLoader::freeTome(tome);
 }
 

@@ -8,6 +8,7 @@
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Export/ScriptApi/Component.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/kinemor/animation/AvatarConstant.h"
 #include "Tests/Runtime/Animation/AnimationScriptFixture.h"
 #include "Tests/Runtime/Animation/AnimatorRigFixture.h"
@@ -268,5 +269,27 @@ TEST_F(AnimatorMessagesTest, ClipEventsOfAFrameFireFromTheClipListAsItWasBeforeT
     rig.animator->Update(0.05f);
     EXPECT_EQ((std::vector<std::string>{"step", "step"}), s_Calls);
     EXPECT_TRUE(controller->GetAnimationClips().empty());
+}
+// In a crowd run on workers, plain generic rigs only follow their transforms in the move step, inside their
+// FK jobs; a rig with a move handler among them still gets its handler every frame.
+TEST_F(AnimatorMessagesTest, AMoveHandlerInACrowdOnWorkersRunsEveryFrame)
+{
+    Animator::SetPipelineObserver(nullptr);
+    JobScheduler workers(2, JobScheduler::kDefaultGroupCount);
+    Animator::SetJobSchedulerForTests(&workers, true);
+    AnimatorController* controller = MakeController();
+    std::vector<Animator*> crowd;
+    for (int i = 0; i < 40; ++i)
+        crowd.push_back(MakeRig(controller).animator);
+    Rig moved = MakeRig(controller);
+    AddTestScript(moved.root, "Mover");
+    crowd.push_back(moved.animator);
+    for (int f = 0; f < 4; ++f)
+    {
+        s_Calls.clear();
+        Animator::UpdateAvatars(crowd.data(), crowd.size(), 0.05f, true, true, 0);
+        EXPECT_EQ(std::vector<std::string>{"move"}, s_Calls) << "frame " << f;
+    }
+    Animator::SetJobSchedulerForTests(nullptr, true);
 }
 } // namespace

@@ -2,6 +2,7 @@
 // control and queries, target matching, the recorder's frame store and the skin-matrix queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -21,6 +22,7 @@
 #include "Runtime/kinemor/Crc32.h"
 #include "Runtime/kinemor/animation/AvatarConstant.h"
 #include "Runtime/kinemor/animation/Clip.h"
+#include "Runtime/kinemor/human/HumanPose.h"
 #include "Tests/Runtime/BaseClasses/SceneFixture.h"
 #include "Tests/Runtime/Animation/AnimatorRigFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -38,6 +40,12 @@ void RecordTransformChanged(Object* receiver, int, MessageData& data)
                             (std::this_thread::get_id() == s_MainThread ? "" : " off the main thread"));
 }
 
+// The root motion an animator hands to the game object's body (a rigid body or a character controller).
+void RecordRootMotion(Object* receiver, int, MessageData&)
+{
+    SceneEvents().push_back(std::string(static_cast<Velto::Component*>(receiver)->GetName()) + ":root motion");
+}
+
 class AnimatorPipelineTest : public AnimatorTestFixture<AnimatorRigFixture<SceneFixture>>
 {
 protected:
@@ -50,6 +58,8 @@ protected:
     {
         Velto::GameObject::RegisterMessageHandler(kRecordingComponentClassID, kTransformChanged,
                                                   &RecordTransformChanged, kMessageInt);
+        Velto::GameObject::RegisterMessageHandler(kRecordingComponentClassID, kAnimatorMoveBuiltin, &RecordRootMotion,
+                                                  kMessageRootMotion);
     }
     void TearDown() override
     {
@@ -409,6 +419,46 @@ TEST_F(AnimatorPipelineTest, AControllerWithoutLayersTakesParametersAndWritesThe
         EXPECT_EQ(Vector3f(0, 0, 0), t->GetLocalPosition());
 }
 
+// Root motion is applied only by a human avatar or one with a root-motion bone: a generic rig without one
+// hands its body no root motion and leaves its game object where the game put it, even with root motion on.
+TEST_F(AnimatorPipelineTest, OnlyAnAvatarWithARootMotionBoneOrAHumanHasRootMotion)
+{
+    Rig rig = MakeRig(MakeController());
+    Animator& a = *rig.animator;
+    AddComponent<RecordingComponent>(rig.root);
+    const std::string handed = std::string(rig.root->GetName()) + ":root motion";
+    ASSERT_TRUE(a.GetApplyRootMotion());
+    a.Update(1.0f / 60);
+    kinemor::animation::AvatarConstant& constant = *a.GetDataSetInternal().m_AvatarConstant;
+    ASSERT_EQ(-1, constant.m_RootMotionBoneIndex);
+    EXPECT_FALSE(a.HasRootMotion());
+    Transform& root = rig.root->GetTransform();
+    for (int f = 1; f <= 3; ++f)
+    {
+        SceneEvents().clear();
+        root.SetPosition(Vector3f(float(f), 0, 2));
+        a.Update(1.0f / 60);
+        EXPECT_EQ(Vector3f(float(f), 0, 2), root.GetPosition()) << "frame " << f;
+        EXPECT_EQ(0, std::count(SceneEvents().begin(), SceneEvents().end(), handed)) << "frame " << f;
+    }
+
+    constant.m_RootMotionBoneIndex = 0;
+    EXPECT_TRUE(a.HasRootMotion());
+    SceneEvents().clear();
+    a.Update(1.0f / 60);
+    EXPECT_EQ(1, std::count(SceneEvents().begin(), SceneEvents().end(), handed));
+    constant.m_RootMotionBoneIndex = -1;
+    kinemor::memory::ChainedAllocator scratch(4096);
+    kinemor::human::Human* human = scratch.Construct<kinemor::human::Human>(16);
+    kinemor::skeleton::Skeleton* skeleton = scratch.Construct<kinemor::skeleton::Skeleton>(16);
+    skeleton->m_Count = 1;
+    human->m_Skeleton = skeleton;
+    constant.m_Human = human;
+    ASSERT_TRUE(constant.IsHuman());
+    EXPECT_TRUE(a.HasRootMotion());
+    constant.m_Human = nullptr;
+}
+
 // ---- Target matching -----------------------------------------------------------------------------------
 
 TEST_F(AnimatorPipelineTest, TargetMatchingWaitsCorrectsAndCompletes)
@@ -492,6 +542,72 @@ TEST_F(AnimatorPipelineTest, TargetMatchingWaitsCorrectsAndCompletes)
 
     d.m_AvatarOutput->m_Motion = saved;
     constant->m_Human = nullptr;
+}
+
+// A match cut short (layer 0 left its state) finishes in one step towards what its target stands for in the
+// pose: the origin for the root, the layered pose's root or goal, or the motion's own target when there is no
+// layered pose to read. A match that runs to its end aims at the motion's target.
+TEST_F(AnimatorPipelineTest, AnInterruptedMatchAimsAtItsTargetInThePose)
+{
+    Rig rig = MakeRig(MakeController());
+    Animator& a = *rig.animator;
+    ASSERT_TRUE(a.Prepare());
+    a.Update(0.1f);
+    Animator::KinemorDataSet& d = a.GetDataSetInternal();
+    kinemor::memory::ChainedAllocator scratch(4096);
+    kinemor::human::Human* human = scratch.Construct<kinemor::human::Human>(16);
+    kinemor::skeleton::Skeleton* skeleton = scratch.Construct<kinemor::skeleton::Skeleton>(16);
+    skeleton->m_Count = 1;
+    human->m_Skeleton = skeleton;
+    human->m_Scale = 1;
+    d.m_AvatarConstant->m_Human = human;
+    kinemor::animation::MotionOutput motion;
+    kinemor::animation::MotionOutput* savedMotion = d.m_AvatarOutput->m_Motion;
+    kinemor::human::HumanPose* savedPose = d.m_AvatarOutput->m_LayeredPose;
+    d.m_AvatarOutput->m_Motion = &motion;
+    kinemor::human::HumanPose layered;
+    layered.m_RootX.t = ::math::float4(1.5f, 0, 0, 0);
+    layered.m_GoalArray[0].m_X.t = ::math::float4(0.25f, 0, 0, 0);
+    d.m_AvatarMemory->m_AvatarX = ::math::xform();
+    d.m_AvatarInput->m_DeltaTime = 0.1f;
+    const float n = d.m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_CurrentStatePreviousTime;
+    d.m_AvatarInput->m_TargetTime = n;
+
+    struct Case
+    {
+        int32_t target;
+        bool interrupted;
+        bool layeredPose;
+        float correction; // of the match position's x, 2
+    };
+    const Case cases[] = {
+        {0, true, true, 2.0f},    // the root: the origin
+        {1, true, true, 0.5f},    // the body: the layered root at 1.5
+        {2, true, true, 1.75f},   // the left foot: the layered goal at 0.25
+        {1, true, false, 1.5f},   // no layered pose: the motion's target at 0.5
+        {2, true, false, 1.5f},
+        {0, false, true, 1.5f},   // run to its end: the motion's target
+        {1, false, true, 1.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "target " << c.target << (c.interrupted ? " interrupted" : "")
+                                        << (c.layeredPose ? "" : " without a layered pose"));
+        motion = kinemor::animation::MotionOutput();
+        motion.m_TargetX.t = ::math::float4(0.5f, 0, 0, 0);
+        d.m_AvatarOutput->m_LayeredPose = c.layeredPose ? &layered : nullptr;
+        d.m_AvatarInput->m_TargetIndex = c.target;
+        a.SetMatchTargetRequestInternal({0, static_cast<int32_t>(c.interrupted ? kRun : kWalk), Vector3f(2, 0, 0),
+                                         Quaternionf::identity(), Vector3f(1, 1, 1), 0});
+        EXPECT_EQ(c.interrupted, a.ShouldInterruptMatchTarget());
+        a.TargetMatch();
+        EXPECT_NEAR(c.correction, motion.m_DX.t.v[0], 1e-5f);
+        EXPECT_EQ(-1.0f, a.GetMatchStartTime());
+    }
+
+    d.m_AvatarOutput->m_Motion = savedMotion;
+    d.m_AvatarOutput->m_LayeredPose = savedPose;
+    d.m_AvatarConstant->m_Human = nullptr;
 }
 
 // ---- Recording -----------------------------------------------------------------------------------------

@@ -262,6 +262,63 @@ TEST_F(TerrainSurfaceTest, ADestroyedNeighbourIsResolvedAsAbsentAtTheNextCull)
         }
 }
 
+// A terrain with a neighbour on each side: at every level, a position one patch outside names the
+// neighbour's patch along that side, as does the neighbour search from the border patch.
+TEST_F(TerrainSurfaceTest, EachSidesNeighbourTakesThePatchesAcrossIt)
+{
+    MakeStandInShaders();
+    TerrainInstance* centre = AddTerrainObject(SineTerrain(), Vector3f(0, 0, 0));
+    TerrainInstance* sides[4] = {AddTerrainObject(SineTerrain(), Vector3f(-128, 0, 0)),
+                                 AddTerrainObject(SineTerrain(), Vector3f(0, 0, 128)),
+                                 AddTerrainObject(SineTerrain(), Vector3f(128, 0, 0)),
+                                 AddTerrainObject(SineTerrain(), Vector3f(0, 0, -128))};
+    centre->SetNeighbors(sides[0], sides[1], sides[2], sides[3]);
+    Camera* camera = AddCamera(Vector3f(64, 60, -250), Vector3f(64, 0, 64));
+    Frame(camera);
+    TerrainRenderer* c = SurfaceOf(centre, camera);
+    ASSERT_NE(nullptr, c);
+    TerrainRenderer* n[4];
+    for (int side = 0; side < 4; ++side)
+    {
+        n[side] = SurfaceOf(sides[side], camera);
+        ASSERT_NE(nullptr, n[side]) << side;
+        EXPECT_EQ(n[side], c->GetNeighbor(TerrainRenderer::Side(side))) << side;
+    }
+    const int levels = centre->GetTerrainData().Resolve()->GetHeightmap().GetLevels();
+    ASSERT_GT(levels, 1);
+    for (int level = 0; level <= levels; ++level)
+    {
+        const int last = (1 << (levels - level)) - 1;
+        const int along = 1 % (last + 1);
+        struct Case
+        {
+            int side, direction;    // the neighbour search's directions: left, right, up and down the z axis
+            int x, z;               // a position just outside the centre
+            int inside[2];          // the centre's border patch there
+            int across[2];          // the neighbour's patch
+        };
+        const Case cases[] = {
+            {TerrainRenderer::kLeft, 0, -1, along, {0, along}, {last, along}},
+            {TerrainRenderer::kTop, 2, along, last + 1, {along, last}, {along, 0}},
+            {TerrainRenderer::kRight, 1, last + 1, along, {last, along}, {0, along}},
+            {TerrainRenderer::kBottom, 3, along, -1, {along, 0}, {along, last}},
+        };
+        for (const Case& k : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "level " << level << " side " << k.side);
+            QuadTreeNode* expected = n[k.side]->GetNode(k.across[0], k.across[1], level);
+            ASSERT_NE(nullptr, expected);
+            EXPECT_EQ(expected, c->GetNode(k.x, k.z, level));
+            TerrainRenderer* owner = nullptr;
+            EXPECT_EQ(expected, c->FindNeighborAndRenderer(*c->GetNode(k.inside[0], k.inside[1], level), k.direction, owner));
+            EXPECT_EQ(n[k.side], owner);
+        }
+        // Diagonally outside lies no side's patch.
+        EXPECT_EQ(nullptr, c->GetNode(-1, -1, level));
+        EXPECT_EQ(nullptr, c->GetNode(last + 1, last + 1, level));
+    }
+}
+
 // ---- Level selection ------------------------------------------------------------------------------------
 
 TEST_F(TerrainSurfaceTest, TheMaximumLevelOrAHugePixelErrorDrawsTheRootAlone)

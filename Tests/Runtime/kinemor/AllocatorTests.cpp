@@ -68,6 +68,23 @@ TEST(ChainedAllocator, ReserveOnEmptyChainMakesFirstBlockOfExactlyThatSize)
     EXPECT_EQ(4096u, chain.GetBlockCapacity(1));
 }
 
+TEST(ChainedAllocator, ContainsOnlyTheBytesOfItsBlocks)
+{
+    ChainedAllocator chain(4096);
+    int outside = 0;
+    EXPECT_FALSE(chain.Contains(&outside));
+    chain.Reserve(1000);
+    uint8_t* block = static_cast<uint8_t*>(chain.Allocate(1000, 1));
+    ASSERT_NE(nullptr, block);
+    ASSERT_EQ(1, chain.GetBlockCount());
+    EXPECT_TRUE(chain.Contains(block));
+    EXPECT_TRUE(chain.Contains(block + 999));
+    EXPECT_FALSE(chain.Contains(block + 1000));
+    EXPECT_FALSE(chain.Contains(block - 1));
+    EXPECT_FALSE(chain.Contains(&outside));
+    EXPECT_FALSE(chain.Contains(nullptr));
+}
+
 TEST(ChainedAllocator, OversizedRequestWithLargeAlignmentFitsItsBlock)
 {
     // The new block's first byte is only 16-aligned; the block must hold the alignment slack too.

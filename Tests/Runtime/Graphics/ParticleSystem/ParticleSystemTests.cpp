@@ -297,6 +297,29 @@ TEST_F(ParticleSystemTest, RateSpreadParticlesAreAgedByFractionsOfTheStepAndBurs
         EXPECT_NEAR(expected[i], ps.lifetime[size_t(i)], 1e-6f) << i;
 }
 
+// A moving emitter's births start where it stood at their moment: a fraction of their step back, and one
+// whole step further back for each step of the frame still to come.
+TEST_F(ParticleSystemTest, ParticlesBornEarlierInAFrameStartFurtherBackAlongTheEmittersPath)
+{
+    for (float remainingSteps : {0.0f, 2.0f})
+    {
+        ParticleSystem* system = MakeSystem("Moving", 0.0f, 1.0f);
+        system->Play();
+        ParticleSystemState& state = system->GetState();
+        state.emissionState.carry = 0.0f;
+        state.emissionState.inverseAmount = 0.25f;
+        state.emitterVelocity = Vector3f(10, 0, 0);
+        ParticleSystem::StartParticles(*system, system->GetParticles(), 0.0f, 0.1f, 4, 6, remainingSteps);
+        const ParticleSystemParticles& ps = system->GetParticles();
+        ASSERT_EQ(6u, ps.array_size());
+        const float fraction[6] = {0.0f, 0.25f, 0.5f, 0.75f, 0.0f, 0.0f};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(-(fraction[i] + remainingSteps), ps.position[size_t(i)].x, 1e-5f)
+                << i << " with " << remainingSteps << " steps to come";
+        DestroyObjectHighLevel(&system->GetGameObject());
+    }
+}
+
 TEST_F(ParticleSystemTest, EmissionBeyondTheLimitIsDropped)
 {
     ParticleSystem* system = MakeSystem("Full", 1000.0f);
