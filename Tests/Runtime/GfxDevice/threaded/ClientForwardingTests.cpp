@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Tests/Runtime/GfxDevice/threaded/RecorderClientFixture.h"
 #include "Runtime/Graphics/Image.h"
@@ -137,6 +138,15 @@ public:
                 image.GetImageData()[(destY + y) * image.GetRowBytes() + destX * 4 + x] = uint8_t(left + bottom + y * 16 + x);
         return true;
     }
+    TextureCombinersHandle CreateTextureCombiners(int count, const Tintforge::TextureBinding* bindings,
+                                                  const Tintforge::PropertySheet* props, bool hasVertexColorOrLighting,
+                                                  bool separateSpecular) override
+    {
+        Say("combiners " + std::to_string(count) + " lit " + std::to_string(int(hasVertexColorOrLighting)) +
+            " specular " + std::to_string(int(separateSpecular)));
+        return NullGfxDevice::CreateTextureCombiners(count, bindings, props, hasVertexColorOrLighting,
+                                                     separateSpecular);
+    }
     bool IsRenderTargetConfigValid(unsigned width, unsigned height, RenderTextureFormat color,
                                    DepthBufferFormat depth) override
     {
@@ -197,6 +207,13 @@ std::vector<std::string> RunCalls(GfxDevice& device)
     answers.push_back(device.IsRenderTargetConfigValid(64, 32, 0, 1) ? "valid" : "invalid");
     answers.push_back(device.IsRenderTargetConfigValid(128, 32, 0, 1) ? "valid" : "invalid");
     answers.push_back(device.IsRenderTargetConfigValid(16, 16, 5, 0) ? "valid" : "invalid");
+    Tintforge::TextureBinding bindings[1];
+    for (const auto& [lit, specular] : {std::pair{true, false}, std::pair{false, true}})
+    {
+        TextureCombinersHandle combiners = device.CreateTextureCombiners(1, bindings, nullptr, lit, specular);
+        answers.push_back(combiners.IsValid() ? "combiners" : "no combiners");
+        device.DeleteTextureCombiners(combiners);
+    }
 
     device.DestroyRenderSurface(color);
     device.DestroyRenderSurface(depth);
@@ -216,7 +233,7 @@ TEST_F(ClientForwardingTest, ThreadedAndInlineClientsHandTheDeviceWhatTheDirectC
         "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "
         "0 0 0 0 0 0 0 0 11 12 13 14 15 16 17 18 "
         "0 0 0 0 0 0 0 0 27 28 29 30 31 32 33 34 ",
-        "valid", "invalid", "invalid"};
+        "valid", "invalid", "invalid", "combiners", "combiners"};
     EXPECT_EQ(expectedAnswers, directAnswers);
     const std::vector<std::string> expectedCalls = {
         "buffered frames 3",
@@ -246,6 +263,8 @@ TEST_F(ClientForwardingTest, ThreadedAndInlineClientsHandTheDeviceWhatTheDirectC
         "config 64x32 0 1",
         "config 128x32 0 1",
         "config 16x16 5 0",
+        "combiners 1 lit 1 specular 0",
+        "combiners 1 lit 0 specular 1",
     };
     EXPECT_EQ(expectedCalls, direct.calls);
 
