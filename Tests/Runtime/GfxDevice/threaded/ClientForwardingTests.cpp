@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Tests/Runtime/GfxDevice/threaded/RecorderClientFixture.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -138,6 +139,47 @@ public:
                 image.GetImageData()[(destY + y) * image.GetRowBytes() + destX * 4 + x] = uint8_t(left + bottom + y * 16 + x);
         return true;
     }
+    static std::string OnOff(bool value) { return value ? "on" : "off"; }
+    void SetSRGBWrite(bool enable) override
+    {
+        NullGfxDevice::SetSRGBWrite(enable);
+        Say("srgb " + OnOff(enable));
+    }
+    void SetWireframe(bool wire) override
+    {
+        NullGfxDevice::SetWireframe(wire);
+        Say("wireframe " + OnOff(wire));
+    }
+    void SetInvertProjectionMatrix(bool invert) override
+    {
+        NullGfxDevice::SetInvertProjectionMatrix(invert);
+        Say("invert projection " + OnOff(invert));
+    }
+    void SetNormalizationBackface(NormalizationMode mode, bool backface) override
+    {
+        NullGfxDevice::SetNormalizationBackface(mode, backface);
+        Say("normalization " + std::to_string(int(mode)) + " backface " + OnOff(backface));
+    }
+    void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial) override
+    {
+        NullGfxDevice::SetFFLighting(on, separateSpecular, colorMaterial);
+        Say("lighting " + OnOff(on) + " specular " + OnOff(separateSpecular) + " colour material " +
+            std::to_string(int(colorMaterial)));
+    }
+    void SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter, TextureWrapMode wrap,
+                          int anisoLevel, bool hasMipMap, TextureColorSpace colorSpace) override
+    {
+        Say("params " + std::to_string(texture.m_ID) + " dim " + std::to_string(int(texDim)) + " filter " +
+            std::to_string(int(filter)) + " wrap " + std::to_string(int(wrap)) + " aniso " +
+            std::to_string(anisoLevel) + " mips " + OnOff(hasMipMap) + " space " + std::to_string(int(colorSpace)));
+    }
+    void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
+                             const float* matrix) override
+    {
+        NullGfxDevice::SetTextureTransform(unit, dim, texGen, identity, matrix);
+        Say("transform " + std::to_string(unit) + " dim " + std::to_string(int(dim)) + " texgen " +
+            std::to_string(int(texGen)) + " identity " + OnOff(identity) + " x " + Num(matrix[12]));
+    }
     TextureCombinersHandle CreateTextureCombiners(int count, const Tintforge::TextureBinding* bindings,
                                                   const Tintforge::PropertySheet* props, bool hasVertexColorOrLighting,
                                                   bool separateSpecular) override
@@ -214,6 +256,22 @@ std::vector<std::string> RunCalls(GfxDevice& device)
         answers.push_back(combiners.IsValid() ? "combiners" : "no combiners");
         device.DeleteTextureCombiners(combiners);
     }
+    // Each flag on, then off, with the values beside it.
+    for (const bool on : {true, false})
+    {
+        device.SetSRGBWrite(on);
+        device.SetWireframe(on);
+        device.SetInvertProjectionMatrix(on);
+        device.SetNormalizationBackface(on ? kNormalizationScale : kNormalizationFull, on);
+        device.SetFFLighting(on, !on, on ? kColorMatEmission : kColorMatAmbientAndDiffuse);
+        device.SetTextureParams(TextureID(on ? 41 : 42), on ? kTexDimCUBE : kTexDim3D,
+                                on ? kTexFilterTrilinear : kTexFilterBilinear, on ? kTexWrapClamp : kTexWrapRepeat,
+                                on ? 3 : 9, on, on ? kTexColorSpaceSRGB : kTexColorSpaceLinear);
+        Matrix4x4f shift = Matrix4x4f::identity;
+        shift[12] = on ? 0.5f : -0.25f;
+        device.SetTextureTransform(on ? 2 : 7, on ? kTexDimCUBE : kTexDim2D, on ? kTexGenCubeReflect : kTexGenObject,
+                                   on, shift.GetPtr());
+    }
 
     device.DestroyRenderSurface(color);
     device.DestroyRenderSurface(depth);
@@ -265,6 +323,20 @@ TEST_F(ClientForwardingTest, ThreadedAndInlineClientsHandTheDeviceWhatTheDirectC
         "config 16x16 5 0",
         "combiners 1 lit 1 specular 0",
         "combiners 1 lit 0 specular 1",
+        "srgb on",
+        "wireframe on",
+        "invert projection on",
+        "normalization 1 backface on",
+        "lighting on specular off colour material 1",
+        "params 41 dim 4 filter 2 wrap 1 aniso 3 mips on space 1",
+        "transform 2 dim 4 texgen 4 identity on x 0.5",
+        "srgb off",
+        "wireframe off",
+        "invert projection off",
+        "normalization 2 backface off",
+        "lighting off specular on colour material 2",
+        "params 42 dim 3 filter 1 wrap 0 aniso 9 mips off space 0",
+        "transform 7 dim 2 texgen 2 identity off x -0.25",
     };
     EXPECT_EQ(expectedCalls, direct.calls);
 
