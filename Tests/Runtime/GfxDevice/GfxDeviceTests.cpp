@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TexEnvData.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -276,6 +277,36 @@ TEST_F(GfxDeviceTest, DeviceProjectionMovesClipDepthWhenTheDeviceIsNotOpenGL)
 
 namespace
 {
+TEST_F(GfxDeviceTest, TexGenNeedsFollowEachUnitsModeFromTheFirstUnitToTheLast)
+{
+    struct Case
+    {
+        TexGenMode mode;
+        bool position, normal;
+    } const cases[] = {{kTexGenDisabled, false, false},   {kTexGenObject, true, false},
+                       {kTexGenEyeLinear, true, false},   {kTexGenSphereMap, false, true},
+                       {kTexGenCubeReflect, false, true}, {kTexGenCubeNormal, false, true}};
+    for (const Case& c : cases)
+        for (int unit : {0, kMaxSupportedTextureUnits - 1})
+        {
+            NullGfxDevice device;
+            device.SetTextureTransform(unit, kTexDim2D, c.mode, false, Matrix4x4f::identity.GetPtr());
+            EXPECT_EQ(c.position, device.IsPositionRequiredForTexGen()) << c.mode << " on " << unit;
+            EXPECT_EQ(c.normal, device.IsNormalRequiredForTexGen()) << c.mode << " on " << unit;
+            EXPECT_EQ(c.position, device.IsPositionRequiredForTexGen(unit)) << c.mode << " on " << unit;
+            EXPECT_EQ(c.normal, device.IsNormalRequiredForTexGen(unit)) << c.mode << " on " << unit;
+            EXPECT_FALSE(device.IsNormalRequiredForTexGen(unit == 0 ? 1 : 0)) << c.mode << " on " << unit;
+        }
+    // Units outside the device's set nothing and need nothing.
+    NullGfxDevice device;
+    for (int unit : {-1, kMaxSupportedTextureUnits})
+    {
+        device.SetTextureTransform(unit, kTexDim2D, kTexGenSphereMap, false, Matrix4x4f::identity.GetPtr());
+        EXPECT_FALSE(device.IsNormalRequiredForTexGen(unit)) << unit;
+    }
+    EXPECT_FALSE(device.IsNormalRequiredForTexGen());
+}
+
 TEST_F(GfxDeviceTest, PreparedTexturesBindWithTheirTransformOnTheFirstEightUnits)
 {
     GfxDevice* previous = GetUncheckedGfxDevice();

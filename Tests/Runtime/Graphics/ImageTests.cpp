@@ -70,6 +70,15 @@ TEST(Image, OwningImagesAllocateReuseAndReformat)
     image.SetImage(2, 2, kTexFormatRGBA32, false);
     EXPECT_EQ(image.GetImageData(), buffer);
     EXPECT_EQ(image.GetRowBytes(), 8);
+    // A smaller image of one column or one row fits the buffer too.
+    for (const auto& [w, h] : {std::pair{1, 4}, std::pair{4, 1}, std::pair{1, 1}})
+    {
+        Image narrow(4, 4, kTexFormatRGBA32);
+        uint8_t* const kept = narrow.GetImageData();
+        narrow.SetImage(w, h, kTexFormatRGBA32, false);
+        EXPECT_EQ(kept, narrow.GetImageData()) << w << " x " << h;
+        EXPECT_EQ(w * 4, narrow.GetRowBytes()) << w << " x " << h;
+    }
     image.SetImage(4, 4, kTexFormatRGBA32, false); // larger footprint: a new buffer
     buffer = image.GetImageData();
     image.ReformatImage(4, 4, kTexFormatRGBA32); // unchanged: nothing happens
@@ -210,6 +219,25 @@ TEST(Image, BlitsThroughTheBlitterAndCompressedCopies)
     BlitCopyCompressedImage(kTexFormatDXT1, src, 8, 4, dest.data(), 8, 8, true);
     EXPECT_EQ(std::vector<uint8_t>(dest.begin(), dest.begin() + 16), std::vector<uint8_t>(src, src + 16));
     EXPECT_EQ(std::count(dest.begin() + 16, dest.end(), 0), 16);
+    // One block into a row of two: each format's block size decides what is copied and what is zeroed.
+    struct BlockCase
+    {
+        TextureFormat format;
+        int blockBytes;
+    };
+    const BlockCase blockCases[] = {{kTexFormatDXT1, 8},        {kTexFormatETC_RGB4, 8},    {kTexFormatATC_RGB4, 8},
+                                    {kTexFormatEAC_R, 8},       {kTexFormatEAC_R_SIGNED, 8}, {kTexFormatETC2_RGB, 8},
+                                    {kTexFormatETC2_RGBA1, 8},  {kTexFormatDXT3, 16},       {kTexFormatDXT5, 16},
+                                    {kTexFormatETC2_RGBA8, 16}, {kTexFormatEAC_RG, 16},     {kTexFormatATC_RGBA8, 16}};
+    for (const BlockCase& c : blockCases)
+    {
+        std::vector<uint8_t> row(48, 0xAA); // two blocks of 16 bytes and a guard
+        BlitCopyCompressedImage(c.format, src, 4, 4, row.data(), 8, 4, true);
+        const auto block = row.begin() + c.blockBytes;
+        EXPECT_EQ(std::vector<uint8_t>(row.begin(), block), std::vector<uint8_t>(src, src + c.blockBytes)) << c.format;
+        EXPECT_EQ(std::count(block, block + c.blockBytes, 0), c.blockBytes) << c.format;
+        EXPECT_EQ(std::count(block + c.blockBytes, row.end(), 0xAA), 48 - 2 * c.blockBytes) << c.format;
+    }
     std::vector<uint8_t> dxt5(32);
     BlitCopyCompressedDXT1ToDXT5(src, 8, 4, dxt5.data(), 8, 4);
     EXPECT_EQ(std::count(dxt5.begin(), dxt5.begin() + 8, 0xFF), 8);

@@ -49,6 +49,26 @@ public:
 };
 } // namespace
 
+TEST_F(ScreenManagerTest, APhoneScreenAlwaysShowsAnUnlockedCursorAndIsFocusedAndSingle)
+{
+    // A phone has no cursor to hide or lock, one display, no layering limit and never loses focus; the
+    // setters change none of it.
+    for (const bool set : {false, true})
+    {
+        Screen().SetShowCursor(set);
+        Screen().SetLockCursor(set);
+        Screen().SetAllowLayeredRendering(set);
+        Screen().SetIsFocused(set);
+        EXPECT_TRUE(Screen().GetShowCursor()) << set;
+        EXPECT_FALSE(Screen().GetLockCursor()) << set;
+        EXPECT_TRUE(Screen().GetAllowLayeredRendering()) << set;
+        EXPECT_TRUE(Screen().GetIsFocused()) << set;
+    }
+    EXPECT_TRUE(Screen().GetResolutions().empty());
+    EXPECT_FALSE(Screen().IsStereoscopic());
+    EXPECT_FALSE(Screen().IsMultiDisplayEnabled());
+}
+
 TEST_F(ScreenManagerTest, RenderingSizeIsTurnedToFitTheOrientation)
 {
     struct Case

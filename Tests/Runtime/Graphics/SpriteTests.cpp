@@ -386,9 +386,10 @@ TEST_F(SpriteTest, PolygonPathEdits)
     const std::vector<Polygon2D::Path> before = polygon.m_Paths;
     {
         LogCapture log;
+        polygon.SetPath(2, {Vector2f(9, 9)}); // one past the last path
         polygon.SetPath(3, {Vector2f(9, 9)});
         polygon.SetPath(-1, {Vector2f(9, 9)});
-        EXPECT_EQ(2u, log.CountContaining("Failed setting path. Index is out of bounds.")) << log.All();
+        EXPECT_EQ(3u, log.CountContaining("Failed setting path. Index is out of bounds.")) << log.All();
     }
     EXPECT_EQ(before, polygon.m_Paths);
 

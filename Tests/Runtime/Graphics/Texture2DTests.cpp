@@ -320,12 +320,17 @@ TEST_F(Texture2DTest, ReadPixelsChecksItsRectangleAndFormatAndClipsToTheTexture)
         {0, 0, 4, 4, 16, 0, "Trying to read pixels out of bounds"},
         {0, 0, -4, 4, 0, 0, "Negative read pixels rectangle width"},
         {0, 0, 4, -4, 0, 0, "Negative read pixels rectangle height"},
+        {0, 0, 0, 4, 0, 0, nullptr}, // empty: nothing read, nothing wrong
+        {0, 0, 4, 0, 0, 0, nullptr},
     };
     for (const Case& c : cases)
     {
         LogCapture capture;
         texture->ReadPixels(0, c.left, c.bottom, c.width, c.height, c.destX, c.destY, false, false);
-        EXPECT_TRUE(capture.Contains(c.message)) << c.message;
+        if (c.message != nullptr)
+            EXPECT_TRUE(capture.Contains(c.message)) << c.message;
+        else
+            EXPECT_FALSE(capture.Contains("Negative read pixels")) << c.width << " x " << c.height;
     }
     EXPECT_EQ(0, m_Device.CountCalls("ReadbackImage"));
 

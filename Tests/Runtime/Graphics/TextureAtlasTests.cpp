@@ -2,6 +2,7 @@
 // mixed sources, padding, the pixels that land in the atlas, and a maximum that is not a power of two.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Graphics/Image.h"
@@ -117,6 +118,57 @@ TEST_F(TextureAtlasTest, AtlasFormatFollowsTheSources)
     const uint8_t* block = atlas->GetRawImageData() + ((atlas->GetDataWidth() * (y / 4)) / 4 + x / 4) * 16;
     EXPECT_EQ(0xFF, block[0]);
     EXPECT_EQ(0x33, block[8]);
+}
+
+TEST_F(TextureAtlasTest, ACompressedSourceInAPixelAtlasFillsEachMipFromItsOwnLevel)
+{
+    // A DXT1 source whose levels are checkerboards of two of red, green and blue (565 colours), beside a
+    // plain source that keeps the atlas uncompressed, so the DXT1 levels are decoded and blitted one by one
+    // down to a side of one texel, wide and tall. Each level lands texel for texel: any rescaling would
+    // blur the checkerboard.
+    const uint16_t colours[3] = {0xF800, 0x07E0, 0x001F};
+    const uint8_t rgb[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (const auto& [width, height] : {std::pair{16, 4}, std::pair{4, 16}})
+    {
+        Texture2D* dxt = Create<Texture2D>();
+        ASSERT_TRUE(dxt->InitTexture(width, height, kTexFormatDXT1, kTextureInitMipMap, 1));
+        for (int level = 0; level < 3; ++level)
+        {
+            uint8_t* blocks = dxt->GetRawImageData() + CalculateMipMapOffset(width, height, kTexFormatDXT1, level);
+            const int count =
+                CalculateImageSize(std::max(width >> level, 1), std::max(height >> level, 1), kTexFormatDXT1) / 8;
+            for (int b = 0; b < count; ++b)
+            {
+                uint8_t* block = blocks + b * 8;
+                std::memcpy(block, &colours[level], 2);
+                std::memcpy(block + 2, &colours[(level + 1) % 3], 2);
+                for (int row = 0; row < 4; ++row)
+                    block[4 + row] = row % 2 == 0 ? 0x44 : 0x11; // indices 0,1,0,1 then 1,0,1,0
+            }
+        }
+        Texture2D* sources[2] = {dxt, Solid(4, 4, kTexFormatRGBA32, 0x80, kTextureInitMipMap)};
+        Texture2D* atlas = Create<Texture2D>();
+        Rectf rects[2];
+        ASSERT_TRUE(PackTextureAtlasSimple(atlas, 2048, 2, sources, rects, 0, false, false));
+        ASSERT_EQ(kTexFormatARGB32, atlas->GetTextureFormat());
+        ASSERT_GE(atlas->CountDataMipmaps(), 3);
+        const int x = int(rects[0].x * atlas->GetDataWidth()), y = int(rects[0].y * atlas->GetDataHeight());
+        for (int level = 0; level < 3; ++level)
+        {
+            ImageReference image;
+            ASSERT_TRUE(atlas->GetWriteImageReference(&image, 0, level));
+            for (int v = 0; v < height >> level; ++v)
+                for (int u = 0; u < width >> level; ++u)
+                {
+                    const uint8_t* argb =
+                        image.GetImageData() + ((y >> level) + v) * image.GetRowBytes() + ((x >> level) + u) * 4;
+                    const uint8_t* want = rgb[(level + (u + v) % 2) % 3];
+                    for (int c = 0; c < 3; ++c)
+                        ASSERT_NEAR(want[c], argb[1 + c], 8) << width << " x " << height << " level " << level
+                                                             << " texel " << u << ", " << v << " channel " << c;
+                }
+        }
+    }
 }
 
 TEST_F(TextureAtlasTest, PaddingKeepsTheSourceRectangleAndAnUnreadableCompressedSourceIsReported)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -236,9 +237,18 @@ TEST(TextureDecompression, DXTPixelReadsMatchImageMagick)
                 EXPECT_EQ(ColorRGBA32(out[y * 8 + x]), expected) << "format " << ref.format << " at " << x << "," << y;
                 EXPECT_EQ(GetImagePixel(ref.blocks.data(), 8, 8, ref.format, kTexWrapClamp, x, y), expected);
             }
-        ColorRGBAf block[4];
-        ASSERT_TRUE(GetImagePixelBlock(ref.blocks.data(), 8, 8, ref.format, 3, 5, 2, 2, block));
-        EXPECT_EQ(ColorRGBA32(block[3]), GetImagePixel(ref.blocks.data(), 8, 8, ref.format, kTexWrapClamp, 4, 6));
+        // Block reads across block edges, inside one block and over the whole image give each texel's own colour.
+        for (const std::array<int, 4>& r : {std::array<int, 4>{3, 5, 2, 2}, std::array<int, 4>{1, 1, 6, 6},
+                                            std::array<int, 4>{4, 0, 4, 4}, std::array<int, 4>{0, 0, 8, 8}})
+        {
+            std::vector<ColorRGBAf> block(size_t(r[2] * r[3]));
+            ASSERT_TRUE(GetImagePixelBlock(ref.blocks.data(), 8, 8, ref.format, r[0], r[1], r[2], r[3], block.data()));
+            for (int j = 0; j < r[3]; ++j)
+                for (int i = 0; i < r[2]; ++i)
+                    EXPECT_EQ(ColorRGBA32(block[size_t(j * r[2] + i)]),
+                              GetImagePixel(ref.blocks.data(), 8, 8, ref.format, kTexWrapClamp, r[0] + i, r[1] + j))
+                        << "format " << ref.format << " block at " << r[0] << "," << r[1] << " texel " << i << "," << j;
+        }
     }
     // A wide block read decodes through a heap scratch row instead of the stack one.
     std::vector<uint8_t> wide(32 * 8, 0);

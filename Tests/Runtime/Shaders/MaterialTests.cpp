@@ -120,6 +120,11 @@ TEST_F(MaterialTest, SettersUpdateOnlyExistingSavedEntriesAndAShaderChangeRebuil
     EXPECT_EQ(Vector2f(1.0f, 3.0f), material->GetSavedProperties().m_TexEnvs.at(mainTex).m_Scale);
     EXPECT_EQ(Vector2f(0.25f, 0.125f), material->GetTextureOffset(mainTex));
     EXPECT_EQ(Vector2f(0.25f, 0.125f), material->GetSavedProperties().m_TexEnvs.at(mainTex).m_Offset);
+    // The whole scale reaches both sheets, so a saved material keeps it.
+    material->SetTextureScale(mainTex, Vector2f(2.0f, 0.5f));
+    const Matrix4x4f& live = material->GetProperties()->GetTexEnv(mainTex)->GetMatrix();
+    EXPECT_EQ(Vector2f(2.0f, 0.5f), Vector2f(live.Get(0, 0), live.Get(1, 1)));
+    EXPECT_EQ(Vector2f(2.0f, 0.5f), material->GetSavedProperties().m_TexEnvs.at(mainTex).m_Scale);
 }
 
 TEST_F(MaterialTest, ReparsingAShaderRefreshesTheHashesOfItsMaterials)

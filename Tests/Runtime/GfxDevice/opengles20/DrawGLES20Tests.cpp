@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -347,6 +348,35 @@ TEST_F(GLES20DrawTest, StaticMeshReSpecifiesWhenItGrowsAndSubUploadsOtherwise)
     EXPECT_EQ(1, m_Decorator->CountCalls("glBufferData"));
     EXPECT_EQ(0, m_Decorator->CountCalls("glBufferSubData"));
     m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DrawTest, DeletingAMeshDeletesEachBufferItMadeAndForgetsTheirMemory)
+{
+    gGraphicsCaps.gles.useClientSideGeometry = false;
+    std::vector<ColorVertex> vertices(3, ColorVertex{0, 0, 0, {1, 2, 3, 4}});
+    std::vector<uint16_t> indices = {0, 1, 2};
+    // A static mesh holds one vertex buffer, a dynamic one three.
+    for (const bool dynamic : {false, true})
+    {
+        const int64_t before = MemoryManager::m_RegisteredGfxDriverMemory;
+        GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+        if (dynamic)
+            vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+        vbo->UpdateVertexData(MeshData(vertices));
+        IndexBufferData data;
+        data.indices = indices.data();
+        data.count = int(indices.size());
+        vbo->UpdateIndexData(data);
+        ASSERT_TRUE(vbo->UsesVertexBuffer()) << dynamic;
+        EXPECT_EQ(int64_t((dynamic ? 3 : 1) * 3 * sizeof(ColorVertex) + 3 * sizeof(uint16_t)),
+                  MemoryManager::m_RegisteredGfxDriverMemory - before)
+            << dynamic;
+        m_Decorator->ClearLog();
+        m_Device->DeleteVBO(vbo);
+        EXPECT_EQ(2, m_Decorator->CountCalls("glDeleteBuffers")) << dynamic; // the vertex buffers, the index buffer
+        EXPECT_EQ(before, MemoryManager::m_RegisteredGfxDriverMemory) << dynamic;
+    }
     EXPECT_EQ("", Errors());
 }
 

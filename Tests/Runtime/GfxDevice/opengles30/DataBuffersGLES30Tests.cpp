@@ -253,6 +253,25 @@ TEST_F(GLES30BufferPoolTest, ForgettingTheContextDeletesThePoolAndDropsLateRetur
     EXPECT_EQ("", Errors());
 }
 
+TEST_F(GLES30BufferPoolTest, EveryUsageFromTheFirstToTheLastIsPooledOnItsOwn)
+{
+    AdvanceTo(2);
+    for (Usage usage : {DataBufferGLES30::kBufferUsageStaticVertex, DataBufferGLES30::kBufferUsageDynamicUniform})
+    {
+        DataBufferGLES30* buffer = m_Pool->AcquireBuffer(64, usage);
+        m_Decorator->ClearLog();
+        buffer->Release();
+        EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteBuffers")) << usage;
+        EXPECT_EQ(1u, m_Pool->GetFreeCount(usage)) << usage;
+        DataBufferGLES30* again = m_Pool->AcquireBuffer(64, usage);
+        EXPECT_EQ(buffer, again) << usage;
+        EXPECT_EQ(0, m_Decorator->CountCalls("glGenBuffers")) << usage;
+        EXPECT_EQ(0u, m_Pool->GetFreeCount(usage)) << usage;
+        again->Release();
+    }
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES30BufferPoolTest, AnInvalidUsageIsReportedAndBecomesACopyBuffer)
 {
     LogCapture log;
@@ -262,6 +281,9 @@ TEST_F(GLES30BufferPoolTest, AnInvalidUsageIsReportedAndBecomesACopyBuffer)
     EXPECT_EQ(GLenum(GL_COPY_WRITE_BUFFER), odd->GetTarget());
     odd->Release();
     AdvanceTo(3);
+    // No pool serves it: once its frames are over it is deleted, not kept.
+    EXPECT_EQ(1, m_Decorator->CountCalls("glDeleteBuffers"));
+    EXPECT_EQ(0u, m_Pool->GetPendingCount());
     EXPECT_EQ("", Errors());
 }
 } // namespace

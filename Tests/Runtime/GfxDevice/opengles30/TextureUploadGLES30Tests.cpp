@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/TextureBinding.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -126,34 +127,50 @@ TEST_F(GLES30UploadTest, EtcAndEacBlocksAndSRGBDataSampleToTheirColours)
 
 TEST_F(GLES30UploadTest, ThreeDTextureLayersHoldTheirSlices)
 {
-    // 2 x 2 x 2 RGBA32: slice 0 red, slice 1 green.
-    std::vector<uint8_t> data;
-    for (int z = 0; z < 2; ++z)
-        for (int i = 0; i < 4; ++i)
-        {
-            const uint8_t texel[4] = {uint8_t(z == 0 ? 255 : 0), uint8_t(z == 1 ? 255 : 0), 0, 255};
-            data.insert(data.end(), texel, texel + 4);
-        }
-    const TextureID id = m_Device->CreateTextureID();
-    m_Device->UploadTexture3D(id, data.data(), int(data.size()), 2, 2, 2, kTexFormatRGBA32, 1, 0);
-    const GLuint name = GLuint(TextureIdMap::QueryNativeTexture(id));
-    ASSERT_NE(0u, name);
-    gles::GLFunctions& gl = *gles::gGL;
-    GLuint framebuffer = 0;
-    gl.glGenFramebuffers(1, &framebuffer);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    for (int layer = 0; layer < 2; ++layer)
+    // 2 x 2 x 2: slice 0 red, slice 1 green, in a format the context takes as it is and in the two it
+    // takes only converted (alpha first, and blue-green-red).
+    struct Case
     {
-        gl.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, name, 0, layer);
-        ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER));
-        uint8_t texel[4] = {};
-        gl.glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-        EXPECT_EQ(layer == 0 ? 255 : 0, texel[0]) << layer;
-        EXPECT_EQ(layer == 1 ? 255 : 0, texel[1]) << layer;
+        TextureFormat format;
+        int red, green, alpha, bytes; // byte offsets of a texel's channels (-1: none), texel size
+    };
+    const Case cases[] = {{kTexFormatRGBA32, 0, 1, 3, 4}, {kTexFormatARGB32, 1, 2, 0, 4}, {kTexFormatBGR24, 2, 1, -1, 3}};
+    gles::GLFunctions& gl = *gles::gGL;
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> data;
+        for (int z = 0; z < 2; ++z)
+            for (int i = 0; i < 4; ++i)
+            {
+                uint8_t texel[4] = {};
+                texel[c.red] = z == 0 ? 255 : 0;
+                texel[c.green] = z == 1 ? 255 : 0;
+                if (c.alpha >= 0)
+                    texel[c.alpha] = 255;
+                data.insert(data.end(), texel, texel + c.bytes);
+            }
+        const TextureID id = m_Device->CreateTextureID();
+        LogCapture quiet; // the conversion warning
+        m_Device->UploadTexture3D(id, data.data(), int(data.size()), 2, 2, 2, c.format, 1, 0);
+        const GLuint name = GLuint(TextureIdMap::QueryNativeTexture(id));
+        ASSERT_NE(0u, name);
+        GLuint framebuffer = 0;
+        gl.glGenFramebuffers(1, &framebuffer);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        for (int layer = 0; layer < 2; ++layer)
+        {
+            gl.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, name, 0, layer);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER)) << c.format;
+            uint8_t texel[4] = {};
+            gl.glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+            EXPECT_EQ(layer == 0 ? 255 : 0, texel[0]) << c.format << " layer " << layer;
+            EXPECT_EQ(layer == 1 ? 255 : 0, texel[1]) << c.format << " layer " << layer;
+            EXPECT_EQ(0, texel[2]) << c.format << " layer " << layer;
+        }
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.glDeleteFramebuffers(1, &framebuffer);
+        m_Device->DeleteTexture(id);
     }
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.glDeleteFramebuffers(1, &framebuffer);
-    m_Device->DeleteTexture(id);
     EXPECT_EQ("", Errors());
 }
 } // namespace

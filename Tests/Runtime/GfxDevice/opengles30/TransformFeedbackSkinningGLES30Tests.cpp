@@ -218,6 +218,7 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
         int bones;
         bool bufferBones;
         TFMethod::Kind palette;
+        int vertices = 48;
     };
     const Case cases[] = {
         {kPos | kNormal | kTangent, 4, 80, true, TFMethod::kUniformArray},
@@ -229,13 +230,14 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
         // Tangents without normals: the capture is out_pos and out_tangent, the tangent at offset 12.
         {kPos | kTangent, 2, 24, true, TFMethod::kUniformArray},
         {kPos, 1, 8, true, TFMethod::kUniformArray},
+        {kPos | kNormal, 4, 8, true, TFMethod::kUniformArray, 1}, // a single vertex
     };
     for (const Case& c : cases)
     {
         gGraphicsCaps.gles.maxVertexUniformComponents = 1024;
         gGraphicsCaps.gles.maxUniformBlockSize = 16384;
         gGraphicsCaps.gles.useUniformBufferBones = c.bufferBones;
-        Mesh mesh = MakeMesh(c.channels, c.bonesPerVertex, c.bones);
+        Mesh mesh = MakeMesh(c.channels, c.bonesPerVertex, c.bones, c.vertices);
         TransformFeedbackSkinningInfo* info = MakeInfo(mesh, c.bonesPerVertex);
         std::vector<Matrix4x4f> poses;
         for (int b = 0; b < c.bones; ++b)
@@ -251,7 +253,8 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
         for (size_t i = 0; i < gpu.size(); ++i)
             worst = std::max(worst, std::fabs(gpu[i] - cpu[i]));
         EXPECT_LE(worst, 1e-5f) << "channels " << c.channels << ", " << c.bonesPerVertex << " bones per vertex, "
-                                << c.bones << " bones, palette " << int(c.palette);
+                                << c.bones << " bones, palette " << int(c.palette) << ", " << c.vertices
+                                << " vertices";
         m_Device->DeleteGPUSkinningInfo(info);
         m_Device->DeleteVBO(mesh.vbo);
     }

@@ -10,9 +10,11 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Tests/Runtime/GfxDevice/threaded/RecorderClientFixture.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -137,6 +139,56 @@ public:
                 image.GetImageData()[(destY + y) * image.GetRowBytes() + destX * 4 + x] = uint8_t(left + bottom + y * 16 + x);
         return true;
     }
+    static std::string OnOff(bool value) { return value ? "on" : "off"; }
+    void SetSRGBWrite(bool enable) override
+    {
+        NullGfxDevice::SetSRGBWrite(enable);
+        Say("srgb " + OnOff(enable));
+    }
+    void SetWireframe(bool wire) override
+    {
+        NullGfxDevice::SetWireframe(wire);
+        Say("wireframe " + OnOff(wire));
+    }
+    void SetInvertProjectionMatrix(bool invert) override
+    {
+        NullGfxDevice::SetInvertProjectionMatrix(invert);
+        Say("invert projection " + OnOff(invert));
+    }
+    void SetNormalizationBackface(NormalizationMode mode, bool backface) override
+    {
+        NullGfxDevice::SetNormalizationBackface(mode, backface);
+        Say("normalization " + std::to_string(int(mode)) + " backface " + OnOff(backface));
+    }
+    void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial) override
+    {
+        NullGfxDevice::SetFFLighting(on, separateSpecular, colorMaterial);
+        Say("lighting " + OnOff(on) + " specular " + OnOff(separateSpecular) + " colour material " +
+            std::to_string(int(colorMaterial)));
+    }
+    void SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter, TextureWrapMode wrap,
+                          int anisoLevel, bool hasMipMap, TextureColorSpace colorSpace) override
+    {
+        Say("params " + std::to_string(texture.m_ID) + " dim " + std::to_string(int(texDim)) + " filter " +
+            std::to_string(int(filter)) + " wrap " + std::to_string(int(wrap)) + " aniso " +
+            std::to_string(anisoLevel) + " mips " + OnOff(hasMipMap) + " space " + std::to_string(int(colorSpace)));
+    }
+    void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity,
+                             const float* matrix) override
+    {
+        NullGfxDevice::SetTextureTransform(unit, dim, texGen, identity, matrix);
+        Say("transform " + std::to_string(unit) + " dim " + std::to_string(int(dim)) + " texgen " +
+            std::to_string(int(texGen)) + " identity " + OnOff(identity) + " x " + Num(matrix[12]));
+    }
+    TextureCombinersHandle CreateTextureCombiners(int count, const Tintforge::TextureBinding* bindings,
+                                                  const Tintforge::PropertySheet* props, bool hasVertexColorOrLighting,
+                                                  bool separateSpecular) override
+    {
+        Say("combiners " + std::to_string(count) + " lit " + std::to_string(int(hasVertexColorOrLighting)) +
+            " specular " + std::to_string(int(separateSpecular)));
+        return NullGfxDevice::CreateTextureCombiners(count, bindings, props, hasVertexColorOrLighting,
+                                                     separateSpecular);
+    }
     bool IsRenderTargetConfigValid(unsigned width, unsigned height, RenderTextureFormat color,
                                    DepthBufferFormat depth) override
     {
@@ -197,6 +249,29 @@ std::vector<std::string> RunCalls(GfxDevice& device)
     answers.push_back(device.IsRenderTargetConfigValid(64, 32, 0, 1) ? "valid" : "invalid");
     answers.push_back(device.IsRenderTargetConfigValid(128, 32, 0, 1) ? "valid" : "invalid");
     answers.push_back(device.IsRenderTargetConfigValid(16, 16, 5, 0) ? "valid" : "invalid");
+    Tintforge::TextureBinding bindings[1];
+    for (const auto& [lit, specular] : {std::pair{true, false}, std::pair{false, true}})
+    {
+        TextureCombinersHandle combiners = device.CreateTextureCombiners(1, bindings, nullptr, lit, specular);
+        answers.push_back(combiners.IsValid() ? "combiners" : "no combiners");
+        device.DeleteTextureCombiners(combiners);
+    }
+    // Each flag on, then off, with the values beside it.
+    for (const bool on : {true, false})
+    {
+        device.SetSRGBWrite(on);
+        device.SetWireframe(on);
+        device.SetInvertProjectionMatrix(on);
+        device.SetNormalizationBackface(on ? kNormalizationScale : kNormalizationFull, on);
+        device.SetFFLighting(on, !on, on ? kColorMatEmission : kColorMatAmbientAndDiffuse);
+        device.SetTextureParams(TextureID(on ? 41 : 42), on ? kTexDimCUBE : kTexDim3D,
+                                on ? kTexFilterTrilinear : kTexFilterBilinear, on ? kTexWrapClamp : kTexWrapRepeat,
+                                on ? 3 : 9, on, on ? kTexColorSpaceSRGB : kTexColorSpaceLinear);
+        Matrix4x4f shift = Matrix4x4f::identity;
+        shift[12] = on ? 0.5f : -0.25f;
+        device.SetTextureTransform(on ? 2 : 7, on ? kTexDimCUBE : kTexDim2D, on ? kTexGenCubeReflect : kTexGenObject,
+                                   on, shift.GetPtr());
+    }
 
     device.DestroyRenderSurface(color);
     device.DestroyRenderSurface(depth);
@@ -216,7 +291,7 @@ TEST_F(ClientForwardingTest, ThreadedAndInlineClientsHandTheDeviceWhatTheDirectC
         "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "
         "0 0 0 0 0 0 0 0 11 12 13 14 15 16 17 18 "
         "0 0 0 0 0 0 0 0 27 28 29 30 31 32 33 34 ",
-        "valid", "invalid", "invalid"};
+        "valid", "invalid", "invalid", "combiners", "combiners"};
     EXPECT_EQ(expectedAnswers, directAnswers);
     const std::vector<std::string> expectedCalls = {
         "buffered frames 3",
@@ -246,6 +321,22 @@ TEST_F(ClientForwardingTest, ThreadedAndInlineClientsHandTheDeviceWhatTheDirectC
         "config 64x32 0 1",
         "config 128x32 0 1",
         "config 16x16 5 0",
+        "combiners 1 lit 1 specular 0",
+        "combiners 1 lit 0 specular 1",
+        "srgb on",
+        "wireframe on",
+        "invert projection on",
+        "normalization 1 backface on",
+        "lighting on specular off colour material 1",
+        "params 41 dim 4 filter 2 wrap 1 aniso 3 mips on space 1",
+        "transform 2 dim 4 texgen 4 identity on x 0.5",
+        "srgb off",
+        "wireframe off",
+        "invert projection off",
+        "normalization 2 backface off",
+        "lighting off specular on colour material 2",
+        "params 42 dim 3 filter 1 wrap 0 aniso 9 mips off space 0",
+        "transform 7 dim 2 texgen 2 identity off x -0.25",
     };
     EXPECT_EQ(expectedCalls, direct.calls);
 
