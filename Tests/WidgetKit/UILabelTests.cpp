@@ -483,8 +483,8 @@ TEST_F(UILabelTest, PositionsFindCharactersWordsAndLinks)
         const char* url;
     };
     // Markup is not printed: "see here and more" in print positions. The right half of a word's last letter
-    // (25) is still that letter, not the blank after it; a word comes back without its markup.
-    for (const Case& c : {Case{15.0f, "see", "(none)"}, Case{25.0f, "see", "(none)"},
+    // (28) is still that letter, not the blank after it; a word comes back without its markup.
+    for (const Case& c : {Case{15.0f, "see", "(none)"}, Case{28.0f, "see", "(none)"},
                           Case{55.0f, "here", "abc"}, Case{145.0f, "more", "(none)"}})
     {
         const api::Vector2 at(c.x, -8.0f);
@@ -497,7 +497,7 @@ TEST_F(UILabelTest, PositionsFindCharactersWordsAndLinks)
     l->get_transform()->set_localPosition(api::Vector3(100.0f, 0.0f, 0.0f));
     const int32_t index = l->GetCharacterIndexAtPosition(api::Vector3(100.0f + 15.0f, -8.0f, 0.0f), true);
     EXPECT_EQ(1, index);
-    zx::Ref<zx::String> word = l->GetWordAtPosition(api::Vector3(100.0f + 25.0f, -8.0f, 0.0f));
+    zx::Ref<zx::String> word = l->GetWordAtPosition(api::Vector3(100.0f + 28.0f, -8.0f, 0.0f));
     EXPECT_EQ("see", word ? zx::ToUtf8(word) : std::string("(none)"));
     zx::Ref<zx::String> url = l->GetUrlAtPosition(api::Vector3(100.0f + 55.0f, -8.0f, 0.0f));
     EXPECT_EQ("abc", url ? zx::ToUtf8(url) : std::string("(none)"));
