@@ -194,6 +194,22 @@ TEST_F(LocalizationTest, ALanguageTheTableLacksKeepsTheTableAndTheLanguageInUse)
     api::PlayerPrefs::SetString(zx::Str("Language"), zx::Str("Klingon"));
     EXPECT_EQ("Hi", Get("Hello"));
     EXPECT_EQ("English", Text(Localization::get_language()));
+
+    // The last column selected, then a table with fewer languages loaded: that column is gone, so the
+    // first language is kept, and its texts come back.
+    Localization::ResetForTests();
+    LocFiles().clear();
+    Serve("Key,English,French,German\nHello,Good day,Bonjour,Hallo\n");
+    Select("German");
+    ASSERT_EQ("Hallo", Get("Hello"));
+    ASSERT_TRUE(Localization::LoadCSV(Bytes("Key,English,French\nHello,Good day,Bonjour\n"), false));
+    LogCapture narrower;
+    Select("Klingon");
+    EXPECT_EQ(1u, narrower.CountContaining("the table has no language 'Klingon'; keeping 'English'")) << narrower.All();
+    EXPECT_EQ("English", Text(Localization::get_language()));
+    EXPECT_EQ("Good day", Get("Hello"));
+    Select("French");
+    EXPECT_EQ("Bonjour", Get("Hello"));
 }
 
 TEST_F(LocalizationTest, OnlyPlainLanguageNamesReachTheLoadFunction)

@@ -351,5 +351,15 @@ TEST_F(ScreenFittingTest, ViewportFollowsTwoMarkers)
     EXPECT_NEAR(0.2f, r.get_width(), 1e-5f);
     EXPECT_NEAR(0.3f, r.get_height(), 1e-5f);
     EXPECT_NEAR(0.3f, own->get_orthographicSize(), 1e-5f);
+
+    // A screen with no width or no height (a window shrunk away) leaves the viewport as it was.
+    for (const auto& [w, h] : {std::pair{0, 1000}, std::pair{1000, 0}})
+    {
+        SetScreenSize(w, h);
+        bottomRight->get_transform()->set_position(api::Vector3(-100, -300, 10));
+        Step();
+        EXPECT_TRUE(own->get_rect().EqualsValue(r)) << w << " x " << h;
+        EXPECT_NEAR(0.3f, own->get_orthographicSize(), 1e-5f) << w << " x " << h;
+    }
 }
 } // namespace

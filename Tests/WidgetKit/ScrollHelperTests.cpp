@@ -381,5 +381,15 @@ TEST_F(WrapContentTest, WithoutASpacingOrAViewNothingIsWrapped)
     EXPECT_FLOAT_EQ(250.0f, w->get_transform()->get_localPosition().x);
     lone->WrapContent();
     EXPECT_FLOAT_EQ(250.0f, w->get_transform()->get_localPosition().x);
+
+    // A panel without a scroll view: sorting finds no view, and wrapping then moves nothing.
+    zx::Ref<api::GameObject> plain = NewObject("Plain");
+    plain->AddComponent<kit::UIPanel>();
+    zx::Ref<api::GameObject> row = NewObject("Row", plain);
+    zx::Ref<kit::UIWidget> v = NewWidget("V", 250.0f, 0.0f, 10, 10, row);
+    zx::Ref<UIWrapContent> unviewed = row->AddComponent<UIWrapContent>();
+    unviewed->SortAlphabetically();
+    EXPECT_NO_THROW(unviewed->WrapContent());
+    EXPECT_FLOAT_EQ(250.0f, v->get_transform()->get_localPosition().x);
 }
 } // namespace

@@ -482,20 +482,25 @@ TEST_F(UILabelTest, PositionsFindCharactersWordsAndLinks)
         const char* word;
         const char* url;
     };
-    // Markup is not printed: "see here and more" in print positions.
-    for (const Case& c : {Case{15.0f, "see", "(none)"}, Case{55.0f, "[url=abc]here[/url]", "abc"},
-                          Case{145.0f, "more", "(none)"}})
+    // Markup is not printed: "see here and more" in print positions. The right half of a word's last letter
+    // (28) is still that letter, not the blank after it; a word comes back without its markup.
+    for (const Case& c : {Case{15.0f, "see", "(none)"}, Case{28.0f, "see", "(none)"},
+                          Case{55.0f, "here", "abc"}, Case{145.0f, "more", "(none)"}})
     {
         const api::Vector2 at(c.x, -8.0f);
         zx::Ref<zx::String> word = l->GetWordAtPosition(at);
         zx::Ref<zx::String> url = l->GetUrlAtPosition(at);
         EXPECT_EQ(c.url, url ? zx::ToUtf8(url) : std::string("(none)")) << c.x;
-        EXPECT_TRUE(word) << c.x;
+        EXPECT_EQ(c.word, word ? zx::ToUtf8(word) : std::string("(none)")) << c.x;
     }
     // World positions go through the label's transform.
     l->get_transform()->set_localPosition(api::Vector3(100.0f, 0.0f, 0.0f));
     const int32_t index = l->GetCharacterIndexAtPosition(api::Vector3(100.0f + 15.0f, -8.0f, 0.0f), true);
     EXPECT_EQ(1, index);
+    zx::Ref<zx::String> word = l->GetWordAtPosition(api::Vector3(100.0f + 28.0f, -8.0f, 0.0f));
+    EXPECT_EQ("see", word ? zx::ToUtf8(word) : std::string("(none)"));
+    zx::Ref<zx::String> url = l->GetUrlAtPosition(api::Vector3(100.0f + 55.0f, -8.0f, 0.0f));
+    EXPECT_EQ("abc", url ? zx::ToUtf8(url) : std::string("(none)"));
     EXPECT_EQ(0, NewLabel()->GetCharacterIndexAtPosition(api::Vector2(0, 0), false)) << "no font";
     EXPECT_TRUE(ZUDAText::bitmapFont.IsNull());
 }

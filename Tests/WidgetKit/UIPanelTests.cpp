@@ -16,6 +16,7 @@
 #include "WidgetKit/Tweens/SpringPosition.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UIPanel.h"
+#include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidget.h"
 
 namespace
@@ -634,6 +635,39 @@ TEST_F(UIPanelTest, ConstrainingMovesContentBackInsideTheRegion)
     EXPECT_TRUE(panel->ConstrainTargetToBounds(content->get_transform(), bounds, true));
     EXPECT_EQ(api::Vector3(-20, 0, 0), content->get_transform()->get_localPosition());
     EXPECT_FALSE(spring->get_enabled());
+}
+
+// An unclipped panel's region is the screen in pixels: under a root that shows two units per pixel, content
+// bounds count at half their size against it; a clipped panel's region is in units already.
+TEST_F(UIPanelTest, AnUnclippedPanelConstrainsInScreenPixelsUnderItsRoot)
+{
+    zx::Ref<api::GameObject> rootObject = NewObject("Root");
+    zx::Ref<kit::UIRoot> root = rootObject->AddComponent<kit::UIRoot>();
+    root->minimumHeight = 1280;
+    ASSERT_FLOAT_EQ(2.0f, root->get_pixelSizeAdjustment());
+    zx::Ref<UIPanel> panel = NewObject("Panel", rootObject)->AddComponent<UIPanel>();
+    zx::Ref<api::GameObject> content = NewObject("Content", panel->get_gameObject());
+    const float hx = panel->get_finalClipRegion().z * 0.5f;
+    ASSERT_GT(hx, 0.0f);
+    struct Case
+    {
+        float left, right, moved;
+    } const cases[] = {{1.2f, 1.5f, 0.0f}, {2.2f, 2.4f, -0.4f}};
+    for (const Case& c : cases)
+    {
+        content->get_transform()->set_localPosition(api::Vector3(0, 0, 0));
+        api::Bounds bounds(api::Vector3((c.left + c.right) * 0.5f * hx, 0, 0), api::Vector3((c.right - c.left) * hx, 10, 0));
+        EXPECT_EQ(c.moved != 0.0f, panel->ConstrainTargetToBounds(content->get_transform(), bounds, true)) << c.left;
+        EXPECT_NEAR(c.moved * hx, content->get_transform()->get_localPosition().x, 1e-3f) << c.left;
+    }
+    // Clipped, bounds against a 200-unit region move by their own overhang and the soft border.
+    panel->set_clipping(kit::Clipping::SoftClip);
+    panel->set_baseClipRegion(api::Vector4(0, 0, 200, 100));
+    panel->set_clipSoftness(api::Vector2(4, 4));
+    content->get_transform()->set_localPosition(api::Vector3(0, 0, 0));
+    api::Bounds inside(api::Vector3(95, 0, 0), api::Vector3(30, 10, 0));
+    EXPECT_TRUE(panel->ConstrainTargetToBounds(content->get_transform(), inside, true));
+    EXPECT_NEAR(-14.0f, content->get_transform()->get_localPosition().x, 1e-3f);
 }
 
 TEST_F(UIPanelTest, AffectsWidgetsOfItsOwnAndOfClippingPanelsAbove)

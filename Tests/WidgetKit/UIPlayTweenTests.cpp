@@ -278,4 +278,22 @@ TEST_F(UIPlayTweenTest, DisableAfterForwardDeactivatesOnlyAfterAForwardPlayEnds)
     play->Play(true);
     EXPECT_FALSE(m_Target->get_activeSelf());
 }
+// A target without tweens of its own has nothing to wait for: a trigger that would switch it off at the end
+// switches it off at once; one that never disables leaves it on.
+TEST_F(UIPlayTweenTest, ATargetWithoutTweensIsSwitchedOffAtOnceWhenItWouldBeDisabled)
+{
+    const std::pair<DisableCondition, bool> cases[] = {{DisableCondition::DisableAfterForward, false},
+                                                       {DisableCondition::DisableAfterReverse, false},
+                                                       {DisableCondition::DoNotDisable, true}};
+    for (const auto& [condition, staysOn] : cases)
+    {
+        zx::Ref<api::GameObject> bare = NewObject("Bare");
+        zx::Ref<UIPlayTween> play = NewTrigger(Trigger::OnClick);
+        play->tweenTarget = bare;
+        play->disableWhenFinished = condition;
+        play->Play(true);
+        EXPECT_EQ(staysOn, bare->get_activeSelf()) << int(condition);
+        EXPECT_EQ(0, s_TweensFinished);
+    }
+}
 } // namespace

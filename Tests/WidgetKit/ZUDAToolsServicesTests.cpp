@@ -117,6 +117,22 @@ TEST_F(ZUDAToolsServicesTest, SoundsPlayAboveTheThresholdThroughOneSourceOnTheLi
     EXPECT_EQ(hidden.Get(), back->get_gameObject().Get());
 }
 
+// Listeners switched off on objects that are on are found and passed over: the sound goes to a listener the
+// main camera gets.
+TEST_F(ZUDAToolsServicesTest, SwitchedOffListenersArePassedOverForTheMainCamera)
+{
+    zx::Ref<api::Camera> cam = NewCamera("Main");
+    MarkMainCamera(cam);
+    for (const char* name : {"Off 1", "Off 2"})
+        NewObject(name)->AddComponent<api::AudioListener>()->set_enabled(false);
+    ZUDATools::mListener = nullptr;
+    zx::Ref<api::AudioSource> source = ZUDATools::PlaySound(Clip());
+    ASSERT_FALSE(source.IsNull());
+    EXPECT_EQ(cam->get_gameObject().Get(), source->get_gameObject().Get());
+    ASSERT_TRUE(ZUDATools::mListener);
+    EXPECT_EQ(cam->get_gameObject().Get(), ZUDATools::mListener->get_gameObject().Get());
+}
+
 TEST_F(ZUDAToolsServicesTest, FilesRoundTripInsideTheDataFolderAndUnsafeNamesAreRefused)
 {
     zx::Ref<zx::Array<uint8_t>> bytes = zx::Array<uint8_t>::New(5);

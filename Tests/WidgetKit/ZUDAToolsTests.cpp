@@ -9,6 +9,7 @@
 
 #include "Platform/Zentrix/Attributes.h"
 #include "Platform/Zentrix/Metadata.h"
+#include "Runtime/Audio/ScriptApi/AudioClasses.h"
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/MarkerAttributes.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -395,7 +396,8 @@ TEST_F(ZUDAToolsTest, ClassStateStartsAtItsDefaultsAndIsActiveIsTheObsoleteGetAc
     EXPECT_FALSE(ZUDATools::IsActive(probe));
     EXPECT_FALSE(ZUDATools::IsActive(nullptr));
 }
-// An empty scene gets a root with a camera that alone draws the root's layer, above every other camera.
+// An empty scene gets a root with a camera that alone draws the root's layer, above every other camera; the
+// interface camera carries the scene's audio listener when it has none.
 TEST_F(ZUDAToolsTest, CreateUIBuildsARootWithItsCameraAndFirstPanel)
 {
     struct Case
@@ -403,8 +405,11 @@ TEST_F(ZUDAToolsTest, CreateUIBuildsARootWithItsCameraAndFirstPanel)
         const char* what;
         bool otherCamera;
         float expectedDepth;
+        bool listenerElsewhere;
     };
-    const Case cases[] = {{"no other camera: depth 0", false, 0.0f}, {"above a camera of depth 3", true, 4.0f}};
+    const Case cases[] = {{"no other camera: depth 0", false, 0.0f, false},
+                          {"above a camera of depth 3", true, 4.0f, false},
+                          {"above a camera that hears", true, 4.0f, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -414,6 +419,8 @@ TEST_F(ZUDAToolsTest, CreateUIBuildsARootWithItsCameraAndFirstPanel)
             other = NewCamera("World");
             other->set_depth(3.0f);
             other->set_cullingMask(-1);
+            if (c.listenerElsewhere)
+                other->get_gameObject()->AddComponent<api::AudioListener>();
         }
         zx::Ref<kit::UIPanel> panel = ZUDATools::CreateUI(false);
         ASSERT_TRUE(panel);
@@ -435,6 +442,7 @@ TEST_F(ZUDAToolsTest, CreateUIBuildsARootWithItsCameraAndFirstPanel)
         EXPECT_FLOAT_EQ(c.expectedDepth, cam->get_depth());
         EXPECT_EQ(1 << 5, cam->get_cullingMask());
         EXPECT_EQ(c.otherCamera ? api::CameraClearFlags::Depth : api::CameraClearFlags::SolidColor, cam->get_clearFlags());
+        EXPECT_EQ(!c.listenerElsewhere, static_cast<bool>(camObject->GetComponent<api::AudioListener>()));
         if (other)
         {
             EXPECT_EQ(~(1 << 5), other->get_cullingMask());

@@ -202,7 +202,8 @@ bool Localization::LoadAndSelect(StringRef value)
             StringRef kept = mLanguages->Data()[keep];
             api::Debug::LogWarning(zx::Str("Localization: the table has no language '" + LocText(value) + "'; keeping '" +
                                            LocText(kept) + "'"));
-            if (previous >= 0)
+            // A column left past the end by a narrower table loaded since is no language to keep.
+            if (previous == keep)
             {
                 mLanguageIndex = previous;
                 mLanguage = kept;

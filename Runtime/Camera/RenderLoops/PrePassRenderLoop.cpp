@@ -220,6 +220,8 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
     int runCounter = 0;
     int previousPass = -1;
     int previousRef = -1;
+    // Kept across objects: the third object of a batch run on is drawn with the pass its run set up.
+    const ChannelAssigns* channels = nullptr;
     for (int32_t index : m_PlainRenderPasses)
     {
         RenderObjectData& entry = (*m_Objects)[size_t(index)];
@@ -265,7 +267,6 @@ RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture* target, const Li
         const int layer = renderer.GetLayer();
         const int bit = layer >= 0 && layer < 32 ? layers.layerToStencilBit[layer] : -1;
         const int ref = ref0 | (bit >= 0 ? 1 << bit : 0);
-        const ChannelAssigns* channels = nullptr;
         const int passCount = materials->GetPassCount(*entry.shader, subShader);
         for (int j = 0; j < passCount; ++j)
         {
@@ -779,6 +780,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
     PrePassBatchState previous;
     int runCounter = 0;
     int previousPass = -1;
+    const ChannelAssigns* channels = nullptr;
     for (int32_t index : m_PlainRenderPasses)
     {
         RenderObjectData& entry = (*m_Objects)[size_t(index)];
@@ -817,7 +819,6 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
         }
         SetObjectScale(device, node.lodFade, node.invScale);
         renderer.ApplyCustomProperties(*entry.material, entry.shader, subShader);
-        const ChannelAssigns* channels = nullptr;
         for (int i = 0; i < materials->GetPassCount(*entry.shader, subShader); ++i)
         {
             if (materials->GetPassInfo(*entry.shader, subShader, i).lightMode != kPrePassLightModeFinal)

@@ -5,6 +5,7 @@
 // allocator), the unblurred fallback and a shadowed light's half-texel offsets.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "External/tintforge/Library/FastPropertyName.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoops/ForwardShadows.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
@@ -205,6 +207,62 @@ TEST_F(ForwardShadowsTest, CollectionDrawsAHundredAndTwentyFourReceiversLikeAHun
     EXPECT_TRUE(heap.heapRecords);
     EXPECT_EQ(124, heap.draws);
     EXPECT_TRUE(GetLastForwardShadowBookkeeping().mainTexture);
+}
+
+namespace
+{
+// Hands out the two blur materials with the pass counts set here; every pass can run.
+class BlurMaterialServices : public LightingServices
+{
+public:
+    Velto::Material* GetHiddenMaterial(const char* name) override
+    {
+        return std::string(name) == "Hidden/Shadow-ScreenBlurRotated" ? rotated : plain;
+    }
+    int GetActivePassCount(Velto::Material& material) override { return &material == rotated ? rotatedPasses : plainPasses; }
+    const ChannelAssigns* SetMaterialPass(Velto::Material&, int) override { return &channels; }
+
+    Velto::Material* rotated = nullptr;
+    Velto::Material* plain = nullptr;
+    int rotatedPasses = 0, plainPasses = 0;
+    ChannelAssigns channels;
+};
+} // namespace
+
+// A blur shader without passes is no blur shader: the rotated one is passed over for the plain one (at the
+// full softness), and with neither the shadows stay as collected.
+TEST_F(ForwardShadowsTest, TheBlurTakesTheFirstBlurShaderThatHasPasses)
+{
+    BlurMaterialServices services;
+    services.rotated = Velto::Material::CreateMaterial(m_Shader, 0);
+    services.plain = Velto::Material::CreateMaterial(m_Shader, 0);
+    LightingServices* previous = &GetLightingServices();
+    SetLightingServices(&services);
+    const Rectf window = GetRenderManager().GetWindowRect();
+    const float factor = CalculateShadowBlurScreenFactor(window.width, window.height);
+    const struct Case
+    {
+        int rotatedPasses, plainPasses;
+        bool drawn, rotated;
+        float spread;
+    } cases[] = {{1, 1, true, true, 0.8f * 4.0f * factor}, {0, 1, true, false, 4.0f * factor}, {0, 0, false, false, 0.0f}};
+    for (const Case& c : cases)
+    {
+        services.rotatedPasses = c.rotatedPasses;
+        services.plainPasses = c.plainPasses;
+        RenderTexture* texture = Create<RenderTexture>();
+        texture->SetWidth(64);
+        texture->SetHeight(64);
+        RenderTexture* blurred = BlurScreenShadowMap(texture, 100.0f, 4.0f, 1.0f);
+        const ShadowBlurInfo& info = GetLastShadowBlurInfo();
+        EXPECT_EQ(c.drawn, blurred != texture) << c.rotatedPasses << c.plainPasses;
+        EXPECT_EQ(c.drawn, info.drawn) << c.rotatedPasses << c.plainPasses;
+        EXPECT_EQ(c.rotated, info.rotated) << c.rotatedPasses << c.plainPasses;
+        EXPECT_FLOAT_EQ(c.spread, info.spread) << c.rotatedPasses << c.plainPasses;
+        if (blurred != texture)
+            GetCameraRenderTargets()->ReleaseTempBuffer(blurred);
+    }
+    SetLightingServices(previous);
 }
 
 TEST_F(ForwardShadowsTest, NoBlurShaderLeavesTheShadowsUnblurredAndOffsetsAreHalfATexel)

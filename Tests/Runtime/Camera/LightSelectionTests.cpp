@@ -2,8 +2,10 @@
 // culling that builds a camera's active lights and each object's light list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "External/tintforge/Library/FastPropertyName.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
@@ -441,4 +443,62 @@ TEST_F(LightSelectionTest, LightsBeyondThePassesAndVertexSlotsShineFromTheirSide
         // Lightmapped, none of them reaches the ambient term.
         EXPECT_NEAR(0.0f, AmbientAt(Select(object, 1, true), back).x, 1e-6f);
     }
+}
+
+// A light's screen rectangle is the bounds of its projected volume: a spot light's cone (apex and the four
+// base corners) and a point light's cube, here off to the right of a camera that stands back from the
+// world origin, so no point outside the volume (the origin sits at the screen centre) can widen it.
+TEST_F(LightSelectionTest, ScreenRectanglesBoundTheProjectedLightVolume)
+{
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -10));
+    camera->SetFar(100.0f);
+    Plane planes[6];
+    const LightCullingInput input = ViewAlongZ(*camera, planes);
+
+    Light* spot = MakeLight(kLightSpot, Vector3f(3, 0, 5));
+    spot->SetRange(5.0f);
+    spot->SetSpotAngle(30.0f);
+    Light* point = MakeLight(kLightPoint, Vector3f(4, 1, 5));
+    point->SetRange(1.0f);
+    Light* sun = MakeLight(kLightDirectional);
+
+    const float r = 5.0f * std::tan(15.0f * 3.14159265f / 180.0f);
+    const std::vector<Vector3f> cone = {Vector3f(3, 0, 5), Vector3f(3 - r, -r, 10), Vector3f(3 + r, -r, 10),
+                                        Vector3f(3 + r, r, 10), Vector3f(3 - r, r, 10)};
+    std::vector<Vector3f> cube;
+    for (int i = 0; i < 8; ++i)
+        cube.push_back(Vector3f(i & 1 ? 5.0f : 3.0f, i & 2 ? 2.0f : 0.0f, i & 4 ? 6.0f : 4.0f));
+    struct Case
+    {
+        const char* what;
+        Light* light;
+        std::vector<Vector3f> corners;
+    } cases[] = {{"spot", spot, cone}, {"point", point, cube}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        float mn[2] = {1e9f, 1e9f}, mx[2] = {-1e9f, -1e9f};
+        for (const Vector3f& p : c.corners)
+        {
+            Vector3f ndc;
+            ASSERT_TRUE(input.worldToClip.PerspectiveMultiplyPoint3(p, ndc));
+            for (int axis = 0; axis < 2; ++axis)
+            {
+                mn[axis] = std::min(mn[axis], ndc[axis]);
+                mx[axis] = std::max(mx[axis], ndc[axis]);
+            }
+        }
+        Matrix4x4f lightToWorld = c.light->GetWorldToLocalMatrix();
+        lightToWorld.Invert_Full();
+        Rectf rect;
+        ASSERT_TRUE(CalculateLightScreenBounds(input, *c.light, lightToWorld, rect));
+        EXPECT_NEAR((mn[0] + 1) * 0.5f, rect.x, 1e-4f);
+        EXPECT_NEAR((mn[1] + 1) * 0.5f, rect.y, 1e-4f);
+        EXPECT_NEAR((mx[0] - mn[0]) * 0.5f, rect.width, 1e-4f);
+        EXPECT_NEAR((mx[1] - mn[1]) * 0.5f, rect.height, 1e-4f);
+        EXPECT_GT(rect.x, 0.5f) << "the whole volume lies right of the screen centre";
+    }
+    Rectf none;
+    EXPECT_FALSE(CalculateLightScreenBounds(input, *sun, Matrix4x4f::identity, none)) << "a sun has no rectangle";
 }

@@ -2,12 +2,18 @@
 // mark each object gets in the base pass (real-time lit, lightmapped or probe-lit, beyond the shadow
 // distance), the 16 x 16 light buffer when no light is drawn (LDR white, HDR black with its keyword) and the
 // base pass keeping the depth of a camera that clears nothing.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "External/tintforge/Library/FastPropertyName.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -67,6 +73,33 @@ public:
 private:
     std::string m_Name;
     int m_Layer;
+};
+
+// A statically batched, probe-lit renderer that records, at every draw, its name and the red constant term
+// of the ambient light the device holds then.
+std::vector<std::pair<std::string, float>>& ProbeDraws()
+{
+    static std::vector<std::pair<std::string, float>> s_Draws;
+    return s_Draws;
+}
+
+class BatchedProbeRenderer : public StencilRenderer
+{
+public:
+    BatchedProbeRenderer(const char* name, const Vector3f& center) : StencilRenderer(name, center, 0), m_Name(name)
+    {
+        probes = true;
+    }
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        StencilRenderer::Render(subset, channels);
+        const Tintforge::FastPropertyName property("velto_SHAr");
+        ProbeDraws().push_back({m_Name, GetGfxDevice().GetBuiltinParamValues().GetVectorParam(property.BuiltinIndex()).w});
+    }
+    int GetStaticBatchIndex() const override { return 1; }
+
+private:
+    std::string m_Name;
 };
 
 // Hands out stand-in textures and records what the pre-pass asks of them.
@@ -327,4 +360,58 @@ TEST_F(PrePassRulesTest, ACameraThatClearsNothingKeepsItsDepthInTheBasePass)
         EXPECT_EQ(normals, m_Services.clears[0].target);
         EXPECT_EQ(clearFlags == Camera::kDontClear ? 1 : 7, m_Services.clears[0].flags);
     }
+}
+
+// A run of statically batched objects is drawn whole in both passes; in the final pass it sets up its
+// lightmap and probe light for its first two objects, and the third draws with what the second set up.
+TEST_F(PrePassRulesTest, ABatchRunIsDrawnWholeAndSetsUpProbeLightForItsFirstTwoObjects)
+{
+    LightmapSettings* settings = Create<LightmapSettings>();
+    LightProbes probes;
+    // One cell, the unit tetrahedron, with a red constant term of 1 + 2x + 3y + 5z.
+    probes.data.positions = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, 0)};
+    probes.data.hullRays.assign(4, Vector3f(0, 0, 0));
+    probes.data.coefficients.resize(4);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        LightProbeCoefficients& c = probes.data.coefficients[i];
+        std::fill(std::begin(c.sh), std::end(c.sh), 0.0f);
+        const Vector3f& p = probes.data.positions[i];
+        c.sh[0] = 1 + 2 * p.x + 3 * p.y + 5 * p.z;
+    }
+    probes.data.tetrahedra = {Tetrahedron{{0, 1, 2, 3}, {-1, -1, -1, -1}, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}};
+    settings->SetLightProbes(&probes);
+    SetManagerPtrInContext(kLightmapSettings, settings);
+
+    const std::pair<const char*, Vector3f> places[] = {
+        {"a", Vector3f(0.1f, 0.1f, 0.1f)}, {"b", Vector3f(0.3f, 0.1f, 0.1f)}, {"c", Vector3f(0.1f, 0.3f, 0.2f)}};
+    std::vector<std::unique_ptr<BatchedProbeRenderer>> renderers;
+    // What each one's own set-up puts in the device: the field at its centre times 1 / (2 sqrt(pi)).
+    std::map<std::string, float> own;
+    for (const auto& [name, p] : places)
+    {
+        renderers.push_back(std::make_unique<BatchedProbeRenderer>(name, p));
+        AddNode(*renderers.back());
+        own[name] = (1 + 2 * p.x + 3 * p.y + 5 * p.z) / (2.0f * 1.7724539f);
+    }
+    ProbeDraws().clear();
+    Run();
+    // Every object of the run is drawn in the base pass and then in the final pass.
+    const std::vector<std::pair<std::string, float>>& draws = ProbeDraws();
+    ASSERT_EQ(6u, draws.size());
+    std::set<std::string> base, final;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        base.insert(draws[i].first);
+        final.insert(draws[i + 3].first);
+    }
+    EXPECT_EQ((std::set<std::string>{"a", "b", "c"}), base);
+    EXPECT_EQ((std::set<std::string>{"a", "b", "c"}), final);
+    const auto* last = &draws[3];
+    EXPECT_NEAR(own[last[0].first], last[0].second, 1e-5f) << last[0].first;
+    EXPECT_NEAR(own[last[1].first], last[1].second, 1e-5f) << last[1].first;
+    EXPECT_NEAR(own[last[1].first], last[2].second, 1e-5f) << last[2].first << " keeps " << last[1].first << "'s";
+    EXPECT_GT(std::abs(own[last[2].first] - own[last[1].first]), 0.1f) << "the three places differ in probe light";
+    settings->SetLightProbes(nullptr);
+    ProbeDraws().clear();
 }

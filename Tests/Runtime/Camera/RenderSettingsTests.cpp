@@ -289,6 +289,29 @@ protected:
 };
 } // namespace
 
+// Each flare texture layout's cells, inset by a half-texel of (0.01, 0.02): u0, v0, u1, v1.
+TEST(FlareCellTest, EachLayoutCutsItsCellsInsetByHalfATexel)
+{
+    const struct Case
+    {
+        int layout, cell;
+        float expected[4];
+    } cases[] = {
+        {0, 0, {0.01f, 0.02f, 0.99f, 0.48f}},          {0, 4, {0.51f, 0.77f, 0.99f, 0.98f}},
+        {1, 0, {0.0f, 0.0f, 0.99f, 0.48f}},            {1, 1, {0.0f, 0.5f, 0.49f, 0.73f}},
+        {1, 2, {0.0f, 0.75f, 0.49f, 0.98f}},           {1, 3, {0.51f, 0.52f, 0.74f, 0.605f}},
+        {1, 10, {0.76f, 0.895f, 0.99f, 0.98f}},        {2, 0, {0.01f, 0.02f, 0.99f, 0.98f}},
+        {4, 5, {2.0f / 3 + 0.01f, 1.0f / 3 + 0.02f, 0.99f, 2.0f / 3 - 0.02f}}, {5, 15, {0.76f, 0.77f, 0.99f, 0.98f}},
+    };
+    for (const Case& c : cases)
+    {
+        float cell[4];
+        Flare::GetCell(c.layout, c.cell, 0.01f, 0.02f, cell);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(c.expected[i], cell[i], 1e-5f) << "layout " << c.layout << " cell " << c.cell << " value " << i;
+    }
+}
+
 TEST_F(SkyboxTest, SixPassMaterialsDrawAFacePerPassAndOthersTheWholeCubePerPass)
 {
     Camera* camera = MakeCamera();

@@ -161,6 +161,45 @@ TEST_F(SceneSettingsTest, PortalsStoredClosedStartWithTheirGatesClosed)
     DestroySingleObject(settings);
 }
 
+// A gate whose identifier lies past the portal list belongs to no portal: it keeps its closed start and no
+// portal takes its index, even one whose stale entry still sits in the list's storage past its end.
+TEST_F(SceneSettingsTest, AGateNumberedPastThePortalListIsLeftAlone)
+{
+    Velto::Scene& scene = Velto::GetScene();
+    Occlusion::TomeBuilder builder;
+    builder.AddCell({Vector3f(-5, -5, -5), Vector3f(5, 5, 5)});
+    builder.AddCell({Vector3f(5, -5, -5), Vector3f(15, 5, 5)});
+    builder.AddCell({Vector3f(-15, -5, -5), Vector3f(-5, 5, 5)});
+    builder.AddPortal(0, 1, {Vector3f(4.9f, -1, -1), Vector3f(5.1f, 1, 1)}, 0);
+    builder.AddPortal(0, 2, {Vector3f(-5.1f, -1, -1), Vector3f(-4.9f, 1, 1)}, 1);
+    OcclusionPortal* doors[2];
+    for (OcclusionPortal*& door : doors)
+        door = static_cast<OcclusionPortal*>(CreateGameObject("Door", "Transform", "OcclusionPortal", nullptr)
+                                                 ->QueryComponentImplementation(kOcclusionPortalClassID));
+    SceneSettings* settings = Create<SceneSettings>();
+    ReadObjectFromVector(settings, StoredWithBytes(builder.Build()));
+    for (OcclusionPortal* door : doors)
+        settings->GetPVSPortals().push_back(PPtr<OcclusionPortal>(door));
+    settings->GetPVSPortals().pop_back();
+    SetManagerPtrInContext(kSceneSettings, settings);
+    settings->AwakeFromLoad(kDidLoadFromDisk);
+    scene.BeginCameraRender();
+    const Occlusion::Tome* tome = scene.GetUmbraTome().tome;
+    ASSERT_NE(nullptr, tome);
+    ASSERT_EQ(2, tome->getGateCount());
+    for (int gate = 0; gate < 2; ++gate)
+    {
+        const bool listed = tome->getGateUserID(gate) == 0;
+        EXPECT_EQ(listed, scene.GetGateState(gate)) << "gate " << gate;
+        if (listed)
+            EXPECT_EQ(gate, doors[0]->GetPortalIndex());
+    }
+    EXPECT_EQ(-1, doors[1]->GetPortalIndex());
+    scene.EndCameraRender();
+    SetManagerPtrInContext(kSceneSettings, nullptr);
+    DestroySingleObject(settings);
+}
+
 TEST_F(SceneSettingsTest, ForeignOrDamagedOcclusionBytesGetOneWarningAndTheLevelCullsByFrustum)
 {
     std::vector<uint8_t> damaged = BakedBytes();
