@@ -176,6 +176,8 @@ TEST(VeltoWebStream, BadContainersFailWithTheirErrorText)
         {"file past the payload", WithHeader(false, {uint32_t(overlong.size())}, overlong), 0,
             "Invalid Velto Web File (Can't read Directory)."},
         {"empty download", {}, 0, "Invalid Velto Web File (Can't parse header)."},
+        {"raw header alone, no payload", WithHeader(false, {}, {}, 0), 0,
+            "Invalid Velto Web File (Can't read Directory)."},
         // A complete download whose table cannot be met fails instead of never finishing.
         {"level table past the payload", WithHeader(false, {ends[0], pastEnd}, payload), 0, pastPayload},
         {"compressed, level table past the payload", WithHeader(true, {ends[0], pastEnd}, lzma), 0, pastPayload},

@@ -280,6 +280,61 @@ TEST_F(ImageTest, TiledQuadsCutTheLastTileAndCapTheCount)
     ExpectBox(api::Vector4(125, -50, 125, 50), q[4].pos, "right edge, empty");
 }
 
+// Borders on the right and at the top only: the tiles start at the lower left and stop short of those
+// borders, whose strips and corners take the sprite's outer UVs.
+TEST_F(ImageTest, TiledBordersOnTheRightAndTopFrameTheTiles)
+{
+    zx::Ref<Image> image = NewImage("Image", api::Vector2(250, 100));
+    SpriteShape tile;
+    tile.width = tile.height = 64;
+    tile.pixelsPerUnit = 64;
+    tile.border = Vector4f(0, 0, 16, 16); // 25 units; the inner 48 pixels tile by 75
+    image->set_sprite(NewSprite(tile));
+    image->set_type(Image::Type::Tiled);
+    Update();
+    const std::vector<Quad> q = Quads();
+    ASSERT_EQ(3u + 2u + 2u * 3u + 4u, q.size());
+    ExpectBox(api::Vector4(-125, -50, -50, 25), q[0].pos, "first tile");
+    ExpectBox(api::Vector4(25, -50, 100, 25), q[2].pos, "last tile, whole");
+    ExpectBox(api::Vector4(0, 0, 0.75f, 0.75f), q[2].uv, "last tile, whole");
+    ExpectBox(api::Vector4(100, -50, 125, 25), q[4].pos, "right strip");
+    ExpectBox(api::Vector4(0.75f, 0, 1, 0.75f), q[4].uv, "right strip");
+    ExpectBox(api::Vector4(-125, 25, -50, 50), q[6].pos, "top strip over the first tile");
+    ExpectBox(api::Vector4(0, 0.75f, 0.75f, 1), q[6].uv, "top strip over the first tile");
+    ExpectBox(api::Vector4(100, 25, 125, 50), q[14].pos, "top right corner");
+    ExpectBox(api::Vector4(0.75f, 0.75f, 1, 1), q[14].uv, "top right corner");
+}
+
+// Past 100 tiles along either axis the tiles grow so that each axis holds 100, the other axis too; at
+// exactly 100 they keep their size.
+TEST_F(ImageTest, TilesPastTheCapOnOneAxisGrowOnBoth)
+{
+    // A 3-pixel sprite with a 1-pixel border all round: 1-unit tiles inside 1-unit borders.
+    zx::Ref<Image> image = NewImage("Image");
+    image->set_sprite(NewSprite(3, 3, Vector4f(1, 1, 1, 1)));
+    image->set_type(Image::Type::Tiled);
+    const struct
+    {
+        api::Vector2 size;
+        size_t columns, rows;
+        api::Vector4 firstTile, lastTile;
+    } cases[] = {
+        {api::Vector2(202, 52), 100, 100, api::Vector4(-100, -25, -98, -24.5f), api::Vector4(98, 24.5f, 100, 25)},
+        {api::Vector2(52, 202), 100, 100, api::Vector4(-25, -100, -24.5f, -98), api::Vector4(24.5f, 98, 25, 100)},
+        {api::Vector2(102, 52), 100, 50, api::Vector4(-50, -25, -49, -24), api::Vector4(49, 24, 50, 25)},
+    };
+    for (const auto& c : cases)
+    {
+        image->get_rectTransform()->set_sizeDelta(c.size);
+        Update();
+        const std::vector<Quad> q = Quads();
+        const size_t tiles = c.columns * c.rows;
+        ASSERT_EQ(tiles + 2u * (c.columns + c.rows) + 4u, q.size()) << c.size.x;
+        ExpectBox(c.firstTile, q[0].pos, "first tile");
+        ExpectBox(c.lastTile, q[tiles - 1u].pos, "last tile");
+    }
+}
+
 // A sprite that is part of a larger texture tiles with its own UVs, the cut last tile's UVs cut within them;
 // a sliced sprite whose packed rectangle leaves texels out at its right keeps that padding inside its edge.
 TEST_F(ImageTest, TilesKeepTheSpritesOwnUVsAndSlicesKeepItsPadding)

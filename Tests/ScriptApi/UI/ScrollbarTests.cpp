@@ -172,6 +172,34 @@ TEST_F(ScrollbarTest, MovesAlongTheAxisStepAndAcrossItNavigate)
     EXPECT_FLOAT_EQ(0.4f, bar->get_value());
 }
 
+// A move goes one step along the bar: a tenth of it without steps (none or a single one), else one step.
+TEST_F(ScrollbarTest, AMoveGoesATenthWithoutStepsAndOneStepWithThem)
+{
+    zx::Ref<Scrollbar> bar = NewBar("Bar", api::Vector2(200, 20), BarDirection::LeftToRight);
+    struct Case
+    {
+        int32_t steps;
+        float start, stepSize, afterRight, afterLeft;
+    };
+    const Case cases[] = {
+        {0, 0.5f, 0.1f, 0.6f, 0.5f},
+        {1, 0.5f, 0.1f, 0.6f, 0.5f},
+        {2, 0.0f, 1.0f, 1.0f, 0.0f},
+        {5, 0.25f, 0.25f, 0.5f, 0.25f},
+        {11, 0.95f, 0.1f, 1.0f, 0.9f},
+    };
+    for (const Case& c : cases)
+    {
+        bar->set_numberOfSteps(c.steps);
+        bar->set_value(c.start);
+        EXPECT_FLOAT_EQ(c.stepSize, bar->get_stepSize()) << c.steps;
+        bar->OnMove(Move(MoveDirection::Right));
+        EXPECT_NEAR(c.afterRight, bar->get_value(), 1e-5f) << c.steps;
+        bar->OnMove(Move(MoveDirection::Left));
+        EXPECT_NEAR(c.afterLeft, bar->get_value(), 1e-5f) << c.steps;
+    }
+}
+
 TEST_F(ScrollbarTest, StoredValuesOutsideTheirRangesAreTamedOnEnable)
 {
     zx::Ref<Scrollbar> bar = NewBar("Bar", api::Vector2(20, 200), BarDirection::BottomToTop);

@@ -217,6 +217,34 @@ TEST_F(SliderTest, MovesAlongTheAxisStepAndAcrossItNavigate)
     EXPECT_FLOAT_EQ(19.0f, slider->get_value());
 }
 
+// The step of a move is a tenth of the range from the minimum to the maximum, wherever the range lies.
+TEST_F(SliderTest, AMoveStepsATenthOfTheRangeWhereverItLies)
+{
+    zx::Ref<Slider> slider = NewSlider();
+    struct Case
+    {
+        float min, max, start, afterRight, afterLeft;
+    };
+    const Case cases[] = {
+        {10, 50, 20, 24, 20},
+        {-30, -10, -20, -18, -20},
+        {-1, 3, 2.9f, 3, 2.6f},
+        {2, 2, 2, 2, 2},
+    };
+    for (const Case& c : cases)
+    {
+        slider->set_minValue(-100);
+        slider->set_maxValue(100);
+        slider->set_minValue(c.min);
+        slider->set_maxValue(c.max);
+        slider->set_value(c.start);
+        slider->OnMove(Move(MoveDirection::Right));
+        EXPECT_NEAR(c.afterRight, slider->get_value(), 1e-4f) << c.min << ".." << c.max;
+        slider->OnMove(Move(MoveDirection::Left));
+        EXPECT_NEAR(c.afterLeft, slider->get_value(), 1e-4f) << c.min << ".." << c.max;
+    }
+}
+
 TEST_F(SliderTest, DirectionChangeCanFlipTheLayout)
 {
     zx::Ref<Slider> slider = NewSlider();
