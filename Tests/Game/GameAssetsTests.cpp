@@ -648,25 +648,29 @@ TEST_F(GameAssetsTest, EachSoundDecodesToItsLengthNeitherSilentNorClipping)
         }
 }
 
+// Goertzel's power of one frequency over samples [from, from + count) of a clip.
+double TonePower(const std::vector<float>& s, double hz, size_t from, size_t count)
+{
+    const double w = 2.0 * M_PI * hz / double(kGameSoundRate), c = 2.0 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (size_t i = from; i < from + count && i < s.size(); ++i)
+    {
+        const double s0 = s[i] + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+double MidiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
 // The fanfare is G4, C5, E5 and G5 in turn, 0.14 s apart, each with its octave and the fifth above that:
 // from just after each onset (the note before has ended) the note and those two stand far above the tones
 // as far below, and above the note before.
 TEST_F(GameAssetsTest, TheFanfareRisesThroughFourNotesEachStackedWithItsOctaveAndFifthAbove)
 {
     const std::vector<float>& s = seen().clips.at("fanfare").decoded.samples;
-    const auto midi = [](int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); };
-    // Goertzel's power of one frequency over [from, from + count).
-    const auto power = [&](double hz, size_t from, size_t count) {
-        const double w = 2.0 * M_PI * hz / double(kGameSoundRate), c = 2.0 * std::cos(w);
-        double s1 = 0, s2 = 0;
-        for (size_t i = from; i < from + count && i < s.size(); ++i)
-        {
-            const double s0 = s[i] + c * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        return s1 * s1 + s2 * s2 - c * s1 * s2;
-    };
+    const auto midi = MidiHz;
+    const auto power = [&](double hz, size_t from, size_t count) { return TonePower(s, hz, from, count); };
     const int notes[] = {67, 72, 76, 79};
     const size_t window = size_t(0.1 * kGameSoundRate);
     for (int i = 0; i < 4; ++i)
@@ -681,6 +685,27 @@ TEST_F(GameAssetsTest, TheFanfareRisesThroughFourNotesEachStackedWithItsOctaveAn
         EXPECT_GT(power(midi(notes[i] + 12), from, window), 4 * power(midi(notes[i] - 12), from, window));
         EXPECT_GT(power(midi(notes[i] + 19), from, window), 4 * power(midi(notes[i] - 19), from, window));
         EXPECT_GT(note, power(midi(notes[i] + 12), from, window));
+    }
+}
+
+// Over the crafting machine's whirr an arpeggio climbs C4 E4 G4 C5 E5 G5 C6, a note every 0.3 s from 0.2 s:
+// each note sounds from its onset far louder than in the tenth of a second before it.
+TEST_F(GameAssetsTest, TheCraftingArpeggioClimbsSevenNotesInTurn)
+{
+    const std::vector<float>& s = seen().clips.at("crafting").decoded.samples;
+    const int notes[] = {60, 64, 67, 72, 76, 79, 84};
+    const size_t window = size_t(0.1 * kGameSoundRate);
+    for (int i = 0; i < 7; ++i)
+    {
+        SCOPED_TRACE(notes[i]);
+        const double onset = 0.2 + 0.3 * i;
+        const double during = TonePower(s, MidiHz(notes[i]), size_t((onset + 0.02) * kGameSoundRate), window);
+        const double before = TonePower(s, MidiHz(notes[i]), size_t((onset - 0.12) * kGameSoundRate), window);
+        EXPECT_GT(during, 10 * before);
+        if (i > 0)
+        {
+            EXPECT_GT(during, 4 * TonePower(s, MidiHz(notes[i - 1]), size_t((onset + 0.02) * kGameSoundRate), window));
+        }
     }
 }
 
