@@ -709,6 +709,50 @@ TEST_F(GameAssetsTest, TheCraftingArpeggioClimbsSevenNotesInTurn)
     }
 }
 
+// The frequency of a clip's tone over [from, to) seconds, from the times its rising zero crossings fall
+// between samples; 0 without two of them.
+double ToneHz(const std::vector<float>& s, double from, double to)
+{
+    double first = -1, last = -1;
+    int rises = 0;
+    for (size_t i = std::max<size_t>(1, size_t(from * kGameSoundRate)); i < size_t(to * kGameSoundRate) && i < s.size(); ++i)
+        if (s[i - 1] < 0 && s[i] >= 0)
+        {
+            last = double(i - 1) + s[i - 1] / double(s[i - 1] - s[i]);
+            first = first < 0 ? last : first;
+            ++rises;
+        }
+    return rises < 2 ? 0.0 : double(rises - 1) * kGameSoundRate / (last - first);
+}
+
+// Each effect's tones where no noise covers them: the jumps glide up by 2.4 from 280, 330 and 380 Hz over
+// 0.2 s; the coins step up a fourth from B5 or E6 after 0.07 s; the second death falls G4, E4, C#4, a
+// quarter second apart; the taps fall from 1300 or 950 Hz by a fifth over 0.06 s.
+TEST_F(GameAssetsTest, EachEffectSoundsItsPitchesInTurn)
+{
+    const auto midi = MidiHz;
+    // The glides' frequency at the middle of a window.
+    const auto glide = [](double from, double to, double length, double at) { return from + (to - from) * at / length; };
+    struct Case
+    {
+        const char* role;
+        double from, to, hz;
+    } cases[] = {
+        {"jump 0", 0.01, 0.05, glide(280, 672, 0.2, 0.03)},   {"jump 0", 0.15, 0.19, glide(280, 672, 0.2, 0.17)},
+        {"jump 1", 0.01, 0.05, glide(330, 792, 0.2, 0.03)},   {"jump 2", 0.01, 0.05, glide(380, 912, 0.2, 0.03)},
+        {"jump 2", 0.15, 0.19, glide(380, 912, 0.2, 0.17)},   {"coin 0", 0.01, 0.06, midi(83)},
+        {"coin 0", 0.1, 0.3, midi(88)},                       {"coin 1", 0.01, 0.06, midi(88)},
+        {"coin 1", 0.1, 0.3, midi(93)},                       {"death 1", 0.02, 0.2, glide(midi(67), 0.97 * midi(67), 0.24, 0.09)},
+        {"death 1", 0.27, 0.45, glide(midi(64), 0.97 * midi(64), 0.24, 0.11)}, {"death 1", 0.52, 0.6, glide(midi(61), 0.8 * midi(61), 0.6, 0.06)},
+        {"tap 0", 0.025, 0.05, glide(1300, 1040, 0.06, 0.0375)}, {"tap 1", 0.025, 0.05, glide(950, 760, 0.06, 0.0375)},
+    };
+    for (const Case& c : cases)
+    {
+        const double hz = ToneHz(seen().clips.at(c.role).decoded.samples, c.from, c.to);
+        EXPECT_NEAR(c.hz, hz, 0.015 * c.hz) << c.role << " over " << c.from << " .. " << c.to << " s";
+    }
+}
+
 TEST_F(GameAssetsTest, TheTableGivesEveryKeyInBothLanguages)
 {
     EXPECT_EQ((std::vector<std::string>{"English", "French"}), seen().languages);
