@@ -648,25 +648,29 @@ TEST_F(GameAssetsTest, EachSoundDecodesToItsLengthNeitherSilentNorClipping)
         }
 }
 
+// Goertzel's power of one frequency over samples [from, from + count) of a clip.
+double TonePower(const std::vector<float>& s, double hz, size_t from, size_t count)
+{
+    const double w = 2.0 * M_PI * hz / double(kGameSoundRate), c = 2.0 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (size_t i = from; i < from + count && i < s.size(); ++i)
+    {
+        const double s0 = s[i] + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+double MidiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
 // The fanfare is G4, C5, E5 and G5 in turn, 0.14 s apart, each with its octave and the fifth above that:
 // from just after each onset (the note before has ended) the note and those two stand far above the tones
 // as far below, and above the note before.
 TEST_F(GameAssetsTest, TheFanfareRisesThroughFourNotesEachStackedWithItsOctaveAndFifthAbove)
 {
     const std::vector<float>& s = seen().clips.at("fanfare").decoded.samples;
-    const auto midi = [](int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); };
-    // Goertzel's power of one frequency over [from, from + count).
-    const auto power = [&](double hz, size_t from, size_t count) {
-        const double w = 2.0 * M_PI * hz / double(kGameSoundRate), c = 2.0 * std::cos(w);
-        double s1 = 0, s2 = 0;
-        for (size_t i = from; i < from + count && i < s.size(); ++i)
-        {
-            const double s0 = s[i] + c * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        return s1 * s1 + s2 * s2 - c * s1 * s2;
-    };
+    const auto midi = MidiHz;
+    const auto power = [&](double hz, size_t from, size_t count) { return TonePower(s, hz, from, count); };
     const int notes[] = {67, 72, 76, 79};
     const size_t window = size_t(0.1 * kGameSoundRate);
     for (int i = 0; i < 4; ++i)
@@ -681,6 +685,71 @@ TEST_F(GameAssetsTest, TheFanfareRisesThroughFourNotesEachStackedWithItsOctaveAn
         EXPECT_GT(power(midi(notes[i] + 12), from, window), 4 * power(midi(notes[i] - 12), from, window));
         EXPECT_GT(power(midi(notes[i] + 19), from, window), 4 * power(midi(notes[i] - 19), from, window));
         EXPECT_GT(note, power(midi(notes[i] + 12), from, window));
+    }
+}
+
+// Over the crafting machine's whirr an arpeggio climbs C4 E4 G4 C5 E5 G5 C6, a note every 0.3 s from 0.2 s:
+// each note sounds from its onset far louder than in the tenth of a second before it.
+TEST_F(GameAssetsTest, TheCraftingArpeggioClimbsSevenNotesInTurn)
+{
+    const std::vector<float>& s = seen().clips.at("crafting").decoded.samples;
+    const int notes[] = {60, 64, 67, 72, 76, 79, 84};
+    const size_t window = size_t(0.1 * kGameSoundRate);
+    for (int i = 0; i < 7; ++i)
+    {
+        SCOPED_TRACE(notes[i]);
+        const double onset = 0.2 + 0.3 * i;
+        const double during = TonePower(s, MidiHz(notes[i]), size_t((onset + 0.02) * kGameSoundRate), window);
+        const double before = TonePower(s, MidiHz(notes[i]), size_t((onset - 0.12) * kGameSoundRate), window);
+        EXPECT_GT(during, 10 * before);
+        if (i > 0)
+        {
+            EXPECT_GT(during, 4 * TonePower(s, MidiHz(notes[i - 1]), size_t((onset + 0.02) * kGameSoundRate), window));
+        }
+    }
+}
+
+// The frequency of a clip's tone over [from, to) seconds, from the times its rising zero crossings fall
+// between samples; 0 without two of them.
+double ToneHz(const std::vector<float>& s, double from, double to)
+{
+    double first = -1, last = -1;
+    int rises = 0;
+    for (size_t i = std::max<size_t>(1, size_t(from * kGameSoundRate)); i < size_t(to * kGameSoundRate) && i < s.size(); ++i)
+        if (s[i - 1] < 0 && s[i] >= 0)
+        {
+            last = double(i - 1) + s[i - 1] / double(s[i - 1] - s[i]);
+            first = first < 0 ? last : first;
+            ++rises;
+        }
+    return rises < 2 ? 0.0 : double(rises - 1) * kGameSoundRate / (last - first);
+}
+
+// Each effect's tones where no noise covers them: the jumps glide up by 2.4 from 280, 330 and 380 Hz over
+// 0.2 s; the coins step up a fourth from B5 or E6 after 0.07 s; the second death falls G4, E4, C#4, a
+// quarter second apart; the taps fall from 1300 or 950 Hz by a fifth over 0.06 s.
+TEST_F(GameAssetsTest, EachEffectSoundsItsPitchesInTurn)
+{
+    const auto midi = MidiHz;
+    // The glides' frequency at the middle of a window.
+    const auto glide = [](double from, double to, double length, double at) { return from + (to - from) * at / length; };
+    struct Case
+    {
+        const char* role;
+        double from, to, hz;
+    } cases[] = {
+        {"jump 0", 0.01, 0.05, glide(280, 672, 0.2, 0.03)},   {"jump 0", 0.15, 0.19, glide(280, 672, 0.2, 0.17)},
+        {"jump 1", 0.01, 0.05, glide(330, 792, 0.2, 0.03)},   {"jump 2", 0.01, 0.05, glide(380, 912, 0.2, 0.03)},
+        {"jump 2", 0.15, 0.19, glide(380, 912, 0.2, 0.17)},   {"coin 0", 0.01, 0.06, midi(83)},
+        {"coin 0", 0.1, 0.3, midi(88)},                       {"coin 1", 0.01, 0.06, midi(88)},
+        {"coin 1", 0.1, 0.3, midi(93)},                       {"death 1", 0.02, 0.2, glide(midi(67), 0.97 * midi(67), 0.24, 0.09)},
+        {"death 1", 0.27, 0.45, glide(midi(64), 0.97 * midi(64), 0.24, 0.11)}, {"death 1", 0.52, 0.6, glide(midi(61), 0.8 * midi(61), 0.6, 0.06)},
+        {"tap 0", 0.025, 0.05, glide(1300, 1040, 0.06, 0.0375)}, {"tap 1", 0.025, 0.05, glide(950, 760, 0.06, 0.0375)},
+    };
+    for (const Case& c : cases)
+    {
+        const double hz = ToneHz(seen().clips.at(c.role).decoded.samples, c.from, c.to);
+        EXPECT_NEAR(c.hz, hz, 0.015 * c.hz) << c.role << " over " << c.from << " .. " << c.to << " s";
     }
 }
 

@@ -223,6 +223,22 @@ TEST_F(GeneratorTest, ForbiddenNamesAreSkippedWhileTheSetHasAnotherChoice)
     EXPECT_EQ((std::set<std::string>{"F", "G"}), seen);
 }
 
+// Draws that never succeed: a set that rolls no spawns on every attempt still gives its first prefab, and a
+// set whose random draws keep landing on a forbidden prefab gives its first allowed one rather than
+// handing over to another set (here in its cool-down, so that a hand-over would give nothing).
+TEST_F(GeneratorTest, WhenEveryDrawFailsTheSetGivesItsFirstPrefabOrFirstAllowedOne)
+{
+    EXPECT_EQ("A", Fetch(MakeLevel({MakeSet({Prefab("A"), Prefab("B")}, false, 0, 0)})));
+    Forbid({"F"});
+    const Ref<api::GameObject> forbidden = Prefab("F");
+    std::vector<Ref<api::GameObject>> mostlyForbidden(1000, forbidden);
+    mostlyForbidden.push_back(Prefab("G"));
+    mostlyForbidden.push_back(Prefab("K"));
+    Ref<Set> cooling = MakeSet({Prefab("H")}, true);
+    cooling->recycleCounter = 100;
+    EXPECT_EQ("G", Fetch(MakeLevel({MakeSet(mostlyForbidden, false, 3, 3), cooling})));
+}
+
 TEST_F(GeneratorTest, ALevelGivesNothingWhenNoSetQualifiesOrItsSetIsEmpty)
 {
     // Two sets in cool-down: the draw yields nothing until the counters come down.

@@ -258,6 +258,22 @@ TEST_F(IngameUITest, BuyingHeadStartsChargesRenewsTheWindowAndFadesTheButtonWhen
     EXPECT_EQ(50, GameState::get_collectables());
 }
 
+// Coins for more are left, but the offer counts three at most: the window closes with the third bought.
+TEST_F(IngameUITest, TheLastHeadStartBoughtClosesTheOfferWithCoinsLeft)
+{
+    SetBest(25);
+    GameState::set_collectables(1000);
+    StartGame();
+    ASSERT_EQ(1, GameState::This->maxHeadStarts - m_Screen->usedHeadStarts);
+    RunFrames(1);
+    m_Screen->OnHeadStart();
+    EXPECT_EQ(900, GameState::get_collectables());
+    RunFrames(1);
+    EXPECT_EQ("0", Text(m_Screen->headStartCount));
+    EXPECT_LT(m_Screen->headStartDisableTime, 0.0f);
+    EXPECT_EQ(0.0f, Alpha(m_HeadStart));
+}
+
 TEST_F(IngameUITest, ATapDuringTheOfferClosesItOnTheNextFrameAndTheGeneratorTakesOver)
 {
     SetBest(45);
@@ -629,10 +645,25 @@ TEST_F(IngameUITest, AStartLevelBeyondTheBuildIsRefusedAndItsButtonHidden)
     button->onClick->Add(zx::New<kit::EventDelegate>(zx::Ref<api::DuruZizezodov>(m_Screen),
                                                      zx::Str("OnLevel" + std::to_string(levels + 1))));
     beyond->SetActive(true);
+    // The same in a panel that is closed while the screen starts, beside a button that starts no scene.
+    Ref<api::GameObject> panel = NewObject("Closed Panel");
+    panel->get_transform()->set_parent(m_Screen->selectLevel->get_transform());
+    const auto panelButton = [&](const char* name, const std::string& method) {
+        Ref<api::GameObject> go = NewObject(name);
+        go->get_transform()->set_parent(panel->get_transform());
+        go->AddComponent<kit::UIButton>()->onClick->Add(zx::New<kit::EventDelegate>(
+            zx::Ref<api::DuruZizezodov>(m_Screen), zx::Str(method)));
+        go->SetActive(true);
+        return go;
+    };
+    Ref<api::GameObject> hidden = panelButton("Hidden Beyond", "OnLevel" + std::to_string(levels + 1));
+    Ref<api::GameObject> close = panelButton("Close", "OnSelectLevelClosed");
     m_Screen->selectLevel->SetActive(true);
     m_Screen->set_enabled(true);
     RunFrames(1);
     EXPECT_FALSE(beyond->get_activeSelf());
+    EXPECT_FALSE(hidden->get_activeSelf()) << "a button in a closed panel stays";
+    EXPECT_TRUE(close->get_activeSelf());
     LogCapture log;
     m_Screen->StartLevel(levels);
     EXPECT_EQ(1u, log.CountContaining("there is no scene " + std::to_string(levels)));
@@ -712,6 +743,7 @@ TEST_F(PickupTest, ACoinIsCollectedOnceByTheQuavelOnlyEvenForNothing)
         coin->OnTriggerEnter(m_Blob);
         EXPECT_EQ(coins + amount, GameState::get_collectables()) << amount;
         EXPECT_TRUE(Native(m_Music->commonSource).IsPlaying()) << amount;
+        EXPECT_FALSE(Native(m_Music->commonSource).GetLoop()) << amount;
         RunFrames(1);
         EXPECT_FALSE(coin) << "the coin stays after it was collected (" << amount << ")";
         EXPECT_FALSE(glow) << amount;
@@ -741,9 +773,17 @@ TEST_F(PickupTest, TheSlowMotionPickupStartsSlowMotionWithItsValues)
     RunFrames(1);
     pickup->OnTriggerEnter(m_Other);
     EXPECT_FLOAT_EQ(1.0f, GameState::This->slowdown);
+    pickup->sounds = Clips(1);
     pickup->OnTriggerEnter(m_Blob);
     EXPECT_FLOAT_EQ(2.0f, GameState::This->slowdown);
     EXPECT_FLOAT_EQ(3.0f, GameState::This->slowmoduration);
+    // Its sound plays once, at the music's pitch and full volume.
+    const ::AudioSource& sound = Native(m_Music->commonSource);
+    EXPECT_TRUE(sound.IsPlaying());
+    EXPECT_FALSE(sound.GetLoop());
+    EXPECT_EQ((*pickup->sounds)[0], m_Music->commonSource->get_clip());
+    EXPECT_FLOAT_EQ(m_Music->pitchMultiplier, m_Music->commonSource->get_pitch());
+    EXPECT_FLOAT_EQ(1.0f, m_Music->commonSource->get_volume());
     RunFrames(1);
     EXPECT_FALSE(pickup);
 }

@@ -406,6 +406,16 @@ TEST_F(QuavelMeshTest, WeightsRemapListAndNormalise)
     EXPECT_EQ(0.0f, flat->AttachPointWeighting(0, 0));
     for (int k = 1; k <= 3; ++k)
         EXPECT_NEAR(1.0f / 3.0f, flat->AttachPointWeighting(0, k), 1e-6f) << k;
+
+    // A script lowering the count and resizing keeps the first points and their rows.
+    flat->m_NumAttachPoints = 1;
+    flat->ResizeAttachPoints();
+    ASSERT_EQ(1, flat->m_AttachPoints->GetLength());
+    EXPECT_EQ(1, flat->m_IsAttachPointQuavelMesh->GetLength());
+    EXPECT_EQ(1, flat->m_InitialAttachPointPositions->GetLength());
+    EXPECT_EQ("Carried", zx::ToUtf8((*flat->m_AttachPoints)[0]->get_name()));
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_NEAR(1.0f / 3.0f, flat->AttachPointWeighting(0, k), 1e-6f) << k;
 }
 
 TEST_F(QuavelMeshTest, DeformationFollowsThePointsAndSkipsRest)

@@ -241,7 +241,8 @@ TEST_F(ShowroomTest, TappingSelectsANeighbourAndMakesItHop)
 
 TEST_F(ShowroomTest, TheRunStartPushesOffTheNearNeighboursAndRemovesTheRest)
 {
-    for (const float height : {kHiddenHeight, 8.0f})
+    // 5 above the quavel: the highest still seen.
+    for (const float height : {kHiddenHeight, 5.0f, 8.0f})
     {
         SCOPED_TRACE(height);
         TearDown();

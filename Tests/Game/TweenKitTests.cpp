@@ -59,6 +59,25 @@ TEST_F(TweenKitTest, MovesEaseOutAndEndOnTheirTargets)
     }
 }
 
+// A rotation turns the short way round; half a turn exactly goes the way its sign says.
+TEST_F(TweenKitTest, RotationsTurnTheShortWayAndHalfATurnTheWayItsSignSays)
+{
+    struct Case
+    {
+        float to, halfway; // degrees about y; halfway eased out: three quarters of the turn
+    } cases[] = {{90, 67.5f}, {180, 135}, {270, -67.5f}, {-180, -135}, {-90, -67.5f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.to);
+        Ref<api::GameObject> go = Target();
+        api::Transform& t = *go->get_transform();
+        iTween::RotateTo(go, Vector3(0, c.to, 0), 1.0f);
+        RunFrames(2);
+        const float rad = c.halfway * 3.14159265f / 180.0f;
+        ExpectNear(Vector3(std::sin(rad), 0, std::cos(rad)), t.get_forward(), 2e-3f);
+    }
+}
+
 TEST_F(TweenKitTest, ShakesDecayAndRestoreAndANewOneKeepsTheFirstOriginal)
 {
     Ref<api::GameObject> go = Target();

@@ -2,6 +2,7 @@
 // class once the built-in resource path is mapped to the file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/Filters/Misc/Font.h"
@@ -76,6 +77,16 @@ TEST_F(BuiltinResourcesDataTest, EveryBuiltinEntryLoadsByNameAndClass)
     for (int i = 0; i < 16; ++i)
         for (const int texel : {i, 15 * 16 + i, i * 16, i * 16 + 15})
             EXPECT_EQ(0, soft->GetRawImageData()[texel * 4]) << texel;
+    // Round: a texel weighs as its mirror images across both axes and the diagonal, half way out about half.
+    const auto spot = [&](int x, int y) { return int(soft->GetRawImageData()[(y * 16 + x) * 4]); };
+    for (int y = 1; y < 15; ++y)
+        for (int x = 1; x < 15; ++x)
+        {
+            EXPECT_EQ(spot(x, y), spot(y, x)) << x << ", " << y;
+            EXPECT_EQ(spot(x, y), spot(15 - x, y)) << x << ", " << y;
+            EXPECT_EQ(spot(x, y), spot(x, 15 - y)) << x << ", " << y;
+        }
+    EXPECT_NEAR(255 * (1 - std::hypot(0.5 / 7, 3.5 / 7)), spot(8, 4), 1.0);
     // "WarningSign.psd" is a yellow warning sign with a dark mark on a clear ground, 32 texels square.
     Texture2D* sign = manager.GetResource<Texture2D>("WarningSign.psd");
     ASSERT_NE(nullptr, sign);

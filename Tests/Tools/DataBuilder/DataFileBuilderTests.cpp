@@ -326,9 +326,17 @@ TEST_F(DataFileBuilderTest, ValuesAndCollidersThatCannotWorkAreWarnedOfOnce)
     empty->SetName("Empty");
     builder.AddObject("level0", *empty);
     recipe::AddComponent<MeshCollider>(builder, "level0", *floor)->SetSharedMesh(empty);
+    // Components of no game object: the place is named by its class; a collider without one has no scale.
+    Transform* loose = recipe::Make<Transform>("");
+    loose->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, inf, 0));
+    builder.AddObject("level0", *loose);
+    BoxCollider* looseBox = recipe::Make<BoxCollider>("");
+    looseBox->SetSize(Vector3f(0, 0, 0));
+    builder.AddObject("level0", *looseBox);
     LogCapture capture;
     WriteAndForget(builder);
     const char* said[] = {
+        "level0: the position of 'Transform' is not a finite number (infinity or NaN): the player cannot place the object",
         "level0: the position of 'Lost' is not a finite number (infinity or NaN): the player cannot place the object",
         "level0: the scale of 'Huge' is not a finite number (infinity or NaN): the player cannot place the object",
         "level0: the SphereCollider of 'Point' cannot collide: its radius times its scale is 0",

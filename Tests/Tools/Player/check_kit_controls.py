@@ -295,12 +295,16 @@ def check_camera(r):
     # A long drag to the right, past the map's left edge: the camera springs back inside the map's bounds.
     long_lines, tick = drag(tick + 50, (100, 200), (600, 200), steps=20)
     lines += long_lines + ["%d locate %s" % (tick + 60, marker), "%d screenshot %s" % (tick + 61, r.shot("camera-held.png"))]
-    log = r.launch("camera", CAMERA, lines, tick + 64)
+    # Then a short drag from there, 60 pixels left and 30 down, that stays inside the map's bounds (the drags
+    # before end on its edges, where the spring back hides how far the map went).
+    short_lines, tick = drag(tick + 64, (300, 300), (240, 330), steps=6)
+    lines += short_lines + ["%d locate %s" % (tick + 40, marker)]
+    log = r.launch("camera", CAMERA, lines, tick + 44)
     points = located(log, marker)
-    if len(points) != 3:
-        r.problems.append("the camera level locates the marker at %s, expected three places" % points)
+    if len(points) != 4:
+        r.problems.append("the camera level locates the marker at %s, expected four places" % points)
         return
-    (x0, y0), (x1, y1), (x2, y2) = points
+    (x0, y0), (x1, y1), (x2, y2), (x3, y3) = points
     if (x0, y0) != (370, 240):
         r.problems.append("the marker starts at %s, expected the map's middle tile at (370, 240)" % ((x0, y0),))
     # The finger went 120 pixels left and 50 up; the map follows it, momentum carrying it a little further.
@@ -310,6 +314,10 @@ def check_camera(r):
     if x2 != 550 or y2 != y1:
         r.problems.append("after the long drag the marker is at %s, expected (550, %d) with the map's edge at the "
                           "screen's" % ((x2, y2), y1))
+    # The map follows the finger as far along either axis: twice as far across as down.
+    if not (25 <= x2 - x3 <= 60 and 12 <= y3 - y2 <= 30) or abs((x2 - x3) / (y3 - y2) - 2) > 0.25:
+        r.problems.append("after the short drag the marker is at %s, expected it carried left and down with the "
+                          "finger from %s" % ((x3, y3), (x2, y2)))
     r.compare("camera-held.png")
     if errors_logged(log) != 0:
         r.problems.append("the camera level logs errors:\n" + log[-3000:])
