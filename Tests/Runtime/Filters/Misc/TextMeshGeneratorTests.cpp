@@ -197,6 +197,21 @@ TEST_F(TextMeshGeneratorTest, TextOffsetAndCursorPositions)
     EXPECT_EQ(Vector2f(10, 20), entry.GetCursorPosition(rect, -3));
     EXPECT_EQ(Vector2f(26, 20), entry.GetCursorPosition(rect, 2));
     EXPECT_EQ(Vector2f(26, 20), entry.GetCursorPosition(rect, 99));
+
+    // Each anchor puts its point of the 12-high block on the same point of the rectangle; an anchor out of
+    // range places nothing (9 asks for any anchor).
+    const struct
+    {
+        int anchor;
+        Vector2f offset;
+    } anchors[] = {
+        {0, Vector2f(10, 20)}, {1, Vector2f(60, 20)}, {2, Vector2f(110, 20)},
+        {3, Vector2f(10, 39)}, {4, Vector2f(60, 39)}, {5, Vector2f(110, 39)},
+        {6, Vector2f(10, 58)}, {7, Vector2f(60, 58)}, {8, Vector2f(110, 58)},
+        {-1, Vector2f(0, 0)},  {10, Vector2f(0, 0)},
+    };
+    for (const auto& a : anchors)
+        EXPECT_EQ(a.offset, Get("ab", a.anchor, kTextAlignLeft).GetTextOffset(rect)) << a.anchor;
 }
 
 TEST_F(TextMeshGeneratorTest, OverridesOnABitmapFontWarnOnceAndAreIgnored)
