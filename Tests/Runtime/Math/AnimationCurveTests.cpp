@@ -102,6 +102,16 @@ TEST(AnimationCurve, WrapModesOutsideTheKeyRange)
     EXPECT_EQ(clamp.Evaluate(8.0f), 30.0f);
     EXPECT_EQ(clamp.WrapTime(8.0f), 3.0f);
     EXPECT_EQ(clamp.WrapTime(2.5f), 2.5f);
+
+    // The key range's own ends are inside it in every mode: each maps to itself.
+    for (int mode : {kCurveWrapClamp, kCurveWrapRepeat, kCurveWrapPingPong})
+    {
+        AnimationCurve curve = MakeCurve({Keyframe(1, 10, 10, 10), Keyframe(3, 30, 10, 10)}, mode, mode);
+        EXPECT_EQ(curve.WrapTime(1.0f), 1.0f) << mode;
+        EXPECT_EQ(curve.WrapTime(3.0f), 3.0f) << mode;
+        EXPECT_EQ(curve.EvaluateClamp(1.0f), 10.0f) << mode;
+        EXPECT_EQ(curve.EvaluateClamp(3.0f), 30.0f) << mode;
+    }
 }
 
 TEST(AnimationCurve, ClampBeforeFirstKeyFillsAndReusesCache)
