@@ -2,6 +2,7 @@
 // straight-point removal and the pixel window of a rectangle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -131,6 +132,30 @@ TEST(SpriteMeshGenerator, TransparentWindowsAndExtrusion)
     Rectf cappedBounds;
     capped.FindBounds(cappedBounds);
     EXPECT_GE(cappedBounds.width, 60.0f); // 32 pixels each way around the pixel
+}
+
+// The narrowest windows still outline: one pixel wide or one pixel high; a single pixel is below the smallest
+// outline kept (4 square pixels), and no width or height gives nothing.
+TEST(SpriteMeshGenerator, WindowsOfOnePixelAcrossGiveTheirBox)
+{
+    struct Case
+    {
+        int w, h;
+        size_t paths;
+    } const cases[] = {{1, 6, 1}, {6, 1, 1}, {1, 4, 1}, {1, 1, 0}, {0, 6, 0}, {6, 0, 0}, {-1, 6, 0}};
+    for (const Case& c : cases)
+    {
+        const std::vector<ColorRGBA32> pixels =
+            Window(std::max(c.w, 1), std::max(c.h, 1), [](int, int) { return true; });
+        SpriteMeshGenerator generator;
+        generator.MakeShape(pixels.data(), c.w, c.h, 1.0f, 0, true, 1, 1.0f, 1);
+        ASSERT_EQ(c.paths, generator.GetPathCount()) << c.w << " x " << c.h;
+        if (c.paths == 0)
+            continue;
+        Rectf bounds;
+        ASSERT_TRUE(generator.FindBounds(bounds));
+        EXPECT_EQ(Rectf(0, 0, float(c.w), float(c.h)), bounds) << c.w << " x " << c.h;
+    }
 }
 
 TEST(SpriteMeshGenerator, HolesComeBackClockwiseOnlyWhenAsked)

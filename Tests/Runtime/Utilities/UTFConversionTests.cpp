@@ -132,5 +132,12 @@ TEST(UTFConversion, BufferWrappers)
     int byteCount = -1;
     EXPECT_TRUE(ConvertUTF16toUTF8(array.data(), static_cast<int>(array.size()), bytes, byteCount));
     EXPECT_EQ(std::string(bytes, static_cast<size_t>(byteCount)), "h\xC3\xA9llo \xF0\x9F\x98\x80");
+    // No units, or a negative count: nothing written, and the count says so.
+    for (int n : {0, -3})
+    {
+        byteCount = -1;
+        EXPECT_TRUE(ConvertUTF16toUTF8(array.data(), n, bytes, byteCount)) << n;
+        EXPECT_EQ(byteCount, 0) << n;
+    }
 }
 } // namespace
