@@ -175,6 +175,7 @@ TEST_F(ClassRegistryTest, DerivationMatrixAgreesWithTheSuperClassChainForEveryRe
 TEST_F(ClassRegistryTest, LookupsOfUnknownClassesGiveTheirNeutralAnswers)
 {
     EXPECT_EQ(-1, Object::StringToClassID("NoClassHasThisName"));
+    EXPECT_EQ(-1, Object::StringToClassID(static_cast<const char*>(nullptr)));
     EXPECT_EQ(kGameObjectClassID, Object::StringToClassID(std::string("GameObject")));
     EXPECT_EQ("", Object::ClassIDToString(999));
     EXPECT_EQ(nullptr, Object::ClassIDToRTTI(999));

@@ -53,6 +53,9 @@ TEST(MessageTableTest, SixtyOneMessagesOfWhichSixtyAreNumberedByName)
     }
     EXPECT_EQ(-1, handler.MessageNameToID("OnDestroyedComponent"));
     EXPECT_STREQ("", handler.MessageIDToName(-1));
+    // A message number out of range carries no parameter.
+    for (int id : {-1, handler.GetMessageCount(), 1 << 20})
+        EXPECT_EQ(0, handler.MessageIDToParameter(id)) << id;
 
     const std::vector<MessageIdentifier> leftOut = MessageIdentifier::GetSortedMessages(true);
     ASSERT_EQ(1u, leftOut.size());

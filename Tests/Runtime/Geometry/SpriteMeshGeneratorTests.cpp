@@ -2,6 +2,7 @@
 // straight-point removal and the pixel window of a rectangle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -131,6 +132,30 @@ TEST(SpriteMeshGenerator, TransparentWindowsAndExtrusion)
     Rectf cappedBounds;
     capped.FindBounds(cappedBounds);
     EXPECT_GE(cappedBounds.width, 60.0f); // 32 pixels each way around the pixel
+}
+
+// The narrowest windows still outline: one pixel wide or one pixel high; a single pixel is below the smallest
+// outline kept (4 square pixels), and no width or height gives nothing.
+TEST(SpriteMeshGenerator, WindowsOfOnePixelAcrossGiveTheirBox)
+{
+    struct Case
+    {
+        int w, h;
+        size_t paths;
+    } const cases[] = {{1, 6, 1}, {6, 1, 1}, {1, 4, 1}, {1, 1, 0}, {0, 6, 0}, {6, 0, 0}, {-1, 6, 0}};
+    for (const Case& c : cases)
+    {
+        const std::vector<ColorRGBA32> pixels =
+            Window(std::max(c.w, 1), std::max(c.h, 1), [](int, int) { return true; });
+        SpriteMeshGenerator generator;
+        generator.MakeShape(pixels.data(), c.w, c.h, 1.0f, 0, true, 1, 1.0f, 1);
+        ASSERT_EQ(c.paths, generator.GetPathCount()) << c.w << " x " << c.h;
+        if (c.paths == 0)
+            continue;
+        Rectf bounds;
+        ASSERT_TRUE(generator.FindBounds(bounds));
+        EXPECT_EQ(Rectf(0, 0, float(c.w), float(c.h)), bounds) << c.w << " x " << c.h;
+    }
 }
 
 TEST(SpriteMeshGenerator, HolesComeBackClockwiseOnlyWhenAsked)
@@ -285,6 +310,15 @@ TEST(SpriteMeshGenerator, MaskIgnoresCellsOutsideItsGrid)
         int x = -1, y = -1;
         EXPECT_FALSE(grid.FindFirst(x, y)) << c[0] << ", " << c[1] << " landed at " << x << ", " << y;
     }
+    // A grid of no width (or a negative one) holds no cell at all.
+    for (int width : {0, -3})
+    {
+        SpriteMeshGenerator::mask empty(width, 2);
+        empty.set(0, 0);
+        EXPECT_FALSE(empty.tst(0, 0)) << width;
+        int x = -1, y = -1;
+        EXPECT_FALSE(empty.FindFirst(x, y)) << width;
+    }
     // Inside the grid the three writes act: set, flip, reset.
     SpriteMeshGenerator::mask grid(3, 2);
     grid.set(2, 1);
@@ -370,5 +404,52 @@ TEST(SpriteMeshGenerator, DiagonalStaircasesKeepTheirDiamond)
                 EXPECT_TRUE(SameCycle(outline, c.fullDetail)) << c.what;
             }
         }
+    }
+}
+
+// The simplified outlines of a disc and of a square with a notch at low and middle detail, in both modes: the
+// cost-driven mode keeps the points whose removal would move the outline least (and never cuts into the
+// shape), the farthest-point mode the points farthest from the chords; any change to either choice shows.
+TEST(SpriteMeshGenerator, SimplifiedOutlinesAtLowAndMiddleDetail)
+{
+    const auto disc = [](int x, int y) { return (x - 20) * (x - 20) + (y - 20) * (y - 20) < 15 * 15; };
+    const auto notch = [](int x, int y) {
+        return x >= 4 && x < 28 && y >= 4 && y < 28 && !(x >= 12 && x < 20 && y >= 16);
+    };
+    const std::vector<ColorRGBA32> discPixels = Window(40, 40, disc), notchPixels = Window(40, 40, notch);
+    struct Case
+    {
+        const char* what;
+        const std::vector<ColorRGBA32>* pixels;
+        float detail;
+        int mode;
+        std::vector<Vector2f> outline;
+    } const cases[] = {
+        {"disc, detail 0, mode 0", &discPixels, 0.0f, 0,
+         {Vector2f(15, 4), Vector2f(37, 15), Vector2f(26, 37), Vector2f(4, 26)}},
+        {"disc, detail 0, mode 1", &discPixels, 0.0f, 1,
+         {Vector2f(4, 11), Vector2f(11, 4), Vector2f(35, 4), Vector2f(37, 12), Vector2f(37, 31), Vector2f(33, 36),
+          Vector2f(26, 37), Vector2f(11, 37), Vector2f(5, 33), Vector2f(4, 26)}},
+        {"disc, detail 0.6, mode 0", &discPixels, 0.6f, 0,
+         {Vector2f(15, 4), Vector2f(26, 4), Vector2f(31, 7), Vector2f(37, 15), Vector2f(37, 26), Vector2f(34, 31),
+          Vector2f(31, 34), Vector2f(26, 37), Vector2f(15, 37), Vector2f(7, 31), Vector2f(4, 26), Vector2f(4, 15),
+          Vector2f(7, 10), Vector2f(10, 7)}},
+        {"disc, detail 0.6, mode 1", &discPixels, 0.6f, 1,
+         {Vector2f(15, 4), Vector2f(26, 4), Vector2f(32, 7), Vector2f(37, 14), Vector2f(37, 27), Vector2f(32, 34),
+          Vector2f(26, 37), Vector2f(14, 37), Vector2f(7, 32), Vector2f(4, 26), Vector2f(4, 15), Vector2f(7, 10),
+          Vector2f(10, 7)}},
+        {"notch, detail 0.6, mode 0", &notchPixels, 0.6f, 0,
+         {Vector2f(4, 2), Vector2f(30, 4), Vector2f(28, 30), Vector2f(18, 28), Vector2f(18, 18), Vector2f(14, 18),
+          Vector2f(12, 30), Vector2f(2, 28), Vector2f(2, 4)}},
+        {"notch, detail 0.6, mode 1", &notchPixels, 0.6f, 1,
+         {Vector2f(4, 2), Vector2f(28, 2), Vector2f(30, 4), Vector2f(30, 28), Vector2f(28, 30), Vector2f(4, 30),
+          Vector2f(2, 28), Vector2f(2, 4)}},
+    };
+    for (const Case& c : cases)
+    {
+        SpriteMeshGenerator generator;
+        generator.MakeShape(c.pixels->data(), 40, 40, c.detail, 0, true, 1, 1.0f, c.mode);
+        ASSERT_EQ(1u, generator.GetPathCount()) << c.what;
+        EXPECT_TRUE(SameCycle(generator.GetOptimizedPath(0), c.outline)) << c.what;
     }
 }

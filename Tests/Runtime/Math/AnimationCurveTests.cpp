@@ -102,6 +102,16 @@ TEST(AnimationCurve, WrapModesOutsideTheKeyRange)
     EXPECT_EQ(clamp.Evaluate(8.0f), 30.0f);
     EXPECT_EQ(clamp.WrapTime(8.0f), 3.0f);
     EXPECT_EQ(clamp.WrapTime(2.5f), 2.5f);
+
+    // The key range's own ends are inside it in every mode: each maps to itself.
+    for (int mode : {kCurveWrapClamp, kCurveWrapRepeat, kCurveWrapPingPong})
+    {
+        AnimationCurve curve = MakeCurve({Keyframe(1, 10, 10, 10), Keyframe(3, 30, 10, 10)}, mode, mode);
+        EXPECT_EQ(curve.WrapTime(1.0f), 1.0f) << mode;
+        EXPECT_EQ(curve.WrapTime(3.0f), 3.0f) << mode;
+        EXPECT_EQ(curve.EvaluateClamp(1.0f), 10.0f) << mode;
+        EXPECT_EQ(curve.EvaluateClamp(3.0f), 30.0f) << mode;
+    }
 }
 
 TEST(AnimationCurve, ClampBeforeFirstKeyFillsAndReusesCache)
@@ -194,6 +204,19 @@ TEST(AnimationCurve, AddKeyKeepsOrderAndRefusesDuplicateTimes)
         EXPECT_LT(curve.GetKey(i - 1).time, curve.GetKey(i).time);
     // The insert invalidated the cached segment: the new key shows.
     EXPECT_EQ(curve.Evaluate(1.0f), 10.0f);
+
+    // Removing a range keeps the keys on either side of it; the range is held to the keys there are.
+    curve.RemoveKeys(1, 3); // the keys at 0 and 1
+    ASSERT_EQ(curve.GetKeyCount(), 3);
+    EXPECT_EQ(curve.GetKey(0).time, -1.0f);
+    EXPECT_EQ(curve.GetKey(1).time, 2.0f);
+    EXPECT_EQ(curve.GetKey(2).time, 5.0f);
+    curve.RemoveKeys(2, 99);
+    curve.RemoveKeys(-4, 1);
+    ASSERT_EQ(curve.GetKeyCount(), 1);
+    EXPECT_EQ(curve.GetKey(0).time, 2.0f);
+    curve.RemoveKeys(1, 0);
+    EXPECT_EQ(curve.GetKeyCount(), 1);
 }
 
 TEST(AnimationCurve, ScaleCurveTimeStretchesKeysAndSlopes)
@@ -227,6 +250,17 @@ TEST(AnimationCurve, RotationCurveStepsAllComponentsTogether)
     curve.AddKey(KeyframeTpl<Quaternionf>(0, a, Quaternionf(), Quaternionf(0, kInfinity, 0, 0)));
     curve.AddKey(KeyframeTpl<Quaternionf>(1, b));
     EXPECT_EQ(curve.EvaluateClamp(0.5f), a);
+    // An infinite slope in any one component, out of the first key or into the second, steps them all.
+    for (int component = 0; component < 4; ++component)
+        for (bool out : {true, false})
+        {
+            Quaternionf slope(0, 0, 0, 0);
+            slope[component] = kInfinity;
+            AnimationCurveQuat stepped;
+            stepped.AddKey(KeyframeTpl<Quaternionf>(0, a, Quaternionf(0, 0, 0, 0), out ? slope : Quaternionf(0, 0, 0, 0)));
+            stepped.AddKey(KeyframeTpl<Quaternionf>(1, b, out ? Quaternionf(0, 0, 0, 0) : slope, Quaternionf(0, 0, 0, 0)));
+            EXPECT_EQ(stepped.EvaluateClamp(0.5f), a) << component << " " << out;
+        }
 
     AnimationCurveQuat smooth;
     smooth.AddKey(KeyframeTpl<Quaternionf>(0, a));

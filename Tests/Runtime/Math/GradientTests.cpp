@@ -117,3 +117,34 @@ TEST(Gradient, StoredKeyCountsAreRepaired)
     EXPECT_LE(optimized.count, 16u);
 }
 } // namespace
+
+namespace
+{
+// Three colour keys: each merged entry blends the two keys around it, the one between the first two too.
+TEST(Gradient, ThreeKeysBlendEachSpanWithItsOwnKeys)
+{
+    GradientNEW gradient;
+    gradient.m_NumColorKeys = 3;
+    gradient.m_ColorTimes[0] = 0;
+    gradient.m_ColorTimes[1] = 32768;
+    gradient.m_ColorTimes[2] = 65535;
+    gradient.m_NumAlphaKeys = 3;
+    gradient.m_AlphaTimes[0] = 0;
+    gradient.m_AlphaTimes[1] = 16384;
+    gradient.m_AlphaTimes[2] = 65535;
+    gradient.m_Keys[0] = ColorRGBA32(0, 0, 0, 0);
+    gradient.m_Keys[1] = ColorRGBA32(200, 100, 50, 255);
+    gradient.m_Keys[2] = ColorRGBA32(0, 0, 0, 255);
+    OptimizedGradient optimized;
+    gradient.InitializeOptimized(optimized);
+    ASSERT_EQ(optimized.count, 4u);
+    const uint16_t times[] = {0, 16384, 32768, 65535};
+    const ColorRGBA32 colors[] = {ColorRGBA32(0, 0, 0, 0), ColorRGBA32(100, 50, 25, 255), ColorRGBA32(200, 100, 50, 255),
+                                  ColorRGBA32(0, 0, 0, 255)};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(optimized.times[i], times[i]) << i;
+        EXPECT_EQ(ColorRGBA32(optimized.colors[i]), colors[i]) << i;
+    }
+}
+} // namespace

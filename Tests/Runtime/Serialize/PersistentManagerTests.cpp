@@ -83,6 +83,29 @@ TEST_F(PersistentManagerTest, LevelObjectsTakeThePreallocatedRangeAndLoseTheirFi
     EXPECT_FALSE(Manager().HasThreadedObjectsToIntegrate());
 }
 
+// Only an object stored in a file that exists is available: not an identifier the file lacks, not one of a
+// missing file, not an instance identifier no file gave out.
+TEST_F(PersistentManagerTest, OnlyStoredObjectsAreAvailable)
+{
+    WriteAssets("stored.assets", {1, 3});
+    const struct
+    {
+        const char* file;
+        int local;
+        bool available;
+    } cases[] = {
+        {"stored.assets", 1, true},
+        {"stored.assets", 3, true},
+        {"stored.assets", 2, false},
+        {"missing.assets", 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.available, Manager().IsObjectAvailable(Manager().GetInstanceIDFromPathAndFileID(c.file, c.local)))
+            << c.file << " " << c.local;
+    EXPECT_FALSE(Manager().IsObjectAvailable(987654));
+    EXPECT_FALSE(Manager().IsObjectAvailable(0));
+}
+
 // A level load reads its items into the first share of its progress, then sets that share itself: read item
 // by item, the progress only grows and ends on the share exactly, for any number of items.
 TEST(LoadProgressTest, GrowsItemByItemAndEndsOnItsWeight)
@@ -303,6 +326,20 @@ TEST(Remapper, RangesThatWouldOverflowAreRefusedAndStrayReferencesStayOutTheRang
         ASSERT_TRUE(remapper.InstanceIDToSerializedObjectIdentifier(id, back)) << local;
         EXPECT_EQ(local, back.localIdentifier);
     }
+    // Another file's reference is no part of the range, whatever its identifier.
+    SerializedObjectIdentifier other = inside;
+    other.fileIndex = 4;
+    other.localIdentifier = 5;
+    const int otherID = remapper.GetOrGenerateMemoryID(other);
+    EXPECT_GT(otherID, 22);
+    EXPECT_FALSE(remapper.IsInPreallocatedRange(otherID));
+    // Without a range no file's identifiers are computed.
+    remapper.ClearPreallocatedRange();
+    SerializedObjectIdentifier later = inside;
+    later.localIdentifier = 3;
+    const int laterID = remapper.GetOrGenerateMemoryID(later);
+    EXPECT_NE(start + 6, laterID);
+    EXPECT_GT(laterID, otherID);
 }
 
 TEST_F(PersistentManagerTest, PathRemapsKeepTheFirstTargetUntilRemoved)

@@ -2,6 +2,7 @@
 // (DataFiles/make_data_files.py), the object table operations and single-object reads.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ TEST_F(SerializedFileTest, EachCheckFailsOrPassesWithItsMessageAndKeepsWhy)
         {"external_type_cut.bin", false, {corrupted}, "it is corrupted"},
         {"external_path_cut.bin", false, {corrupted}, "it is corrupted"},
         {"no_trailing_text.bin", false, {corrupted}, "it is corrupted"},
+        {"no_trailing_text_v5.bin", false, {corrupted}, "it is corrupted"},
         // Lookups search the object table by halves and identifiers become instance identifiers by doubling.
         {"empty_metadata.bin", false, {corrupted}, "it is corrupted"},
         {"unsorted_ids.bin", false, {corrupted}, "it is corrupted"},
@@ -159,6 +161,26 @@ TEST_F(SerializedFileTest, ExternalPathsOutsideTheDataFolderAreRefused)
     EXPECT_EQ("", externals[1].pathName);
     EXPECT_EQ("sharedassets0.assets", externals[2].pathName);
     EXPECT_EQ(2u, cap.CountContaining("the reference is ignored"));
+}
+
+// Each layout of the externals table: a path alone before version 5, a GUID and a type before it from 5, and
+// a text before those from 6.
+TEST_F(SerializedFileTest, ExternalsOfEveryLayoutVersion)
+{
+    for (const char* name : {"externals_v4.bin", "externals_v5.bin", "externals_v6.bin", "externals_v9.bin"})
+    {
+        LogCapture cap;
+        SerializedFile file;
+        ASSERT_TRUE(Open(file, name)) << name << ": " << cap.All();
+        const std::vector<FileIdentifier>& externals = file.GetExternalRefs();
+        ASSERT_EQ(2u, externals.size()) << name;
+        EXPECT_EQ("sharedassets0.assets", externals[0].pathName) << name;
+        EXPECT_EQ("level1", externals[1].pathName) << name;
+        const bool guid = name != std::string("externals_v4.bin");
+        const uint8_t second[4] = {0x22, 0x22, 0x22, 0x22};
+        EXPECT_EQ(guid ? 3 : 0, externals[1].type) << name;
+        EXPECT_EQ(guid, std::memcmp(externals[1].guid + 4, second, 4) == 0) << name;
+    }
 }
 
 TEST_F(SerializedFileTest, ReadObjectProducesTheStoredClassAsAPersistentObject)

@@ -23,6 +23,11 @@ TEST(UTFConversion, Utf8ToUtf16)
         {{0xE2, 0x82, 0xAC}, strictConversion, conversionOK, {0x20AC}, 3},
         {{0xF0, 0x9F, 0x98, 0x80}, strictConversion, conversionOK, {0xD83D, 0xDE00}, 4},
         {{0xF4, 0x8F, 0xBF, 0xBF}, strictConversion, conversionOK, {0xDBFF, 0xDFFF}, 4},
+        // The first and last code points each second-byte limit lets through.
+        {{0xC2, 0x80}, strictConversion, conversionOK, {0x80}, 2},
+        {{0xE0, 0xA0, 0x80}, strictConversion, conversionOK, {0x800}, 3},
+        {{0xED, 0x9F, 0xBF}, strictConversion, conversionOK, {0xD7FF}, 3},
+        {{0xF0, 0x90, 0x80, 0x80}, strictConversion, conversionOK, {0xD800, 0xDC00}, 4},
         // An encoded surrogate breaks the second-byte limit after 0xED, in both modes.
         {{'x', 0xED, 0xA0, 0x80}, strictConversion, sourceIllegal, {'x'}, 1},
         {{'x', 0xED, 0xA0, 0x80}, lenientConversion, sourceIllegal, {'x'}, 1},
@@ -127,5 +132,12 @@ TEST(UTFConversion, BufferWrappers)
     int byteCount = -1;
     EXPECT_TRUE(ConvertUTF16toUTF8(array.data(), static_cast<int>(array.size()), bytes, byteCount));
     EXPECT_EQ(std::string(bytes, static_cast<size_t>(byteCount)), "h\xC3\xA9llo \xF0\x9F\x98\x80");
+    // No units, or a negative count: nothing written, and the count says so.
+    for (int n : {0, -3})
+    {
+        byteCount = -1;
+        EXPECT_TRUE(ConvertUTF16toUTF8(array.data(), n, bytes, byteCount)) << n;
+        EXPECT_EQ(byteCount, 0) << n;
+    }
 }
 } // namespace

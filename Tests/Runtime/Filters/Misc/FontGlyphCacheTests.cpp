@@ -284,3 +284,91 @@ TEST_F(FontGlyphCacheTest, CellsPackEdgeToEdge)
     EXPECT_EQ(0, c.x);
     EXPECT_EQ(a.height, c.y);
 }
+
+// A cell may touch a cell placed before it on any side, also when the earlier one lies right of it or below
+// it; it may not reach past its tile's right or bottom edge, so such a candidate is passed over.
+TEST_F(FontGlyphCacheTest, CellsTouchEarlierCellsButStayInsideTheirTile)
+{
+    Font* font = NewDynamicFont({"Arial"});
+    unsigned w = 0, h = 0;
+    Bitmap(font, 'A', 16, w, h);
+    const int cw = int(w) + 1, ch = int(h) + 1; // spacing 1
+    struct Case
+    {
+        const char* what;
+        Font::IntRect placed;
+        std::vector<Font::TexturePosition> free;
+        int x, y; // where the cell goes
+    } const cases[] = {
+        {"earlier cell to the right", {cw, 0, 10, 10}, {{0, 0}}, 0, 0},
+        {"earlier cell below", {0, ch, 10, 10}, {{0, 0}}, 0, 0},
+        // A blocker left of (or above) the tile's last column (or row): nothing slides past it.
+        {"past the tile's right edge", {0, 0, 128 - cw, 10}, {{128 - cw + 1, 0}, {0, 40}}, 0, 10},
+        {"exactly at the right edge", {0, 0, 128 - cw, 10}, {{128 - cw, 0}, {0, 40}}, 128 - cw, 0},
+        {"past the tile's bottom edge", {0, 0, 10, 128 - ch}, {{0, 128 - ch + 1}, {40, 0}}, 10, 0},
+        {"exactly at the bottom edge", {0, 0, 10, 128 - ch}, {{0, 128 - ch}, {40, 0}}, 0, 128 - ch},
+    };
+    for (const Case& c : cases)
+    {
+        font->ResetPackingData();
+        font->m_PlacedRects = {c.placed};
+        font->m_FreePositions = Font::FreePositions(c.free.begin(), c.free.end());
+        font->m_FreePositionsStart = c.free.front();
+        ASSERT_TRUE(font->AddCharacterToTexture('A', 16, 0)) << c.what;
+        EXPECT_EQ(0, font->m_PackingTileIndex) << c.what;
+        ASSERT_EQ(2u, font->m_PlacedRects.size()) << c.what;
+        EXPECT_EQ(c.x, font->m_PlacedRects[1].x) << c.what;
+        EXPECT_EQ(c.y, font->m_PlacedRects[1].y) << c.what;
+    }
+}
+
+// Padding grows a glyph's cell, its quad and its UV rectangle by the padding on every side and writes the
+// pixels inside it; spacing adds to the cell only.
+TEST_F(FontGlyphCacheTest, PaddingAndSpacingAroundACell)
+{
+    Font* font = NewDynamicFont({"Arial"});
+    font->m_CharacterPadding = 2;
+    font->m_CharacterSpacing = 3;
+    unsigned w = 0, h = 0, pitch = 0;
+    Rectf vert;
+    float advance = 0.0f;
+    ASSERT_NE(nullptr, font->GetCharacterBitmap(w, h, pitch, vert, advance, 'A', 16, 0));
+    const std::vector<uint8_t> bitmap = Bitmap(font, 'A', 16, w, h);
+    ASSERT_TRUE(font->AddCharacterToTexture('A', 16, 0));
+    const Font::IntRect cell = font->m_PlacedRects[0];
+    EXPECT_EQ(int(w) + 3 + 4, cell.width);
+    EXPECT_EQ(int(h) + 3 + 4, cell.height);
+    const Font::CharacterInfo& info = font->m_CharacterRects[0];
+    EXPECT_EQ(Rectf(vert.x - 2.0f, vert.y + 2.0f, vert.width + 4.0f, vert.height - 4.0f), info.vert);
+    EXPECT_EQ(Rectf(0.0f, float(h + 4) / 256.0f, float(w + 4) / 256.0f, -float(h + 4) / 256.0f), info.uv);
+    EXPECT_FLOAT_EQ(advance, info.width);
+    EXPECT_EQ(bitmap, Texels(font, 2, 2, int(w), int(h)));
+    EXPECT_EQ(std::vector<uint8_t>(size_t(w), 0), Texels(font, 2, 1, int(w), 1)); // the padding row stays clear
+}
+
+// A full cache is first rebuilt at its size with the glyphs this frame uses (at the font's size, at a size
+// of a tag, and bold), and grows only when those do not fit either.
+TEST_F(FontGlyphCacheTest, AFullCacheKeepsThisFramesGlyphsBeforeGrowing)
+{
+    Font* font = NewDynamicFont({"Arial"}, 16);
+    const std::vector<uint16_t> earlier = Units("efg");
+    ASSERT_TRUE(font->CacheFontForText(earlier.data(), int(earlier.size())));
+    ++Font::s_FrameCount;
+    const uint16_t h = 'H';
+    ASSERT_TRUE(font->CacheFontForText(&h, 1));
+    ASSERT_TRUE(font->CacheFontForText(&h, 1, 30));
+    ASSERT_TRUE(font->CacheFontForText(&h, 1, 0, kStyleBold));
+    // Every tile taken: the next new glyph does not fit.
+    font->m_PackingTileIndex = 3;
+    font->m_PlacedRects = {{0, 0, 128, 128}};
+    const uint16_t z = 'Z';
+    ASSERT_TRUE(font->CacheFontForText(&z, 1));
+    EXPECT_EQ(1, m_Counting->notices);
+    EXPECT_EQ(256, font->m_TexWidth);
+    EXPECT_EQ(256, font->m_TexHeight);
+    for (const auto& [size, style] : {std::pair<int, unsigned>{0, 0}, {30, 0}, {0, kStyleBold}})
+        EXPECT_TRUE(font->HasCharacterInTexture('H', size, style)) << size << " " << style;
+    EXPECT_TRUE(font->HasCharacterInTexture('Z', 0, 0));
+    EXPECT_FALSE(font->HasCharacterInTexture('e', 0, 0)); // an earlier frame's glyph went
+    EXPECT_EQ(4u, font->m_CharacterRects.size());
+}

@@ -2,6 +2,7 @@
 // frame, and flushes while an entry is held.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Runtime/Filters/Mesh/Mesh.h"
@@ -111,6 +112,51 @@ TEST_F(TextMeshGeneratorTest, MeshHoldsTheLaidOutText)
     EXPECT_EQ(unsigned(4 * kMaxLaidOutCharacters + 4), longText.GetMesh()->GetVertexCount());
 }
 
+// Drawing hands the device the mesh interleaved as position, colour and first UV set, 24 bytes a vertex, with
+// its indices; an entry without vertices draws nothing.
+TEST_F(TextMeshGeneratorTest, RenderRawHandsTheDeviceInterleavedVertices)
+{
+    TextMeshGenerator2& entry = Get("ab", 0, 0, ColorRGBA32(255, 0, 0, 128));
+    Mesh* mesh = entry.GetMesh();
+    const unsigned n = mesh->GetVertexCount();
+    std::vector<Vector3f> positions(n);
+    std::vector<ColorRGBA32> colors(n);
+    std::vector<Vector2f> uvs(n);
+    mesh->ExtractVertexArray(positions.data());
+    mesh->ExtractColorArray(colors.data());
+    mesh->ExtractUvArray(0, uvs.data());
+    entry.RenderRaw(ChannelAssigns());
+    const NullDynamicVBO& vbo = static_cast<NullDynamicVBO&>(m_Device.GetDynamicVBO());
+    ASSERT_EQ(n, vbo.GetChunkVertexCount());
+    ASSERT_EQ(size_t(n) * 24, vbo.GetVertices().size());
+    for (unsigned v = 0; v < n; ++v)
+    {
+        const uint8_t* record = vbo.GetVertices().data() + size_t(v) * 24;
+        Vector3f p;
+        ColorRGBA32 c;
+        Vector2f uv;
+        std::memcpy(&p, record, 12);
+        std::memcpy(&c, record + 12, 4);
+        std::memcpy(&uv, record + 16, 8);
+        EXPECT_EQ(positions[v], p) << v;
+        EXPECT_EQ(colors[v], c) << v;
+        EXPECT_EQ(uvs[v], uv) << v;
+    }
+    std::vector<uint16_t> indices(mesh->GetIndexBuffer().size() / 2);
+    std::memcpy(indices.data(), mesh->GetIndexBuffer().data(), indices.size() * 2);
+    EXPECT_EQ(12u, indices.size());
+    EXPECT_EQ(indices, vbo.GetIndices());
+    EXPECT_EQ(1u, m_Device.GetCalls("DrawChunk").size());
+
+    ResetDefaultTextFont();
+    TextMeshGenerator2& empty = TextMeshGenerator2::Get(UTF16String("ab"), nullptr, 0, 0, 0.0f, 4.0f, 1.0f, true, true,
+                                                        kWhite);
+    ASSERT_EQ(0u, empty.GetMesh()->GetVertexCount());
+    empty.RenderRaw(ChannelAssigns());
+    EXPECT_EQ(1u, m_Device.GetCalls("GetChunk").size());
+    EXPECT_EQ(1u, m_Device.GetCalls("DrawChunk").size());
+}
+
 TEST_F(TextMeshGeneratorTest, CollectionByFrame)
 {
     s_Frame = 3;
@@ -151,6 +197,21 @@ TEST_F(TextMeshGeneratorTest, TextOffsetAndCursorPositions)
     EXPECT_EQ(Vector2f(10, 20), entry.GetCursorPosition(rect, -3));
     EXPECT_EQ(Vector2f(26, 20), entry.GetCursorPosition(rect, 2));
     EXPECT_EQ(Vector2f(26, 20), entry.GetCursorPosition(rect, 99));
+
+    // Each anchor puts its point of the 12-high block on the same point of the rectangle; an anchor out of
+    // range places nothing (9 asks for any anchor).
+    const struct
+    {
+        int anchor;
+        Vector2f offset;
+    } anchors[] = {
+        {0, Vector2f(10, 20)}, {1, Vector2f(60, 20)}, {2, Vector2f(110, 20)},
+        {3, Vector2f(10, 39)}, {4, Vector2f(60, 39)}, {5, Vector2f(110, 39)},
+        {6, Vector2f(10, 58)}, {7, Vector2f(60, 58)}, {8, Vector2f(110, 58)},
+        {-1, Vector2f(0, 0)},  {10, Vector2f(0, 0)},
+    };
+    for (const auto& a : anchors)
+        EXPECT_EQ(a.offset, Get("ab", a.anchor, kTextAlignLeft).GetTextOffset(rect)) << a.anchor;
 }
 
 TEST_F(TextMeshGeneratorTest, OverridesOnABitmapFontWarnOnceAndAreIgnored)
@@ -161,6 +222,29 @@ TEST_F(TextMeshGeneratorTest, OverridesOnABitmapFontWarnOnceAndAreIgnored)
     EXPECT_FLOAT_EQ(12.0f, entry.m_Rect.height);
     EXPECT_EQ(&entry, &Get("x", 0, 0, kWhite, 1.0f, 30, 1));
     EXPECT_EQ(1u, log.CountContaining("Font size and style overrides"));
+
+    // Either override alone warns; none, or a dynamic font, does not.
+    UseDebianFonts();
+    Font* dynamic = NewDynamicFont({"Liberation Sans"});
+    const struct
+    {
+        const char* text;
+        Font* font;
+        int size, style;
+        bool warns;
+    } cases[] = {
+        {"size", m_Font, 30, 0, true},
+        {"style", m_Font, 0, 2, true},
+        {"neither", m_Font, 0, 0, false},
+        {"dynamic", dynamic, 30, 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        log.Clear();
+        TextMeshGenerator2::Get(UTF16String(c.text), c.font, 0, 0, 0.0f, 4.0f, 1.0f, true, true, kWhite, c.size,
+                                c.style);
+        EXPECT_EQ(c.warns ? 1u : 0u, log.CountContaining("Font size and style overrides")) << c.text;
+    }
 }
 
 // A glyph-texture rebuild during a lookup drops the cache, but an entry a caller measured this frame stays

@@ -258,6 +258,8 @@ TEST_F(QualitySettingsTest, ThePreferencePicksTheLevelWithinRange)
 TEST_F(QualitySettingsTest, StrippedLODFloorAppliesWhilePlaying)
 {
     QualitySettings* settings = CreateWithDefaults();
+    settings->ApplySettings();
+    EXPECT_EQ(0, s_Applied.maximumLOD);  // no floor until the build strips levels
     settings->m_StrippedMaximumLODLevel = 2;
     settings->ApplySettings();
     EXPECT_EQ(2, s_Applied.maximumLOD);  // the world is always playing in the player
@@ -272,13 +274,15 @@ TEST_F(QualitySettingsTest, ExpensiveSettingsReapplyOnlyWhenAntiAliasingOrVSyncC
     std::vector<QualitySetting>& levels = settings->GetLevelsForEditing();
     levels[2] = levels[3];
     levels[2].pixelLightCount = 7;
+    levels[0] = levels[3];  // the first level is a known one too
+    levels[0].pixelLightCount = 1;
     struct Case
     {
         int previous;
         bool expensive;
         int requests;
     };
-    const Case cases[] = {{2, true, 0}, {4, true, 1}, {1, true, 1}, {4, false, 0}, {-1, true, 1}, {99, true, 1}};
+    const Case cases[] = {{2, true, 0}, {0, true, 0}, {4, true, 1}, {1, true, 1}, {4, false, 0}, {-1, true, 1}, {99, true, 1}};
     for (const Case& c : cases)
     {
         s_Applied.resolutionRequests = 0;

@@ -10,7 +10,7 @@ EDITOR_EXTENSION = 18
 
 
 def metadata(version=9, engine=ENGINE, target=9, type_count=0, big_id=0, objects=(), externals=(),
-             object_count=None, external_count=None, trailing=True, fmt="<"):
+             object_count=None, external_count=None, trailing=True, fmt="<", guid=(0, 0, 0, 0), external_type=0):
     out = b""
     if version >= 7:
         out += engine + b"\0"
@@ -28,7 +28,7 @@ def metadata(version=9, engine=ENGINE, target=9, type_count=0, big_id=0, objects
         if version >= 6:
             out += b"\0"
         if version >= 5:
-            out += struct.pack(fmt + "IIIIi", 0, 0, 0, 0, 0)
+            out += struct.pack(fmt + "IIIIi", *guid, external_type)
         out += path + b"\0"
     if trailing and version >= 5:
         out += b"\0"
@@ -58,6 +58,11 @@ def one_object(**kw):
     return metadata(objects=[(1, 0, 0, EDITOR_EXTENSION, EDITOR_EXTENSION, 0)], **kw)
 
 
+def externals_of(version):
+    return metadata(version=version, externals=[b"sharedassets0.assets", b"level1"],
+                    guid=(0x11111111, 0x22222222, 0x33333333, 0x44444444), external_type=3)
+
+
 def two_externals():
     return metadata(externals=[b"sharedassets0123456789.assets", b"b"], trailing=False)
 
@@ -73,6 +78,12 @@ FILES = {
     "big_ids.bin": v9(metadata(big_id=1, objects=[((1 << 32) + 5, 0, 0, EDITOR_EXTENSION, EDITOR_EXTENSION, 0)])),
     "class_1012.bin": v9(metadata(objects=[(2, 0, 0, 1012, 1012, 0)])),
     "unsafe_externals.bin": v9(metadata(externals=[b"/etc/passwd", b"../outside.assets", b"sharedassets0.assets"])),
+    # Two externals in each layout: a path alone (4), then a GUID and a type before it (5), then a text before
+    # those (6 on).
+    "externals_v4.bin": legacy(4, externals_of(4)),
+    "externals_v5.bin": legacy(5, externals_of(5)),
+    "externals_v6.bin": legacy(6, externals_of(6)),
+    "externals_v9.bin": v9(externals_of(9)),
     # Header failures: nothing logged.
     "short.bin": b"\0\0\0\x10\0\0",
     "invalid_size.bin": v9(one_object(), meta_size=0xFFFFFFFF),
@@ -97,6 +108,7 @@ FILES = {
     "external_type_cut.bin": v9(two_externals()[:-4]),
     "external_path_cut.bin": v9(two_externals()[:-1]),
     "no_trailing_text.bin": v9(metadata(externals=[b"sharedassets0.assets"], trailing=False)),
+    "no_trailing_text_v5.bin": legacy(5, metadata(version=5, externals=[b"sharedassets0.assets"], trailing=False)),
     "empty_metadata.bin": v9(b""),
     "unsorted_ids.bin": v9(metadata(objects=[(2, 0, 0, EDITOR_EXTENSION, EDITOR_EXTENSION, 0),
                                              (1, 0, 0, EDITOR_EXTENSION, EDITOR_EXTENSION, 0)])),
