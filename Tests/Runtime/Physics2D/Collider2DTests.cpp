@@ -241,4 +241,25 @@ TEST_F(Collider2DTest, TriggerAndDisableRebuildOrDropTheFixtures)
     ASSERT_EQ(1u, box->GetFixtures().size());
     EXPECT_FALSE(box->GetFixtures().front()->IsSensor());
 }
+
+// An ignored pair holds either way round until one of its colliders goes; other pairs stay.
+TEST_F(Collider2DTest, IgnoredPairsGoWithTheirColliders)
+{
+    Physics2DManager* manager = GetPhysics2DManager();
+    CircleCollider2D* a = AddCircle(MakeObject("A", 0, 0));
+    CircleCollider2D* b = AddCircle(MakeObject("B", 0, 0));
+    CircleCollider2D* c = AddCircle(MakeObject("C", 0, 0));
+    manager->SetIgnoreCollision(a, b, true);
+    manager->SetIgnoreCollision(c, b, true);
+    EXPECT_TRUE(manager->GetIgnoreCollision(b, a));
+    EXPECT_FALSE(manager->GetIgnoreCollision(a, c));
+    EXPECT_FALSE(manager->GetIgnoreCollision(a, a));
+    EXPECT_FALSE(manager->GetIgnoreCollision(a, nullptr));
+
+    a->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    EXPECT_FALSE(manager->GetIgnoreCollision(a, b));
+    EXPECT_TRUE(manager->GetIgnoreCollision(b, c));
+    manager->SetIgnoreCollision(b, c, false);
+    EXPECT_FALSE(manager->GetIgnoreCollision(c, b));
+}
 } // namespace
