@@ -274,6 +274,26 @@ TEST(b2Collide, EdgeAndPolygonUseTwiceThePolygonRadius)
 	ASSERT_EQ(m.pointCount, 2);
 	EXPECT_EQ(m.type, b2Manifold::e_faceA);
 	EXPECT_EQ(m.localNormal, b2Vec2(0, 1));
+	// The two corners of the box's lowest face touch the edge's face, named by the ids that carry impulses
+	// across steps; turned, other corners are the lowest.
+	struct Turn
+	{
+		float angle;
+		int first, second;
+	};
+	for (const Turn& t : {Turn{0, 0, 1}, Turn{b2_pi, 2, 3}, Turn{0.5f * b2_pi, 3, 0}, Turn{0, 0, 1}})
+	{
+		b2Manifold turned;
+		b2CollideEdgeAndPolygon(&turned, &edge, NarrowXf(0, 0, 0), &box, NarrowXf(0, 0.515f, t.angle));
+		ASSERT_EQ(turned.pointCount, 2) << t.angle;
+		for (int i = 0; i < 2; ++i)
+		{
+			EXPECT_EQ(turned.points[i].id.cf.indexA, 0) << t.angle;
+			EXPECT_EQ(turned.points[i].id.cf.indexB, i == 0 ? t.first : t.second) << t.angle << " " << i;
+			EXPECT_EQ(turned.points[i].id.cf.typeA, b2ContactFeature::e_face) << t.angle;
+			EXPECT_EQ(turned.points[i].id.cf.typeB, b2ContactFeature::e_vertex) << t.angle;
+		}
+	}
 
 	b2_polygonRadius = 0.005f;
 	b2CollideEdgeAndPolygon(&m, &edge, NarrowXf(0, 0, 0), &box, boxXf);
