@@ -295,6 +295,15 @@ TEST(b2Collide, EdgeAndPolygonUseTwiceThePolygonRadius)
 		}
 	}
 
+	// An edge away from its own origin, the box as far above it: the same contact.
+	b2EdgeShape raised;
+	raised.Set(b2Vec2(-2, 1), b2Vec2(2, 1));
+	b2Manifold above;
+	b2CollideEdgeAndPolygon(&above, &raised, NarrowXf(0, 0, 0), &box, NarrowXf(0, 1.515f, 0));
+	ASSERT_EQ(above.pointCount, 2);
+	EXPECT_EQ(above.type, b2Manifold::e_faceA);
+	EXPECT_NEAR(above.localPoint.y, 1.0f, 1e-6f);
+
 	b2_polygonRadius = 0.005f;
 	b2CollideEdgeAndPolygon(&m, &edge, NarrowXf(0, 0, 0), &box, boxXf);
 	EXPECT_EQ(m.pointCount, 0);
