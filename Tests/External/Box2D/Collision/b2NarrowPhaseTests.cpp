@@ -395,6 +395,35 @@ TEST(b2Distance, RandomConvexPairsMatchBruteForce)
 	EXPECT_GT(checked, 200);
 }
 
+// A warm cache starts from the features it holds: corner to corner, a cache of that one pair takes fewer
+// rounds than a cold start and keeps the pair.
+TEST(b2Distance, AWarmCornerCacheStartsFromItsCorners)
+{
+	b2PolygonShape box;
+	box.SetAsBox(0.5f, 0.5f);
+	b2DistanceInput input;
+	input.proxyA.Set(&box, 0);
+	input.proxyB.Set(&box, 0);
+	input.transformA = NarrowXf(0, 0, 0);
+	input.transformB = NarrowXf(3, 3, 0);
+	input.useRadii = false;
+	b2SimplexCache cache;
+	cache.count = 0;
+	b2DistanceOutput cold;
+	b2Distance(&cold, &cache, &input);
+	EXPECT_NEAR(cold.distance, 2.0f * std::sqrt(2.0f), 1e-5f);
+	ASSERT_EQ(cache.count, 1);
+	EXPECT_EQ(cache.indexA[0], 2) << "A's upper right corner";
+	EXPECT_EQ(cache.indexB[0], 0) << "B's lower left corner";
+
+	b2DistanceOutput warm;
+	b2Distance(&warm, &cache, &input);
+	EXPECT_NEAR(warm.distance, cold.distance, 1e-6f);
+	EXPECT_LT(warm.iterations, cold.iterations);
+	EXPECT_EQ(cache.count, 1);
+	EXPECT_EQ(cache.indexA[0], 2);
+}
+
 TEST(b2Distance, OverlapTest)
 {
 	b2PolygonShape box;
