@@ -207,6 +207,28 @@ TEST(b2Collide, BoxesFaceToFaceChooseTheReferenceFace)
 	EXPECT_NEAR(wm.separations[0], -0.01f - 2 * small.m_radius, 1e-5f);
 	EXPECT_NEAR(wm.separations[1], -0.01f - 2 * small.m_radius, 1e-5f);
 
+	// A's top face against the corners of B's lowest face, named by the ids that carry impulses across
+	// steps; turned, other corners of B are the lowest.
+	struct Turn
+	{
+		float angle;
+		int first, second;
+	};
+	for (const Turn& t : {Turn{0, 0, 1}, Turn{b2_pi, 2, 3}, Turn{0.5f * b2_pi, 3, 0}, Turn{0, 0, 1}})
+	{
+		b2Manifold turned;
+		b2CollidePolygons(&turned, &small, NarrowXf(0, 0, 0), &small, NarrowXf(0, 0.99f, t.angle));
+		ASSERT_EQ(turned.pointCount, 2) << t.angle;
+		ASSERT_EQ(turned.type, b2Manifold::e_faceA) << t.angle;
+		for (int i = 0; i < 2; ++i)
+		{
+			EXPECT_EQ(turned.points[i].id.cf.indexA, 2) << t.angle;
+			EXPECT_EQ(turned.points[i].id.cf.indexB, i == 0 ? t.first : t.second) << t.angle << " " << i;
+			EXPECT_EQ(turned.points[i].id.cf.typeA, b2ContactFeature::e_face) << t.angle;
+			EXPECT_EQ(turned.points[i].id.cf.typeB, b2ContactFeature::e_vertex) << t.angle;
+		}
+	}
+
 	// A tilted wide box on a small one: B's face separates far better, so it is the reference.
 	b2CollidePolygons(&m, &small, NarrowXf(0, 0, 0), &wide, NarrowXf(0, 0.99f, 0.05f));
 	ASSERT_EQ(m.pointCount, 2);
