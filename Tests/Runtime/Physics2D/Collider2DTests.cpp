@@ -225,6 +225,9 @@ TEST_F(Collider2DTest, PolygonValidationAcceptsProperHullsOnly)
     EXPECT_FALSE(PolygonColliderBase2D::ValidatePolygonShape(welded, 3));
     EXPECT_FALSE(PolygonColliderBase2D::ValidatePolygonShape(infinite, 3));
     EXPECT_FALSE(PolygonColliderBase2D::ValidatePolygonShape(triangle, 2));
+    // Each check stands alone: the same hull twice in a row passes twice.
+    for (int again = 0; again < 2; ++again)
+        EXPECT_TRUE(PolygonColliderBase2D::ValidatePolygonShape(triangle, 3)) << again;
 }
 
 TEST_F(Collider2DTest, TriggerAndDisableRebuildOrDropTheFixtures)
