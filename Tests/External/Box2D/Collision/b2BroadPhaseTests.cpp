@@ -177,6 +177,33 @@ TEST(b2AABB, RayCastMeetsTheFaceItEntersThrough)
 	}
 }
 
+// A box is valid when its bounds are numbers and its upper bound is nowhere below its lower one.
+TEST(b2AABB, IsValidNeedsOrderedFiniteBounds)
+{
+	const float nan = std::nanf(""), inf = INFINITY;
+	const struct
+	{
+		const char* name;
+		b2Vec2 lower, upper;
+		bool valid;
+	} cases[] = {
+		{"ordered", {-1, -2}, {1, 2}, true},
+		{"a point", {3, 3}, {3, 3}, true},
+		{"x turned round", {1, -2}, {-1, 2}, false},
+		{"y turned round", {-1, 2}, {1, -2}, false},
+		{"no number below", {nan, -2}, {1, 2}, false},
+		{"no number above", {-1, -2}, {1, nan}, false},
+		{"infinite above", {-1, -2}, {inf, 2}, false},
+	};
+	for (const auto& c : cases)
+	{
+		b2AABB box;
+		box.lowerBound = c.lower;
+		box.upperBound = c.upper;
+		EXPECT_EQ(c.valid, box.IsValid()) << c.name;
+	}
+}
+
 TEST(b2DynamicTree, RayCastStopsOrClips)
 {
 	b2DynamicTree tree;
