@@ -1,6 +1,8 @@
 // Cooking and the SDK's readers of cooked data and height-field samples: good data makes mesh
 // objects, bad data is refused with a logged error and no mesh.
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Tests/Platform/PhysicsKit/KitWorld.h"
 #include "Tests/Support/LogCapture.h"
@@ -194,6 +196,31 @@ TEST(NxCooking, HeightFieldSamplesAndBadDescriptions)
     NxHeightFieldDesc resized = again;
     resized.nbRows = 3; // in use: the size cannot change
     EXPECT_FALSE(hf->loadFromDesc(resized));
+
+    // A shape over a field needs the field, a finite positive height scale and finite non-zero row and
+    // column scales; a negative row or column scale mirrors the field.
+    struct Spoil
+    {
+        const char* name;
+        void (*spoil)(NxHeightFieldShapeDesc&);
+        bool valid;
+    };
+    const Spoil spoils[] = {
+        {"as made", [](NxHeightFieldShapeDesc&) {}, true},
+        {"mirrored rows", [](NxHeightFieldShapeDesc& s) { s.rowScale = -1; }, true},
+        {"no field", [](NxHeightFieldShapeDesc& s) { s.heightField = nullptr; }, false},
+        {"height scale 0", [](NxHeightFieldShapeDesc& s) { s.heightScale = 0; }, false},
+        {"negative height scale", [](NxHeightFieldShapeDesc& s) { s.heightScale = -0.1f; }, false},
+        {"NaN height scale", [](NxHeightFieldShapeDesc& s) { s.heightScale = std::nanf(""); }, false},
+        {"row scale 0", [](NxHeightFieldShapeDesc& s) { s.rowScale = 0; }, false},
+        {"infinite column scale", [](NxHeightFieldShapeDesc& s) { s.columnScale = std::numeric_limits<float>::infinity(); }, false},
+    };
+    for (const Spoil& c : spoils)
+    {
+        NxHeightFieldShapeDesc copy = shape;
+        c.spoil(copy);
+        EXPECT_EQ(c.valid, copy.isValid()) << c.name;
+    }
 
     LogCapture cap;
     NxHeightFieldDesc bad[4] = {d, d, d, d};

@@ -449,6 +449,18 @@ TEST(NxScene, MassFromShapesFollowsSolidShapesOnly)
     w.Step(30);
     EXPECT_NEAR(a->getCMassGlobalPosition().x, 1, 1e-3f);
     EXPECT_NEAR(a->getCMassGlobalPosition().z, 0, 1e-3f);
+
+    // A shape too large for its mass to be a number adds none: the rest decide mass and centre.
+    NxBoxShapeDesc vast;
+    vast.dimensions = NxVec3(1e13f, 1e13f, 1e13f);
+    vast.localPose.t = NxVec3(0, 7, 0);
+    desc.shapes = {&left, &right, &vast};
+    NxActor* b = w.scene->createActor(desc);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->updateMassFromShapes(1, 0));
+    EXPECT_NEAR(b->getMass(), 2, 1e-4f);
+    EXPECT_NEAR(b->getCMassLocalPosition().x, 1, 1e-4f);
+    EXPECT_NEAR(b->getCMassLocalPosition().y, 0, 1e-4f);
 }
 
 TEST(NxScene, FixedTimingStepsInWholeStepsAndRepeatsExactly)

@@ -75,6 +75,7 @@ TEST_F(HingeJointTest, LimitsAreOrderedClampedAndMotorAndSpringGoInRadians)
     EXPECT_EQ(0.0f, desc.limit.low.hardness);
     EXPECT_FLOAT_EQ(2 * kHingePi, desc.motor.velTarget);
     EXPECT_FLOAT_EQ(5, desc.motor.maxForce);
+    EXPECT_FALSE(desc.motor.freeSpin);
     EXPECT_FLOAT_EQ(kHingePi / 2, desc.spring.targetValue);
     EXPECT_EQ(NxU32(NX_RJF_LIMIT_ENABLED | NX_RJF_MOTOR_ENABLED), desc.flags);
 
@@ -82,6 +83,8 @@ TEST_F(HingeJointTest, LimitsAreOrderedClampedAndMotorAndSpringGoInRadians)
     LogCapture log;
     limits.max = 400;
     hinge->SetLimits(limits);
+    motor.freeSpin = 1;
+    hinge->SetMotor(motor);
     hinge->SetUseMotor(false);
     hinge->SetUseLimits(false);
     hinge->Create();
@@ -90,6 +93,7 @@ TEST_F(HingeJointTest, LimitsAreOrderedClampedAndMotorAndSpringGoInRadians)
     EXPECT_EQ(1u, log.CountContaining(
                       "Joint limits for hinge joint out of bounds. Limits need to be between -360 and 360 degrees."));
     EXPECT_EQ(0u, desc.flags);
+    EXPECT_TRUE(desc.motor.freeSpin);
 }
 
 TEST_F(HingeJointTest, AFixedJointWithoutAConnectedBodyHoldsItsBody)

@@ -159,15 +159,18 @@ TEST_F(SceneQueryTest, BatchesSkipShortSegmentsAndTriggersAndReportBySegmentInde
         Segment(72, Vector3f(0, 3, 0), Vector3f(0, -3, 0)),              // through the solid
         Segment(73, Vector3f(0, 3, 0), Vector3f(0, 1, 0)),               // ends short of it
         Segment(74, Vector3f(-3, 0, 0), Vector3f(3, 0, 0)),              // sideways into the solid
+        Segment(75, Vector3f(0.25f, 3, 0), Vector3f(0.25f, 0.5f, 0)),    // ends exactly on its top
     };
     std::vector<BatchedRaycastResult> results(batch.size());
-    ASSERT_EQ(2, Interface().BatchIntersect(batch, results.data(), 0xFFFFFFFF, false));
+    ASSERT_EQ(3, Interface().BatchIntersect(batch, results.data(), 0xFFFFFFFF, false));
     EXPECT_EQ(2u, results[0].index);
     EXPECT_EQ(solid->GetInstanceID(), results[0].hitInfo.colliderInstanceID);
     EXPECT_NEAR(0.5f, results[0].hitInfo.intersection[1], 1e-4f);
     EXPECT_NEAR(1.0f, results[0].hitInfo.normal[1], 1e-4f);
     EXPECT_EQ(4u, results[1].index);
     EXPECT_NEAR(-0.5f, results[1].hitInfo.intersection[0], 1e-4f);
+    EXPECT_EQ(5u, results[2].index);
+    EXPECT_NEAR(0.5f, results[2].hitInfo.intersection[1], 1e-4f);
 
     // A layer mask without the solid's layer, and an empty batch, find nothing.
     EXPECT_EQ(0, Interface().BatchIntersect(batch, results.data(), 1u << 3, false));
@@ -188,6 +191,14 @@ TEST_F(SceneQueryTest, ABatchTestsTheNearestShapeAndOnlyStaticOnesWhenAsked)
     EXPECT_EQ(body->GetInstanceID(), results[0].hitInfo.rigidBodyOrColliderInstanceID);
     ASSERT_EQ(1, Interface().BatchIntersect(batch, results.data(), 0xFFFFFFFF, true));
     EXPECT_EQ(front->GetInstanceID(), results[0].hitInfo.colliderInstanceID);
+
+    // Along z, nearest from the segment's own start, not from any other point.
+    BoxCollider* nearZ = AddBox("Near z", Vector3f(10, 5, -3));
+    AddBox("Far z", Vector3f(10, 5, 3));
+    const std::vector<BatchedRaycast> alongZ = {Segment(1, Vector3f(10, 5, -10), Vector3f(10, 5, 10))};
+    ASSERT_EQ(1, Interface().BatchIntersect(alongZ, results.data(), 0xFFFFFFFF, false));
+    EXPECT_EQ(nearZ->GetInstanceID(), results[0].hitInfo.colliderInstanceID);
+    EXPECT_NEAR(-3.5f, results[0].hitInfo.intersection[2], 1e-4f);
 }
 
 TEST_F(SceneQueryTest, OfMoreThan256NearbyShapesOnly256AreTested)

@@ -92,11 +92,13 @@ protected:
         return cloth;
     }
 
-    // Where the kit holds the cloth's nine particles.
+    // Where the kit holds the cloth's nine particles; it writes those nine and no more.
     static std::vector<NxVec3> KitPositions(SkinnedCloth* cloth)
     {
-        std::vector<NxVec3> kit(9);
+        std::vector<NxVec3> kit(10, NxVec3(-7, -7, -7));
         cloth->GetKitCloth()->getPositions(kit.data());
+        EXPECT_EQ(-7.0f, kit.back().x) << "written past the particles";
+        kit.pop_back();
         return kit;
     }
 

@@ -225,6 +225,9 @@ TEST_F(Collider2DTest, PolygonValidationAcceptsProperHullsOnly)
     EXPECT_FALSE(PolygonColliderBase2D::ValidatePolygonShape(welded, 3));
     EXPECT_FALSE(PolygonColliderBase2D::ValidatePolygonShape(infinite, 3));
     EXPECT_FALSE(PolygonColliderBase2D::ValidatePolygonShape(triangle, 2));
+    // Each check stands alone: the same hull twice in a row passes twice.
+    for (int again = 0; again < 2; ++again)
+        EXPECT_TRUE(PolygonColliderBase2D::ValidatePolygonShape(triangle, 3)) << again;
 }
 
 TEST_F(Collider2DTest, TriggerAndDisableRebuildOrDropTheFixtures)
@@ -240,5 +243,26 @@ TEST_F(Collider2DTest, TriggerAndDisableRebuildOrDropTheFixtures)
     box->SetEnabled(true);
     ASSERT_EQ(1u, box->GetFixtures().size());
     EXPECT_FALSE(box->GetFixtures().front()->IsSensor());
+}
+
+// An ignored pair holds either way round until one of its colliders goes; other pairs stay.
+TEST_F(Collider2DTest, IgnoredPairsGoWithTheirColliders)
+{
+    Physics2DManager* manager = GetPhysics2DManager();
+    CircleCollider2D* a = AddCircle(MakeObject("A", 0, 0));
+    CircleCollider2D* b = AddCircle(MakeObject("B", 0, 0));
+    CircleCollider2D* c = AddCircle(MakeObject("C", 0, 0));
+    manager->SetIgnoreCollision(a, b, true);
+    manager->SetIgnoreCollision(c, b, true);
+    EXPECT_TRUE(manager->GetIgnoreCollision(b, a));
+    EXPECT_FALSE(manager->GetIgnoreCollision(a, c));
+    EXPECT_FALSE(manager->GetIgnoreCollision(a, a));
+    EXPECT_FALSE(manager->GetIgnoreCollision(a, nullptr));
+
+    a->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    EXPECT_FALSE(manager->GetIgnoreCollision(a, b));
+    EXPECT_TRUE(manager->GetIgnoreCollision(b, c));
+    manager->SetIgnoreCollision(b, c, false);
+    EXPECT_FALSE(manager->GetIgnoreCollision(c, b));
 }
 } // namespace

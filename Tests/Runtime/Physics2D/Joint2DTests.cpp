@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Physics2D/Physics2DFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -390,5 +391,17 @@ TEST_F(Joint2DTest, StoredFormsMatchTheFixtures)
     wheel->m_Motor.m_MaximumMotorForce = 20.0f;
     WriteObjectToVector(*wheel, &bytes);
     EXPECT_EQ(ReadFixture("wheel_joint2d.bin"), bytes);
+
+    // Their layouts carry the versions that readers of older data go by.
+    TypeTree sliderTree, wheelTree;
+    GenerateTypeTree(*slider, &sliderTree);
+    GenerateTypeTree(*wheel, &wheelTree);
+    EXPECT_EQ(2, sliderTree.m_Version);
+    const TypeTree* suspension = nullptr;
+    for (const TypeTree& child : wheelTree.m_Children)
+        if (child.m_FieldName == "m_Suspension")
+            suspension = &child;
+    ASSERT_NE(nullptr, suspension);
+    EXPECT_EQ(2, suspension->m_Version);
 }
 } // namespace

@@ -136,6 +136,74 @@ struct RayRecorder
 };
 }
 
+// A box's ray cast meets the face the ray enters through, along either axis; rays that start inside,
+// pass beside it or stop short of it miss.
+TEST(b2AABB, RayCastMeetsTheFaceItEntersThrough)
+{
+	struct Case
+	{
+		const char* name;
+		b2Vec2 from, to;
+		float maxFraction;
+		bool hit;
+		float fraction;
+		b2Vec2 normal;
+	};
+	const Case cases[] = {
+		{"rightwards", {-3, 0}, {3, 0}, 1, true, 1.0f / 3, {-1, 0}},
+		{"downwards", {0.5f, 3}, {0.5f, -3}, 1, true, 1.0f / 3, {0, 1}},
+		{"upwards", {0, -3}, {0, 3}, 1, true, 1.0f / 3, {0, -1}},
+		{"slanting through the side", {-3, -0.5f}, {3, 0.5f}, 1, true, 1.0f / 3, {-1, 0}},
+		{"beside it", {-3, 2}, {3, 2}, 1, false, 0, {0, 0}},
+		{"above it, downwards beside", {2, 3}, {2, -3}, 1, false, 0, {0, 0}},
+		{"from inside", {0, 0}, {3, 0}, 1, false, 0, {0, 0}},
+		{"stopping short", {-3, 0}, {3, 0}, 0.3f, false, 0, {0, 0}},
+	};
+	b2AABB box;
+	box.lowerBound.Set(-1, -1);
+	box.upperBound.Set(1, 1);
+	for (const Case& c : cases)
+	{
+		b2RayCastInput input;
+		input.p1 = c.from;
+		input.p2 = c.to;
+		input.maxFraction = c.maxFraction;
+		b2RayCastOutput output;
+		ASSERT_EQ(c.hit, box.RayCast(&output, input)) << c.name;
+		if (!c.hit)
+			continue;
+		EXPECT_NEAR(c.fraction, output.fraction, 1e-6f) << c.name;
+		EXPECT_EQ(c.normal, output.normal) << c.name;
+	}
+}
+
+// A box is valid when its bounds are numbers and its upper bound is nowhere below its lower one.
+TEST(b2AABB, IsValidNeedsOrderedFiniteBounds)
+{
+	const float nan = std::nanf(""), inf = INFINITY;
+	const struct
+	{
+		const char* name;
+		b2Vec2 lower, upper;
+		bool valid;
+	} cases[] = {
+		{"ordered", {-1, -2}, {1, 2}, true},
+		{"a point", {3, 3}, {3, 3}, true},
+		{"x turned round", {1, -2}, {-1, 2}, false},
+		{"y turned round", {-1, 2}, {1, -2}, false},
+		{"no number below", {nan, -2}, {1, 2}, false},
+		{"no number above", {-1, -2}, {1, nan}, false},
+		{"infinite above", {-1, -2}, {inf, 2}, false},
+	};
+	for (const auto& c : cases)
+	{
+		b2AABB box;
+		box.lowerBound = c.lower;
+		box.upperBound = c.upper;
+		EXPECT_EQ(c.valid, box.IsValid()) << c.name;
+	}
+}
+
 TEST(b2DynamicTree, RayCastStopsOrClips)
 {
 	b2DynamicTree tree;

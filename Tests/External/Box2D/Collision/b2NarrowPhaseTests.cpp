@@ -207,6 +207,28 @@ TEST(b2Collide, BoxesFaceToFaceChooseTheReferenceFace)
 	EXPECT_NEAR(wm.separations[0], -0.01f - 2 * small.m_radius, 1e-5f);
 	EXPECT_NEAR(wm.separations[1], -0.01f - 2 * small.m_radius, 1e-5f);
 
+	// A's top face against the corners of B's lowest face, named by the ids that carry impulses across
+	// steps; turned, other corners of B are the lowest.
+	struct Turn
+	{
+		float angle;
+		int first, second;
+	};
+	for (const Turn& t : {Turn{0, 0, 1}, Turn{b2_pi, 2, 3}, Turn{0.5f * b2_pi, 3, 0}, Turn{0, 0, 1}})
+	{
+		b2Manifold turned;
+		b2CollidePolygons(&turned, &small, NarrowXf(0, 0, 0), &small, NarrowXf(0, 0.99f, t.angle));
+		ASSERT_EQ(turned.pointCount, 2) << t.angle;
+		ASSERT_EQ(turned.type, b2Manifold::e_faceA) << t.angle;
+		for (int i = 0; i < 2; ++i)
+		{
+			EXPECT_EQ(turned.points[i].id.cf.indexA, 2) << t.angle;
+			EXPECT_EQ(turned.points[i].id.cf.indexB, i == 0 ? t.first : t.second) << t.angle << " " << i;
+			EXPECT_EQ(turned.points[i].id.cf.typeA, b2ContactFeature::e_face) << t.angle;
+			EXPECT_EQ(turned.points[i].id.cf.typeB, b2ContactFeature::e_vertex) << t.angle;
+		}
+	}
+
 	// A tilted wide box on a small one: B's face separates far better, so it is the reference.
 	b2CollidePolygons(&m, &small, NarrowXf(0, 0, 0), &wide, NarrowXf(0, 0.99f, 0.05f));
 	ASSERT_EQ(m.pointCount, 2);
@@ -274,6 +296,35 @@ TEST(b2Collide, EdgeAndPolygonUseTwiceThePolygonRadius)
 	ASSERT_EQ(m.pointCount, 2);
 	EXPECT_EQ(m.type, b2Manifold::e_faceA);
 	EXPECT_EQ(m.localNormal, b2Vec2(0, 1));
+	// The two corners of the box's lowest face touch the edge's face, named by the ids that carry impulses
+	// across steps; turned, other corners are the lowest.
+	struct Turn
+	{
+		float angle;
+		int first, second;
+	};
+	for (const Turn& t : {Turn{0, 0, 1}, Turn{b2_pi, 2, 3}, Turn{0.5f * b2_pi, 3, 0}, Turn{0, 0, 1}})
+	{
+		b2Manifold turned;
+		b2CollideEdgeAndPolygon(&turned, &edge, NarrowXf(0, 0, 0), &box, NarrowXf(0, 0.515f, t.angle));
+		ASSERT_EQ(turned.pointCount, 2) << t.angle;
+		for (int i = 0; i < 2; ++i)
+		{
+			EXPECT_EQ(turned.points[i].id.cf.indexA, 0) << t.angle;
+			EXPECT_EQ(turned.points[i].id.cf.indexB, i == 0 ? t.first : t.second) << t.angle << " " << i;
+			EXPECT_EQ(turned.points[i].id.cf.typeA, b2ContactFeature::e_face) << t.angle;
+			EXPECT_EQ(turned.points[i].id.cf.typeB, b2ContactFeature::e_vertex) << t.angle;
+		}
+	}
+
+	// An edge away from its own origin, the box as far above it: the same contact.
+	b2EdgeShape raised;
+	raised.Set(b2Vec2(-2, 1), b2Vec2(2, 1));
+	b2Manifold above;
+	b2CollideEdgeAndPolygon(&above, &raised, NarrowXf(0, 0, 0), &box, NarrowXf(0, 1.515f, 0));
+	ASSERT_EQ(above.pointCount, 2);
+	EXPECT_EQ(above.type, b2Manifold::e_faceA);
+	EXPECT_NEAR(above.localPoint.y, 1.0f, 1e-6f);
 
 	b2_polygonRadius = 0.005f;
 	b2CollideEdgeAndPolygon(&m, &edge, NarrowXf(0, 0, 0), &box, boxXf);
@@ -364,6 +415,35 @@ TEST(b2Distance, RandomConvexPairsMatchBruteForce)
 		EXPECT_NEAR(output.distance, brute - 2.0 * shapes[0].m_radius, 1e-5) << "trial " << trial;
 	}
 	EXPECT_GT(checked, 200);
+}
+
+// A warm cache starts from the features it holds: corner to corner, a cache of that one pair takes fewer
+// rounds than a cold start and keeps the pair.
+TEST(b2Distance, AWarmCornerCacheStartsFromItsCorners)
+{
+	b2PolygonShape box;
+	box.SetAsBox(0.5f, 0.5f);
+	b2DistanceInput input;
+	input.proxyA.Set(&box, 0);
+	input.proxyB.Set(&box, 0);
+	input.transformA = NarrowXf(0, 0, 0);
+	input.transformB = NarrowXf(3, 3, 0);
+	input.useRadii = false;
+	b2SimplexCache cache;
+	cache.count = 0;
+	b2DistanceOutput cold;
+	b2Distance(&cold, &cache, &input);
+	EXPECT_NEAR(cold.distance, 2.0f * std::sqrt(2.0f), 1e-5f);
+	ASSERT_EQ(cache.count, 1);
+	EXPECT_EQ(cache.indexA[0], 2) << "A's upper right corner";
+	EXPECT_EQ(cache.indexB[0], 0) << "B's lower left corner";
+
+	b2DistanceOutput warm;
+	b2Distance(&warm, &cache, &input);
+	EXPECT_NEAR(warm.distance, cold.distance, 1e-6f);
+	EXPECT_LT(warm.iterations, cold.iterations);
+	EXPECT_EQ(cache.count, 1);
+	EXPECT_EQ(cache.indexA[0], 2);
 }
 
 TEST(b2Distance, OverlapTest)

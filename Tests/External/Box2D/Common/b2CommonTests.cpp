@@ -219,6 +219,33 @@ TEST(b2Math, CrossProductsAndSweep)
 	EXPECT_NEAR(sweep.a - sweep.a0, 1.0f, 1e-5f);
 }
 
+// Rotations and transforms compose as turning by the sum of the angles and applying the right one first;
+// the transposed products undo them.
+TEST(b2Math, RotationsAndTransformsCompose)
+{
+	const struct
+	{
+		float a, b;
+	} turns[] = {{0.3f, 0.5f}, {2.0f, 2.5f}, {-1.0f, 0.25f}};
+	for (const auto& t : turns)
+	{
+		const b2Rot both = b2Mul(b2Rot(t.a), b2Rot(t.b));
+		EXPECT_NEAR(both.s, std::sin(t.a + t.b), 1e-6f) << t.a << " " << t.b;
+		EXPECT_NEAR(both.c, std::cos(t.a + t.b), 1e-6f) << t.a << " " << t.b;
+		const b2Rot back = b2MulT(b2Rot(t.a), b2Rot(t.b));
+		EXPECT_NEAR(back.GetAngle(), t.b - t.a, 1e-5f) << t.a << " " << t.b;
+
+		const b2Transform first(b2Vec2(1, 2), b2Rot(t.b)), second(b2Vec2(-3, 0.5f), b2Rot(t.a));
+		const b2Vec2 p(0.7f, -1.1f);
+		const b2Vec2 once = b2Mul(b2Mul(second, first), p), twice = b2Mul(second, b2Mul(first, p));
+		EXPECT_NEAR(once.x, twice.x, 1e-5f);
+		EXPECT_NEAR(once.y, twice.y, 1e-5f);
+		const b2Vec2 undone = b2MulT(b2Mul(second, first), once);
+		EXPECT_NEAR(undone.x, p.x, 1e-5f);
+		EXPECT_NEAR(undone.y, p.y, 1e-5f);
+	}
+}
+
 TEST(b2Timer, ReadsThePlatformClock)
 {
 	VirtualClock clock;

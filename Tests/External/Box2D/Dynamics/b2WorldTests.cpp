@@ -285,6 +285,11 @@ TEST(b2World, MotionIsCappedPerStep)
 TEST(b2World, FreeFallMatchesTheSemiImplicitSum)
 {
 	auto world = MakeWorld(b2Vec2(0, -10.0f));
+	// No step timed yet: every figure of the profile is zero.
+	const b2Profile& fresh = world->GetProfile();
+	for (float figure : {fresh.step, fresh.collide, fresh.solve, fresh.solveInit, fresh.solveVelocity,
+						 fresh.solvePosition, fresh.broadphase, fresh.solveTOI})
+		EXPECT_EQ(0.0f, figure);
 	b2Body* body = AddBody(*world, b2_dynamicBody, b2Vec2(0, 100));
 	AddCircle(body, 0.5f);
 	const int n = 90;

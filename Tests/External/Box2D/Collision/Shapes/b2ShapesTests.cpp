@@ -7,6 +7,7 @@
 #include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
 
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -83,6 +84,29 @@ TEST(b2PolygonShape, CollinearMiddlePointIsDropped)
 	EXPECT_EQ(p.m_vertices[0], b2Vec2(2, 0));
 	EXPECT_EQ(p.m_vertices[1], b2Vec2(1, 1));
 	EXPECT_EQ(p.m_vertices[2], b2Vec2(0, 0));
+}
+
+// The hull starts at the lowest of the rightmost points, whatever the order given, and leaves out
+// points inside it, even the last one given and lower than the start.
+TEST(b2PolygonShape, TheHullStartsAtTheLowestRightmostPoint)
+{
+	struct Case
+	{
+		const char* name;
+		std::vector<b2Vec2> points, hull;
+	};
+	const Case cases[] = {
+		{"square, rightmost pair first high", {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}}, {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}}},
+		{"diamond and a low inner point", {{0, -2}, {0, 2}, {-2, 0}, {2, 0}, {0.5f, -0.5f}}, {{2, 0}, {0, 2}, {-2, 0}, {0, -2}}},
+	};
+	for (const Case& c : cases)
+	{
+		b2PolygonShape p;
+		p.Set(c.points.data(), int32(c.points.size()));
+		ASSERT_EQ(p.m_count, int32(c.hull.size())) << c.name;
+		for (int i = 0; i < p.m_count; ++i)
+			EXPECT_EQ(p.m_vertices[i], c.hull[size_t(i)]) << c.name << " " << i;
+	}
 }
 
 TEST(b2PolygonShape, RandomCloudsGiveConvexCounterClockwiseHullsHoldingEveryPoint)

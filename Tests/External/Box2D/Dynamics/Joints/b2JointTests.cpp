@@ -483,6 +483,14 @@ TEST(b2GearJoint, RatioTwoKeepsAngleAPlusTwiceAngleBConstant)
 	}
 	EXPECT_GT(std::fabs(a->GetAngle()), 0.5f);
 
+	// Stopped, the geared pair falls asleep like any island at rest.
+	a->SetAngularVelocity(0.0f);
+	b->SetAngularVelocity(0.0f);
+	for (int i = 0; i < 90 && a->IsAwake(); ++i)
+		world->Step(kDt, 8, 3);
+	EXPECT_FALSE(a->IsAwake());
+	EXPECT_FALSE(b->IsAwake());
+
 	// Nothing to couple: no joint.
 	b2DistanceJointDef dd;
 	dd.Initialize(a, b, a->GetPosition(), b->GetPosition());
