@@ -17,8 +17,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/kinemor/Crc32.h"
 #include "Runtime/kinemor/animation/AvatarConstant.h"
 #include "Runtime/kinemor/animation/Clip.h"
@@ -225,6 +228,39 @@ TEST_F(AnimatorPipelineTest, AnAnimatorCulledByItsRenderersWritesNothing)
     EXPECT_GT(rig.bones[0]->GetLocalPosition().x, 0.5f / 60);
     EXPECT_EQ(2.0f, rig.bones[2]->GetLocalPosition().y);
     DestroySingleObject(rig.animator);
+}
+
+// An animator culled by its renderers gets its pose written as soon as one of them comes into view, with
+// the frame's delta, before the next update.
+TEST_F(AnimatorPipelineTest, AnAnimatorComingIntoViewWritesItsPoseAtOnce)
+{
+    VirtualClock clock;
+    SetPlatformClock(&clock);
+    TimeManager* time = Create<TimeManager>();
+    SetManagerPtrInContext(kTimeManager, time);
+    for (int f = 0; f < 2; ++f)
+    {
+        clock.AdvanceSeconds(0.05);
+        time->Update();
+    }
+    ASSERT_GT(time->GetDeltaTime(), 0.0f);
+    SetIsWorldPlaying(true);
+    Rig rig = MakeRig(MakeController());
+    MeshRenderer* body = AddComponent<MeshRenderer>(rig.root);
+    rig.animator->SetCullingMode(Animator::kCullBasedOnRenderers);
+    rig.animator->InitializeVisibilityCulling();
+    body->RendererBecameInvisible();
+    ASSERT_FALSE(rig.animator->IsVisible());
+    const Vector3f before = rig.bones[2]->GetLocalPosition();
+    body->RendererBecameVisible();
+    EXPECT_TRUE(rig.animator->IsVisible());
+    // Walk writes y = the bone's index.
+    EXPECT_NE(before, rig.bones[2]->GetLocalPosition());
+    EXPECT_EQ(2.0f, rig.bones[2]->GetLocalPosition().y);
+
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    DestroySingleObject(time);
+    SetPlatformClock(nullptr);
 }
 
 TEST_F(AnimatorPipelineTest, UpdateModesPickTheirDeltaTimes)
