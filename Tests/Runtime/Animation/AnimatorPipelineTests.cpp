@@ -555,6 +555,16 @@ TEST_F(AnimatorPipelineTest, TargetMatchingWaitsCorrectsAndCompletes)
     a.TargetMatch();
     EXPECT_NEAR(2.0f * (0.1f / length) / 10, motion.m_DX.t.v[0], 1e-5f);
     EXPECT_EQ(0.0f, a.GetMatchStartTime());
+    // A state of no length counts as one second long.
+    float& duration = d.m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_CurrentStateDuration;
+    const float savedDuration = duration;
+    duration = 0;
+    motion.m_DX = ::math::xform();
+    a.SetMatchTargetRequestInternal(request);
+    a.TargetMatch();
+    EXPECT_NEAR(2.0f * 0.1f / 10, motion.m_DX.t.v[0], 1e-5f);
+    EXPECT_EQ(0.0f, a.GetMatchStartTime());
+    duration = savedDuration;
 
     // A state the match does not belong to (as after layer 0 moved on): one full correction, then over.
     motion.m_DX = ::math::xform();
@@ -731,6 +741,13 @@ TEST_F(AnimatorPipelineTest, RecordingThenSeekingRestoresARecordedFrame)
     a.Update(0.1f);  // plays the remaining 0.05 s
     EXPECT_EQ(0.0f, a.GetPlaybackDeltaTime());
     EXPECT_TRUE(a.IsPrepared());
+
+    // Seeking in a store emptied of frames finds nothing: no time to play and the clock at 0.
+    a.SetPlaybackTimeInternal(0.25f);
+    a.GetAvatarPlayback().SetFrameCapacity(0);
+    a.SetPlaybackTimeInternal(0.2f);
+    EXPECT_EQ(0.0f, a.GetPlaybackDeltaTime());
+    EXPECT_EQ(0.0f, a.GetPlaybackTime());
 }
 
 // A recording animator's frames are spaced by its own update mode's clock: with the game paused (time
