@@ -326,7 +326,11 @@ bool AnimationState::UpdateAnimationState(double globalTime, Velto::Component& a
             const bool negative = m_PlaybackSpeed < 0;
             const bool forward = (!negative && (newCycle & 1) == 0) || (negative && (newCycle & 1) != 0);
             if (oldCycle == newCycle)
-                FireEvents(next, forward, animation, b, time - (next - b), false);
+            {
+                // On the way back (an odd cycle) the clip's time runs against the state's.
+                const bool back = (newCycle & 1) != 0;
+                FireEvents(next, forward, animation, b, back ? time + (next - b) : time - (next - b), back);
+            }
             else if (!forward)
             {
                 const double c = negative ? time + (e - next) : time - (e - next);

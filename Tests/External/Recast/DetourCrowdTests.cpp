@@ -501,6 +501,11 @@ TEST(DetourCrowd, AreaCostsReachTheAgentsFilterAndBadCallsChangeNothing)
         EXPECT_EQ(2.0f, f.crowd.getAgentFilter(a)->getAreaCost(0)) << c.handle << " " << c.n;
         EXPECT_EQ(7.0f, f.crowd.getAgentFilter(b)->getAreaCost(0)) << c.handle << " " << c.n;
     }
+    // A single cost sets the first area alone.
+    const float single = 5.0f;
+    f.crowd.initializeAgentFilter(b, &single, 1);
+    EXPECT_EQ(5.0f, f.crowd.getAgentFilter(b)->getAreaCost(0));
+    EXPECT_EQ(8.0f, f.crowd.getAgentFilter(b)->getAreaCost(1));
 }
 
 // Remapped onto the mesh under it (after the mesh changed), a walking agent heads for its first corner

@@ -219,6 +219,24 @@ TEST(DetourNavMesh, TileWithoutLinkSlotsHasAnEmptyFreeList)
     EXPECT_EQ(DT_NULL_LINK, t->polys[0].firstLink) << "no links could be made";
 }
 
+// A tile with nothing walkable, or only a link's end points, has no polygons and no detail triangles; it
+// loads beside a walkable one.
+TEST(DetourNavMesh, ATileWithoutPolygonsLoads)
+{
+    TileInput links = Tile(1, 0, {});
+    links.connections.push_back({Vec3{12, 0, 2}, Vec3{18, 0, 2}, 0.6f, true, 0});
+    for (const TileInput& empty : {Tile(1, 0, {}), links})
+    {
+        MeshPtr mesh = LoadMesh(SmallSettings(), {Tile(0, 0, {Rect(0, 0, 10, 10)}), empty});
+        ASSERT_NE(nullptr, mesh) << empty.connections.size();
+        const dtMeshTile* tile = mesh->getTileAt(1, 0, 0);
+        ASSERT_NE(nullptr, tile);
+        EXPECT_EQ(0, tile->header->detailTriCount);
+        EXPECT_EQ(int(empty.connections.size()), tile->header->polyCount);
+        EXPECT_NE(nullptr, mesh->getTileAt(0, 0, 0));
+    }
+}
+
 TEST(DetourNavMesh, RestoreTilePutsTheStoredTileBack)
 {
     const Settings s = SmallSettings();

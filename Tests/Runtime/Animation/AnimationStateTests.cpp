@@ -191,6 +191,33 @@ TEST_F(AnimationStateTest, AHandlerThatStopsTheSpeedPausesOnItsEvent)
     EXPECT_NEAR(0.5f, state->GetWrappedTime(), 1e-5);
 }
 
+// On the way back of a ping-pong clip, a handler that stops the speed pauses the state on its event's time:
+// the event's place on the way back, which playing on continues from.
+TEST_F(AnimationStateTest, AHandlerThatStopsTheSpeedOnTheWayBackPausesOnItsEvent)
+{
+    StateDriver::s_Action = StateDriver::kNothing;
+    AnimationState* state = Start(MakeClip("swing", 1, kWrapPingPong, {0.4f}, "OnDrive"));
+    At(0.5);
+    At(1.3);
+    EXPECT_NEAR(0.7f, state->GetWrappedTime(), 1e-5);
+    Calls().clear();
+    StateDriver::s_Action = StateDriver::kSetSpeed;
+    StateDriver::s_Value = 0;
+    At(1.7);
+    EXPECT_EQ(std::vector<std::string>{"drive 0.40"}, Calls());
+    EXPECT_EQ(AnimationState::kCursorPaused, state->GetEventCursorState());
+    EXPECT_NEAR(1.6f, state->GetTime(), 1e-5);
+    EXPECT_FLOAT_EQ(0.4f, state->GetWrappedTime());
+
+    StateDriver::s_Action = StateDriver::kNothing;
+    state->SetSpeed(1);
+    Calls().clear();
+    At(1.8);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_NEAR(1.7f, state->GetTime(), 1e-5);
+    EXPECT_NEAR(0.3f, state->GetWrappedTime(), 1e-5);
+}
+
 namespace
 {
 // A handler that stops the speed on an event late in a looping clip, fired in the frame that wraps past the

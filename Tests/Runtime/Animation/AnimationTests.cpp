@@ -64,6 +64,28 @@ TEST_F(AnimationTest, QueuedPlaysAddNamedClonesThatWaitForTheirTurn)
     EXPECT_FALSE(animation->GetState("jump")->IsEnabled());
 }
 
+// A queued entry that stops all waits for the states of every layer; one that stops its own layer waits
+// only for that layer's.
+TEST_F(AnimationTest, AQueuedStopAllWaitsForEveryLayerAndAQueuedStopSameLayerForItsOwn)
+{
+    for (int playMode : {int(Animation::kStopAll), int(Animation::kStopSameLayer)})
+    {
+        SCOPED_TRACE(playMode);
+        Animation* animation = Make({MakeClip("walk", 1, kWrapLoop), MakeClip("jump", 1, kWrapOnce)});
+        const double start = Now();
+        animation->GetState("walk")->SetLayer(1);
+        animation->Play("walk", Animation::kStopSameLayer);
+        AnimationState* queued = animation->QueueCrossFade("jump", 0, 0, playMode);
+        ASSERT_NE(nullptr, queued);
+        animation->UpdateAnimation(start + 0.1);
+        const bool waits = playMode == Animation::kStopAll;
+        EXPECT_EQ(waits ? 1u : 0u, animation->GetQueue().size());
+        EXPECT_EQ(!waits, queued->IsEnabled());
+        EXPECT_TRUE(animation->IsPlaying("walk"));
+        DestroyObjectHighLevel(&animation->GetGameObject());
+    }
+}
+
 TEST_F(AnimationTest, StopRemovesClonesThatNeverStarted)
 {
     Animation* animation = Make({MakeClip("walk", 1, kWrapLoop), MakeClip("jump", 1, kWrapOnce)});

@@ -17,8 +17,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/kinemor/Crc32.h"
 #include "Runtime/kinemor/animation/AvatarConstant.h"
 #include "Runtime/kinemor/animation/Clip.h"
@@ -225,6 +228,39 @@ TEST_F(AnimatorPipelineTest, AnAnimatorCulledByItsRenderersWritesNothing)
     EXPECT_GT(rig.bones[0]->GetLocalPosition().x, 0.5f / 60);
     EXPECT_EQ(2.0f, rig.bones[2]->GetLocalPosition().y);
     DestroySingleObject(rig.animator);
+}
+
+// An animator culled by its renderers gets its pose written as soon as one of them comes into view, with
+// the frame's delta, before the next update.
+TEST_F(AnimatorPipelineTest, AnAnimatorComingIntoViewWritesItsPoseAtOnce)
+{
+    VirtualClock clock;
+    SetPlatformClock(&clock);
+    TimeManager* time = Create<TimeManager>();
+    SetManagerPtrInContext(kTimeManager, time);
+    for (int f = 0; f < 2; ++f)
+    {
+        clock.AdvanceSeconds(0.05);
+        time->Update();
+    }
+    ASSERT_GT(time->GetDeltaTime(), 0.0f);
+    SetIsWorldPlaying(true);
+    Rig rig = MakeRig(MakeController());
+    MeshRenderer* body = AddComponent<MeshRenderer>(rig.root);
+    rig.animator->SetCullingMode(Animator::kCullBasedOnRenderers);
+    rig.animator->InitializeVisibilityCulling();
+    body->RendererBecameInvisible();
+    ASSERT_FALSE(rig.animator->IsVisible());
+    const Vector3f before = rig.bones[2]->GetLocalPosition();
+    body->RendererBecameVisible();
+    EXPECT_TRUE(rig.animator->IsVisible());
+    // Walk writes y = the bone's index.
+    EXPECT_NE(before, rig.bones[2]->GetLocalPosition());
+    EXPECT_EQ(2.0f, rig.bones[2]->GetLocalPosition().y);
+
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    DestroySingleObject(time);
+    SetPlatformClock(nullptr);
 }
 
 TEST_F(AnimatorPipelineTest, UpdateModesPickTheirDeltaTimes)
@@ -519,6 +555,16 @@ TEST_F(AnimatorPipelineTest, TargetMatchingWaitsCorrectsAndCompletes)
     a.TargetMatch();
     EXPECT_NEAR(2.0f * (0.1f / length) / 10, motion.m_DX.t.v[0], 1e-5f);
     EXPECT_EQ(0.0f, a.GetMatchStartTime());
+    // A state of no length counts as one second long.
+    float& duration = d.m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_CurrentStateDuration;
+    const float savedDuration = duration;
+    duration = 0;
+    motion.m_DX = ::math::xform();
+    a.SetMatchTargetRequestInternal(request);
+    a.TargetMatch();
+    EXPECT_NEAR(2.0f * 0.1f / 10, motion.m_DX.t.v[0], 1e-5f);
+    EXPECT_EQ(0.0f, a.GetMatchStartTime());
+    duration = savedDuration;
 
     // A state the match does not belong to (as after layer 0 moved on): one full correction, then over.
     motion.m_DX = ::math::xform();
@@ -695,6 +741,13 @@ TEST_F(AnimatorPipelineTest, RecordingThenSeekingRestoresARecordedFrame)
     a.Update(0.1f);  // plays the remaining 0.05 s
     EXPECT_EQ(0.0f, a.GetPlaybackDeltaTime());
     EXPECT_TRUE(a.IsPrepared());
+
+    // Seeking in a store emptied of frames finds nothing: no time to play and the clock at 0.
+    a.SetPlaybackTimeInternal(0.25f);
+    a.GetAvatarPlayback().SetFrameCapacity(0);
+    a.SetPlaybackTimeInternal(0.2f);
+    EXPECT_EQ(0.0f, a.GetPlaybackDeltaTime());
+    EXPECT_EQ(0.0f, a.GetPlaybackTime());
 }
 
 // A recording animator's frames are spaced by its own update mode's clock: with the game paused (time

@@ -164,6 +164,7 @@ TEST_F(NavMeshAgentTest, HeadingTurnsAtMostTheAngularSpeedAndNeverPastTheVelocit
         {-1.0f, 0.0f, 0.1f, -2.0f * kPi / 3.0f * 0.1f},            // the other way round
         {std::sin(0.1f), std::cos(0.1f), 10.0f, 0.1f},             // a long frame stops at the velocity
         {0.0316f, 0.0f, 0.1f, 0.0f},                               // too slow to turn
+        {0.0f, -1.0f, 0.1f, 2.0f * kPi / 3.0f * 0.1f},             // straight behind: the positive way round
     };
     for (const Case& c : cases)
     {

@@ -10,6 +10,7 @@
 #include "External/Recast/DetourCrowd/DetourCrowd.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
+#include "Tests/External/Recast/NavFixtures.h"
 #include "Tests/Runtime/NavMesh/NavMeshFixture.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 #include "Tests/Support/LogCapture.h"
@@ -150,6 +151,10 @@ TEST_F(NavMeshManagerTest, TileSetWithoutTilesCleansUpInsteadOfBuildingACrowd)
     navbuild::Settings s;
     LoadLevel(navbuild::WriteTileSet(s, {}));
     EXPECT_EQ(Manager().GetCrowdSystem(), nullptr);
+    // A single tile is enough for a crowd.
+    const navtest::Settings one = navtest::SmallSettings();
+    LoadLevel(navtest::BuildSet(one, {navtest::Tile(0, 0, {navtest::Rect(0, 0, 10, 10)})}));
+    EXPECT_NE(Manager().GetCrowdSystem(), nullptr);
 }
 
 TEST_F(NavMeshManagerTest, RefusedBlobLogsAndLeavesNoCrowd)

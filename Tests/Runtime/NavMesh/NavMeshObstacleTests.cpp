@@ -44,16 +44,23 @@ TEST_F(NavMeshObstacleTest, CarveFlagMovesTheObstacleBetweenCrowdAndCarving)
     LoadLevel(MakeHoleFloorBlob());
     NavMeshObstacle* obstacle = MakeObstacle(Vector3f(-15, 0, 0));
     NavMeshCarving& carving = *Manager().GetCarvingSystem();
-    obstacle->SetCarving(true);
-    obstacle->AwakeFromLoad(kDefaultAwakeFromLoad);
-    EXPECT_FALSE(obstacle->InCrowdSystem());
-    ASSERT_EQ(carving.GetObstacleCount(), 1);
-    EXPECT_EQ(obstacle->GetCarvingIndex(), 0);
-    obstacle->SetCarving(false);
-    obstacle->AwakeFromLoad(kDefaultAwakeFromLoad);
-    EXPECT_TRUE(obstacle->InCrowdSystem());
-    EXPECT_EQ(carving.GetObstacleCount(), 0);
-    EXPECT_EQ(obstacle->GetCarvingIndex(), -1);
+    // Each flag holds through a second load as well (another setting changed).
+    for (int load = 0; load < 2; ++load)
+    {
+        obstacle->SetCarving(true);
+        obstacle->AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_FALSE(obstacle->InCrowdSystem()) << load;
+        ASSERT_EQ(carving.GetObstacleCount(), 1) << load;
+        EXPECT_EQ(obstacle->GetCarvingIndex(), 0) << load;
+    }
+    for (int load = 0; load < 2; ++load)
+    {
+        obstacle->SetCarving(false);
+        obstacle->AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_TRUE(obstacle->InCrowdSystem()) << load;
+        EXPECT_EQ(carving.GetObstacleCount(), 0) << load;
+        EXPECT_EQ(obstacle->GetCarvingIndex(), -1) << load;
+    }
 }
 
 TEST_F(NavMeshObstacleTest, MoveAndTurnThresholdsDecideANewCut)

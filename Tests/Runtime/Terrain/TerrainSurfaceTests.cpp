@@ -317,6 +317,17 @@ TEST_F(TerrainSurfaceTest, EachSidesNeighbourTakesThePatchesAcrossIt)
         EXPECT_EQ(nullptr, c->GetNode(-1, -1, level));
         EXPECT_EQ(nullptr, c->GetNode(last + 1, last + 1, level));
     }
+
+    // A neighbour that draws no heightmap is no neighbour at the next cull; the others stay.
+    sides[0]->m_RenderFlags = kRenderAll & ~kRenderHeightmap;
+    camera->GetIntermediateRenderers()->Clear(0);
+    Frame(camera);
+    c = SurfaceOf(centre, camera);
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(nullptr, c->GetNeighbor(TerrainRenderer::kLeft));
+    EXPECT_EQ(nullptr, c->GetNode(-1, 0, levels));
+    for (int side = 1; side < 4; ++side)
+        EXPECT_NE(nullptr, c->GetNeighbor(TerrainRenderer::Side(side))) << side;
 }
 
 // ---- Level selection ------------------------------------------------------------------------------------

@@ -106,8 +106,14 @@ TEST_F(TreeRendererTest, ATreeExactlyAtTheFadeDistanceIsABillboardInTheFrustumAn
     Render(renderer, camera, 10, 40, 0);
     EXPECT_TRUE(renderer.GetFullTrees().empty());
     EXPECT_EQ(std::vector<int>{0}, renderer.GetSingleBillboards());
-    ASSERT_NE(nullptr, renderer.GetSingleBillboardsMesh());
-    EXPECT_EQ(4u, renderer.GetSingleBillboardsMesh()->GetVertexCount());
+    Mesh* billboards = renderer.GetSingleBillboardsMesh();
+    ASSERT_NE(nullptr, billboards);
+    EXPECT_EQ(4u, billboards->GetVertexCount());
+    EXPECT_EQ(billboards, Object::IDToPointerNoThreadCheck(billboards->GetInstanceID()));
+    // The next frame refills the same mesh.
+    Render(renderer, camera, 10, 40, 0);
+    EXPECT_EQ(billboards, renderer.GetSingleBillboardsMesh());
+    EXPECT_EQ(4u, billboards->GetVertexCount());
     // Looking away: neither.
     PlaceCamera(camera->GetGameObject(), Vector3f(80, 5, 70), Vector3f(80, 3, 20));
     Render(renderer, camera, 10, 40, 0);

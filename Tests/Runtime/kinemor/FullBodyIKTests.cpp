@@ -260,6 +260,40 @@ TEST(FullBodyIK, TheNeckTurnsHalfWayThenTheHeadTurnsThreeTimes)
     }
 }
 
+// The head looks from between its eyes; a rig missing either eye looks from the head's pivot, as one without
+// eyes does.
+TEST(FullBodyIK, ARigMissingAnEyeLooksFromTheHeadsPivot)
+{
+    auto solvedHead = [](bool leftEye, bool rightEye) {
+        rigtest::HumanRig rig;
+        if (!leftEye)
+            rig.human.m_HumanBoneIndex[kLeftEye] = -1;
+        if (!rightEye)
+            rig.human.m_HumanBoneIndex[kRightEye] = -1;
+        Poses p(rig);
+        p.Global();
+        const int32_t head = p.Node(kHead);
+        const float4 sight = math::quatMulVec(AddAxis(rig.human, head, p.gx[head].q), float4(0, -1, 0, 0));
+        const float4 side = math::quatMulVec(AddAxis(rig.human, head, p.gx[head].q), float4(0, 0, 1, 0));
+        p.pose.m_LookAtPosition = p.gx[head].t + sight * math::float1(0.6f) + side * math::float1(0.5f);
+        p.pose.m_LookAtWeight = float4(0, 0, 1, 0);
+        p.Solve();
+        return p.gx[head].q;
+    };
+    // Rotations compared by their largest component difference, exact where acos is not.
+    auto apart = [](const float4& a, const float4& b) {
+        const float sign = math::dot(a, b).tofloat() < 0 ? -1.0f : 1.0f;
+        float most = 0;
+        for (int k = 0; k < 4; ++k)
+            most = std::max(most, std::fabs(a.v[k] - sign * b.v[k]));
+        return most;
+    };
+    const float4 none = solvedHead(false, false);
+    EXPECT_GT(apart(solvedHead(true, true), none), 1e-3f) << "the eyes' point counts";
+    EXPECT_LT(apart(solvedHead(true, false), none), 1e-6f);
+    EXPECT_LT(apart(solvedHead(false, true), none), 1e-6f);
+}
+
 namespace
 {
 // Arms stretch by the arm stretch and legs by the leg stretch: with one of them 0, an unreachable goal

@@ -289,6 +289,20 @@ TEST_F(HumanRigTest, SymmetricPoseHasMirroredMassCentresAndUprightOrientation)
     rig.human.m_RootX.q = math::quatAxisAngle(float4(0, 1, 0, 0), 0.5f);
     EXPECT_TRUE(rigtest::SameRotation(math::quatAxisAngle(float4(0, 1, 0, 0), -0.5f),
                                       HumanComputeOrientation(&rig.human, &global)));
+    // A body turned as a whole, about each axis, faces that way.
+    rig.human.m_RootX.q = float4(0, 0, 0, 1);
+    for (const float4& axis : {float4(0, 1, 0, 0), float4(1, 0, 0, 0), float4(0, 0, 1, 0)})
+    {
+        Pose(HumanPose());
+        const float4 turn = math::quatAxisAngle(axis, 0.7f);
+        for (xform& g : globals)
+        {
+            g.t = math::quatMulVec(turn, g.t);
+            g.q = math::quatMul(turn, g.q);
+        }
+        EXPECT_TRUE(rigtest::SameRotation(turn, HumanComputeOrientation(&rig.human, &global)))
+            << axis.x() << " " << axis.y() << " " << axis.z();
+    }
 
     // No mass at all: the centre stays at the root.
     for (float& mass : rig.human.m_HumanBoneMass)

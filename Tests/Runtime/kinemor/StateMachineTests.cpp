@@ -8,9 +8,11 @@
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "Runtime/kinemor/animation/AnimationSet.h"
 #include "Runtime/kinemor/animation/Clip.h"
+#include "Runtime/kinemor/animation/ControllerConstant.h"
 #include "Tests/Runtime/kinemor/ControllerFixture.h"
 
 using namespace kinemor;
@@ -133,6 +135,29 @@ struct CountingAllocator : memory::Allocator
 } // namespace
 
 // Destroying an output gives back every block of it, whatever its motion sets; a null output is nothing.
+// A machine's default state must be one of its states; a machine without states has none to name.
+TEST(StateMachine, ADefaultStatePastTheStatesIsDamage)
+{
+    const struct
+    {
+        int states;
+        uint32_t defaultState;
+        bool damaged;
+    } cases[] = {{1, 0, false}, {1, 1, true}, {2, 1, false}, {2, 2, true}, {0, 0, false}, {1, 0xFFFFFFFFu, true}};
+    for (const auto& c : cases)
+    {
+        test::ControllerBuilder b;
+        std::vector<StateConstant*> states;
+        for (int s = 0; s < c.states; ++s)
+            states.push_back(b.State(0x10 + s, {b.Tree({b.Leaf(0)})}, {{0}}, {0}));
+        animation::ControllerConstant* controller =
+            b.Controller({b.Layer(0, 0, 1)}, {b.Machine(states, {}, 1, c.defaultState)}, b.Parameters({{0x51, kValueFloat}}));
+        const char* damage = animation::FindControllerConstantDamage(*controller, 1);
+        EXPECT_EQ(c.damaged, damage != nullptr && std::string(damage) == "a default state is out of range")
+            << c.states << " states, default " << c.defaultState << ": " << (damage ? damage : "none");
+    }
+}
+
 TEST(StateMachine, DestroyingAnOutputGivesBackAllOfItAndANullOneNothing)
 {
     for (uint32_t sets : {1u, 3u})
