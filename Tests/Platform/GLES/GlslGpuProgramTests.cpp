@@ -481,6 +481,8 @@ TEST(GlslStageText, TheVersionLineOpensTheStageText)
         {"\n\n#version 300 es\nin vec4 a;\n", "#version 300 es\n\n\nin vec4 a;\n"},
         {"#define SHADOWS_SCREEN\n\n#version 300 es\nx\n", "#version 300 es\n#define SHADOWS_SCREEN\n\nx\n"},
         {"  #version 300 es", "#version 300 es\n"},
+        {" #version 300 es\nx\n", "#version 300 es\nx\n"},
+        {"#version 300 es", "#version 300 es"}, // already first: left as it is
         {"#version 300 es\nx\n", "#version 300 es\nx\n"},
         {"\nattribute vec4 a;\n", "\nattribute vec4 a;\n"},
         {"// #version in a comment\nx\n", "// #version in a comment\nx\n"},

@@ -104,6 +104,11 @@ TEST_F(GfxDeviceTest, ANewDeviceLightsPointAlongX)
 {
     const Vector4f pos = m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecLightPosition0 + 3);
     EXPECT_EQ(Vector4f(1, 0, 0, 0), pos);
+    // It starts outside a frame, not recording, unflipped, buffering one frame.
+    EXPECT_FALSE(m_Device.IsInsideFrame());
+    EXPECT_FALSE(m_Device.IsRecording());
+    EXPECT_FALSE(m_Device.GetInvertProjectionMatrix());
+    EXPECT_EQ(1, m_Device.GetMaxBufferedFrames());
 }
 
 TEST_F(GfxDeviceTest, VertexLightValuesFollowTheLightKind)

@@ -254,6 +254,15 @@ TEST_F(ShaderBuildTest, AFallbackAppendsCopiesOfItsSubShadersThatSharePasses)
     Pass* shared = fallback->GetRuntimeShader()->GetSubShader(1).GetPass(0);
     EXPECT_EQ(shared, runtime.GetSubShader(2).GetPass(0));
     EXPECT_EQ(2, shared->GetRefCount());
+    // A pass goes, with its stages, when the last shader holding it goes: the shader's own pass first,
+    // the shared ones with the fallback.
+    const size_t made = m_Device.combinerFlags.size();
+    ASSERT_EQ(3u, made);
+    DestroySingleObject(shader);
+    EXPECT_EQ(1, m_Device.combinersDeleted);
+    EXPECT_EQ(1, shared->GetRefCount());
+    DestroySingleObject(fallback);
+    EXPECT_EQ(3, m_Device.combinersDeleted);
 
     LogCapture log;
     MakeShader("Shader \"Lost\" { SubShader { Pass { } } Fallback \"Nowhere\" }");

@@ -232,6 +232,29 @@ TEST_F(GLES20SurfacesTest, DiscardsNameSystemBuffersOnFramebufferZeroAndAttachme
     EXPECT_EQ("", Errors());
 }
 
+// Where the capabilities ask for it (tiled GPUs), a target whose contents were discarded starts cleared to
+// black the next time it is drawn into or read; elsewhere it keeps what it held.
+TEST_F(GLES20SurfacesTest, ADiscardedTargetStartsClearedWhereTheCapabilitiesAskForIt)
+{
+    gGraphicsCaps.gles.hasDiscardFramebuffer = false;
+    const int black[4] = {0, 0, 0, 255};
+    for (const bool clearOnStart : {false, true})
+    {
+        gGraphicsCaps.clearOnRenderTargetStart = clearOnStart;
+        RenderSurfaceHandle target = MakeTarget(16);
+        Target(target, 16);
+        m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        m_Device->DiscardContents(target);
+        Target(m_Back, 64);
+        m_Device->Clear(kGfxClearColor, kBlue, 1.0f, 0);
+        Target(target, 16);
+        m_Device->BeforePluginRender(); // binds the target, as a draw would
+        EXPECT_TRUE(PixelNear(Capture(16), 16, 8, 8, clearOnStart ? black : kRedBytes)) << clearOnStart;
+        m_Device->DestroyRenderSurface(target);
+    }
+    EXPECT_EQ("", Errors());
+}
+
 // ---- Pixels ------------------------------------------------------------------------------------------------
 
 // The shell as the context functions see it: the headless contexts, a 64 x 64 screen, OpenGL ES 2.0.
