@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -310,6 +311,26 @@ TEST_F(GfxDeviceTest, TexGenNeedsFollowEachUnitsModeFromTheFirstUnitToTheLast)
         EXPECT_FALSE(device.IsNormalRequiredForTexGen(unit)) << unit;
     }
     EXPECT_FALSE(device.IsNormalRequiredForTexGen());
+}
+
+std::vector<int> s_PluginEvents;
+void RecordPluginEvent(int eventID)
+{
+    s_PluginEvents.push_back(eventID);
+}
+
+TEST_F(GfxDeviceTest, RenderingPluginsHearEachMarkerUntilRemovedAndANullOneIsIgnored)
+{
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&m_Device);
+    s_PluginEvents.clear();
+    AddRenderingPlugin(nullptr);
+    AddRenderingPlugin(&RecordPluginEvent);
+    PluginsRenderMarker(7);
+    RemoveRenderingPlugin(&RecordPluginEvent);
+    PluginsRenderMarker(8);
+    SetGfxDevice(previous);
+    EXPECT_EQ(std::vector<int>{7}, s_PluginEvents);
 }
 
 TEST_F(GfxDeviceTest, PreparedTexturesBindWithTheirTransformOnTheFirstEightUnits)
