@@ -303,6 +303,15 @@ protected:
     bool m_Enabled = false;
 };
 
+TEST_F(GlslCache, TheCacheIsOnWheneverTheDriverOffersABinaryFormat)
+{
+    GLint count = 0;
+    gles::gGL->glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &count);
+    const bool entryPoints = gExtFuncGLES != nullptr && gExtFuncGLES->glGetProgramBinary != nullptr &&
+                             gExtFuncGLES->glProgramBinary != nullptr;
+    EXPECT_EQ(entryPoints && count >= 1, m_Enabled) << count << " formats";
+}
+
 TEST_F(GlslCache, ASecondBuildLinksFromTheCache)
 {
     if (!m_Enabled)
@@ -438,6 +447,17 @@ TEST_F(GlslPrograms, AFailedFogPatchIsReportedOnceAndNeverRetried)
     EXPECT_EQ(1, s_Patches);
     EXPECT_EQ(1u, log.CountContaining("failed to patch fog code into shader"));
     EXPECT_TRUE(program->HasFailedFogVariant(kFogExp));
+    // Drawn under that fog, it runs unfogged.
+    GfxFogParams fog;
+    fog.mode = kFogExp;
+    m_Device->EnableFog(fog);
+    std::vector<uint8_t> values(size_t(out.params->GetValuesSize()) + 64);
+    out.params->PrepareValues(nullptr, values.data());
+    EXPECT_EQ(kFogDisabled, program->ApplyGpuProgramGLES(*out.params, values.data()));
+    GLint bound = 0;
+    gles::gGL->glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+    EXPECT_EQ(GLint(program->GetProgram(kFogDisabled)), bound);
+    m_Device->DisableFog();
 }
 } // namespace
 
@@ -481,6 +501,8 @@ TEST(GlslStageText, TheVersionLineOpensTheStageText)
         {"\n\n#version 300 es\nin vec4 a;\n", "#version 300 es\n\n\nin vec4 a;\n"},
         {"#define SHADOWS_SCREEN\n\n#version 300 es\nx\n", "#version 300 es\n#define SHADOWS_SCREEN\n\nx\n"},
         {"  #version 300 es", "#version 300 es\n"},
+        {" #version 300 es\nx\n", "#version 300 es\nx\n"},
+        {"#version 300 es", "#version 300 es"}, // already first: left as it is
         {"#version 300 es\nx\n", "#version 300 es\nx\n"},
         {"\nattribute vec4 a;\n", "\nattribute vec4 a;\n"},
         {"// #version in a comment\nx\n", "// #version in a comment\nx\n"},

@@ -207,6 +207,21 @@ TEST(Prcore, ExactHalvingsAverageWithHalvesRoundedUp)
     EXPECT_EQ(b, (std::vector<uint8_t>{1, 15}));
 }
 
+TEST(Prcore, BilinearShrinksPastHalfReadEachRowPairItNeeds)
+{
+    // Eight rows to two and to three: each output row blends the two source rows around its centre, rows
+    // skipped between them.
+    std::vector<uint8_t> column = {0, 10, 20, 30, 40, 50, 60, 70};
+    const Surface tall(1, 8, 1, kAlpha8, column.data());
+    std::vector<uint8_t> b;
+    const Surface two = PrSurface(b, 1, 2, kAlpha8);
+    BlitImage(two, tall, kBlitBilinear);
+    EXPECT_EQ(b, (std::vector<uint8_t>{15, 55}));
+    const Surface three = PrSurface(b, 1, 3, kAlpha8);
+    BlitImage(three, tall, kBlitBilinear);
+    EXPECT_EQ(b, (std::vector<uint8_t>{8, 35, 62}));
+}
+
 TEST(Prcore, PositionedBlitClipsAndFlipSwapsRows)
 {
     std::vector<uint8_t> a, b;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -104,6 +105,11 @@ TEST_F(GfxDeviceTest, ANewDeviceLightsPointAlongX)
 {
     const Vector4f pos = m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecLightPosition0 + 3);
     EXPECT_EQ(Vector4f(1, 0, 0, 0), pos);
+    // It starts outside a frame, not recording, unflipped, buffering one frame.
+    EXPECT_FALSE(m_Device.IsInsideFrame());
+    EXPECT_FALSE(m_Device.IsRecording());
+    EXPECT_FALSE(m_Device.GetInvertProjectionMatrix());
+    EXPECT_EQ(1, m_Device.GetMaxBufferedFrames());
 }
 
 TEST_F(GfxDeviceTest, VertexLightValuesFollowTheLightKind)
@@ -305,6 +311,26 @@ TEST_F(GfxDeviceTest, TexGenNeedsFollowEachUnitsModeFromTheFirstUnitToTheLast)
         EXPECT_FALSE(device.IsNormalRequiredForTexGen(unit)) << unit;
     }
     EXPECT_FALSE(device.IsNormalRequiredForTexGen());
+}
+
+std::vector<int> s_PluginEvents;
+void RecordPluginEvent(int eventID)
+{
+    s_PluginEvents.push_back(eventID);
+}
+
+TEST_F(GfxDeviceTest, RenderingPluginsHearEachMarkerUntilRemovedAndANullOneIsIgnored)
+{
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&m_Device);
+    s_PluginEvents.clear();
+    AddRenderingPlugin(nullptr);
+    AddRenderingPlugin(&RecordPluginEvent);
+    PluginsRenderMarker(7);
+    RemoveRenderingPlugin(&RecordPluginEvent);
+    PluginsRenderMarker(8);
+    SetGfxDevice(previous);
+    EXPECT_EQ(std::vector<int>{7}, s_PluginEvents);
 }
 
 TEST_F(GfxDeviceTest, PreparedTexturesBindWithTheirTransformOnTheFirstEightUnits)

@@ -124,6 +124,16 @@ TEST(Image, PixelReads)
     EXPECT_EQ(GetImagePixel(row, 4, 1, kTexFormatAlpha8, kTexWrapRepeat, -9, 0).a, 40);
     EXPECT_EQ(GetImagePixel(row, 4, 1, kTexFormatAlpha8, kTexWrapClamp, -1, 0).a, 10);
     EXPECT_EQ(GetImagePixel(row, 4, 1, kTexFormatAlpha8, kTexWrapClamp, 7, 3).a, 40);
+    // Each mode at both edges and one past them.
+    struct WrapCase
+    {
+        int x, repeat, clamp;
+    } const wraps[] = {{-9, 40, 10}, {-1, 40, 10}, {0, 10, 10}, {3, 40, 40}, {4, 10, 40}, {7, 40, 40}};
+    for (const WrapCase& c : wraps)
+    {
+        EXPECT_EQ(GetImagePixel(row, 4, 1, kTexFormatAlpha8, kTexWrapRepeat, c.x, 0).a, c.repeat) << c.x;
+        EXPECT_EQ(GetImagePixel(row, 4, 1, kTexFormatAlpha8, kTexWrapClamp, c.x, 0).a, c.clamp) << c.x;
+    }
     EXPECT_EQ(log.Count(), 0u);
 
     for (int format : {int(kTexFormatPVRTC_RGB4), int(kTexFormatETC2_RGB), int(kTexFormatARGBFloat), int(kTexFormatBGR24), 37, 70})

@@ -115,6 +115,7 @@ TEST_F(RenderTextureTest, MipsAreKeptOnlyForAPowerOfTwoTextureWithoutMultisampli
         bool wanted, kept;
     } cases[] = {
         {64, 1, true, true}, {64, 2, true, false}, {64, 4, true, false}, {48, 1, true, false}, {64, 1, false, false},
+        {1, 1, true, true},  {2, 1, true, true},   {3, 1, true, false},
     };
     for (const auto& c : cases)
     {

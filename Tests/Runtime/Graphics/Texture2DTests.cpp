@@ -271,6 +271,8 @@ TEST_F(Texture2DTest, StoredLayoutRoundTripsAndBadDataFromFilesIsDropped)
     } const cases[] = {
         {12, 15, "an invalid format"},
         {0, 20000, "out of range width / height"},
+        {0, -1, "out of range width / height"},
+        {4, -1, "out of range width / height"},
         {8, 10, "an image size smaller than its mip chain"},
         {20, 0, "image data without images"},  // image count after three flags and their padding
         {20, 2, "fewer image bytes than its images need"},
@@ -285,6 +287,14 @@ TEST_F(Texture2DTest, StoredLayoutRoundTripsAndBadDataFromFilesIsDropped)
         bad->AwakeFromLoad(kDidLoadFromDisk);
         ColorRGBA32 pixel;
         EXPECT_FALSE(bad->GetPixels32(0, &pixel));
+    }
+    // A side of zero is in range: no image fits it, but it is not refused for its size.
+    for (const size_t side : {size_t(0), size_t(4)})
+    {
+        LogCapture capture;
+        Texture2D* empty = Create<Texture2D>();
+        ReadObjectFromVector(empty, patched(side, 0));
+        EXPECT_FALSE(capture.Contains("out of range width / height")) << side << ": " << capture.All();
     }
 }
 

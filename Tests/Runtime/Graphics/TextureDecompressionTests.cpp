@@ -237,6 +237,13 @@ TEST(TextureDecompression, DXTPixelReadsMatchImageMagick)
                 EXPECT_EQ(ColorRGBA32(out[y * 8 + x]), expected) << "format " << ref.format << " at " << x << "," << y;
                 EXPECT_EQ(GetImagePixel(ref.blocks.data(), 8, 8, ref.format, kTexWrapClamp, x, y), expected);
             }
+        // A bilinear read on a texel's corner is that texel, up to the last row and column.
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(ColorRGBA32(GetImagePixelBilinear(ref.blocks.data(), 8, 8, ref.format, kTexWrapClamp,
+                                                            float(x) / 8, float(y) / 8)),
+                          GetImagePixel(ref.blocks.data(), 8, 8, ref.format, kTexWrapClamp, x, y))
+                    << "format " << ref.format << " bilinear at " << x << "," << y;
         // Block reads across block edges, inside one block and over the whole image give each texel's own colour.
         for (const std::array<int, 4>& r : {std::array<int, 4>{3, 5, 2, 2}, std::array<int, 4>{1, 1, 6, 6},
                                             std::array<int, 4>{4, 0, 4, 4}, std::array<int, 4>{0, 0, 8, 8}})

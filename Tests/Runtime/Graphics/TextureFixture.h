@@ -47,8 +47,16 @@ public:
         return NullGfxDevice::CreateTextureCombiners(count, bindings, sheet, vertexColorOrLighting, separateSpecular);
     }
 
+    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override
+    {
+        if (combiners.IsValid())
+            ++combinersDeleted;
+        NullGfxDevice::DeleteTextureCombiners(combiners);
+    }
+
     std::vector<Upload> uploads;
     std::vector<std::pair<bool, bool>> combinerFlags;
+    int combinersDeleted = 0;
 };
 
 class TextureFixture : public ObjectModelFixture

@@ -127,6 +127,29 @@ TEST_F(MaterialTest, SettersUpdateOnlyExistingSavedEntriesAndAShaderChangeRebuil
     EXPECT_EQ(Vector2f(2.0f, 0.5f), material->GetSavedProperties().m_TexEnvs.at(mainTex).m_Scale);
 }
 
+TEST_F(MaterialTest, EachShadowPassAppliesItsOwnPass)
+{
+    Shader* shader = MakeShader("Shader \"Shadows\" { SubShader {"
+                                " Pass { Tags { \"LightMode\"=\"ShadowCaster\" } }"
+                                " Pass { Tags { \"LightMode\"=\"ShadowCollector\" } } } }");
+    Material* material = MakeMaterial(shader);
+    const Tintforge::Pass* caster = shader->GetShadowCasterPassToUse(0);
+    const Tintforge::Pass* collector = shader->GetShadowCollectorPassToUse(0);
+    ASSERT_NE(nullptr, caster);
+    ASSERT_NE(nullptr, collector);
+    ASSERT_NE(caster, collector);
+    EXPECT_EQ(&caster->GetChannels(), material->SetShadowCasterPass(0));
+    EXPECT_EQ(&collector->GetChannels(), material->SetShadowCollectorPass(0));
+    EXPECT_EQ(&caster->GetChannels(), material->SetShadowCasterPassWithShader(nullptr, 0));
+    EXPECT_EQ(&collector->GetChannels(), material->SetShadowCollectorPassWithShader(nullptr, 0));
+    // Another shader's passes, through this material's properties.
+    Shader* other = MakeShader("Shader \"Other\" { SubShader {"
+                               " Pass { Tags { \"LightMode\"=\"ShadowCollector\" } } } }");
+    EXPECT_EQ(&other->GetShadowCollectorPassToUse(0)->GetChannels(),
+              material->SetShadowCollectorPassWithShader(other, 0));
+    EXPECT_EQ(nullptr, material->SetShadowCasterPassWithShader(other, 0));
+}
+
 TEST_F(MaterialTest, ReparsingAShaderRefreshesTheHashesOfItsMaterials)
 {
     Shader* shader = MakeShader("Shader \"State\" { Properties { _Cull (\"c\", Float) = 0 }"

@@ -223,6 +223,13 @@ TEST_F(PropertySheetTest, PlacementNearTheIdentityKeepsTheIdentityAndUVScaleChan
     EXPECT_EQ(1.0f, env.GetMatrix()[0]);
     env.SetTextureOffset(0.0f, 0.5f);
     EXPECT_FALSE(env.IsIdentity());
+    // A scale back near one after another sets both sides to exactly one.
+    env.SetTextureScale(2.0f, 3.0f);
+    EXPECT_EQ(Vector4f(2.0f, 3.0f, 0.0f, 0.5f), env.ComputeScaleOffset());
+    env.SetTextureScale(1.0f, 1.0000005f);
+    EXPECT_EQ(Vector4f(1.0f, 1.0f, 0.0f, 0.5f), env.ComputeScaleOffset());
+    EXPECT_EQ(1.0f, env.GetMatrix()[0]);
+    EXPECT_EQ(1.0f, env.GetMatrix()[5]);
 
     TexEnv untouched(kTexDim2D);
     untouched.TextureUVScaleChanged(0.5f, 1.0f);

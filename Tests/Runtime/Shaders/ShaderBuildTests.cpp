@@ -225,6 +225,13 @@ TEST_F(ShaderBuildTest, TheLODLimitPicksTheActiveSubShaderAndThePathSlots)
                                " SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } } } }");
     EXPECT_EQ(0, order->GetRuntimeShader()->GetPathSubShader(IntShader::kPathVertexLit));
     EXPECT_EQ(-1, order->GetRuntimeShader()->GetPathSubShader(IntShader::kPathForward));
+
+    // Passes that draw whatever the lights (no light mode, lighting off) serve the vertex-lit and forward
+    // paths; a sub-shader with a lit pass beside them only the vertex-lit one.
+    Shader* always = MakeShader("Shader \"Always\" { SubShader { Pass { } Pass { } } }");
+    EXPECT_EQ(5, always->GetRuntimeShader()->GetSubShader(0).GetPathFlags());
+    Shader* lit = MakeShader("Shader \"Lit\" { SubShader { Pass { } Pass { Lighting On } } }");
+    EXPECT_EQ(1, lit->GetRuntimeShader()->GetSubShader(0).GetPathFlags());
 }
 
 TEST_F(ShaderBuildTest, UsePassSplitsAtTheLastSlashAndAMissingOneDropsItsSubShader)
@@ -254,6 +261,15 @@ TEST_F(ShaderBuildTest, AFallbackAppendsCopiesOfItsSubShadersThatSharePasses)
     Pass* shared = fallback->GetRuntimeShader()->GetSubShader(1).GetPass(0);
     EXPECT_EQ(shared, runtime.GetSubShader(2).GetPass(0));
     EXPECT_EQ(2, shared->GetRefCount());
+    // A pass goes, with its stages, when the last shader holding it goes: the shader's own pass first,
+    // the shared ones with the fallback.
+    const size_t made = m_Device.combinerFlags.size();
+    ASSERT_EQ(3u, made);
+    DestroySingleObject(shader);
+    EXPECT_EQ(1, m_Device.combinersDeleted);
+    EXPECT_EQ(1, shared->GetRefCount());
+    DestroySingleObject(fallback);
+    EXPECT_EQ(3, m_Device.combinersDeleted);
 
     LogCapture log;
     MakeShader("Shader \"Lost\" { SubShader { Pass { } } Fallback \"Nowhere\" }");
@@ -544,7 +560,11 @@ TEST_F(ShaderBuildTest, ABlendOperationTheDeviceLacksMakesThePassUnsupported)
         {"BlendOp Max", false, true, true},     {"BlendOp Max", true, false, false},
         {"BlendOp Min", false, true, true},     {"BlendOp Min", true, false, false},
         {"BlendOp Add", false, false, true},
+        // The alpha's operation alone needs it too.
+        {"BlendOp Add, Max", false, true, true}, {"BlendOp Add, Max", true, false, false},
+        {"BlendOp Add, Sub", true, false, true}, {"BlendOp Add, Sub", false, true, false},
     };
+    gGraphicsCaps.hasSeparateAlphaBlend = true;
     for (const Case& c : cases)
     {
         gGraphicsCaps.hasBlendSub = c.sub; // restored by the fixture

@@ -317,15 +317,20 @@ TEST_F(GLES20DrawTest, DynamicStreamMapsItsThreeBuffersInTurn)
     ASSERT_TRUE(vbo->UsesVertexBuffer());
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(0u, vbo->GetVertexBuffer(i));
+    for (unsigned s = 0; s < kMaxVertexStreams; ++s)
+        EXPECT_FALSE(vbo->IsVertexStreamMapped(s)) << s;
     std::vector<int> order;
     for (int i = 0; i < 3; ++i)
     {
         VertexStreamData stream;
         ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
+        EXPECT_TRUE(vbo->IsVertexStreamMapped(0));
+        EXPECT_FALSE(vbo->IsVertexStreamMapped(1));
         EXPECT_EQ(3u, stream.vertexCount);
         EXPECT_EQ(sizeof(ColorVertex), stream.stride);
         std::memset(stream.buffer, 0, stream.stride * stream.vertexCount);
         vbo->UnmapVertexStream(0);
+        EXPECT_FALSE(vbo->IsVertexStreamMapped(0));
         order.push_back(vbo->GetCurrentVertexBuffer());
     }
     EXPECT_EQ((std::vector<int>{1, 2, 0}), order);

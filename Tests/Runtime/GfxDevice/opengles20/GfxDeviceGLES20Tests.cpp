@@ -91,6 +91,28 @@ TEST_F(GLES20DeviceTest, TheCurrentBlendStateWithTheSameReferenceIssuesNothing)
     EXPECT_EQ("", Errors());
 }
 
+TEST_F(GLES20DeviceTest, TheCurrentDepthOrStencilStateAgainOrNoDepthStateIssuesNothing)
+{
+    GfxDepthState depth;
+    depth.depthFunc = kFuncGreater;
+    const DeviceDepthState* greater = m_Device->CreateDepthState(depth);
+    GfxStencilState stencil;
+    stencil.stencilEnable = true;
+    const DeviceStencilState* stencilOn = m_Device->CreateStencilState(stencil);
+    m_Device->SetDepthState(greater);
+    m_Device->SetStencilState(stencilOn, 3);
+    m_Decorator->ClearLog();
+    m_Device->SetDepthState(greater);
+    m_Device->SetDepthState(nullptr); // kept as it was
+    m_Device->SetStencilState(stencilOn, 3);
+    EXPECT_TRUE(m_Decorator->GetCallLog().empty());
+    EXPECT_EQ(GL_GREATER, GetInteger(GL_DEPTH_FUNC));
+    // A new reference alone reaches the context.
+    m_Device->SetStencilState(stencilOn, 4);
+    EXPECT_EQ(4, GetInteger(GL_STENCIL_REF));
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES20DeviceTest, MaskZeroWithColourWriteEmulationBlendsZeroOne)
 {
     gGraphicsCaps.gles.emulateColorWrite = true;

@@ -232,6 +232,58 @@ TEST_F(GLES20SurfacesTest, DiscardsNameSystemBuffersOnFramebufferZeroAndAttachme
     EXPECT_EQ("", Errors());
 }
 
+// Where the capabilities ask for it (tiled GPUs), a target whose contents were discarded starts cleared to
+// black the next time it is drawn into or read; elsewhere it keeps what it held.
+TEST_F(GLES20SurfacesTest, ADiscardedTargetStartsClearedWhereTheCapabilitiesAskForIt)
+{
+    gGraphicsCaps.gles.hasDiscardFramebuffer = false;
+    const int black[4] = {0, 0, 0, 255};
+    for (const bool clearOnStart : {false, true})
+    {
+        gGraphicsCaps.clearOnRenderTargetStart = clearOnStart;
+        RenderSurfaceHandle target = MakeTarget(16);
+        Target(target, 16);
+        m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        m_Device->DiscardContents(target);
+        Target(m_Back, 64);
+        m_Device->Clear(kGfxClearColor, kBlue, 1.0f, 0);
+        Target(target, 16);
+        m_Device->BeforePluginRender(); // binds the target, as a draw would
+        EXPECT_TRUE(PixelNear(Capture(16), 16, 8, 8, clearOnStart ? black : kRedBytes)) << clearOnStart;
+        m_Device->DestroyRenderSurface(target);
+    }
+    EXPECT_EQ("", Errors());
+}
+
+int s_Resolves = 0;
+void RecordResolve()
+{
+    ++s_Resolves;
+}
+
+// With Apple's multisampling a renderbuffer source resolves into the texture; a texture source has nothing
+// to resolve.
+TEST_F(GLES20SurfacesTest, OnlyARenderbufferSourceResolvesIntoATexture)
+{
+    gGraphicsCaps.gles.hasAppleMSAA = true;
+    gGraphicsCaps.gles.hasDiscardFramebuffer = false;
+    void* const previous = gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE;
+    gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = reinterpret_cast<void*>(&RecordResolve);
+    s_Resolves = 0;
+    RenderSurfaceHandle texture = MakeTarget(16);
+    RenderSurfaceHandle into = MakeTarget(16);
+    RenderSurfaceHandle renderbuffer =
+        m_Device->CreateRenderColorSurface(TextureID(), 16, 16, 1, 0, kTexDim2D, 0, 0);
+    m_Device->ResolveColorSurface(texture, into);
+    EXPECT_EQ(0, s_Resolves);
+    m_Device->ResolveColorSurface(renderbuffer, into);
+    EXPECT_EQ(1, s_Resolves);
+    gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = previous;
+    for (RenderSurfaceHandle rs : {texture, into, renderbuffer})
+        m_Device->DestroyRenderSurface(rs);
+    EXPECT_EQ("", Errors());
+}
+
 // ---- Pixels ------------------------------------------------------------------------------------------------
 
 // The shell as the context functions see it: the headless contexts, a 64 x 64 screen, OpenGL ES 2.0.

@@ -178,6 +178,21 @@ TEST_F(GLES30DeviceTest, StencilFunctionZeroPassesEveryFragment)
     EXPECT_EQ("", Errors());
 }
 
+TEST_F(GLES30DeviceTest, TheScissorRectangleIsKeptAndSetOnTheContext)
+{
+    m_Device->SetScissorRect(1, 2, 30, 40);
+    int kept[4] = {};
+    m_Device->GetScissorRect(kept);
+    EXPECT_EQ((std::vector<int>{1, 2, 30, 40}), std::vector<int>(kept, kept + 4));
+    GLint box[4] = {};
+    gles::gGL->glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ((std::vector<GLint>{1, 2, 30, 40}), std::vector<GLint>(box, box + 4));
+    EXPECT_TRUE(m_Device->IsScissorEnabled());
+    m_Device->DisableScissor();
+    EXPECT_FALSE(m_Device->IsScissorEnabled());
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES30DeviceTest, ThreeDTexturesBindAndGetTheirSamplerStateAndUnknownTexturesKeepTheBinding)
 {
     const TextureID volume = MakeTexture();

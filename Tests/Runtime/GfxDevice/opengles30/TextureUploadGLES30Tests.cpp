@@ -171,6 +171,15 @@ TEST_F(GLES30UploadTest, ThreeDTextureLayersHoldTheirSlices)
         gl.glDeleteFramebuffers(1, &framebuffer);
         m_Device->DeleteTexture(id);
     }
+    // A format code without a row size uploads nothing and says so.
+    const std::vector<uint8_t> bytes(64, 7);
+    const TextureID unknown = m_Device->CreateTextureID();
+    {
+        LogCapture log;
+        m_Device->UploadTexture3D(unknown, bytes.data(), int(bytes.size()), 2, 2, 2, 200, 1, 0);
+        EXPECT_TRUE(log.Contains("the data ends inside a 3D level")) << log.All();
+    }
+    m_Device->DeleteTexture(unknown);
     EXPECT_EQ("", Errors());
 }
 } // namespace

@@ -172,6 +172,19 @@ TEST_F(GfxCommandStreamTest, ClientAnswersFromItsOwnCopy)
     m_Client->SetTextureTransform(3, kTexDim2D, kTexGenObject, true, Matrix4x4f::identity.GetPtr());
     EXPECT_TRUE(m_Client->IsPositionRequiredForTexGen(3));
     EXPECT_FALSE(m_Client->IsNormalRequiredForTexGen(3));
+    m_Client->SetTextureTransform(3, kTexDim2D, kTexGenDisabled, true, Matrix4x4f::identity.GetPtr());
+    // The first and the last unit the client keeps, on and off again; a unit past them needs nothing.
+    for (int unit : {0, 31})
+    {
+        m_Client->SetTextureTransform(unit, kTexDim2D, kTexGenSphereMap, true, Matrix4x4f::identity.GetPtr());
+        EXPECT_TRUE(m_Client->IsNormalRequiredForTexGen(unit)) << unit;
+        EXPECT_TRUE(m_Client->IsNormalRequiredForTexGen()) << unit;
+        EXPECT_FALSE(m_Client->IsPositionRequiredForTexGen(unit)) << unit;
+        m_Client->SetTextureTransform(unit, kTexDim2D, kTexGenDisabled, true, Matrix4x4f::identity.GetPtr());
+        EXPECT_FALSE(m_Client->IsNormalRequiredForTexGen()) << unit;
+    }
+    m_Client->SetTextureTransform(32, kTexDim2D, kTexGenSphereMap, true, Matrix4x4f::identity.GetPtr());
+    EXPECT_FALSE(m_Client->IsNormalRequiredForTexGen());
     EXPECT_EQ(GfxDevice::kPresentAfterDraw, m_Client->GetPresentMode());
 }
 
