@@ -255,6 +255,10 @@ TEST_F(UIPopupListTest, PressChoosesWithTheClickSoundAndReleaseCloses)
     EXPECT_EQ(Played(), 1u);
     EXPECT_TRUE(list->get_isOpen());
     EXPECT_EQ(list->HighlightedLabel().Get(), (*list->Labels())[2].Get());
+    // The release that follows chooses nothing more and sounds no second click.
+    listener->onPress->Invoke(blue, false);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"chose Blue"}));
+    EXPECT_EQ(Played(), 1u);
     // Not animated: the list is gone by the end of the frame.
     zx::Ref<api::GameObject> child = list->ListObject();
     listener->onClick->Invoke(blue);
