@@ -479,6 +479,27 @@ TEST_F(UIInputTest, AHiddenInputFieldTakesTheKeyboardsTypingAndBackspacesAroundI
         EXPECT_EQ("|", InputFakes().keyboardText) << "the marker is back";
     }
 }
+// Only a field that is switched on and shows a label starts editing when selected: neither a field without
+// a label nor a switched-off one opens the touch keyboard.
+TEST_F(UIInputTest, OnlyAnActiveFieldWithALabelOpensTheKeyboardWhenSelected)
+{
+    InputFakes().platform = 8;
+    zx::Ref<UIInput> bare = NewField();
+    bare->label = nullptr;
+    Select(bare);
+    NextFrame(bare);
+    EXPECT_TRUE(InputFakes().keyboardCalls.empty());
+    zx::Ref<UIInput> off = NewField();
+    off->set_enabled(false);
+    Select(off);
+    off->set_enabled(true);
+    NextFrame(off);
+    EXPECT_TRUE(InputFakes().keyboardCalls.empty());
+    zx::Ref<UIInput> plain = NewField();
+    Select(plain);
+    EXPECT_EQ(1u, InputFakes().keyboardCalls.size());
+}
+
 // A press in a selected field puts the caret under the pointer and collapses the selection there; with a
 // shift key held the selection reaches from where it started to the press.
 TEST_F(UIInputTest, APressPlacesTheCaretAndShiftExtendsTheSelection)
