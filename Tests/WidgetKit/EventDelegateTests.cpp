@@ -228,6 +228,7 @@ TEST_F(EventDelegateTest, MismatchingArgumentsAreLoggedAndNotCalled)
     // Read from fields: a field holding an object of another class than the parameter's is refused too.
     Calls().clear();
     m_Button->level = 7;
+    set = Entry("OnSet");
     SetParameters(set, {zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(m_Button.Get()), zx::Str("level")),
                         zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(m_Button.Get()), zx::Str("list"))});
     LogCapture fields;
