@@ -270,10 +270,10 @@ TEST_F(PrePassRulesTest, BaseStencilMarksByLayerLightmapProbesAndShadowDistance)
     StencilRenderer plain("plain", Vector3f(0, 0, -5), 0), layer5("layer5", Vector3f(1, 0, -5), 5),
         layer12("layer12", Vector3f(2, 0, -5), 12), mapped("lightmapped", Vector3f(3, 0, -5), 0),
         probeLit("probe", Vector3f(4, 0, -5), 0), far("far", Vector3f(0, 0, -50), 0),
-        straddling("straddling", Vector3f(0, 0, -10.2f), 0);
+        straddling("straddling", Vector3f(0, 0, -10.2f), 0), outOfRange("layer 32", Vector3f(5, 0, -5), 32);
     mapped.SetLightmapIndexIntNoDirty(0);
     probeLit.probes = true;
-    for (StencilRenderer* r : {&plain, &layer5, &layer12, &mapped, &probeLit, &far, &straddling})
+    for (StencilRenderer* r : {&plain, &layer5, &layer12, &mapped, &probeLit, &far, &straddling, &outOfRange})
         AddNode(*r);
     Run();
     std::map<std::string, int>& refs = FirstStencilRefs();
@@ -284,6 +284,7 @@ TEST_F(PrePassRulesTest, BaseStencilMarksByLayerLightmapProbesAndShadowDistance)
     EXPECT_EQ(128, refs["probe"]);
     EXPECT_EQ(128 | 64 | 32, refs["far"]) << "beyond the shadow distance";
     EXPECT_EQ(128 | 64, refs["straddling"]) << "its box starts inside the shadow distance";
+    EXPECT_EQ(128 | 64, refs["layer 32"]) << "a layer past the last (damaged data) has no bit";
     settings->SetLightProbes(nullptr);
 
     // Dual lightmaps: probes never clear the real-time bit.
