@@ -224,6 +224,12 @@ TEST_F(UIInputTest, CharacterLimitAndDisabledField)
     field->Insert(zx::Str("XYZ"));
     EXPECT_EQ(Value(field), "aXcd");
 
+    // A limit of one character keeps the first alone.
+    zx::Ref<UIInput> single = NewField();
+    single->characterLimit = 1;
+    single->set_value(zx::Str("xyz"));
+    EXPECT_EQ(Value(single), "x");
+
     // Disabled: the mode is skipped but the callback still applies.
     zx::Ref<UIInput> off = NewField();
     off->validation = UIInput::Validation::Integer;
