@@ -228,9 +228,10 @@ TEST_F(EventDelegateTest, MismatchingArgumentsAreLoggedAndNotCalled)
     // Read from fields: a field holding an object of another class than the parameter's is refused too.
     Calls().clear();
     m_Button->level = 7;
+    m_Button->other = NewObject("Other");
     set = Entry("OnSet");
     SetParameters(set, {zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(m_Button.Get()), zx::Str("level")),
-                        zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(m_Button.Get()), zx::Str("list"))});
+                        zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(m_Button.Get()), zx::Str("other"))});
     LogCapture fields;
     EXPECT_FALSE(set->Execute());
     EXPECT_EQ(1u, fields.CountContaining("Error calling Menu.PlayButton.OnSet")) << fields.All();
