@@ -82,6 +82,20 @@ TEST_F(AnimationTriggerTest, ToggleAlternatesFromForwardAndEachPlayRunsToItsEnd)
     EXPECT_NEAR(7.0f, X(), 1e-3f);
 }
 
+// A step that lands exactly on the clip's end ends the play in that frame, not one frame later.
+TEST_F(AnimationTriggerTest, AStepLandingOnTheEndEndsThePlayThere)
+{
+    zx::Ref<ActiveAnimation> player = ActiveAnimation::Play(m_Anim, Direction::Forward);
+    ASSERT_FALSE(player.IsNull());
+    const int steps = static_cast<int>(kClipLength / 0.25f);
+    ASSERT_EQ(kClipLength, steps * 0.25f) << "whole quarter steps reach the end exactly";
+    Frames(steps - 1, 0.25f);
+    EXPECT_TRUE(player->get_enabled());
+    Frames(1, 0.25f);
+    EXPECT_FLOAT_EQ(kClipLength, Time());
+    EXPECT_FALSE(player->get_enabled()) << "ended on the frame that reached the end";
+}
+
 TEST_F(AnimationTriggerTest, APlayFromTheFarEndStartsOverAndFinishOrResetJump)
 {
     ActiveAnimation::Play(m_Anim, Direction::Forward);

@@ -224,6 +224,18 @@ TEST_F(EventDelegateTest, MismatchingArgumentsAreLoggedAndNotCalled)
     SetParameters(set, {Fixed(zx::Box(int32_t(3))), Fixed(zx::Str("abc"))});
     EXPECT_TRUE(set->Execute());
     EXPECT_EQ((std::vector<std::string>{"OnSet(3, abc)"}), Calls());
+
+    // Read from fields: a field holding an object of another class than the parameter's is refused too.
+    Calls().clear();
+    m_Button->level = 7;
+    m_Button->other = NewObject("Other");
+    set = Entry("OnSet");
+    SetParameters(set, {zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(m_Button.Get()), zx::Str("level")),
+                        zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(m_Button.Get()), zx::Str("other"))});
+    LogCapture fields;
+    EXPECT_FALSE(set->Execute());
+    EXPECT_EQ(1u, fields.CountContaining("Error calling Menu.PlayButton.OnSet")) << fields.All();
+    EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(EventDelegateTest, ParameterValues)

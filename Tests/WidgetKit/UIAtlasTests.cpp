@@ -288,5 +288,15 @@ TEST_F(UIAtlasTest, LegacyEntriesAreUpgradedOnFirstUse)
         EXPECT_EQ(0, (*damaged->get_spriteList())[0]->width);
         EXPECT_EQ(1u, log.CountContaining("damaged rectangles")) << log.All();
     }
+
+    // Without a material there is no texture to measure against: the legacy entries wait, unconverted.
+    zx::Ref<UIAtlas> bare = NewAtlas("Bare");
+    zx::Ref<UIAtlasLegacySprite> waiting = zx::New<UIAtlasLegacySprite>();
+    waiting->name = zx::Str("waiting");
+    waiting->outer = api::Rect(10, 20, 30, 40);
+    bare->sprites->Add(waiting);
+    EXPECT_FALSE(bare->Upgrade());
+    EXPECT_EQ(1, bare->sprites->Count());
+    EXPECT_TRUE(bare->GetSprite(zx::Str("waiting")).IsNull());
 }
 } // namespace

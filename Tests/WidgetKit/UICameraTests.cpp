@@ -257,6 +257,17 @@ TEST_F(UICameraTest, WithoutAUICameraNothingIsHitOrSent)
     EXPECT_EQ(Events(), Seq{});
 }
 
+// A touch's time since its press runs while the touch is down, and reads 0 once it is not.
+TEST_F(UICameraTest, ATouchCountsTheTimeSinceItsPressWhileDown)
+{
+    zx::Ref<UICamera::MouseOrTouch> touch = UICamera::GetTouch(4);
+    touch->touchBegan = true;
+    touch->pressTime = kit::RealTime::get_time() - 0.25f;
+    EXPECT_NEAR(0.25f, touch->get_deltaTime(), 1e-4f);
+    touch->touchBegan = false;
+    EXPECT_EQ(0.0f, touch->get_deltaTime());
+}
+
 TEST_F(UICameraTest, ViewportEdgesAreTestedAndPointsOutsideAreNot)
 {
     BuildUI();

@@ -456,6 +456,13 @@ TEST_F(UIDrawCallTest, NoShaderAtAllMakesNoMaterialAndLogsOnce)
     AddShader("Unlit/Transparent Colored");
     dc->OnWillRenderObject();
     EXPECT_EQ("Unlit/Transparent Colored", ShaderName(dc)) << "a later rebuild succeeds";
+
+    // Losing the shader again after a success is told again, once.
+    UseEmptyMapper();
+    dc->set_shader(nullptr);
+    dc->OnWillRenderObject();
+    dc->OnWillRenderObject();
+    EXPECT_EQ(2u, log.CountContaining("no shader found"));
 }
 // ---- Clip values ---------------------------------------------------------------------------------------
 

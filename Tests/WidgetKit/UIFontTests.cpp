@@ -182,6 +182,20 @@ TEST_F(UIFontTest, APaddedAtlasSpriteWidensTheAreaAndTrimsTheGlyphs)
     EXPECT_EQ(RectText(api::Rect(0, 0, 1, 1)), RectText(lost->get_uvRect()));
 }
 
+// A font without an atlas keeps the rectangle it is given; one that differs in any one value replaces it.
+TEST_F(UIFontTest, TheOwnRectangleChangesWhenAnyOfItsValuesDoes)
+{
+    zx::Ref<UIFont> font = NewFont("Plain");
+    font->set_uvRect(api::Rect(0.5f, 0.5f, 0.25f, 0.25f));
+    EXPECT_EQ(RectText(api::Rect(0.5f, 0.5f, 0.25f, 0.25f)), RectText(font->get_uvRect()));
+    for (const api::Rect& next : {api::Rect(0.5f, 0.5f, 0.5f, 0.25f), api::Rect(0.5f, 0.5f, 0.5f, 0.125f),
+                                  api::Rect(0.25f, 0.5f, 0.5f, 0.125f), api::Rect(0.25f, 0.0f, 0.5f, 0.125f)})
+    {
+        font->set_uvRect(next);
+        EXPECT_EQ(RectText(next), RectText(font->get_uvRect()));
+    }
+}
+
 TEST_F(UIFontTest, SymbolsMatchOnlyWithinTheText)
 {
     zx::Ref<UIFont> font = MakeBitmapFont(true);

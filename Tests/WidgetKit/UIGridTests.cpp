@@ -78,6 +78,13 @@ TEST_F(UIGridTest, HorizontalAndVerticalCells)
     ExpectAt(three[0], 0, 0);
     ExpectAt(three[1], 0, -50);
     ExpectAt(three[2], 100, 0);
+
+    // One per line: a row of one, each child on a line of its own.
+    zx::Ref<UIGrid> single = NewGrid(UIGrid::Arrangement::Horizontal, 1, 100.0f, 50.0f);
+    std::vector<zx::Ref<api::Transform>> stacked = Children(single->get_gameObject(), 3);
+    single->Reposition();
+    for (int i = 0; i < 3; ++i)
+        ExpectAt(stacked[i], 0, -50.0f * i);
 }
 
 TEST_F(UIGridTest, PivotShiftsEveryChildListedOrNot)

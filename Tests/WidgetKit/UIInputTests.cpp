@@ -14,9 +14,12 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitEventScripts.h"
 #include "Tests/WidgetKit/KitTextFixture.h"
+#include "Runtime/Input/InputManager.h"
 #include "WidgetKit/Interaction/EventDelegate.h"
+#include "WidgetKit/Interaction/UICamera.h"
 #include "WidgetKit/Interaction/UIInput.h"
 #include "WidgetKit/Interaction/UILocalize.h"
+#include "WidgetKit/Internal/KitKeyCodes.h"
 #include "WidgetKit/Widgets/BMFont.h"
 #include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UILabel.h"
@@ -220,6 +223,12 @@ TEST_F(UIInputTest, CharacterLimitAndDisabledField)
     EXPECT_EQ(Value(field), "acd");
     field->Insert(zx::Str("XYZ"));
     EXPECT_EQ(Value(field), "aXcd");
+
+    // A limit of one character keeps the first alone.
+    zx::Ref<UIInput> single = NewField();
+    single->characterLimit = 1;
+    single->set_value(zx::Str("xyz"));
+    EXPECT_EQ(Value(single), "x");
 
     // Disabled: the mode is skipped but the callback still applies.
     zx::Ref<UIInput> off = NewField();
@@ -475,5 +484,58 @@ TEST_F(UIInputTest, AHiddenInputFieldTakesTheKeyboardsTypingAndBackspacesAroundI
         EXPECT_EQ(c.caret, field->get_selectionEnd()) << c.start << "-" << c.end << " '" << c.keyboard << "'";
         EXPECT_EQ("|", InputFakes().keyboardText) << "the marker is back";
     }
+}
+// Only a field that is switched on and shows a label starts editing when selected: neither a field without
+// a label nor a switched-off one opens the touch keyboard.
+TEST_F(UIInputTest, OnlyAnActiveFieldWithALabelOpensTheKeyboardWhenSelected)
+{
+    InputFakes().platform = 8;
+    zx::Ref<UIInput> bare = NewField();
+    bare->label = nullptr;
+    Select(bare);
+    NextFrame(bare);
+    EXPECT_TRUE(InputFakes().keyboardCalls.empty());
+    zx::Ref<UIInput> off = NewField();
+    off->set_enabled(false);
+    Select(off);
+    off->set_enabled(true);
+    NextFrame(off);
+    EXPECT_TRUE(InputFakes().keyboardCalls.empty());
+    zx::Ref<UIInput> plain = NewField();
+    Select(plain);
+    EXPECT_EQ(1u, InputFakes().keyboardCalls.size());
+}
+
+// A press in a selected field puts the caret under the pointer and collapses the selection there; with a
+// shift key held the selection reaches from where it started to the press.
+TEST_F(UIInputTest, APressPlacesTheCaretAndShiftExtendsTheSelection)
+{
+    zx::Ref<UIInput> field = NewField();
+    field->label->set_rawPivot(kit::Pivot::Left);
+    field->set_value(zx::Str("abcdefgh"));
+    Select(field);
+    // One unit a pixel, the screen's centre at the world origin, where the label's text starts.
+    zx::Ref<api::Camera> cam = NewCamera("Eye");
+    cam->set_orthographicSize(320.0f);
+    cam->get_transform()->set_position(api::Vector3(0, 0, -10));
+    kit::UICamera::currentCamera = cam;
+    kit::UICamera::currentTouch = kit::UICamera::GetMouse(0);
+    kit::UICamera::currentScheme = kit::UICamera::ControlScheme::Mouse;
+    const auto pressAt = [&](float x, bool shift) {
+        // A new frame between presses: a key let go reads as up.
+        m_Input->SetKeyState(static_cast<int>(kit::keys::kLeftShift), shift);
+        m_Input->InputEndFrame();
+        kit::UICamera::currentTouch->pos = api::Vector2(568.0f + x, 320.0f);
+        field->OnPress(true);
+        return std::pair{field->get_selectionStart(), field->get_selectionEnd()};
+    };
+    // Ten units a character: 21 lies nearest the caret place before "c", 52 the one after "e".
+    EXPECT_EQ((std::pair{2, 2}), pressAt(21.0f, false));
+    EXPECT_EQ((std::pair{2, 5}), pressAt(52.0f, true));
+    EXPECT_EQ((std::pair{5, 5}), pressAt(52.0f, false));
+    m_Input->SetKeyState(static_cast<int>(kit::keys::kLeftShift), false);
+    m_Input->InputEndFrame();
+    kit::UICamera::currentCamera = nullptr;
+    kit::UICamera::currentTouch = nullptr;
 }
 } // namespace

@@ -517,6 +517,22 @@ TEST_F(UILabelTest, WrapAndOffsetToFitUseTheLabelsWidth)
     const int32_t offset = l->CalculateOffsetToFit(zx::Str("abcdefghij"));
     EXPECT_GE(offset, 4);
     EXPECT_LE(offset, 5);
+    EXPECT_EQ(4, offset);
+    // Markup counts as printed characters here (the eight of the colour code too); a short text needs none.
+    EXPECT_EQ(12, l->CalculateOffsetToFit(zx::Str("[ff0000]abcdefghij")));
+    EXPECT_EQ(0, l->CalculateOffsetToFit(zx::Str("abc")));
+
+    // A freely resizing label made pixel-perfect takes its text's size, rounded up to even: 3 x 10 + 2 x 1
+    // spacing, then 4 x 10 + 3 (43) made 44.
+    zx::Ref<PeekLabel> natural = BitmapLabel("abc", 10, 10);
+    natural->set_spacingX(1);
+    natural->set_overflowMethod(UILabel::Overflow::ResizeFreely);
+    natural->MakePixelPerfect();
+    EXPECT_EQ(32, natural->get_width());
+    EXPECT_EQ(16, natural->get_height());
+    natural->set_text(zx::Str("abcd"));
+    natural->MakePixelPerfect();
+    EXPECT_EQ(44, natural->get_width());
     EXPECT_TRUE(ZUDAText::bitmapFont.IsNull());
     EXPECT_TRUE(ZUDAText::dynamicFont.IsNull());
 }

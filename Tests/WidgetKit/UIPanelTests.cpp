@@ -30,6 +30,7 @@ class BatchQuadWidget : public UIWidget
 {
 public:
     zx::Ref<api::Material> get_material() override { return mat; }
+    zx::Ref<api::Texture> get_mainTexture() override { return tex ? tex : UIWidget::get_mainTexture(); }
     void OnFill(zx::Ref<kit::BetterList<api::Vector3>> verts, zx::Ref<kit::BetterList<api::Vector2>> uvs,
                 zx::Ref<kit::BetterList<api::Color32>> cols) override
     {
@@ -45,6 +46,7 @@ public:
     api::Matrix4x4 LocalToPanel() const { return mLocalToPanel; }
 
     zx::Ref<api::Material> mat;
+    zx::Ref<api::Texture> tex;
     int32_t quads;
 };
 
@@ -241,6 +243,27 @@ TEST_F(UIPanelTest, AFullRebuildRefillsDrawCallsInPlaceWhileTheirMaterialsStand)
         panel->get_gameObject()->SetActive(false);
     }
     SetIsWorldPlaying(true);
+}
+
+// A widget that shows up beside a draw call of its material but another texture does not join it: the panel
+// is rebuilt, and the widget draws with its own texture.
+TEST_F(UIPanelTest, AWidgetShowingUpBesideAnotherTexturesDrawCallGetsItsOwn)
+{
+    zx::Ref<UIPanel> panel = NewPanel();
+    zx::Ref<api::Texture2D> first = zx::New<api::Texture2D>(2, 2), second = zx::New<api::Texture2D>(2, 2);
+    zx::Ref<BatchQuadWidget> shown = AddQuad(panel, 1, m_A);
+    shown->tex = first;
+    zx::Ref<BatchQuadWidget> late = AddQuad(panel, 2, m_A);
+    late->tex = second;
+    late->set_alpha(0.0f);
+    Step(2);
+    ASSERT_EQ(1, panel->drawCalls->Count());
+    late->set_alpha(1.0f);
+    Step();
+    ASSERT_TRUE(late->drawCall);
+    EXPECT_EQ(second.Get(), late->drawCall->get_mainTexture().Get());
+    EXPECT_NE(shown->drawCall.Get(), late->drawCall.Get());
+    EXPECT_EQ(2, panel->drawCalls->Count());
 }
 
 // Moves alone remake only the panel-space matrix's translation; every step must still give the full

@@ -164,6 +164,25 @@ TEST_F(UIPopupListTest, EveryValueNotifiesButNone)
     EXPECT_FALSE(UIPopupList::current);
 }
 
+// The data of the chosen item: none before a choice, and none where the stored data list is missing or
+// shorter than the items.
+TEST_F(UIPopupListTest, DataComesWithTheChosenItemWhereTheListHasIt)
+{
+    zx::Ref<UIPopupList> list = NewPopup();
+    EXPECT_FALSE(list->get_data()) << "nothing chosen";
+    zx::Ref<zx::String> token = zx::Str("blue data");
+    (*list->itemData)[2] = token;
+    list->set_value(zx::Str("Blue"));
+    EXPECT_EQ(token.Get(), list->get_data().Get());
+    list->set_value(zx::Str("Green"));
+    EXPECT_FALSE(list->get_data()) << "added without data";
+    list->set_value(zx::Str("Blue"));
+    list->itemData->RemoveAt(2);
+    EXPECT_FALSE(list->get_data()) << "past the end of the data";
+    list->itemData = nullptr;
+    EXPECT_FALSE(list->get_data()) << "no data list";
+}
+
 TEST_F(UIPopupListTest, AutoOpensAboveInTheLowerHalfAndBelowInTheUpper)
 {
     struct Case
@@ -255,6 +274,10 @@ TEST_F(UIPopupListTest, PressChoosesWithTheClickSoundAndReleaseCloses)
     EXPECT_EQ(Played(), 1u);
     EXPECT_TRUE(list->get_isOpen());
     EXPECT_EQ(list->HighlightedLabel().Get(), (*list->Labels())[2].Get());
+    // The release that follows chooses nothing more and sounds no second click.
+    listener->onPress->Invoke(blue, false);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"chose Blue"}));
+    EXPECT_EQ(Played(), 1u);
     // Not animated: the list is gone by the end of the frame.
     zx::Ref<api::GameObject> child = list->ListObject();
     listener->onClick->Invoke(blue);

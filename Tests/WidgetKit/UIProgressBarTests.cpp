@@ -10,6 +10,7 @@
 #include "Tests/WidgetKit/KitControlFixture.h"
 #include "WidgetKit/Widgets/UILabel.h"
 #include "WidgetKit/Widgets/UISprite.h"
+#include "WidgetKit/Widgets/UITexture.h"
 
 namespace
 {
@@ -176,6 +177,30 @@ TEST_F(UIProgressBarTest, ThumbsLandAtTheValueOnWholeUnitsUnderAParent)
     const api::Vector3 w = thumb->get_transform()->get_position();
     EXPECT_NEAR(0.3f, w.x, 1e-4f);
     EXPECT_NEAR(5.0f, w.y, 1e-4f) << "a quarter down from the top of a 20-unit bar";
+}
+
+// The thumb runs between the foreground's borders: on a vertical bar 200 tall with a bottom border of 10 and
+// a top border of 30, from 10 above the foot to 30 below the top; side borders keep it centred across.
+TEST_F(UIProgressBarTest, ThumbsRunBetweenTheForegroundsBorders)
+{
+    zx::Ref<PeekBar> bar = NewObject("Bordered", m_Panel->get_gameObject())->AddComponent<PeekBar>();
+    zx::Ref<api::GameObject> fg = NewObject("Foreground", bar->get_gameObject());
+    zx::Ref<kit::UITexture> texture = fg->AddComponent<kit::UITexture>();
+    texture->set_width(20);
+    texture->set_height(200);
+    texture->set_border(api::Vector4(2, 10, 6, 30));
+    bar->set_foregroundWidget(texture);
+    bar->set_fillDirection(Fill::BottomToTop);
+    zx::Ref<api::GameObject> thumb = NewObject("Thumb");
+    bar->thumb = thumb->get_transform();
+    for (const auto& [value, y] : {std::pair{0.0f, -90.0f}, std::pair{1.0f, 70.0f}, std::pair{0.5f, -10.0f}})
+    {
+        bar->set_value(value);
+        bar->ForceUpdate();
+        const api::Vector3 p = thumb->get_transform()->get_position();
+        EXPECT_NEAR(y, p.y, 1e-3f) << value;
+        EXPECT_NEAR(-2.0f, p.x, 1e-3f) << value;
+    }
 }
 
 TEST_F(UIProgressBarTest, AlphaReachesEveryPartAndSwitchesColliders)

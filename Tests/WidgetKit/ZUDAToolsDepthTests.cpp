@@ -187,6 +187,21 @@ TEST_F(ZUDAToolsDepthTest, CollidersFollowTheCameraKindAndTheDrawRegion)
     ZUDATools::AddWidgetCollider(on3D->get_gameObject());
     EXPECT_TRUE(on3D->get_gameObject()->GetComponent<api::BoxCollider>());
     ZUDATools::AddWidgetCollider(nullptr);
+
+    // On an object without a widget, a box of either kind wraps the widgets below it.
+    zx::Ref<api::GameObject> group = NewObject("Group", plain->get_transform()->get_parent()->get_gameObject());
+    zx::Ref<UIWidget> inside = NewWidget("Inside", 6, group);
+    inside->get_transform()->set_localPosition(api::Vector3(30, 10, 0));
+    zx::Ref<api::BoxCollider> groupBox = group->AddComponent<api::BoxCollider>();
+    ZUDATools::UpdateWidgetCollider(groupBox, false);
+    EXPECT_EQ(Vector3f(100, 40, 0), (NativeOf<::BoxCollider>(groupBox).GetSize()));
+    EXPECT_EQ(Vector3f(30, 10, 0), (NativeOf<::BoxCollider>(groupBox).GetCenter()));
+    zx::Ref<api::GameObject> flatGroup = NewObject("Flat Group", plain->get_transform()->get_parent()->get_gameObject());
+    NewWidget("Flat Inside", 7, flatGroup)->get_transform()->set_localPosition(api::Vector3(-20, 5, 0));
+    zx::Ref<api::BoxCollider2D> flatGroupBox = flatGroup->AddComponent<api::BoxCollider2D>();
+    ZUDATools::UpdateWidgetCollider(flatGroupBox, false);
+    EXPECT_EQ(Vector2f(100, 40), (NativeOf<::BoxCollider2D>(flatGroupBox).GetSize()));
+    EXPECT_EQ(Vector2f(-20, 5), (NativeOf<::BoxCollider2D>(flatGroupBox).GetCenter()));
 }
 
 TEST_F(ZUDAToolsDepthTest, PixelSnappingRoundsHalvesAwayAndSparesRootsAndAnchors)

@@ -4,6 +4,7 @@
 // base pass keeping the depth of a camera that clears nothing.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -124,6 +125,12 @@ public:
     void SetGlobalTexture(const char* name, RenderTexture* texture) override { globals[name] = texture; }
     void SetGlobalBuiltinTexture(const char* name, bool black) override { builtinGlobals[name] = black; }
     void SetGlobalAllowShaderStencil(bool allow) override { Tintforge::g_GlobalAllowShaderStencil = allow; }
+    Velto::Material* GetHiddenMaterial(const char* name) override
+    {
+        return std::string(name) == "Hidden/Internal-PrePassLighting" ? lightMaterial : nullptr;
+    }
+
+    Velto::Material* lightMaterial = nullptr;
 
     struct Request
     {
@@ -219,14 +226,13 @@ protected:
         Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
         return static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
     }
-    void Run()
+    void Run(ActiveLights lights = ActiveLights())
     {
         m_Loop.PrepareFrame(false);
         m_Loop.GatherRenderObjects(m_Results);
         RenderObjectDataContainer leftover(kMemDynamicArray);
         RenderTexture *depth = nullptr, *depthNormals = nullptr, *shadow = nullptr;
         bool ownSurface = false;
-        ActiveLights lights;
         DoPrePassRenderLoop(m_Loop, m_Loop.m_Objects[0], leftover, depth, depthNormals, shadow, lights, false,
                             ownSurface);
         EXPECT_TRUE(leftover.empty());
@@ -270,10 +276,10 @@ TEST_F(PrePassRulesTest, BaseStencilMarksByLayerLightmapProbesAndShadowDistance)
     StencilRenderer plain("plain", Vector3f(0, 0, -5), 0), layer5("layer5", Vector3f(1, 0, -5), 5),
         layer12("layer12", Vector3f(2, 0, -5), 12), mapped("lightmapped", Vector3f(3, 0, -5), 0),
         probeLit("probe", Vector3f(4, 0, -5), 0), far("far", Vector3f(0, 0, -50), 0),
-        straddling("straddling", Vector3f(0, 0, -10.2f), 0);
+        straddling("straddling", Vector3f(0, 0, -10.2f), 0), outOfRange("layer 32", Vector3f(5, 0, -5), 32);
     mapped.SetLightmapIndexIntNoDirty(0);
     probeLit.probes = true;
-    for (StencilRenderer* r : {&plain, &layer5, &layer12, &mapped, &probeLit, &far, &straddling})
+    for (StencilRenderer* r : {&plain, &layer5, &layer12, &mapped, &probeLit, &far, &straddling, &outOfRange})
         AddNode(*r);
     Run();
     std::map<std::string, int>& refs = FirstStencilRefs();
@@ -284,6 +290,7 @@ TEST_F(PrePassRulesTest, BaseStencilMarksByLayerLightmapProbesAndShadowDistance)
     EXPECT_EQ(128, refs["probe"]);
     EXPECT_EQ(128 | 64 | 32, refs["far"]) << "beyond the shadow distance";
     EXPECT_EQ(128 | 64, refs["straddling"]) << "its box starts inside the shadow distance";
+    EXPECT_EQ(128 | 64, refs["layer 32"]) << "a layer past the last (damaged data) has no bit";
     settings->SetLightProbes(nullptr);
 
     // Dual lightmaps: probes never clear the real-time bit.
@@ -415,3 +422,55 @@ TEST_F(PrePassRulesTest, ABatchRunIsDrawnWholeAndSetsUpProbeLightForItsFirstTwoO
     settings->SetLightProbes(nullptr);
     ProbeDraws().clear();
 }
+
+// A lightmapped light lights the real-time objects (stencil mark 64) and, with dual lightmaps, the lightmapped
+// ones as well (mark 0) in a second pass; a real-time light is one pass over everything.
+TEST_F(PrePassRulesTest, DualLightmapsGiveALightmappedLightASecondPassForLightmappedObjects)
+{
+    LightmapSettings* settings = Create<LightmapSettings>();
+    SetManagerPtrInContext(kLightmapSettings, settings);
+    m_Services.lightMaterial = m_Material;
+    StencilRenderer plain("plain", Vector3f(0, 0, -5), 0);
+    AddNode(plain);
+    Light* sun = AddLight(~0u);
+    sun->SetType(kLightDirectional);
+    sun->SetLightmappingMode(kLightmappingAuto);
+    sun->SetActuallyLightmapped(true);
+    auto* device = dynamic_cast<NullGfxDevice*>(&GetGfxDevice());
+    ASSERT_NE(nullptr, device);
+    struct Case
+    {
+        int lightmapsMode;
+        bool lightmapped;
+        std::vector<int> refs;
+    } const cases[] = {{0, true, {192}}, {LightmapSettings::kDualLightmapsMode, true, {192, 128}}, {0, false, {128}}};
+    for (const Case& c : cases)
+    {
+        settings->SetLightmapsMode(c.lightmapsMode);
+        sun->SetActuallyLightmapped(c.lightmapped);
+        ActiveLights lights;
+        ActiveLight& active = lights.lights.push_back() = ActiveLight();
+        active.light = sun;
+        active.kind = kLightDirectional;
+        active.onScreen = true;
+        active.screenRect = Rectf(0, 0, 1, 1);
+        lights.counts[ActiveLights::kDirectional] = 1;
+        CleanupAfterRenderLoop(m_Loop);
+        device->ClearCallLog();
+        Run(lights);
+        // The light's passes: enabled stencil tests against a mark with the object bit, in order.
+        std::vector<int> refs;
+        for (const std::string& call : device->GetCalls("SetStencilState"))
+        {
+            int enabled = 0, ref = 0;
+            if (std::sscanf(call.c_str(), "SetStencilState %d %d", &enabled, &ref) == 2 && enabled == 1 && (ref & 128) &&
+                (ref & ~(128 | 64)) == 0)
+                refs.push_back(ref);
+        }
+        // The base pass marks the object (128 | 64) before the light is drawn.
+        ASSERT_FALSE(refs.empty());
+        refs.erase(refs.begin());
+        EXPECT_EQ(c.refs, refs) << "mode " << c.lightmapsMode << (c.lightmapped ? " lightmapped" : " real-time");
+    }
+}
+

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "External/tintforge/Library/FastPropertyName.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Shaders/MaterialFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -40,7 +42,15 @@ public:
         m_TransformInfo.worldAABB = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
         m_TransformDirty = m_BoundsDirty = false;
     }
-    void Render(int subset, const ChannelAssigns&) override { Draws().push_back(m_Name + ":" + std::to_string(subset)); }
+    void Render(int subset, const ChannelAssigns&) override
+    {
+        Draws().push_back(m_Name + ":" + std::to_string(subset));
+        if (const auto* device = dynamic_cast<const NullGfxDevice*>(&GetGfxDevice()))
+        {
+            const std::vector<std::string> colours = device->GetCalls("SetColor");
+            lastColour = colours.empty() ? std::string() : colours.back();
+        }
+    }
     void UpdateTransformInfo() override {}
     int GetLayer() const override { return 0; }
     int GetMaterialCount() const override { return int(materials.size()); }
@@ -50,6 +60,8 @@ public:
     }
 
     std::vector<Velto::Material*> materials;
+    // The fixed-function colour the device was last given when this renderer last drew.
+    std::string lastColour;
 
 private:
     std::string m_Name;
@@ -335,4 +347,26 @@ TEST_F(RenderLoopTest, VertexLitPathDrawsVertexAndAlwaysPassesOnly)
     EXPECT_EQ(2, std::count(draws.begin(), draws.end(), "plain:0")) << "VERTEX and ALWAYS";
     EXPECT_EQ(2, std::count(draws.begin(), draws.end(), "mapped:0")) << "no lightmap texture: not lightmapped";
     EXPECT_EQ(0, std::count(draws.begin(), draws.end(), "forward:0"));
+}
+
+// Objects of one shader and transform kind but different materials each set their own pass up on the
+// vertex-lit path: each draws in its own material's colour.
+TEST_F(RenderLoopTest, VertexLitObjectsOfDifferentMaterialsSetTheirOwnPassUp)
+{
+    Shader* tinted = MakeShader("Shader \"Test/VertexTint\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) }"
+                                " SubShader { Pass { Tags { \"LightMode\" = \"Vertex\" } Color [_Color] } } }");
+    LoggingRenderer red("red", Vector3f(0, 0, -3)), blue("blue", Vector3f(0, 0, -4));
+    Velto::Material* redMaterial = MakeMaterial(tinted);
+    redMaterial->SetColor(Tintforge::FastPropertyName("_Color"), ColorRGBAf(1, 0, 0, 1));
+    Velto::Material* blueMaterial = MakeMaterial(tinted);
+    blueMaterial->SetColor(Tintforge::FastPropertyName("_Color"), ColorRGBAf(0, 0, 1, 1));
+    red.materials = {redMaterial};
+    blue.materials = {blueMaterial};
+    AddNode(red);
+    AddNode(blue);
+    DoRenderLoop(m_Loop, 0, m_Results, false);
+    ASSERT_EQ(2u, Draws().size());
+    EXPECT_NE(red.lastColour, blue.lastColour) << red.lastColour;
+    EXPECT_NE(std::string::npos, red.lastColour.find("SetColor 1 0 0")) << red.lastColour;
+    EXPECT_NE(std::string::npos, blue.lastColour.find("SetColor 0 0 1")) << blue.lastColour;
 }

@@ -79,32 +79,39 @@ TEST(ShadowCullingTest, ACasterInViewWithinTheShadowDistanceIsInsideTheVolumeOfE
 {
     const bool none[6] = {false, false, false, false, false, false};
     const Vector3f sun = Normalize(Vector3f(0.3f, -0.5f, -0.8f));
-    for (const bool orthographic : {true, false})
-    {
-        Matrix4x4f projection;
-        if (orthographic)
-            projection.SetOrtho(-8.0f, 8.0f, -8.0f, 8.0f, 1.0f, 100.0f);
-        else
-            projection.SetPerspective(90.0f, 1.0f, 1.0f, 100.0f);
-        Plane planes[6];
-        ExtractProjectionPlanes(projection, planes);
-        // The frustum cut at the shadow distance, as the shadow culling hands it over.
-        planes[kShadowPlaneFar].m_Distance -= 90.0f;
-        Matrix4x4f clipToWorld = projection;
-        clipToWorld.Invert_Full();
-        ShadowCasterCull volume;
-        CalculateShadowCasterCull(planes, clipToWorld, Vector3f(0, 0, 0), 1.0f, 0.1f, kLightDirectional, sun, volume, none);
-        ASSERT_GT(volume.planeCount, 0);
-        const float side = orthographic ? 6.0f : 5.0f;
-        for (const Vector3f& caster : {Vector3f(side, side, -6.0f), Vector3f(-side, side, -7.0f), Vector3f(side, -side, -8.0f)})
+    // The same view from the origin and from a camera moved away from it.
+    for (const Vector3f& eye : {Vector3f(0, 0, 0), Vector3f(20.0f, 3.0f, -7.0f)})
+        for (const bool orthographic : {true, false})
+        {
+            Matrix4x4f projection;
+            if (orthographic)
+                projection.SetOrtho(-8.0f, 8.0f, -8.0f, 8.0f, 1.0f, 100.0f);
+            else
+                projection.SetPerspective(90.0f, 1.0f, 1.0f, 100.0f);
+            Matrix4x4f view;
+            view.SetTranslate(-eye);
+            Matrix4x4f worldToClip;
+            MultiplyMatrices4x4(&projection, &view, &worldToClip);
+            Plane planes[6];
+            ExtractProjectionPlanes(worldToClip, planes);
+            // The frustum cut at the shadow distance, as the shadow culling hands it over.
+            planes[kShadowPlaneFar].SetNormalAndPosition(planes[kShadowPlaneFar].GetNormal(), eye + Vector3f(0, 0, -10.0f));
+            Matrix4x4f clipToWorld = worldToClip;
+            clipToWorld.Invert_Full();
+            ShadowCasterCull volume;
+            CalculateShadowCasterCull(planes, clipToWorld, eye, 1.0f, 0.1f, kLightDirectional, sun, volume, none);
+            ASSERT_GT(volume.planeCount, 0);
+            const char* what = orthographic ? "orthographic" : "perspective";
+            const float side = orthographic ? 6.0f : 5.0f;
+            for (const Vector3f& caster : {Vector3f(side, side, -6.0f), Vector3f(-side, side, -7.0f), Vector3f(side, -side, -8.0f)})
+                for (int i = 0; i < volume.planeCount; ++i)
+                    EXPECT_GE(volume.planes[i].GetDistanceToPoint(eye + caster), 0.0f)
+                        << what << " from " << eye.x << " plane " << i << " at " << caster.x << ", " << caster.y;
+            bool outside = false;
             for (int i = 0; i < volume.planeCount; ++i)
-                EXPECT_GE(volume.planes[i].GetDistanceToPoint(caster), 0.0f)
-                    << (orthographic ? "orthographic" : "perspective") << " plane " << i << " at " << caster.x << ", " << caster.y;
-        bool outside = false;
-        for (int i = 0; i < volume.planeCount; ++i)
-            outside = outside || volume.planes[i].GetDistanceToPoint(Vector3f(0, 0, -40.0f)) < 0.0f;
-        EXPECT_TRUE(outside) << (orthographic ? "orthographic" : "perspective");
-    }
+                outside = outside || volume.planes[i].GetDistanceToPoint(eye + Vector3f(0, 0, -40.0f)) < 0.0f;
+            EXPECT_TRUE(outside) << what << " from " << eye.x;
+        }
 }
 
 TEST(ShadowCullingTest, SphereOffsetSplitsMapSizesAndLayout)
