@@ -379,6 +379,12 @@ TEST_F(ImageTest, FilledQuadsRevealTheirPart)
         Update();
         EXPECT_TRUE(VertexRecorder::Last().empty()) << method;
     }
+    // From a thousandth on, a sliver shows.
+    image->set_fillMethod(Image::FillMethod::Horizontal);
+    image->set_fillAmount(0.001f);
+    Update();
+    ASSERT_EQ(1u, Quads().size());
+    ExpectBox(api::Vector4(-50, -50, -49.9f, 50), Quads()[0].pos, "a thousandth");
 
     image->set_fillMethod(Image::FillMethod::Radial360);
     image->set_fillAmount(1.0f);

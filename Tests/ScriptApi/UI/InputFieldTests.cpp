@@ -374,6 +374,14 @@ TEST_F(InputFieldTest, KeysEditMoveAndSelect)
     field->set_caretSelectPos(2);
     Keys(field, {{{kLeft, 0, kCtrl}}});
     EXPECT_EQ(1, field->get_caretSelectPos());
+    // At the first two characters there is no word before: the caret goes to the start.
+    for (int32_t caret : {0, 1})
+    {
+        field->set_caretPosition(caret);
+        field->set_caretSelectPos(caret);
+        Keys(field, {{{kLeft, 0, kCtrl}}});
+        EXPECT_EQ(0, field->get_caretSelectPos()) << caret;
+    }
     field->set_text(zx::Str("one two"));
 
     // Shift+Home selects back to the start and keeps the anchor.
