@@ -301,6 +301,9 @@ TEST_F(ImageTest, TiledBordersOnTheRightAndTopFrameTheTiles)
     ExpectBox(api::Vector4(0.75f, 0, 1, 0.75f), q[4].uv, "right strip");
     ExpectBox(api::Vector4(-125, 25, -50, 50), q[6].pos, "top strip over the first tile");
     ExpectBox(api::Vector4(0, 0.75f, 0.75f, 1), q[6].uv, "top strip over the first tile");
+    ExpectBox(api::Vector4(-125, -50, -125, -50), q[11].pos, "bottom left corner, empty");
+    ExpectBox(api::Vector4(100, -50, 125, -50), q[12].pos, "bottom right corner, flat");
+    ExpectBox(api::Vector4(-125, 25, -125, 50), q[13].pos, "top left corner, thin");
     ExpectBox(api::Vector4(100, 25, 125, 50), q[14].pos, "top right corner");
     ExpectBox(api::Vector4(0.75f, 0.75f, 1, 1), q[14].uv, "top right corner");
 }
