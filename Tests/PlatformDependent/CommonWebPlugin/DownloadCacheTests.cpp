@@ -137,6 +137,24 @@ TEST_F(DownloadCache, IndexingDeletesExpiredEntriesAndClearingKeepsOnlyLockedTem
     EXPECT_EQ(2u, cache->GetEntries().size());
 }
 
+// The cache folder's stored expiration outlives an indexing: the info file written after it keeps the date and
+// takes the oldest entry's stamp.
+TEST_F(DownloadCache, IndexingKeepsTheFoldersStoredExpiration)
+{
+    const long long now = (long long)std::time(nullptr);
+    WriteText(Root() + "/Shared/__info", Format("%lld\n1\n0\n", now + 1000));
+    WriteText(Root() + "/Shared/kept@1/__info", Format("-1\n%lld\n1\nf\n", now - 10));
+    WriteText(Root() + "/Shared/kept@1/f", "f");
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    cache->WaitForIndex();
+    ASSERT_TRUE(cache->IsIndexComplete());
+    EXPECT_EQ(now + 1000, cache->GetExpirationTime());
+    int64_t expiration = 0, oldest = -1;
+    ASSERT_TRUE(Cache::ReadCacheInfoFile(Root() + "/Shared", &expiration, &oldest));
+    EXPECT_EQ(now + 1000, expiration);
+    EXPECT_EQ(now - 10, oldest);
+}
+
 // Under a byte limit, making room deletes the oldest entries first and only as many as it needs; an entry
 // a reader holds open stays, and when the rest cannot make room the answer is no.
 TEST_F(DownloadCache, ALimitMakesRoomFromTheOldestEntryAndSparesOnesInUse)

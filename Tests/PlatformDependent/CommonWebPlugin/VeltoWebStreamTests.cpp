@@ -150,6 +150,7 @@ TEST(VeltoWebStream, BadContainersFailWithTheirErrorText)
     const std::vector<uint8_t> payload = BuildWebStreamPayload(files);
     const uint32_t pastEnd = uint32_t(payload.size()) + 1;
     const std::string pastPayload = "Invalid Velto Web File (Level table ends past the payload).";
+    const std::vector<uint8_t> cutDirectory = XzCompressed(std::vector<uint8_t>(payload.begin(), payload.begin() + 3));
 
     const struct
     {
@@ -177,6 +178,8 @@ TEST(VeltoWebStream, BadContainersFailWithTheirErrorText)
             "Invalid Velto Web File (Can't read Directory)."},
         {"empty download", {}, 0, "Invalid Velto Web File (Can't parse header)."},
         {"raw header alone, no payload", WithHeader(false, {}, {}, 0), 0,
+            "Invalid Velto Web File (Can't read Directory)."},
+        {"an end-marked payload ending inside its directory", WithHeader(true, {3}, cutDirectory), 0,
             "Invalid Velto Web File (Can't read Directory)."},
         // A complete download whose table cannot be met fails instead of never finishing.
         {"level table past the payload", WithHeader(false, {ends[0], pastEnd}, payload), 0, pastPayload},

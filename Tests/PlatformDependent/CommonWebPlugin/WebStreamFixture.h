@@ -84,18 +84,23 @@ inline std::vector<uint8_t> ReadAll(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The payload as `xz --format=lzma` compresses it: unknown size in the header, an end marker.
-inline std::vector<uint8_t> XzContainer(const std::vector<WebStreamContainerFile>& files)
+// Bytes as `xz --format=lzma` compresses them: unknown size in the header, an end marker.
+inline std::vector<uint8_t> XzCompressed(const std::vector<uint8_t>& payload)
 {
     TemporaryFolder folder;
     const std::string in = folder.Path() + "/payload";
-    const std::vector<uint8_t> payload = BuildWebStreamPayload(files);
     std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(payload.data()), payload.size());
     const std::string command = "xz --format=lzma -c '" + in + "' > '" + in + ".lzma'";
     EXPECT_EQ(0, std::system(command.c_str()));
     const std::vector<uint8_t> body = ReadAll(in + ".lzma");
     EXPECT_GT(body.size(), 13u);
-    return WithHeader(true, LevelEnds(files), body);
+    return body;
+}
+
+// The payload of the files as xz compresses it.
+inline std::vector<uint8_t> XzContainer(const std::vector<WebStreamContainerFile>& files)
+{
+    return WithHeader(true, LevelEnds(files), XzCompressed(BuildWebStreamPayload(files)));
 }
 
 // A stream over a container: fed in pieces (the last with the done flag), then waited for.

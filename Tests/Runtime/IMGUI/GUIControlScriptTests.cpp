@@ -1,6 +1,7 @@
 // The script GUI controls, their text editor and the layout controls run as OnGUI code would run them:
 // texture placement by scale mode, the selection grid's cells and mouse picks, touch text fields with the
 // shell's keyboard, the editor's selection edits and clipboard, and GUILayout's spaces, groups and options.
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -417,6 +418,9 @@ TEST_F(GUIControlScriptTest, TheEditorDeletesPastesCopiesAndTakesFocus)
     editor->isPasswordField = false;
     editor->Copy();
     EXPECT_EQ("axy", GetCopyBuffer());
+    editor->selectPos = 1;
+    editor->Copy();
+    EXPECT_EQ("xy", GetCopyBuffer()) << "a selection off the start";
 
     // Focus: a single line selects all, several lines go to the start.
     editor->OnFocus();
@@ -603,6 +607,57 @@ TEST_F(GUIControlScriptTest, TheEditorScrollsOnlyALongLineAndKeepsTheCursorInsid
     editor->UpdateScrollOffsetIfNeeded();
     EXPECT_FLOAT_EQ(310 - 52, editor->scrollOffset.x);
 }
+// A text taller than the field scrolls down to keep the cursor's line inside the padded area; once the text
+// is shorter than what the scroll would leave, its end sits at the area's bottom.
+TEST_F(GUIControlScriptTest, TheEditorScrollsATallTextToItsCursorAndNoFurtherThanItsEnd)
+{
+    // Lines 10 high; the cursor sits at the top of its line.
+    static const auto lines = [](zx::Object* content, int32_t upTo) {
+        const std::u16string_view text = static_cast<api::GUIContent*>(content)->get_text()->View();
+        const size_t end = std::min(text.size(), size_t(std::max(upTo, 0)));
+        return float(std::count(text.begin(), text.begin() + end, u'\n'));
+    };
+    zx::AddInternalCall("VeltoEngine.GUIStyle::Internal_CalcSize",
+                        reinterpret_cast<const void*>(+[](intptr_t, zx::Object* content, api::Vector2& size) {
+                            size = api::Vector2(50, 10.0f * (lines(content, INT32_MAX) + 1));
+                        }));
+    zx::AddInternalCall("VeltoEngine.GUIStyle::Internal_CalcHeight",
+                        reinterpret_cast<const void*>(+[](intptr_t, zx::Object* content, float) {
+                            return 10.0f * (lines(content, INT32_MAX) + 1);
+                        }));
+    zx::AddInternalCall("VeltoEngine.GUIStyle::Internal_GetLineHeight",
+                        reinterpret_cast<const void*>(+[](intptr_t) { return 10.0f; }));
+    zx::AddInternalCall(
+        "VeltoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
+        reinterpret_cast<const void*>(+[](intptr_t, Rect&, zx::Object* content, int32_t index, api::Vector2& result) {
+            result = api::Vector2(0, 10.0f * lines(content, index));
+        }));
+    api::ScriptCall::ForgetAllResolutions();
+    zx::Ref<api::TextEditor> editor = zx::New<api::TextEditor>();
+    editor->style = zx::New<api::GUIStyle>();
+    editor->style->get_padding()->set_top(2);
+    editor->style->get_padding()->set_bottom(3);
+    editor->position = Rect(0, 0, 100, 40); // 35 high inside the padding
+
+    // Ten lines, the cursor on the last: its line's bottom (100) at the area's bottom (35 + 2).
+    editor->content->set_text(zx::Str("a\na\na\na\na\na\na\na\na\na"));
+    editor->pos = editor->selectPos = 18;
+    editor->UpdateScrollOffset();
+    EXPECT_FLOAT_EQ(63, editor->scrollOffset.y);
+
+    // Five lines left, the cursor on the last: the text's end (50) at the bottom of the area.
+    editor->content->set_text(zx::Str("a\na\na\na\na"));
+    editor->pos = editor->selectPos = 8;
+    editor->UpdateScrollOffset();
+    EXPECT_FLOAT_EQ(50 - 35 - 2 - 3, editor->scrollOffset.y);
+
+    // Two lines fit: no scroll.
+    editor->content->set_text(zx::Str("a\na"));
+    editor->pos = editor->selectPos = 2;
+    editor->UpdateScrollOffset();
+    EXPECT_FLOAT_EQ(0, editor->scrollOffset.y);
+}
+
 TEST_F(GUIControlScriptTest, AGroupMovesItsControlsIntoItsCornerClipsThemToItselfAndToItsParent)
 {
     RecordStyleDraws();

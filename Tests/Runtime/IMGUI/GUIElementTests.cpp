@@ -149,6 +149,11 @@ TEST_F(GUIElementTest, TheDeeperElementDrawsLastAndIsTheOneHit)
     // The right and top edges of the viewport hit nothing.
     EXPECT_EQ(nullptr, layer->HitTest(Vector2f(128, 64)));
     EXPECT_EQ(nullptr, layer->HitTest(Vector2f(64, 128)));
+    // An element's left and lower edges are inside it, its right and upper ones outside (here on the back).
+    EXPECT_EQ(front, layer->HitTest(Vector2f(32, 64)));
+    EXPECT_EQ(front, layer->HitTest(Vector2f(64, 32)));
+    EXPECT_EQ(back, layer->HitTest(Vector2f(96, 64)));
+    EXPECT_EQ(back, layer->HitTest(Vector2f(64, 96)));
 
     // Disabled after the draw, it stays hit-testable until the next one.
     front->SetEnabled(false);

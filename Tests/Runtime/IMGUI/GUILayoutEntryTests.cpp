@@ -182,6 +182,13 @@ TEST_F(GUILayoutEntryTest, AColumnClampsANonStretchingChildAndAnEmptyGroupMeasur
     empty->SetVertical(5, 9);
     EXPECT_FLOAT_EQ(5.0f, empty->rect.m_YMin);
     EXPECT_FLOAT_EQ(9.0f, empty->rect.m_Height);
+
+    // With a child the padding comes on both sides of the child's width.
+    GroupRef column = zx::New<api::GUILayoutGroup>(padded, zx::Ref<api::GUILayoutOptions>());
+    column->Add(Entry(40, MarginStyle(0, 0)));
+    column->CalcWidth();
+    EXPECT_FLOAT_EQ(47.0f, column->minWidth);
+    EXPECT_FLOAT_EQ(47.0f, column->maxWidth);
 }
 
 TEST_F(GUILayoutEntryTest, OptionsClampEachOtherAndWidthOptionsMarkTheHeight)

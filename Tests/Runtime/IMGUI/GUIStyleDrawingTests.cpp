@@ -211,6 +211,42 @@ TEST_F(GUIStyleDrawingTest, MeasuringWrappedTextAndImageOnlyContent)
     EXPECT_FLOAT_EQ(0.0f, cursor.y);
 }
 
+// Wrapped text left of an image wraps in what the image, fitted to the height (never enlarged), leaves:
+// down to a single pixel; an image fitted to less than half a pixel leaves the whole width.
+TEST_F(GUIStyleDrawingTest, WrappedTextBesideAnImageWrapsInTheWidthTheFittedImageLeaves)
+{
+    GUIState& state = GetGUIState();
+    GUIStyle style;
+    style.m_Font = PPtr<Font>(m_Font);
+    style.m_WordWrap = true;
+    style.m_ImagePosition = kImageLeft;
+    GUIContent content;
+    content.m_Text = UTF16String("MMMM MMMM"); // 88 wide: one line in the 88.5 of the rect, two in less than 88
+    const struct
+    {
+        int imageWidth, imageHeight; // 0: no image
+        float textHeight;
+    } cases[] = {
+        {0, 0, 12},    // the whole width
+        {1, 1, 24},    // one pixel narrower
+        {16, 16, 24},  // sixteen narrower
+        {1, 200, 12},  // fitted to 40 high: a fifth of a pixel wide, which rounds to none
+    };
+    for (const auto& c : cases)
+    {
+        Texture2D* image = nullptr;
+        if (c.imageWidth > 0)
+        {
+            image = Create<Texture2D>();
+            image->InitTexture(c.imageWidth, c.imageHeight, kTexFormatARGB32);
+        }
+        content.m_Image = PPtr<Texture>(image);
+        const TextMeshGenerator2* generator = style.GetGenerator(state, Rectf(0, 0, 88.5f, 40), content);
+        ASSERT_NE(nullptr, generator) << c.imageWidth << " x " << c.imageHeight;
+        EXPECT_FLOAT_EQ(c.textHeight, generator->m_Rect.height) << c.imageWidth << " x " << c.imageHeight;
+    }
+}
+
 // The content offset moves the caret with the text: a text field drawn with an offset shows its caret
 // where its characters are, on both axes.
 TEST_F(GUIStyleDrawingTest, TheCaretFollowsTheContentOffset)

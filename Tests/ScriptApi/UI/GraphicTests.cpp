@@ -115,6 +115,17 @@ TEST_F(GraphicTest, RawImageMapsTheShownPartAndSizesToIt)
     ASSERT_EQ(4u, VertexRecorder::Last().size());
     EXPECT_FLOAT_EQ(-100.0f, VertexRecorder::Last()[0].position.x);
     EXPECT_FLOAT_EQ(96.875f, VertexRecorder::Last()[2].position.x);
+    // Odd sizes count as the next even one, whichever odd number: 17 and 19 rows of 18 and 20.
+    for (const auto& [height, top] : {std::pair{17, 50.0f * 16 / 18}, std::pair{19, 50.0f * 18 / 20}})
+    {
+        image->set_texture(NewTexture(64, height));
+        Update();
+        ASSERT_EQ(4u, VertexRecorder::Last().size()) << height;
+        EXPECT_FLOAT_EQ(-50.0f, VertexRecorder::Last()[0].position.y) << height;
+        EXPECT_NEAR(top, VertexRecorder::Last()[2].position.y, 1e-4f) << height;
+        EXPECT_FLOAT_EQ(100.0f, VertexRecorder::Last()[2].position.x) << height;
+    }
+    image->set_texture(NewTexture(63, 32));
 
     image->set_uvRect(api::Rect(0.5f, 0, 0.5f, 1));
     Update();

@@ -113,6 +113,12 @@ TEST_F(GridLayoutGroupTest, ABlockShorterThanALineFollowsTheAlignment)
     EXPECT_EQ((Cells{{80, 100}, {200, 100}}), Place());
     grid->set_childAlignment(api::TextAnchor::LowerRight);
     EXPECT_EQ((Cells{{150, 200}, {270, 200}}), Place());
+
+    // Two rows 20 apart: the 220 high block sits in the middle of the 400.
+    grid = NewGrid(api::Vector2(250, 400), 3);
+    grid->set_spacing(api::Vector2(0, 20));
+    grid->set_childAlignment(api::TextAnchor::MiddleCenter);
+    EXPECT_EQ((Cells{{25, 90}, {125, 90}, {25, 210}}), Place());
 }
 
 TEST_F(GridLayoutGroupTest, DamagedSettingsLayOutWithoutFailing)

@@ -301,6 +301,9 @@ TEST_F(ImageTest, TiledBordersOnTheRightAndTopFrameTheTiles)
     ExpectBox(api::Vector4(0.75f, 0, 1, 0.75f), q[4].uv, "right strip");
     ExpectBox(api::Vector4(-125, 25, -50, 50), q[6].pos, "top strip over the first tile");
     ExpectBox(api::Vector4(0, 0.75f, 0.75f, 1), q[6].uv, "top strip over the first tile");
+    ExpectBox(api::Vector4(-125, -50, -125, -50), q[11].pos, "bottom left corner, empty");
+    ExpectBox(api::Vector4(100, -50, 125, -50), q[12].pos, "bottom right corner, flat");
+    ExpectBox(api::Vector4(-125, 25, -125, 50), q[13].pos, "top left corner, thin");
     ExpectBox(api::Vector4(100, 25, 125, 50), q[14].pos, "top right corner");
     ExpectBox(api::Vector4(0.75f, 0.75f, 1, 1), q[14].uv, "top right corner");
 }
@@ -379,6 +382,12 @@ TEST_F(ImageTest, FilledQuadsRevealTheirPart)
         Update();
         EXPECT_TRUE(VertexRecorder::Last().empty()) << method;
     }
+    // From a thousandth on, a sliver shows.
+    image->set_fillMethod(Image::FillMethod::Horizontal);
+    image->set_fillAmount(0.001f);
+    Update();
+    ASSERT_EQ(1u, Quads().size());
+    ExpectBox(api::Vector4(-50, -50, -49.9f, 50), Quads()[0].pos, "a thousandth");
 
     image->set_fillMethod(Image::FillMethod::Radial360);
     image->set_fillAmount(1.0f);

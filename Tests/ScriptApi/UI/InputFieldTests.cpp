@@ -344,6 +344,8 @@ TEST_F(InputFieldTest, ReturnAndEscapeEndEditingByLineType)
 TEST_F(InputFieldTest, KeysEditMoveAndSelect)
 {
     zx::Ref<InputField> field = NewField();
+    EXPECT_EQ(0, field->get_caretPosition()) << "a new field's caret is at the start";
+    EXPECT_EQ(0, field->get_caretSelectPos());
     field->set_characterLimit(4);
     Focus(field);
     Type(field, "abcde");
@@ -374,6 +376,14 @@ TEST_F(InputFieldTest, KeysEditMoveAndSelect)
     field->set_caretSelectPos(2);
     Keys(field, {{{kLeft, 0, kCtrl}}});
     EXPECT_EQ(1, field->get_caretSelectPos());
+    // At the first two characters there is no word before: the caret goes to the start.
+    for (int32_t caret : {0, 1})
+    {
+        field->set_caretPosition(caret);
+        field->set_caretSelectPos(caret);
+        Keys(field, {{{kLeft, 0, kCtrl}}});
+        EXPECT_EQ(0, field->get_caretSelectPos()) << caret;
+    }
     field->set_text(zx::Str("one two"));
 
     // Shift+Home selects back to the start and keeps the anchor.
@@ -450,6 +460,11 @@ TEST_F(InputFieldTest, TheWindowFollowsTheCaretAndTheCaretSitsAtItsEnd)
     ASSERT_EQ(4u, caret.size());
     EXPECT_NEAR(46.0f, caret[0].position.x, 0.01f) << "after twelve characters";
     EXPECT_NEAR(47.0f, caret[1].position.x, 0.01f);
+    EXPECT_NEAR(47.0f, caret[2].position.x, 0.01f) << "one wide at the top too";
+    EXPECT_NEAR(46.0f, caret[3].position.x, 0.01f);
+    EXPECT_NEAR(caret[0].position.y, caret[1].position.y, 0.01f);
+    EXPECT_NEAR(caret[2].position.y, caret[3].position.y, 0.01f);
+    EXPECT_GT(caret[2].position.y, caret[1].position.y);
 
     // Back to the start: the window starts there again and holds what fits.
     Keys(field, {{{kHome, 0, 0}}});

@@ -1,4 +1,5 @@
 // Layout marking, the layout passes over a subtree and the layout queries' precedence.
+#include "ScriptApi/UI/Layout/LayoutComponentCache.h"
 #include "Tests/ScriptApi/UI/UIGraphicFixture.h"
 
 using namespace api::ui;
@@ -106,4 +107,23 @@ TEST_F(LayoutRebuilderTest, QueriesResolveByPriorityThenLargestValue)
     EXPECT_EQ(7.0f, LayoutUtility::GetLayoutProperty(empty, minWidth, 7.0f, source));
     EXPECT_TRUE(source.IsNull());
     EXPECT_EQ(0.0f, LayoutUtility::GetLayoutProperty(nullptr, minWidth, 7.0f, source));
+}
+
+// Inside one rebuild the components of an object are kept (the passes have asked which are enabled), but
+// script code a query runs (here an element's priority getter) may disable another element: the same query
+// then leaves that element out.
+TEST_F(LayoutRebuilderTest, AnElementDisabledByAGetterDuringAQueryIsLeftOutOfIt)
+{
+    zx::Ref<api::RectTransform> rect = NewRect("Rect");
+    zx::Ref<TestLayoutElement> first = Add<TestLayoutElement>(rect->get_gameObject());
+    first->minWidth = first->preferredWidth = 10;
+    zx::Ref<TestLayoutElement> second = Add<TestLayoutElement>(rect->get_gameObject());
+    second->minWidth = second->preferredWidth = 200;
+    LayoutComponentCache::Scope rebuild;
+    EXPECT_EQ(200.0f, LayoutUtility::GetPreferredWidth(rect)) << "both enabled";
+    zx::New<LayoutRebuilder>(rect)->Rebuild(CanvasUpdate::Layout);
+    first->disableOnPriority = zx::Ref<api::Behaviour>(second.Get());
+    EXPECT_EQ(10.0f, LayoutUtility::GetPreferredWidth(rect)) << "the second disabled by the first's getter";
+    EXPECT_FALSE(second->get_enabled());
+    EXPECT_EQ(10.0f, LayoutUtility::GetMinWidth(rect));
 }

@@ -147,6 +147,14 @@ TEST_F(SelectableTest, StateFollowsPointerAndSelectionFlags)
     EXPECT_EQ(State::Highlighted, s->get_currentSelectionState());
     s->OnPointerUp(Pointer(PointerEventData::InputButton::Left, s->get_gameObject()));
     EXPECT_EQ(State::Normal, s->get_currentSelectionState());
+    // Pressed and released inside: the hover shows again.
+    s->OnPointerEnter(Pointer());
+    s->OnPointerDown(Pointer(PointerEventData::InputButton::Left, s->get_gameObject()));
+    s->OnDeselect(NewPointer());
+    s->OnPointerUp(Pointer(PointerEventData::InputButton::Left, s->get_gameObject()));
+    EXPECT_EQ(State::Highlighted, s->get_currentSelectionState());
+    s->OnPointerExit(Pointer());
+    EXPECT_EQ(State::Normal, s->get_currentSelectionState());
 
     // Not interactable: Disabled shown while the flags still change underneath.
     s->set_interactable(false);

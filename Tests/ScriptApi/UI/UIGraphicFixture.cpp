@@ -53,6 +53,15 @@ void TestLayoutElement::Ctor()
     minWidth = -1;
     preferredWidth = -1;
 }
+int32_t TestLayoutElement::get_layoutPriority()
+{
+    if (zx::Ref<api::Behaviour> target = disableOnPriority)
+    {
+        disableOnPriority = nullptr;
+        target->set_enabled(false);
+    }
+    return priority;
+}
 void TestLayoutElement::CalculateLayoutInputHorizontal() { NoteLayout(this, "CalcH"); }
 void TestLayoutElement::CalculateLayoutInputVertical() { NoteLayout(this, "CalcV"); }
 void TestLayoutElement::Describe(zx::ClassBuilder<TestLayoutElement>& b)
@@ -61,6 +70,7 @@ void TestLayoutElement::Describe(zx::ClassBuilder<TestLayoutElement>& b)
     b.Field("minWidth", &TestLayoutElement::minWidth).Public();
     b.Field("preferredWidth", &TestLayoutElement::preferredWidth).Public();
     b.Field("priority", &TestLayoutElement::priority).Public();
+    b.Field("disableOnPriority", &TestLayoutElement::disableOnPriority).Public();
 }
 void TestLayoutGroup::SetLayoutHorizontal() { NoteLayout(this, "SetH(group)"); }
 void TestLayoutGroup::SetLayoutVertical() { NoteLayout(this, "SetV(group)"); }

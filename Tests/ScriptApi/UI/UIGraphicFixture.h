@@ -56,11 +56,13 @@ public:
     float get_minHeight() override { return -1; }
     float get_preferredHeight() override { return -1; }
     float get_flexibleHeight() override { return -1; }
-    int32_t get_layoutPriority() override { return priority; }
+    int32_t get_layoutPriority() override;
 
     float minWidth;
     float preferredWidth;
     int32_t priority;
+    // Disabled (once) by the next priority read: script code that a layout query runs.
+    zx::Ref<api::Behaviour> disableOnPriority;
 };
 
 // A layout group (element and controller); notes "<name>:SetH(group)" / "<name>:SetV(group)" too.

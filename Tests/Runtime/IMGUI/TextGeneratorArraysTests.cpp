@@ -1,0 +1,67 @@
+// The script text generator's record arrays: each holds the generated records from its first element on,
+// one per vertex, character and line, and an empty one before anything is generated.
+#include <gtest/gtest.h>
+
+#include "Runtime/Filters/Misc/TextMeshGenerator.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/IMGUI/ScriptApi/TextGenerator.h"
+#include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Runtime/Filters/Misc/FontFixture.h"
+
+namespace
+{
+class TextGeneratorArraysTest : public ScriptApiFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptApiFixture::SetUp();
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        m_Font = Create<::Font>();
+        FillBitmapTestFont(*m_Font);
+    }
+    void TearDown() override
+    {
+        TextMeshGenerator2::FlushAndFree();
+        ResetDefaultTextFont();
+        SetGfxDevice(m_Previous);
+        ScriptApiFixture::TearDown();
+    }
+
+    NullGfxDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+    ::Font* m_Font = nullptr;
+};
+
+TEST_F(TextGeneratorArraysTest, ArraysHoldTheRecordsFromTheirFirstElement)
+{
+    zx::Ref<api::TextGenerator> generator = zx::New<api::TextGenerator>();
+    EXPECT_EQ(0, generator->GetCharactersArray()->GetLength()) << "nothing generated yet";
+    EXPECT_EQ(0, generator->GetLinesArray()->GetLength());
+
+    api::TextGenerationSettings settings{};
+    settings.font = Handle<api::Font>(m_Font);
+    settings.color = api::Color(1, 1, 1, 1);
+    settings.lineSpacing = 1.0f;
+    settings.generationExtents = api::Vector2(500, 500);
+    ASSERT_TRUE(generator->Populate(zx::String::FromUtf8("ab\nc"), settings));
+
+    // "a" and "b" are 8 wide: the second character's cursor at 8, its quad's right edge at 16.
+    zx::Ref<zx::Array<api::UICharInfo>> characters = generator->GetCharactersArray();
+    ASSERT_EQ(5, characters->GetLength());
+    EXPECT_FLOAT_EQ(0.0f, characters->Data()[0].cursorPos.x);
+    EXPECT_FLOAT_EQ(8.0f, characters->Data()[0].charWidth);
+    EXPECT_FLOAT_EQ(8.0f, characters->Data()[1].cursorPos.x);
+    zx::Ref<zx::Array<api::UIVertex>> vertices = generator->GetVerticesArray();
+    ASSERT_EQ(20, vertices->GetLength());
+    EXPECT_FLOAT_EQ(0.0f, vertices->Data()[0].position.x);
+    EXPECT_FLOAT_EQ(16.0f, vertices->Data()[5].position.x);
+    zx::Ref<zx::Array<api::UILineInfo>> lines = generator->GetLinesArray();
+    ASSERT_EQ(2, lines->GetLength());
+    EXPECT_EQ(0, lines->Data()[0].startCharIdx);
+    EXPECT_EQ(12, lines->Data()[0].height);
+    EXPECT_EQ(3, lines->Data()[1].startCharIdx);
+    generator->Dispose();
+}
+} // namespace
