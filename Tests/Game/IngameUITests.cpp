@@ -274,6 +274,23 @@ TEST_F(IngameUITest, TheLastHeadStartBoughtClosesTheOfferWithCoinsLeft)
     EXPECT_EQ(0.0f, Alpha(m_HeadStart));
 }
 
+// The offer stays up through the frame its window runs out on exactly, and goes on the next.
+TEST_F(IngameUITest, TheOfferStaysUpThroughTheFrameItsWindowEndsOn)
+{
+    m_Screen->headStartWaitTime = 0.5f;
+    SetBest(45);
+    GameState::set_collectables(300);
+    StartGame();
+    SetFrameRate(4);
+    ASSERT_FLOAT_EQ(0.5f, m_Screen->headStartDisableTime);
+    RunFrames(2);
+    EXPECT_EQ(0.0f, m_Screen->headStartDisableTime);
+    EXPECT_EQ(1.0f, Alpha(m_HeadStart));
+    RunFrames(1);
+    EXPECT_LT(m_Screen->headStartDisableTime, 0.0f);
+    EXPECT_EQ(0.0f, Alpha(m_HeadStart));
+}
+
 TEST_F(IngameUITest, ATapDuringTheOfferClosesItOnTheNextFrameAndTheGeneratorTakesOver)
 {
     SetBest(45);

@@ -293,6 +293,25 @@ TEST_F(QuavelMeshTest, FreeLayoutWithOneOuterPointAndNeighboursMakesNoSelfJoint)
     EXPECT_EQ(1u, Springs(q).size());
     EXPECT_FALSE(NativeBody(q, 0).GetIsKinematic());
     EXPECT_FLOAT_EQ(0.3f, Point(q, 1)->get_Radius());
+
+    // Nothing stored, or empty lists as a loaded body has: the centre alone, where the body was put, free
+    // to move.
+    for (const bool emptyLists : {false, true})
+    {
+        const Vector3 at(2, 3, 4);
+        Ref<QuavelMesh> bare = MakeQuavel(
+            emptyLists ? "E" : "N",
+            [&](QuavelMesh& m) {
+                m.m_Style = QuavelMesh::PhysicsStyle::Free;
+                if (emptyLists)
+                    m.m_FreeModeBodyPositions = zx::New<zx::List<Vector3>>();
+            },
+            true, at);
+        ASSERT_EQ(1, bare->m_ReferencePoints->Count()) << emptyLists;
+        ExpectNear(at, Point(bare, 0)->get_GameObject()->get_transform()->get_position());
+        ExpectNear(at, bare->get_transform()->get_position());
+        EXPECT_FALSE(NativeBody(bare, 0).GetIsKinematic()) << emptyLists;
+    }
 }
 
 TEST_F(QuavelMeshTest, MassesLocksRotationAndActivity)

@@ -230,6 +230,12 @@ TEST(SplashScreen, TheWindowShowsTheImageTurnedWithItsView)
     EXPECT_EQ(green, pixel(drawn, 0, 0));
     EXPECT_EQ(red, pixel(drawn, 0, 1));
     EXPECT_EQ(blue, pixel(drawn, 2, 0));
+    // Landscape left only, a quarter turn clockwise: the top row becomes the right column, read top to bottom.
+    ShowSplashScreen(folder, {true, 8.1f, 320, 568, 2, 3, false, true}, false, 16);
+    ASSERT_EQ(3, GetSplashScreen().drawn.width);
+    EXPECT_EQ(red, pixel(GetSplashScreen().drawn, 2, 0));
+    EXPECT_EQ(green, pixel(GetSplashScreen().drawn, 2, 1));
+    EXPECT_EQ(blue, pixel(GetSplashScreen().drawn, 0, 0));
     // Upright where the interface stands in portrait.
     ShowSplashScreen(folder, {true, 8.1f, 320, 568, 2, 1, true, false}, false, 2);
     EXPECT_EQ(2, GetSplashScreen().drawn.width);

@@ -202,6 +202,23 @@ TEST_F(DisplaySurfaceGLESTest, EachChangeMakesOnlyTheObjectsItConcerns)
     EXPECT_EQ(0u, m_Surface.targetFB);
 }
 
+// A new surface owns no buffer yet: building it deletes nothing of the context's, such as a renderbuffer
+// another part of the program made under the first name.
+TEST_F(DisplaySurfaceGLESTest, ANewSurfaceLeavesTheContextsOtherBuffersAlone)
+{
+    const auto isRenderbuffer = reinterpret_cast<GLboolean (*)(GLuint)>(gles::EGLProcAddress("glIsRenderbuffer"));
+    ASSERT_NE(nullptr, isRenderbuffer);
+    s_Real.glBindRenderbuffer(GL_RENDERBUFFER, 1);
+    s_Real.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+    s_Real.glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    ASSERT_TRUE(isRenderbuffer(1));
+    RenderingSurfaceParams params;
+    Apply(params, 64, 96);
+    EXPECT_TRUE(isRenderbuffer(1));
+    GLuint other = 1;
+    s_Real.glDeleteRenderbuffers(1, &other);
+}
+
 TEST_F(DisplaySurfaceGLESTest, WithoutMultisamplingTheSampleCountIsStoredAsZero)
 {
     m_Caps.supportsMSAA = false;

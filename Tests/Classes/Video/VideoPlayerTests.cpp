@@ -79,6 +79,23 @@ protected:
         gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return pixels;
     }
+    // A frame's texture is sampled linearly and clamped at its edges, whichever path made it.
+    static void ExpectLinearAndClamped(intptr_t texture)
+    {
+        const auto getParameter =
+            reinterpret_cast<void (*)(GLenum, GLenum, GLint*)>(gles::EGLProcAddress("glGetTexParameteriv"));
+        ASSERT_NE(nullptr, getParameter);
+        gles::gGL->glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+        const std::pair<GLenum, GLint> expected[] = {{GL_TEXTURE_MIN_FILTER, GL_LINEAR}, {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+                                                     {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE}, {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}};
+        for (const auto& [name, value] : expected)
+        {
+            GLint seen = 0;
+            getParameter(GL_TEXTURE_2D, name, &seen);
+            EXPECT_EQ(value, seen) << std::hex << name;
+        }
+        gles::gGL->glBindTexture(GL_TEXTURE_2D, 0);
+    }
     // Difference between the texture and ffmpeg's picture of frame `index`.
     int DifferenceFrom(intptr_t texture, int index)
     {
@@ -119,6 +136,7 @@ TEST_F(VideoPlayerTest, FramesFollowThePlayersTimeAndReadBackAsFfmpegDrewThem)
         ASSERT_NE(0, texture) << t;
         const int index = int(t * 10.0 + 1e-9) + 1;
         EXPECT_LE(DifferenceFrom(texture, index), 2) << "at " << t << " frame " << index;
+        ExpectLinearAndClamped(texture);
         // Asked again at the same time: the same texture, no sample read.
         const int read = m_Player->GetSamplesRead();
         EXPECT_EQ(texture, m_Player->CurFrameTexture());
@@ -194,6 +212,7 @@ TEST_F(VideoPlayerTest, WithoutTheCacheTwoGLTexturesAlternate)
         textures.push_back(m_Player->CurFrameTexture());
         ASSERT_NE(0, textures.back());
         EXPECT_LE(DifferenceFrom(textures.back(), i + 1), 2) << i;
+        ExpectLinearAndClamped(textures.back());
         EXPECT_EQ(textures.back(), m_Player->CurFrameTexture()) << "the last frame's texture, asked again";
     }
     EXPECT_NE(textures[0], textures[1]);

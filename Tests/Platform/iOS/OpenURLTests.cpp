@@ -10,6 +10,27 @@
 
 namespace
 {
+// The web and the store always open; another scheme only where an installed application claims it, named
+// in any case; text without a scheme never.
+TEST(OpenURL, CanOpenTheWebTheStoreAndInstalledSchemesOnly)
+{
+    ios::SetInstalledURLSchemes({"FBapp"});
+    const struct
+    {
+        const char* url;
+        bool opens;
+    } cases[] = {
+        {"http://example.com", true}, {"HTTPS://example.com", true}, {"itms-apps://itunes.apple.com/app/id1", true},
+        {"fbapp://profile", true},    {"FbApp:", true},              {"mailto:someone@example.com", false},
+        {"fb://profile", false},      {"://nothing", false},         {"example.com", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.opens, ios::CanOpenURL(c.url)) << c.url;
+    ios::SetInstalledURLSchemes({});
+    EXPECT_FALSE(ios::CanOpenURL("fbapp://profile"));
+}
+
 TEST(OpenURL, RecordsHttpAndHttpsInTheListAndTheHomeLogAndDropsTheRest)
 {
     const TemporaryFolder scratch;

@@ -23,12 +23,13 @@ TEST_F(BuiltinMeshDataTest, EveryShapeHasItsSizeAndOutwardFacingTriangles)
     {
         const char* file;
         Vector3f extent;
+        float area; // of the whole surface; 0: not checked
     } shapes[] = {
-        {"Cube.fbx", Vector3f(0.5f, 0.5f, 0.5f)},     {"New-Cube.fbx", Vector3f(0.5f, 0.5f, 0.5f)},
-        {"Sphere.fbx", Vector3f(0.5f, 0.5f, 0.5f)},   {"Capsule.fbx", Vector3f(0.5f, 1.0f, 0.5f)},
-        {"Cylinder.fbx", Vector3f(0.5f, 1.0f, 0.5f)}, {"Plane.fbx", Vector3f(5.0f, 0.0f, 5.0f)},
-        {"Quad.fbx", Vector3f(0.5f, 0.5f, 0.0f)},     {"icosphere.fbx", Vector3f(0.0f, 0.0f, 0.0f)},
-        {"icosahedron.fbx", Vector3f(0.0f, 0.0f, 0.0f)}, {"pyramid.fbx", Vector3f(1.0f, 1.0f, 0.5f)},
+        {"Cube.fbx", Vector3f(0.5f, 0.5f, 0.5f), 6},     {"New-Cube.fbx", Vector3f(0.5f, 0.5f, 0.5f), 6},
+        {"Sphere.fbx", Vector3f(0.5f, 0.5f, 0.5f), 0},   {"Capsule.fbx", Vector3f(0.5f, 1.0f, 0.5f), 0},
+        {"Cylinder.fbx", Vector3f(0.5f, 1.0f, 0.5f), 0}, {"Plane.fbx", Vector3f(5.0f, 0.0f, 5.0f), 100},
+        {"Quad.fbx", Vector3f(0.5f, 0.5f, 0.0f), 1},     {"icosphere.fbx", Vector3f(0.0f, 0.0f, 0.0f), 0},
+        {"icosahedron.fbx", Vector3f(0.0f, 0.0f, 0.0f), 0}, {"pyramid.fbx", Vector3f(1.0f, 1.0f, 0.5f), 0},
     };
     for (const auto& shape : shapes)
     {
@@ -56,6 +57,23 @@ TEST_F(BuiltinMeshDataTest, EveryShapeHasItsSizeAndOutwardFacingTriangles)
             {
                 EXPECT_GT(Dot(built[v], recalculated[v]), 0.5f) << shape.file << " " << v;
             }
+        }
+        // Boxes and flats cover their faces whole, each triangle once.
+        if (shape.area > 0)
+        {
+            std::vector<Vector3f> at(n);
+            mesh->ExtractVertexArray(at.data());
+            std::vector<uint32_t> triangles;
+            mesh->GetTriangles(triangles);
+            float area = 0;
+            for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+            {
+                const float one =
+                    0.5f * Magnitude(Cross(at[triangles[t + 1]] - at[triangles[t]], at[triangles[t + 2]] - at[triangles[t]]));
+                EXPECT_GT(one, 0.0f) << shape.file << " triangle " << t / 3;
+                area += one;
+            }
+            EXPECT_NEAR(shape.area, area, 1e-3f) << shape.file;
         }
         DestroySingleObject(mesh);
     }

@@ -8,13 +8,18 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/ScriptApi/GUISkin.h"
+#include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/ErrorShaderStandIn.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
+#include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/TextureData.h"
 
 namespace
@@ -209,5 +214,33 @@ TEST_F(BuiltinResourcesDataTest, AGrabShaderIsWrittenWithoutAWarningWhereNoDevic
     shader->SetShaderScript("Shader \"Broken\" { SubShader { Pass { Blend } } }");
     EXPECT_TRUE(capture.Contains("Unsupported: 'Broken' - Setting to default shader.")) << capture.All();
     DestroySingleObject(shader);
+}
+
+// What a layout reads from the game skin's styles: the box, button, toggle, label, fields, window and the
+// horizontal bars stretch across, the vertical bars and the vertical scroll bar's thumb down, the other
+// thumbs and the scroll bars' buttons neither way, the scroll view both.
+TEST(GameSkinDataTest, EachStyleStretchesAsALayoutExpects)
+{
+    const std::pair<bool, bool> expected[api::GUISkin::kBuiltinStyleCount] = {
+        {true, false},  {true, false},  {true, false},  {true, false},  {true, false},  {true, false},  {true, false},
+        {true, false},  {false, false}, {false, true},  {false, false}, {true, false},  {true, false},  {false, false},
+        {false, false}, {false, true},  {false, true},  {false, false}, {false, false}, {true, true}};
+    std::vector<std::pair<bool, bool>> seen;
+    TemporaryFolder folder;
+    BuildDataFolder(folder.Path() + "/Data", [&](DataFileBuilder& builder) {
+        DescribeMainDataManagers(builder, "Skin", {"Assets/Skin.scene"});
+        DescribeBuiltinResources(builder);
+        for (Object* object : builder.GetObjects(kBuiltinResourcesFileName))
+            if (auto* behaviour = dynamic_cast<DuruZizezodov*>(object))
+                if (auto* skin = dynamic_cast<api::GUISkin*>(static_cast<zx::Object*>(behaviour->GetInstance())))
+                    for (int i = 0; i < api::GUISkin::kBuiltinStyleCount; ++i)
+                    {
+                        const auto* style = static_cast<::GUIStyle*>(skin->Slot(i)->m_Ptr);
+                        seen.emplace_back(style->m_StretchWidth, style->m_StretchHeight);
+                    }
+    });
+    ASSERT_EQ(size_t(api::GUISkin::kBuiltinStyleCount), seen.size());
+    for (int i = 0; i < api::GUISkin::kBuiltinStyleCount; ++i)
+        EXPECT_EQ(expected[i], seen[size_t(i)]) << api::GUISkin::SlotKey(i);
 }
 }  // namespace
