@@ -156,6 +156,12 @@ TEST(DetourAvoidance, SetOneSamplesElevenVelocitiesAtMost)
     for (int i = 0; i < 10; ++i)
         q.addCircle(other, 0.5f, 0.5f, zero, zero);
     EXPECT_EQ(8, q.getCircleCount());
+    // So does a wall just ahead across the way, reached within the first second.
+    const float wallA[3] = {0.8f, 0, -5}, wallB[3] = {0.8f, 0, 5};
+    q.reset();
+    q.addSegment(wallA, wallB);
+    q.sampleVelocityAdaptive(pos, 0.5f, 2, vel, dvel, nullptr, nvel, &set0);
+    EXPECT_GT(dtVdist2D(nvel, dvel), 0.05f);
 }
 
 // The sampling pattern turns with the desired velocity: with an obstacle out of the way, an agent wanting its

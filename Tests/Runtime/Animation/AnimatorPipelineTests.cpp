@@ -816,24 +816,29 @@ TEST_F(AnimatorPipelineTest, SkinningJobMultipliesBaseBoneAndBindPose)
     kinemor::memory::ChainedAllocator scratch(1024);
     kinemor::skeleton::SkeletonPose* pose = scratch.Construct<kinemor::skeleton::SkeletonPose>(16);
     pose->m_Count = 2;
-    ::math::xform* xs = scratch.ConstructArray<::math::xform>(2, 16);
+    // A third transform lies past the pose's end, where a bone index one too far would read.
+    ::math::xform* xs = scratch.ConstructArray<::math::xform>(3, 16);
     xs[1].t = ::math::float4(1, 2, 3, 0);
+    xs[2].t = ::math::float4(7, 7, 7, 0);
     pose->m_X = xs;
-    const int bones[3] = {1, 0, 1};
-    Matrix4x4f bind[3];
+    const int bones[5] = {1, 0, 1, 2, -1};
+    Matrix4x4f bind[5];
     for (Matrix4x4f& m : bind)
         m.SetTranslate(Vector3f(0, 0, 10));
-    Matrix4x4f out[3];
+    Matrix4x4f out[5];
     CalculateSkinMatricesTask task;
     task.skeletonPose = pose;
     task.boneToSkeleton = bones;
     task.rootMatrix.SetTranslate(Vector3f(-1, 0, 0));
-    task.boneCount = 3;
+    task.boneCount = 5;
     task.bindPoses = bind;
     task.outMatrices = out;
     job(&task);
     EXPECT_EQ(Vector3f(0, 2, 13), out[0].GetPosition());  // base x bone x bind pose
     EXPECT_EQ(Vector3f(-1, 0, 10), out[1].GetPosition());
     EXPECT_EQ(out[0].GetPosition(), out[2].GetPosition());  // a repeated bone gives the same matrix
+    // A bone outside the pose, past its end or unmapped, counts as the identity.
+    EXPECT_EQ(Vector3f(-1, 0, 10), out[3].GetPosition());
+    EXPECT_EQ(Vector3f(-1, 0, 10), out[4].GetPosition());
 }
 } // namespace

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "External/Recast/DetourCrowd/DetourCrowd.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Utilities/PlatformClock.h"
@@ -149,6 +151,25 @@ TEST_F(NavMeshAgentTest, BrakesOnlyBelowTheStoppingDistanceAndOnlyWithAPath)
     agent->m_StoppingDistance = std::nextafter(remaining, 1e9f);
     agent->UpdateState();
     EXPECT_TRUE(agent->GetStateBits() & NavMeshAgent::kBraking);
+}
+
+// An agent added to a game object with a mesh takes its size from the mesh's bounds: the radius from the top
+// corner's wider side, twice its height, and the offset up to the top.
+TEST_F(NavMeshAgentTest, AnAgentAddedBesideAMeshTakesItsSizeFromTheBounds)
+{
+    Velto::GameObject* go = CreateGameObject("Sized", "Transform", "MeshFilter", nullptr);
+    Mesh* mesh = Create<Mesh>();
+    const Vector3f corners[2] = {Vector3f(-0.6f, 0.5f, -0.2f), Vector3f(0.2f, 1.5f, 0.4f)};
+    mesh->SetVertices(corners, 2);
+    mesh->RecalculateBounds();
+    static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(PPtr<Mesh>(mesh));
+    AddComponent(*go, "NavMeshAgent", nullptr);
+    auto* agent = static_cast<NavMeshAgent*>(go->QueryComponentImplementation(kNavMeshAgentClassID));
+    ASSERT_NE(nullptr, agent);
+    // Centre (-0.2, 1, 0.1), extent (0.4, 0.5, 0.3): the top corner (0.2, 1.5, 0.4).
+    EXPECT_FLOAT_EQ(0.4f, agent->m_Radius);
+    EXPECT_FLOAT_EQ(3.0f, agent->m_Height);
+    EXPECT_FLOAT_EQ(1.5f, agent->m_BaseOffset);
 }
 
 TEST_F(NavMeshAgentTest, HeadingTurnsAtMostTheAngularSpeedAndNeverPastTheVelocity)

@@ -149,6 +149,33 @@ TEST(FullBodyIK, FixTwistWithFactorOneChangesNothing)
     }
 }
 
+// The twist pass spreads each limb's twist by the human's factors: with every factor 1 but the left
+// forearm's, the body ends as that forearm's own fix leaves it.
+TEST(FullBodyIK, TheTwistPassFixesEachLimbByItsFactor)
+{
+    rigtest::HumanRig rig;
+    rig.human.m_ArmTwist = rig.human.m_LegTwist = rig.human.m_UpperLegTwist = 1;
+    rig.human.m_ForeArmTwist = 0.5f;
+    Poses solved(rig), expected(rig);
+    const int32_t forearm = solved.Node(kLeftLowerArm), hand = solved.Node(kLeftHand);
+    for (Poses* p : {&solved, &expected})
+    {
+        p->lx[forearm].q = math::normalize(float4(0.2f, 0.1f, 0.05f, 1));
+        p->lx[hand].q = math::normalize(float4(0.6f, -0.1f, 0.2f, 1));
+    }
+    const math::xform before = solved.lx[forearm];
+    TwistSolve(&rig.human, &solved.local, &solved.work);
+    HumanFixTwist(rig.human, &expected.local, &expected.work, kLeftLowerArm, kLeftHand, 0.5f);
+    float moved = 0;
+    for (int k = 0; k < 4; ++k)
+        moved = std::max(moved, std::fabs(before.q.v[k] - expected.lx[forearm].q.v[k]));
+    EXPECT_GT(moved, 1e-3f) << "the forearm takes part of the twist";
+    for (size_t n = 0; n < solved.lx.size(); ++n)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(expected.lx[n].q.v[k], solved.lx[n].q.v[k], 1e-4f) << "node " << n;
+    TwistSolve(nullptr, &solved.local, &solved.work);  // no human: nothing to do
+}
+
 namespace
 {
 // Turns `q` (a global rotation) by the part `weight` of the rotation that carries `from` onto `to`, both

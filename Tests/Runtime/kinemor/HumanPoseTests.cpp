@@ -292,17 +292,18 @@ TEST_F(HumanRigTest, SymmetricPoseHasMirroredMassCentresAndUprightOrientation)
     // A body turned as a whole, about each axis, faces that way.
     rig.human.m_RootX.q = float4(0, 0, 0, 1);
     for (const float4& axis : {float4(0, 1, 0, 0), float4(1, 0, 0, 0), float4(0, 0, 1, 0)})
-    {
-        Pose(HumanPose());
-        const float4 turn = math::quatAxisAngle(axis, 0.7f);
-        for (xform& g : globals)
+        for (float angle : {0.7f, 3.0f})  // a small turn, and one nearly round, which reads the frame another way
         {
-            g.t = math::quatMulVec(turn, g.t);
-            g.q = math::quatMul(turn, g.q);
+            Pose(HumanPose());
+            const float4 turn = math::quatAxisAngle(axis, angle);
+            for (xform& g : globals)
+            {
+                g.t = math::quatMulVec(turn, g.t);
+                g.q = math::quatMul(turn, g.q);
+            }
+            EXPECT_TRUE(rigtest::SameRotation(turn, HumanComputeOrientation(&rig.human, &global)))
+                << axis.x() << " " << axis.y() << " " << axis.z() << " by " << angle;
         }
-        EXPECT_TRUE(rigtest::SameRotation(turn, HumanComputeOrientation(&rig.human, &global)))
-            << axis.x() << " " << axis.y() << " " << axis.z();
-    }
 
     // No mass at all: the centre stays at the root.
     for (float& mass : rig.human.m_HumanBoneMass)

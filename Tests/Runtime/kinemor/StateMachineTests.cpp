@@ -118,8 +118,12 @@ namespace
 struct CountingAllocator : memory::Allocator
 {
     int live = 0;
+    int calls = 0;
+    int failAt = -1;  // the allocation (from 1) that fails, if any
     void* Allocate(size_t size, size_t alignment) override
     {
+        if (++calls == failAt)
+            return nullptr;
         ++live;
         const size_t a = std::max(alignment, alignof(std::max_align_t));
         return std::aligned_alloc(a, (size + a - 1) / a * a);
@@ -134,7 +138,6 @@ struct CountingAllocator : memory::Allocator
 };
 } // namespace
 
-// Destroying an output gives back every block of it, whatever its motion sets; a null output is nothing.
 // A machine's default state must be one of its states; a machine without states has none to name.
 TEST(StateMachine, ADefaultStatePastTheStatesIsDamage)
 {
@@ -158,6 +161,7 @@ TEST(StateMachine, ADefaultStatePastTheStatesIsDamage)
     }
 }
 
+// Destroying an output gives back every block of it, whatever its motion sets; a null output is nothing.
 TEST(StateMachine, DestroyingAnOutputGivesBackAllOfItAndANullOneNothing)
 {
     for (uint32_t sets : {1u, 3u})
@@ -173,6 +177,29 @@ TEST(StateMachine, DestroyingAnOutputGivesBackAllOfItAndANullOneNothing)
         EXPECT_EQ(0, heap.live) << sets << " motion sets";
         DestroyStateMachineOutput(nullptr, heap);
         EXPECT_EQ(0, heap.live);
+    }
+}
+
+// A clip list whose arrays could not all be allocated holds nothing; the output is still given back whole.
+TEST(StateMachine, AClipListMissingAnArrayHasNoRoom)
+{
+    MachineRun run;
+    StateMachineConstant* machine = run.b.Machine({run.State(0)}, {}, 1);
+    // The output, its two list arrays, then five arrays for each of the two lists.
+    for (int failAt = 4; failAt <= 13; ++failAt)
+    {
+        CountingAllocator heap;
+        heap.failAt = failAt;
+        StateMachineOutput* output = CreateStateMachineOutput(*machine, 4, heap);
+        ASSERT_NE(nullptr, output);
+        ASSERT_EQ(1u, output->m_MotionSetCount);
+        for (const MotionSetClipList* list : {&output->m_Current.m_MotionSetClipLists[0], &output->m_Next.m_MotionSetClipLists[0]})
+        {
+            const bool whole = list->m_ClipIndex && list->m_Weight && list->m_Reverse && list->m_Mirror && list->m_CycleOffset;
+            EXPECT_EQ(whole ? 4u : 0u, list->m_Capacity) << "allocation " << failAt << " failed";
+        }
+        DestroyStateMachineOutput(output, heap);
+        EXPECT_EQ(0, heap.live) << failAt;
     }
 }
 
