@@ -63,6 +63,24 @@ TEST(MessageTableTest, SixtyOneMessagesOfWhichSixtyAreNumberedByName)
     EXPECT_EQ(60u, MessageIdentifier::GetSortedMessages(false).size());
 }
 
+// A message made at run time joins the registered list for its lifetime; copies and unregistered ones never do.
+TEST(MessageTableTest, RegisteredMessagesLeaveTheListWhenDestroyed)
+{
+    const std::vector<MessageIdentifier*>& list = MessageIdentifier::GetRegisteredMessages();
+    const size_t before = list.size();
+    {
+        MessageIdentifier passing("OnPassingMessage", 0, 0);
+        EXPECT_EQ(before + 1, list.size());
+        EXPECT_EQ(&passing, list.back());
+        const MessageIdentifier copy(passing);
+        MessageIdentifier unregistered(MessageIdentifier::UnregisteredTag(), "OnUnlisted", 0, 0);
+        EXPECT_EQ(before + 1, list.size());
+    }
+    EXPECT_EQ(before, list.size());
+    for (const MessageIdentifier* m : list)
+        EXPECT_STRNE("OnPassingMessage", m->messageName);
+}
+
 TEST(MessageTableTest, ConflictingDefinitionsOfOneNameAreLoggedAndTheFirstIsKept)
 {
     typedef MessageIdentifier::UnregisteredTag Local;

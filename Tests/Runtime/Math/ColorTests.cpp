@@ -46,6 +46,18 @@ TEST(Color, FloatColourIsNotClamped)
     EXPECT_EQ(c, ColorRGBAf(1.0f, 2.0f, 4.0f, 2.0f));
 }
 
+// Float colour arithmetic works on each of the four channels on its own.
+TEST(Color, FloatColourArithmeticIsPerChannel)
+{
+    const ColorRGBAf x(1.0f, 2.0f, 3.0f, 4.0f), y(10.0f, 20.0f, 30.0f, 40.0f);
+    EXPECT_EQ(x + y, ColorRGBAf(11.0f, 22.0f, 33.0f, 44.0f));
+    EXPECT_EQ(y - x, ColorRGBAf(9.0f, 18.0f, 27.0f, 36.0f));
+    EXPECT_EQ(x * y, ColorRGBAf(10.0f, 40.0f, 90.0f, 160.0f));
+    EXPECT_EQ(Lerp(x, y, 0.5f), ColorRGBAf(5.5f, 11.0f, 16.5f, 22.0f));
+    EXPECT_EQ(Lerp(x, y, 0.0f), x);
+    EXPECT_EQ(Lerp(x, y, 1.0f), y);
+}
+
 TEST(BitField, BitsSelectLayers)
 {
     BitField mask(0xFFFFFFFFu);

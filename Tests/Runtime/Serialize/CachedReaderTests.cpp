@@ -81,6 +81,29 @@ TEST(CachedReader, ValuesAcrossABlockSeamAreAssembledFromBothBlocks)
     }
 }
 
+// A range the header gives past the data's end: what lies inside the data reads as it is; a value running
+// past the data's end is refused like one past the range, as zeros with one message.
+TEST(CachedReader, AValueRunningPastTheDataEndIsOutOfBounds)
+{
+    const Bytes bytes = Sequence(258);
+    MemoryCacheReader source(bytes);
+    LogCapture cap;
+    CachedReader reader;
+    reader.InitRead(source, 250, 100);
+    uint32_t inside = 0;
+    reader.Read(inside);
+    EXPECT_EQ(Word(bytes, 250), inside);
+    reader.Read(inside); // across the block seam, ending exactly at the data's end
+    EXPECT_EQ(Word(bytes, 254), inside);
+    EXPECT_FALSE(reader.IsOutOfBounds());
+    EXPECT_EQ(0u, cap.Count()) << cap.All();
+    uint8_t value[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    reader.Read(value, 4);
+    EXPECT_EQ(Bytes(4, 0), Bytes(value, value + 4));
+    EXPECT_TRUE(reader.IsOutOfBounds());
+    EXPECT_EQ(1u, cap.CountContaining("[Position out of bounds! 262 > 258]")) << cap.All();
+}
+
 TEST(CachedReader, RangeChecksLogOnceAndEveryLaterReadIsZero)
 {
     const Bytes bytes = Sequence(64);

@@ -83,6 +83,23 @@ TEST_F(PersistentManagerTest, LevelObjectsTakeThePreallocatedRangeAndLoseTheirFi
     EXPECT_FALSE(Manager().HasThreadedObjectsToIntegrate());
 }
 
+// The missing references of an open file are its externals that no file answers for, by their full paths; a
+// path never opened has none.
+TEST_F(PersistentManagerTest, MissingReferencesAreTheExternalsWithoutAFile)
+{
+    std::filesystem::copy_file(std::string(VELTO_SOURCE_DIR) + "/Tests/Runtime/Serialize/DataFiles/externals_v9.bin",
+                               m_Folder / "referring.assets");
+    ASSERT_NE(nullptr, Manager().GetSerializedFileInternal("referring.assets"));
+    EXPECT_EQ((std::vector<std::string>{m_Folder / "sharedassets0.assets", m_Folder / "level1"}),
+              Manager().GetMissingReferences("referring.assets"));
+    WriteAssets("level1", {1});
+    EXPECT_EQ((std::vector<std::string>{m_Folder / "sharedassets0.assets"}),
+              Manager().GetMissingReferences("referring.assets"));
+    EXPECT_TRUE(Manager().GetMissingReferences("never-opened.assets").empty());
+    Manager().GetInstanceIDFromPathAndFileID("named-only.assets", 1); // a name without a file
+    EXPECT_TRUE(Manager().GetMissingReferences("named-only.assets").empty());
+}
+
 // Only an object stored in a file that exists is available: not an identifier the file lacks, not one of a
 // missing file, not an instance identifier no file gave out.
 TEST_F(PersistentManagerTest, OnlyStoredObjectsAreAvailable)

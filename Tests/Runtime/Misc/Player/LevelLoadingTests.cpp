@@ -130,6 +130,15 @@ TEST_F(LevelSwitchTest, TheLoadedLevelNameFollowsIndexOrLateBoundName)
     DontDestroyOnLoad(MakeGameObject("kept"));
     GetLevelLoading().ResetLoadLevel(0);
     EXPECT_EQ(0u, GetLevelLoading().m_DontDestroyOnLoadObjects.size());
+
+    // A reset after a late-bound level leaves none loaded: no index, no name, not late-bound.
+    GetLevelLoading().m_PendingLateBoundLevelName = "Bonus";
+    SwitchTo(-1, "Bonus");
+    ASSERT_TRUE(GetLevelLoading().m_IsLateBound);
+    GetLevelLoading().ResetLoadLevel(-1);
+    EXPECT_FALSE(GetLevelLoading().m_IsLateBound);
+    EXPECT_EQ(-1, PlayerGetLoadedLevel());
+    EXPECT_EQ("", PlayerGetLoadedLevelName());
 }
 
 TEST(LevelLoadingCleanupTest, RuntimeCleanupReleasesTheKeptObjectList)
