@@ -186,6 +186,27 @@ TEST_F(Physics2DScriptTest, ComponentMembersReachTheEngineOrThrow)
     DestroyObjectHighLevel(body);
     EXPECT_EQ("System.NullReferenceException: ", ScriptExceptionOf([&] { handle->set_mass(5.0f); }));
 }
+// Pushes a script gives without a mode are forces, left for the step; an impulse moves the body at once.
+TEST_F(Physics2DScriptTest, PushesWithoutAModeAreForcesAndImpulsesActAtOnce)
+{
+    Velto::GameObject* go = MakeGameObject("Body");
+    Rigidbody2D* body = AddBody(*go);
+    CircleCollider2D* circle = Create<CircleCollider2D>();
+    circle->Reset();
+    go->AddComponentInternal(circle);
+    body->SetMass(2.0f);
+    zx::Ref<api::Rigidbody2D> handle = Handle<api::Rigidbody2D>(body);
+
+    handle->AddForce(api::Vector2(0, 10));
+    handle->AddForceAtPosition(api::Vector2(4, 0), api::Vector2(0, 1));
+    handle->AddTorque(3.0f);
+    EXPECT_EQ(Vector2f(0, 0), body->GetVelocity());
+    EXPECT_EQ(0.0f, body->GetAngularVelocity());
+
+    handle->AddTorque(1.0f, api::ForceMode2D::Impulse);
+    EXPECT_NE(0.0f, body->GetAngularVelocity());
+}
+
 TEST_F(Physics2DScriptTest, EachReceiversCollisionNamesTheOtherPartyAndItsOwnColliderInEveryContact)
 {
     BoxCollider2D* floor = MakeBox("Floor", 0.0f, 0.0f);

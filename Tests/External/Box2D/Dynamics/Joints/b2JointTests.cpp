@@ -165,23 +165,28 @@ TEST(b2RevoluteJoint, LimitsCloserThanTwiceTheAngularSlopLockTheAngle)
 	}
 }
 
+// Hung from a pivot at the origin or far from it, the bob keeps its distance and swings at the period.
 TEST(b2RevoluteJoint, PendulumSwingsWithTheClosedFormPeriod)
 {
-	auto world = MakeWorld(b2Vec2(0, -10));
-	b2Body* pivot = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
-	const float angle0 = 0.1f;
-	b2Body* bob = Dynamic(*world, b2Vec2(std::sin(angle0), -std::cos(angle0)), 0.02f);
-	b2RevoluteJointDef jd;
-	jd.Initialize(pivot, bob, b2Vec2(0, 0));
-	world->CreateJoint(&jd);
-	std::vector<float> x;
-	for (int i = 0; i < 600; ++i)
+	for (const b2Vec2 at : {b2Vec2(0, 0), b2Vec2(20, 10)})
 	{
-		world->Step(kDt, 8, 3);
-		x.push_back(bob->GetPosition().x);
+		auto world = MakeWorld(b2Vec2(0, -10));
+		b2Body* pivot = AddBody(*world, b2_staticBody, at);
+		const float angle0 = 0.1f;
+		b2Body* bob = Dynamic(*world, at + b2Vec2(std::sin(angle0), -std::cos(angle0)), 0.02f);
+		b2RevoluteJointDef jd;
+		jd.Initialize(pivot, bob, at);
+		world->CreateJoint(&jd);
+		std::vector<float> x;
+		for (int i = 0; i < 600; ++i)
+		{
+			world->Step(kDt, 8, 3);
+			x.push_back(bob->GetPosition().x - at.x);
+			ASSERT_NEAR(b2Distance(bob->GetPosition(), at), 1.0f, 0.01f) << at.x << " step " << i;
+		}
+		float expected = 2.0f * b2_pi * std::sqrt(1.0f / 10.0f);
+		EXPECT_NEAR(MeasurePeriod(x, kDt), expected, 0.02f * expected) << at.x;
 	}
-	float expected = 2.0f * b2_pi * std::sqrt(1.0f / 10.0f);
-	EXPECT_NEAR(MeasurePeriod(x, kDt), expected, 0.02f * expected);
 }
 
 TEST(b2Joints, MotorsBetweenFixedRotationBodiesDoNothing)
