@@ -165,6 +165,17 @@ TEST_F(TextureScriptApiTest, NewTexture2DIsReadableMipMappedARGB32)
     EXPECT_TRUE(texture->IsReadable());
     EXPECT_EQ(4, handle->get_width());
 
+    // The script constructor's linear flag picks the stored colour space: linear 0, sRGB 1.
+    for (const bool linear : {true, false})
+    {
+        zx::Ref<api::Texture2D> made = zx::New<api::Texture2D>();
+        api::Texture2D::Internal_Create(made, 4, 4, api::TextureFormat::ARGB32, false, linear, 0);
+        Texture2D* created = static_cast<Texture2D*>(Scripting::GetCachedPtrFromScriptingWrapper(made.Get()));
+        ASSERT_NE(nullptr, created) << linear;
+        EXPECT_EQ(linear ? 0 : 1, created->GetStoredColorSpace()) << linear;
+        EXPECT_FALSE(created->HasMipMap()) << linear;
+    }
+
     const std::string invalid = "VeltoEngine.VeltoException: Failed to create texture because of invalid parameters.";
     EXPECT_EQ(invalid, ScriptExceptionOf([] { zx::New<api::Texture2D>(-1, 4); }));
 }

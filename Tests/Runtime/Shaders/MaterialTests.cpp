@@ -214,6 +214,8 @@ TEST_F(MaterialTest, QueueKeywordsCopiesAndTheErrorShaderStandIn)
     EXPECT_NE(material, copy);
     EXPECT_STREQ("Wood (Instance)", copy->GetName());
     EXPECT_EQ(copy, Material::GetInstantiatedMaterial(copy, renderer, true));
+    // Without an owner, a material nobody owns is its own instance.
+    EXPECT_EQ(material, Material::GetInstantiatedMaterial(material, nullptr, true));
     EXPECT_EQ(material->GetShaderKeywords(), copy->GetShaderKeywords());
     EXPECT_NE(material->GetProperties(), copy->GetProperties()) << "the copy owns a sheet of its own";
 

@@ -9,12 +9,16 @@
 #include "External/tintforge/Library/ShaderErrors.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "External/tintforge/Library/TintforgeRuntime.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Interfaces/ISubPrograms.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Tests/Runtime/Shaders/ShaderFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 using namespace Tintforge;
+
+void RegisterSubProgramAccess(); // the shader module's answer to ISubPrograms
 
 namespace
 {
@@ -31,6 +35,33 @@ ShaderKeywordSet Keywords(const std::vector<const char*>& names)
     for (const char* n : names)
         set.Enable(keywords::Create(n));
     return set;
+}
+
+TEST_F(ShaderBuildTest, TheModulesProgramAccessTakesOnlyRealFogModesAsFoggedVariants)
+{
+    ISubPrograms* const previous = GetISubPrograms();
+    RegisterSubProgramAccess();
+    ISubPrograms& access = *GetISubPrograms();
+    ShaderErrors errors;
+    SubProgram sub("variant", errors, nullptr);
+    sub.SetPerFogModeParamsEnabled(true); // a layout of its own for each fog mode
+    for (int fog : {-1, int(kFogDisabled), int(kFogModeCount)})
+    {
+        EXPECT_EQ(&sub.GetParams(0), access.GetParams(&sub, fog)) << fog;
+        EXPECT_EQ(&sub.GetParams(0), access.GetReadyParams(&sub, fog)) << fog;
+        access.MarkFogVariantFailed(&sub, fog);
+        EXPECT_FALSE(access.IsFogVariantFailed(&sub, fog)) << fog;
+    }
+    for (int fog : {int(kFogLinear), int(kFogModeCount) - 1})
+    {
+        EXPECT_EQ(&sub.GetParams(fog), access.GetParams(&sub, fog)) << fog;
+        EXPECT_EQ(GpuProgramParameters::kStatusReady, access.GetReadyParams(&sub, fog)->GetStatus()) << fog;
+        EXPECT_FALSE(access.IsFogVariantFailed(&sub, fog)) << fog;
+        access.MarkFogVariantFailed(&sub, fog);
+        EXPECT_TRUE(access.IsFogVariantFailed(&sub, fog)) << fog;
+    }
+    EXPECT_EQ(&sub.GetChannels(), access.GetChannels(&sub));
+    SetISubPrograms(previous);
 }
 
 TEST_F(ShaderBuildTest, VariantsScoreByWantedKeywordsAndTiesGoToTheFirstAdded)
@@ -609,5 +640,14 @@ TEST_F(ShaderBuildTest, ShadowPassesAreFoundAtAnyPlaceAmongThePasses)
     const Tintforge::SubShader& second = shader->GetRuntimeShader()->GetSubShader(1);
     EXPECT_EQ(second.GetPass(0), shader->GetShadowCasterPassToUse(0));
     EXPECT_EQ(second.GetPass(1), shader->GetShadowCollectorPassToUse(0));
+    // Each sub-shader with passes of its own, first among them, uses those.
+    Shader* both = MakeShader(std::string("Shader \"B\" { SubShader { ") + caster + collector + " } SubShader { " +
+                              caster + collector + " } }");
+    for (int index : {0, 1})
+    {
+        const Tintforge::SubShader& sub = both->GetRuntimeShader()->GetSubShader(index);
+        EXPECT_EQ(sub.GetPass(0), both->GetShadowCasterPassToUse(index)) << index;
+        EXPECT_EQ(sub.GetPass(1), both->GetShadowCollectorPassToUse(index)) << index;
+    }
 }
 } // namespace
