@@ -387,6 +387,20 @@ TEST_F(HaloTest, FlareQuadsAndTheirDrawForTheCurrentCamera)
     EXPECT_EQ(ColorRGBA32(ColorRGBAf(0.5f, 0.25f, 0.125f, 0.5f)), quads[0].color);
     EXPECT_FLOAT_EQ(0.5f / 64.0f, flare.halfTexel[0]);
 
+    // A texture twice as wide as high insets its cells by half a texel of each side: the first corner takes
+    // (u1, 1 - v0) of the large cell, the third (u0, 1 - v1).
+    Flare wide = flare;
+    wide.textureHeight = 32;
+    wide.halfTexel[0] = wide.halfTexel[1] = -1.0f;
+    quads.clear();
+    wide.BuildQuads(Vector3f(0, 0, 10), 0.5f, ColorRGBAf(1, 1, 1, 1), quads);
+    ASSERT_EQ(4u, quads.size());
+    const float hx = 0.5f / 64.0f, hy = 0.5f / 32.0f;
+    EXPECT_FLOAT_EQ(1.0f - hx, quads[0].uv[0]);
+    EXPECT_FLOAT_EQ(1.0f - hy, quads[0].uv[1]);
+    EXPECT_FLOAT_EQ(hx, quads[2].uv[0]);
+    EXPECT_FLOAT_EQ(0.5f + hy, quads[2].uv[1]);
+
     FlareServices services;
     services.material = Create<Velto::Material>();
     SetLightingServices(&services);
