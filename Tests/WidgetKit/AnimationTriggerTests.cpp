@@ -3,9 +3,8 @@
 // unscaled clock.
 #include <gtest/gtest.h>
 
-#include <utility>
-
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/ScriptApi/Animator.h"
