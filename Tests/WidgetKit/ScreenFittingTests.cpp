@@ -257,7 +257,8 @@ TEST_F(ScreenFittingTest, StretchStylesScaleATransform)
         EXPECT_NEAR(c.expected.z, scale.z, 1e-3f);
     }
 
-    // A ratio needs a natural size with both sides: without one the keeping styles leave the scale alone.
+    // A ratio needs a natural size with both sides: without one the keeping styles leave the scale alone,
+    // padding and all.
     for (const UIStretch::Style style : {UIStretch::Style::FillKeepingRatio, UIStretch::Style::FitInternalKeepingRatio})
     {
         SCOPED_TRACE(static_cast<int>(style));
@@ -266,6 +267,7 @@ TEST_F(ScreenFittingTest, StretchStylesScaleATransform)
         flat->style = style;
         flat->relativeSize = api::Vector2(1, 1);
         flat->initialSize = api::Vector2(0, 50);
+        flat->borderPadding = api::Vector2(10, 10);
         Step();
         ExpectNear(api::Vector3(1, 1, 1), flat->get_transform()->get_localScale());
     }
