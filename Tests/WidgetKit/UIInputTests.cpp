@@ -227,6 +227,15 @@ TEST_F(UIInputTest, CharacterLimitAndDisabledField)
     field->Insert(zx::Str("XYZ"));
     EXPECT_EQ(Value(field), "aXcd");
 
+    // A backspace typed over a selection removes the selection alone.
+    zx::Ref<UIInput> selected = NewField();
+    selected->set_value(zx::Str("abcdef"));
+    Select(selected);
+    selected->set_selectionStart(1);
+    selected->set_cursorPosition(3);
+    selected->Insert(zx::Str("\b"));
+    EXPECT_EQ(Value(selected), "adef");
+
     // A limit of one character keeps the first alone.
     zx::Ref<UIInput> single = NewField();
     single->characterLimit = 1;
