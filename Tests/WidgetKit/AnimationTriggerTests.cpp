@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/ScriptApi/Animator.h"
@@ -236,6 +237,25 @@ TEST_F(AnimationTriggerTest, ResetOnPlayRewindsAndClearSelectionDropsThisObject)
     EXPECT_FLOAT_EQ(0.0f, Time());
     EXPECT_GT(Speed(), 0.0f);
     kit::UICamera::currentTouch = nullptr;
+}
+
+// Only a two-state trigger that is switched on answers a drag over its object: a click trigger and a switched
+// off press trigger start nothing.
+TEST_F(AnimationTriggerTest, ADragOverPlaysOnlyAnEnabledTwoStateTrigger)
+{
+    for (const auto& [trigger, enabled] : {std::pair{Trigger::OnClick, true}, std::pair{Trigger::OnPress, false}})
+    {
+        zx::Ref<UIPlayAnimation> play = NewTrigger(trigger);
+        Frames(1);
+        play->set_enabled(enabled);
+        zx::Ref<kit::UICamera::MouseOrTouch> touch = zx::New<kit::UICamera::MouseOrTouch>();
+        touch->dragged = play->get_gameObject();
+        kit::UICamera::currentTouch = touch;
+        play->OnDragOver();
+        kit::UICamera::currentTouch = nullptr;
+        EXPECT_TRUE(Player().IsNull() || !Player()->get_enabled()) << int(trigger) << " " << enabled;
+        api::Object::DestroyImmediate(play->get_gameObject());
+    }
 }
 
 // A two-state trigger enabled while the touch presses (or hovers over) its object starts on that edge: the

@@ -256,6 +256,21 @@ TEST_F(ScreenFittingTest, StretchStylesScaleATransform)
         EXPECT_NEAR(c.expected.y, scale.y, 1e-3f);
         EXPECT_NEAR(c.expected.z, scale.z, 1e-3f);
     }
+
+    // A ratio needs a natural size with both sides: without one the keeping styles leave the scale alone,
+    // padding and all.
+    for (const UIStretch::Style style : {UIStretch::Style::FillKeepingRatio, UIStretch::Style::FitInternalKeepingRatio})
+    {
+        SCOPED_TRACE(static_cast<int>(style));
+        zx::Ref<UIStretch> flat = NewObject("Flat")->AddComponent<UIStretch>();
+        flat->container = container->get_gameObject();
+        flat->style = style;
+        flat->relativeSize = api::Vector2(1, 1);
+        flat->initialSize = api::Vector2(0, 50);
+        flat->borderPadding = api::Vector2(10, 10);
+        Step();
+        ExpectNear(api::Vector3(1, 1, 1), flat->get_transform()->get_localScale());
+    }
 }
 
 TEST_F(ScreenFittingTest, StretchSizesSpritesWidgetsAndPanels)

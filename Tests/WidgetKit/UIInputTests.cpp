@@ -44,6 +44,8 @@ struct InputStandIns
     bool keyboardDone = false;
     bool keyboardCanceled = false;
     std::vector<std::string> keyboardCalls;
+    // Whether each keyboard opened asked for autocorrection.
+    std::vector<bool> keyboardAutocorrect;
 };
 InputStandIns& InputFakes()
 {
@@ -59,7 +61,8 @@ void FieldFakeCompositionMode(int32_t) {}
 void FieldFakeCursorPos(const api::Vector2*) {}
 
 const KeyboardFunctions kFieldKeyboard = {
-    [](unsigned type, bool, bool, bool secure, bool, const char* text, const char*) {
+    [](unsigned type, bool autocorrect, bool, bool secure, bool, const char* text, const char*) {
+        InputFakes().keyboardAutocorrect.push_back(autocorrect);
         InputFakes().keyboardCalls.push_back("open " + std::to_string(type) + (secure ? " secure '" : " '") + (text ? text : "") + "'");
         InputFakes().keyboardText = text ? text : "";
     },
@@ -223,6 +226,15 @@ TEST_F(UIInputTest, CharacterLimitAndDisabledField)
     EXPECT_EQ(Value(field), "acd");
     field->Insert(zx::Str("XYZ"));
     EXPECT_EQ(Value(field), "aXcd");
+
+    // A backspace typed over a selection removes the selection alone.
+    zx::Ref<UIInput> selected = NewField();
+    selected->set_value(zx::Str("abcdef"));
+    Select(selected);
+    selected->set_selectionStart(1);
+    selected->set_cursorPosition(3);
+    selected->Insert(zx::Str("\b"));
+    EXPECT_EQ(Value(selected), "adef");
 
     // A limit of one character keeps the first alone.
     zx::Ref<UIInput> single = NewField();
@@ -504,6 +516,24 @@ TEST_F(UIInputTest, OnlyAnActiveFieldWithALabelOpensTheKeyboardWhenSelected)
     zx::Ref<UIInput> plain = NewField();
     Select(plain);
     EXPECT_EQ(1u, InputFakes().keyboardCalls.size());
+}
+
+// The touch keyboard corrects what is typed only for an autocorrecting field: never for a password.
+TEST_F(UIInputTest, OnlyAnAutocorrectingFieldsKeyboardCorrects)
+{
+    InputFakes().platform = 8;
+    for (const auto& [type, corrects] : {std::pair{UIInput::InputType::AutoCorrect, true},
+                                         std::pair{UIInput::InputType::Password, false},
+                                         std::pair{UIInput::InputType::Standard, false}})
+    {
+        InputFakes().keyboardAutocorrect.clear();
+        zx::Ref<UIInput> field = NewField();
+        field->inputType = type;
+        Select(field);
+        ASSERT_EQ(1u, InputFakes().keyboardAutocorrect.size()) << int(type);
+        EXPECT_EQ(corrects, InputFakes().keyboardAutocorrect[0]) << int(type);
+        field->OnSelect(false);
+    }
 }
 
 // A press in a selected field puts the caret under the pointer and collapses the selection there; with a

@@ -266,6 +266,21 @@ TEST_F(UIPanelTest, AWidgetShowingUpBesideAnotherTexturesDrawCallGetsItsOwn)
     EXPECT_EQ(2, panel->drawCalls->Count());
 }
 
+// A draw call left with nothing to draw after a refill leaves the panel.
+TEST_F(UIPanelTest, ADrawCallLeftEmptyByARefillIsRemoved)
+{
+    zx::Ref<UIPanel> panel = NewPanel();
+    zx::Ref<BatchQuadWidget> a = AddQuad(panel, 1, m_A);
+    zx::Ref<BatchQuadWidget> b = AddQuad(panel, 2, m_B);
+    Step(2);
+    ASSERT_EQ(2, panel->drawCalls->Count());
+    b->set_alpha(0.0f);
+    Step(2);
+    ASSERT_EQ(1, panel->drawCalls->Count());
+    EXPECT_EQ(a->drawCall.Get(), (*panel->drawCalls)[0].Get());
+    EXPECT_FALSE(b->drawCall);
+}
+
 // Moves alone remake only the panel-space matrix's translation; every step must still give the full
 // product's bits, and the vertices must be made through it.
 TEST_F(UIPanelTest, AMovedWidgetsPanelSpaceMatrixIsTheFullProductBitForBit)

@@ -137,6 +137,22 @@ TEST_F(UIWidgetTest, SizeAndShape)
     EXPECT_EQ(102, a->get_width());
     EXPECT_EQ(49, a->leftAnchor->absolute);
     EXPECT_EQ(-49, a->rightAnchor->absolute);
+
+    // Centred, anchored on one side: that side stays and the other grows by the whole change.
+    zx::Ref<UIWidget> leftOnly = NewObject("Left Only")->AddComponent<UIWidget>();
+    leftOnly->leftAnchor->Set(target->get_transform(), 0.0f, 20.0f);
+    leftOnly->ResetAndUpdateAnchors();
+    const float left = leftOnly->get_worldCorners()->Data()[0].x;
+    leftOnly->set_width(leftOnly->get_width() + 20);
+    EXPECT_FLOAT_EQ(left, leftOnly->get_worldCorners()->Data()[0].x);
+    EXPECT_EQ(20, leftOnly->leftAnchor->absolute);
+    zx::Ref<UIWidget> rightOnly = NewObject("Right Only")->AddComponent<UIWidget>();
+    rightOnly->rightAnchor->Set(target->get_transform(), 1.0f, -20.0f);
+    rightOnly->ResetAndUpdateAnchors();
+    const float right = rightOnly->get_worldCorners()->Data()[2].x;
+    rightOnly->set_width(rightOnly->get_width() + 20);
+    EXPECT_FLOAT_EQ(right, rightOnly->get_worldCorners()->Data()[2].x);
+    EXPECT_EQ(-20, rightOnly->rightAnchor->absolute);
 }
 
 TEST_F(UIWidgetTest, ColourAlphaChainDepthAndSorting)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -246,6 +247,17 @@ TEST_F(CameraTest, CustomProjectionsAndTheSkyboxProjection)
     other->GetImplicitProjectionMatrix(1.0f, other->GetFar(), implicitSkybox);
     for (int i = 0; i < 16; ++i)
         EXPECT_FLOAT_EQ(implicitSkybox[i], skybox[i]);
+
+    // A matrix with any off-diagonal term in its upper 3 x 3 gives its clip planes from the settings.
+    for (const auto& [row, column] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{0, 1}, std::pair{2, 1}, std::pair{0, 2},
+                                      std::pair{1, 2}})
+    {
+        Matrix4x4f skewed = custom;
+        skewed.Get(row, column) += 0.25f;
+        other->SetProjectionMatrix(skewed);
+        EXPECT_FLOAT_EQ(other->GetNear(), other->GetProjectionNear()) << row << ", " << column;
+        EXPECT_FLOAT_EQ(other->GetFar(), other->GetProjectionFar()) << row << ", " << column;
+    }
 }
 
 TEST_F(CameraTest, StoredFormRoundTripsAndKeepsTheOldOrthographicName)

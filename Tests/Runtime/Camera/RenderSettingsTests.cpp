@@ -197,6 +197,25 @@ TEST_F(HaloTest, HandlesFadingAndCulling)
             EXPECT_FLOAT_EQ(c.depth + 0.333f, vertices[0].position.z);
         }
     }
+
+    // The ring round the centre, from the left anticlockwise (down first), each corner at the halo's size with
+    // the texture's matching corner; the strip closes on the left one again.
+    std::vector<HaloManager::Halo> one = {{Vector3f(2, 3, -3), ColorRGBA32(200, 200, 200, 200), 0.5f, 1, 1u}};
+    std::vector<HaloManager::HaloVertex> vertices;
+    HaloManager::BuildHaloVertices(one, 1u, Matrix4x4f::identity, vertices);
+    ASSERT_EQ(21u, vertices.size());
+    const float ring[8][4] = {{-1, 0, 0, 0.5f}, {-1, -1, 0, 0},   {0, -1, 0.5f, 0}, {1, -1, 1, 0},
+                              {1, 0, 1, 0.5f},  {1, 1, 1, 1},     {0, 1, 0.5f, 1},  {-1, 1, 0, 1}};
+    for (int i = 0; i < 9; ++i)
+    {
+        const HaloManager::HaloVertex& v = vertices[size_t(2 + 2 * i)];
+        const float* expected = ring[i % 8];
+        EXPECT_FLOAT_EQ(2.0f + 0.5f * expected[0], v.position.x) << i;
+        EXPECT_FLOAT_EQ(3.0f + 0.5f * expected[1], v.position.y) << i;
+        EXPECT_FLOAT_EQ(-3.0f, v.position.z) << i;
+        EXPECT_FLOAT_EQ(expected[2], v.uv[0]) << i;
+        EXPECT_FLOAT_EQ(expected[3], v.uv[1]) << i;
+    }
 }
 
 TEST_F(HaloTest, ALightKeepsItsHaloWhileItDrawsOne)
@@ -386,6 +405,20 @@ TEST_F(HaloTest, FlareQuadsAndTheirDrawForTheCurrentCamera)
     EXPECT_FLOAT_EQ(1.0f, quads[2].position.y);
     EXPECT_EQ(ColorRGBA32(ColorRGBAf(0.5f, 0.25f, 0.125f, 0.5f)), quads[0].color);
     EXPECT_FLOAT_EQ(0.5f / 64.0f, flare.halfTexel[0]);
+
+    // A texture twice as wide as high insets its cells by half a texel of each side: the first corner takes
+    // (u1, 1 - v0) of the large cell, the third (u0, 1 - v1).
+    Flare wide = flare;
+    wide.textureHeight = 32;
+    wide.halfTexel[0] = wide.halfTexel[1] = -1.0f;
+    quads.clear();
+    wide.BuildQuads(Vector3f(0, 0, 10), 0.5f, ColorRGBAf(1, 1, 1, 1), quads);
+    ASSERT_EQ(4u, quads.size());
+    const float hx = 0.5f / 64.0f, hy = 0.5f / 32.0f;
+    EXPECT_FLOAT_EQ(1.0f - hx, quads[0].uv[0]);
+    EXPECT_FLOAT_EQ(1.0f - hy, quads[0].uv[1]);
+    EXPECT_FLOAT_EQ(hx, quads[2].uv[0]);
+    EXPECT_FLOAT_EQ(0.5f + hy, quads[2].uv[1]);
 
     FlareServices services;
     services.material = Create<Velto::Material>();
