@@ -246,6 +246,8 @@ TEST_F(GUIControlScriptTest, SelectionGridCellsRoundTheirColumnsAndPicksFindTheN
     pair->Data()[0] = Rect(0, 0, 10, 10);
     pair->Data()[1] = Rect(20, 0, 10, 10);
     EXPECT_EQ(-1, GUI::GetButtonGridMouseSelection(pair, api::Vector2(13, 5), false));
+    EXPECT_EQ(0, GUI::GetButtonGridMouseSelection(pair, api::Vector2(5, 5), false)) << "inside the first";
+    EXPECT_EQ(1, GUI::GetButtonGridMouseSelection(pair, api::Vector2(25, 5), false)) << "inside the second";
     EXPECT_EQ(0, GUI::GetButtonGridMouseSelection(pair, api::Vector2(13, 5), true));
     EXPECT_EQ(1, GUI::GetButtonGridMouseSelection(pair, api::Vector2(18, 5), true));
     EXPECT_EQ(0, GUI::GetButtonGridMouseSelection(pair, api::Vector2(15, 5), true)); // a tie: the lower index
