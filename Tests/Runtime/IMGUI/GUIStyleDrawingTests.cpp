@@ -192,6 +192,11 @@ TEST_F(GUIStyleDrawingTest, AnImageLeftOfTheTextIsFittedToTheHeight)
     EXPECT_FLOAT_EQ(41.0f, text.x);
     EXPECT_FLOAT_EQ(14.0f, text.y);
     EXPECT_FLOAT_EQ(70.0f, width);
+    // An image shorter than the text sits in the middle of the line's height.
+    GUIStyle::CalcContentRects(Rectf(0, 0, 300, 40), Vector2f(8, 8), Vector2f(30, 12), image, text, width, height,
+                               kImageLeft, 0, Vector2f(0, 0));
+    EXPECT_EQ(Rectf(0, 2, 8, 8), image);
+    EXPECT_FLOAT_EQ(0.0f, text.y);
 
     // Centred (anchor 4) text only; an unknown image position produces nothing.
     GUIStyle::CalcContentRects(Rectf(0, 0, 100, 40), Vector2f(0, 0), Vector2f(30, 12), image, text, width, height,
