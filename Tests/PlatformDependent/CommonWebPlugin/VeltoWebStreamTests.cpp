@@ -1,5 +1,6 @@
 // Web streams in memory: containers of the data builder, of xz and raw ones decoded in pieces, levels and
 // files turning ready as their bytes pass, the CRC, and the error of each kind of bad container.
+#include "PlatformDependent/CommonWebPlugin/CacheDownloadBuffers.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/WebStreamFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -242,4 +243,49 @@ TEST(VeltoWebStream, CRCOfZeroChecksNothingTheRightOnePassesAndAStreamWithoutLev
     EXPECT_FALSE(run.stream->IsFailed()) << run.stream->GetError();
     EXPECT_TRUE(run.stream->IsFinished());
     EXPECT_EQ(files.size(), run.stream->GetFileStream()->GetFiles().size());
+}
+
+// Downloads arrive in buffers of a fixed size: a compressed container whose last buffer holds a single byte
+// decodes like any other.
+TEST(VeltoWebStream, ACompressedContainerWhoseLastBufferHoldsOneByteDecodes)
+{
+    const size_t target = CacheDownloadBuffers::kBufferSize + 1;
+    std::vector<WebStreamContainerFile> files;
+    std::vector<uint8_t> bytes;
+    // Noise barely compresses: each byte more of it makes the container about a byte longer.
+    size_t noise = target - 200;
+    for (int attempt = 0; attempt < 20 && bytes.size() != target; ++attempt)
+    {
+        files = {{"level0", Noise(noise, 7)}};
+        WebStreamContainerOptions options;
+        std::vector<uint8_t> out;
+        uint32_t crc = 0;
+        std::string error;
+        ASSERT_TRUE(BuildWebStreamContainer(files, options, out, crc, error)) << error;
+        bytes = std::move(out);
+        const size_t next = size_t(int64_t(noise) + int64_t(target) - int64_t(bytes.size()));
+        noise = next == noise ? noise + 1 : next; // a step the coder rounds away is taken by one byte
+    }
+    ASSERT_EQ(target, bytes.size());
+    StreamRun run;
+    run.FeedAllAndWait(bytes, 4093);
+    ExpectFiles(*run.stream, files, "a last buffer of one byte");
+    EXPECT_TRUE(run.stream->IsFinished());
+}
+
+// A payload of unknown size grows its block table as it decodes: past the first sixteen blocks every block
+// decoded so far is kept.
+TEST(VeltoWebStream, AnEndMarkedPayloadPastSixteenBlocksKeepsEveryBlock)
+{
+    std::vector<WebStreamContainerFile> files = {
+        {"level0", Noise(100000, 5)},
+        {"empty", {}},
+        {"big", std::vector<uint8_t>(17 * DecodedBlocks::kBlockSize, 'y')},
+    };
+    const std::vector<uint8_t> tail = Noise(30000, 6);
+    files[2].bytes.insert(files[2].bytes.end(), tail.begin(), tail.end());
+    StreamRun run;
+    run.FeedAllAndWait(XzContainer(files), 65536);
+    ExpectFiles(*run.stream, files, "xz, past sixteen blocks");
+    EXPECT_TRUE(run.stream->IsFinished());
 }

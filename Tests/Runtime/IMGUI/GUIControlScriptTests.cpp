@@ -81,6 +81,7 @@ struct StyleDraw
     Rect position;
     bool on;
     intptr_t style = 0; // the native style, for the draws that name it
+    bool hover = false;  // for the draws that pass the flags
 };
 std::vector<StyleDraw>& StyleDraws()
 {
@@ -89,7 +90,7 @@ std::vector<StyleDraw>& StyleDraws()
 }
 void RecordFlagDraw(zx::Object*, api::Internal_DrawArguments& arguments)
 {
-    StyleDraws().push_back({arguments.position, arguments.on != 0});
+    StyleDraws().push_back({arguments.position, arguments.on != 0, 0, arguments.isHover != 0});
 }
 void RecordIdDraw(intptr_t style, Rect& position, zx::Object*, int32_t, bool on)
 {
@@ -240,12 +241,24 @@ TEST_F(GUIControlScriptTest, SelectionGridCellsRoundTheirColumnsAndPicksFindTheN
     ExpectRect(rects->Data()[0], 11, 0, 20, 30); // round(30.75) - round(10.5)
     ExpectRect(rects->Data()[1], 31, 0, 20, 30);
     ExpectRect(rects->Data()[4], 11, 60, 20, 30);
+    // The spacing between cells of a row: the larger of the neighbouring margins, none in a single column.
+    auto margins = [](int left, int right) {
+        zx::Ref<api::GUIStyle> s = zx::New<api::GUIStyle>();
+        s->get_margin()->set_left(left);
+        s->get_margin()->set_right(right);
+        return s;
+    };
+    const zx::Ref<api::GUIStyle> first = margins(0, 10), mid = margins(1, 2), last = margins(3, 0);
+    for (const auto& [columns, spacing] : {std::pair{1, 0}, std::pair{2, 10}, std::pair{3, 13}, std::pair{4, 15}})
+        EXPECT_EQ(spacing, GUI::CalcTotalHorizSpacing(columns, style, first, mid, last)) << columns;
 
     // Two cells with a gap of 10 between them.
     zx::Ref<zx::Array<Rect>> pair = zx::Array<Rect>::New(2);
     pair->Data()[0] = Rect(0, 0, 10, 10);
     pair->Data()[1] = Rect(20, 0, 10, 10);
     EXPECT_EQ(-1, GUI::GetButtonGridMouseSelection(pair, api::Vector2(13, 5), false));
+    EXPECT_EQ(0, GUI::GetButtonGridMouseSelection(pair, api::Vector2(5, 5), false)) << "inside the first";
+    EXPECT_EQ(1, GUI::GetButtonGridMouseSelection(pair, api::Vector2(25, 5), false)) << "inside the second";
     EXPECT_EQ(0, GUI::GetButtonGridMouseSelection(pair, api::Vector2(13, 5), true));
     EXPECT_EQ(1, GUI::GetButtonGridMouseSelection(pair, api::Vector2(18, 5), true));
     EXPECT_EQ(0, GUI::GetButtonGridMouseSelection(pair, api::Vector2(15, 5), true)); // a tie: the lower index
@@ -511,10 +524,23 @@ TEST_F(GUIControlScriptTest, TheSelectedCellIsDrawnLastAsOnAndAnOutOfRangeSelect
         End();
         ASSERT_EQ(3u, StyleDraws().size()) << selected;
         for (size_t i = 0; i < 3; ++i)
+        {
             EXPECT_EQ(selected == 1 && i == 2, StyleDraws()[i].on) << selected << " " << i;
+            EXPECT_FALSE(StyleDraws()[i].hover) << "the mouse is over no cell: " << selected << " " << i;
+        }
     }
     // Selected cell 1 comes last, at its place in the grid's own coordinates.
     EXPECT_FLOAT_EQ(30, StyleDraws()[2].position.m_XMin);
+
+    // With the mouse over the first cell, only it shows hover.
+    StyleDraws().clear();
+    Begin(InputEvent::kRepaint, Vector2f(5, 5));
+    GUI::SelectionGrid(grid, 1, Contents(3), 3, nullptr);
+    End();
+    ASSERT_EQ(3u, StyleDraws().size());
+    EXPECT_TRUE(StyleDraws()[0].hover);
+    EXPECT_FALSE(StyleDraws()[1].hover);
+    EXPECT_FALSE(StyleDraws()[2].hover) << "the selected cell, drawn last";
 }
 
 TEST_F(GUIControlScriptTest, ARowDrawsTheBoxOfAContentWithoutStyleAndAColumnDoesNot)
@@ -606,6 +632,15 @@ TEST_F(GUIControlScriptTest, TheEditorScrollsOnlyALongLineAndKeepsTheCursorInsid
     editor->position = Rect(0, 0, 60, 20);
     editor->UpdateScrollOffsetIfNeeded();
     EXPECT_FLOAT_EQ(310 - 52, editor->scrollOffset.x);
+
+    // A new editor has typed nothing: no scroll update is pending.
+    zx::Ref<api::TextEditor> fresh = zx::New<api::TextEditor>();
+    fresh->style = editor->style;
+    fresh->position = Rect(0, 0, 60, 20);
+    fresh->content->set_text(zx::Str(std::string(30, 'x')));
+    fresh->pos = fresh->selectPos = 30;
+    fresh->UpdateScrollOffsetIfNeeded();
+    EXPECT_FLOAT_EQ(0, fresh->scrollOffset.x);
 }
 // A text taller than the field scrolls down to keep the cursor's line inside the padded area; once the text
 // is shorter than what the scroll would leave, its end sits at the area's bottom.

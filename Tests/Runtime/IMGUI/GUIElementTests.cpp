@@ -160,6 +160,12 @@ TEST_F(GUIElementTest, TheDeeperElementDrawsLastAndIsTheOneHit)
     EXPECT_EQ(front, layer->HitTest(Vector2f(64, 64)));
     layer->RenderGUILayer();
     EXPECT_EQ(back, layer->HitTest(Vector2f(64, 64)));
+
+    // The viewport's left and lower edges are inside it.
+    GUITexture* full = MakeTexture("Full", Vector3f(0.5f, 0.5f, 2), Vector3f(1, 1, 1));
+    layer->RenderGUILayer();
+    EXPECT_EQ(full, layer->HitTest(Vector2f(0, 64)));
+    EXPECT_EQ(full, layer->HitTest(Vector2f(64, 0)));
 }
 
 TEST_F(GUIElementTest, LayerTwoDrawsButIsNeverHitAndCulledLayersDoNeither)

@@ -153,6 +153,14 @@ TEST_F(FocusCycleTest, FocusMovesOnToTheNextBehaviourWhenTheFocusedOneHasNoMore)
     std::vector<IDList*> lists = {&first.m_IDList, &second.m_IDList};
     EXPECT_EQ(b, GUIState::GetNextKeyboardControlID(lists, true));
     EXPECT_EQ(a + 2, GUIState::GetNextKeyboardControlID(lists, false));
+
+    // Back from the first behaviour's first control, or with no focus: the other one's last (wrapping).
+    for (int focus : {a, 0})
+    {
+        RunKeyDownPass(first, focus);
+        RunKeyDownPass(second, focus);
+        EXPECT_EQ(b + 4, GUIState::GetNextKeyboardControlID(lists, false)) << focus;
+    }
 }
 
 TEST_F(GUIStateTest, EventFiltersFollowGUIEnabledTheClipAndTheHotControl)

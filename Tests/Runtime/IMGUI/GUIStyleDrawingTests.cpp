@@ -114,6 +114,27 @@ TEST_F(GUIStyleDrawingTest, TheStateFollowsHoverFocusActiveOnAndEnabled)
     }
 }
 
+// The mouse is over a control on its left and upper edges, not on its right and lower ones.
+TEST_F(GUIStyleDrawingTest, TheMouseIsOverAControlFromItsLeftAndUpperEdges)
+{
+    const struct
+    {
+        Vector2f mouse;
+        bool over;
+    } cases[] = {
+        {{10, 15}, true}, {{15, 10}, true}, {{29.5f, 29.5f}, true}, {{30, 15}, false}, {{15, 30}, false}, {{9.9f, 15}, false},
+    };
+    GUIStyle style = StyleWith({&GUIStyle::m_Normal, &GUIStyle::m_Hover});
+    GUIContent content;
+    for (const auto& c : cases)
+    {
+        GUIState& state = BeginRepaint(c.mouse);
+        state.m_MouseUsed = 0;
+        style.Draw(state, Rectf(10, 10, 20, 20), content, 7, false);
+        EXPECT_EQ(c.over ? 1 : 0, int(state.m_MouseUsed)) << c.mouse.x << ", " << c.mouse.y;
+    }
+}
+
 TEST_F(GUIStyleDrawingTest, TheBackgroundSnapsToWholePixelsAndFadesWhenDisabled)
 {
     GUIStyle style = StyleWith({&GUIStyle::m_Normal});
@@ -171,6 +192,11 @@ TEST_F(GUIStyleDrawingTest, AnImageLeftOfTheTextIsFittedToTheHeight)
     EXPECT_FLOAT_EQ(41.0f, text.x);
     EXPECT_FLOAT_EQ(14.0f, text.y);
     EXPECT_FLOAT_EQ(70.0f, width);
+    // An image shorter than the text sits in the middle of the line's height.
+    GUIStyle::CalcContentRects(Rectf(0, 0, 300, 40), Vector2f(8, 8), Vector2f(30, 12), image, text, width, height,
+                               kImageLeft, 0, Vector2f(0, 0));
+    EXPECT_EQ(Rectf(0, 2, 8, 8), image);
+    EXPECT_FLOAT_EQ(0.0f, text.y);
 
     // Centred (anchor 4) text only; an unknown image position produces nothing.
     GUIStyle::CalcContentRects(Rectf(0, 0, 100, 40), Vector2f(0, 0), Vector2f(30, 12), image, text, width, height,

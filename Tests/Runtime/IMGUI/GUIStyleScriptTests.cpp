@@ -109,6 +109,11 @@ TEST_F(GUIStyleScriptTest, PropertiesReachTheNativeStyle)
     zx::Ref<api::GUIStyleState> state = zx::New<api::GUIStyleState>();
     EXPECT_FALSE(state->get_background());
     EXPECT_FLOAT_EQ(1.0f, static_cast<::GUIStyleState*>(state->m_Ptr)->m_TextColor.a);
+    // A state of its own frees its native state once; cleaning up again is harmless.
+    state->Cleanup();
+    EXPECT_EQ(nullptr, state->m_Ptr);
+    state->Cleanup();
+    EXPECT_EQ(nullptr, state->m_Ptr);
 }
 
 TEST_F(GUIStyleScriptTest, AStyleWithoutItsNativeObjectRaisesInsteadOfCrashing)

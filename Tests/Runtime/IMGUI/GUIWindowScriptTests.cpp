@@ -23,6 +23,7 @@ struct WindowCall
     int id;
     float width, height;
     bool hasSkin, hasStyle;
+    bool showsKeyboardControl;
 };
 
 std::vector<WindowCall>& WindowCalls()
@@ -45,7 +46,8 @@ public:
     {
         (void)function;
         (void)forceRect;
-        WindowCalls().push_back({id, width, height, bool(skin), bool(style)});
+        WindowCalls().push_back(
+            {id, width, height, bool(skin), bool(style), GetGUIState().m_OnGUIState.m_ShowKeyboardControl != 0});
         if (id == 2)
             zx::Throw<ExitGUIException>();
         if (id == 3)
@@ -143,5 +145,12 @@ TEST_F(GUIWindowScriptTest, KeysGoToTheFocusedWindowsFunctionAndReferencesAreRel
     IMGUI::EndWindows(state);
     // Outside a layout pass the end step lets go of the script references.
     EXPECT_EQ(0u, IMGUI::GetFocusedWindow(state)->m_Delegate);
+
+    // In the next pass only the focused window's function shows keyboard focus.
+    WindowCalls().clear();
+    LayoutWithFunctions(nullptr);
+    ASSERT_EQ(4u, WindowCalls().size());
+    for (const WindowCall& call : WindowCalls())
+        EXPECT_EQ(call.id == 1, call.showsKeyboardControl) << call.id;
 }
 } // namespace

@@ -1,5 +1,6 @@
-// The script text generator's record arrays: each holds the generated records from its first element on,
-// one per vertex, character and line, and an empty one before anything is generated.
+// The script text generator over the native one: its record arrays (each holds the generated records from its
+// first element on, one per vertex, character and line, and an empty one before anything is generated), and
+// the out-of-bounds flag the settings hand over.
 #include <gtest/gtest.h>
 
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
@@ -62,6 +63,34 @@ TEST_F(TextGeneratorArraysTest, ArraysHoldTheRecordsFromTheirFirstElement)
     EXPECT_EQ(0, lines->Data()[0].startCharIdx);
     EXPECT_EQ(12, lines->Data()[0].height);
     EXPECT_EQ(3, lines->Data()[1].startCharIdx);
+
+    // A single record of each kind is copied too.
+    ASSERT_TRUE(generator->Populate(zx::String::FromUtf8(""), settings));
+    ASSERT_TRUE(generator->Populate(zx::String::FromUtf8("a"), settings));
+    lines = generator->GetLinesArray();
+    ASSERT_EQ(1, lines->GetLength());
+    EXPECT_EQ(12, lines->Data()[0].height);
+    characters = generator->GetCharactersArray();
+    ASSERT_EQ(2, characters->GetLength()) << "the character and the end";
+    EXPECT_FLOAT_EQ(8.0f, characters->Data()[1].cursorPos.x);
     generator->Dispose();
+}
+// Lines past the extents are generated only when the settings ask for them.
+TEST_F(TextGeneratorArraysTest, OnlyTheOutOfBoundsFlagGeneratesTheLinesPastTheExtents)
+{
+    api::TextGenerationSettings settings{};
+    settings.font = Handle<api::Font>(m_Font);
+    settings.color = api::Color(1, 1, 1, 1);
+    settings.lineSpacing = 1.0f;
+    settings.generationExtents = api::Vector2(500, 12); // one line high
+    for (bool outOfBounds : {false, true})
+    {
+        settings.generateOutOfBounds = outOfBounds;
+        zx::Ref<api::TextGenerator> generator = zx::New<api::TextGenerator>();
+        generator->Populate(zx::String::FromUtf8("ab\ncd"), settings);
+        EXPECT_EQ(outOfBounds ? 2 : 1, generator->get_lineCount()) << outOfBounds;
+        EXPECT_EQ(outOfBounds ? 24 : 12, generator->get_vertexCount()) << outOfBounds;
+        generator->Dispose();
+    }
 }
 } // namespace

@@ -14,6 +14,7 @@ TEST_F(UIEventData, PointerRecordDefaultsAndPressHistory)
     EXPECT_EQ(0.0f, data->position.x);
     EXPECT_EQ(0.0f, data->pressPosition.y);
     EXPECT_FALSE(data->IsPointerMoving());
+    EXPECT_FALSE(data->IsScrolling());
     EXPECT_FALSE(data->get_enterEventCamera());
 
     zx::Ref<api::GameObject> a = NewObject("A");

@@ -79,6 +79,7 @@ TEST_F(UIEventSystem, TextWithNothingSelectedAndNoModule)
 {
     zx::Ref<EventSystem> system = Add<EventSystem>(NewObject("Events"));
     EXPECT_EQ("<b>Selected:</b>\n<b>Last Selected:</b>\n\n\nNo module\n", zx::ToUtf8(system->ToString()));
+    EXPECT_FALSE(system->IsPointerOverGameObject(-1)) << "without a module no pointer is over anything";
 }
 
 TEST_F(UIEventSystem, RaycastAllOrdersByCameraDepthThenDistanceThenAppendOrder)

@@ -174,6 +174,7 @@ TEST_F(GraphicTest, RawImageWithoutModifiersHandsItsRendererWhatItsFillWrites)
         {"recoloured", [&] { image->set_color(api::Color(1, 0.5f, 0.25f, 0.75f)); }, 4},
         {"no pixels", [&] { image->set_uvRect(api::Rect(0, 0, 0.001f, 1)); }, 0},
         {"pixels again", [&] { image->set_uvRect(api::Rect(0, 0, 1, 1)); }, 4},
+        {"half a unit wide", [&] { rect->set_sizeDelta(api::Vector2(0.5f, 40)); }, 4},
         {"negative height", [&] { rect->set_sizeDelta(api::Vector2(30, -1)); }, 0},
         {"height again", [&] { rect->set_sizeDelta(api::Vector2(30, 40)); }, 4},
     };

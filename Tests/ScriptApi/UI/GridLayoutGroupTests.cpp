@@ -52,6 +52,12 @@ TEST_F(GridLayoutGroupTest, FlexibleGridReportsItsSizesAndFillsRowsFromTheUpperL
     EXPECT_EQ(-1, grid->get_flexibleHeight());
     EXPECT_EQ(api::Vector2(100, 100), m_Children[4]->get_rect().get_size());
     EXPECT_EQ(api::Vector2(0, 1), m_Children[4]->get_anchorMin());
+
+    // Cells wider than high: the rows are counted from the columns the width holds.
+    grid->set_cellSize(api::Vector2(100, 50));
+    Place();
+    EXPECT_EQ(150, grid->get_minHeight()) << "two columns in 250: three rows of 50";
+    EXPECT_EQ(150, grid->get_preferredHeight());
 }
 
 TEST_F(GridLayoutGroupTest, CountsFollowTheConstraint)

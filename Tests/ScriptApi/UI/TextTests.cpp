@@ -155,6 +155,10 @@ TEST_F(TextTest, PreferredHeightFollowsTheWidthAndCentredTextSnapsFromTheTopLeft
     text->get_rectTransform()->set_sizeDelta(api::Vector2(20, 100));
     EXPECT_GT(text->get_preferredHeight(), height);
     EXPECT_EQ(width, text->get_preferredWidth());
+    // A text asks for no minimum and no share of the spare room.
+    EXPECT_EQ(0.0f, LayoutUtility::GetMinHeight(text->get_rectTransform()));
+    EXPECT_EQ(0.0f, LayoutUtility::GetMinWidth(text->get_rectTransform()));
+    EXPECT_EQ(0.0f, LayoutUtility::GetFlexibleHeight(text->get_rectTransform()));
 
     static_cast<UI::Canvas*>(::Object::IDToPointerNoThreadCheck(m_Canvas->GetInstanceID()))->SetPixelPerfect(true);
     UI::GetCanvasManager().UpdateCanvasRectTransform(); // the canvas takes the screen's size and place
