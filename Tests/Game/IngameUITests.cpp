@@ -291,6 +291,24 @@ TEST_F(IngameUITest, TheOfferStaysUpThroughTheFrameItsWindowEndsOn)
     EXPECT_EQ(0.0f, Alpha(m_HeadStart));
 }
 
+// A death during the offer: once the finish screen is up, the offer is left as it was, not counted down.
+TEST_F(IngameUITest, TheOfferStopsCountingOnceTheFinishScreenIsUp)
+{
+    m_Screen->headStartWaitTime = 10.0f;
+    SetBest(45);
+    GameState::set_collectables(300);
+    StartGame();
+    RunFrames(1);
+    m_Screen->OnDeath();
+    for (int frames = 0; !m_Screen->finished && frames < 300; ++frames)
+        RunFrames(1);
+    ASSERT_TRUE(m_Screen->finished);
+    const float left = m_Screen->headStartDisableTime;
+    ASSERT_GT(left, 0.0f);
+    RunFrames(30);
+    EXPECT_EQ(left, m_Screen->headStartDisableTime);
+}
+
 TEST_F(IngameUITest, ATapDuringTheOfferClosesItOnTheNextFrameAndTheGeneratorTakesOver)
 {
     SetBest(45);
@@ -650,6 +668,18 @@ TEST_F(IngameUITest, TheRotationKeepsAScenePlaysEachOnceAPerCycleAndHonoursAChos
     GameState::forceLevel = 2;
     for (int game = 0; game < 10; ++game)
         EXPECT_EQ(2, IngameUI::NextScene(1, 3, 3));
+}
+
+TEST_F(IngameUITest, TheSceneSelectionOpensAndClosesWithItsButtons)
+{
+    m_Screen->selectLevel = NewObject("Levels");
+    m_Screen->set_enabled(true);
+    RunFrames(1);
+    ASSERT_FALSE(m_Screen->selectLevel->get_activeSelf());
+    m_Screen->OnSelectLevel();
+    EXPECT_TRUE(m_Screen->selectLevel->get_activeSelf());
+    m_Screen->OnSelectLevelClosed();
+    EXPECT_FALSE(m_Screen->selectLevel->get_activeSelf());
 }
 
 TEST_F(IngameUITest, AStartLevelBeyondTheBuildIsRefusedAndItsButtonHidden)

@@ -211,6 +211,18 @@ TEST_F(PlayerOverlayTest, AMovieFrameIsFittedOverItsBackground)
     EXPECT_EQ(at(32, 20), (std::vector<int>{0, 0, 255})) << "top row";
     EXPECT_EQ(at(32, 43), (std::vector<int>{255, 0, 0})) << "bottom row";
     EXPECT_EQ(at(32, 60), (std::vector<int>{0, 255, 0})) << "background below";
+    // A tall frame (2 x 4, the left column blue, the right red) is fitted by its height, centred across.
+    frame.width = 2;
+    frame.height = 4;
+    frame.pixels.clear();
+    for (int i = 0; i < 8; ++i)
+        frame.pixels.insert(frame.pixels.end(), {uint8_t(i % 2 == 0 ? 255 : 0), 0, uint8_t(i % 2 == 0 ? 0 : 255), 255});
+    DrawMovieFrame(gl, frame, background, 64, 64);
+    const picture::Image tall = ReadFrame(gl, 64, 64, "player-movie-frame-tall.png");
+    EXPECT_EQ(RGBFromTop(tall, 8, 32), (std::vector<int>{0, 255, 0})) << "background left";
+    EXPECT_EQ(RGBFromTop(tall, 20, 32), (std::vector<int>{0, 0, 255})) << "left column";
+    EXPECT_EQ(RGBFromTop(tall, 44, 32), (std::vector<int>{255, 0, 0})) << "right column";
+    EXPECT_EQ(RGBFromTop(tall, 56, 32), (std::vector<int>{0, 255, 0})) << "background right";
     target.Destroy();
     context.Destroy();
 }
