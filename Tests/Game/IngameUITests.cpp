@@ -134,6 +134,11 @@ TEST_F(IngameUITest, TapsBeforeTheMenuIsReadyOrWhilePausedStartNothing)
     m_Screen->HandleTap();
     EXPECT_TRUE(m_Screen->started);
     EXPECT_FALSE(GameState::inMenu);
+    // A press in a paused run, while the head-start offer is up, leaves the offer open.
+    m_Screen->headStartDisableTime = 2.0f;
+    m_Screen->OnPause();
+    m_Screen->OnPress(true);
+    EXPECT_FLOAT_EQ(2.0f, m_Screen->headStartDisableTime);
 }
 
 TEST_F(IngameUITest, AFieldTapStartsOnItsReleaseOnlyWhenTheSkinCanBePlayed)
