@@ -134,6 +134,11 @@ TEST_F(IngameUITest, TapsBeforeTheMenuIsReadyOrWhilePausedStartNothing)
     m_Screen->HandleTap();
     EXPECT_TRUE(m_Screen->started);
     EXPECT_FALSE(GameState::inMenu);
+    // A press in a paused run, while the head-start offer is up, leaves the offer open.
+    m_Screen->headStartDisableTime = 2.0f;
+    m_Screen->OnPause();
+    m_Screen->OnPress(true);
+    EXPECT_FLOAT_EQ(2.0f, m_Screen->headStartDisableTime);
 }
 
 TEST_F(IngameUITest, AFieldTapStartsOnItsReleaseOnlyWhenTheSkinCanBePlayed)
@@ -574,12 +579,13 @@ TEST_F(IngameUITest, TheSharePreviewOpensFourTimesLargerAndAFieldTapOnlyClosesIt
     card->get_transform()->set_parent(m_Panel->get_transform());
     m_Screen->shareBtn = NewObject("Share Picture", Vector3(1, 1, 0));
     m_Screen->shareBtn->get_transform()->set_parent(card->get_transform());
-    for (const char* name : {"Picture", "Frame"})
+    // The glow is off while the preview opens; it rises and comes back with the others all the same.
+    for (const char* name : {"Picture", "Frame", "Glow"})
     {
         Ref<api::GameObject> texture = NewObject(name, Vector3(1, 1, 0));
         texture->get_transform()->set_parent(m_Screen->shareBtn->get_transform());
         texture->AddComponent<kit::UITexture>();
-        texture->SetActive(true);
+        texture->SetActive(std::string(name) != "Glow");
     }
     card->SetActive(true);
     m_Screen->shareBtn->SetActive(true);
@@ -597,7 +603,7 @@ TEST_F(IngameUITest, TheSharePreviewOpensFourTimesLargerAndAFieldTapOnlyClosesIt
     card->get_transform()->set_position(Vector3(0, 0.5f, 0));
     m_Screen->OnPreview();
     RunFrames(15);
-    EXPECT_EQ((std::vector<int>{20, 21}), depths());
+    EXPECT_EQ((std::vector<int>{20, 21, 22}), depths());
     EXPECT_NEAR(4.0f, picture->get_localScale().x, 1e-4f);
     EXPECT_NEAR(0.58f, picture->get_position().y, 1e-4f);
     EXPECT_NEAR(0.0f, picture->get_position().x, 1e-4f);
@@ -605,7 +611,7 @@ TEST_F(IngameUITest, TheSharePreviewOpensFourTimesLargerAndAFieldTapOnlyClosesIt
     m_Screen->HandleTap();
     EXPECT_FALSE(m_Screen->preview);
     RunFrames(15);
-    EXPECT_EQ((std::vector<int>{0, 1}), depths());
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), depths());
     EXPECT_NEAR(1.0f, picture->get_localScale().x, 1e-4f);
     EXPECT_NEAR(1.0f, picture->get_position().x, 1e-4f);
     EXPECT_NEAR(0.5f, picture->get_position().y, 1e-4f);
