@@ -652,11 +652,18 @@ TEST_F(UICameraTest, AColliderMovedThisFrameIsHitAtItsNewPlace)
 TEST_F(UICameraTest, TwoDimensionalCastsOrderByDepthOrGoToTheBody)
 {
     BuildUI(UICamera::EventType::UI_2D);
-    AddFlatWidget("Low", 0, 3);
+    zx::Ref<UIWidget> low = AddFlatWidget("Low", 0, 3);
     AddFlatWidget("High", 20, 5);
     Frame();
     ASSERT_TRUE(CastAt(10, 0));
     EXPECT_EQ("High", Hovered());
+    // Raised above the other, the first widget wins, whichever of the two the physics lists first.
+    low->set_depth(7);
+    Frame();
+    ASSERT_TRUE(CastAt(10, 0));
+    EXPECT_EQ("Low", Hovered());
+    low->set_depth(3);
+    Frame();
     ASSERT_TRUE(CastAt(-40, 0)); // Low alone
     EXPECT_EQ("Low", Hovered());
 
