@@ -268,6 +268,27 @@ TEST_F(UICameraTest, ATouchCountsTheTimeSinceItsPressWhileDown)
     EXPECT_EQ(0.0f, touch->get_deltaTime());
 }
 
+// The current ray needs both a camera and a touch: with either missing it is the default ray.
+TEST_F(UICameraTest, WithoutACameraOrATouchTheCurrentRayIsTheDefault)
+{
+    BuildUI();
+    const api::Ray none;
+    const struct
+    {
+        bool camera, touch;
+    } cases[] = {{false, true}, {true, false}, {false, false}};
+    for (const auto& c : cases)
+    {
+        UICamera::currentCamera = c.camera ? m_Cam->get_cachedCamera() : nullptr;
+        UICamera::currentTouch = c.touch ? UICamera::GetTouch(5) : nullptr;
+        const api::Ray ray = UICamera::get_currentRay();
+        EXPECT_EQ(none.get_origin(), ray.get_origin()) << c.camera << c.touch;
+        EXPECT_EQ(none.get_direction(), ray.get_direction()) << c.camera << c.touch;
+    }
+    UICamera::currentCamera = nullptr;
+    UICamera::currentTouch = nullptr;
+}
+
 TEST_F(UICameraTest, ViewportEdgesAreTestedAndPointsOutsideAreNot)
 {
     BuildUI();
