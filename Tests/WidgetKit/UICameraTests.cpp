@@ -268,6 +268,27 @@ TEST_F(UICameraTest, ATouchCountsTheTimeSinceItsPressWhileDown)
     EXPECT_EQ(0.0f, touch->get_deltaTime());
 }
 
+// The current ray needs both a camera and a touch: with either missing it is the default ray.
+TEST_F(UICameraTest, WithoutACameraOrATouchTheCurrentRayIsTheDefault)
+{
+    BuildUI();
+    const api::Ray none;
+    const struct
+    {
+        bool camera, touch;
+    } cases[] = {{false, true}, {true, false}, {false, false}};
+    for (const auto& c : cases)
+    {
+        UICamera::currentCamera = c.camera ? m_Cam->get_cachedCamera() : nullptr;
+        UICamera::currentTouch = c.touch ? UICamera::GetTouch(5) : nullptr;
+        const api::Ray ray = UICamera::get_currentRay();
+        EXPECT_EQ(none.get_origin(), ray.get_origin()) << c.camera << c.touch;
+        EXPECT_EQ(none.get_direction(), ray.get_direction()) << c.camera << c.touch;
+    }
+    UICamera::currentCamera = nullptr;
+    UICamera::currentTouch = nullptr;
+}
+
 TEST_F(UICameraTest, ViewportEdgesAreTestedAndPointsOutsideAreNot)
 {
     BuildUI();
@@ -652,11 +673,18 @@ TEST_F(UICameraTest, AColliderMovedThisFrameIsHitAtItsNewPlace)
 TEST_F(UICameraTest, TwoDimensionalCastsOrderByDepthOrGoToTheBody)
 {
     BuildUI(UICamera::EventType::UI_2D);
-    AddFlatWidget("Low", 0, 3);
+    zx::Ref<UIWidget> low = AddFlatWidget("Low", 0, 3);
     AddFlatWidget("High", 20, 5);
     Frame();
     ASSERT_TRUE(CastAt(10, 0));
     EXPECT_EQ("High", Hovered());
+    // Raised above the other, the first widget wins, whichever of the two the physics lists first.
+    low->set_depth(7);
+    Frame();
+    ASSERT_TRUE(CastAt(10, 0));
+    EXPECT_EQ("Low", Hovered());
+    low->set_depth(3);
+    Frame();
     ASSERT_TRUE(CastAt(-40, 0)); // Low alone
     EXPECT_EQ("Low", Hovered());
 

@@ -192,6 +192,25 @@ TEST_F(UILabelTest, DynamicFontsShrinkByScaleUnlessKeptCrisp)
     }
 }
 
+// A label switched from its bitmap font to a dynamic one lays its text out again in the new font: it prints
+// as a label made with that font does.
+TEST_F(UILabelTest, ADynamicFontSetLaterLaysTheTextOutAgain)
+{
+    zx::Ref<api::Font> font = MakeDynamicFont();
+    zx::Ref<PeekLabel> switched = BitmapLabel("hello there", 400, 40);
+    const api::Vector2 before = switched->get_printedSize();
+    switched->set_trueTypeFont(font);
+    zx::Ref<PeekLabel> fresh = NewLabel();
+    fresh->set_trueTypeFont(font);
+    fresh->set_width(400);
+    fresh->set_height(40);
+    fresh->set_text(zx::Str("hello there"));
+    const api::Vector2 expected = fresh->get_printedSize();
+    ASSERT_NE(before.x, expected.x) << "the two fonts print the text at different widths";
+    EXPECT_EQ(expected.x, switched->get_printedSize().x);
+    EXPECT_EQ(expected.y, switched->get_printedSize().y);
+}
+
 TEST_F(UILabelTest, ResizingModesFollowThePrintedSize)
 {
     zx::Ref<PeekLabel> l = BitmapLabel("hello", 10, 10);

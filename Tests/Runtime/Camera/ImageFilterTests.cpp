@@ -162,6 +162,20 @@ TEST_F(ImageFilterTest, OneFinalFilterReadsTheFirstTargetAndWritesTheCameraTarge
     EXPECT_EQ(nullptr, m_Filters.GetTargetBeforeOpaque());
 }
 
+// A filter after the opaque objects writes the second target, which the filter after everything then reads.
+TEST_F(ImageFilterTest, TheFinalFilterReadsWhatTheAfterOpaqueFilterWrote)
+{
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, true));
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<1>, false, false));
+    m_Filters.Prepare(false, false, 1);
+    m_Filters.DoRender(m_Fake.finalTarget, false, true, false, false);
+    m_Filters.DoRender(m_Fake.finalTarget, false, false, false, false);
+    const std::vector<std::string> chain = Filtered();
+    ASSERT_EQ(2u, chain.size());
+    EXPECT_EQ("A: T0 -> T1", chain[0]);
+    EXPECT_EQ("B: T1 -> final", chain[1]);
+}
+
 TEST_F(ImageFilterTest, ThreeFinalFiltersPingPongThroughOneExtraBuffer)
 {
     m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, false));

@@ -114,6 +114,30 @@ TEST(ShadowCullingTest, ACasterInViewWithinTheShadowDistanceIsInsideTheVolumeOfE
         }
 }
 
+// A sun running along a frustum edge gives that edge no plane: it is passed over, and the planes after it
+// are still made, so the volume lacks that one plane alone next to a sun turned clearly off the edge.
+TEST(ShadowCullingTest, AnEdgeAlongTheSunIsPassedOverAndTheRestOfTheVolumeStays)
+{
+    Plane planes[6];
+    Matrix4x4f clipToWorld;
+    MakeFrustum(planes, clipToWorld);
+    const bool none[6] = {false, false, false, false, false, false};
+    const Vector3f left = planes[kShadowPlaneLeft].GetNormal(), bottom = planes[kShadowPlaneBottom].GetNormal();
+    Vector3f edge = Normalize(Cross(left, bottom));
+    if (edge.z > 0.0f)
+        edge = -edge;
+    // Tilted so that the left plane faces the sun and the bottom one does not: the edge between them counts.
+    const auto sunTilted = [&](float by) { return Normalize(edge - left * by + bottom * by); };
+    ShadowCasterCull along, off;
+    CalculateShadowCasterCull(planes, clipToWorld, Vector3f(0, 0, 0), 1.0f, 1.0f, kLightDirectional, sunTilted(1e-5f),
+                              along, none);
+    CalculateShadowCasterCull(planes, clipToWorld, Vector3f(0, 0, 0), 1.0f, 1.0f, kLightDirectional, sunTilted(0.02f),
+                              off, none);
+    ASSERT_LT(Dot(left, sunTilted(1e-5f)), 0.0f);
+    ASSERT_GT(Dot(bottom, sunTilted(1e-5f)), 0.0f);
+    EXPECT_EQ(off.planeCount - 1, along.planeCount);
+}
+
 TEST(ShadowCullingTest, SphereOffsetSplitsMapSizesAndLayout)
 {
     EXPECT_FLOAT_EQ(0.4f, CalculateShadowSphereOffset(0.0f));
