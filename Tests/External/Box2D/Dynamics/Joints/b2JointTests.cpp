@@ -127,6 +127,23 @@ TEST(b2RopeJoint, ActsOnlyAtItsLength)
 		EXPECT_LE(bob->GetPosition().Length(), 2.0f + 2.0f * b2_linearSlop);
 	}
 	EXPECT_NEAR(bob->GetPosition().Length(), 2.0f, 2.0f * b2_linearSlop);
+
+	// Tied at the rim of a spinning wheel, the rope holds that point, turning with the wheel, within its length.
+	b2Body* wheel = Dynamic(*world, b2Vec2(5, -2), 0.5f);
+	wheel->SetAngularVelocity(10.0f);
+	b2RopeJointDef rim;
+	rim.bodyA = wheel;
+	rim.bodyB = anchor;
+	rim.localAnchorA.Set(0.5f, 0);
+	rim.localAnchorB.Set(5, 0);
+	rim.maxLength = 2.1f;
+	world->CreateJoint(&rim);
+	for (int n = 0; n < 120; ++n)
+	{
+		world->Step(kDt, 8, 3);
+		const float length = b2Distance(wheel->GetWorldPoint(b2Vec2(0.5f, 0)), b2Vec2(5, 0));
+		ASSERT_LE(length, 2.1f + 2.0f * b2_linearSlop) << n;
+	}
 }
 
 TEST(b2RevoluteJoint, LimitsCloserThanTwiceTheAngularSlopLockTheAngle)
