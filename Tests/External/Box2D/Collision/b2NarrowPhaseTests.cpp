@@ -360,6 +360,26 @@ TEST(b2Collide, ABoxCentredOnAChainEdgesLineIsInFront)
 		EXPECT_NEAR(wm.normal.x, 0.0f, 1e-5f) << c.first;
 		EXPECT_NEAR(wm.normal.y, c.second, 1e-5f) << c.first;
 	}
+
+	// With a concave neighbour after it instead (the slope beyond turns up), a small box centred on that
+	// neighbour's line, just above this edge and turned any way, is in front of both: pushed up.
+	b2EdgeShape valley;
+	valley.Set(b2Vec2(2, 0), b2Vec2(-2, 0));
+	valley.m_hasVertex3 = true;
+	valley.m_vertex3.Set(-3, 1);
+	b2PolygonShape small;
+	small.SetAsBox(0.1f, 0.1f);
+	for (float turn : {0.3f, -0.3f, 0.25f * b2_pi})
+	{
+		const b2Transform xf = NarrowXf(-2.0625f, 0.0625f, turn);
+		b2Manifold m;
+		b2CollideEdgeAndPolygon(&m, &valley, NarrowXf(0, 0, 0), &small, xf);
+		ASSERT_GT(m.pointCount, 0) << turn;
+		b2WorldManifold wm;
+		wm.Initialize(&m, NarrowXf(0, 0, 0), valley.m_radius, xf, small.m_radius);
+		EXPECT_NEAR(wm.normal.x, 0.0f, 1e-5f) << turn;
+		EXPECT_NEAR(wm.normal.y, 1.0f, 1e-5f) << turn;
+	}
 }
 
 TEST(b2Distance, RandomConvexPairsMatchBruteForce)
