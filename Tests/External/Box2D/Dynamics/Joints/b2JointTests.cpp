@@ -146,6 +146,22 @@ TEST(b2RopeJoint, ActsOnlyAtItsLength)
 	}
 }
 
+// A joint made between bodies already turned apart measures its angle from that turn.
+TEST(b2RevoluteJoint, TheAngleCountsFromTheReferenceAngle)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* a = AddBody(*world, b2_staticBody, b2Vec2(0, 0), 0.25f);
+	b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0), 1.0f);
+	AddCircle(b, 0.5f);
+	b2RevoluteJointDef jd;
+	jd.Initialize(a, b, b2Vec2(0, 0));
+	EXPECT_NEAR(jd.referenceAngle, 0.75f, 1e-6f);
+	auto* joint = static_cast<b2RevoluteJoint*>(world->CreateJoint(&jd));
+	EXPECT_NEAR(joint->GetJointAngle(), 0.0f, 1e-6f);
+	b->SetTransform(b->GetPosition(), 1.5f);
+	EXPECT_NEAR(joint->GetJointAngle(), 0.5f, 1e-6f);
+}
+
 TEST(b2RevoluteJoint, LimitsCloserThanTwiceTheAngularSlopLockTheAngle)
 {
 	struct Case
