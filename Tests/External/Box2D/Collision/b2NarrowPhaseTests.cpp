@@ -339,6 +339,33 @@ TEST(b2Collide, EdgeAndPolygonUseTwiceThePolygonRadius)
 	EXPECT_NEAR(wm.normal.y, -1.0f, 1e-5f);
 }
 
+// A slanted edge whose end pokes into a box's left face: the box's face is the reference, the contact
+// names that face (the box's last) and the edge's end.
+TEST(b2Collide, AnEdgesEndAgainstABoxsLastFaceNamesThatFace)
+{
+	b2PolygonShape box;
+	box.SetAsBox(0.5f, 0.5f);
+	b2EdgeShape edge;
+	edge.Set(b2Vec2(-0.49f, 0.0f), b2Vec2(-0.79f, 0.5f));
+	b2Manifold m;
+	// A hexagon far off first: a box that took its fifth corner from anywhere would find one.
+	b2Vec2 corners[6];
+	for (int i = 0; i < 6; ++i)
+		corners[i].Set(std::cos(i * b2_pi / 3), std::sin(i * b2_pi / 3));
+	b2PolygonShape hexagon;
+	hexagon.Set(corners, 6);
+	b2CollideEdgeAndPolygon(&m, &edge, NarrowXf(0, 0, 0), &hexagon, NarrowXf(50, 50, 0));
+	EXPECT_EQ(m.pointCount, 0);
+	b2CollideEdgeAndPolygon(&m, &edge, NarrowXf(0, 0, 0), &box, NarrowXf(0, 0, 0));
+	ASSERT_EQ(m.pointCount, 1);
+	EXPECT_EQ(m.type, b2Manifold::e_faceB);
+	EXPECT_EQ(m.localNormal, b2Vec2(-1, 0));
+	EXPECT_EQ(m.points[0].id.cf.indexA, 3);
+	EXPECT_EQ(m.points[0].id.cf.typeA, b2ContactFeature::e_face);
+	EXPECT_EQ(m.points[0].id.cf.indexB, 0);
+	EXPECT_EQ(m.points[0].id.cf.typeB, b2ContactFeature::e_vertex);
+}
+
 // A chain edge with a convex neighbour before it: a box whose centre lies on the edge's line, half sunk
 // in, counts as in front and is pushed out along the front normal; a little below the line it is behind
 // and pushed down.
