@@ -213,6 +213,37 @@ TEST_F(PolygonCollider2DTest, StoredFormMatchesTheFixture)
     ReadObjectFromVector(copy, bytes);
     EXPECT_EQ(poly.m_Paths, copy->GetPoly().m_Paths);
 }
+// A path goes into the matrix's frame whole, or not at all when a point is no number or lies beyond
+// 10^6 in any of the three axes; a point that only the translation brings back near the origin is kept.
+TEST(PolygonColliderBase2DPoints, APathIsKeptWholeOrLeftOutWhole)
+{
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    Matrix4x4f tipped; // a quarter turn about x, moved back along z by as much as the path's y
+    tipped.SetTRS(Vector3f(0, 0, -9e5f), AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707964f), Vector3f(1, 1, 1));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        Polygon2D::Path path;
+        const Matrix4x4f* matrix;
+        int written;
+    };
+    const Case cases[] = {
+        {"a triangle", {{0, 0}, {1, 0}, {0, 1}}, &identity, 3},
+        {"a repeated point", {{0, 0}, {0, 0.001f}, {1, 0}}, &identity, 2},
+        {"one point too far", {{0, 0}, {2e6f, 0}, {0, 1}}, &identity, 0},
+        {"one point no number", {{0, 0}, {nan, 0}, {0, 1}}, &identity, 0},
+        {"tipped, far only before the move", {{0, 9e5f}, {1, 9e5f}, {0, 9e5f + 1}}, &tipped, 3},
+        {"tipped, far after the move", {{0, -9e5f}, {1, -9e5f}, {0, 1}}, &tipped, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Vector2f out[8];
+        EXPECT_EQ(c.written, PolygonColliderBase2D::TransformPoints(c.path, *c.matrix, out)) << c.name;
+    }
+}
+
 } // namespace
 
 TEST_F(PolygonCollider2DTest, ResetTracesTheSpriteOnItsObject)

@@ -288,6 +288,19 @@ TEST_F(Rigidbody2DTest, RootMotionMovesAKinematicBodyAndDrivesADynamicOne)
     Step();
     EXPECT_FALSE(dynamic->GetMovementState().turning);
     EXPECT_NEAR(10.0f * 0.01745329f, dynamic->GetBody()->GetAngularVelocity(), 1e-4f);
+
+    // The gravity weight blends the body's own upward speed with the one the delta asks for; across
+    // there is only the delta's.
+    for (const float weight : {0.0f, 0.5f, 1.0f})
+    {
+        Rigidbody2D* falling = MakeBody("Falling", 5, 0);
+        falling->SetGravityScale(0.0f);
+        falling->SetVelocity(Vector2f(3, -4));
+        RootMotionData2D step = {Vector3f(0.02f, 0.04f, 0.0f), RotationZ(0.0f), weight, false};
+        falling->ApplyRootMotionBuiltin(&step);
+        EXPECT_NEAR(1.0f, falling->GetVelocity().x, 1e-4f) << weight;
+        EXPECT_NEAR(weight * -4.0f + (1.0f - weight) * 2.0f, falling->GetVelocity().y, 1e-4f) << weight;
+    }
 }
 TEST_F(Rigidbody2DTest, GravityScaleAndDragShapeTheFall)
 {

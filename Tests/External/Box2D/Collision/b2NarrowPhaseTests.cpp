@@ -339,6 +339,33 @@ TEST(b2Collide, EdgeAndPolygonUseTwiceThePolygonRadius)
 	EXPECT_NEAR(wm.normal.y, -1.0f, 1e-5f);
 }
 
+// A slanted edge whose end pokes into a box's left face: the box's face is the reference, the contact
+// names that face (the box's last) and the edge's end.
+TEST(b2Collide, AnEdgesEndAgainstABoxsLastFaceNamesThatFace)
+{
+	b2PolygonShape box;
+	box.SetAsBox(0.5f, 0.5f);
+	b2EdgeShape edge;
+	edge.Set(b2Vec2(-0.49f, 0.0f), b2Vec2(-0.79f, 0.5f));
+	b2Manifold m;
+	// A hexagon far off first: a box that took its fifth corner from anywhere would find one.
+	b2Vec2 corners[6];
+	for (int i = 0; i < 6; ++i)
+		corners[i].Set(std::cos(i * b2_pi / 3), std::sin(i * b2_pi / 3));
+	b2PolygonShape hexagon;
+	hexagon.Set(corners, 6);
+	b2CollideEdgeAndPolygon(&m, &edge, NarrowXf(0, 0, 0), &hexagon, NarrowXf(50, 50, 0));
+	EXPECT_EQ(m.pointCount, 0);
+	b2CollideEdgeAndPolygon(&m, &edge, NarrowXf(0, 0, 0), &box, NarrowXf(0, 0, 0));
+	ASSERT_EQ(m.pointCount, 1);
+	EXPECT_EQ(m.type, b2Manifold::e_faceB);
+	EXPECT_EQ(m.localNormal, b2Vec2(-1, 0));
+	EXPECT_EQ(m.points[0].id.cf.indexA, 3);
+	EXPECT_EQ(m.points[0].id.cf.typeA, b2ContactFeature::e_face);
+	EXPECT_EQ(m.points[0].id.cf.indexB, 0);
+	EXPECT_EQ(m.points[0].id.cf.typeB, b2ContactFeature::e_vertex);
+}
+
 // A chain edge with a convex neighbour before it: a box whose centre lies on the edge's line, half sunk
 // in, counts as in front and is pushed out along the front normal; a little below the line it is behind
 // and pushed down.
@@ -359,6 +386,26 @@ TEST(b2Collide, ABoxCentredOnAChainEdgesLineIsInFront)
 		wm.Initialize(&m, NarrowXf(0, 0, 0), edge.m_radius, NarrowXf(0, c.first, 0), box.m_radius);
 		EXPECT_NEAR(wm.normal.x, 0.0f, 1e-5f) << c.first;
 		EXPECT_NEAR(wm.normal.y, c.second, 1e-5f) << c.first;
+	}
+
+	// With a concave neighbour after it instead (the slope beyond turns up), a small box centred on that
+	// neighbour's line, just above this edge and turned any way, is in front of both: pushed up.
+	b2EdgeShape valley;
+	valley.Set(b2Vec2(2, 0), b2Vec2(-2, 0));
+	valley.m_hasVertex3 = true;
+	valley.m_vertex3.Set(-3, 1);
+	b2PolygonShape small;
+	small.SetAsBox(0.1f, 0.1f);
+	for (float turn : {0.3f, -0.3f, 0.25f * b2_pi})
+	{
+		const b2Transform xf = NarrowXf(-2.0625f, 0.0625f, turn);
+		b2Manifold m;
+		b2CollideEdgeAndPolygon(&m, &valley, NarrowXf(0, 0, 0), &small, xf);
+		ASSERT_GT(m.pointCount, 0) << turn;
+		b2WorldManifold wm;
+		wm.Initialize(&m, NarrowXf(0, 0, 0), valley.m_radius, xf, small.m_radius);
+		EXPECT_NEAR(wm.normal.x, 0.0f, 1e-5f) << turn;
+		EXPECT_NEAR(wm.normal.y, 1.0f, 1e-5f) << turn;
 	}
 }
 

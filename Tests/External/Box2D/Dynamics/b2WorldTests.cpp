@@ -282,6 +282,34 @@ TEST(b2World, MotionIsCappedPerStep)
 	EXPECT_NEAR(body->GetLinearVelocity().x, 100.0f / kDt, 0.1f);
 }
 
+// Destroying a body wakes the sleeping bodies it touched, and only those: a near one whose box merely
+// overlaps sleeps on, and a sensor's touch wakes nobody.
+TEST(b2World, DestroyingABodyWakesOnlyWhatItTouched)
+{
+	struct Case
+	{
+		const char* name;
+		float gap;  // between the two boxes' faces
+		bool sensor;
+		bool wakes;
+	};
+	for (const Case& c : {Case{"touching", -0.01f, false, true}, Case{"near, not touching", 0.05f, false, false},
+						  Case{"a sensor touching", -0.01f, true, false}})
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* gone = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
+		AddBox(gone, 0.5f, 0.5f)->SetSensor(c.sensor);
+		b2Body* sleeper = AddBody(*world, b2_dynamicBody, b2Vec2(1 + c.gap, 0));
+		AddBox(sleeper, 0.5f, 0.5f);
+		world->Step(kDt, 8, 3);
+		ASSERT_EQ(1, world->GetContactCount()) << c.name;
+		EXPECT_EQ(c.gap < 0, world->GetContactList()->IsTouching()) << c.name;
+		sleeper->SetAwake(false);
+		world->DestroyBody(gone);
+		EXPECT_EQ(c.wakes, sleeper->IsAwake()) << c.name;
+	}
+}
+
 TEST(b2World, FreeFallMatchesTheSemiImplicitSum)
 {
 	auto world = MakeWorld(b2Vec2(0, -10.0f));

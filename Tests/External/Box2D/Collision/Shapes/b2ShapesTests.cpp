@@ -6,6 +6,7 @@
 #include "External/Box2D/Box2D/Collision/Shapes/b2EdgeShape.h"
 #include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -56,6 +57,22 @@ TEST(b2PolygonShape, DegenerateSetsGiveTheTwoByTwoBox)
 		p.Set(c.points, c.count);
 		EXPECT_TRUE(IsTheDefaultBox(p)) << c.name;
 	}
+}
+
+// Points weld when their squared distance is below half the linear slop: exactly that far apart, both
+// stay; a step of one float closer, they weld and the triangle falls back to the box.
+TEST(b2PolygonShape, PointsWeldOnlyCloserThanTheWeldDistance)
+{
+	const float x = 0x1.47ae28p-7f, y = 0x1.91530ap-5f;  // x * x + y * y == 0.5 * b2_linearSlop exactly
+	ASSERT_EQ(x * x + y * y, 0.5f * b2_linearSlop);
+	const b2Vec2 apart[3] = {{0, 0}, {x, y}, {1, 0}};
+	const b2Vec2 closer[3] = {{0, 0}, {x, std::nextafter(y, 0.0f)}, {1, 0}};
+	b2PolygonShape p;
+	p.Set(apart, 3);
+	EXPECT_EQ(p.m_count, 3);
+	EXPECT_FALSE(IsTheDefaultBox(p));
+	p.Set(closer, 3);
+	EXPECT_TRUE(IsTheDefaultBox(p));
 }
 
 TEST(b2PolygonShape, UsesOnlyTheFirstEightPoints)

@@ -127,6 +127,39 @@ TEST(b2RopeJoint, ActsOnlyAtItsLength)
 		EXPECT_LE(bob->GetPosition().Length(), 2.0f + 2.0f * b2_linearSlop);
 	}
 	EXPECT_NEAR(bob->GetPosition().Length(), 2.0f, 2.0f * b2_linearSlop);
+
+	// Tied at the rim of a spinning wheel, the rope holds that point, turning with the wheel, within its length.
+	b2Body* wheel = Dynamic(*world, b2Vec2(5, -2), 0.5f);
+	wheel->SetAngularVelocity(10.0f);
+	b2RopeJointDef rim;
+	rim.bodyA = wheel;
+	rim.bodyB = anchor;
+	rim.localAnchorA.Set(0.5f, 0);
+	rim.localAnchorB.Set(5, 0);
+	rim.maxLength = 2.1f;
+	world->CreateJoint(&rim);
+	for (int n = 0; n < 120; ++n)
+	{
+		world->Step(kDt, 8, 3);
+		const float length = b2Distance(wheel->GetWorldPoint(b2Vec2(0.5f, 0)), b2Vec2(5, 0));
+		ASSERT_LE(length, 2.1f + 2.0f * b2_linearSlop) << n;
+	}
+}
+
+// A joint made between bodies already turned apart measures its angle from that turn.
+TEST(b2RevoluteJoint, TheAngleCountsFromTheReferenceAngle)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* a = AddBody(*world, b2_staticBody, b2Vec2(0, 0), 0.25f);
+	b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0), 1.0f);
+	AddCircle(b, 0.5f);
+	b2RevoluteJointDef jd;
+	jd.Initialize(a, b, b2Vec2(0, 0));
+	EXPECT_NEAR(jd.referenceAngle, 0.75f, 1e-6f);
+	auto* joint = static_cast<b2RevoluteJoint*>(world->CreateJoint(&jd));
+	EXPECT_NEAR(joint->GetJointAngle(), 0.0f, 1e-6f);
+	b->SetTransform(b->GetPosition(), 1.5f);
+	EXPECT_NEAR(joint->GetJointAngle(), 0.5f, 1e-6f);
 }
 
 TEST(b2RevoluteJoint, LimitsCloserThanTwiceTheAngularSlopLockTheAngle)
