@@ -686,6 +686,10 @@ TEST_F(GameAssetsTest, TheFanfareRisesThroughFourNotesEachStackedWithItsOctaveAn
         EXPECT_GT(power(midi(notes[i] + 19), from, window), 4 * power(midi(notes[i] - 19), from, window));
         EXPECT_GT(note, power(midi(notes[i] + 12), from, window));
     }
+    // The short notes die away quickly, the last one rings on: half a second after its onset it still
+    // sounds at well over a twentieth of its first power.
+    const size_t last = size_t((0.14 * 3 + 0.03) * kGameSoundRate);
+    EXPECT_GT(power(midi(79), last + size_t(0.5 * kGameSoundRate), window), 0.05 * power(midi(79), last, window));
 }
 
 // Over the crafting machine's whirr an arpeggio climbs C4 E4 G4 C5 E5 G5 C6, a note every 0.3 s from 0.2 s:
