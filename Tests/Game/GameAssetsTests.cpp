@@ -147,6 +147,8 @@ struct Seen
         float seamX = 0, seamY = 0, stepX = 0, stepY = 0;
     };
     std::map<std::string, Picture> pictures;
+    // Frames: the alpha of the outermost texel in the middle of each side (top, bottom, left, right).
+    std::map<std::string, std::array<float, 4>> frameSides;
     // Icons: the alpha of each, for coverage and distinctness.
     std::map<std::string, std::vector<float>> iconAlpha;
     // Each skin's nearest colour by its region's lower half.
@@ -254,6 +256,16 @@ void Inspect(const GameAssets& a, Seen& seen)
     if (a.uiAtlasTexture)
     {
         SavePNG(*a.uiAtlasTexture, "game-ui-atlas.png");
+        for (const char* name : {kGameFramePanel, kGameFrameButton, kGameFramePill, kGameFrameBar, kGameFrameWindow})
+        {
+            auto found = seen.sprites.find(name);
+            if (found == seen.sprites.end())
+                continue;
+            const Rect& r = found->second.rect;
+            const Texture2D& t = *a.uiAtlasTexture;
+            seen.frameSides[name] = {TexelAt(t, r.x + r.width / 2, r.y).a, TexelAt(t, r.x + r.width / 2, r.y + r.height - 1).a,
+                                     TexelAt(t, r.x, r.y + r.height / 2).a, TexelAt(t, r.x + r.width - 1, r.y + r.height / 2).a};
+        }
         for (const char* name : kGameIconNames)
         {
             auto found = seen.sprites.find(name);
@@ -488,6 +500,18 @@ TEST_F(GameAssetsTest, FramesSliceWithBordersThatLeaveAMiddleAndIconsAreWholePic
         EXPECT_TRUE(s.left >= 0 && s.right >= 0 && s.top >= 0 && s.bottom >= 0);
         EXPECT_LT(s.left + s.right, s.rect.width);
         EXPECT_LE(s.top + s.bottom, s.rect.height);
+        if (c.sliced)
+        {
+            // Each frame reaches its sprite's edges, so that its slices meet without a gap; only the pill's
+            // ends are round.
+            const std::array<float, 4>& sides = seen().frameSides.at(c.name);
+            const bool roundEnds = std::string(c.name) == kGameFramePill;
+            for (int side = 0; side < 4; ++side)
+                if (side < 2 || !roundEnds)
+                {
+                    EXPECT_GT(sides[size_t(side)], 0.9f) << "side " << side;
+                }
+        }
     }
 }
 
@@ -686,6 +710,10 @@ TEST_F(GameAssetsTest, TheFanfareRisesThroughFourNotesEachStackedWithItsOctaveAn
         EXPECT_GT(power(midi(notes[i] + 19), from, window), 4 * power(midi(notes[i] - 19), from, window));
         EXPECT_GT(note, power(midi(notes[i] + 12), from, window));
     }
+    // The short notes die away quickly, the last one rings on: half a second after its onset it still
+    // sounds at well over a twentieth of its first power.
+    const size_t last = size_t((0.14 * 3 + 0.03) * kGameSoundRate);
+    EXPECT_GT(power(midi(79), last + size_t(0.5 * kGameSoundRate), window), 0.05 * power(midi(79), last, window));
 }
 
 // Over the crafting machine's whirr an arpeggio climbs C4 E4 G4 C5 E5 G5 C6, a note every 0.3 s from 0.2 s:

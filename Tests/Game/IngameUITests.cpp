@@ -2,6 +2,7 @@
 // countdown, the finish screen's delay and captions, the unlock hint, the sound and ads buttons, the scene
 // rotation and the level buttons; and the coin and slow-motion pickups.
 #include "Tests/Game/PlayFixture.h"
+#include "Tests/Game/ServiceStandIns.h"
 
 #include <fstream>
 #include <iterator>
@@ -294,6 +295,36 @@ TEST_F(IngameUITest, TheOfferStaysUpThroughTheFrameItsWindowEndsOn)
     RunFrames(1);
     EXPECT_LT(m_Screen->headStartDisableTime, 0.0f);
     EXPECT_EQ(0.0f, Alpha(m_HeadStart));
+}
+
+// As the offer closes, analytics hears how many head starts this game bought; a game that bought none
+// reports nothing.
+TEST_F(IngameUITest, TheClosingOfferReportsTheHeadStartsThisGameBought)
+{
+    for (int bought : {0, 1, 2})
+    {
+        servicetest::ServiceStandIns services(m_Home.Path());
+        SetBest(45);
+        GameState::set_collectables(250);
+        m_Screen->started = false;
+        const size_t before = services.Events().size();
+        StartGame();
+        for (int i = 0; i < bought; ++i)
+        {
+            m_Screen->OnHeadStart();
+            RunFrames(1);
+        }
+        RunFrames(200);
+        ASSERT_LT(m_Screen->headStartDisableTime, 0.0f) << bought;
+        std::vector<std::string> reported;
+        const std::vector<std::string> events = services.Events();
+        for (size_t i = before; i < events.size(); ++i)
+            if (events[i].rfind("HeadStart", 0) == 0)
+                reported.push_back(events[i]);
+        EXPECT_EQ(bought == 0 ? std::vector<std::string>{} : std::vector<std::string>{"HeadStart" + std::to_string(bought) + " = 1.0"},
+                  reported)
+            << bought;
+    }
 }
 
 // A death during the offer: once the finish screen is up, the offer is left as it was, not counted down.

@@ -86,6 +86,33 @@ TEST_F(ScreenshotTest, BothBuffersGetTheirSurfacesAsTheSceneStarts)
     EXPECT_TRUE(shot->rt2->IsCreated());
 }
 
+// A reloaded scene finds its buffers made: they keep their surfaces, and with them the last pictures.
+TEST_F(ScreenshotTest, BuffersMadeBeforeTheSceneStartsKeepTheirSurfaces)
+{
+    const testsupport::ScopedRenderTextureCaps caps;
+    Ref<api::GameObject> go = NewObject("Capture Camera");
+    go->AddComponent<api::Camera>();
+    Ref<Screenshot> shot = Script<Screenshot>(go, "Screenshot");
+    shot->uiCamera = m_Overlay;
+    shot->rt1 = Target(32, 24);
+    shot->rt2 = Target(32, 24);
+    std::vector<RenderSurfaceHandle> surfaces;
+    for (const Ref<api::RenderTexture>& buffer : {shot->rt1, shot->rt2})
+    {
+        auto* native = static_cast<RenderTexture*>(Scripting::GetCachedPtrFromScriptingWrapper(buffer.GetObject()));
+        ASSERT_TRUE(native->Create());
+        surfaces.push_back(native->GetColorSurfaceHandle());
+    }
+    go->SetActive(true);
+    RunFrames(1);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const Ref<api::RenderTexture>& buffer = i == 0 ? shot->rt1 : shot->rt2;
+        auto* native = static_cast<RenderTexture*>(Scripting::GetCachedPtrFromScriptingWrapper(buffer.GetObject()));
+        EXPECT_EQ(surfaces[i].object, native->GetColorSurfaceHandle().object) << i;
+    }
+}
+
 TEST_F(ScreenshotTest, WithNoCaptureTheSharePictureIsTheFirstBuffer)
 {
     Screenshot::PatchWithScore();
