@@ -513,6 +513,12 @@ TEST(DetourQuery, BorderWallsAreSplitAroundThePartOfANeighbour)
     ASSERT_EQ(DT_SUCCESS, q->raycast(mesh->getPolyRefBase(mesh->getTileAt(0, 0, 0)), a, b, &filter, &t, hit, normal, path, &n, 4));
     EXPECT_EQ(DT_FLT_MAX, t);
     EXPECT_EQ(2, n);
+    // A one-entry buffer keeps the first polygon and says the rest did not fit.
+    path[1] = 0;
+    EXPECT_EQ(DT_SUCCESS | DT_BUFFER_TOO_SMALL,
+              q->raycast(mesh->getPolyRefBase(mesh->getTileAt(0, 0, 0)), a, b, &filter, &t, hit, normal, path, &n, 1));
+    EXPECT_EQ(1, n);
+    EXPECT_EQ(0u, path[1]) << "nothing written past the buffer";
     ASSERT_EQ(DT_SUCCESS, q->raycast(mesh->getPolyRefBase(mesh->getTileAt(0, 0, 0)), c, d, &filter, &t, hit, normal, path, &n, 4));
     EXPECT_FLOAT_EQ(0.5f, t);
 }

@@ -214,6 +214,19 @@ TEST(BlendTree, ANestedNodeSharesOutOnlyItsOwnWeight)
     }
     EXPECT_FLOAT_EQ(1, total);
     EXPECT_FLOAT_EQ(2 * 0.25f + 4 * 0.375f + 6 * 0.375f, duration);
+
+    // A node of one motion gives it all of its weight wherever the parameter lies.
+    for (float x : {-3.0f, 0.0f, 5.0f})
+    {
+        SCOPED_TRACE(x);
+        BlendTreeConstant* single = run.b.Tree({run.b.Node1d(kX, {1, 2}, {0, 1}), run.b.Leaf(300),
+                                                run.b.Node1d(kY, {3}, {0}), run.b.Leaf(301)});
+        leaves = run.Evaluate(*single, 0.5f, x, duration);
+        ASSERT_EQ(2u, leaves.size());
+        EXPECT_EQ(301u, leaves[1].m_ClipID);
+        EXPECT_FLOAT_EQ(0.5f, leaves[1].m_Weight);
+        EXPECT_FLOAT_EQ(2 * 0.5f + 4 * 0.5f, duration);
+    }
 }
 
 TEST(BlendTree, TreesWithoutWeightedLeavesLastOneSecond)
