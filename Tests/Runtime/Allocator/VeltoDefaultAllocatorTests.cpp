@@ -140,6 +140,7 @@ TEST(AllocationBitmap, CoversTheWholeAddressSpace)
 {
     // Addresses in many far-apart 4 GiB regions, as heap, mappings and arenas are on 64-bit Linux.
     AllocationBitmap bitmap;
+    EXPECT_EQ(0u, bitmap.GetOverheadBytes()); // no table before the first record
     std::vector<uintptr_t> addresses;
     for (uintptr_t region = 0; region < 12; ++region)
         addresses.push_back((region * 0x51) << 32 | 0x1230);

@@ -66,6 +66,14 @@ TEST_F(GameObjectQueriesTest, ComponentsInChildrenFollowActivityAndDerivation)
     found.clear();
     GetComponentsInChildrenImpl(*root, kBoxColliderClassID, found);
     EXPECT_EQ(OwnerNames(found), (std::vector<std::string>{"Root", "Off", "UnderOff"}));
+    // Every object's first component, its transform, is found too: all of them derive from Component.
+    found.clear();
+    GetComponentsInChildren(*root, true, kComponentClassID, found);
+    ASSERT_EQ(8u, found.size());
+    EXPECT_EQ(root->QueryComponentTransform(), found[0]);
+    found.clear();
+    GetComponentsInChildrenImpl(*root, kTransformClassID, found);
+    EXPECT_EQ(OwnerNames(found), (std::vector<std::string>{"Root", "A", "Off", "UnderOff"}));
 }
 
 // The exact-class walk leaves out components only derived from the class asked for.

@@ -235,6 +235,14 @@ TEST_F(MessageDispatchTest, AHandlerWithAnotherParameterTypeIsLoggedAndNeverCall
     m_GameObject->SendMessageAny(kJointBreak, data);
     EXPECT_EQ((std::vector<Call>{{"component", component}, {"float", component}, {"float", box}}), s_MessageCalls);
     EXPECT_FALSE(GameObject::GetMessageHandler().HasMessageCallback(kColliderClassID, kDidAddComponent.messageID));
+
+    // A class or message past the table, or a negative one, is never handled.
+    const MessageHandler& handler = GameObject::GetMessageHandler();
+    EXPECT_TRUE(handler.HasMessageCallback(kComponentClassID, kDidAddComponent.messageID));
+    EXPECT_FALSE(handler.HasMessageCallback(handler.GetClassCount(), kDidAddComponent.messageID));
+    EXPECT_FALSE(handler.HasMessageCallback(kComponentClassID, handler.GetMessageCount()));
+    EXPECT_FALSE(handler.HasMessageCallback(-1, kDidAddComponent.messageID));
+    EXPECT_FALSE(handler.HasMessageCallback(kComponentClassID, -1));
 }
 
 TEST_F(MessageDispatchTest, ComponentsRemovedDuringDispatchAreNotCalledAndMovedOnesMayBeSkipped)

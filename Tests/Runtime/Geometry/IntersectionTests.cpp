@@ -53,6 +53,10 @@ TEST(Intersection, RayAgainstTriangleBothFaces)
         {Ray(Vector3f(0.25f, 0.25f, 2), Vector3f(0, 0, -1)), true, 2.0f},
         {Ray(Vector3f(0.25f, 0.25f, -3), Vector3f(0, 0, 1)), true, 3.0f}, // back face
         {Ray(Vector3f(0, 0.5f, 1), Vector3f(0, 0, -1)), true, 1.0f},      // on edge a-c, u = 0
+        {Ray(Vector3f(0.5f, 0, 1), Vector3f(0, 0, -1)), true, 1.0f},      // on edge a-b, v = 0
+        {Ray(Vector3f(0.5f, 0.5f, 1), Vector3f(0, 0, -1)), true, 1.0f},   // on edge b-c, u + v = 1
+        {Ray(Vector3f(1, 0, 1), Vector3f(0, 0, -1)), true, 1.0f},         // on corner b, u = 1
+        {Ray(Vector3f(-0.01f, 0.5f, 1), Vector3f(0, 0, -1)), false, 0},   // just outside a-c
         {Ray(Vector3f(0.8f, 0.8f, 1), Vector3f(0, 0, -1)), false, 0},     // u + v > 1
         {Ray(Vector3f(0.25f, 0.25f, 1), Vector3f(1, 0, 0)), false, 0},    // parallel to the plane
         {Ray(Vector3f(0.25f, 0.25f, 1), Vector3f(0, 0, 1)), false, 0},    // pointing away

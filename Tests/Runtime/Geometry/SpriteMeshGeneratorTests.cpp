@@ -310,6 +310,14 @@ TEST(SpriteMeshGenerator, MaskIgnoresCellsOutsideItsGrid)
         int x = -1, y = -1;
         EXPECT_FALSE(grid.FindFirst(x, y)) << c[0] << ", " << c[1] << " landed at " << x << ", " << y;
     }
+    // A full grid: the cells just past each edge still read as empty (not as the next row's first cell).
+    SpriteMeshGenerator::mask full(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            full.set(x, y);
+    for (const auto& c : cells)
+        EXPECT_FALSE(full.tst(c[0], c[1])) << c[0] << ", " << c[1];
+    EXPECT_TRUE(full.tst(2, 1));
     // A grid of no width (or a negative one) holds no cell at all.
     for (int width : {0, -3})
     {

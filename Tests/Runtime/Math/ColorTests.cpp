@@ -15,6 +15,8 @@ TEST(Color, PackedWordHasRedInLowByte)
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&c);
     EXPECT_EQ(bytes[0], 0x11);
     EXPECT_EQ(bytes[3], 0x44);
+    // A colour made without values is transparent black, every byte 0.
+    EXPECT_EQ(ColorRGBA32().GetUInt32(), 0u);
 }
 
 TEST(Color, SetClampsAndRoundsEachChannel)

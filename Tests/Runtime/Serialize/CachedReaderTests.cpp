@@ -280,6 +280,14 @@ TEST(MemoryCacherReadBlocks, ReadsAcrossTheCallersBlocks)
     reader.Read(out.data(), out.size());
     EXPECT_EQ(whole, out);
     EXPECT_EQ(250u, reader.End());
+
+    // A direct read running past the source's end: the bytes there come out as zeros, not as whatever the
+    // last block's memory holds after the end.
+    std::fill(c.begin() + 50, c.end(), uint8_t(0xEE));
+    Bytes direct(120, 0xEE);
+    source.DirectRead(direct.data(), 180, direct.size());
+    EXPECT_EQ(Bytes(whole.begin() + 180, whole.end()), Bytes(direct.begin(), direct.begin() + 70));
+    EXPECT_EQ(Bytes(50, 0), Bytes(direct.begin() + 70, direct.end()));
 }
 
 TEST(CacheReaderBase, SourcesWithoutContiguousMemorySaySo)

@@ -44,6 +44,11 @@ TEST_F(TimingTest, TicksConvertThroughTheClockTimebase)
 
 TEST_F(TimingTest, TimeSinceStartupFollowsTheVirtualClock)
 {
+    // A new virtual clock stands at tick 0 on 2000-01-01 00:00:00.
+    VirtualClock fresh;
+    EXPECT_EQ(0u, fresh.GetTicks());
+    EXPECT_EQ(946684800000000, fresh.GetLocalWallMicroseconds());
+
     VirtualClock clock({125, 3});
     clock.AdvanceTicks(1000000); // the start is the first call, not the clock's zero
     SetPlatformClock(&clock);

@@ -83,6 +83,21 @@ TEST_F(TextMeshGeneratorTest, LookupsFindTheFirstMadeOfEqualEntriesThroughCollec
     EXPECT_EQ(right, &Get("x", kTextAnchorAny, kTextAlignLeft));
     EXPECT_EQ(other, &Get("z", kTextAnchorAny, kTextAlignLeft));
     EXPECT_EQ(2u, TextMeshGenerator2::GetCacheSize());
+
+    // An unused entry between used ones goes alone; the others are still found.
+    s_Frame = 20;
+    TextMeshGenerator2* first = &Get("first");
+    Get("middle");
+    TextMeshGenerator2* last = &Get("last");
+    s_Frame = 26;
+    for (TextMeshGenerator2* used : {right, other, first, last})
+        used->RenderRaw(ChannelAssigns());
+    TextMeshGenerator2::GarbageCollect();
+    EXPECT_EQ(4u, TextMeshGenerator2::GetCacheSize());
+    EXPECT_EQ(first, &Get("first"));
+    EXPECT_EQ(last, &Get("last"));
+    EXPECT_EQ(other, &Get("z", kTextAnchorAny, kTextAlignLeft));
+    EXPECT_EQ(4u, TextMeshGenerator2::GetCacheSize());
 }
 
 TEST_F(TextMeshGeneratorTest, MeshHoldsTheLaidOutText)
