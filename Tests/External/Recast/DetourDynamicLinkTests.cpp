@@ -118,6 +118,9 @@ TEST(DetourDynamicLinks, OneWayLinkIsEnteredOnlyFromItsStart)
     unsigned char side = 0;
     EXPECT_TRUE(HasDynamicLinkTo(*mesh, east, twoWay, &side));
     EXPECT_EQ(0xff, side);
+    // Only a ground polygon entering a dynamic link is judged; anything else counts as connected.
+    EXPECT_TRUE(mesh->IsPolyConnectedToDynamicOffMeshLink(twoWay, oneWay));
+    EXPECT_TRUE(mesh->IsPolyConnectedToDynamicOffMeshLink(east, west));
 
     // Points beyond the walkable radius or climb of the mesh make no link.
     const float off[3] = {5, 0, 5}, high[3] = {3.8f, 3, 5};

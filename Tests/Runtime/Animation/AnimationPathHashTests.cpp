@@ -96,6 +96,18 @@ TEST_F(AnimationPathHashTest, AvatarRootIsTheBestMatchingTransformEarliestOnTies
     const uint32_t names[] = {0, ComputeCRC32("Hips"), ComputeCRC32("Spine"), ComputeCRC32("Prop")};
     EXPECT_EQ(&rig, FindAvatarRoot(s, names, top, false));
     EXPECT_EQ(2, HiearchyMatchesOpt(&rig, s, names));
+
+    // Flattened with repeated bone names a child can outscore its parent although it has fewer
+    // descendants, so the search still weighs the transform right after the leader.
+    skeleton::Skeleton* repeated = MakeSkeleton({{-1, ""}, {0, "P"}, {0, "P"}, {1, "A"}, {2, "A"}, {1, "B"}});
+    const uint32_t repeatedNames[] = {0, ComputeCRC32("P"), ComputeCRC32("P"), ComputeCRC32("A"), ComputeCRC32("A"),
+                                      ComputeCRC32("B")};
+    Transform& flat = T("Flat", nullptr);
+    Transform& p = T("P", &flat);
+    T("A", &p);
+    T("B", &p);
+    EXPECT_EQ(2, HiearchyMatchesOpt(&flat, repeated, repeatedNames));
+    EXPECT_EQ(&p, FindAvatarRoot(repeated, repeatedNames, flat, false));
 }
 
 TEST_F(AnimationPathHashTest, PathHashesToIndicesStopsAtTheFirstUnknownBone)

@@ -50,6 +50,10 @@ TEST_F(AnimationTest, QueuedPlaysAddNamedClonesThatWaitForTheirTurn)
     EXPECT_EQ("jump - Queued Clone", animation->GetStates()[3]->GetName());
     ASSERT_EQ(2u, animation->GetQueue().size());
     EXPECT_EQ(animation->GetStates()[2], animation->GetQueue()[0].state);
+    // Only the clones answer to their parent's name: a clip's own state has no parent to match.
+    EXPECT_FALSE(animation->GetState("walk")->IsClone());
+    EXPECT_TRUE(animation->GetStates()[2]->IsClone());
+    EXPECT_FALSE(animation->IsPlaying(""));
 
     // Behind an enabled looping state the queue waits.
     animation->UpdateAnimation(start + 5);
