@@ -255,6 +255,20 @@ TEST_F(GLES20SurfacesTest, ADiscardedTargetStartsClearedWhereTheCapabilitiesAskF
     EXPECT_EQ("", Errors());
 }
 
+TEST_F(GLES20SurfacesTest, AColourSurfaceWithoutWidthOrHeightIsRefused)
+{
+    for (const auto& [width, height] : {std::pair{0, 16}, std::pair{16, 0}, std::pair{-1, 16}, std::pair{16, -1}})
+        EXPECT_FALSE(
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), width, height, 1, 0, kTexDim2D, 0, 0)
+                .IsValid())
+            << width << " x " << height;
+    RenderSurfaceHandle line = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 1, 1, 0, kTexDim2D,
+                                                                  0, 0);
+    EXPECT_TRUE(line.IsValid());
+    m_Device->DestroyRenderSurface(line);
+    EXPECT_EQ("", Errors());
+}
+
 int s_Resolves = 0;
 void RecordResolve()
 {
