@@ -3,6 +3,8 @@
 // bad data from files, and the loading thread's list.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstring>
 
 #include "Runtime/Graphics/Image.h"
@@ -318,6 +320,14 @@ TEST_F(Texture2DTest, LoadingThreadTexturesAreUploadedByTheMainThreadOnce)
 
 namespace
 {
+TEST(TextureSizes, NextPowerOfTwoIsTheSmallestAtOrAboveTheValue)
+{
+    const std::pair<int, int> cases[] = {{-3, 1}, {0, 1}, {1, 1},   {2, 2},       {3, 4},      {5, 8},
+                                         {6, 8},  {7, 8}, {9, 16},  {1000, 1024}, {1024, 1024}, {1025, 2048}};
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(expected, NextPowerOfTwo(value)) << value;
+}
+
 TEST_F(Texture2DTest, ReadPixelsChecksItsRectangleAndFormatAndClipsToTheTexture)
 {
     Texture2D* texture = MakePatterned(16, 8, kTexFormatRGB24);
