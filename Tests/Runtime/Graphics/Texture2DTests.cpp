@@ -3,9 +3,8 @@
 // bad data from files, and the loading thread's list.
 #include <gtest/gtest.h>
 
-#include <utility>
-
 #include <cstring>
+#include <utility>
 
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Serialize/TransferUtility.h"
