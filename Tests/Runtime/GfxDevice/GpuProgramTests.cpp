@@ -302,6 +302,19 @@ TEST_F(GpuProgramTest, PatchesKeepPointersForGlobalAndBuiltinValuesAndNoneForDef
     EXPECT_EQ(Tintforge::FastPropertyName("_NowhereTex_t").index, tex.textureName);
 }
 
+TEST_F(GpuProgramTest, WithoutASheetATextureComesFromTheGlobalProperties)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    Tintforge::GetGlobalProperties().SetTexture(Tintforge::FastPropertyName("_GlobalTex_t"), TextureID(77), kTexDim2D);
+    GpuProgramParameters params;
+    params.AddTextureParam(0, 0, "_GlobalTex_t", kTexDim2D, nullptr);
+    std::vector<uint8_t> buffer(params.GetValuesSize(), 0);
+    EXPECT_EQ(buffer.data() + buffer.size(), params.PrepareValues(nullptr, buffer.data()));
+    const TexEnvData tex = Read<TexEnvData>(buffer.data());
+    EXPECT_EQ(77, tex.textureID.m_ID);
+}
+
 TEST(PropertyNamesSet, BuiltinNamesAreNeverNoted)
 {
     PropertyNamesSet names;

@@ -225,6 +225,27 @@ TEST_F(ImageConversionTest, BytesNeitherDecoderTakesGiveTheQuestionMarkAndAnErro
     EXPECT_TRUE(LoadMemoryBufferIntoTexture(*Create<Texture2D>(), nullptr, 0, kLoadImageUncompressed));
 }
 
+TEST_F(ImageConversionTest, DecodingIntoATextureOfAnotherSideOrFormatRemakesItAtTheImages)
+{
+    // The 7 x 5 picture into textures differing in one respect each.
+    const std::vector<uint8_t> bytes = ReadFixture("rgb.png");
+    struct Case
+    {
+        int width, height;
+        TextureFormat format;
+    } const cases[] = {{7, 9, kTexFormatARGB32}, {3, 5, kTexFormatARGB32}, {7, 5, kTexFormatAlpha8}};
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = Create<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(c.width, c.height, c.format, 0, 1));
+        EXPECT_TRUE(LoadMemoryBufferIntoTexture(*texture, bytes.data(), bytes.size(), kLoadImageUncompressed))
+            << c.width << " x " << c.height << " " << c.format;
+        EXPECT_EQ(7, texture->GetDataWidth()) << c.width << " x " << c.height << " " << c.format;
+        EXPECT_EQ(5, texture->GetDataHeight()) << c.width << " x " << c.height << " " << c.format;
+        EXPECT_NE(kTexFormatAlpha8, texture->GetTextureFormat()) << c.width << " x " << c.height;
+    }
+}
+
 TEST_F(ImageConversionTest, DecodingIntoAMatchingTextureKeepsItsMipMapsAndUploads)
 {
     Texture2D* texture = Create<Texture2D>();

@@ -205,6 +205,10 @@ TEST(Image, MipChainsAverageAndVolumesMixSlices)
     uint8_t volume[3] = {10, 31, 0};
     CreateMipMap(volume, 1, 1, 2, kTexFormatAlpha8);
     EXPECT_EQ(volume[2], 20);
+    // 1x1x4: level 1 averages slices 0 and 1, then 2 and 3; level 2 those two.
+    uint8_t deep[4 + 2 + 1] = {10, 30, 50, 71, 0, 0, 0};
+    CreateMipMap(deep, 1, 1, 4, kTexFormatAlpha8);
+    EXPECT_EQ((std::vector<uint8_t>{20, 60, 40}), std::vector<uint8_t>(deep + 4, deep + 7));
 }
 
 TEST(Image, BlitsThroughTheBlitterAndCompressedCopies)

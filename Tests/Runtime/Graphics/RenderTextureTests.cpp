@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -90,6 +91,26 @@ TEST_F(RenderTextureTest, ConstructorDefaults)
     EXPECT_EQ(1, rt->GetWrapMode());
     EXPECT_TRUE(rt->GetFlipVertically());
     EXPECT_FALSE(rt->IsCreated());
+}
+
+TEST_F(RenderTextureTest, ACreatedTextureStoresTheColourSpaceItReadsAndWritesIn)
+{
+    // In linear colour space, where sRGB reads and writes take effect.
+    struct LinearSpace
+    {
+        PlayerLoopQueryCallback& query = GetModuleHooks().engineQueries[kEngineQueryActiveColorSpaceIsLinear];
+        const PlayerLoopQueryCallback saved = query;
+        LinearSpace() { query = [] { return true; }; }
+        ~LinearSpace() { query = saved; }
+    } linear;
+    for (const bool sRGB : {true, false})
+    {
+        RenderTexture* rt = MakeRT(16, 16);
+        rt->SetSRGBReadWrite(sRGB);
+        ASSERT_TRUE(rt->Create());
+        EXPECT_EQ(sRGB ? int(kTexColorSpaceSRGB) : int(kTexColorSpaceLinear), rt->GetStoredColorSpace()) << sRGB;
+        rt->Release();
+    }
 }
 
 TEST_F(RenderTextureTest, AntiAliasingAcceptsOnlyPowersOfTwoUpToEight)

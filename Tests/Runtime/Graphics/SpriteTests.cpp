@@ -107,6 +107,12 @@ TEST_F(SpriteTest, BoundsPaddingAndUVRectangles)
     EXPECT_NEAR(0.32f, bounds.GetExtent().x, 1e-6f);
     EXPECT_NEAR(0.16f, bounds.GetExtent().y, 1e-6f);
     EXPECT_FLOAT_EQ(0.1f, bounds.GetExtent().z);
+    // A shift moves the box and keeps its size.
+    const AABB shifted = sprite->GetBounds(Vector2f(1, -2));
+    EXPECT_NEAR(1.32f, shifted.GetCenter().x, 1e-6f);
+    EXPECT_NEAR(-1.84f, shifted.GetCenter().y, 1e-6f);
+    EXPECT_NEAR(0.32f, shifted.GetExtent().x, 1e-6f);
+    EXPECT_NEAR(0.16f, shifted.GetExtent().y, 1e-6f);
     // A negative size still gives a positive extent.
     sprite->m_Rect = Rectf(0, 0, -64, 32);
     EXPECT_NEAR(0.32f, sprite->GetBounds().GetExtent().x, 1e-6f);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -318,6 +319,14 @@ TEST_F(Texture2DTest, LoadingThreadTexturesAreUploadedByTheMainThreadOnce)
 
 namespace
 {
+TEST(TextureSizes, NextPowerOfTwoIsTheSmallestAtOrAboveTheValue)
+{
+    const std::pair<int, int> cases[] = {{-3, 1}, {0, 1}, {1, 1},   {2, 2},       {3, 4},      {5, 8},
+                                         {6, 8},  {7, 8}, {9, 16},  {1000, 1024}, {1024, 1024}, {1025, 2048}};
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(expected, NextPowerOfTwo(value)) << value;
+}
+
 TEST_F(Texture2DTest, ReadPixelsChecksItsRectangleAndFormatAndClipsToTheTexture)
 {
     Texture2D* texture = MakePatterned(16, 8, kTexFormatRGB24);

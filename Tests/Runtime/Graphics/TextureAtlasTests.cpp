@@ -100,7 +100,12 @@ TEST_F(TextureAtlasTest, AtlasFormatFollowsTheSources)
         {kTexFormatDXT1, kTexFormatRGBA32, kTexFormatARGB32},
         {kTexFormatDXT1, kTexFormatDXT5, kTexFormatDXT5},
         {kTexFormatDXT1, kTexFormatDXT1, kTexFormatDXT1},
+        // Four-bit sources keep four bits where the device takes them.
+        {kTexFormatARGB4444, kTexFormatRGBA4444, kTexFormatARGB4444},
+        {kTexFormatRGBA4444, kTexFormatRGBA4444, kTexFormatARGB4444},
+        {kTexFormatARGB4444, kTexFormatRGBA32, kTexFormatARGB32},
     };
+    gGraphicsCaps.supportsTextureFormat[kTexFormatARGB4444] = true; // restored by the fixture
     for (const Case& c : cases)
     {
         Texture2D* atlas = Create<Texture2D>();

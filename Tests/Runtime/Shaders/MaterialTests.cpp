@@ -150,6 +150,44 @@ TEST_F(MaterialTest, EachShadowPassAppliesItsOwnPass)
     EXPECT_EQ(nullptr, material->SetShadowCasterPassWithShader(other, 0));
 }
 
+TEST_F(MaterialTest, ForwardAddPassesCastFullShadowsWhereTheyAskForThem)
+{
+    RenderMaterials* materials = GetRenderMaterials();
+    ASSERT_NE(nullptr, materials);
+    const std::string base = "Pass { Tags { \"LightMode\"=\"ForwardBase\" } } ";
+    Shader* shadowed = MakeShader("Shader \"Shadowed\" { SubShader { " + base +
+                                  "Pass { Tags { \"LightMode\"=\"ForwardAdd\" \"SHADOWSUPPORT\"=\"true\" } } } }");
+    Shader* plain = MakeShader("Shader \"Unshadowed\" { SubShader { " + base +
+                               "Pass { Tags { \"LightMode\"=\"ForwardAdd\" } } } }");
+    EXPECT_TRUE(materials->ForwardAddSupportsShadows(*shadowed, 0));
+    EXPECT_FALSE(materials->ForwardAddSupportsShadows(*plain, 0));
+    EXPECT_FALSE(materials->ForwardAddSupportsShadows(*shadowed, 3)); // no such sub-shader
+}
+
+TEST_F(MaterialTest, TheSavedSheetTakesOnlyDefaultsItLacksAndSaysWhetherItTookAny)
+{
+    Tintforge::PropertySheet defaults;
+    defaults.SetFloat(Tintforge::FastPropertyName("_Gloss"), 0.5f);
+    defaults.SetVector(Tintforge::FastPropertyName("_Tint"), Vector4f(1, 0, 0, 1));
+    VeltoPropertySheet saved;
+    EXPECT_TRUE(saved.AddNewTintforgeProps(defaults));
+    EXPECT_FALSE(saved.AddNewTintforgeProps(defaults)) << "nothing new the second time";
+    EXPECT_FALSE(VeltoPropertySheet().AddNewTintforgeProps(Tintforge::PropertySheet())) << "nothing to take";
+    EXPECT_EQ(0.5f, saved.m_Floats.at(Tintforge::FastPropertyName("_Gloss")));
+}
+
+TEST_F(MaterialTest, AShaderNamesEachDependencyItsOwnShader)
+{
+    MakeShader("Shader \"Dep/X\" { SubShader { Pass { } } }");
+    MakeShader("Shader \"Dep/Y\" { SubShader { Pass { } } }");
+    Shader* shader = MakeShader("Shader \"Deps\" { SubShader { Pass { } }"
+                                " Dependency \"First\" = \"Dep/X\" Dependency \"Second\" = \"Dep/Y\" }");
+    const Tintforge::IntShader& runtime = *shader->GetRuntimeShader();
+    EXPECT_EQ("Dep/X", runtime.GetDependency("First"));
+    EXPECT_EQ("Dep/Y", runtime.GetDependency("Second"));
+    EXPECT_EQ("", runtime.GetDependency("Third"));
+}
+
 TEST_F(MaterialTest, ReparsingAShaderRefreshesTheHashesOfItsMaterials)
 {
     Shader* shader = MakeShader("Shader \"State\" { Properties { _Cull (\"c\", Float) = 0 }"

@@ -307,6 +307,52 @@ TEST_F(GLES20DrawTest, ChunkOfAStripLocksNoIndexBufferAndRoundsToKilobytes)
     EXPECT_EQ("", Errors());
 }
 
+TEST_F(GLES20DrawTest, IndexedChunksTakeTheIndexRingsBuffersInTurn)
+{
+    // A context that neither orphans nor keeps geometry in memory: rings of buffers used in turn.
+    gGraphicsCaps.gles.orphanSharedBuffers = false;
+    gGraphicsCaps.gles.useClientSideGeometry = false;
+    gGraphicsCaps.gles.useClientIndexMemory = false;
+    DynamicGLES2VBO dynamic;
+    const uint32_t mask = 1u << kShaderChannelVertex;
+    SharedBuffer* ring = dynamic.GetSharedIB(12);
+    ASSERT_NE(nullptr, ring);
+    for (int chunk = 0; chunk < 2; ++chunk)
+    {
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, 4, 6, DynamicVBO::kDrawIndexedTriangles, &vertices, &indices));
+        std::memset(vertices, 0, 4 * 12);
+        const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+        std::memcpy(indices, quad, sizeof(quad));
+        dynamic.ReleaseChunk(4, 6);
+        EXPECT_EQ(chunk, ring->GetCurrentIndex()) << chunk;
+        EXPECT_EQ(chunk + 1, ring->GetNextIndex()) << chunk;
+    }
+    // Once the large ring's next buffer has grown past four times the small ring's, small chunks go to the
+    // small ring, which takes its buffers in turn too.
+    const auto chunkOf = [&](uint32_t count) {
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, 4, count, DynamicVBO::kDrawIndexedTriangles, &vertices, &indices));
+        std::memset(vertices, 0, 4 * 12);
+        std::memset(indices, 0, size_t(count) * 2);
+        dynamic.ReleaseChunk(4, count);
+    };
+    chunkOf(9000); // 18 KiB of indices grow the large ring's third buffer
+    for (int i = 0; i < 31; ++i)
+        chunkOf(6);
+    SharedBuffer* small = dynamic.GetSharedIB(12);
+    ASSERT_NE(ring, small);
+    for (int chunk = 0; chunk < 2; ++chunk)
+    {
+        chunkOf(6);
+        EXPECT_EQ(chunk, small->GetCurrentIndex()) << chunk;
+        EXPECT_EQ(chunk + 1, small->GetNextIndex()) << chunk;
+    }
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES20DrawTest, DynamicStreamMapsItsThreeBuffersInTurn)
 {
     gGraphicsCaps.gles.useClientSideGeometry = false;

@@ -255,6 +255,47 @@ TEST_F(GLES20SurfacesTest, ADiscardedTargetStartsClearedWhereTheCapabilitiesAskF
     EXPECT_EQ("", Errors());
 }
 
+TEST_F(GLES20SurfacesTest, AColourSurfaceWithoutWidthOrHeightIsRefused)
+{
+    for (const auto& [width, height] : {std::pair{0, 16}, std::pair{16, 0}, std::pair{-1, 16}, std::pair{16, -1}})
+        EXPECT_FALSE(
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), width, height, 1, 0, kTexDim2D, 0, 0)
+                .IsValid())
+            << width << " x " << height;
+    RenderSurfaceHandle line = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 1, 1, 0, kTexDim2D,
+                                                                  0, 0);
+    EXPECT_TRUE(line.IsValid());
+    m_Device->DestroyRenderSurface(line);
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20SurfacesTest, ADepthTextureIsAttachedAsATexture)
+{
+    RenderSurfaceHandle color = MakeTarget(16);
+    const TextureID depthTexture = m_Device->CreateTextureID();
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(depthTexture, 16, 16, 1, kTexDim2D, 2, 0);
+    ASSERT_TRUE(depth.IsValid());
+    const GLuint name = static_cast<RenderSurfaceGLES2*>(depth.object)->renderBuffer;
+    m_Device->SetRenderTargets(1, &color, depth, 0, kCubeFaceUnknown);
+    m_Device->Clear(kGfxClearAll, kRed, 1.0f, 0);
+    GLint type = 0, attached = 0;
+    gles::gGL->glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                                     GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    gles::gGL->glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                                     GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    if (name == 0)
+    {
+        EXPECT_EQ(GL_TEXTURE, type);
+        EXPECT_EQ(GLint(TextureIdMap::QueryNativeTexture(depthTexture)), attached);
+    }
+    else
+        EXPECT_EQ(GL_RENDERBUFFER, type);
+    Target(m_Back, 64);
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+    EXPECT_EQ("", Errors());
+}
+
 int s_Resolves = 0;
 void RecordResolve()
 {

@@ -416,6 +416,26 @@ TEST_F(GLES30SurfacesTest, AScreenshotOfTheShellsMultisampledFramebufferResolves
     shell.Destroy();
     EXPECT_EQ("", Errors());
 }
+
+// Clearing the framebuffer records, even when the shell's default is the only one, forgets the default.
+TEST_F(GLES30SurfacesTest, ClearingTheFramebufferRecordsForgetsTheDefaultOne)
+{
+    gles::ShellFramebuffer shell;
+    ASSERT_TRUE(shell.Create(32, 32, gles::ShellFramebuffer::kRGBA8, 1));
+    GetFBOManagerGLES30().Clear();
+    RenderSurfaceBase* color = VeltoCreateUpdateExternalColorSurfaceGLES30(nullptr, 0, 0, 32, 32, true, 1, true);
+    RenderSurfaceBase* depth = VeltoCreateUpdateExternalDepthSurfaceGLES30(nullptr, 0, 0, 32, 32, true, 1, true);
+    internal::RegisterExternalFBOGLES30(color, depth, shell.GetFramebuffer());
+    internal::SetExternalDefaultFBOGLES30(color, depth);
+    ASSERT_NE(nullptr, GetDefaultFramebufferGLES30());
+    GetFBOManagerGLES30().Clear();
+    EXPECT_EQ(nullptr, GetDefaultFramebufferGLES30());
+    EXPECT_EQ(0u, GetDefaultFramebufferNameGLES30());
+    VeltoDestroyExternalColorSurfaceGLES30(color);
+    VeltoDestroyExternalDepthSurfaceGLES30(depth);
+    shell.Destroy();
+    EXPECT_EQ("", Errors());
+}
 } // namespace
 
 namespace
