@@ -32,6 +32,7 @@
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
@@ -246,6 +247,34 @@ TEST_F(LightPictures, TheLightingShadersParseAndAHaloGlowsAroundItsLight)
     EXPECT_LT(int(actual.At(64 + 30, 64)[0]), int(actual.At(64 + 5, 64)[0]));
     EXPECT_EQ(0, int(actual.At(64 + 40, 64)[0]));
     EXPECT_EQ(0, int(actual.At(5, 5)[0]));
+}
+
+// The base pass keeps a variant without vertex lights beside each one with them: an object no vertex light
+// reaches draws without their per-vertex sums, and one they reach draws with them.
+TEST_F(LightPictures, TheDiffuseBasePassHasItsOwnVariantWithAndWithoutVertexLights)
+{
+    Shader* diffuse = Create<Shader>();
+    diffuse->SetShaderScript(builtinshaders::GetDiffuseShaderText());
+    ASSERT_NE(nullptr, diffuse->GetRuntimeShader());
+    const int index = Tintforge::FindLightModePass(diffuse->GetRuntimeShader()->GetSubShader(0), Tintforge::kPassForwardBase);
+    ASSERT_GE(index, 0);
+    Tintforge::Program* vertex =
+        diffuse->GetRuntimeShader()->GetSubShader(0).GetPass(index)->GetState().GetProgram(kShaderVertex);
+    ASSERT_NE(nullptr, vertex);
+    auto match = [&](std::vector<const char*> names) {
+        ShaderKeywordSet set;
+        for (const char* n : names)
+            set.Enable(keywords::Create(n));
+        return vertex->FindBestMatchingSubProgram(set);
+    };
+    for (const char* shadows : {"SHADOWS_OFF", "SHADOWS_SCREEN"})
+    {
+        Tintforge::SubProgram* without = match({"DIRECTIONAL", "LIGHTMAP_OFF", shadows});
+        Tintforge::SubProgram* with = match({"DIRECTIONAL", "LIGHTMAP_OFF", shadows, "VERTEXLIGHT_ON"});
+        ASSERT_NE(nullptr, without) << shadows;
+        EXPECT_NE(without, with) << shadows;
+        EXPECT_NE(without, match({"DIRECTIONAL", "LIGHTMAP_ON", "DIRLIGHTMAP_OFF", "SHADOWS_OFF"})) << shadows;
+    }
 }
 
 TEST_F(LightPictures, TheDefaultDiffuseShaderIsLitByADirectionalAndAPointLight)

@@ -165,3 +165,25 @@ TEST_F(SceneOcclusionTest, ShadowCastersAreThoseThatCastOntoWhatTheCameraSaw)
     DestroyCullingOutput(noRecord);
     DestroyCullingOutput(casterOutput);
 }
+
+// Casters of every dynamic list come back each in its own list and numbering: a crate of the second list,
+// above the floor in view, is that list's first, and one of the first list is still found in the first.
+TEST_F(SceneOcclusionTest, ShadowCastersOfASecondDynamicListKeepTheirOwnNumbering)
+{
+    const AABB intermediateBounds[1] = {AABB(Vector3f(1, 0, -6), Vector3f(0.5f, 0.5f, 0.5f))};
+    SceneNode intermediateNodes[1];
+    intermediateNodes[0].renderer = &m_Renderer;
+    m_Parameters.renderers[kSceneIntermediate] = {intermediateBounds, intermediateNodes, 1};
+    DestroyCullingOutput(m_Output);
+    CreateCullingOutput(m_Parameters.renderers, m_Output, m_Parameters.umbraTome);
+    CullSceneWithUmbra(m_Parameters, m_Output);
+    EXPECT_EQ((std::vector<int>{0}), Listed(m_Output.visible[kSceneIntermediate]));
+    SceneCullingParameters casters = m_Parameters;
+    casters.lightDir = Vector3f(0, 1, 0);
+    CullingOutput casterOutput;
+    CreateCullingOutput(casters.renderers, casterOutput);
+    CullShadowCastersWithUmbra(m_Parameters, m_Output, casters, casterOutput);
+    EXPECT_EQ((std::vector<int>{0}), Listed(casterOutput.visible[kDynamicRenderers]));
+    EXPECT_EQ((std::vector<int>{0}), Listed(casterOutput.visible[kSceneIntermediate]));
+    DestroyCullingOutput(casterOutput);
+}

@@ -138,6 +138,38 @@ TEST(ShadowCullingTest, AnEdgeAlongTheSunIsPassedOverAndTheRestOfTheVolumeStays)
     EXPECT_EQ(off.planeCount - 1, along.planeCount);
 }
 
+// A point light outside one frustum side: that side faces away and gives no plane, but its edges with the
+// sides that face the light do, so a caster beside the light whose shadow passes by the view is left out
+// while one whose shadow falls into it is kept.
+TEST(ShadowCullingTest, ALightOutsideASideBoundsTheVolumeByThatSidesEdges)
+{
+    Plane planes[6];
+    Matrix4x4f clipToWorld;
+    MakeFrustum(planes, clipToWorld);
+    const bool none[6] = {false, false, false, false, false, false};
+    const struct
+    {
+        Vector3f light, kept, passing;
+    } cases[] = {
+        {Vector3f(-20, 0, -5), Vector3f(-10, 1, -5), Vector3f(-10, 4, -5)}, // beyond the left side
+        {Vector3f(0, 20, -5), Vector3f(1, 10, -5), Vector3f(4, 10, -5)},    // beyond the top
+    };
+    for (const auto& c : cases)
+    {
+        ShadowCasterCull volume;
+        CalculateShadowCasterCull(planes, clipToWorld, Vector3f(0, 0, 0), 1.0f, 1.0f, kLightPoint, c.light, volume,
+                                  none);
+        bool keptInside = true, passingOutside = false;
+        for (int i = 0; i < volume.planeCount; ++i)
+        {
+            keptInside = keptInside && volume.planes[i].GetDistanceToPoint(c.kept) >= 0.0f;
+            passingOutside = passingOutside || volume.planes[i].GetDistanceToPoint(c.passing) < 0.0f;
+        }
+        EXPECT_TRUE(keptInside) << c.light.x << ", " << c.light.y;
+        EXPECT_TRUE(passingOutside) << c.light.x << ", " << c.light.y;
+    }
+}
+
 TEST(ShadowCullingTest, SphereOffsetSplitsMapSizesAndLayout)
 {
     EXPECT_FLOAT_EQ(0.4f, CalculateShadowSphereOffset(0.0f));

@@ -1422,6 +1422,36 @@ INSTANTIATE_TEST_SUITE_P(EachLight, PrePassSoftShadowPictures,
 INSTANTIATE_TEST_SUITE_P(GLES20, GLES20PrePassSoftShadowPictures,
                          ::testing::Values(int(kLightSpot), int(kLightPoint), int(kLightDirectional)), LightKindName);
 
+// The sun's collected soft shadows are blurred on the pre-pass: on the plane, which faces the sun, the blur
+// takes in its neighbours, so the penumbra there is wider than the forward path's, which has no blur.
+using PrePassSunBlurPictures = PrePassSoftShadowPictures;
+TEST_P(PrePassSunBlurPictures, TheBlurWidensTheSunsPenumbraOnThePlaneBeyondTheForwardPaths)
+{
+    for (bool rotated : {false, true})
+        Create<Shader>()->SetShaderScript(builtinshaders::GetShadowScreenBlurShaderText(rotated));
+    Light* light = MakeLitScene(2);
+    m_Quality->GetLevelsForEditing()[0].shadows = 2;
+    picture::Image off[2], soft[2];
+    for (int path : {2, 1})
+    {
+        m_PrePassCamera->SetRenderingPath(path);
+        light->GetShadowsWritable().m_Type = 0;
+        off[path - 1] = RenderFrame();
+        light->GetShadowsWritable().m_Type = 2;
+        soft[path - 1] = RenderFrame();
+        if (path == 2)
+        {
+            EXPECT_TRUE(GetLastShadowBlurInfo().drawn);
+        }
+    }
+    m_PrePassCamera->SetRenderingPath(2);
+    picture::WritePNG(OutputPrefix() + "-blurred-actual.png", soft[1]);
+    const int prePass = Penumbra(off[1], soft[1]), forward = Penumbra(off[0], soft[0]);
+    EXPECT_GT(prePass, 2 * forward) << "pre-pass " << prePass << ", forward " << forward;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sun, PrePassSunBlurPictures, ::testing::Values(int(kLightDirectional)), LightKindName);
+
 namespace
 {
 // The plane and the cube under one light without shadows, through the light pre-pass and the forward path.
