@@ -151,6 +151,8 @@ struct Seen
     std::map<std::string, std::array<float, 4>> frameSides;
     // Icons: the alpha of each, for coverage and distinctness.
     std::map<std::string, std::vector<float>> iconAlpha;
+    // The dot: its brightest texel outside its radius, and its alpha at the centre.
+    float dotRimAlpha = 1, dotCentreAlpha = 0;
     // Each skin's nearest colour by its region's lower half.
     std::vector<int> skinNearest;
     std::vector<std::string> materialProblems;
@@ -253,6 +255,17 @@ void Inspect(const GameAssets& a, Seen& seen)
         {
             seen.pictures[role] = Look(*texture);
         }
+    if (Texture2D* dot = a.particleSprites[0])
+    {
+        const int size = dot->GetDataWidth();
+        const float half = size * 0.5f;
+        seen.dotRimAlpha = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (std::hypot(x + 0.5f - half, y + 0.5f - half) >= half)
+                    seen.dotRimAlpha = std::max(seen.dotRimAlpha, TexelAt(*dot, x, y).a);
+        seen.dotCentreAlpha = TexelAt(*dot, size / 2, size / 2).a;
+    }
     if (a.uiAtlasTexture)
     {
         SavePNG(*a.uiAtlasTexture, "game-ui-atlas.png");
@@ -601,6 +614,13 @@ TEST_F(GameAssetsTest, TexturesHaveTheirSizesAreNotBlankAndTheNoiseTiles)
             EXPECT_LT(p.seamY, 2.0f * p.stepY + 0.004f);
         }
     }
+}
+
+// The dot fades to nothing at its radius, so a particle shows no square edge.
+TEST_F(GameAssetsTest, TheDotIsOpaqueAtItsCentreAndClearOutsideItsRadius)
+{
+    EXPECT_GT(seen().dotCentreAlpha, 0.9f);
+    EXPECT_EQ(0.0f, seen().dotRimAlpha);
 }
 
 TEST_F(GameAssetsTest, EachSkinsRegionShowsItsOwnColour)

@@ -675,6 +675,22 @@ TEST_F(QuavelMeshTest, TwoDimensionalModeBuildsCirclesAndSpringJoints)
         }
     }
     EXPECT_EQ(4 + 4, joints);
+
+    // A move with a reset stills every circle body, as it does the 3D bodies.
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* body = static_cast<Rigidbody2D*>(Scripting::GetCachedPtrFromScriptingWrapper(Point(q, i)->get_Body2D().GetObject()));
+        body->SetVelocity(Vector2f(2.0f, -1.0f));
+        body->SetAngularVelocity(30.0f);
+    }
+    q->SetPosition(Vector3(3, 4, 0), true);
+    ExpectNear(Vector3(3, 4, 0), PositionOf(q, 0));
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* body = static_cast<Rigidbody2D*>(Scripting::GetCachedPtrFromScriptingWrapper(Point(q, i)->get_Body2D().GetObject()));
+        EXPECT_EQ(Vector2f(0, 0), body->GetVelocity()) << i;
+        EXPECT_EQ(0.0f, body->GetAngularVelocity()) << i;
+    }
 }
 
 // The centre's locks and kinematic switch at values other than their defaults: each lock left off frees its

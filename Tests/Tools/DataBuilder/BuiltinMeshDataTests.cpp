@@ -130,6 +130,19 @@ TEST_F(BuiltinMeshDataTest, TheLightVolumesHoldTheUnitSphereAndTheSpotPyramid)
     EXPECT_EQ(4, apex);
     for (int count : corners)
         EXPECT_GT(count, 0);
+    // The base (facing +z) maps the texture once across its square.
+    std::vector<Vector3f> normals(positions.size());
+    std::vector<Vector2f> uvs(positions.size());
+    pyramid->ExtractNormalArray(normals.data());
+    pyramid->ExtractUvArray(0, uvs.data());
+    int baseVertices = 0;
+    for (size_t v = 0; v < positions.size(); ++v)
+        if (normals[v] == Vector3f(0, 0, 1))
+        {
+            ++baseVertices;
+            EXPECT_EQ(Vector2f((positions[v].x + 1) * 0.5f, (positions[v].y + 1) * 0.5f), uvs[v]) << v;
+        }
+    EXPECT_EQ(4, baseVertices);
     DestroySingleObject(pyramid);
 }
 } // namespace
