@@ -246,6 +246,17 @@ TEST_F(PropertySheetTest, PlacementNearTheIdentityKeepsTheIdentityAndUVScaleChan
     EXPECT_FALSE(untouched.PrepareMatrix(FastPropertyName(), nullptr, matrix));
     EXPECT_EQ(0.5f, matrix[0]);
     EXPECT_EQ(1.0f, matrix[5]);
+
+    // Either side alone scales the matrix drawn with.
+    for (const Vector2f scale : {Vector2f(0.5f, 1.0f), Vector2f(1.0f, 0.25f)})
+    {
+        TexEnv scaled(kTexDim2D);
+        scaled.TextureUVScaleChanged(scale.x, scale.y);
+        TexEnvData data;
+        scaled.PrepareData(0, FastPropertyName(), nullptr, data);
+        EXPECT_EQ(scale.x, data.matrix[0]) << scale.y;
+        EXPECT_EQ(scale.y, data.matrix[5]) << scale.x;
+    }
 }
 
 TEST(TextureCombiner, DescriptorsDecodeTheirOperationsArgumentsAndScale)
