@@ -188,3 +188,31 @@ TEST_F(RenderBufferManagerTest, EngineStepsDriveTheGlobalPool)
     RunEngineStep(kEngineStepCleanupRenderBufferManager);
     EXPECT_EQ(nullptr, GetRenderBufferManagerPtr());
 }
+
+TEST_F(RenderBufferManagerTest, ReadWriteModeSetsSRGBByColourSpace)
+{
+    static bool s_Linear = false;
+    PlayerLoopQueryCallback& query = GetModuleHooks().engineQueries[kEngineQueryActiveColorSpaceIsLinear];
+    const PlayerLoopQueryCallback saved = query;
+    query = [] { return s_Linear; };
+    // Default follows the colour space; explicit modes do not.
+    const struct
+    {
+        bool linear;
+        int readWrite;
+        bool sRGB;
+    } cases[] = {
+        {false, kRTReadWriteDefault, false}, {true, kRTReadWriteDefault, true},
+        {false, kRTReadWriteLinear, false},  {true, kRTReadWriteLinear, false},
+        {false, kRTReadWriteSRGB, true},     {true, kRTReadWriteSRGB, true},
+    };
+    for (const auto& c : cases)
+    {
+        s_Linear = c.linear;
+        RenderTexture* rt = m_Pool.GetTempBuffer(32, 32, kDepthFormat24, kRTFormatARGB32, 0, c.readWrite, 1);
+        ASSERT_NE(nullptr, rt);
+        EXPECT_EQ(c.sRGB, rt->GetSRGBReadWrite()) << c.linear << " " << c.readWrite;
+        m_Pool.ReleaseTempBuffer(rt);
+    }
+    query = saved;
+}

@@ -93,6 +93,15 @@ TEST_F(PropertySheetTest, FloatAndVectorLookupsReportWhereTheValueCameFrom)
     }
     shaderprops::PropertyLocation location;
     EXPECT_EQ(Vector4f(0, 0, 0, 0), *shaderprops::GetVector(&sheet, Name("_Nowhere"), location));
+    // A raw value lookup finds the built-in vector, but nothing for a name no sheet holds.
+    int count = 0;
+    const float* time = shaderprops::GetValueProp(&sheet, Name("_Time"), &count, location);
+    ASSERT_NE(nullptr, time);
+    EXPECT_EQ(5.0f, time[0]);
+    EXPECT_EQ(4, count);
+    EXPECT_EQ(shaderprops::kBuiltinProperty, location);
+    EXPECT_EQ(nullptr, shaderprops::GetValueProp(&sheet, Name("_Nowhere"), &count, location));
+    EXPECT_EQ(shaderprops::kDefaultProperty, location);
     EXPECT_FALSE(sheet.HasProperty(Name("_Tagged")));
     sheet.SetColorTag(Name("_Tagged"));
     EXPECT_FALSE(sheet.HasProperty(Name("_Tagged"))) << "a colour tag alone is no property";
@@ -237,6 +246,17 @@ TEST_F(PropertySheetTest, PlacementNearTheIdentityKeepsTheIdentityAndUVScaleChan
     EXPECT_FALSE(untouched.PrepareMatrix(FastPropertyName(), nullptr, matrix));
     EXPECT_EQ(0.5f, matrix[0]);
     EXPECT_EQ(1.0f, matrix[5]);
+
+    // Either side alone scales the matrix drawn with.
+    for (const Vector2f scale : {Vector2f(0.5f, 1.0f), Vector2f(1.0f, 0.25f)})
+    {
+        TexEnv scaled(kTexDim2D);
+        scaled.TextureUVScaleChanged(scale.x, scale.y);
+        TexEnvData data;
+        scaled.PrepareData(0, FastPropertyName(), nullptr, data);
+        EXPECT_EQ(scale.x, data.matrix[0]) << scale.y;
+        EXPECT_EQ(scale.y, data.matrix[5]) << scale.x;
+    }
 }
 
 TEST(TextureCombiner, DescriptorsDecodeTheirOperationsArgumentsAndScale)

@@ -4,6 +4,7 @@
 
 #include "External/tintforge/Library/ParserShader.h"
 #include "External/tintforge/Library/ShaderErrors.h"
+#include "Runtime/Graphics/ScreenClearShader.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/ParseShader.h"
@@ -105,6 +106,21 @@ TEST_F(ShaderAssetTest, AShaderQueuedTwiceInAFrameIsSwappedOnce)
     EXPECT_EQ(0u, Shader::GetShadersWithErrorsCount());
     EXPECT_FALSE(shader->IsSupported());
     EXPECT_EQ(Shader::GetDefaultRuntimeShader(), shader->GetRuntimeShader());
+}
+
+TEST_F(ShaderAssetTest, WithoutTheBuiltInClearShaderTheScreenClearHasNoPassesAndDrawsNothing)
+{
+    {
+        LogCapture log; // the missing default shader is reported
+        GetModuleHooks().engineSteps[kEngineStepLoadDefaultShaders]();
+    }
+    ScreenClearShader* clear = GetScreenClearShader();
+    ASSERT_NE(nullptr, clear);
+    EXPECT_EQ(0, clear->GetActiveSubShaderPassCount());
+    const size_t calls = m_Device.GetCallLog().size();
+    clear->ApplyPass(0, nullptr);
+    EXPECT_EQ(calls, m_Device.GetCallLog().size());
+    SetScreenClearShader(nullptr);
 }
 
 TEST_F(ShaderAssetTest, ReloadingParsesEveryShaderAgainExceptTheErrorShader)

@@ -9,6 +9,8 @@
 #include "External/tintforge/Library/ShaderErrors.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "External/tintforge/Library/TintforgeRuntime.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Interfaces/ISubPrograms.h"
 #include "Runtime/Shaders/IntShader.h"
@@ -62,6 +64,29 @@ TEST_F(ShaderBuildTest, TheModulesProgramAccessTakesOnlyRealFogModesAsFoggedVari
     }
     EXPECT_EQ(&sub.GetChannels(), access.GetChannels(&sub));
     SetISubPrograms(previous);
+}
+
+TEST_F(ShaderBuildTest, ASubProgramGivesBackEveryPerFogLayoutItMade)
+{
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemDynamicArray);
+    ASSERT_NE(nullptr, allocator);
+    const FastPropertyName interned("_PerFogLayout"); // the name table's growth is no layout's
+    (void)interned;
+    ShaderErrors errors;
+    for (const bool perFog : {true, false})
+    {
+        const size_t before = allocator->GetAllocatedMemorySize();
+        {
+            SubProgram sub("variant", errors, nullptr);
+            sub.SetPerFogModeParamsEnabled(perFog);
+            sub.SetPerFogModeParamsEnabled(perFog); // remade layouts free the earlier ones
+            for (int fog = 0; fog < kFogModeCount; ++fog)
+                if (fog == 0 || perFog)
+                    sub.GetParams(fog).AddVectorParam(0, kShaderParamFloat, 4, "_PerFogLayout", -1, nullptr);
+            EXPECT_LT(before, allocator->GetAllocatedMemorySize());
+        }
+        EXPECT_EQ(before, allocator->GetAllocatedMemorySize()) << perFog;
+    }
 }
 
 TEST_F(ShaderBuildTest, VariantsScoreByWantedKeywordsAndTiesGoToTheFirstAdded)
