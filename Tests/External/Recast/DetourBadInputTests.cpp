@@ -36,7 +36,7 @@ const BadBlob kBadBlobs[] = {
     {"vertex_index", 0x80000008},      {"neighbour_index", 0x80000008},    {"neighbour_offmesh", 0x80000008},
     {"border_side", 0x80000008},       {"detail_tri_range", 0x80000008},   {"detail_vert_range", 0x80000008},
     {"detail_tri_index", 0x80000008},  {"bv_leaf_index", 0x80000008},      {"bv_leaf_offmesh", 0x80000008},
-    {"bv_escape", 0x80000008},         {"connection_poly", 0x80000008},    {"connection_ground", 0x80000008},
+    {"bv_escape", 0x80000008},         {"bv_first_leaf_offmesh", 0x80000008}, {"connection_poly", 0x80000008},    {"connection_ground", 0x80000008},
     {"connection_side", 0x80000008},   {"offmesh_base", 0x80000008},       {"detail_count", 0x80000008},
     // Bounds and tree factor the queries would turn into out-of-range ints.
     {"bounds_huge", 0x80000008},       {"bounds_nan", 0x80000008},         {"bounds_inverted", 0x80000008},
@@ -46,17 +46,22 @@ const BadBlob kBadBlobs[] = {
 
 TEST(DetourBadInput, ValidSetLoads)
 {
-    const std::vector<unsigned char> set = ReadBlob("valid");
-    ASSERT_FALSE(set.empty());
-    MeshPtr mesh(dtAllocNavMesh());
-    ASSERT_EQ(DT_SUCCESS, mesh->initTiles(set.data(), (int)set.size()));
-    EXPECT_EQ(1, mesh->getTileCount());
-    const dtMeshTile* tile = mesh->getTile(0);
-    // The connection's start and end both land on the quad.
-    int ends = 0;
-    for (unsigned int i = tile->polys[1].firstLink; i != DT_NULL_LINK; i = tile->links[i].next)
-        ends |= 1 << tile->links[i].edge;
-    EXPECT_EQ(3, ends);
+    // The tight set has exactly the link slots its connection takes.
+    for (const char* name : {"valid", "valid_tight_links"})
+    {
+        const std::vector<unsigned char> set = ReadBlob(name);
+        ASSERT_FALSE(set.empty()) << name;
+        MeshPtr mesh(dtAllocNavMesh());
+        ASSERT_EQ(DT_SUCCESS, mesh->initTiles(set.data(), (int)set.size())) << name;
+        EXPECT_EQ(1, mesh->getTileCount()) << name;
+        const dtMeshTile* tile = mesh->getTile(0);
+        // The connection's start and end both land on the quad, and the quad links back to it.
+        int ends = 0;
+        for (unsigned int i = tile->polys[1].firstLink; i != DT_NULL_LINK; i = tile->links[i].next)
+            ends |= 1 << tile->links[i].edge;
+        EXPECT_EQ(3, ends) << name;
+        EXPECT_NE(DT_NULL_LINK, tile->polys[0].firstLink) << name;
+    }
 }
 
 TEST(DetourBadInput, BrokenSetsAreRefusedAndNothingIsTaken)

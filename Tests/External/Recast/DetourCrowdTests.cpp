@@ -261,6 +261,22 @@ TEST(DetourCrowd, NeighboursPushAnAgentAsideByTheAverageOfTheirPushes)
     EXPECT_FLOAT_EQ(sideways[0], sideways[1]);
 }
 
+// The neighbour grid's cells are as small as the agents allow: a crowd of small agents a little way off
+// along z, more than one query holds, must not crowd out the one overlapping the agent.
+TEST(DetourCrowd, SmallAgentsFarAlongZDoNotCrowdOutAnOverlappingNeighbour)
+{
+    CrowdFixture f(MakeQuad());
+    const dtCrowdAgentParams small = AgentParams(0.1f, DT_CROWD_OBSTACLE_AVOIDANCE);
+    const dtCrowdHandle a = f.Add(5, 5.1f, small);
+    f.MoveTo(a, 9, 5.1f);
+    f.Add(5, 5.15f, small);
+    // Added last, they come first in their cells; 0.6 away they are no neighbours.
+    for (int n = 0; n < 70; ++n)
+        f.Add(5, 5.7f, small);
+    f.crowd.update(0.1f, nullptr);
+    EXPECT_EQ(1, f.crowd.getAgent(a)->nneis);
+}
+
 TEST(DetourCrowd, SecondAgentAtAnOccupiedLinkWaitsUntilTheFirstCompletes)
 {
     TileInput tile = Tile(0, 0, {Rect(0, 0, 4, 10), Rect(6, 0, 10, 10)});

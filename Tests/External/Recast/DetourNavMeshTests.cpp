@@ -80,6 +80,7 @@ TEST(DetourNavMesh, RemovedTileInvalidatesReferencesAndComesBackInItsSlot)
     const dtMeshTile* tile = mesh->getTileAt(0, 0, 0);
     const dtTileRef ref = mesh->getTileRef(tile);
     const dtPolyRef p0 = mesh->getPolyRefBase(tile), p1 = p0 | 1;
+    EXPECT_EQ(p0, ref) << "a tile's ref names no polygon: it is its polygons' base";
     ASSERT_TRUE(mesh->isValidPolyRef(p0));
     ASSERT_TRUE(mesh->isValidPolyRef(p1));
     EXPECT_FALSE(mesh->isValidPolyRef(p0 | 2)) << "index past polyCount";

@@ -31,13 +31,13 @@ def poly(verts, neis, area, kind, nv):
 
 
 def tile(hdr=None, quad_verts=(0, 1, 2, 3), quad_neis=(0x8004, 0x8002, 0x8000, 0x8006), detail=(0, 0, 0, 2),
-         tris=((0, 1, 2, 5), (0, 2, 3, 20)), bv_i=0, con_poly=1, con_side=0xFF):
+         tris=((0, 1, 2, 5), (0, 2, 3, 20)), bv_i=0, con_poly=1, con_side=0xFF, quad_kind=0, links=8):
     out = hdr if hdr is not None else header()
     for v in ((0, 0, 0), (0, 0, 10), (10, 0, 10), (10, 0, 0), (2, 0, 2), (8, 0, 8)):
         out += struct.pack("<fff", *v)
-    out += poly(quad_verts, quad_neis, 0, 0, 4)
+    out += poly(quad_verts, quad_neis, 0, quad_kind, 4)
     out += poly((4, 5), (), 2, 1, 2)
-    out += b"\0" * (12 * 8)
+    out += b"\0" * (12 * links)
     out += struct.pack("<IIHH", *detail)
     for t in tris:
         out += struct.pack("<4H", *t)
@@ -63,6 +63,8 @@ def write(name, data):
 
 good = tile()
 write("valid", tile_set([good]))
+# Just the link slots the connection takes: none to spare.
+write("valid_tight_links", tile_set([tile(header(maxLinkCount=3), links=3)]))
 write("set_magic", tile_set([good], magic=0x12345678))
 write("set_version_7", tile_set([good], version=7))
 write("set_short", tile_set([good])[:30])
@@ -85,6 +87,8 @@ write("detail_tri_index", tile_set([tile(tris=((0, 1, 4, 5), (0, 2, 3, 20)))]))
 write("bv_leaf_index", tile_set([tile(bv_i=5)]))
 write("bv_leaf_offmesh", tile_set([tile(bv_i=1)]))
 write("bv_escape", tile_set([tile(bv_i=-3)]))
+# The first leaf names polygon 0, here not ground.
+write("bv_first_leaf_offmesh", tile_set([tile(quad_kind=1)]))
 write("connection_poly", tile_set([tile(con_poly=7)]))
 write("connection_ground", tile_set([tile(con_poly=0)]))
 write("connection_side", tile_set([tile(con_side=9)]))
