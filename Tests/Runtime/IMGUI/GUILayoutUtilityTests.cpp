@@ -107,6 +107,17 @@ TEST_F(GUILayoutUtilityTest, ARunThatDisagreesWithItsLayoutRunRaisesTheMismatchE
     EXPECT_EQ("System.ArgumentException: You can only call GUI functions from inside OnGUI.", ScriptExceptionOf([] {
                   Utility::GetRect(api::GUIContent::get_none(), api::GUIStyle::get_none(), nullptr);
               }));
+
+    // The message names the event, the first of the event types too.
+    SendEvent(InputEvent::kLayout);
+    Utility::Begin(3);
+    Utility::GetRect(10, 10, api::GUIStyle::get_none(), nullptr);
+    Utility::Layout();
+    SendEvent(InputEvent::kMouseDown);
+    Utility::Begin(3);
+    EXPECT_EQ("System.ArgumentException: GUILayout: Mismatched LayoutGroup.MouseDown", ScriptExceptionOf([] {
+                  Utility::BeginLayoutGroup(api::GUIStyle::get_none(), nullptr, api::TypeOf<api::GUILayoutGroup>());
+              }));
 }
 
 TEST_F(GUILayoutUtilityTest, TextDumpsNameClassStyleRectangleAndRangesAndIndentChildren)
