@@ -63,6 +63,25 @@ protected:
 };
 } // namespace
 
+// A file of a single byte is written to the entry like any other.
+TEST_F(DownloadCache, ASingleByteFileReachesTheEntry)
+{
+    for (bool compressed : {true, false})
+    {
+        auto files = SampleFiles();
+        files[1].bytes = {0x5A};
+        uint32_t crc = 0;
+        const auto bytes = Container(files, compressed, &crc);
+        {
+            StreamRun run(kUrl, 3, crc);
+            run.FeedAllAndWait(bytes, 131072);
+            ASSERT_FALSE(run.stream->IsFailed()) << run.stream->GetError();
+            EXPECT_TRUE(run.stream->IsCaching());
+        }
+        EXPECT_TRUE(ReadAll(Entry() + "/empty") == files[1].bytes) << compressed;
+    }
+}
+
 TEST_F(DownloadCache, EntryNamesComeFromTheLastPathComponentAndVersion)
 {
     EXPECT_EQ(kEntryName, Cache::URLToPath(kUrl, 3));

@@ -152,6 +152,12 @@ TEST(VeltoWebStream, BadContainersFailWithTheirErrorText)
     const uint32_t pastEnd = uint32_t(payload.size()) + 1;
     const std::string pastPayload = "Invalid Velto Web File (Level table ends past the payload).";
     const std::vector<uint8_t> cutDirectory = XzCompressed(std::vector<uint8_t>(payload.begin(), payload.begin() + 3));
+    // A raw header that parses but claims a complete size below its own: the size is the four bytes before the
+    // reserved word that ends the header.
+    std::vector<uint8_t> smallComplete = WithHeader(false, {uint32_t(payload.size())}, payload);
+    VeltoWebStreamHeader rawHeader;
+    EXPECT_EQ(kParseHeaderOK, ParseStreamHeader(rawHeader, smallComplete.data(), smallComplete.data() + smallComplete.size()));
+    std::fill(smallComplete.begin() + rawHeader.headerSize - 8, smallComplete.begin() + rawHeader.headerSize - 4, 0);
 
     const struct
     {
@@ -173,6 +179,7 @@ TEST(VeltoWebStream, BadContainersFailWithTheirErrorText)
         {"short download", std::vector<uint8_t>(good.begin(), good.end() - 100), 0, "Bad file length."},
         {"not a container", std::vector<uint8_t>(500, 'z'), 0, "Invalid Velto Web File (Can't parse header)."},
         {"raw of stream version 1", rawV1, 0, "Invalid Velto Web File (Can't parse header)."},
+        {"raw claiming a complete size below its header", smallComplete, 0, "Invalid Velto Web File (Can't parse header)."},
         {"name leaving the folder", WithHeader(false, {uint32_t(escaping.size())}, escaping), 0,
             "Invalid Velto Web File (Can't read Directory)."},
         {"file past the payload", WithHeader(false, {uint32_t(overlong.size())}, overlong), 0,

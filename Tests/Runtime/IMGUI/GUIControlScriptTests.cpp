@@ -664,8 +664,8 @@ TEST_F(GUIControlScriptTest, TheEditorScrollsATallTextToItsCursorAndNoFurtherTha
                         reinterpret_cast<const void*>(+[](intptr_t) { return 10.0f; }));
     zx::AddInternalCall(
         "VeltoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
-        reinterpret_cast<const void*>(+[](intptr_t, Rect&, zx::Object* content, int32_t index, api::Vector2& result) {
-            result = api::Vector2(0, 10.0f * lines(content, index));
+        reinterpret_cast<const void*>(+[](intptr_t, Rect& r, zx::Object* content, int32_t index, api::Vector2& result) {
+            result = api::Vector2(r.m_XMin, r.m_YMin + 10.0f * lines(content, index));
         }));
     api::ScriptCall::ForgetAllResolutions();
     zx::Ref<api::TextEditor> editor = zx::New<api::TextEditor>();

@@ -8,6 +8,7 @@
 #include "Runtime/GUI/ScriptApi/Event.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutEntry.h"
+#include "Runtime/Export/ScriptApi/ScriptCall.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutScroll.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 
@@ -189,6 +190,57 @@ TEST_F(GUILayoutEntryTest, AColumnClampsANonStretchingChildAndAnEmptyGroupMeasur
     column->CalcWidth();
     EXPECT_FLOAT_EQ(47.0f, column->minWidth);
     EXPECT_FLOAT_EQ(47.0f, column->maxWidth);
+}
+
+// An entry stretches along an axis where its style stretches and fixes no size.
+TEST_F(GUILayoutEntryTest, AStyleStretchesItsEntryAlongEachAxisItDoesNotFix)
+{
+    const struct
+    {
+        bool stretchWidth;
+        float fixedWidth;
+        bool stretchHeight;
+        float fixedHeight;
+        int width, height;
+    } cases[] = {
+        {true, 0, true, 0, 1, 1}, {true, 8, true, 0, 0, 1}, {true, 0, true, 8, 1, 0}, {false, 0, false, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        zx::Ref<api::GUIStyle> style = zx::New<api::GUIStyle>();
+        style->set_stretchWidth(c.stretchWidth);
+        style->set_stretchHeight(c.stretchHeight);
+        static_cast<::GUIStyle*>(style->m_Ptr)->m_FixedWidth = c.fixedWidth;
+        static_cast<::GUIStyle*>(style->m_Ptr)->m_FixedHeight = c.fixedHeight;
+        EntryRef entry = zx::New<api::GUILayoutEntry>(10.0f, 10.0f, 10.0f, 10.0f, style);
+        EXPECT_EQ(c.width, entry->stretchWidth) << c.fixedWidth << " " << c.fixedHeight;
+        EXPECT_EQ(c.height, entry->stretchHeight) << c.fixedWidth << " " << c.fixedHeight;
+    }
+}
+
+// A word-wrapped entry measures what its options leave open: a set maximum stays, the minimum is measured.
+TEST_F(GUILayoutEntryTest, AWordWrappedEntryKeepsASetMaximumAndMeasuresTheRest)
+{
+    zx::AddInternalCall("VeltoEngine.GUIStyle::Internal_CalcMinMaxWidth",
+                        reinterpret_cast<const void*>(+[](intptr_t, zx::Object*, float& min, float& max) {
+                            min = 20;
+                            max = 90;
+                        }));
+    api::ScriptCall::ForgetAllResolutions();
+    zx::Ref<api::GUILayoutOptions> options = api::GUILayoutOptions::From(
+        {zx::New<api::GUILayoutOption>(OptionType::maxWidth, zx::Box(60.0f))});
+    zx::Ref<api::GUIWordWrapSizer> sized = zx::New<api::GUIWordWrapSizer>(
+        zx::New<api::GUIStyle>(), zx::New<api::GUIContent>(zx::Str("words")), options);
+    sized->CalcWidth();
+    EXPECT_FLOAT_EQ(20.0f, sized->minWidth);
+    EXPECT_FLOAT_EQ(60.0f, sized->maxWidth);
+    zx::Ref<api::GUIWordWrapSizer> measured = zx::New<api::GUIWordWrapSizer>(
+        zx::New<api::GUIStyle>(), zx::New<api::GUIContent>(zx::Str("words")), zx::Ref<api::GUILayoutOptions>());
+    measured->CalcWidth();
+    EXPECT_FLOAT_EQ(20.0f, measured->minWidth);
+    EXPECT_FLOAT_EQ(90.0f, measured->maxWidth);
+    RegisterAllInternalCalls();
+    api::ScriptCall::ForgetAllResolutions();
 }
 
 TEST_F(GUILayoutEntryTest, OptionsClampEachOtherAndWidthOptionsMarkTheHeight)

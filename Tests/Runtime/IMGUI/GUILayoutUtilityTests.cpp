@@ -90,16 +90,22 @@ TEST_F(GUILayoutUtilityTest, TheLayoutRunHandsOutDummiesAndTheRealRunTheArranged
 
 TEST_F(GUILayoutUtilityTest, ARunThatDisagreesWithItsLayoutRunRaisesTheMismatchErrors)
 {
-    SendEvent(InputEvent::kLayout);
-    Utility::Begin(3);
-    Utility::GetRect(10, 10, api::GUIStyle::get_none(), nullptr);
-    Utility::Layout();
+    // The message names the event, the first of the event types too.
+    const std::pair<int, const char*> runs[] = {{InputEvent::kMouseDown, "MouseDown"}, {InputEvent::kRepaint, "Repaint"}};
+    for (const auto& [type, name] : runs)
+    {
+        SendEvent(InputEvent::kLayout);
+        Utility::Begin(3);
+        Utility::GetRect(10, 10, api::GUIStyle::get_none(), nullptr);
+        Utility::Layout();
 
-    SendEvent(InputEvent::kRepaint);
-    Utility::Begin(3);
-    EXPECT_EQ("System.ArgumentException: GUILayout: Mismatched LayoutGroup.Repaint", ScriptExceptionOf([] {
-                  Utility::BeginLayoutGroup(api::GUIStyle::get_none(), nullptr, api::TypeOf<api::GUILayoutGroup>());
-              }));
+        SendEvent(type);
+        Utility::Begin(3);
+        EXPECT_EQ(std::string("System.ArgumentException: GUILayout: Mismatched LayoutGroup.") + name,
+                  ScriptExceptionOf([] {
+                      Utility::BeginLayoutGroup(api::GUIStyle::get_none(), nullptr, api::TypeOf<api::GUILayoutGroup>());
+                  }));
+    }
     EXPECT_EQ("System.ArgumentException: LayoutType needs to be of type GUILayoutGroup", ScriptExceptionOf([] {
                   Utility::CreateGUILayoutGroupInstanceOfType(api::TypeOf<api::GUILayoutEntry>());
               }));

@@ -10,7 +10,10 @@
 
 #include "Platform/Zentrix/Collector.h"
 #include "Runtime/Export/InternalCallRegistration.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/ScriptApi/FontClasses.h"
 #include "Runtime/GUI/GUIState.h"
+#include "Runtime/GUI/GUIStyleResources.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/ScriptApi/GUISkin.h"
@@ -40,6 +43,7 @@ protected:
     }
     void TearDown() override
     {
+        SetGUIDefaultFont(nullptr);
         api::GUISkin::current = nullptr;
         api::Event::s_Current = nullptr;
         CleanupGUIState();
@@ -231,5 +235,18 @@ TEST_F(GUISkinScriptTest, DamagedStoredSkinsAreRefusedWithAnErrorAndStayUsable)
         back->BuildStyleCache();
         EXPECT_TRUE(back->FindStyle(zx::Str("button"))) << c.what;
     }
+}
+// The current skin's font becomes the font of every style without its own; another skin's leaves it.
+TEST_F(GUISkinScriptTest, OnlyTheCurrentSkinsFontBecomesTheDefault)
+{
+    ::Font* shown = Create<::Font>();
+    ::Font* other = Create<::Font>();
+    zx::Ref<api::GUISkin> current = MakeSkin(), elsewhere = MakeSkin();
+    api::GUISkin::current = current;
+    current->set_font(Handle<api::Font>(shown));
+    elsewhere->set_font(Handle<api::Font>(other));
+    ::GUIStyle plain;
+    EXPECT_EQ(shown, plain.GetCurrentFont());
+    EXPECT_EQ(shown, GetGUIDefaultFont());
 }
 } // namespace

@@ -308,6 +308,23 @@ TEST_F(GUIStyleDrawingTest, TheClipRectangleMapsIntoTheClipTexturesOpaqueInterio
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
     EXPECT_FLOAT_EQ(0.0f, p.x);
     EXPECT_FLOAT_EQ(0.0f, p.y);
+
+    // The clip texture: a transparent one-pixel frame on every side round an opaque inside.
+    InitializeGUIClipTexture();
+    Texture2D* clip = GetGUIClipTexture();
+    ASSERT_NE(nullptr, clip);
+    const int size = clip->GetDataWidth();
+    ASSERT_EQ(16, size);
+    const uint8_t* pixels = clip->GetRawImageData();
+    for (int i = 0; i < size; ++i)
+    {
+        EXPECT_EQ(0, pixels[i * size]) << "left, row " << i;
+        EXPECT_EQ(0, pixels[i * size + size - 1]) << "right, row " << i;
+        EXPECT_EQ(0, pixels[i]) << "bottom, column " << i;
+        EXPECT_EQ(0, pixels[(size - 1) * size + i]) << "top, column " << i;
+    }
+    EXPECT_EQ(255, pixels[size + 1]);
+    EXPECT_EQ(255, pixels[(size - 2) * size + size - 2]);
 }
 } // namespace
 

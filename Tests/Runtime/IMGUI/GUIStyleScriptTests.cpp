@@ -12,6 +12,8 @@
 #include "Platform/Zentrix/Collector.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GUI/GUIState.h"
 #include "Runtime/GUI/ScriptApi/GUIUtility.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -208,5 +210,41 @@ TEST_F(GUIStyleScriptTest, AStoredListOfStylesCountedPastItsBytesReadsEmpty)
         ASSERT_EQ(0, read(damaged)) << count;
         EXPECT_GE(log.CountContaining("is corrupted!"), 1u) << count << log.All();
     }
+}
+// A script draw hands its flags to the native style: the active state's background (the only one the style
+// has) is drawn only for a hovered, active draw.
+TEST_F(GUIStyleScriptTest, AScriptDrawPicksTheStateOfTheFlagsItPasses)
+{
+    NullGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    Texture2D* background = Create<Texture2D>();
+    background->InitTexture(4, 4, kTexFormatARGB32);
+    zx::Ref<api::GUIStyle> style = zx::New<api::GUIStyle>();
+    Native(style).m_Active.m_Background = PPtr<Texture2D>(background);
+    ObjectGUIState object;
+    const struct
+    {
+        bool hover, active;
+        uint32_t vertices;
+    } cases[] = {{false, false, 0}, {true, false, 0}, {true, true, 4}, {false, true, 0}};
+    for (const auto& c : cases)
+    {
+        GUIState& state = GetGUIState();
+        InputEvent repaint;
+        repaint.type = InputEvent::kRepaint;
+        state.SetEvent(repaint);
+        state.BeginOnGUI(object);
+        state.m_CanvasGUIState.BeginOnGUI(*state.m_CurrentEvent);
+        state.m_CanvasGUIState.Push(*state.m_CurrentEvent, Rectf(0, 0, 100, 100), Vector2f(0, 0), Vector2f(0, 0),
+                                    false);
+        device.GetNullDynamicVBO().ReleaseChunk(0, 0);
+        style->Draw(api::Rect(10, 10, 20, 20), zx::New<api::GUIContent>(), c.hover, c.active, false, false);
+        EXPECT_EQ(c.vertices, device.GetNullDynamicVBO().GetChunkVertexCount()) << c.hover << c.active;
+        state.m_CanvasGUIState.Pop(*state.m_CurrentEvent);
+        state.m_CanvasGUIState.EndOnGUI(*state.m_CurrentEvent);
+        state.EndOnGUI();
+    }
+    SetGfxDevice(previous);
 }
 } // namespace

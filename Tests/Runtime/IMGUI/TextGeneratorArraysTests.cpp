@@ -74,6 +74,7 @@ TEST_F(TextGeneratorArraysTest, ArraysHoldTheRecordsFromTheirFirstElement)
     ASSERT_EQ(2, characters->GetLength()) << "the character and the end";
     EXPECT_FLOAT_EQ(8.0f, characters->Data()[1].cursorPos.x);
     generator->Dispose();
+    EXPECT_EQ(nullptr, generator->m_Ptr) << "the native generator went with the disposal";
 }
 // Lines past the extents are generated only when the settings ask for them.
 TEST_F(TextGeneratorArraysTest, OnlyTheOutOfBoundsFlagGeneratesTheLinesPastTheExtents)

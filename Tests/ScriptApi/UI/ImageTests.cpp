@@ -174,6 +174,14 @@ TEST_F(ImageTest, AlphaHitTestSamplesTheSpriteAndForgivesUnreadableTextures)
     EXPECT_FALSE(image->IsRaycastLocationValid(api::Vector2(135, 240), nullptr));
     EXPECT_TRUE(image->IsRaycastLocationValid(api::Vector2(185, 240), nullptr));
 
+    // Sliced, a point in either border samples the sprite's own border there: clear at the left, opaque at the
+    // right.
+    image->set_sprite(NewSprite(8, 8, Vector4f(2, 2, 2, 2)));
+    image->set_type(Image::Type::Sliced);
+    EXPECT_FALSE(image->IsRaycastLocationValid(api::Vector2(111, 240), nullptr));
+    EXPECT_TRUE(image->IsRaycastLocationValid(api::Vector2(209, 240), nullptr));
+    image->set_type(Image::Type::Simple);
+
     // An override sprite without an own sprite maps with its own rectangle.
     image->set_sprite(nullptr);
     image->set_overrideSprite(NewSprite(16, 16));

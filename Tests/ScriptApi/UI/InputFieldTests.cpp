@@ -529,6 +529,8 @@ TEST_F(InputFieldTest, UpAndDownArrowsMoveLineByLineAtTheCaretsColumn)
         {multi, 9, 9, kUp, kShift, 9, 6, "shift keeps the anchor"},
         {multi, 9, 11, kUp, 0, 6, 6, "a selection goes up from its earlier end"},
         {multi, 1, 2, kDown, 0, 7, 7, "and down from its later end"},
+        {multi, 1, 3, kDown, kShift, 1, 8, "shift extends a selection down from its anchor"},
+        {multi, 11, 9, kUp, kShift, 11, 6, "and up"},
         {multi, 13, 13, kUp, 0, 0, 0, "from the text's end, past the last character: the start"},
         {single, 2, 2, kUp, 0, 0, 0, "one line: up is the start"},
         {single, 2, 2, kDown, 0, 4, 4, "one line: down is the end"},

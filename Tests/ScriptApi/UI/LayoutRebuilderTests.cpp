@@ -107,6 +107,14 @@ TEST_F(LayoutRebuilderTest, QueriesResolveByPriorityThenLargestValue)
     EXPECT_EQ(7.0f, LayoutUtility::GetLayoutProperty(empty, minWidth, 7.0f, source));
     EXPECT_TRUE(source.IsNull());
     EXPECT_EQ(0.0f, LayoutUtility::GetLayoutProperty(nullptr, minWidth, 7.0f, source));
+
+    // Equal values at equal priority: the earlier element is the one that supplies it.
+    zx::Ref<api::RectTransform> tie = NewRect("Tie");
+    zx::Ref<TestLayoutElement> earlier = Add<TestLayoutElement>(tie->get_gameObject());
+    zx::Ref<TestLayoutElement> later = Add<TestLayoutElement>(tie->get_gameObject());
+    earlier->minWidth = later->minWidth = 30;
+    EXPECT_EQ(30.0f, LayoutUtility::GetLayoutProperty(tie, minWidth, 0.0f, source));
+    EXPECT_EQ(static_cast<ILayoutElement*>(earlier.Get()), source.Get());
 }
 
 // Inside one rebuild the components of an object are kept (the passes have asked which are enabled), but

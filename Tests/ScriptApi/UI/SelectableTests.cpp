@@ -274,6 +274,17 @@ TEST_F(SelectableTest, CanvasGroupIgnoringParentsShieldsTheControl)
     EXPECT_TRUE(s->IsInteractable());
 }
 
+// A search along a direction that leaves the plane starts at the rect's edge in the plane all the same: a
+// control whose centre lies just inside that edge is behind it.
+TEST_F(SelectableTest, ASearchOutOfThePlaneStartsAtTheRectsEdge)
+{
+    zx::Ref<Selectable> from = NewControl<Selectable>("From"); // 40 wide: its right edge at 20
+    NewControl<Selectable>("Inside", api::Vector2(17, 0));
+    zx::Ref<Selectable> far = NewControl<Selectable>("Far", api::Vector2(200, 0));
+    EXPECT_EQ(far.Get(), from->FindSelectable(api::Vector3(1, 0, 1)).Get());
+    EXPECT_EQ(far.Get(), from->FindSelectable(api::Vector3(1, 0, 0)).Get());
+}
+
 TEST_F(SelectableTest, NavigationPicksTheBestCandidateAhead)
 {
     zx::Ref<Selectable> from = NewControl<Selectable>("From");
