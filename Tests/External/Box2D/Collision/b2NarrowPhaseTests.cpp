@@ -574,3 +574,58 @@ TEST(b2TimeOfImpact, OverlappedAtStartAndSeparatedAtEnd)
 	EXPECT_LT(travelled, -0.55f + b2_linearSlop);
 	EXPECT_GT(travelled, -0.55f - 2.0f * b2_linearSlop);
 }
+
+// A box at the joint of two chain edges takes the normal its neighbours allow: up along a flat or concave
+// joint (never the box's side, which would snag it), and within the corner's fan at a convex one. Points
+// are clipped to this edge's span.
+TEST(b2Collide, ABoxAtAChainJointTakesTheNormalItsNeighboursAllow)
+{
+	struct Case
+	{
+		const char* name;
+		b2Vec2 v0, v3;
+		float x, y, angle;
+		float nx, ny;
+		int points;
+		b2Vec2 p[2];
+		float s[2];
+	};
+	const Case cases[] = {
+		{"flat, overhanging the end", {2, 0}, {-2, 0}, 1.45f, 0.49f, 0.0f, 0.0f, 1.0f, 2, {{0.95f, -0.005f}, {1.0f, -0.005f}}, {-0.03f, -0.03f}},
+		{"flat, overhanging the start", {2, 0}, {-2, 0}, -1.45f, 0.49f, 0.0f, 0.0f, 1.0f, 2,
+			{{-0.95f, -0.005f}, {-1.0f, -0.005f}}, {-0.03f, -0.03f}},
+		{"flat, below", {2, 0}, {-2, 0}, 1.45f, -0.49f, 0.0f, 0.0f, -1.0f, 2, {{0.95f, 0.005f}, {1.0f, 0.005f}}, {-0.03f, -0.03f}},
+		{"concave end, tilted", {2, 1}, {-2, 0}, 0.8f, 0.47f, 0.3f, 0.0f, 1.0f, 2, {{0.47009f, -0.07771f}, {1.0f, 0.00425f}},
+			{-0.17543f, -0.01151f}},
+		{"concave start, tilted", {2, 0}, {-2, 1}, -0.8f, 0.47f, -0.3f, 0.0f, 1.0f, 2,
+			{{-0.47009f, -0.07771f}, {-1.0f, 0.00425f}}, {-0.17543f, -0.01151f}},
+		{"convex end, on the slope", {2, -1}, {-2, 0}, 1.45f, 0.2f, -0.25f * b2_pi, 0.7071068f, 0.7071068f, 1,
+			{{0.98572f, -0.01428f}}, {-0.06038f}},
+		{"convex start, on the slope", {2, 0}, {-2, -1}, -1.45f, 0.2f, 0.25f * b2_pi, -0.7071068f, 0.7071068f, 1,
+			{{-0.98572f, -0.01428f}}, {-0.06038f}},
+	};
+	b2PolygonShape box;
+	box.SetAsBox(0.5f, 0.5f);
+	for (const Case& c : cases)
+	{
+		b2EdgeShape edge;
+		edge.Set(b2Vec2(1, 0), b2Vec2(-1, 0));  // front normal up
+		edge.m_hasVertex0 = edge.m_hasVertex3 = true;
+		edge.m_vertex0 = c.v0;
+		edge.m_vertex3 = c.v3;
+		const b2Transform xf = NarrowXf(c.x, c.y, c.angle);
+		b2Manifold m;
+		b2CollideEdgeAndPolygon(&m, &edge, NarrowXf(0, 0, 0), &box, xf);
+		b2WorldManifold wm;
+		wm.Initialize(&m, NarrowXf(0, 0, 0), edge.m_radius, xf, box.m_radius);
+		EXPECT_NEAR(wm.normal.x, c.nx, 1e-5f) << c.name;
+		EXPECT_NEAR(wm.normal.y, c.ny, 1e-5f) << c.name;
+		ASSERT_EQ(m.pointCount, c.points) << c.name;
+		for (int i = 0; i < c.points; ++i)
+		{
+			EXPECT_NEAR(wm.points[i].x, c.p[i].x, 1e-4f) << c.name << " point " << i;
+			EXPECT_NEAR(wm.points[i].y, c.p[i].y, 1e-4f) << c.name << " point " << i;
+			EXPECT_NEAR(wm.separations[i], c.s[i], 1e-4f) << c.name << " point " << i;
+		}
+	}
+}

@@ -519,3 +519,19 @@ TEST(b2World, ABulletBallStopsAtAStillBallFarFromTheOrigin)
 		EXPECT_GT(b2Distance(ball->GetPosition(), b2Vec2(20, 5)), 0.55f) << shot.start.x;
 	}
 }
+
+// An impulse at a point spins the body about its own centre of mass, wherever the body stands in the world.
+TEST(b2World, AnImpulseAtAPointSpinsAboutTheCentreOfMass)
+{
+	auto world = b2test::MakeWorld(b2Vec2(0, 0));
+	for (const b2Vec2 at : {b2Vec2(0, 0), b2Vec2(3, 0), b2Vec2(-2, 5)})
+	{
+		b2Body* body = b2test::AddBody(*world, b2_dynamicBody, at);
+		b2test::AddBox(body, 0.5f, 0.5f);
+		const float invI = 1.0f / body->GetInertia();
+		body->ApplyLinearImpulse(b2Vec2(0, 1), at + b2Vec2(1, 0), true);
+		EXPECT_NEAR(body->GetAngularVelocity(), invI, 1e-4f * invI) << at.x << "," << at.y;
+		EXPECT_NEAR(body->GetLinearVelocity().y, 1.0f / body->GetMass(), 1e-5f);
+		world->DestroyBody(body);
+	}
+}
