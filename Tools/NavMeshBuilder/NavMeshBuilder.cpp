@@ -165,7 +165,9 @@ std::vector<unsigned char> WriteTile(const Settings& s, const TileInput& in)
             edges[{std::min(a, b), std::max(a, b)}].push_back({i, (int)j});
         }
     std::vector<dtPoly> out(P + C);
-    std::memset(out.data(), 0, sizeof(dtPoly) * out.size());
+    // A tile of nothing walkable has no polygons: its null data may not be handed to memset.
+    if (!out.empty())
+        std::memset(out.data(), 0, sizeof(dtPoly) * out.size());
     int E = 0, borderEdges = 0, triCount = 0;
     for (int i = 0; i < P; ++i)
     {
