@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "External/tintforge/Library/FastPropertyName.h"
+#include "External/tintforge/Library/TintforgeRuntime.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -431,5 +433,37 @@ TEST_F(ForwardShadowsTest, ALayerCullDistanceOfZeroNeverRejectsACaster)
         data.layerCullDistances[0] = c.distance;
         data.layerCullSpherical = c.spherical;
         EXPECT_EQ(c.expected, casterCount()) << c.distance << (c.spherical ? " spherical" : " planar");
+    }
+}
+
+TEST_F(ForwardShadowsTest, UnderATaggedReplacementACasterWhoseShaderLacksTheTagCastsNothing)
+{
+    Light* sun = MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    // Its one subshader lacks the tag too, so only the caster's own tag can keep the caster out.
+    Shader* replacement = Create<Shader>();
+    replacement->SetShaderScript("Shader \"Test/Replacement\" { SubShader {\n"
+                                 " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Color (1,1,1,1) }\n"
+                                 "} }");
+    RenderManager::UpdateAllRenderers();
+    CullResults results;
+    m_Camera->Cull(results);
+    ASSERT_NE(nullptr, results.shadowCullData);
+    ShadowCullData& data = *results.shadowCullData;
+    data.replacementShader = replacement;
+    data.replacementTagID = Tintforge::GetShaderTagID("RenderType");
+    for (const bool tagSet : {false, true})
+    {
+        data.replacementTagSet = tagSet;
+        CullingOutput output;
+        CreateCullingOutput(data.sceneCullParameters->renderers, output);
+        CullShadowCasters(*sun, data, false, output);
+        MinMaxAABB bounds;
+        ShadowCasters casters;
+        ShadowCasterParts parts;
+        GenerateShadowCasterParts(*sun, data, output, bounds, casters, parts);
+        DestroyCullingOutput(output);
+        EXPECT_EQ(tagSet ? 0u : 1u, casters.size()) << (tagSet ? "tag set" : "no tag");
+        EXPECT_EQ(tagSet ? 0u : 1u, parts.size()) << (tagSet ? "tag set" : "no tag");
     }
 }
