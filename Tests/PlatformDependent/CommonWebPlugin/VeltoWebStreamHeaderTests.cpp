@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlatformDependent/CommonWebPlugin/Crc32.h"
+#include "PlatformDependent/CommonWebPlugin/InMemoryFileStreams.h"
 #include "PlatformDependent/CommonWebPlugin/VeltoWebStreamHeader.h"
 
 namespace
@@ -189,6 +190,25 @@ TEST(VeltoWebDirectory, NeedsMoreWhileCutAndRefusesCountsThePayloadCannotHold)
     std::vector<uint8_t> hostile;
     PutU32(hostile, 0xFFFFFFFFu);
     EXPECT_EQ(kDirectoryInvalid, ReadVeltoWebDirectory(hostile.data(), hostile.size(), 1 << 20, entries));
+}
+
+TEST(VeltoWebDirectory, ADirectoryRunningPastTheFirstBlockFailsOnceThatBlockIsFull)
+{
+    const size_t block = DecodedBlocks::kBlockSize;
+    const uint64_t payloadSize = 4 * uint64_t(block);
+    std::vector<uint8_t> d;
+    PutU32(d, 1);
+    PutEntry(d, std::string(block, 'n'), uint32_t(2 * block), 3);
+    InMemoryPayload payload;
+    payload.Blocks().Reserve(payloadSize);
+    Mutex mutex;
+    std::string error;
+    // Part of the first block: the directory may still end inside it.
+    EXPECT_TRUE(payload.Store(0, d.data(), 100, payloadSize, mutex, error));
+    EXPECT_TRUE(error.empty());
+    // The first block is full and the directory is still cut: it can never be read.
+    EXPECT_FALSE(payload.Store(100, d.data() + 100, block - 100, payloadSize, mutex, error));
+    EXPECT_EQ(kVeltoWebCantReadDirectory, error);
 }
 
 TEST(Crc32, MatchesCheckValuesWholeAndInPieces)

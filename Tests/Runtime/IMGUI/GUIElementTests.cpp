@@ -84,6 +84,19 @@ TEST_F(GUIElementTest, TheElementWritesItsNineSliceWithUnstretchedBorders)
     EXPECT_EQ(std::vector<uint16_t>(kNineSliceIndices, kNineSliceIndices + 54), m_Device.GetNullDynamicVBO().GetIndices());
 }
 
+TEST_F(GUIElementTest, TheElementDrawsUnderAnIdentityViewAndRestoresTheCamerasAfter)
+{
+    GUITexture* element = MakeTexture("Viewed", Vector3f(0.5f, 0.5f, 0), Vector3f(1, 1, 1));
+    Matrix4x4f cameraView;
+    cameraView.SetTranslate(Vector3f(5, 6, 7));
+    m_Device.SetViewMatrix(cameraView.GetPtr());
+    m_Device.ClearCallLog();
+    element->RenderGUIElement(Rectf(0, 0, 128, 128));
+    // A camera's view would move the pixel-space quad off its place.
+    EXPECT_EQ((std::vector<std::string>{"SetViewMatrix 0 0 0", "SetViewMatrix 5 6 7"}),
+              m_Device.GetCalls("SetViewMatrix"));
+}
+
 TEST_F(GUIElementTest, CoordinatesSnapToTheNearestPixelWithHalvesUp)
 {
     const struct

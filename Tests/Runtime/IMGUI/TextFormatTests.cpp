@@ -161,6 +161,8 @@ TEST(TextFormatTest, UTF16StringConversionCopyAndBorrow)
 
     UTF16String bad("ab\xFF" "cd"); // an impossible lead byte drops the whole text
     EXPECT_EQ(0, bad.length);
+    UTF16String stray("ab\x80" "cd"); // a continuation byte with no lead is no ASCII either
+    EXPECT_EQ(0, stray.length);
     UTF16String cut("ab\xE2\x82"); // a sequence cut by the end is dropped
     EXPECT_EQ(2, cut.length);
     UTF16String badContinuation("a\xE2\x41\x82");

@@ -43,6 +43,16 @@ TEST_F(UIEventSystem, ModuleActivatesAndProcessesFromTheNextFrame)
     EXPECT_EQ((std::vector<std::string>{"module3:Process"}), TakeCalls());
 }
 
+TEST_F(UIEventSystem, ModuleKeepingTheBaseSupportAnswerActivates)
+{
+    zx::Ref<api::GameObject> go = NewObject("Events");
+    Add<EventSystem>(go);
+    zx::Ref<uitest::PlainModule> plain = Add<uitest::PlainModule>(go);
+    EXPECT_TRUE(plain->IsModuleSupported());
+    RunFrames(1);
+    EXPECT_EQ((std::vector<std::string>{"plain:ActivateModule"}), TakeCalls());
+}
+
 TEST_F(UIEventSystem, SelectionSendsDeselectThenSelect)
 {
     zx::Ref<EventSystem> system = Add<EventSystem>(NewObject("Events"));

@@ -105,6 +105,11 @@ void FakeModule::DeactivateModule()
     Calls().push_back("module" + std::to_string(tag) + ":DeactivateModule");
 }
 
+void PlainModule::ActivateModule()
+{
+    Calls().push_back("plain:ActivateModule");
+}
+
 void FakeModule::Describe(zx::ClassBuilder<FakeModule>& b)
 {
     b.Field("supported", &FakeModule::supported).Public();
@@ -120,6 +125,7 @@ void RegisterUITestScripts()
     s_Done = true;
     zx::RegisterClass<Recorder, api::DuruZizezodov>(zx::kGameImageName, "UITest", "Recorder");
     zx::RegisterClass<FakeModule, api::ui::BaseInputModule>(zx::kGameImageName, "UITest", "FakeModule");
+    zx::RegisterClass<PlainModule, api::ui::BaseInputModule>(zx::kGameImageName, "UITest", "PlainModule");
     zx::RegisterClass<DragRecorder, api::DuruZizezodov>(zx::kGameImageName, "UITest", "DragRecorder");
     zx::RegisterClass<FakedTouchModule, api::ui::TouchInputModule>(zx::kGameImageName, "UITest", "FakedTouchModule");
 }

@@ -100,6 +100,14 @@ public:
     int32_t tag;
 };
 
+// A module that keeps the base answer on whether it is supported; it records activation.
+class PlainModule : public BaseInputModule
+{
+public:
+    void Process() override {}
+    void ActivateModule() override;
+};
+
 // The touch module on its faked path (a device without touches): the left mouse button stands for a touch.
 class FakedTouchModule : public TouchInputModule
 {
