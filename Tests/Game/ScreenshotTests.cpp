@@ -20,12 +20,8 @@ protected:
         Ref<api::GameObject> overlay = NewObject("Overlay Camera");
         m_Overlay = overlay->AddComponent<api::Camera>();
         overlay->SetActive(true);
-        Ref<api::GameObject> go = NewObject("Capture Camera");
-        m_Capture = go->AddComponent<api::Camera>();
-        m_Shot = Script<Screenshot>(go, "Screenshot");
-        m_Shot->uiCamera = m_Overlay;
-        m_Shot->rt1 = Target(32, 24);
-        m_Shot->rt2 = Target(32, 24);
+        Ref<api::GameObject> go;
+        m_Shot = InactiveShot(go, &m_Capture);
         m_Shot->material = zx::New<api::Material>(zx::Str(
             "Shader \"Play/Share\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { Pass { } } }"));
         go->SetActive(true);
@@ -37,6 +33,19 @@ protected:
         m_Capture = nullptr;
         m_Overlay = nullptr;
         PlayFixture::TearDown();
+    }
+    // A capture camera with its script and two 32 x 24 buffers, not yet active.
+    Ref<Screenshot> InactiveShot(Ref<api::GameObject>& go, Ref<api::Camera>* camera = nullptr)
+    {
+        go = NewObject("Capture Camera");
+        Ref<api::Camera> made = go->AddComponent<api::Camera>();
+        if (camera != nullptr)
+            *camera = made;
+        Ref<Screenshot> shot = Script<Screenshot>(go, "Screenshot");
+        shot->uiCamera = m_Overlay;
+        shot->rt1 = Target(32, 24);
+        shot->rt2 = Target(32, 24);
+        return shot;
     }
     Ref<api::RenderTexture> Target(int width, int height)
     {
@@ -72,12 +81,8 @@ TEST_F(ScreenshotTest, StartAimsAtTheFirstBufferAndSwitchesEverythingOff)
 TEST_F(ScreenshotTest, BothBuffersGetTheirSurfacesAsTheSceneStarts)
 {
     const testsupport::ScopedRenderTextureCaps caps;
-    Ref<api::GameObject> go = NewObject("Capture Camera");
-    go->AddComponent<api::Camera>();
-    Ref<Screenshot> shot = Script<Screenshot>(go, "Screenshot");
-    shot->uiCamera = m_Overlay;
-    shot->rt1 = Target(32, 24);
-    shot->rt2 = Target(32, 24);
+    Ref<api::GameObject> go;
+    Ref<Screenshot> shot = InactiveShot(go);
     EXPECT_FALSE(shot->rt1->IsCreated());
     go->SetActive(true);
     RunFrames(1);
@@ -90,12 +95,8 @@ TEST_F(ScreenshotTest, BothBuffersGetTheirSurfacesAsTheSceneStarts)
 TEST_F(ScreenshotTest, BuffersMadeBeforeTheSceneStartsKeepTheirSurfaces)
 {
     const testsupport::ScopedRenderTextureCaps caps;
-    Ref<api::GameObject> go = NewObject("Capture Camera");
-    go->AddComponent<api::Camera>();
-    Ref<Screenshot> shot = Script<Screenshot>(go, "Screenshot");
-    shot->uiCamera = m_Overlay;
-    shot->rt1 = Target(32, 24);
-    shot->rt2 = Target(32, 24);
+    Ref<api::GameObject> go;
+    Ref<Screenshot> shot = InactiveShot(go);
     std::vector<RenderSurfaceHandle> surfaces;
     for (const Ref<api::RenderTexture>& buffer : {shot->rt1, shot->rt2})
     {

@@ -126,6 +126,18 @@ NxClothDesc Desc(NxClothMesh* mesh, const NxVec3& position, const NxMeshData& da
     d.flags = NX_CLF_GRAVITY | NX_CLF_BENDING;
     return d;
 }
+
+// A sheet hanging in the xy plane below its top edge at y 5: the grid turned a quarter about x (z goes to -y).
+NxClothDesc HangingDesc(NxClothMesh* mesh, const MeshSource& grid, ClothBuffers& buffers)
+{
+    NxClothDesc desc = Desc(mesh, NxVec3(0, 5, 0), buffers.Bind(64, NxU32(grid.indices.size()), 1));
+    desc.globalPose.M = NxMat33();
+    desc.globalPose.M.m[1][1] = 0;
+    desc.globalPose.M.m[1][2] = -1;
+    desc.globalPose.M.m[2][1] = 1;
+    desc.globalPose.M.m[2][2] = 0;
+    return desc;
+}
 } // namespace
 
 TEST(NxCloth, SheetPinnedAtTwoCornersHangsWithFiniteResults)
@@ -240,13 +252,7 @@ TEST(NxCloth, TwoWayAttachmentPullsItsBodyAndOneWayDoesNot)
         NxClothMesh* mesh = grid.Cook(*w.sdk, false);
         ClothBuffers buffers;
         // The sheet hangs in the xy plane below the body it is attached to along its top edge.
-        NxClothDesc desc = Desc(mesh, NxVec3(0, 5, 0), buffers.Bind(64, NxU32(grid.indices.size()), 1));
-        // Rotated a quarter turn about x: z goes to -y.
-        desc.globalPose.M = NxMat33();
-        desc.globalPose.M.m[1][1] = 0;
-        desc.globalPose.M.m[1][2] = -1;
-        desc.globalPose.M.m[2][1] = 1;
-        desc.globalPose.M.m[2][2] = 0;
+        NxClothDesc desc = HangingDesc(mesh, grid, buffers);
         desc.attachmentResponseCoefficient = 1;
         NxCloth* cloth = w.scene->createCloth(desc);
         ASSERT_NE(cloth, nullptr);
@@ -274,13 +280,7 @@ TEST(NxCloth, AOneWayAttachmentHoldsAnySheetsWeightAtItsRestLength)
         const MeshSource grid = Grid(8, 1);
         NxClothMesh* mesh = grid.Cook(*w.sdk, false);
         ClothBuffers buffers;
-        // Hanging in the xy plane, a quarter turn about x, below its top edge.
-        NxClothDesc desc = Desc(mesh, NxVec3(0, 5, 0), buffers.Bind(64, NxU32(grid.indices.size()), 1));
-        desc.globalPose.M = NxMat33();
-        desc.globalPose.M.m[1][1] = 0;
-        desc.globalPose.M.m[1][2] = -1;
-        desc.globalPose.M.m[2][1] = 1;
-        desc.globalPose.M.m[2][2] = 0;
+        NxClothDesc desc = HangingDesc(mesh, grid, buffers);
         desc.density = density;
         NxCloth* cloth = w.scene->createCloth(desc);
         ASSERT_NE(cloth, nullptr);

@@ -8,7 +8,7 @@
 #include "PlatformDependent/iPhonePlayer/WWWConnectionDelegate.h"
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Export/iPhoneWWW.h"
-#include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Runtime/Export/WWWFixture.h"
 #include "Tests/Support/LoopbackServer.h"
 
 using testsupport::HttpReply;
@@ -17,21 +17,8 @@ using testsupport::LoopbackServer;
 
 namespace
 {
-class WWWConnectionDelegateTest : public ScriptApiFixture
+class WWWConnectionDelegateTest : public WWWFixture
 {
-protected:
-    void TearDown() override
-    {
-        ios::ResetURLConnections();
-        ResetWWWConnectionClasses();
-        ScriptApiFixture::TearDown();
-    }
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 3000 && !done(); ++i)
-            ios::PumpURLConnections(0.01);
-        return done();
-    }
 };
 
 // The claim alone is enough: ten bytes in, with the rest of the body held back by the server.

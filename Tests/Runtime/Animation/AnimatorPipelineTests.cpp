@@ -497,6 +497,17 @@ TEST_F(AnimatorPipelineTest, OnlyAnAvatarWithARootMotionBoneOrAHumanHasRootMotio
 
 // ---- Target matching -----------------------------------------------------------------------------------
 
+// Matching needs a humanoid constant: a one-bone human, made in `scratch`, given to the animator's own constant.
+static void GiveAHuman(kinemor::memory::ChainedAllocator& scratch, kinemor::animation::AvatarConstant& constant)
+{
+    kinemor::human::Human* human = scratch.Construct<kinemor::human::Human>(16);
+    kinemor::skeleton::Skeleton* skeleton = scratch.Construct<kinemor::skeleton::Skeleton>(16);
+    skeleton->m_Count = 1;
+    human->m_Skeleton = skeleton;
+    human->m_Scale = 1;
+    constant.m_Human = human;
+}
+
 TEST_F(AnimatorPipelineTest, TargetMatchingWaitsCorrectsAndCompletes)
 {
     // Matching needs a humanoid constant: the animator's own default constant is given a human.
@@ -506,13 +517,8 @@ TEST_F(AnimatorPipelineTest, TargetMatchingWaitsCorrectsAndCompletes)
     a.Update(0.1f);
     Animator::KinemorDataSet& d = a.GetDataSetInternal();
     kinemor::memory::ChainedAllocator scratch(4096);
-    kinemor::human::Human* human = scratch.Construct<kinemor::human::Human>(16);
-    kinemor::skeleton::Skeleton* skeleton = scratch.Construct<kinemor::skeleton::Skeleton>(16);
-    skeleton->m_Count = 1;
-    human->m_Skeleton = skeleton;
-    human->m_Scale = 1;
     kinemor::animation::AvatarConstant* constant = d.m_AvatarConstant;
-    constant->m_Human = human;
+    GiveAHuman(scratch, *constant);
     ASSERT_TRUE(constant->IsHuman());
     kinemor::animation::MotionOutput motion;
     kinemor::animation::MotionOutput* saved = d.m_AvatarOutput->m_Motion;
@@ -601,12 +607,7 @@ TEST_F(AnimatorPipelineTest, AnInterruptedMatchAimsAtItsTargetInThePose)
     a.Update(0.1f);
     Animator::KinemorDataSet& d = a.GetDataSetInternal();
     kinemor::memory::ChainedAllocator scratch(4096);
-    kinemor::human::Human* human = scratch.Construct<kinemor::human::Human>(16);
-    kinemor::skeleton::Skeleton* skeleton = scratch.Construct<kinemor::skeleton::Skeleton>(16);
-    skeleton->m_Count = 1;
-    human->m_Skeleton = skeleton;
-    human->m_Scale = 1;
-    d.m_AvatarConstant->m_Human = human;
+    GiveAHuman(scratch, *d.m_AvatarConstant);
     kinemor::animation::MotionOutput motion;
     kinemor::animation::MotionOutput* savedMotion = d.m_AvatarOutput->m_Motion;
     kinemor::human::HumanPose* savedPose = d.m_AvatarOutput->m_LayeredPose;

@@ -35,6 +35,24 @@ std::vector<uint8_t> BakedBytes()
 class SceneSettingsTest : public CameraFixture
 {
 protected:
+    // Three cells in a row, the middle one joined to each neighbour by a door: gate user ids 0 (east), 1 (west).
+    static std::vector<uint8_t> TwoDoorTome()
+    {
+        Occlusion::TomeBuilder builder;
+        builder.AddCell({Vector3f(-5, -5, -5), Vector3f(5, 5, 5)});
+        builder.AddCell({Vector3f(5, -5, -5), Vector3f(15, 5, 5)});
+        builder.AddCell({Vector3f(-15, -5, -5), Vector3f(-5, 5, 5)});
+        builder.AddPortal(0, 1, {Vector3f(4.9f, -1, -1), Vector3f(5.1f, 1, 1)}, 0);
+        builder.AddPortal(0, 2, {Vector3f(-5.1f, -1, -1), Vector3f(-4.9f, 1, 1)}, 1);
+        return builder.Build();
+    }
+    // Two doors, each a game object of its own with its portal.
+    static void MakeDoors(OcclusionPortal* (&doors)[2])
+    {
+        for (OcclusionPortal*& door : doors)
+            door = static_cast<OcclusionPortal*>(CreateGameObject("Door", "Transform", "OcclusionPortal", nullptr)
+                                                     ->QueryComponentImplementation(kOcclusionPortalClassID));
+    }
     // The stored form of settings whose occlusion bytes are `bytes` (whatever they are).
     std::vector<uint8_t> StoredWithBytes(const std::vector<uint8_t>& bytes)
     {
@@ -133,19 +151,11 @@ TEST_F(SceneSettingsTest, EveryStaticRendererACameraSeesHearsItBecameVisible)
 TEST_F(SceneSettingsTest, PortalsStoredClosedStartWithTheirGatesClosed)
 {
     Velto::Scene& scene = Velto::GetScene();
-    Occlusion::TomeBuilder builder;
-    builder.AddCell({Vector3f(-5, -5, -5), Vector3f(5, 5, 5)});
-    builder.AddCell({Vector3f(5, -5, -5), Vector3f(15, 5, 5)});
-    builder.AddCell({Vector3f(-15, -5, -5), Vector3f(-5, 5, 5)});
-    builder.AddPortal(0, 1, {Vector3f(4.9f, -1, -1), Vector3f(5.1f, 1, 1)}, 0);
-    builder.AddPortal(0, 2, {Vector3f(-5.1f, -1, -1), Vector3f(-4.9f, 1, 1)}, 1);
     OcclusionPortal* doors[2];
-    for (OcclusionPortal*& door : doors)
-        door = static_cast<OcclusionPortal*>(CreateGameObject("Door", "Transform", "OcclusionPortal", nullptr)
-                                                 ->QueryComponentImplementation(kOcclusionPortalClassID));
+    MakeDoors(doors);
     doors[0]->SetIsOpen(false);
     SceneSettings* settings = Create<SceneSettings>();
-    ReadObjectFromVector(settings, StoredWithBytes(builder.Build()));
+    ReadObjectFromVector(settings, StoredWithBytes(TwoDoorTome()));
     for (OcclusionPortal* door : doors)
         settings->GetPVSPortals().push_back(PPtr<OcclusionPortal>(door));
     SetManagerPtrInContext(kSceneSettings, settings);
@@ -166,18 +176,10 @@ TEST_F(SceneSettingsTest, PortalsStoredClosedStartWithTheirGatesClosed)
 TEST_F(SceneSettingsTest, AGateNumberedPastThePortalListIsLeftAlone)
 {
     Velto::Scene& scene = Velto::GetScene();
-    Occlusion::TomeBuilder builder;
-    builder.AddCell({Vector3f(-5, -5, -5), Vector3f(5, 5, 5)});
-    builder.AddCell({Vector3f(5, -5, -5), Vector3f(15, 5, 5)});
-    builder.AddCell({Vector3f(-15, -5, -5), Vector3f(-5, 5, 5)});
-    builder.AddPortal(0, 1, {Vector3f(4.9f, -1, -1), Vector3f(5.1f, 1, 1)}, 0);
-    builder.AddPortal(0, 2, {Vector3f(-5.1f, -1, -1), Vector3f(-4.9f, 1, 1)}, 1);
     OcclusionPortal* doors[2];
-    for (OcclusionPortal*& door : doors)
-        door = static_cast<OcclusionPortal*>(CreateGameObject("Door", "Transform", "OcclusionPortal", nullptr)
-                                                 ->QueryComponentImplementation(kOcclusionPortalClassID));
+    MakeDoors(doors);
     SceneSettings* settings = Create<SceneSettings>();
-    ReadObjectFromVector(settings, StoredWithBytes(builder.Build()));
+    ReadObjectFromVector(settings, StoredWithBytes(TwoDoorTome()));
     for (OcclusionPortal* door : doors)
         settings->GetPVSPortals().push_back(PPtr<OcclusionPortal>(door));
     settings->GetPVSPortals().pop_back();

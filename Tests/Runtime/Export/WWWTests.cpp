@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/WebStreamFixture.h"
-#include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Runtime/Export/WWWFixture.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/LoopbackServer.h"
@@ -31,23 +31,9 @@ HttpReply Echo(const HttpRequest& r)
     return reply;
 }
 
-class WWWTest : public ScriptApiFixture
+class WWWTest : public WWWFixture
 {
 protected:
-    void TearDown() override
-    {
-        ios::ResetURLConnections();
-        ResetWWWConnectionClasses();
-        ScriptApiFixture::TearDown();
-    }
-
-    // Pumps the connections until `done` holds (bounded).
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 3000 && !done(); ++i)
-            ios::PumpURLConnections(0.01);
-        return done();
-    }
     static WWW* Fetch(const std::string& url, const WWWHeaders& headers = {}, const char* post = nullptr,
                       int postLength = 0)
     {
