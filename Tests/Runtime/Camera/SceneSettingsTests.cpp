@@ -194,7 +194,9 @@ TEST_F(SceneSettingsTest, AGateNumberedPastThePortalListIsLeftAlone)
         const bool listed = tome->getGateUserID(gate) == 0;
         EXPECT_EQ(listed, scene.GetGateState(gate)) << "gate " << gate;
         if (listed)
+        {
             EXPECT_EQ(gate, doors[0]->GetPortalIndex());
+        }
     }
     EXPECT_EQ(-1, doors[1]->GetPortalIndex());
     scene.EndCameraRender();
