@@ -136,8 +136,8 @@ struct RayRecorder
 };
 }
 
-// A box's ray cast meets the face the ray enters through, along either axis; rays that start inside,
-// pass beside it or stop short of it miss.
+// A box's ray cast meets the face the ray enters through, along either axis or through a corner; rays
+// that start inside, pass beside it or stop short of it miss.
 TEST(b2AABB, RayCastMeetsTheFaceItEntersThrough)
 {
 	struct Case
@@ -154,6 +154,9 @@ TEST(b2AABB, RayCastMeetsTheFaceItEntersThrough)
 		{"downwards", {0.5f, 3}, {0.5f, -3}, 1, true, 1.0f / 3, {0, 1}},
 		{"upwards", {0, -3}, {0, 3}, 1, true, 1.0f / 3, {0, -1}},
 		{"slanting through the side", {-3, -0.5f}, {3, 0.5f}, 1, true, 1.0f / 3, {-1, 0}},
+		// Through a corner both faces are met at once: the first axis's face keeps the normal.
+		{"into the lower left corner", {-2, -2}, {2, 2}, 1, true, 0.25f, {-1, 0}},
+		{"into the upper right corner", {2, 2}, {-2, -2}, 1, true, 0.25f, {1, 0}},
 		{"beside it", {-3, 2}, {3, 2}, 1, false, 0, {0, 0}},
 		{"above it, downwards beside", {2, 3}, {2, -3}, 1, false, 0, {0, 0}},
 		{"from inside", {0, 0}, {3, 0}, 1, false, 0, {0, 0}},

@@ -334,6 +334,44 @@ TEST(b2PrismaticJoint, SolvesWithoutRotationalInertia)
 	EXPECT_NEAR(s.block->GetLinearVelocity().x, 1.0f, 1e-4f);
 }
 
+// A block held at a limit by gravity, then launched away from it: the limit lets go and the block leaves
+// along the axis without turning or sliding across it, even in one velocity iteration. The joint's anchor
+// sits off the block's centre, so letting go of the limit's impulse also moves the other two constraints.
+TEST(b2PrismaticJoint, LeavingALimitItPressedOnNeitherTurnsNorSlidesAcross)
+{
+	const struct
+	{
+		const char* name;
+		float gravity, lower, upper, launch;
+	} cases[] = {
+		{"off the lower limit", -10.0f, 0.0f, 2.0f, 4.0f},
+		{"off the upper limit", 10.0f, -2.0f, 0.0f, -4.0f},
+	};
+	for (const auto& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, c.gravity));
+		b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+		b2Body* block = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
+		AddBox(block, 0.5f, 0.5f);
+		b2PrismaticJointDef jd;
+		jd.Initialize(ground, block, b2Vec2(0.5f, 0.5f), b2Vec2(0, 1));
+		jd.enableLimit = true;
+		jd.lowerTranslation = c.lower;
+		jd.upperTranslation = c.upper;
+		b2PrismaticJoint* joint = static_cast<b2PrismaticJoint*>(world->CreateJoint(&jd));
+		for (int i = 0; i < 30; ++i)
+			world->Step(kDt, 8, 3);
+		ASSERT_GT(std::fabs(joint->GetReactionForce(1 / kDt).y), 1.0f) << c.name << ": not pressed on the limit";
+
+		block->SetLinearVelocity(b2Vec2(0, c.launch));
+		world->Step(kDt, 1, 3);
+		EXPECT_NEAR(block->GetLinearVelocity().x, 0.0f, 1e-4f) << c.name;
+		EXPECT_NEAR(block->GetAngularVelocity(), 0.0f, 1e-4f) << c.name;
+		EXPECT_NEAR(block->GetLinearVelocity().y, c.launch + c.gravity * kDt, 1e-4f) << c.name;
+		EXPECT_NEAR(joint->GetReactionForce(1 / kDt).y, 0.0f, 1e-3f) << c.name;
+	}
+}
+
 TEST(b2WheelJoint, ZeroFrequencyKeepsOnlyThePointOnTheLine)
 {
 	auto world = MakeWorld(b2Vec2(0, 0));
