@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "External/tintforge/Library/ShaderErrors.h"
@@ -19,8 +20,10 @@
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/GraphicsCapsGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/opengles30/GraphicsCapsGLES30.h"
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
@@ -32,6 +35,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/VertexBufferData.h"
 #include "Runtime/Graphics/TextureConverter.h"
+#include "Runtime/Interfaces/ISubPrograms.h"
 #include "Runtime/Interfaces/ITextureConverter.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
@@ -322,6 +326,110 @@ TEST_F(ThreadedGLESTest, WorkerCreatesGpuProgramsAndTakesMaterialProperties)
     SetRealGfxDevice(nullptr);
     SetGpuProgramFactory(kGpuProgramGLES, nullptr);
     SetGpuProgramFactory(kGpuProgramGLES3, nullptr);
+}
+
+// The OpenGL ES device of the renderer, saying which channel assignment each threadable shader bind hands it.
+template<class Device>
+class ChannelSpyDevice : public Device
+{
+public:
+    static GfxDevice* Create()
+    {
+        if (!contextgles::Create(2))
+            return nullptr;
+        if constexpr (std::is_same_v<Device, GfxDeviceGLES30>)
+            InitGLES30Caps(gGraphicsCaps);
+        else
+            InitGLES20Caps(gGraphicsCaps);
+        return new ChannelSpyDevice();
+    }
+    void SetShadersThreadable(const ChannelAssigns* channels, GpuProgram* programs[kShaderTypeCount],
+                              const GpuProgramParameters* params[kShaderTypeCount],
+                              const uint8_t* paramsBuffer[kShaderTypeCount]) override
+    {
+        s_Channels.push_back(channels);
+        Device::SetShadersThreadable(channels, programs, params, paramsBuffer);
+    }
+    static inline std::vector<const ChannelAssigns*> s_Channels;
+};
+
+// Sub-programs of each stage with channel assignments of their own; one asked of no sub-program answers a
+// marker, so handing it on shows.
+class ChannelSubPrograms : public ISubPrograms
+{
+public:
+    ChannelSubPrograms() : vertex(kShaderVertex), fragment(kShaderFragment) {}
+    GpuProgram* GetGpuProgram(Tintforge::SubProgram* sub) override
+    {
+        return sub == Vertex() ? static_cast<GpuProgram*>(&vertex) : &fragment;
+    }
+    GpuProgramParameters* GetReadyParams(Tintforge::SubProgram*, int) override
+    {
+        params.MakeReady();
+        return &params;
+    }
+    const ChannelAssigns* GetChannels(Tintforge::SubProgram* sub) override
+    {
+        return sub == Vertex() ? &vertexChannels : sub == Fragment() ? &fragmentChannels : &noSubChannels;
+    }
+    static Tintforge::SubProgram* Vertex() { return reinterpret_cast<Tintforge::SubProgram*>(uintptr_t(0x10)); }
+    static Tintforge::SubProgram* Fragment() { return reinterpret_cast<Tintforge::SubProgram*>(uintptr_t(0x20)); }
+
+    class StageProgram : public GpuProgram
+    {
+    public:
+        explicit StageProgram(int kind) { m_ImplType = kind; }
+        void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+    };
+    StageProgram vertex, fragment;
+    GpuProgramParameters params;
+    ChannelAssigns vertexChannels, fragmentChannels, noSubChannels;
+};
+
+// The client without a thread binds on the real device at once, handing it the vertex program's channel
+// assignment, or none when no vertex program is bound or no shader module answers for the sub-programs.
+TEST_F(ThreadedGLESTest, TheClientWithoutAThreadHandsTheDeviceTheVertexProgramsChannels)
+{
+    SetGfxDeviceCreator(m_Renderer, m_Renderer == kGfxRendererOpenGLES30 ? &ChannelSpyDevice<GfxDeviceGLES30>::Create
+                                                                         : &ChannelSpyDevice<GfxDeviceGLES20>::Create);
+    std::vector<const ChannelAssigns*>& seen = m_Renderer == kGfxRendererOpenGLES30
+                                                   ? ChannelSpyDevice<GfxDeviceGLES30>::s_Channels
+                                                   : ChannelSpyDevice<GfxDeviceGLES20>::s_Channels;
+    ChannelSubPrograms subPrograms;
+    struct Restore
+    {
+        ISubPrograms* previous = GetISubPrograms();
+        ~Restore() { SetISubPrograms(previous); }
+    } restore;
+    LogCapture quiet;
+    GfxDevice* device = CreateClientGfxDevice(m_Renderer, 0, 0, nullptr);
+    ASSERT_NE(nullptr, device);
+    const struct
+    {
+        const char* name;
+        bool access;
+        Tintforge::SubProgram* vertex;
+        Tintforge::SubProgram* fragment;
+        const ChannelAssigns* handed;
+    } cases[] = {
+        {"both stages", true, ChannelSubPrograms::Vertex(), ChannelSubPrograms::Fragment(), &subPrograms.vertexChannels},
+        {"vertex only", true, ChannelSubPrograms::Vertex(), nullptr, &subPrograms.vertexChannels},
+        {"fragment only", true, nullptr, ChannelSubPrograms::Fragment(), nullptr},
+        {"neither", true, nullptr, nullptr, nullptr},
+        {"both stages without program access", false, ChannelSubPrograms::Vertex(), ChannelSubPrograms::Fragment(),
+         nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SetISubPrograms(c.access ? &subPrograms : nullptr);
+        seen.clear();
+        Tintforge::SubProgram* programs[kShaderTypeCount] = {nullptr, c.vertex, c.fragment};
+        device->SetShadersMainThread(programs, nullptr);
+        ASSERT_EQ(1u, seen.size()) << c.name;
+        EXPECT_EQ(c.handed, seen[0]) << c.name;
+    }
+    delete device;
+    SetRealGfxDevice(nullptr);
 }
 
 // Display lists through the threaded client (parameter true) and the client without a thread.
