@@ -4,6 +4,7 @@
 #include "Tests/External/Box2D/Dynamics/b2TestWorld.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -696,5 +697,149 @@ TEST(b2RevoluteJoint, LimitsHoldTheRelativeAngleUnderATurnedFirstBody)
 			EXPECT_NEAR(joint->GetJointAngle(), limit, b2_angularSlop) << "turn " << turn << ", spin " << spin;
 			EXPECT_NEAR(wheel->GetAngle() - turn, limit, b2_angularSlop) << "turn " << turn << ", spin " << spin;
 		}
+	}
+}
+
+// A motor joint drives body B to its offsets in body A's frame and then carries it along with A, however A
+// moves and is turned.
+TEST(b2MotorJoint, BodyBKeepsItsOffsetsFromAMovingTurnedBodyA)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* a = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0), 0.3f);
+	AddBox(a, 0.5f, 0.5f, 100.0f);
+	b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
+	AddBox(b, 0.25f, 0.25f);
+	b2MotorJointDef jd;
+	jd.Initialize(a, b);
+	jd.linearOffset.Set(1.0f, 0.5f);
+	jd.angularOffset = 0.5f;
+	jd.maxForce = 1000.0f;
+	jd.maxTorque = 1000.0f;
+	world->CreateJoint(&jd);
+	a->SetLinearVelocity(b2Vec2(2.0f, -1.0f));
+	for (int i = 0; i < 240; ++i)
+		world->Step(kDt, 8, 3);
+	const b2Vec2 target = a->GetWorldPoint(b2Vec2(1.0f, 0.5f));
+	EXPECT_NEAR(b->GetPosition().x, target.x, 0.01f);
+	EXPECT_NEAR(b->GetPosition().y, target.y, 0.01f);
+	EXPECT_NEAR(b->GetAngle() - a->GetAngle(), 0.5f, 0.01f);
+	EXPECT_NEAR(b->GetLinearVelocity().x, a->GetLinearVelocity().x, 0.01f);
+	EXPECT_NEAR(b->GetLinearVelocity().y, a->GetLinearVelocity().y, 0.01f);
+	EXPECT_NEAR(b->GetAngularVelocity(), a->GetAngularVelocity(), 0.01f);
+	EXPECT_GT(a->GetPosition().x, 7.0f) << "body A was held back";
+}
+
+// Far from its offsets, the drive pushes at most its maximum force and torque: in the first step body B
+// reaches their accelerations and the joint reports them; maxima of zero move nothing.
+TEST(b2MotorJoint, MaximaCapTheDriveFromFarAway)
+{
+	for (const auto& [force, torque] : {std::pair{5.0f, 2.0f}, std::pair{0.0f, 0.0f}})
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+		b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
+		AddBox(b, 0.5f, 0.5f);
+		b2MotorJointDef jd;
+		jd.Initialize(ground, b);
+		jd.linearOffset.Set(0.0f, 10.0f);
+		jd.angularOffset = -3.0f;
+		jd.maxForce = force;
+		jd.maxTorque = torque;
+		b2MotorJoint* joint = static_cast<b2MotorJoint*>(world->CreateJoint(&jd));
+		world->Step(kDt, 8, 3);
+		const float mass = b->GetMass(), inertia = b->GetInertia();
+		EXPECT_NEAR(b->GetLinearVelocity().x, 0.0f, 1e-6f) << force;
+		EXPECT_NEAR(b->GetLinearVelocity().y, force / mass * kDt, 1e-5f) << force;
+		EXPECT_NEAR(b->GetAngularVelocity(), -torque / inertia * kDt, 1e-5f) << torque;
+		EXPECT_NEAR(joint->GetReactionForce(1 / kDt).y, force, 1e-3f) << force;
+		EXPECT_NEAR(joint->GetReactionTorque(1 / kDt), -torque, 1e-3f) << torque;
+	}
+}
+
+// Every joint setter that changes what the joint does wakes both sleeping bodies; one that changes nothing
+// (the same limits or offsets) leaves them asleep.
+TEST(b2Joints, SettersThatChangeTheJointWakeBothBodies)
+{
+	using Make = std::function<b2Joint*(b2World&, b2Body*, b2Body*)>;
+	const Make revolute = [](b2World& w, b2Body* a, b2Body* b) {
+		b2RevoluteJointDef jd;
+		jd.Initialize(a, b, b2Vec2(0.5f, 0));
+		jd.lowerAngle = -0.5f;
+		jd.upperAngle = 0.5f;
+		return w.CreateJoint(&jd);
+	};
+	const Make prismatic = [](b2World& w, b2Body* a, b2Body* b) {
+		b2PrismaticJointDef jd;
+		jd.Initialize(a, b, b2Vec2(0.5f, 0), b2Vec2(1, 0));
+		jd.lowerTranslation = -1.0f;
+		jd.upperTranslation = 1.0f;
+		return w.CreateJoint(&jd);
+	};
+	const Make wheel = [](b2World& w, b2Body* a, b2Body* b) {
+		b2WheelJointDef jd;
+		jd.Initialize(a, b, b->GetPosition(), b2Vec2(0, 1));
+		return w.CreateJoint(&jd);
+	};
+	const Make motor = [](b2World& w, b2Body* a, b2Body* b) {
+		b2MotorJointDef jd;
+		jd.Initialize(a, b);
+		return w.CreateJoint(&jd);
+	};
+	const Make mouse = [](b2World& w, b2Body* a, b2Body* b) {
+		b2MouseJointDef jd;
+		jd.bodyA = a;
+		jd.bodyB = b;
+		jd.target = b->GetPosition();
+		jd.maxForce = 100.0f;
+		return w.CreateJoint(&jd);
+	};
+	auto R = [](b2Joint* j) { return static_cast<b2RevoluteJoint*>(j); };
+	auto P = [](b2Joint* j) { return static_cast<b2PrismaticJoint*>(j); };
+	auto W = [](b2Joint* j) { return static_cast<b2WheelJoint*>(j); };
+	auto M = [](b2Joint* j) { return static_cast<b2MotorJoint*>(j); };
+	const struct
+	{
+		const char* name;
+		Make make;
+		std::function<void(b2Joint*)> set;
+		bool wakesA, wakesB;
+	} cases[] = {
+		{"revolute motor on", revolute, [&](b2Joint* j) { R(j)->EnableMotor(true); }, true, true},
+		{"revolute motor speed", revolute, [&](b2Joint* j) { R(j)->SetMotorSpeed(1.0f); }, true, true},
+		{"revolute motor torque", revolute, [&](b2Joint* j) { R(j)->SetMaxMotorTorque(5.0f); }, true, true},
+		{"revolute limit on", revolute, [&](b2Joint* j) { R(j)->EnableLimit(true); }, true, true},
+		{"revolute limit already off", revolute, [&](b2Joint* j) { R(j)->EnableLimit(false); }, false, false},
+		{"revolute new limits", revolute, [&](b2Joint* j) { R(j)->SetLimits(-0.5f, 0.25f); }, true, true},
+		{"revolute the same limits", revolute, [&](b2Joint* j) { R(j)->SetLimits(-0.5f, 0.5f); }, false, false},
+		{"prismatic motor on", prismatic, [&](b2Joint* j) { P(j)->EnableMotor(true); }, true, true},
+		{"prismatic motor speed", prismatic, [&](b2Joint* j) { P(j)->SetMotorSpeed(1.0f); }, true, true},
+		{"prismatic motor force", prismatic, [&](b2Joint* j) { P(j)->SetMaxMotorForce(5.0f); }, true, true},
+		{"prismatic limit on", prismatic, [&](b2Joint* j) { P(j)->EnableLimit(true); }, true, true},
+		{"prismatic limit already off", prismatic, [&](b2Joint* j) { P(j)->EnableLimit(false); }, false, false},
+		{"prismatic new limits", prismatic, [&](b2Joint* j) { P(j)->SetLimits(-2.0f, 1.0f); }, true, true},
+		{"prismatic the same limits", prismatic, [&](b2Joint* j) { P(j)->SetLimits(-1.0f, 1.0f); }, false, false},
+		{"wheel motor on", wheel, [&](b2Joint* j) { W(j)->EnableMotor(true); }, true, true},
+		{"wheel motor speed", wheel, [&](b2Joint* j) { W(j)->SetMotorSpeed(1.0f); }, true, true},
+		{"wheel motor torque", wheel, [&](b2Joint* j) { W(j)->SetMaxMotorTorque(5.0f); }, true, true},
+		{"motor new linear offset", motor, [&](b2Joint* j) { M(j)->SetLinearOffset(b2Vec2(0, 1)); }, true, true},
+		{"motor the same linear offset", motor, [&](b2Joint* j) { M(j)->SetLinearOffset(M(j)->GetLinearOffset()); },
+			false, false},
+		{"motor new angular offset", motor, [&](b2Joint* j) { M(j)->SetAngularOffset(1.0f); }, true, true},
+		{"motor the same angular offset", motor,
+			[&](b2Joint* j) { M(j)->SetAngularOffset(M(j)->GetAngularOffset()); }, false, false},
+		// A mouse joint drags body B alone.
+		{"mouse target", mouse, [&](b2Joint* j) { static_cast<b2MouseJoint*>(j)->SetTarget(b2Vec2(3, 0)); }, false,
+			true},
+	};
+	for (const auto& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		auto [a, b] = BoxesSideBySide(*world, 0.5f);
+		b2Joint* joint = c.make(*world, a, b);
+		a->SetAwake(false);
+		b->SetAwake(false);
+		c.set(joint);
+		EXPECT_EQ(c.wakesA, a->IsAwake()) << c.name;
+		EXPECT_EQ(c.wakesB, b->IsAwake()) << c.name;
 	}
 }
