@@ -843,3 +843,62 @@ TEST(b2Joints, SettersThatChangeTheJointWakeBothBodies)
 		EXPECT_EQ(c.wakesB, b->IsAwake()) << c.name;
 	}
 }
+
+// A joint's speed is the rate its translation or angle changes at, between two free bodies that move and
+// turn: checked against the change over each step.
+TEST(b2Joints, JointSpeedIsTheRateOfItsTranslationOrAngle)
+{
+	struct Case
+	{
+		const char* name;
+		std::function<b2Joint*(b2World&, b2Body*, b2Body*)> make;
+		std::function<float(b2Joint*)> position, speed;
+	};
+	const Case cases[] = {
+		{"prismatic",
+			[](b2World& w, b2Body* a, b2Body* b) {
+				b2PrismaticJointDef jd;
+				jd.Initialize(a, b, b2Vec2(0.75f, 0.25f), b2Vec2(0.8f, 0.6f));
+				return w.CreateJoint(&jd);
+			},
+			[](b2Joint* j) { return static_cast<b2PrismaticJoint*>(j)->GetJointTranslation(); },
+			[](b2Joint* j) { return static_cast<b2PrismaticJoint*>(j)->GetJointSpeed(); }},
+		{"revolute",
+			[](b2World& w, b2Body* a, b2Body* b) {
+				b2RevoluteJointDef jd;
+				jd.Initialize(a, b, b2Vec2(0.5f, 0.0f));
+				return w.CreateJoint(&jd);
+			},
+			[](b2Joint* j) { return static_cast<b2RevoluteJoint*>(j)->GetJointAngle(); },
+			[](b2Joint* j) { return static_cast<b2RevoluteJoint*>(j)->GetJointSpeed(); }},
+		{"wheel",
+			[](b2World& w, b2Body* a, b2Body* b) {
+				b2WheelJointDef jd;
+				jd.Initialize(a, b, b->GetPosition(), b2Vec2(0, 1));
+				return w.CreateJoint(&jd);
+			},
+			[](b2Joint* j) { return j->GetBodyB()->GetAngle() - j->GetBodyA()->GetAngle(); },
+			[](b2Joint* j) { return static_cast<b2WheelJoint*>(j)->GetJointSpeed(); }},
+	};
+	for (const Case& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		auto [a, b] = BoxesSideBySide(*world, 0.5f);
+		b2Joint* joint = c.make(*world, a, b);
+		a->SetLinearVelocity(b2Vec2(0.5f, -0.25f));
+		a->SetAngularVelocity(3.0f);
+		b->SetLinearVelocity(b2Vec2(1.5f, 1.0f));
+		b->SetAngularVelocity(1.0f);
+		world->Step(kDt, 8, 3);
+		float moved = 0.0f;
+		for (int i = 0; i < 20; ++i)
+		{
+			const float before = c.position(joint);
+			world->Step(kDt, 8, 3);
+			const float rate = (c.position(joint) - before) / kDt, speed = c.speed(joint);
+			EXPECT_NEAR(speed, rate, 0.05f * std::fabs(rate) + 1e-3f) << c.name << " step " << i;
+			moved += std::fabs(rate);
+		}
+		EXPECT_GT(moved, 1.0f) << c.name << ": the joint never moved";
+	}
+}
