@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -77,6 +78,37 @@ TEST_F(Physics2DQueriesTest, DepthWindowsWorkEitherWayAndOverlapsComeNearestFirs
     EXPECT_EQ(nullptr, Physics2DQueries::OverlapCircle(Vector2f(0, 2.0f), 0.4f, -1, -kInf, kInf));
     // Layer 0 is left out of the mask.
     EXPECT_EQ(nullptr, Physics2DQueries::OverlapPoint(Vector2f(0.1f, 0.1f), ~1, -kInf, kInf));
+}
+
+// A circle touches a collider it overlaps, meets exactly, or misses by less than the overlap tolerance of
+// ten float epsilons; a gap of the tolerance itself or more is a miss. The query circle's radius sets the
+// gap to a circle of radius 1 two units away, exactly in floats.
+TEST_F(Physics2DQueriesTest, ACircleTouchesWithinTheOverlapToleranceOnly)
+{
+    Velto::GameObject* go = MakeObject("Round", 0, 0);
+    CircleCollider2D* round = AddCircle(go, 1.0f);
+    const float step = std::ldexp(1.0f, -23);
+    const struct
+    {
+        const char* name;
+        float gap;
+        bool touches;
+    } cases[] = {
+        {"overlapping", -0.5f, true},
+        {"meeting exactly", 0.0f, true},
+        {"nine epsilons apart", 9 * step, true},
+        {"ten epsilons apart", 10 * step, false},
+        {"eleven epsilons apart", 11 * step, false},
+        {"well apart", 0.25f, false},
+    };
+    for (const auto& c : cases)
+    {
+        const float radius = 1.0f - c.gap;
+        EXPECT_EQ(c.touches ? round : nullptr, Physics2DQueries::OverlapCircle(Vector2f(2, 0), radius, -1, -kInf, kInf))
+            << c.name;
+        EXPECT_EQ(c.touches ? round : nullptr, Physics2DQueries::OverlapCircle(Vector2f(0, -2), radius, -1, -kInf, kInf))
+            << c.name << ", below";
+    }
 }
 
 TEST_F(Physics2DQueriesTest, TheRayIntersectionOrdersHitsByDepthAndMeasuresAlongTheRay)
