@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -259,6 +260,41 @@ TEST_F(GfxDeviceTest, FogAndViewportAndScissorKeepTheirValues)
     m_Device.DisableScissor();
     EXPECT_FALSE(m_Device.IsScissorEnabled());
     EXPECT_EQ("SetViewport 1 2 3 4", m_Device.GetCalls("SetViewport").back());
+}
+
+// A new device draws filled, in linear colour, unscissored and unflipped; each switch then reads back what
+// it was last set to.
+TEST_F(GfxDeviceTest, StateSwitchesStartOffAndReadBackWhatWasSet)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(GfxDevice&, bool)> set;
+        std::function<bool(GfxDevice&)> get;
+    } switches[] = {
+        {"wireframe", [](GfxDevice& d, bool on) { d.SetWireframe(on); }, [](GfxDevice& d) { return d.GetWireframe(); }},
+        {"sRGB write", [](GfxDevice& d, bool on) { d.SetSRGBWrite(on); }, [](GfxDevice& d) { return d.GetSRGBWrite(); }},
+        {"scissor",
+         [](GfxDevice& d, bool on) {
+             if (on)
+                 d.SetScissorRect(0, 0, 4, 4);
+             else
+                 d.DisableScissor();
+         },
+         [](GfxDevice& d) { return d.IsScissorEnabled(); }},
+        {"inverted projection", [](GfxDevice& d, bool on) { d.SetInvertProjectionMatrix(on); },
+         [](GfxDevice& d) { return d.GetInvertProjectionMatrix(); }},
+    };
+    for (const auto& s : switches)
+    {
+        NullGfxDevice device;
+        EXPECT_FALSE(s.get(device)) << s.name;
+        for (bool on : {true, true, false, true, false})
+        {
+            s.set(device, on);
+            EXPECT_EQ(on, s.get(device)) << s.name;
+        }
+    }
 }
 
 TEST_F(GfxDeviceTest, InverseScaleGoesIntoTheInstanceVector)

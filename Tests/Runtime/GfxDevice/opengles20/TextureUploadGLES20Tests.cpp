@@ -457,6 +457,28 @@ TEST(GLES3TextureTables, FormatsNamesAndFramebufferFormats)
     EXPECT_EQ(2, GetTextureFormatInfoGLES3(5).kind);
     EXPECT_EQ(4, GetTextureFormatInfoGLES3(5).convertTo);
     EXPECT_EQ(0, GetTextureFormatInfoGLES3(20).kind);
+    // Every compressed family, at the ends of its run of codes, goes up as its own GL format; codes past
+    // the table have none.
+    const struct
+    {
+        int format, kind;
+        GLenum internal;
+    } compressed[] = {
+        {10, 3, GL_COMPRESSED_RGB_S3TC_DXT1_EXT},          {12, 3, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT},
+        {30, 3, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG},       {31, 3, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG},
+        {33, 3, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG},      {35, 3, GL_ATC_RGB_AMD},
+        {36, 3, GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD},       {41, 3, GL_COMPRESSED_R11_EAC},
+        {44, 3, GL_COMPRESSED_SIGNED_RG11_EAC},            {45, 3, GL_COMPRESSED_RGB8_ETC2},
+        {47, 3, GL_COMPRESSED_RGBA8_ETC2_EAC},             {48, 3, GL_COMPRESSED_RGBA_ASTC_4x4_KHR},
+        {53, 3, GL_COMPRESSED_RGBA_ASTC_12x12_KHR},        {54, 3, GL_COMPRESSED_RGBA_ASTC_4x4_KHR},
+        {59, 3, GL_COMPRESSED_RGBA_ASTC_12x12_KHR},        {-1, 0, 0},
+        {60, 0, 0},
+    };
+    for (const auto& c : compressed)
+    {
+        EXPECT_EQ(c.kind, GetTextureFormatInfoGLES3(c.format).kind) << c.format;
+        EXPECT_EQ(c.internal, GetTextureFormatInfoGLES3(c.format).internalLinear) << c.format;
+    }
     EXPECT_EQ(GLenum(GL_RGBA8), GetColorFormatGLES30(25));
     EXPECT_EQ(0u, GetColorFormatGLES30(1));
     EXPECT_EQ(0u, GetColorFormatGLES30(3));
