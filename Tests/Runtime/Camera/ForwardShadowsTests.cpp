@@ -496,3 +496,31 @@ TEST_F(ForwardShadowsTest, ACloselyFittedCascadeWithoutAReceiverInItsSliceIsNotD
         EXPECT_EQ(512, stats.viewports[0][2]) << c.z;
     }
 }
+
+// Asked for a map without a light, a camera or the render targets (receivers in hand), the shadow pass gives
+// no map and draws nothing.
+TEST_F(ForwardShadowsTest, NoShadowMapWithoutALightACameraOrRenderTargets)
+{
+    Light* light = MakeLight(kLightSpot, Vector3f(0, 0, -1));
+    MinMaxAABB receivers(Vector3f(-1, -1, -0.1f), Vector3f(1, 1, 0.1f));
+    const struct Case
+    {
+        bool light, camera, targets;
+    } cases[] = {{false, true, true}, {true, false, true}, {true, true, false}};
+    for (const Case& c : cases)
+    {
+        ActiveLight active;
+        active.light = c.light ? light : nullptr;
+        ShadowCameraData data;
+        data.camera = c.camera ? m_Camera : nullptr;
+        CameraRenderTargets* targets = GetCameraRenderTargets();
+        if (!c.targets)
+            SetCameraRenderTargets(nullptr);
+        Matrix4x4f matrices[4];
+        EXPECT_EQ(nullptr, RenderShadowMaps(data, active, receivers, matrices))
+            << c.light << c.camera << c.targets;
+        SetCameraRenderTargets(targets);
+        EXPECT_EQ(0, GetLastShadowMapDrawStats().casterCount);
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    }
+}
