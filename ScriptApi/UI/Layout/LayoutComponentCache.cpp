@@ -237,9 +237,11 @@ bool LayoutComponentCache::Snapshot::IsDisabled(int32_t i) const
     return item.disabled != 0;
 }
 
+size_t LayoutComponentCache::CachedOwnerCount() { return s_Used; }
+
+// The depth is left alone: scopes keep it balanced, so it is back at its first value here.
 void LayoutComponentCache::ResetForTests()
 {
-    s_Depth = 0;
     s_Entries.clear();
     s_Used = 0;
     s_Items.clear();

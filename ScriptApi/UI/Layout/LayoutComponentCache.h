@@ -89,6 +89,9 @@ public:
         mutable std::vector<Item> m_OwnItems;
     };
 
+    // The objects whose components the cache holds now (each keeps its owner from being collected).
+    static size_t CachedOwnerCount();
+
     static void ResetForTests();
 };
 } // namespace api::ui

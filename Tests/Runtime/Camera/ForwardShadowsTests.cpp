@@ -467,3 +467,60 @@ TEST_F(ForwardShadowsTest, UnderATaggedReplacementACasterWhoseShaderLacksTheTagC
         EXPECT_EQ(tagSet ? 0u : 1u, parts.size()) << (tagSet ? "tag set" : "no tag");
     }
 }
+
+// Fitted closely, a cascade whose slice of the view holds no receiver is not drawn: a flat receiver at one
+// depth gets only the cell of the slice it lies in (beyond the last slice's end it still lies in that one).
+TEST_F(ForwardShadowsTest, ACloselyFittedCascadeWithoutAReceiverInItsSliceIsNotDrawn)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
+    gGraphicsCaps.forwardShadowFlag = true;
+    QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
+    level.shadowResolution = 3;
+    level.shadowCascades = 4;
+    level.shadowProjection = 0;
+    MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    MeshRenderer* quad = MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    const struct Case
+    {
+        float z; // the camera is at -3, the shadow distance 5
+        int cellX, cellY;
+    } cases[] = {{-2.5f, 0, 0}, {-2.0f, 512, 0}, {-1.0f, 0, 512}, {0.0f, 512, 512}, {1.5f, 512, 512}};
+    for (const Case& c : cases)
+    {
+        quad->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, c.z));
+        RenderFrame();
+        const ShadowMapDrawStats& stats = GetLastShadowMapDrawStats();
+        ASSERT_EQ(1, stats.viewportCount) << c.z;
+        EXPECT_EQ(c.cellX, stats.viewports[0][0]) << c.z;
+        EXPECT_EQ(c.cellY, stats.viewports[0][1]) << c.z;
+        EXPECT_EQ(512, stats.viewports[0][2]) << c.z;
+    }
+}
+
+// Asked for a map without a light, a camera or the render targets (receivers in hand), the shadow pass gives
+// no map and draws nothing.
+TEST_F(ForwardShadowsTest, NoShadowMapWithoutALightACameraOrRenderTargets)
+{
+    Light* light = MakeLight(kLightSpot, Vector3f(0, 0, -1));
+    MinMaxAABB receivers(Vector3f(-1, -1, -0.1f), Vector3f(1, 1, 0.1f));
+    const struct Case
+    {
+        bool light, camera, targets;
+    } cases[] = {{false, true, true}, {true, false, true}, {true, true, false}};
+    for (const Case& c : cases)
+    {
+        ActiveLight active;
+        active.light = c.light ? light : nullptr;
+        ShadowCameraData data;
+        data.camera = c.camera ? m_Camera : nullptr;
+        CameraRenderTargets* targets = GetCameraRenderTargets();
+        if (!c.targets)
+            SetCameraRenderTargets(nullptr);
+        Matrix4x4f matrices[4];
+        EXPECT_EQ(nullptr, RenderShadowMaps(data, active, receivers, matrices))
+            << c.light << c.camera << c.targets;
+        SetCameraRenderTargets(targets);
+        EXPECT_EQ(0, GetLastShadowMapDrawStats().casterCount);
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    }
+}

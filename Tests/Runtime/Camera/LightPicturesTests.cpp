@@ -316,6 +316,47 @@ TEST_F(LightPictures, TheDefaultDiffuseShaderIsLitByADirectionalAndAPointLight)
     EXPECT_GT(int(under[0]), int(edge[0])) << "the lamp's falloff";
 }
 
+// Lights past the pixel lights are summed per vertex in the diffuse base pass: each of four adds its colour
+// × 2 × intensity × N·L × 1 / (1 + d² × 25 / range²). All four sit on the quad's axis, so every corner gets the
+// same sum and the quad is flat; each has a colour of its own, so each slot's share shows.
+TEST_F(LightPictures, FourVertexLightsAddTheirSharesToTheDiffuseBasePass)
+{
+    MakeCamera(1);
+    const struct Lamp
+    {
+        float height; // in front of the quad, on its axis
+        ColorRGBAf colour;
+    } lamps[] = {{0.3f, ColorRGBAf(0.5f, 0, 0, 1)}, {0.5f, ColorRGBAf(0, 0.5f, 0, 1)},
+                 {0.8f, ColorRGBAf(0, 0, 0.6f, 1)}, {1.2f, ColorRGBAf(0.3f, 0.3f, 0.3f, 1)}};
+    const float kRange = 5.0f, kIntensity = 0.5f;
+    float sum[3] = {0.2f, 0.2f, 0.2f}; // the grey ambient
+    for (const Lamp& lamp : lamps)
+    {
+        Velto::GameObject* go = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+        go->GetTransform().SetPosition(Vector3f(0, 0, -lamp.height));
+        Light* light = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+        light->SetType(kLightPoint);
+        light->SetRange(kRange);
+        light->SetIntensity(kIntensity);
+        light->SetColor(lamp.colour);
+        light->SetRenderMode(kLightRenderModeNotImportant);
+        const float lenSq = 0.5f + lamp.height * lamp.height; // to a corner at (±0.5, ±0.5, 0)
+        const float share = 2 * kIntensity * (lamp.height / std::sqrt(lenSq)) / (1 + lenSq * 25 / (kRange * kRange));
+        sum[0] += lamp.colour.r * share;
+        sum[1] += lamp.colour.g * share;
+        sum[2] += lamp.colour.b * share;
+    }
+    MakeQuad(builtinshaders::GetDiffuseShaderText(), kAlbedo, Vector3f(0, 0, 0), 1.0f);
+    const picture::Image actual = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es3-lit-vertex-lights-actual.png", actual);
+    const ColorRGBAf expected(kAlbedo.r * sum[0], kAlbedo.g * sum[1], kAlbedo.b * sum[2], 1);
+    ExpectNear(actual.At(64, 64), expected, "centre");
+    ExpectNear(actual.At(36, 92), expected, "near a corner");
+    picture::Image picture(kLitSize, kLitSize);
+    FillRGB(picture, 32, 32, 96, 96, expected, 255);
+    ExpectPicture("lit-vertex-lights", picture, actual);
+}
+
 // ---- Lightmaps ----------------------------------------------------------------------------------------------
 
 namespace

@@ -433,6 +433,12 @@ TEST_F(HaloTest, FlareQuadsAndTheirDrawForTheCurrentCamera)
     flares.RenderFlares(1.0f);
     EXPECT_EQ(std::vector<int>{0}, services.passes);
     EXPECT_EQ(1, m_Device.CountCalls("DrawChunk"));
+    // A deleted flare draws no more, though its visibility has not faded yet.
+    flares.DeleteFlare(handle);
+    ASSERT_GT((*flares.GetVisibilities(*camera))[size_t(handle)], 0.0f);
+    m_Device.ClearCallLog();
+    flares.RenderFlares(0.0f);
+    EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
     // A camera without a visibility list draws none.
     flares.RemoveCamera(*camera);
     m_Device.ClearCallLog();

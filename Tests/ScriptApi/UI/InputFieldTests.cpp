@@ -2,6 +2,7 @@
 // settings' side effects, keys on a desktop platform (a stand-in for the platform query), the label window,
 // the caret and selection quads, the caret blink, and the on-screen keyboard loop on the phone platform
 // against a scripted keyboard.
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -764,8 +765,6 @@ TEST_F(InputFieldTest, TheKeyboardLoopFiltersCutsAndEnds)
 
 namespace
 {
-// A submit on a field that is not being edited (a controller's or the keyboard's submit on the selection)
-// starts editing at the next late update; a field that cannot be used ignores it.
 // A field whose label was destroyed can still be switched off and on.
 TEST_F(InputFieldTest, AFieldWhoseLabelIsGoneCanBeSwitchedOffAndOn)
 {
@@ -779,6 +778,32 @@ TEST_F(InputFieldTest, AFieldWhoseLabelIsGoneCanBeSwitchedOffAndOn)
     EXPECT_EQ("abc", TextOf(field));
 }
 
+// A label switched off generates no characters: the caret still draws, at the label's origin, wherever it is.
+TEST_F(InputFieldTest, ACaretOverALabelSwitchedOffDrawsAtTheLabelsOrigin)
+{
+    zx::Ref<InputField> field = NewField();
+    field->get_textComponent()->set_enabled(false);
+    field->set_caretBlinkRate(0);
+    for (const char* text : {"", "abc"})
+    {
+        field->set_text(zx::Str(text));
+        Focus(field);
+        for (int32_t caret : {0, int32_t(std::strlen(text))})
+        {
+            field->set_caretPosition(caret);
+            field->set_caretSelectPos(caret);
+            std::vector<api::UIVertex> quad;
+            ASSERT_NO_THROW(quad = Overlay(field)) << text << " " << caret;
+            ASSERT_EQ(4u, quad.size()) << text << " " << caret;
+            EXPECT_NEAR(0.0f, quad[0].position.x, 0.01f) << text << " " << caret;
+            EXPECT_NEAR(1.0f, quad[1].position.x, 0.01f) << text << " " << caret;
+            EXPECT_NEAR(10.0f, quad[2].position.y, 0.01f) << "the label's top: " << text << " " << caret;
+        }
+    }
+}
+
+// A submit on a field that is not being edited (a controller's or the keyboard's submit on the selection)
+// starts editing at the next late update; a field that cannot be used ignores it.
 TEST_F(InputFieldTest, ASubmitStartsEditingAnIdleFieldAtTheNextUpdate)
 {
     zx::Ref<InputField> field = NewField();

@@ -135,3 +135,25 @@ TEST_F(LayoutRebuilderTest, AnElementDisabledByAGetterDuringAQueryIsLeftOutOfIt)
     EXPECT_FALSE(second->get_enabled());
     EXPECT_EQ(10.0f, LayoutUtility::GetMinWidth(rect));
 }
+
+// A query outside every rebuild holds nothing; a rebuild's entries are kept for the next rebuild while nothing
+// changes, and let go once something has (here the owner is destroyed), so a gone object is not held.
+TEST_F(LayoutRebuilderTest, TheComponentCacheHoldsOwnersFromARebuildOnlyUntilTheNextAfterAChange)
+{
+    zx::Ref<api::RectTransform> rect = NewRect("Rect");
+    Add<TestLayoutElement>(rect->get_gameObject())->preferredWidth = 70;
+    EXPECT_EQ(70.0f, LayoutUtility::GetPreferredWidth(rect));
+    EXPECT_EQ(0u, LayoutComponentCache::CachedOwnerCount()) << "outside a rebuild";
+    {
+        LayoutComponentCache::Scope rebuild;
+        EXPECT_EQ(70.0f, LayoutUtility::GetPreferredWidth(rect));
+        EXPECT_EQ(1u, LayoutComponentCache::CachedOwnerCount());
+    }
+    {
+        LayoutComponentCache::Scope rebuild;
+        EXPECT_EQ(1u, LayoutComponentCache::CachedOwnerCount()) << "nothing changed";
+    }
+    api::Object::DestroyImmediate(zx::Ref<api::Object>(rect->get_gameObject().Get()));
+    LayoutComponentCache::Scope rebuild;
+    EXPECT_EQ(0u, LayoutComponentCache::CachedOwnerCount()) << "the owner is gone";
+}
