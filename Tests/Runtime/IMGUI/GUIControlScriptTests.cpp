@@ -285,6 +285,47 @@ TEST_F(GUIControlScriptTest, SelectionGridCellsRoundTheirColumnsAndPicksFindTheN
         << cap.All();
 }
 
+TEST_F(GUIControlScriptTest, OnlyTheGridsOwnReleaseChangesItsSelectionAndOnlyItsOwnDragIsUsed)
+{
+    const Rect grid(0, 0, 100, 20);
+    struct Case
+    {
+        int type;
+        bool gridIsHot;
+        int cells;
+        bool used;
+    };
+    const Case cases[] = {
+        {InputEvent::kMouseUp, false, 2, false},    // someone else's release
+        {InputEvent::kMouseDrag, true, 2, true},    // the grid keeps its drag
+        {InputEvent::kMouseDrag, false, 2, false},  // another control's drag
+        {InputEvent::kKeyDown, true, 2, false},     // keys do nothing to a grid
+        {InputEvent::kMouseUp, true, 0, false},     // nothing to pick from
+    };
+    for (const Case& c : cases)
+    {
+        // A press on the second cell makes the grid hot.
+        GetEternalGUIState().m_HotControl = 0;
+        if (c.gridIsHot)
+        {
+            Begin(InputEvent::kMouseDown, Vector2f(75, 10));
+            GUI::SelectionGrid(grid, 0, Contents(2), 2, nullptr);
+            End();
+            ASSERT_NE(0, GetEternalGUIState().m_HotControl);
+        }
+        Begin(c.type, Vector2f(75, 10));
+        EXPECT_EQ(0, GUI::SelectionGrid(grid, 0, Contents(c.cells), 2, nullptr)) << c.type << " " << c.gridIsHot;
+        EXPECT_EQ(c.used, GetGUIState().m_CurrentEvent->type == InputEvent::kUsed) << c.type << " " << c.gridIsHot;
+        EXPECT_FALSE(Changed()) << c.type << " " << c.gridIsHot;
+        End();
+    }
+    EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.", ScriptExceptionOf([&] {
+                  Begin(InputEvent::kRepaint);
+                  GUI::SelectionGrid(grid, 0, nullptr, 2, nullptr);
+              }));
+    End();
+}
+
 TEST_F(GUIControlScriptTest, TextFieldsCutToMaxLengthAndFollowTheKeyboardOfTheFieldTappedLast)
 {
     const Rect a(0, 0, 100, 20), b(0, 30, 100, 20);
