@@ -268,6 +268,32 @@ TEST_F(DownloadCache, ADownloadLargerThanTheFreeSpaceDeletesTheOldestEntriesFirs
     EXPECT_EQ(Entry(), entries[0].path);
 }
 
+// A download larger than the whole cache cannot make room: the cache gives it up at its first piece and the
+// download goes on in memory, leaving neither an entry nor a temporary folder.
+TEST_F(DownloadCache, ADownloadLargerThanTheWholeCacheGoesOnInMemory)
+{
+    const auto files = SampleFiles();
+    for (bool compressed : {true, false})
+    {
+        uint32_t crc = 0;
+        const auto bytes = Container(files, compressed, &crc);
+        GetCachingManager().SetCurrentCache("Shared", bytes.size() / 2, false);
+        GetCachingManager().GetCurrentCache()->WaitForIndex();
+        {
+            StreamRun run(kUrl, 3, crc);
+            run.FeedAllAndWait(bytes, 131072);
+            ASSERT_FALSE(run.stream->IsFailed()) << compressed << ": " << run.stream->GetError();
+            ASSERT_FALSE(run.stream->IsCaching()) << compressed;
+            const std::vector<FileStream::Data> listed = run.stream->GetFileStream()->GetFiles();
+            ASSERT_EQ(files.size(), listed.size()) << compressed;
+            EXPECT_TRUE(FileBytes(listed[0]) == files[0].bytes) << compressed;
+        }
+        EXPECT_FALSE(fs::exists(Entry())) << compressed;
+        EXPECT_EQ(0u, TempFolderCount()) << compressed;
+        CleanupCachingManager();
+    }
+}
+
 TEST_F(DownloadCache, InfoFilesReadOnlyWhatTheyHold)
 {
     const struct

@@ -113,6 +113,38 @@ TEST(VeltoWebStreamHeader, OtherSignaturesAreNotWebStreams)
     EXPECT_EQ(kParseHeaderNeedMore, Parse(h, prefix, prefix.size()));
 }
 
+// A reader that asks for one byte more while the header needs more learns of a foreign container at the
+// first byte that departs from both signatures, and of ours once it is whole.
+TEST(VeltoWebStreamHeader, AReaderFeedingByteByByteStopsAtTheFirstWrongByteOrTheWholeHeader)
+{
+    const auto web = Fixture("web_v3.bin");
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        size_t stopsAt;
+        int result;
+    };
+    const auto of = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    const Case cases[] = {
+        {"another product's", of(std::string("UnityWeb\0", 9)), 1, kParseHeaderNotWebStream},
+        {"last letter wrong", of(std::string("VeltoWeX\0", 9)), 8, kParseHeaderNotWebStream},
+        {"cut short by a zero", of(std::string("Velto\0Web\0", 10)), 6, kParseHeaderNotWebStream},
+        {"ours", web, web.size(), kParseHeaderOK},
+    };
+    for (const Case& c : cases)
+    {
+        size_t n = 0;
+        int result = kParseHeaderNeedMore;
+        VeltoWebStreamHeader h;
+        for (; n <= c.bytes.size(); ++n)
+            if ((result = Parse(h, c.bytes, n)) != kParseHeaderNeedMore)
+                break;
+        EXPECT_EQ(c.stopsAt, n) << c.what;
+        EXPECT_EQ(c.result, result) << c.what;
+    }
+}
+
 TEST(VeltoWebStreamHeader, HostileLevelCountWithinAFullHeaderSizeAllocatesNothing)
 {
     std::vector<uint8_t> b = {'V', 'e', 'l', 't', 'o', 'W', 'e', 'b', 0};

@@ -1,6 +1,9 @@
 // Web streams in memory: containers of the data builder, of xz and raw ones decoded in pieces, levels and
 // files turning ready as their bytes pass, the CRC, and the error of each kind of bad container.
 #include "PlatformDependent/CommonWebPlugin/CacheDownloadBuffers.h"
+#include "PlatformDependent/CommonWebPlugin/CompressedFileStream.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/WebStreamFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -295,4 +298,29 @@ TEST(VeltoWebStream, AnEndMarkedPayloadPastSixteenBlocksKeepsEveryBlock)
     run.FeedAllAndWait(XzContainer(files), 65536);
     ExpectFiles(*run.stream, files, "xz, past sixteen blocks");
     EXPECT_TRUE(run.stream->IsFinished());
+}
+
+// One LZMA dictionary buffer is shared: a decoding stream holds it and gives it back when it is done, and
+// the shutdown clean-up frees it only while no stream holds it.
+TEST(VeltoWebStream, ADecodingStreamHoldsTheSharedDictionaryUntilItIsDone)
+{
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemFile);
+    const auto files = SampleFiles();
+    const std::vector<uint8_t> bytes = XzContainer(files);
+    {
+        StreamRun run;
+        run.Feed(bytes, 4096, 0, bytes.size() / 2, false);
+        run.WaitForProcessed(1);
+        EXPECT_TRUE(IsSharedLzmaDictionaryInUse());
+        const size_t held = allocator->GetAllocatedMemorySize();
+        CleanupSharedLzmaDictionary();
+        EXPECT_EQ(held, allocator->GetAllocatedMemorySize()) << "the dictionary a stream decodes with stays";
+        run.Feed(bytes, 4096, bytes.size() / 2);
+        run.stream->WaitForThreadDecompression();
+        ExpectFiles(*run.stream, files, "decoded past a clean-up");
+        EXPECT_FALSE(IsSharedLzmaDictionaryInUse()) << "given back at the end of the payload";
+    }
+    const size_t kept = allocator->GetAllocatedMemorySize();
+    CleanupSharedLzmaDictionary();
+    EXPECT_GE(kept - allocator->GetAllocatedMemorySize(), size_t(CompressedFileStream::kSharedDictionarySize));
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
 #include "Runtime/GUI/GUIState.h"
+#include "Runtime/GUI/GUIWindows.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
 #include "Runtime/GUI/ScriptApi/GUI.h"
 #include "Runtime/GUI/ScriptApi/GUILayout.h"
@@ -97,6 +98,18 @@ void RecordIdDraw(intptr_t style, Rect& position, zx::Object*, int32_t, bool on)
     StyleDraws().push_back({position, on, style});
 }
 
+// A window function laying out one 40 x 10 box; it keeps the window's layout root to look at afterwards.
+zx::Ref<api::GUILayoutGroup>& ScriptWindowRoot()
+{
+    static zx::Ref<api::GUILayoutGroup> s_Root;
+    return s_Root;
+}
+void LayoutBoxWindow(int32_t)
+{
+    ScriptWindowRoot() = api::GUILayoutUtility::current->topLevel;
+    api::GUILayoutUtility::GetRect(40, 10, api::GUIStyle::get_none(), nullptr);
+}
+
 std::vector<std::string>& MeasuredTexts()
 {
     static std::vector<std::string> s_Texts;
@@ -143,6 +156,7 @@ protected:
         api::GUILayoutUtility::storedWindows = nullptr;
         api::GUILayoutUtility::current = nullptr;
         api::Event::s_Current = nullptr;
+        ScriptWindowRoot() = nullptr;
         CleanupGUIState();
         GetEternalGUIState().m_HotControl = 0;
         SetCopyBuffer("");
@@ -283,6 +297,83 @@ TEST_F(GUIControlScriptTest, SelectionGridCellsRoundTheirColumnsAndPicksFindTheN
     EXPECT_EQ(1u, cap.CountContaining("You are trying to create a SelectionGrid with zero or less elements to be "
                                       "displayed in the horizontal direction. Set xCount to a positive value."))
         << cap.All();
+}
+
+TEST_F(GUIControlScriptTest, OnlyTheGridsOwnReleaseChangesItsSelectionAndOnlyItsOwnDragIsUsed)
+{
+    const Rect grid(0, 0, 100, 20);
+    struct Case
+    {
+        int type;
+        bool gridIsHot;
+        int cells;
+        bool used;
+    };
+    const Case cases[] = {
+        {InputEvent::kMouseUp, false, 2, false},    // someone else's release
+        {InputEvent::kMouseDrag, true, 2, true},    // the grid keeps its drag
+        {InputEvent::kMouseDrag, false, 2, false},  // another control's drag
+        {InputEvent::kKeyDown, true, 2, false},     // keys do nothing to a grid
+        {InputEvent::kMouseUp, true, 0, false},     // nothing to pick from
+    };
+    for (const Case& c : cases)
+    {
+        // A press on the second cell makes the grid hot.
+        GetEternalGUIState().m_HotControl = 0;
+        if (c.gridIsHot)
+        {
+            Begin(InputEvent::kMouseDown, Vector2f(75, 10));
+            GUI::SelectionGrid(grid, 0, Contents(2), 2, nullptr);
+            End();
+            ASSERT_NE(0, GetEternalGUIState().m_HotControl);
+        }
+        Begin(c.type, Vector2f(75, 10));
+        EXPECT_EQ(0, GUI::SelectionGrid(grid, 0, Contents(c.cells), 2, nullptr)) << c.type << " " << c.gridIsHot;
+        EXPECT_EQ(c.used, GetGUIState().m_CurrentEvent->type == InputEvent::kUsed) << c.type << " " << c.gridIsHot;
+        EXPECT_FALSE(Changed()) << c.type << " " << c.gridIsHot;
+        End();
+    }
+    EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.", ScriptExceptionOf([&] {
+                  Begin(InputEvent::kRepaint);
+                  GUI::SelectionGrid(grid, 0, nullptr, 2, nullptr);
+              }));
+    End();
+}
+
+TEST_F(GUIControlScriptTest, AWindowsLayoutContentsAreArrangedInTheWindowsOwnSize)
+{
+    Begin(InputEvent::kLayout);
+    const Rect shown = GUI::Window(3, Rect(10, 20, 120, 80), GUI::WindowFunction::Bind<&LayoutBoxWindow>(),
+                                   zx::Str("title"));
+    ExpectRect(shown, 10, 20, 120, 80);
+    IMGUI::EndWindows(GetGUIState());
+    End();
+    ASSERT_TRUE(ScriptWindowRoot());
+    EXPECT_EQ(3, ScriptWindowRoot()->windowID);
+    ExpectRect(ScriptWindowRoot()->rect, 0, 0, 120, 80);
+}
+
+TEST_F(GUIControlScriptTest, APressAndReleasePickTheCellUnderTheMouseInOneColumnOrSeveral)
+{
+    // A 100 x 40 grid; the mouse at (75, 30): the lower of two stacked cells, or the right of a row.
+    const Rect grid(0, 0, 100, 40);
+    struct Case
+    {
+        int cells, columns, picked;
+    };
+    for (const Case& c : {Case{2, 1, 1}, Case{2, 2, 1}, Case{4, 2, 3}, Case{3, 3, 2}})
+    {
+        LogCapture cap;
+        GetEternalGUIState().m_HotControl = 0;
+        Begin(InputEvent::kMouseDown, Vector2f(75, 30));
+        GUI::SelectionGrid(grid, 0, Contents(c.cells), c.columns, nullptr);
+        End();
+        Begin(InputEvent::kMouseUp, Vector2f(75, 30));
+        EXPECT_EQ(c.picked, GUI::SelectionGrid(grid, 0, Contents(c.cells), c.columns, nullptr)) << c.columns;
+        EXPECT_TRUE(Changed()) << c.columns;
+        End();
+        EXPECT_EQ("", cap.All()) << c.columns;
+    }
 }
 
 TEST_F(GUIControlScriptTest, TextFieldsCutToMaxLengthAndFollowTheKeyboardOfTheFieldTappedLast)

@@ -5,14 +5,28 @@
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/GUI/GUIState.h"
 #include "Runtime/GUI/GUIWindows.h"
+#include "Runtime/GUI/ScriptApi/GUI.h"
 #include "Runtime/GUI/ScriptApi/GUILayout.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutUtility.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
 using Utility = api::GUILayoutUtility;
+
+// A window function asking for one 40 x 10 box; it keeps the window's layout root to look at afterwards.
+zx::Ref<api::GUILayoutGroup>& WindowRoot()
+{
+    static zx::Ref<api::GUILayoutGroup> s_Root;
+    return s_Root;
+}
+void FortyByTenWindow(int32_t)
+{
+    WindowRoot() = Utility::current->topLevel;
+    Utility::GetRect(40, 10, api::GUIStyle::get_none(), nullptr);
+}
 
 class GUILayoutUtilityTest : public ScriptApiFixture
 {
@@ -29,6 +43,7 @@ protected:
         Utility::storedLayouts = nullptr;
         Utility::storedWindows = nullptr;
         Utility::current = nullptr;
+        WindowRoot() = nullptr;
         api::Event::s_Current = nullptr;
         CleanupGUIState();
         ScriptApiFixture::TearDown();
@@ -172,5 +187,42 @@ TEST_F(GUILayoutUtilityTest, AWindowGroupTakesItsPlaceFromTheWindowListAndMovesT
     SendEvent(InputEvent::kRepaint);
     Utility::BeginWindow(5, api::GUIStyle::get_none(), nullptr);
     ExpectRect(Utility::GetRect(40, 10, api::GUIStyle::get_none(), nullptr), 0, 0, 120, 10);
+}
+
+TEST_F(GUILayoutUtilityTest, AWindowFunctionsTreeTakesItsRangeFromTheForcedRectOrNone)
+{
+    // The window's function runs through the real script delegate call during a layout pass. Its root is
+    // laid out in the range its options set: the window's size when forced, else none at all.
+    struct Case
+    {
+        bool forceRect;
+        float width, height;
+        bool stretches;
+    };
+    const Case cases[] = {{false, 0, 0, true}, {true, 120, 80, false}};
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        ObjectGUIState behaviour;
+        GUIState& state = GetGUIState();
+        SendEvent(InputEvent::kLayout);
+        state.BeginOnGUI(behaviour);
+        state.m_CanvasGUIState.BeginOnGUI(*state.m_CurrentEvent);
+        IMGUI::BeginWindows(state, false);
+        zx::Ref<api::GUI::WindowFunction> function = api::GUI::WindowFunction::Bind<&FortyByTenWindow>();
+        IMGUI::DoWindow(state, 6, Rectf(10, 20, 120, 80), function.Get(), GUIContent(),
+                        api::GUIStyle::get_none().Get(), nullptr, c.forceRect);
+        IMGUI::EndWindows(state);
+        state.m_CanvasGUIState.EndOnGUI(*state.m_CurrentEvent);
+        state.EndOnGUI();
+
+        EXPECT_EQ("", log.All()) << c.forceRect;
+        ASSERT_TRUE(WindowRoot()) << c.forceRect;
+        EXPECT_EQ(6, WindowRoot()->windowID);
+        ExpectRect(WindowRoot()->rect, 0, 0, c.width, c.height);
+        EXPECT_EQ(c.stretches, WindowRoot()->stretchWidth != 0) << c.forceRect;
+        WindowRoot() = nullptr;
+        CleanupGUIState();
+    }
 }
 } // namespace

@@ -119,6 +119,9 @@ TEST(TextFormatTest, ValuesOfTags)
     ASSERT_TRUE(GetFormatString(U("<quad x=wide>"), formats = {}, 1.0f));
     EXPECT_FLOAT_EQ(0.0f, formats[0].imageRect.x);
     EXPECT_FLOAT_EQ(1.0f, formats[0].imageRect.width);
+    // A quad naming no material draws with the first: its entries add no material to the text.
+    for (const TextFormatChange& quad : formats)
+        EXPECT_EQ(0, quad.material) << quad.flags;
 }
 
 TEST(TextFormatTest, FormatStackAppliesAndPops)
