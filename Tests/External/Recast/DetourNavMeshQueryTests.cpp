@@ -458,6 +458,42 @@ TEST(DetourQuery, MoveAlongSurfaceStopsOnTheWall)
     EXPECT_EQ(0x80000008u, q->moveAlongSurface(base | 7, a, beyond, &filter, result, visited, &n, 8));
 }
 
+TEST(DetourQuery, MoveAlongSurfaceEntersOnlyNeighboursTheFilterLets)
+{
+    // A floor from x 0 to 20 whose east half has area 3, either as a second polygon of the same tile or
+    // as the next tile over; a filter leaving area 3 out makes its border a wall.
+    struct Case
+    {
+        bool acrossTiles;
+        bool excludeArea3;
+        float endX;
+        int visited;
+    };
+    const Case cases[] = {{false, false, 15, 2}, {false, true, 10, 1}, {true, false, 15, 2}, {true, true, 10, 1}};
+    for (const Case& c : cases)
+    {
+        MeshPtr mesh = c.acrossTiles ? LoadMesh(SmallSettings(), {Tile(0, 0, {Rect(0, 0, 10, 10)}),
+                                                                  Tile(1, 0, {Rect(10, 0, 20, 10, 0, 3)})})
+                                     : LoadMesh(SmallSettings(20), {Tile(0, 0, {Rect(0, 0, 10, 10), Rect(10, 0, 20, 10, 0, 3)})});
+        ASSERT_TRUE(mesh);
+        QueryPtr q(dtAllocNavMeshQuery(mesh.get(), 0));
+        dtQueryFilter filter;
+        if (c.excludeArea3)
+            filter.setIncludeFlags(~(1u << 3));
+        const float start[3] = {5, 0, 5}, end[3] = {15, 0, 5};
+        float result[3];
+        dtPolyRef visited[8];
+        int n = 0;
+        ASSERT_EQ(DT_SUCCESS, q->moveAlongSurface(mesh->getPolyRefBase(mesh->getTileAt(0, 0, 0)), start, end, &filter,
+                                                  result, visited, &n, 8));
+        SCOPED_TRACE(testing::Message() << (c.acrossTiles ? "across tiles" : "one tile")
+                                        << (c.excludeArea3 ? ", area 3 left out" : ""));
+        EXPECT_FLOAT_EQ(c.endX, result[0]);
+        EXPECT_FLOAT_EQ(5, result[2]);
+        EXPECT_EQ(c.visited, n);
+    }
+}
+
 TEST(DetourQuery, NeighbourhoodAndWallsOfACorridor)
 {
     MeshPtr mesh = MakeLCorridor();
