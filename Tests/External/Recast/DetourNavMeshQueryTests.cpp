@@ -559,6 +559,48 @@ TEST(DetourQuery, BorderWallsAreSplitAroundThePartOfANeighbour)
     EXPECT_FLOAT_EQ(0.5f, t);
 }
 
+// A border edge links up to four polygons of the tile beside it: four strips across the border make four
+// portals and no wall there; a fifth strip is walled off over its own width.
+TEST(DetourQuery, ABorderEdgeLinksFourNeighboursAndWallsOffAFifth)
+{
+    for (int strips : {4, 5})
+    {
+        std::vector<Polygon> east;
+        for (int k = 0; k < strips; ++k)
+            east.push_back(Rect(10, 10.0f * k / strips, 20, 10.0f * (k + 1) / strips));
+        MeshPtr mesh = LoadMesh(SmallSettings(), {Tile(0, 0, {Rect(0, 0, 10, 10)}), Tile(1, 0, east)});
+        ASSERT_TRUE(mesh);
+        QueryPtr q(dtAllocNavMeshQuery(mesh.get(), 0));
+        dtQueryFilter filter;
+        float segs[32 * 6];
+        dtPolyRef refs[32];
+        int n = 0;
+        ASSERT_EQ(DT_SUCCESS, q->getPolyWallSegments(mesh->getPolyRefBase(mesh->getTileAt(0, 0, 0)), &filter, segs,
+                                                     refs, &n, 32));
+        int portals = 0;
+        float wallFrom = 99, wallTo = -99;
+        for (int i = 0; i < n; ++i)
+        {
+            const bool onBorder = std::fabs(segs[i * 6] - 10) < 1e-4f && std::fabs(segs[i * 6 + 3] - 10) < 1e-4f;
+            portals += refs[i] != 0;
+            if (onBorder && !refs[i])
+            {
+                wallFrom = std::min({wallFrom, segs[i * 6 + 2], segs[i * 6 + 5]});
+                wallTo = std::max({wallTo, segs[i * 6 + 2], segs[i * 6 + 5]});
+            }
+        }
+        SCOPED_TRACE(testing::Message() << strips << " strips");
+        EXPECT_EQ(4, portals);
+        if (strips == 4)
+            EXPECT_EQ(99, wallFrom) << "no wall on the border";
+        else
+        {
+            EXPECT_NEAR(8, wallFrom, 0.05f);
+            EXPECT_NEAR(10, wallTo, 0.05f);
+        }
+    }
+}
+
 TEST(NavMeshBuilder, TriangleSoupCutAlongTheTileGridStaysConnected)
 {
     // A 20 × 20 square of two triangles over four 10-unit tiles.
