@@ -60,7 +60,12 @@ TEST(DetourBadInput, ValidSetLoads)
         for (unsigned int i = tile->polys[1].firstLink; i != DT_NULL_LINK; i = tile->links[i].next)
             ends |= 1 << tile->links[i].edge;
         EXPECT_EQ(3, ends) << name;
-        EXPECT_NE(DT_NULL_LINK, tile->polys[0].firstLink) << name;
+        // Stored with flag 1, two-way: the quad links to it from both ends, where slots are left (the tight
+        // set's three hold its own two links and the way in at its start).
+        int back = 0;
+        for (unsigned int i = tile->polys[0].firstLink; i != DT_NULL_LINK; i = tile->links[i].next)
+            back += tile->links[i].ref == (mesh->getPolyRefBase(tile) | 1);
+        EXPECT_EQ(std::string(name) == "valid" ? 2 : 1, back) << name;
     }
 }
 

@@ -33,9 +33,9 @@ dtCrowdAgentParams AgentParams(float radius = 0.5f, unsigned char flags = DT_CRO
 
 struct CrowdFixture
 {
-    explicit CrowdFixture(MeshPtr m, int capacity = 4) : mesh(std::move(m))
+    explicit CrowdFixture(MeshPtr m, int capacity = 4, int searchIterations = 100) : mesh(std::move(m))
     {
-        EXPECT_TRUE(crowd.init(capacity, 100));
+        EXPECT_TRUE(crowd.init(capacity, searchIterations));
         EXPECT_TRUE(crowd.setNavMesh(mesh.get(), 1.0f));
     }
     dtCrowdHandle Add(float x, float z, const dtCrowdAgentParams& p = AgentParams())
@@ -547,4 +547,110 @@ TEST(DetourCrowd, ARemappedAgentHeadsForItsFirstCornerAgain)
     }
     EXPECT_FALSE(f.crowd.remapAgentPathStart(-1));
     EXPECT_FALSE(f.crowd.remapAgentPathStart(3));
+}
+
+// A changed walkable mask marks the path stale only where there is a path to lose: an agent standing on
+// its one polygon keeps its path; a walking one, one heading for a point of its own polygon, or one whose
+// search is still running gets a stale one.
+TEST(DetourCrowd, AChangedWalkableMaskMakesAWalkingAgentsPathStale)
+{
+    struct Case
+    {
+        const char* name;
+        float toX;          // the target on the strip's centre line (z 1) or round the corner (z 9); 0: none
+        float toZ;
+        int updates;        // crowd updates before the mask changes
+        unsigned int flags; // the new mask, which keeps the floor's area 0
+        int polygons;       // in the corridor at the end
+        bool stale;
+    };
+    const Case cases[] = {
+        {"standing, mask changed", 0, 0, 1, 0xffff, 1, false},
+        {"walking, same mask", 9, 9, 3, 0xffffffff, 3, false},
+        {"walking, mask changed", 9, 9, 3, 0xffff, 3, true},
+        {"walking inside its polygon, mask changed", 6, 1, 3, 0xffff, 1, true},
+        {"search running, same mask", 9, 9, 1, 0xffffffff, 3, false},
+        {"search running, mask changed", 9, 9, 1, 0xffff, 3, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // One search iteration an update keeps the corridor's search running over the first updates.
+        CrowdFixture f(MakeLCorridor(), 4, 1);
+        const dtCrowdHandle a = f.Add(1, 1, AgentParams(0.3f));
+        if (c.toX > 0)
+            f.MoveTo(a, c.toX, c.toZ);
+        for (int i = 0; i < c.updates; ++i)
+            f.crowd.update(0.1f, nullptr);
+        const dtCrowdAgent* ag = f.crowd.getAgent(a);
+        ASSERT_EQ(c.updates < 3 ? 1 : c.polygons, ag->corridor.getPathCount());
+        EXPECT_FALSE(ag->corridor.isPathStale());
+        dtCrowdAgentParams p = AgentParams(0.3f);
+        p.includeFlags = c.flags;
+        f.crowd.updateAgentParameters(a, &p);
+        EXPECT_EQ(c.flags, f.crowd.getAgentFilter(a)->getIncludeFlags());
+        // A search still running hands its path on stale when it ends.
+        for (int i = 0; i < 8 && f.crowd.getMoveRequestCount() > 0; ++i)
+            f.crowd.update(0.1f, nullptr);
+        EXPECT_EQ(0, f.crowd.getMoveRequestCount());
+        EXPECT_EQ(c.polygons, ag->corridor.getPathCount());
+        EXPECT_EQ(c.stale, ag->corridor.isPathStale());
+    }
+}
+
+// Reset, a walking agent stands where it is: idle, no corners, no desired velocity, its corridor its own
+// polygon; remapped where its filter lets no polygon be found, it is reset and its path made invalid.
+TEST(DetourCrowd, AResetAgentStandsStillOnItsPolygon)
+{
+    for (bool throughRemap : {false, true})
+    {
+        SCOPED_TRACE(throughRemap ? "remapped with nothing to stand on" : "reset");
+        CrowdFixture f(MakeLCorridor());
+        const dtCrowdHandle a = f.Add(1, 1, AgentParams(0.3f));
+        f.MoveTo(a, 9, 9);
+        for (int i = 0; i < 5; ++i)
+            f.crowd.update(0.1f, nullptr);
+        const dtCrowdAgent* ag = f.crowd.getAgent(a);
+        ASSERT_EQ(3, ag->corridor.getPathCount());
+        ASSERT_GT(dtVlen(ag->dvel), 0.0f);
+        f.MoveTo(a, 9, 1);
+        const float at[3] = {ag->npos[0], ag->npos[1], ag->npos[2]};
+        if (throughRemap)
+        {
+            dtCrowdAgentParams p = AgentParams(0.3f);
+            p.includeFlags = 0;
+            f.crowd.updateAgentParameters(a, &p);
+            EXPECT_FALSE(f.crowd.remapAgentPathStart(a));
+        }
+        else
+            f.crowd.resetAgentPath(a);
+        EXPECT_EQ(DT_CROWDAGENT_STATE_IDLE, ag->state);
+        EXPECT_EQ(0, ag->ncorners);
+        EXPECT_FALSE(ag->hasMoveRequest);
+        EXPECT_EQ(0, dtVlen(ag->dvel));
+        EXPECT_EQ(1, ag->corridor.getPathCount());
+        EXPECT_EQ(f.mesh->getPolyRefBase(f.mesh->getTile(0)), ag->corridor.getFirstPoly());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(at[k], ag->corridor.getTarget()[k]) << k;
+        EXPECT_EQ(!throughRemap, ag->corridor.isValid());
+        EXPECT_FLOAT_EQ(0, f.crowd.CalculateRemainingPath(a));
+        // The request made before the reset is dropped with it.
+        f.crowd.update(0.1f, nullptr);
+        EXPECT_EQ(0, f.crowd.getMoveRequestCount());
+        EXPECT_EQ(DT_CROWDAGENT_STATE_IDLE, ag->state);
+        EXPECT_FLOAT_EQ(at[0], ag->corridor.getTarget()[0]);
+    }
+    // Handles outside the slots reach no agent.
+    CrowdFixture f(MakeLCorridor());
+    const dtCrowdHandle a = f.Add(1, 1, AgentParams(0.3f));
+    f.MoveTo(a, 9, 9);
+    for (int i = 0; i < 3; ++i)
+        f.crowd.update(0.1f, nullptr);
+    for (dtCrowdHandle bad : {-1, f.crowd.getAgentCapacity()})
+    {
+        f.crowd.resetAgentPath(bad);
+        f.crowd.markPathStale(bad);
+    }
+    EXPECT_EQ(DT_CROWDAGENT_STATE_WALKING, f.crowd.getAgent(a)->state);
+    EXPECT_FALSE(f.crowd.getAgent(a)->corridor.isPathStale());
 }

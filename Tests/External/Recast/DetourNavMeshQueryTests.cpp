@@ -458,6 +458,42 @@ TEST(DetourQuery, MoveAlongSurfaceStopsOnTheWall)
     EXPECT_EQ(0x80000008u, q->moveAlongSurface(base | 7, a, beyond, &filter, result, visited, &n, 8));
 }
 
+TEST(DetourQuery, MoveAlongSurfaceEntersOnlyNeighboursTheFilterLets)
+{
+    // A floor from x 0 to 20 whose east half has area 3, either as a second polygon of the same tile or
+    // as the next tile over; a filter leaving area 3 out makes its border a wall.
+    struct Case
+    {
+        bool acrossTiles;
+        bool excludeArea3;
+        float endX;
+        int visited;
+    };
+    const Case cases[] = {{false, false, 15, 2}, {false, true, 10, 1}, {true, false, 15, 2}, {true, true, 10, 1}};
+    for (const Case& c : cases)
+    {
+        MeshPtr mesh = c.acrossTiles ? LoadMesh(SmallSettings(), {Tile(0, 0, {Rect(0, 0, 10, 10)}),
+                                                                  Tile(1, 0, {Rect(10, 0, 20, 10, 0, 3)})})
+                                     : LoadMesh(SmallSettings(20), {Tile(0, 0, {Rect(0, 0, 10, 10), Rect(10, 0, 20, 10, 0, 3)})});
+        ASSERT_TRUE(mesh);
+        QueryPtr q(dtAllocNavMeshQuery(mesh.get(), 0));
+        dtQueryFilter filter;
+        if (c.excludeArea3)
+            filter.setIncludeFlags(~(1u << 3));
+        const float start[3] = {5, 0, 5}, end[3] = {15, 0, 5};
+        float result[3];
+        dtPolyRef visited[8];
+        int n = 0;
+        ASSERT_EQ(DT_SUCCESS, q->moveAlongSurface(mesh->getPolyRefBase(mesh->getTileAt(0, 0, 0)), start, end, &filter,
+                                                  result, visited, &n, 8));
+        SCOPED_TRACE(testing::Message() << (c.acrossTiles ? "across tiles" : "one tile")
+                                        << (c.excludeArea3 ? ", area 3 left out" : ""));
+        EXPECT_FLOAT_EQ(c.endX, result[0]);
+        EXPECT_FLOAT_EQ(5, result[2]);
+        EXPECT_EQ(c.visited, n);
+    }
+}
+
 TEST(DetourQuery, NeighbourhoodAndWallsOfACorridor)
 {
     MeshPtr mesh = MakeLCorridor();
@@ -521,6 +557,48 @@ TEST(DetourQuery, BorderWallsAreSplitAroundThePartOfANeighbour)
     EXPECT_EQ(0u, path[1]) << "nothing written past the buffer";
     ASSERT_EQ(DT_SUCCESS, q->raycast(mesh->getPolyRefBase(mesh->getTileAt(0, 0, 0)), c, d, &filter, &t, hit, normal, path, &n, 4));
     EXPECT_FLOAT_EQ(0.5f, t);
+}
+
+// A border edge links up to four polygons of the tile beside it: four strips across the border make four
+// portals and no wall there; a fifth strip is walled off over its own width.
+TEST(DetourQuery, ABorderEdgeLinksFourNeighboursAndWallsOffAFifth)
+{
+    for (int strips : {4, 5})
+    {
+        std::vector<Polygon> east;
+        for (int k = 0; k < strips; ++k)
+            east.push_back(Rect(10, 10.0f * k / strips, 20, 10.0f * (k + 1) / strips));
+        MeshPtr mesh = LoadMesh(SmallSettings(), {Tile(0, 0, {Rect(0, 0, 10, 10)}), Tile(1, 0, east)});
+        ASSERT_TRUE(mesh);
+        QueryPtr q(dtAllocNavMeshQuery(mesh.get(), 0));
+        dtQueryFilter filter;
+        float segs[32 * 6];
+        dtPolyRef refs[32];
+        int n = 0;
+        ASSERT_EQ(DT_SUCCESS, q->getPolyWallSegments(mesh->getPolyRefBase(mesh->getTileAt(0, 0, 0)), &filter, segs,
+                                                     refs, &n, 32));
+        int portals = 0;
+        float wallFrom = 99, wallTo = -99;
+        for (int i = 0; i < n; ++i)
+        {
+            const bool onBorder = std::fabs(segs[i * 6] - 10) < 1e-4f && std::fabs(segs[i * 6 + 3] - 10) < 1e-4f;
+            portals += refs[i] != 0;
+            if (onBorder && !refs[i])
+            {
+                wallFrom = std::min({wallFrom, segs[i * 6 + 2], segs[i * 6 + 5]});
+                wallTo = std::max({wallTo, segs[i * 6 + 2], segs[i * 6 + 5]});
+            }
+        }
+        SCOPED_TRACE(testing::Message() << strips << " strips");
+        EXPECT_EQ(4, portals);
+        if (strips == 4)
+            EXPECT_EQ(99, wallFrom) << "no wall on the border";
+        else
+        {
+            EXPECT_NEAR(8, wallFrom, 0.05f);
+            EXPECT_NEAR(10, wallTo, 0.05f);
+        }
+    }
 }
 
 TEST(NavMeshBuilder, TriangleSoupCutAlongTheTileGridStaysConnected)

@@ -157,6 +157,27 @@ TEST_F(NavMeshManagerTest, TileSetWithoutTilesCleansUpInsteadOfBuildingACrowd)
     EXPECT_NE(Manager().GetCrowdSystem(), nullptr);
 }
 
+// The crowd looks for the mesh under an agent within a box of ten times the first tile's agent radius:
+// twice that across, one and a half times up and down, for a level of one tile or of several.
+TEST_F(NavMeshManagerTest, TheCrowdsSearchBoxFollowsTheFirstTilesAgentRadius)
+{
+    navtest::Settings narrow = navtest::SmallSettings(), wide = navtest::SmallSettings();
+    narrow.walkableRadius = 0.3f;
+    wide.walkableRadius = 0.6f;
+    const std::vector<unsigned char> first = navbuild::WriteTile(narrow, navtest::Tile(0, 0, {navtest::Rect(0, 0, 10, 10)}));
+    const std::vector<unsigned char> second = navbuild::WriteTile(wide, navtest::Tile(1, 0, {navtest::Rect(10, 0, 20, 10)}));
+    for (const std::vector<std::vector<unsigned char>>& tiles : {std::vector<std::vector<unsigned char>>{first, second},
+                                                                 std::vector<std::vector<unsigned char>>{first}})
+    {
+        LoadLevel(navbuild::WriteTileSet(narrow, tiles));
+        const dtCrowd* crowd = Manager().GetCrowdSystem();
+        ASSERT_NE(crowd, nullptr);
+        EXPECT_FLOAT_EQ(6.0f, crowd->getQueryExtents()[0]) << tiles.size() << " tiles";
+        EXPECT_FLOAT_EQ(4.5f, crowd->getQueryExtents()[1]) << tiles.size() << " tiles";
+        EXPECT_FLOAT_EQ(6.0f, crowd->getQueryExtents()[2]) << tiles.size() << " tiles";
+    }
+}
+
 TEST_F(NavMeshManagerTest, RefusedBlobLogsAndLeavesNoCrowd)
 {
     std::vector<unsigned char> blob = MakeHoleFloorBlob();
