@@ -1,6 +1,8 @@
 // PlayerObjects: the objects a script names (tap object, locate) and their places on the screen, each by
 // its own system's screen rectangle: a UI framework rect transform through its canvas, a kit widget through
 // its UI camera, anything else by its position through the camera that draws it.
+#include "Tools/Player/PlayerObjects.h"
+
 #include "Tools/Player/PlayerRun.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -51,6 +53,7 @@ Camera* CameraDrawing(const Transform& transform)
     }
     return camera;
 }
+} // namespace
 
 // A rect transform under a canvas: its rectangle's centre in the canvas's own screen space. An overlay
 // canvas lays its rectangles out in screen pixels; a camera canvas is seen through its camera; a world
@@ -83,6 +86,8 @@ const char* CanvasScreenCentre(UI::RectTransform& rect, UI::Canvas& canvas, Vect
     return nullptr;
 }
 
+namespace
+{
 // A kit widget: the centre of its world corners through the UI camera of its layer.
 bool WidgetScreenCentre(Transform& transform, Vector3f& screen, bool& projects, const char*& problem)
 {
