@@ -53,6 +53,15 @@ Camera* CameraDrawing(const Transform& transform)
     }
     return camera;
 }
+
+// A world point on the screen through `camera`. A point behind the camera projects mirrored across the view, so
+// it has no place there, as one in the camera's own plane has none.
+Vector3f ThroughCamera(const Camera& camera, const Vector3f& point, bool& projects)
+{
+    const Vector3f screen = camera.WorldToScreenPoint(point, &projects);
+    projects = projects && screen.z >= 0.0f;
+    return screen;
+}
 } // namespace
 
 // A rect transform under a canvas: its rectangle's centre in the canvas's own screen space. An overlay
@@ -81,8 +90,7 @@ const char* CanvasScreenCentre(UI::RectTransform& rect, UI::Canvas& canvas, Vect
         screen = CentreOf(corners, [](const Vector3f& p, bool& ok) { return ok = true, p; }, projects);
         return nullptr;
     }
-    screen = CentreOf(corners, [camera](const Vector3f& p, bool& ok) { return camera->WorldToScreenPoint(p, &ok); },
-                      projects);
+    screen = CentreOf(corners, [camera](const Vector3f& p, bool& ok) { return ThroughCamera(*camera, p, ok); }, projects);
     return nullptr;
 }
 
@@ -141,7 +149,7 @@ const char* PlayerRun::ObjectViewPoint(const std::string& name, float& x, float&
         Camera* camera = CameraDrawing(*transform);
         if (camera == nullptr)
             return "no camera draws its layer";
-        screen = camera->WorldToScreenPoint(transform->GetPosition(), &projects);
+        screen = ThroughCamera(*camera, transform->GetPosition(), projects);
     }
     if (problem != nullptr)
         return problem;

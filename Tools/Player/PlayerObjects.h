@@ -10,6 +10,6 @@ class RectTransform;
 } // namespace UI
 
 // A rect transform under `canvas`: its rectangle's centre in the canvas's own screen space (pixels from the
-// bottom left; z the depth). `projects` is false when a corner lies behind the camera. Null when found, else
-// why not.
+// bottom left; z the depth). `projects` is false when a corner has no place there (behind the camera or in its
+// plane). Null when found, else why not.
 const char* CanvasScreenCentre(UI::RectTransform& rect, UI::Canvas& canvas, Vector3f& screen, bool& projects);

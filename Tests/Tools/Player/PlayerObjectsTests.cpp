@@ -128,6 +128,11 @@ TEST_F(CanvasScreenCentreTest, ARectTheCameraCannotProjectOrOnAWorldCanvasNoCame
     bool projects = true;
     EXPECT_EQ(CanvasScreenCentre(*edgeOn, *canvas, screen, projects), nullptr);
     EXPECT_FALSE(projects);
+    // Nor has one behind the camera, which would land mirrored across the view.
+    UI::RectTransform* behind = TiltedRect(*canvas, -400);
+    projects = true;
+    EXPECT_EQ(CanvasScreenCentre(*behind, *canvas, screen, projects), nullptr);
+    EXPECT_FALSE(projects);
 
     // The scene's only camera draws none of the canvas's layer; then it is switched off.
     UI::Canvas* world = MakeCanvas("World", UI::kRenderModeWorldSpace);
