@@ -1,6 +1,8 @@
 // PlayerObjects: the objects a script names (tap object, locate) and their places on the screen, each by
 // its own system's screen rectangle: a UI framework rect transform through its canvas, a kit widget through
 // its UI camera, anything else by its position through the camera that draws it.
+#include "Tools/Player/PlayerObjects.h"
+
 #include "Tools/Player/PlayerRun.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -52,6 +54,16 @@ Camera* CameraDrawing(const Transform& transform)
     return camera;
 }
 
+// A world point on the screen through `camera`. A point behind the camera projects mirrored across the view, so
+// it has no place there, as one in the camera's own plane has none.
+Vector3f ThroughCamera(const Camera& camera, const Vector3f& point, bool& projects)
+{
+    const Vector3f screen = camera.WorldToScreenPoint(point, &projects);
+    projects = projects && screen.z >= 0.0f;
+    return screen;
+}
+} // namespace
+
 // A rect transform under a canvas: its rectangle's centre in the canvas's own screen space. An overlay
 // canvas lays its rectangles out in screen pixels; a camera canvas is seen through its camera; a world
 // canvas through its event camera, else the camera that draws it.
@@ -78,11 +90,12 @@ const char* CanvasScreenCentre(UI::RectTransform& rect, UI::Canvas& canvas, Vect
         screen = CentreOf(corners, [](const Vector3f& p, bool& ok) { return ok = true, p; }, projects);
         return nullptr;
     }
-    screen = CentreOf(corners, [camera](const Vector3f& p, bool& ok) { return camera->WorldToScreenPoint(p, &ok); },
-                      projects);
+    screen = CentreOf(corners, [camera](const Vector3f& p, bool& ok) { return ThroughCamera(*camera, p, ok); }, projects);
     return nullptr;
 }
 
+namespace
+{
 // A kit widget: the centre of its world corners through the UI camera of its layer.
 bool WidgetScreenCentre(Transform& transform, Vector3f& screen, bool& projects, const char*& problem)
 {
@@ -136,7 +149,7 @@ const char* PlayerRun::ObjectViewPoint(const std::string& name, float& x, float&
         Camera* camera = CameraDrawing(*transform);
         if (camera == nullptr)
             return "no camera draws its layer";
-        screen = camera->WorldToScreenPoint(transform->GetPosition(), &projects);
+        screen = ThroughCamera(*camera, transform->GetPosition(), projects);
     }
     if (problem != nullptr)
         return problem;

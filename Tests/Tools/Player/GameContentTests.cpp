@@ -81,6 +81,10 @@ struct Seen
         int uvCell = -1;
         // Vertices whose UV lies in the region's face half, on the front (normal toward -z) and elsewhere.
         int frontFace = 0, faceElsewhere = 0;
+        // The red of the vertex colours: on the flat of the front face by grid point (x and y in eighths of
+        // the cube), and the lowest anywhere else.
+        std::map<std::pair<int, int>, float> frontRed;
+        float lowestRedElsewhere = 1;
     };
     std::vector<Skin> skins;
     std::vector<float> levelDurations;
@@ -233,6 +237,17 @@ void LookAtSkins(Seen& seen)
             for (int32_t v = 0; v < uvs->GetLength() && v < normals->GetLength(); ++v)
                 if (uvs->Data()[v].y > faceFrom)
                     ++(normals->Data()[v].z < -0.5f ? skin.frontFace : skin.faceElsewhere);
+        }
+        zx::Ref<api::Mesh> mesh = prefab->GetComponent<api::MeshFilter>()->get_sharedMesh();
+        zx::Ref<zx::Array<api::Vector3>> points = mesh->get_vertices(), normals = mesh->get_normals();
+        zx::Ref<zx::Array<api::Color>> colours = mesh->get_colors();
+        for (int32_t v = 0; v < colours->GetLength() && v < points->GetLength() && v < normals->GetLength(); ++v)
+        {
+            const api::Vector3 p = points->Data()[v];
+            if (normals->Data()[v].z < -0.999f)
+                skin.frontRed[{int(std::lround(p.x * 8)), int(std::lround(p.y * 8))}] = colours->Data()[v].r;
+            else
+                skin.lowestRedElsewhere = std::min(skin.lowestRedElsewhere, colours->Data()[v].r);
         }
         zx::Ref<api::Transform> root = prefab->get_transform();
         for (int32_t c = 0; c < root->get_childCount(); ++c)
@@ -430,6 +445,32 @@ TEST_P(GameContentTest, TheSceneHoldsTheGameWithItsSettingsAndPrefabsAndPlaysIts
     EXPECT_EQ(cells.count(-1), 0u);
     for (size_t i = 0; i < seen.skins.size(); ++i)
         EXPECT_EQ(seen.skins[i].uvCell, int(i)) << seen.skins[i].name;
+    // The Smiley's vertex colours draw its face: two dark eyes above the middle and a dark mouth below it,
+    // the rest of the cube yellow (a red of 0.6 and more in any light, the dark below 0.2).
+    const Seen::Skin& smiley = seen.skins[1];
+    ASSERT_EQ(smiley.name, "Smiley");
+    struct FacePoint
+    {
+        int x, y;  // eighths
+        bool dark;
+    };
+    const FacePoint face[] = {
+        {-2, 2, true},   {-1, 1, true},   {1, 1, true},   {2, 2, true},    // the eyes
+        {0, 1, false},   {0, 2, false},   {-3, 1, false}, {3, 2, false},   // between and beside them
+        {0, 3, false},   {1, 0, false},   {0, 0, false},                   // above, and the middle
+        {-1, -1, true},  {0, -1, true},   {1, -1, true},                   // the mouth
+        {-2, -1, false}, {2, -1, false},  {0, -2, false}, {0, -3, false},  // past its ends and below it
+    };
+    for (const FacePoint& point : face)
+    {
+        const auto found = smiley.frontRed.find({point.x, point.y});
+        ASSERT_NE(found, smiley.frontRed.end()) << point.x << "," << point.y;
+        if (point.dark)
+            EXPECT_LT(found->second, 0.25f) << point.x << "," << point.y;
+        else
+            EXPECT_GT(found->second, 0.55f) << point.x << "," << point.y;
+    }
+    EXPECT_GT(smiley.lowestRedElsewhere, 0.55f);
 
     // The screens' timing and the pickups' components.
     EXPECT_FLOAT_EQ(seen.headStartWaitTime, 3.0f);
