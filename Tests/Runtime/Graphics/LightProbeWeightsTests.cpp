@@ -2,9 +2,15 @@
 // outer cells and a point behind the hull face.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Graphics/LightProbeCells.h"
 
 namespace
@@ -149,6 +155,7 @@ TEST(LightProbeTest, OuterCellsSolveTheCubicAndTheQuadratic)
     const Case cases[] = {
         {"cubic, three real roots: the largest", cell(-1, -6, 11, -6), 3.0f},
         {"cubic, one real root", cell(-1, 0, 1, -2), 1.0f},
+        {"cubic, a triple root", cell(-1, -3, 3, -1), 1.0f},
         {"quadratic", cell(-2, 1, 0, -4), 2.0f},
         {"quadratic, a near 0: linear", cell(-2, 0, 2, -4), 2.0f},
         {"quadratic, a and b near 0", cell(-2, 0, 0, -4), 0.0f},
@@ -171,4 +178,69 @@ TEST(LightProbeTest, OuterCellsSolveTheCubicAndTheQuadratic)
     GetBarycentricCoordinates(data, Vector3f(0.2f, 0.3f, 2.0f), 0, weights, t);
     EXPECT_EQ(-1.0f, weights[3]);
     EXPECT_FLOAT_EQ(-2.0f, t);
+}
+
+// The hull face is weighed in the coordinate plane it lies most nearly in: the face of the outer cells above
+// turned so that its normal runs along x, y or z; hull rays meeting at one point put it all on the third probe.
+TEST(LightProbeTest, AnOuterCellWeighsItsFaceInThePlaneItLiesIn)
+{
+    // (x, y, z) -> (x, y, z), (z, x, y), (y, z, x): turns that keep the face's side.
+    auto turn = [](int k, const Vector3f& v) {
+        return k == 0 ? v : (k == 1 ? Vector3f(v.z, v.x, v.y) : Vector3f(v.y, v.z, v.x));
+    };
+    for (int k = 0; k < 3; ++k)
+    {
+        LightProbeData data;
+        data.positions = {turn(k, Vector3f(0, 0, 0)), turn(k, Vector3f(1, 0, 0)), turn(k, Vector3f(0, 1, 0))};
+        data.hullRays.assign(3, turn(k, Vector3f(0, 0, -1)));
+        data.tetrahedra = {Tetrahedron{{0, 1, 2, -2}, {-1, -1, -1, -1}, {{0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0, 0, -4}}}};
+        float weights[4], t = 0;
+        GetBarycentricCoordinates(data, turn(k, Vector3f(0.2f, 0.3f, -2.0f)), 0, weights, t);
+        EXPECT_NEAR(2.0f, t, 1e-5f) << k;
+        EXPECT_NEAR(0.5f, weights[0], 1e-5f) << k;
+        EXPECT_NEAR(0.2f, weights[1], 1e-5f) << k;
+        EXPECT_NEAR(0.3f, weights[2], 1e-5f) << k;
+        EXPECT_EQ(0.0f, weights[3]) << k;
+
+        // Each ray reaches the point (0.3, 0.3, -2) at t = 2: the face there has no area.
+        const Vector3f meet(0.3f, 0.3f, -2.0f);
+        for (int i = 0; i < 3; ++i)
+            data.hullRays[size_t(i)] = (turn(k, meet) - data.positions[size_t(i)]) * 0.5f;
+        GetBarycentricCoordinates(data, turn(k, Vector3f(0.2f, 0.3f, -2.0f)), 0, weights, t);
+        EXPECT_EQ(0.0f, weights[0]) << k;
+        EXPECT_EQ(0.0f, weights[1]) << k;
+        EXPECT_EQ(1.0f, weights[2]) << k;
+    }
+}
+
+// Probe light goes to component renderers that ask for it and is added to what they already hold; a
+// one-frame renderer takes none.
+class LightProbeRendererTest : public ObjectModelFixture
+{
+};
+
+TEST_F(LightProbeRendererTest, ComponentRenderersWithProbesOnAddTheLightAtTheirBoundsCentre)
+{
+    LightProbes probes;
+    probes.data = TwoCells();
+    const AABB bounds(Vector3f(0.2f, 0.3f, 0.1f), Vector3f(1, 1, 1));
+    MeshIntermediateRenderer oneFrame;
+    EXPECT_FALSE(RendererUsesLightProbes(oneFrame));
+    SpriteRenderer* renderer = Create<SpriteRenderer>();
+    EXPECT_FALSE(RendererUsesLightProbes(*renderer));
+    renderer->SetUseLightProbes(true);
+    EXPECT_TRUE(RendererUsesLightProbes(*renderer));
+
+    float sh[9][3];
+    for (auto& k : sh)
+        std::fill(std::begin(k), std::end(k), 1.0f);
+    AddLightProbeLighting(probes, oneFrame, bounds, sh);
+    EXPECT_EQ(1.0f, sh[0][0]);
+    // The field 1 + 2x + 3y + 5z at the centre, and its double in the last blue coefficient.
+    renderer->SetLastLightProbeTetIndex(1);
+    AddLightProbeLighting(probes, *renderer, bounds, sh);
+    EXPECT_NEAR(1.0f + 2.8f, sh[0][0], 1e-5f);
+    EXPECT_NEAR(1.0f + 5.6f, sh[8][2], 1e-5f);
+    EXPECT_EQ(1.0f, sh[4][1]);
+    EXPECT_EQ(0, renderer->GetLastLightProbeTetIndex());
 }
