@@ -15,6 +15,12 @@ TEST(Image, FormatHelpersAndSizes)
         EXPECT_FALSE(IsValidTextureFormat(code)) << code;
     for (int code : {1, 9, 14, 17, 30, 47, 59})
         EXPECT_TRUE(IsValidTextureFormat(code)) << code;
+    // An image holds the uncompressed formats 1 to 8, 13, 14 and 17, and no other.
+    for (int code = -1; code <= kTexFormatTotalCount; ++code)
+    {
+        const bool held = (code >= 1 && code <= 8) || code == 13 || code == 14 || code == 17;
+        EXPECT_EQ(held, IsImageFormat(TextureFormat(code))) << code;
+    }
     EXPECT_EQ(CalculateImageSize(4, 4, 32), 32);
     EXPECT_EQ(CalculateImageSize(2, 2, 30), 32);
     EXPECT_EQ(CalculateImageSize(5, 5, 10), 32);
