@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "Platform/Prcore/Prcore.h"
@@ -241,4 +244,145 @@ TEST(Prcore, PositionedBlitClipsAndFlipSwapsRows)
     BlitImage(empty, s, kBlitScale);
     FlipImageY(empty);
     EXPECT_EQ(b, (std::vector<uint8_t>{3, 4, 0, 1, 2, 0, 0, 0, 3}));
+}
+
+TEST(Prcore, HalfFloatsConvertAtTheirEdges)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        uint16_t half;
+        float value;
+    } const exact[] = {
+        {0x0000, 0.0f},           {0x3C00, 1.0f},          {0xC000, -2.0f},        {0x3555, 0.333251953125f},
+        {0x7BFF, 65504.0f},       {0x0400, 0x1p-14f},      {0x03FF, 1023 * 0x1p-24f}, {0x0200, 0x1p-15f},
+        {0x0001, 0x1p-24f},       {0x8001, -0x1p-24f},     {0x7C00, inf},          {0xFC00, -inf},
+    };
+    for (const Case& c : exact)
+    {
+        EXPECT_EQ(c.value, HalfToFloat(c.half)) << std::hex << c.half;
+        EXPECT_EQ(c.half, FloatToHalf(c.value)) << c.value;
+    }
+    EXPECT_TRUE(std::signbit(HalfToFloat(0x8000)));
+    EXPECT_EQ(0x8000, FloatToHalf(-0.0f));
+    EXPECT_TRUE(std::isnan(HalfToFloat(0x7E00)));
+    EXPECT_TRUE(std::isnan(HalfToFloat(0x7C01)));
+    EXPECT_EQ(0x7E00, FloatToHalf(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(0xFE00, FloatToHalf(-std::numeric_limits<float>::quiet_NaN()));
+
+    // Floats between halves round to the nearer, a tie upwards; past the largest they are infinite, below
+    // half the smallest subnormal they are zero.
+    const Case rounded[] = {
+        {0x3C00, 1.0f + 0x1p-12f}, {0x3C01, 1.0f + 0x1p-11f},  {0x3C01, 1.0f + 0x1.8p-11f},
+        {0x7C00, 65520.0f},        {0x7BFF, 65519.0f},         {0x7C00, 1e5f},         {0x7C00, 1e6f},
+        {0xFC00, -1e6f},           {0x0001, 0x1p-25f},         {0x0000, 0x1p-26f},
+        {0x8000, -0x1p-26f},       {0x0002, 0x1.8p-24f},       {0x0200, 0x1p-15f + 0x1p-26f},
+    };
+    for (const Case& c : rounded)
+        EXPECT_EQ(c.half, FloatToHalf(c.value)) << std::hexfloat << c.value;
+
+    // Every half but the NaNs comes back from its float unchanged.
+    for (uint32_t h = 0; h <= 0xFFFF; ++h)
+    {
+        if ((h & 0x7C00) == 0x7C00 && (h & 0x3FF) != 0)
+            continue;
+        ASSERT_EQ(h, FloatToHalf(HalfToFloat(uint16_t(h)))) << std::hex << h;
+    }
+}
+
+TEST(Prcore, ChannelsWiderThanAByteKeepTheirTopBitsAndReplicateBytesDown)
+{
+    // Red and green of 16 bits each; a 10-10-10-2 word.
+    const PixelFormat kRG16(32, 0xFFFF, 0xFFFF0000, 0, 0);
+    const PixelFormat kRGB10A2(32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000);
+    std::vector<uint8_t> wide(4), rgba;
+    const uint32_t word = 0x9ABC1234;
+    std::memcpy(wide.data(), &word, 4);
+    BlitImage(PrSurface(rgba, 1, 1, kRGBA32), Surface(1, 1, 4, kRG16, wide.data()), kBlitCopy);
+    EXPECT_EQ(rgba, (std::vector<uint8_t>{0x12, 0x9A, 0, 255}));
+    rgba = {0xAB, 0x01, 0xFF, 0x80};
+    BlitImage(PrSurface(wide, 1, 1, kRG16), Surface(1, 1, 4, kRGBA32, rgba.data()), kBlitCopy);
+    uint32_t out;
+    std::memcpy(&out, wide.data(), 4);
+    EXPECT_EQ(0x0101ABABu, out);
+    BlitImage(PrSurface(wide, 1, 1, kRGB10A2), Surface(1, 1, 4, kRGBA32, rgba.data()), kBlitCopy);
+    std::memcpy(&out, wide.data(), 4);
+    // 0xAB -> 0x2AE, 0x01 -> 0x004, 0xFF -> 0x3FF, 0x80 -> 2 in two bits.
+    EXPECT_EQ(0x2AEu | (0x004u << 10) | (0x3FFu << 20) | (2u << 30), out);
+    std::vector<uint8_t> back;
+    BlitImage(PrSurface(back, 1, 1, kRGBA32), Surface(1, 1, 4, kRGB10A2, wide.data()), kBlitCopy);
+    EXPECT_EQ(back, (std::vector<uint8_t>{0xAB, 0x01, 0xFF, 0xAA}));
+
+    // Through floats: a full 16-bit channel is 1, half of it just over 0.5; NaN and below 0 store 0.
+    const uint32_t halfRed = 0xFFFF8000;
+    std::memcpy(wide.data(), &halfRed, 4);
+    std::vector<uint8_t> floats;
+    BlitImage(PrSurface(floats, 1, 1, kARGBFloat), Surface(1, 1, 4, kRG16, wide.data()), kBlitCopy);
+    float v[4];
+    std::memcpy(v, floats.data(), 16);
+    EXPECT_FLOAT_EQ(32768.0f / 65535.0f, v[1]);
+    EXPECT_EQ(1.0f, v[2]);
+    EXPECT_EQ(0.0f, v[3]);
+    EXPECT_EQ(1.0f, v[0]);
+    const float odd[4] = {1.0f, std::numeric_limits<float>::quiet_NaN(), -0.5f, 0.25f};
+    std::memcpy(floats.data(), odd, 16);
+    BlitImage(Surface(1, 1, 4, kRG16, wide.data()), Surface(1, 1, 16, kARGBFloat, floats.data()), kBlitCopy);
+    std::memcpy(&out, wide.data(), 4);
+    EXPECT_EQ(0u, out);
+    const float quarter[4] = {1.0f, 0.25f, 1.0f, 0.0f};
+    std::memcpy(floats.data(), quarter, 16);
+    BlitImage(Surface(1, 1, 4, kRG16, wide.data()), Surface(1, 1, 16, kARGBFloat, floats.data()), kBlitCopy);
+    std::memcpy(&out, wide.data(), 4);
+    EXPECT_EQ(0xFFFF4000u, out);
+
+    // A single 32-bit channel: its top byte read, a byte written four times over, 1 stored as every bit set.
+    const PixelFormat kR32(32, 0xFFFFFFFF, 0, 0, 0);
+    BlitImage(Surface(1, 1, 4, kR32, wide.data()), Surface(1, 1, 4, kRGBA32, rgba.data()), kBlitCopy);
+    std::memcpy(&out, wide.data(), 4);
+    EXPECT_EQ(0xABABABABu, out);
+    out = 0x80000001;
+    std::memcpy(wide.data(), &out, 4);
+    BlitImage(PrSurface(rgba, 1, 1, kRGBA32), Surface(1, 1, 4, kR32, wide.data()), kBlitCopy);
+    EXPECT_EQ(rgba, (std::vector<uint8_t>{0x80, 0, 0, 255}));
+    BlitImage(PrSurface(floats, 1, 1, kARGBFloat), Surface(1, 1, 4, kR32, wide.data()), kBlitCopy);
+    std::memcpy(v, floats.data(), 16);
+    EXPECT_FLOAT_EQ(0.5f, v[1]);
+    for (const auto& [value, stored] : {std::pair{1.0f, 0xFFFFFFFFu}, std::pair{0.25f, 0x40000000u}})
+    {
+        const float red[4] = {1.0f, value, 0.0f, 0.0f};
+        std::memcpy(floats.data(), red, 16);
+        BlitImage(Surface(1, 1, 4, kR32, wide.data()), Surface(1, 1, 16, kARGBFloat, floats.data()), kBlitCopy);
+        std::memcpy(&out, wide.data(), 4);
+        EXPECT_EQ(stored, out) << value;
+    }
+}
+
+TEST(Prcore, PointScalesToAndFromFloatFormatsCarryEveryChannel)
+{
+    // Half-float RGBA 4 x 2 to RGBA32 2 x 1: the centres at x 1 and 3 of row 1.
+    std::vector<uint8_t> halves(4 * 2 * 8), rgba;
+    for (int i = 0; i < 8; ++i)
+        for (int c = 0; c < 4; ++c)
+        {
+            const uint16_t h = FloatToHalf(float(i * 4 + c) / 32.0f);
+            std::memcpy(&halves[size_t(i * 4 + c) * 2], &h, 2);
+        }
+    BlitImage(PrSurface(rgba, 2, 1, kRGBA32), Surface(4, 2, 32, kRGBAHalf, halves.data()), kBlitScale);
+    auto byte = [](int i, int c) { return uint8_t(float(i * 4 + c) / 32.0f * 255.0f + 0.5f); };
+    EXPECT_EQ(rgba, (std::vector<uint8_t>{byte(5, 0), byte(5, 1), byte(5, 2), byte(5, 3), byte(7, 0), byte(7, 1),
+                                          byte(7, 2), byte(7, 3)}));
+    // And back up to 4 x 2 floats: each texel repeated.
+    std::vector<uint8_t> floats;
+    BlitImage(PrSurface(floats, 4, 2, kARGBFloat), Surface(2, 1, 8, kRGBA32, rgba.data()), kBlitScale);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            float v[4];
+            std::memcpy(v, &floats[size_t(y * 4 + x) * 16], 16);
+            const uint8_t* p = &rgba[size_t(x / 2) * 4];
+            EXPECT_FLOAT_EQ(p[3] / 255.0f, v[0]) << x << "," << y;
+            EXPECT_FLOAT_EQ(p[0] / 255.0f, v[1]) << x << "," << y;
+            EXPECT_FLOAT_EQ(p[1] / 255.0f, v[2]) << x << "," << y;
+            EXPECT_FLOAT_EQ(p[2] / 255.0f, v[3]) << x << "," << y;
+        }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image.h"
@@ -130,6 +131,25 @@ TEST_F(CubemapAndTexture3DTest, VolumeUploadsOnlyOnDevicesWithVolumes)
     EXPECT_EQ(1, m_Device.CountCalls("DeleteTexture"));
     volume->UnloadFromGfxDevice(false);
     EXPECT_EQ(1, m_Device.CountCalls("DeleteTexture"));
+}
+
+// Applied with mip maps, a volume averages each level from the one above before it uploads; applied
+// without, its levels stay as written.
+TEST_F(CubemapAndTexture3DTest, AVolumeAppliedWithMipMapsAveragesItsLevelsFirst)
+{
+    Texture3D* volume = Create<Texture3D>();
+    ASSERT_TRUE(volume->InitTexture(2, 2, 2, kTexFormatAlpha8, true));
+    uint8_t* data = volume->GetImageDataPointer();
+    for (int i = 0; i < 8; ++i)
+        data[i] = uint8_t(i * 10);
+    data[8] = 1;
+    volume->UpdateImageData(false);
+    EXPECT_EQ(1, data[8]);
+    volume->UpdateImageData(true);
+    EXPECT_EQ(35, data[8]);
+    EXPECT_EQ(2, m_Device.CountCalls("UploadTexture3D"));
+    EXPECT_EQ("UploadTexture3D " + std::to_string(volume->GetTextureID().m_ID) + " 9 2 2 2 1 2",
+              m_Device.GetCalls("UploadTexture3D").back());
 }
 
 TEST_F(CubemapAndTexture3DTest, StoredLayoutsRoundTripAndShortVolumeDataIsDropped)

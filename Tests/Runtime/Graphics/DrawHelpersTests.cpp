@@ -4,6 +4,8 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Camera/BatchRenderer.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/DrawUtil.h"
@@ -121,6 +123,81 @@ TEST_F(DrawHelpersTest, SubMeshIndicesPastTheLastDrawTheLast)
         EXPECT_EQ("DrawVBO 24 6 0 8 4", m_Device.GetCalls("DrawVBO").back()) << subMesh;
     }
     DestroySingleObject(mesh);
+}
+
+// A one-frame renderer keeps a layer of 0..31 and a sub-mesh of the mesh (else 0), its flags, and its bounds
+// placed by the matrix; it draws its own sub-mesh whatever subset is asked, and nothing once the mesh is gone.
+TEST_F(DrawHelpersTest, AOneFrameRendererKeepsItsClampedSettingsAndDrawsItsOwnSubMesh)
+{
+    Mesh* mesh = MakeMesh();
+    struct Case
+    {
+        int layer, subMesh;
+        bool castShadows, receiveShadows;
+        int keptLayer, keptSubMesh;
+        const char* drawn;
+    } const cases[] = {
+        {-1, -1, true, false, 0, 0, "DrawVBO 0 6 0 0 4"},  {0, 0, false, true, 0, 0, "DrawVBO 0 6 0 0 4"},
+        {31, 2, true, true, 31, 2, "DrawVBO 24 6 0 8 4"}, {32, 3, false, false, 0, 0, "DrawVBO 0 6 0 0 4"},
+        {5, 1, false, true, 5, 1, "DrawVBO 12 6 0 4 4"},
+    };
+    Matrix4x4f matrix;
+    matrix.SetScale(Vector3f(2, 2, 2));
+    matrix.SetPosition(Vector3f(1, 2, 3));
+    const AABB local(Vector3f(0.5f, 0, 0), Vector3f(1, 1, 1));
+    for (const Case& c : cases)
+    {
+        MeshIntermediateRenderer renderer;
+        renderer.Initialize(matrix, mesh, local, PPtr<Velto::Material>(), c.layer, c.castShadows, c.receiveShadows,
+                            c.subMesh);
+        EXPECT_EQ(c.keptLayer, renderer.GetLayer()) << c.layer;
+        EXPECT_EQ(1u << c.keptLayer, renderer.GetLayerMask()) << c.layer;
+        EXPECT_EQ(c.keptSubMesh, renderer.GetSubsetIndex(1)) << c.subMesh;
+        EXPECT_EQ(c.castShadows, renderer.GetCastShadows()) << c.layer;
+        EXPECT_EQ(c.receiveShadows, renderer.GetReceiveShadows()) << c.layer;
+        const TransformInfo& info = renderer.GetTransformInfo();
+        EXPECT_EQ(Vector3f(2, 2, 3), info.worldAABB.GetCenter());
+        EXPECT_EQ(Vector3f(2, 2, 2), info.worldAABB.GetExtent());
+        EXPECT_EQ(int(kTransformTypeUniformScale), info.transformType);
+        EXPECT_FLOAT_EQ(0.5f, info.invScale);
+        EXPECT_TRUE(renderer.IsVisibleInScene());
+        m_Device.ClearCallLog();
+        renderer.Render(0, m_Channels);
+        ASSERT_EQ(1, m_Device.CountCalls("DrawVBO")) << c.subMesh;
+        EXPECT_EQ(c.drawn, m_Device.GetCalls("DrawVBO").back()) << c.subMesh;
+    }
+    // Unmoved, unscaled: no scale to undo.
+    MeshIntermediateRenderer still;
+    still.Initialize(Matrix4x4f(kIdentityMatrixData), mesh, local, PPtr<Velto::Material>(), 0, false, false, 0);
+    EXPECT_EQ(int(kTransformTypeNoScale), still.GetTransformInfo().transformType);
+    EXPECT_EQ(1.0f, still.GetTransformInfo().invScale);
+    EXPECT_EQ(local.GetCenter(), still.GetTransformInfo().worldAABB.GetCenter());
+    EXPECT_EQ(&still.GetPropertyBlock(), &still.GetPropertyBlock());
+
+    // Added to the scene's list with the mesh's own bounds, placed; the mesh's deletion leaves it drawing nothing.
+    const bool ownScene = Velto::GetScenePtr() == nullptr;
+    if (ownScene)
+        Velto::Scene::InitializeClass();
+    std::vector<Vector3f> positions(12, Vector3f(-1, 0, 0));
+    positions[5] = Vector3f(3, 4, 0);
+    mesh->SetVertices(positions.data(), positions.size());
+    mesh->RecalculateBounds();
+    auto* added = static_cast<MeshIntermediateRenderer*>(
+        AddMeshIntermediateRenderer(matrix, mesh, PPtr<Velto::Material>(), 40, false, false, 1, nullptr));
+    IntermediateRenderers& list = Velto::GetScene().GetIntermediateRenderers();
+    ASSERT_EQ(1u, list.GetRendererCount());
+    EXPECT_EQ(0, list.GetSceneNodes()[0].layer);
+    EXPECT_EQ(Vector3f(3, 6, 3), list.GetBoundingBoxes()[0].GetCenter());
+    EXPECT_EQ(Vector3f(4, 4, 0), list.GetBoundingBoxes()[0].GetExtent());
+    DestroySingleObject(mesh);
+    EXPECT_EQ(nullptr, added->GetMesh());
+    m_Device.ClearCallLog();
+    added->Render(1, m_Channels);
+    EXPECT_EQ(0, m_Device.CountCalls("DrawVBO"));
+    Velto::GetScene().ClearIntermediateRenderers();
+    EXPECT_EQ(0u, list.GetRendererCount());
+    if (ownScene)
+        Velto::Scene::CleanupClass();
 }
 
 TEST_F(DrawHelpersTest, DrawMeshDrawsEverySubMeshAndRestoresTheMatrices)

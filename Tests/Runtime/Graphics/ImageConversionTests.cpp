@@ -223,6 +223,12 @@ TEST_F(ImageConversionTest, BytesNeitherDecoderTakesGiveTheQuestionMarkAndAnErro
         EXPECT_TRUE(capture.Contains("Could not decode")) << c.what;
     }
     EXPECT_TRUE(LoadMemoryBufferIntoTexture(*Create<Texture2D>(), nullptr, 0, kLoadImageUncompressed));
+    // Seven bytes handed over from a longer PNG are refused before the PNG library reads an eighth.
+    LogCapture capture;
+    Texture2D* texture = Create<Texture2D>();
+    EXPECT_TRUE(LoadMemoryBufferIntoTexture(*texture, png.data(), 7, kLoadImageUncompressed));
+    ExpectQuestionMark(*texture);
+    EXPECT_EQ(1u, capture.Count()) << capture.All();
 }
 
 TEST_F(ImageConversionTest, DecodingIntoATextureOfAnotherSideOrFormatRemakesItAtTheImages)

@@ -15,6 +15,12 @@ TEST(Image, FormatHelpersAndSizes)
         EXPECT_FALSE(IsValidTextureFormat(code)) << code;
     for (int code : {1, 9, 14, 17, 30, 47, 59})
         EXPECT_TRUE(IsValidTextureFormat(code)) << code;
+    // An image holds the uncompressed formats 1 to 8, 13, 14 and 17, and no other.
+    for (int code = -1; code <= kTexFormatTotalCount; ++code)
+    {
+        const bool held = (code >= 1 && code <= 8) || code == 13 || code == 14 || code == 17;
+        EXPECT_EQ(held, IsImageFormat(TextureFormat(code))) << code;
+    }
     EXPECT_EQ(CalculateImageSize(4, 4, 32), 32);
     EXPECT_EQ(CalculateImageSize(2, 2, 30), 32);
     EXPECT_EQ(CalculateImageSize(5, 5, 10), 32);
@@ -224,6 +230,12 @@ TEST(Image, BlitsThroughTheBlitterAndCompressedCopies)
     dst.BlitImage(1, 1, ImageReference(1, 1, 1, kTexFormatAlpha8, a8));
     EXPECT_EQ(std::vector<uint8_t>(rgba + 12, rgba + 16), (std::vector<uint8_t>{0, 0, 0, 99}));
     ImageReference().BlitImage(dst); // empty: nothing
+    // Between sizes a copy takes the overlap from the first texel and scales nothing: the rest stays as it was.
+    uint8_t row[4 * 3];
+    std::memset(row, 0xEE, sizeof(row));
+    ImageReference(3, 1, 12, kTexFormatRGBA32, row).BlitImage(ImageReference(2, 2, 6, kTexFormatRGB24, rgb));
+    EXPECT_EQ(std::vector<uint8_t>(row, row + 12),
+        (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255, 0xEE, 0xEE, 0xEE, 0xEE}));
 
     // DXT1 8x4 (two blocks) into 8x8: rows copied, the rest zeroed.
     uint8_t src[16];

@@ -7,7 +7,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Camera/CameraServices.h"
+#include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
+#include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
@@ -523,4 +527,71 @@ TEST_F(RenderTextureTest, GrabPixelsClipsToTheTexture)
     const std::vector<std::string> grabs = m_Device.GetCalls("GrabIntoRenderTexture");
     ASSERT_EQ(1u, grabs.size());
     EXPECT_EQ("GrabIntoRenderTexture 0 0 64 32", grabs[0]);
+}
+
+// What cameras ask of render textures, answered by the graphics module: each texture's own values, the
+// active target, the filter and the global texture; without a render manager or a buffer pool there is no
+// window, no current camera and no temporary buffer.
+TEST_F(RenderTextureTest, CamerasAskTheGraphicsModuleAboutTheirTargets)
+{
+    CameraRenderTargets* previous = GetCameraRenderTargets();
+    InstallCameraRenderTargets();
+    CameraRenderTargets& targets = *GetCameraRenderTargets();
+    RenderTexture* flat = MakeRT(64, 32, kRTFormatARGB32, kDepthFormat16);
+    RenderTexture* cube = Create<RenderTexture>();
+    cube->SetWidth(16);
+    cube->SetHeight(16);
+    cube->SetDimension(kTexDimCUBE);
+    cube->SetAntiAliasing(1);
+    flat->SetAntiAliasing(4);
+    cube->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+
+    EXPECT_EQ(flat, targets.ResolveRenderTexture(flat->GetInstanceID()));
+    EXPECT_EQ(nullptr, targets.ResolveRenderTexture(0));
+    EXPECT_EQ(cube->GetInstanceID(), targets.GetInstanceID(*cube));
+    int width = 0, height = 0;
+    targets.GetSize(*flat, width, height);
+    EXPECT_EQ(64, width);
+    EXPECT_EQ(32, height);
+    EXPECT_FALSE(targets.IsCubemap(*flat));
+    EXPECT_TRUE(targets.IsCubemap(*cube));
+    EXPECT_EQ(4, targets.GetAntiAliasing(*flat));
+    EXPECT_EQ(1, targets.GetAntiAliasing(*cube));
+    EXPECT_EQ(int(kDepthFormat16), targets.GetDepthFormat(*flat));
+    EXPECT_FALSE(targets.IsCreated(*flat));
+    EXPECT_EQ(flat, targets.EnsureCreated(flat));
+    EXPECT_TRUE(targets.IsCreated(*flat));
+    EXPECT_TRUE(targets.GetColorSurface(*flat) == flat->GetColorSurfaceHandle());
+    EXPECT_TRUE(targets.GetDepthSurface(*flat) == flat->GetDepthSurfaceHandle());
+    // The target's first level, on the face asked.
+    RenderTexture* mipped = MakeRT(16, 16);
+    mipped->SetMipMap(true);
+    m_Device.ClearCallLog();
+    targets.SetActive(mipped, 0);
+    EXPECT_EQ(mipped, RenderTexture::GetActive());
+    targets.SetActive(cube, 3);
+    EXPECT_EQ(cube, RenderTexture::GetActive());
+    EXPECT_EQ((std::vector<std::string>{"SetRenderTargets 1 0 0", "SetRenderTargets 1 0 3"}),
+              m_Device.GetCalls("SetRenderTargets"));
+    targets.SetActive(nullptr, 0);
+    EXPECT_EQ(nullptr, RenderTexture::GetActive());
+
+    targets.SetFilterMode(*flat, kTexFilterTrilinear);
+    EXPECT_EQ(int(kTexFilterTrilinear), flat->GetSettings().m_FilterMode);
+    const Tintforge::FastPropertyName name("_CameraTargetOfTheTest");
+    targets.SetGlobalTexture("_CameraTargetOfTheTest", flat);
+    targets.SetGlobalTexture("_CameraTargetOfTheTest", nullptr);
+    Tintforge::TextureProperty* global = Tintforge::GetGlobalProperties().GetTextureProperty(name);
+    ASSERT_NE(nullptr, global);
+    EXPECT_EQ(flat, global->texEnv->GetTexture());
+    Tintforge::GetGlobalProperties().SetTexture(name, nullptr);
+
+    EXPECT_FALSE(targets.IsScreenStereoscopic());
+    EXPECT_EQ(nullptr, targets.GetTempBuffer(8, 8, kDepthFormatNone, kRTFormatARGB32, 0, kRTReadWriteDefault, 1));
+    const RectInt window = GetRenderTextureScreenQueries().getWindowRect();
+    EXPECT_EQ(0, window.x + window.y + window.width + window.height);
+    Rectf camera(1, 2, 3, 4);
+    EXPECT_FALSE(GetRenderTextureScreenQueries().getCurrentCameraPixelRect(camera));
+    SetCameraRenderTargets(previous);
+    DrawUtil::SetCurrentCameraViewQuery(nullptr);
 }

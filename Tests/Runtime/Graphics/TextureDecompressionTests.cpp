@@ -194,6 +194,15 @@ TEST(TextureDecompression, PVRTCModulationAndPunchThrough)
     ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA2, 8, 8, data.data(), data.size(), 8, 8, out.data()));
     EXPECT_EQ(ColorRGBA32(out[0]).r, 255);
     EXPECT_EQ(ColorRGBA32(out[1]).r, 255);
+    // One white stored pixel, (2, 0), among black ones: each pixel beside it, on any side, a quarter of it.
+    for (uint32_t a = 0; a < 4; ++a)
+        PutPVRTCBlock(data, a, 3u << 2, colours | 1);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA2, 8, 8, data.data(), data.size(), 8, 8, out.data()));
+    EXPECT_EQ(ColorRGBA32(out[2]).r, 255);
+    for (const int at : {1, 3, 8 + 2})
+        EXPECT_NEAR(ColorRGBA32(out[at]).r, 255 * 2 / 8, 1) << at;
+    for (const int at : {5, 8 + 1, 8 + 3})
+        EXPECT_EQ(ColorRGBA32(out[at]).r, 0) << at;
 
     // Interpolated modes averaging two neighbours, with one stored pixel white among black ones: the
     // horizontal mode (bit 20 clear) averages left and right, the vertical mode (bits 20 and 21 set, the
