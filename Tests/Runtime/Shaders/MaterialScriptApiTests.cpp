@@ -95,6 +95,14 @@ TEST_F(MaterialScriptApiTest, ColorShortcutAndPropertySetters)
 
     EXPECT_EQ(api::Shader::PropertyToID(Str("_Glow")), api::Shader::PropertyToID(Str("_Glow")));
     EXPECT_EQ(-1, api::Shader::PropertyToID(nullptr));
+
+    // A kept id is the engine's id of its name, asked again once forgotten.
+    api::ShaderPropertyID glow("_Glow");
+    EXPECT_EQ(api::Shader::PropertyToID(Str("_Glow")), glow.Get());
+    EXPECT_NE(api::Shader::PropertyToID(Str("_Mode")), glow.Get());
+    EXPECT_EQ(Tintforge::FastPropertyName("_Glow").index, glow.Get());
+    glow.Forget();
+    EXPECT_EQ(Tintforge::FastPropertyName("_Glow").index, glow.Get());
 }
 
 TEST_F(MaterialScriptApiTest, QueueKeywordsShaderAndCreation)
@@ -103,6 +111,13 @@ TEST_F(MaterialScriptApiTest, QueueKeywordsShaderAndCreation)
     EXPECT_EQ(0, material->get_shaderKeywords()->GetLength());
     material->EnableKeyword(Str("GLOW_ON"));
     ASSERT_EQ(1, material->get_shaderKeywords()->GetLength());
+    material->EnableKeyword(Str("RIM_ON"));
+    zx::Ref<zx::Array<zx::Ref<zx::String>>> names = material->get_shaderKeywords();
+    ASSERT_EQ(2, names->GetLength());
+    ASSERT_FALSE((*names)[0].IsNull());
+    ASSERT_FALSE((*names)[1].IsNull());
+    EXPECT_EQ("GLOW_ON", (*names)[0]->ToUtf8());
+    EXPECT_EQ("RIM_ON", (*names)[1]->ToUtf8());
 
     EXPECT_EQ(2000, material->get_renderQueue());
     material->set_renderQueue(3000);

@@ -150,6 +150,51 @@ TEST_F(MaterialTest, EachShadowPassAppliesItsOwnPass)
     EXPECT_EQ(nullptr, material->SetShadowCasterPassWithShader(other, 0));
 }
 
+TEST_F(MaterialTest, ShadowPassHashesFollowEveryValueTheirProgramsReadAndOnlyThose)
+{
+    const std::string program =
+        "Program \"vp\" { SubProgram \"gles3 \" { Float 0 [_Cutoff] Vector 1 [_Tint] \"!!GLES3\" } }";
+    Shader* shader = MakeShader("Shader \"Hashed\" { Properties { _Cutoff (\"a\", Float) = 0.5"
+                                " _Tint (\"t\", Vector) = (1,1,1,1) _Gloss (\"g\", Float) = 1 } SubShader {"
+                                " Pass { Tags { \"LightMode\"=\"ShadowCaster\" } " + program + " }"
+                                " Pass { Tags { \"LightMode\"=\"ShadowCollector\" } " + program + " } } }");
+    Material* reference = MakeMaterial(shader);
+    ASSERT_NE(0u, reference->GetShadowCasterHash());
+    ASSERT_NE(0u, reference->GetShadowCollectorHash());
+    const auto hashesEqual = [&](Material* material) {
+        return std::make_pair(material->GetShadowCasterHash() == reference->GetShadowCasterHash(),
+                              material->GetShadowCollectorHash() == reference->GetShadowCollectorHash());
+    };
+    EXPECT_EQ(std::make_pair(true, true), hashesEqual(MakeMaterial(shader))) << "the same values";
+    const struct
+    {
+        const char* name;
+        bool vector, read;
+    } cases[] = {{"_Cutoff", false, true}, {"_Tint", true, true}, {"_Gloss", false, false}};
+    const ColorRGBAf quarter(0.25f, 0.25f, 0.25f, 0.25f);
+    for (const auto& c : cases)
+    {
+        const Tintforge::FastPropertyName name(c.name);
+        Material* changed = MakeMaterial(shader);
+        Material* built = MakeMaterial(shader);
+        if (c.vector)
+        {
+            changed->SetColor(name, quarter);
+            built->GetWritableSavedProperties().m_Colors[name] = quarter;
+        }
+        else
+        {
+            changed->SetFloat(name, 0.25f);
+            built->GetWritableSavedProperties().m_Floats[name] = 0.25f;
+        }
+        EXPECT_EQ(std::make_pair(!c.read, !c.read), hashesEqual(changed)) << c.name;
+        // The hash made on a change is the one a material built with that value gets.
+        built->BuildProperties();
+        EXPECT_EQ(built->GetShadowCasterHash(), changed->GetShadowCasterHash()) << c.name;
+        EXPECT_EQ(built->GetShadowCollectorHash(), changed->GetShadowCollectorHash()) << c.name;
+    }
+}
+
 TEST_F(MaterialTest, ForwardAddPassesCastFullShadowsWhereTheyAskForThem)
 {
     RenderMaterials* materials = GetRenderMaterials();
@@ -174,6 +219,17 @@ TEST_F(MaterialTest, TheSavedSheetTakesOnlyDefaultsItLacksAndSaysWhetherItTookAn
     EXPECT_FALSE(saved.AddNewTintforgeProps(defaults)) << "nothing new the second time";
     EXPECT_FALSE(VeltoPropertySheet().AddNewTintforgeProps(Tintforge::PropertySheet())) << "nothing to take";
     EXPECT_EQ(0.5f, saved.m_Floats.at(Tintforge::FastPropertyName("_Gloss")));
+
+    // A texture comes with its placement; one the saved sheet holds keeps its own.
+    const Tintforge::FastPropertyName detail("_Detail"), mask("_Mask");
+    defaults.SetTextureScale(detail, 2, 3);
+    defaults.SetTextureOffset(detail, 0.5f, 0.25f);
+    defaults.SetTextureScale(mask, 4, 4);
+    saved.m_TexEnvs[mask].m_Scale = Vector2f(0.5f, 0.5f);
+    EXPECT_TRUE(saved.AddNewTintforgeProps(defaults));
+    EXPECT_EQ(Vector2f(2, 3), saved.m_TexEnvs.at(detail).m_Scale);
+    EXPECT_EQ(Vector2f(0.5f, 0.25f), saved.m_TexEnvs.at(detail).m_Offset);
+    EXPECT_EQ(Vector2f(0.5f, 0.5f), saved.m_TexEnvs.at(mask).m_Scale);
 }
 
 TEST_F(MaterialTest, AShaderNamesEachDependencyItsOwnShader)

@@ -100,6 +100,15 @@ TEST_F(PropertySheetTest, FloatAndVectorLookupsReportWhereTheValueCameFrom)
     EXPECT_EQ(5.0f, time[0]);
     EXPECT_EQ(4, count);
     EXPECT_EQ(shaderprops::kBuiltinProperty, location);
+    // A built-in vector in a slot the matrices also have is still the vector.
+    const FastPropertyName lightPosition = Name("velto_LightPosition0");
+    ASSERT_LT(lightPosition.BuiltinIndex(), kBuiltinMatrixParamCount);
+    m_Device.GetBuiltinParamValues().SetVectorParam(lightPosition.BuiltinIndex(), Vector4f(1, 2, 3, 4));
+    const float* position = shaderprops::GetValueProp(&sheet, lightPosition, &count, location);
+    ASSERT_NE(nullptr, position);
+    EXPECT_EQ(Vector4f(1, 2, 3, 4), Vector4f(position[0], position[1], position[2], position[3]));
+    EXPECT_EQ(4, count);
+    EXPECT_EQ(shaderprops::kBuiltinProperty, location);
     EXPECT_EQ(nullptr, shaderprops::GetValueProp(&sheet, Name("_Nowhere"), &count, location));
     EXPECT_EQ(shaderprops::kDefaultProperty, location);
     EXPECT_FALSE(sheet.HasProperty(Name("_Tagged")));

@@ -77,6 +77,22 @@ TEST_F(ShaderAssetTest, AnUnparseableShaderDrawsAsTheErrorShaderAndKeepsItsName)
     EXPECT_STREQ("", nameless->GetName());
 }
 
+// The data builder parses shaders with no graphics device: a shader that parses keeps what it parsed.
+TEST_F(ShaderAssetTest, WithoutADeviceAShaderKeepsWhatItParsed)
+{
+    MakeErrorShader();
+    SetGfxDevice(nullptr);
+    LogCapture log;
+    Shader* plain = MakeShader("Shader \"Kept\" { Properties { _Gloss (\"g\", Float) = 0.5 } SubShader { Pass { } } }");
+    SetGfxDevice(&m_Device);
+    ASSERT_NE(nullptr, plain->GetRuntimeShader());
+    EXPECT_NE(Shader::GetDefaultRuntimeShader(), plain->GetRuntimeShader());
+    EXPECT_EQ(1, plain->GetRuntimeShader()->GetSubShaderCount());
+    ASSERT_NE(nullptr, plain->GetRuntimeShader()->GetDefaultProperties());
+    EXPECT_EQ(0.5f, *plain->GetRuntimeShader()->GetDefaultProperties()->GetFloat(Name("_Gloss")));
+    EXPECT_EQ(0u, log.CountContaining("Setting to default shader")) << log.All();
+}
+
 TEST_F(ShaderAssetTest, WithoutTheErrorShaderUnsupportedShadersDrawNothingAndTheLossIsLoggedOnce)
 {
     LogCapture log;

@@ -1,11 +1,13 @@
 // Programs, render states, passes and subshaders as built from shader text on the recording device.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "External/tintforge/Library/ParserShader.h"
 #include "External/tintforge/Library/ShaderErrors.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "External/tintforge/Library/TintforgeRuntime.h"
@@ -29,6 +31,17 @@ using ShaderBuildTest = ShaderFixture;
 Pass& FirstPass(Shader* shader, int subShader = 0)
 {
     return *shader->GetRuntimeShader()->GetSubShader(subShader).GetPass(0);
+}
+
+using PathSlots = std::array<int, IntShader::kPathCount>;
+
+// The subshader serving each rendering path, in path order.
+PathSlots PathSlotsOf(const IntShader& runtime)
+{
+    PathSlots slots;
+    for (int path = 0; path < IntShader::kPathCount; ++path)
+        slots[size_t(path)] = runtime.GetPathSubShader(path);
+    return slots;
 }
 
 ShaderKeywordSet Keywords(const std::vector<const char*>& names)
@@ -269,6 +282,7 @@ TEST_F(ShaderBuildTest, TheLODLimitPicksTheActiveSubShaderAndThePathSlots)
     EXPECT_EQ(1, runtime.GetActiveSubShaderIndex());
     EXPECT_EQ(2, runtime.GetPathSubShader(IntShader::kPathVertexLit));
     EXPECT_EQ(1, runtime.GetPathSubShader(IntShader::kPathForward));
+    EXPECT_EQ(PathSlots({2, -1, 1, -1}), PathSlotsOf(runtime)) << "no lightmapped or pre-pass subshader";
     runtime.SetMaximumLOD(50);
     runtime.PostLoad();
     EXPECT_EQ(0, runtime.GetActiveSubShaderIndex());
@@ -281,6 +295,7 @@ TEST_F(ShaderBuildTest, TheLODLimitPicksTheActiveSubShaderAndThePathSlots)
                                " SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } } } }");
     EXPECT_EQ(0, order->GetRuntimeShader()->GetPathSubShader(IntShader::kPathVertexLit));
     EXPECT_EQ(-1, order->GetRuntimeShader()->GetPathSubShader(IntShader::kPathForward));
+    EXPECT_EQ(PathSlots({0, -1, -1, -1}), PathSlotsOf(*order->GetRuntimeShader()));
 
     // Passes that draw whatever the lights (no light mode, lighting off) serve the vertex-lit and forward
     // paths; a sub-shader with a lit pass beside them only the vertex-lit one.
@@ -288,6 +303,72 @@ TEST_F(ShaderBuildTest, TheLODLimitPicksTheActiveSubShaderAndThePathSlots)
     EXPECT_EQ(5, always->GetRuntimeShader()->GetSubShader(0).GetPathFlags());
     Shader* lit = MakeShader("Shader \"Lit\" { SubShader { Pass { } Pass { Lighting On } } }");
     EXPECT_EQ(1, lit->GetRuntimeShader()->GetSubShader(0).GetPathFlags());
+}
+
+TEST_F(ShaderBuildTest, EachLightModeServesItsPathAndTheFirstSubShaderServingAPathTakesIt)
+{
+    const auto pass = [](const char* mode) {
+        return std::string(" Pass { Tags { \"LightMode\" = \"") + mode + "\" } }";
+    };
+    const struct
+    {
+        std::string subShaders;
+        int flags; // of the first subshader
+        PathSlots slots;
+    } cases[] = {
+        {"SubShader {" + pass("VertexLMRGBM") + " }", 2, {-1, 0, -1, -1}},
+        {"SubShader {" + pass("VertexLM") + " }", 2, {-1, 0, -1, -1}},
+        {"SubShader {" + pass("PrepassBase") + " }", 8, {-1, -1, -1, 0}},
+        {"SubShader {" + pass("PrepassFinal") + " }", 8, {-1, -1, -1, 0}},
+        {"SubShader {" + pass("ShadowCaster") + pass("ForwardAdd") + " }", 0, {-1, -1, -1, -1}},
+        // A later subshader takes only the paths no earlier one serves.
+        {"SubShader {" + pass("ForwardBase") + " } SubShader {" + pass("ForwardBase") + pass("Vertex") + " }", 4,
+         {1, -1, 0, -1}},
+        {"SubShader {" + pass("PrepassBase") + " } SubShader {" + pass("ForwardBase") + pass("VertexLM") + " }", 8,
+         {-1, 1, 1, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.subShaders);
+        Shader* shader = MakeShader("Shader \"Paths\" { " + c.subShaders + " }");
+        const IntShader& runtime = *shader->GetRuntimeShader();
+        EXPECT_EQ(c.flags, runtime.GetSubShader(0).GetPathFlags());
+        EXPECT_EQ(c.slots, PathSlotsOf(runtime));
+    }
+}
+
+TEST_F(ShaderBuildTest, ASubShadersQueueIsItsOwnTagOrElseTheShaders)
+{
+    // The first subshader is active and untagged: the shader's queue is the geometry queue.
+    Shader* shader = MakeShader("Shader \"Queues\" { SubShader { Pass { } }"
+                                " SubShader { Tags { \"Queue\" = \"Transparent+2\" } Pass { } }"
+                                " SubShader { Pass { } } }");
+    const IntShader& runtime = *shader->GetRuntimeShader();
+    ASSERT_EQ(3, runtime.GetSubShaderCount());
+    const int expected[][2] = {{-1, 2000}, {0, 2000}, {1, 3002}, {2, 2000}, {3, 2000}, {INT_MIN, 2000}};
+    for (const auto& c : expected)
+        EXPECT_EQ(c[1], runtime.GetRenderQueue(c[0])) << "subshader " << c[0];
+}
+
+TEST_F(ShaderBuildTest, FogAndColourMaterialCodesOutsideTheirRangesFallBackToGlobalFogAndNone)
+{
+    const int cases[][4] = {
+        // fog in, fog kept, colour material in, colour material kept
+        {-1, -1, 0, 0}, {0, 0, 1, 1}, {3, 3, 2, 2}, {4, -1, 3, 0}, {-2, -1, -1, 0}, {INT_MAX, -1, INT_MIN, 0},
+    };
+    for (const auto& c : cases)
+    {
+        ParserShaderState parsed;
+        CreateDefaultShaderState(parsed);
+        parsed.fogMode = c[0];
+        parsed.colorMaterial = c[2];
+        ShaderState state;
+        std::vector<int> stateProperties;
+        PropertyNamesSet names;
+        state.FromParsedShaderState(parsed, stateProperties, names);
+        EXPECT_EQ(c[1], state.fogMode) << c[0];
+        EXPECT_EQ(c[3], state.colorMaterial) << c[2];
+    }
 }
 
 TEST_F(ShaderBuildTest, UsePassSplitsAtTheLastSlashAndAMissingOneDropsItsSubShader)
@@ -306,6 +387,15 @@ TEST_F(ShaderBuildTest, UsePassSplitsAtTheLastSlashAndAMissingOneDropsItsSubShad
     LogCapture log;
     Shader* bad = MakeShader("Shader \"Bad\" { SubShader { UsePass \"NoSlash\" } }");
     EXPECT_FALSE(bad->IsSupported());
+    EXPECT_EQ(1u, log.CountContaining("unable to separate shader/passname part in 'NoSlash'"));
+    // Nothing before the slash names no shader; a one-letter shader name is a name.
+    Shader* empty = MakeShader("Shader \"Empty\" { SubShader { UsePass \"/P\" } }");
+    EXPECT_FALSE(empty->IsSupported());
+    EXPECT_EQ(1u, log.CountContaining("unable to separate shader/passname part in '/P'"));
+    Shader* letter = MakeShader("Shader \"B\" { SubShader { Pass { Name \"Q\" } } }");
+    Shader* shortName = MakeShader("Shader \"Short\" { SubShader { UsePass \"B/Q\" } }");
+    ASSERT_TRUE(shortName->IsSupported());
+    EXPECT_EQ(&FirstPass(letter), &FirstPass(shortName));
 }
 
 TEST_F(ShaderBuildTest, AFallbackAppendsCopiesOfItsSubShadersThatSharePasses)
