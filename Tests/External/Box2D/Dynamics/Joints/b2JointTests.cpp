@@ -902,3 +902,75 @@ TEST(b2Joints, JointSpeedIsTheRateOfItsTranslationOrAngle)
 		EXPECT_GT(moved, 1.0f) << c.name << ": the joint never moved";
 	}
 }
+
+// A gear couples any pair of revolute and prismatic joints on the ground: joint 1's coordinate plus the
+// ratio times joint 2's stays where it started (an angle counted from the joint's reference angle, a
+// translation from its anchor), whichever side is driven, with bodies built turned.
+TEST(b2GearJoint, EveryPairOfJointKindsKeepsItsCoordinatesInRatio)
+{
+	struct Side
+	{
+		bool prismatic;
+		float angle;  // the body's angle when built, so a revolute joint's reference angle
+	};
+	const struct
+	{
+		const char* name;
+		Side one, two;
+		float ratio;
+		bool driveOne;
+	} cases[] = {
+		{"two turned revolutes", {false, 0.4f}, {false, -0.7f}, 2.0f, true},
+		{"two turned revolutes, the second driven", {false, 0.4f}, {false, -0.7f}, -0.5f, false},
+		{"revolute and prismatic", {false, 0.3f}, {true, 0.2f}, 1.5f, true},
+		{"prismatic and revolute", {true, -0.2f}, {false, 0.6f}, 0.75f, false},
+		{"two prismatics", {true, 0.1f}, {true, 0.5f}, -2.0f, true},
+	};
+	for (const auto& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+		auto make = [&](const Side& side, b2Vec2 at) -> std::pair<b2Body*, b2Joint*> {
+			b2Body* body = AddBody(*world, b2_dynamicBody, at, side.angle);
+			AddBox(body, 0.5f, 0.25f);
+			if (side.prismatic)
+			{
+				b2PrismaticJointDef jd;
+				jd.Initialize(ground, body, at + b2Vec2(0.25f, 0.0f), b2Vec2(0.6f, 0.8f));
+				return {body, world->CreateJoint(&jd)};
+			}
+			b2RevoluteJointDef jd;
+			jd.Initialize(ground, body, at + b2Vec2(0.25f, 0.0f));
+			return {body, world->CreateJoint(&jd)};
+		};
+		auto coordinate = [](const Side& side, b2Joint* joint) {
+			return side.prismatic ? static_cast<b2PrismaticJoint*>(joint)->GetJointTranslation()
+								  : static_cast<b2RevoluteJoint*>(joint)->GetJointAngle();
+		};
+		auto [a, j1] = make(c.one, b2Vec2(-2, 0));
+		auto [b, j2] = make(c.two, b2Vec2(2, 0));
+		b2GearJointDef gd;
+		gd.bodyA = a;
+		gd.bodyB = b;
+		gd.joint1 = j1;
+		gd.joint2 = j2;
+		gd.ratio = c.ratio;
+		world->CreateJoint(&gd);
+		ASSERT_NEAR(coordinate(c.one, j1), 0.0f, 1e-5f) << c.name;
+		ASSERT_NEAR(coordinate(c.two, j2), 0.0f, 1e-5f) << c.name;
+		b2Body* driven = c.driveOne ? a : b;
+		const bool drivenSlides = c.driveOne ? c.one.prismatic : c.two.prismatic;
+		if (drivenSlides)
+			driven->SetLinearVelocity(b2Vec2(0.6f, 0.8f));
+		else
+			driven->SetAngularVelocity(1.0f);
+		float travelled = 0.0f;
+		for (int i = 0; i < 60; ++i)
+		{
+			world->Step(kDt, 8, 3);
+			EXPECT_NEAR(coordinate(c.one, j1) + c.ratio * coordinate(c.two, j2), 0.0f, 2e-3f) << c.name << " step " << i;
+			travelled = std::max(travelled, std::fabs(coordinate(c.one, j1)));
+		}
+		EXPECT_GT(travelled, 0.1f) << c.name << ": nothing moved";
+	}
+}
