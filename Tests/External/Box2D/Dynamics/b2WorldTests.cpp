@@ -203,6 +203,36 @@ TEST(b2World, FastBodyTunnelsUnlessItIsABullet)
 	}
 }
 
+// Continuous collision sweeps a bullet against solid fixtures only: a bullet crossing a thin sensor within
+// one step passes it untouched, with no contact begun.
+TEST(b2World, ABulletCrossesAThinSensorUntouched)
+{
+	for (bool sensor : {true, false})
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Fixture* wall = AddBox(AddBody(*world, b2_staticBody, b2Vec2(0, 0)), 0.05f, 5.0f);
+		wall->SetSensor(sensor);
+		b2Body* body = AddBody(*world, b2_dynamicBody, b2Vec2(-3, 0));
+		AddBox(body, 0.25f, 0.25f);
+		body->SetBullet(true);
+		body->SetLinearVelocity(b2Vec2(300.0f, 0));  // 5 units a step
+		RecordingListener listener;
+		world->SetContactListener(&listener);
+		for (int i = 0; i < 10; ++i)
+			world->Step(kDt, 8, 3);
+		if (sensor)
+		{
+			EXPECT_EQ(listener.begins, 0) << "sensor";
+			EXPECT_GT(body->GetPosition().x, 1.0f) << "sensor";
+		}
+		else
+		{
+			EXPECT_EQ(listener.begins, 1) << "solid";
+			EXPECT_LT(body->GetPosition().x, -0.25f) << "solid";
+		}
+	}
+}
+
 TEST(b2World, ContactPastEightSubStepsIsLeftForTheRestOfTheStep)
 {
 	auto world = MakeWorld(b2Vec2(0, 0));
