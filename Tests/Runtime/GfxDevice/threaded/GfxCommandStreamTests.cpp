@@ -572,6 +572,31 @@ TEST_F(GfxCommandStreamTest, AFoggedVariantTheDeviceCannotMakeIsAskedForOnceAndD
     EXPECT_EQ(2u, subPrograms.failed.size());
 }
 
+// Until the fog is set again after the state is forgotten, programs bind with their unfogged layouts and no
+// fogged variant is asked for.
+TEST_F(GfxCommandStreamTest, ShadersBoundWhileTheFogIsUnknownAskForNoFoggedVariant)
+{
+    UnfoggableSubPrograms subPrograms;
+    struct Restore
+    {
+        ISubPrograms* previous = GetISubPrograms();
+        ~Restore() { SetISubPrograms(previous); }
+    } restore;
+    SetISubPrograms(&subPrograms);
+    m_Client->InvalidateState();
+    EXPECT_EQ(kGfxCmd_InvalidateState, ReadId());
+    EXPECT_EQ(-1, m_Client->GetFogParams().mode);
+
+    Tintforge::SubProgram* programs[kShaderTypeCount] = {nullptr, FakeSubPrograms::VertexSub(),
+                                                         FakeSubPrograms::FragmentSub()};
+    m_Client->SetShadersMainThread(programs, nullptr);
+    ASSERT_EQ(kGfxCmd_SetShadersMainThread, ReadId());
+    const GfxCmdSetShaders record = Queue().ReadValueType<GfxCmdSetShaders>();
+    EXPECT_EQ(&subPrograms.vertexParams, record.params[1]);
+    EXPECT_EQ(&subPrograms.fragmentParams, record.params[2]);
+    EXPECT_TRUE(subPrograms.failed.empty());
+}
+
 TEST_F(GfxCommandStreamTest, ShadersWithoutProgramAccessAreSaidOnceAndBindNothing)
 {
     ISubPrograms* previous = GetISubPrograms();
