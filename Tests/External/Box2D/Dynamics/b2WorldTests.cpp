@@ -139,6 +139,37 @@ TEST(b2World, MassComesFromTheOwnerAndTriggersAddNone)
 	EXPECT_NEAR(onlyTriggers->GetMass(), 5.0f * 4.0f + 5.0f * 1.0f, 1e-4f);
 }
 
+// An owner mass that is not a positive number is ignored: the body keeps its fixtures' density mass.
+TEST(b2World, AnOwnerMassThatIsNoPositiveNumberLeavesTheDensityMass)
+{
+	auto world = MakeWorld();
+	FakeOwners owners;
+	world->SetOwnerHooks(&owners);
+	const float densityMass = 2.0f * 4.0f;  // a 2 x 2 box of density 2
+	const struct
+	{
+		float owner, expected;
+	} cases[] = {
+		{3.0f, 3.0f},
+		{0.0f, densityMass},
+		{-2.0f, densityMass},
+		{std::nanf(""), densityMass},
+		{INFINITY, densityMass},
+	};
+	for (const auto& c : cases)
+	{
+		float mass = c.owner;
+		b2BodyDef def;
+		def.type = b2_dynamicBody;
+		def.userData = &mass;
+		b2Body* body = world->CreateBody(&def);
+		AddBox(body, 1.0f, 1.0f, 2.0f);
+		EXPECT_FLOAT_EQ(body->GetMass(), c.expected) << c.owner;
+		EXPECT_FLOAT_EQ(body->GetInertia() / body->GetMass(), 2.0f / 3.0f) << c.owner;
+		world->DestroyBody(body);
+	}
+}
+
 TEST(b2World, FixedRotationKeepsZeroInverseInertiaThroughFixtureChanges)
 {
 	auto world = MakeWorld();

@@ -974,3 +974,135 @@ TEST(b2GearJoint, EveryPairOfJointKindsKeepsItsCoordinatesInRatio)
 		EXPECT_GT(travelled, 0.1f) << c.name << ": nothing moved";
 	}
 }
+
+// A mouse joint pulls body B's anchor to its target as a damped spring: critically damped it arrives
+// without passing the target, lightly damped it overshoots, and either way it settles there; a small
+// maximum force caps the pull.
+TEST(b2MouseJoint, PullsTheAnchorToItsTargetAsADampedSpring)
+{
+	const struct
+	{
+		const char* name;
+		float damping, maxForce;
+		bool overshoots;
+	} cases[] = {
+		{"critically damped", 1.0f, 1000.0f, false},
+		{"lightly damped", 0.1f, 1000.0f, true},
+	};
+	for (const auto& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+		b2Body* body = Dynamic(*world, b2Vec2(0, 0), 0.5f);
+		body->SetFixedRotation(true);
+		b2MouseJointDef jd;
+		jd.bodyA = ground;
+		jd.bodyB = body;
+		jd.target = body->GetPosition();
+		jd.maxForce = c.maxForce;
+		jd.frequencyHz = 2.0f;
+		jd.dampingRatio = c.damping;
+		b2MouseJoint* joint = static_cast<b2MouseJoint*>(world->CreateJoint(&jd));
+		joint->SetTarget(b2Vec2(1, 0));
+		float furthest = 0.0f;
+		for (int i = 0; i < 180; ++i)
+		{
+			world->Step(kDt, 8, 3);
+			furthest = std::max(furthest, body->GetPosition().x);
+		}
+		EXPECT_NEAR(body->GetPosition().x, 1.0f, 0.01f) << c.name;
+		EXPECT_NEAR(body->GetPosition().y, 0.0f, 1e-5f) << c.name;
+		if (c.overshoots)
+		{
+			EXPECT_GT(furthest, 1.2f) << c.name;
+		}
+		else
+		{
+			EXPECT_LE(furthest, 1.0f + 1e-4f) << c.name;
+		}
+	}
+
+	// Far from its target, the pull is at most the maximum force: one step reaches F / m * dt.
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	b2Body* body = Dynamic(*world, b2Vec2(0, 0), 0.5f);
+	b2MouseJointDef jd;
+	jd.bodyA = ground;
+	jd.bodyB = body;
+	jd.target = body->GetPosition();
+	jd.maxForce = 2.0f;
+	static_cast<b2MouseJoint*>(world->CreateJoint(&jd))->SetTarget(b2Vec2(0, 10));
+	world->Step(kDt, 8, 3);
+	EXPECT_NEAR(body->GetLinearVelocity().y, 2.0f / body->GetMass() * kDt, 1e-5f);
+	EXPECT_NEAR(body->GetLinearVelocity().x, 0.0f, 1e-6f);
+}
+
+// Rigid joints between two free bodies that spin and drift, solved in a single velocity iteration: anchors
+// off both centres move together (revolute, weld) or keep their distance (distance) in each step's solve,
+// stay together or at their length after it, and a weld turns the pair as one.
+TEST(b2Joints, RigidJointsBetweenFreeSpinningBodiesHoldTheirAnchors)
+{
+	enum Kind
+	{
+		kRevolute,
+		kDistance,
+		kWeld
+	};
+	for (Kind kind : {kRevolute, kDistance, kWeld})
+	{
+		const char* name = kind == kRevolute ? "revolute" : kind == kDistance ? "distance" : "weld";
+		auto world = MakeWorld(b2Vec2(0, 0));
+		auto [a, b] = BoxesSideBySide(*world, 0.5f);
+		const b2Vec2 anchorA(0.4f, 0.3f), anchorB(0.6f, -0.2f);
+		if (kind == kDistance)
+		{
+			b2DistanceJointDef jd;
+			jd.Initialize(a, b, anchorA, anchorB);
+			world->CreateJoint(&jd);
+		}
+		else if (kind == kRevolute)
+		{
+			b2RevoluteJointDef jd;
+			jd.Initialize(a, b, anchorA);
+			world->CreateJoint(&jd);
+		}
+		else
+		{
+			b2WeldJointDef jd;
+			jd.Initialize(a, b, anchorA);
+			world->CreateJoint(&jd);
+		}
+		const b2Vec2 localA = a->GetLocalPoint(anchorA);
+		const b2Vec2 localB = b->GetLocalPoint(kind == kDistance ? anchorB : anchorA);
+		const float length = kind == kDistance ? (anchorB - anchorA).Length() : 0.0f;
+		a->SetLinearVelocity(b2Vec2(1.0f, -2.0f));
+		a->SetAngularVelocity(4.0f);
+		b->SetLinearVelocity(b2Vec2(-1.5f, 0.5f));
+		b->SetAngularVelocity(-3.0f);
+		for (int i = 0; i < 60; ++i)
+		{
+			// The velocity solve works on the bodies as the step starts: their anchors' relative velocity
+			// there, from the velocities it leaves, is what it cancels.
+			const b2Vec2 rA = a->GetWorldPoint(localA) - a->GetWorldCenter();
+			const b2Vec2 rB = b->GetWorldPoint(localB) - b->GetWorldCenter();
+			b2Vec2 axis = b->GetWorldPoint(localB) - a->GetWorldPoint(localA);
+			axis.Normalize();
+			world->Step(kDt, 1, 3);
+			const b2Vec2 relative = b->GetLinearVelocity() + b2Cross(b->GetAngularVelocity(), rB) -
+									a->GetLinearVelocity() - b2Cross(a->GetAngularVelocity(), rA);
+			EXPECT_NEAR(kind == kDistance ? b2Dot(relative, axis) : relative.Length(), 0.0f, 1e-4f)
+				<< name << " step " << i;
+			const b2Vec2 pA = a->GetWorldPoint(localA), pB = b->GetWorldPoint(localB);
+			// A pinned anchor far inside the slop: the velocity solve left almost nothing for the position solve
+			// to mend. The distance joint mends only what is past the slop.
+			const float tolerance = kind == kDistance ? b2_linearSlop : 1e-4f;
+			ASSERT_NEAR((pB - pA).Length(), length, tolerance) << name << " step " << i;
+			if (kind == kWeld)
+			{
+				EXPECT_NEAR(b->GetAngle() - a->GetAngle(), 0.0f, b2_angularSlop) << name << " step " << i;
+				EXPECT_NEAR(b->GetAngularVelocity(), a->GetAngularVelocity(), 1e-3f) << name << " step " << i;
+			}
+		}
+		EXPECT_GT(std::fabs(a->GetAngle()), 0.5f) << name << ": the pair did not turn";
+	}
+}
