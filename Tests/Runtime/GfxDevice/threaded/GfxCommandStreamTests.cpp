@@ -385,6 +385,9 @@ TEST_F(GfxCommandStreamTest, RenderSurfacesAreClientRecordsNamedByAddressInTheir
     m_Client->SetRenderTargets(1, colors, depth, 2, kCubeFaceUnknown, 5u);
     EXPECT_EQ(color.object, m_Client->GetActiveRenderColorSurface(0).object);
     EXPECT_EQ(nullptr, m_Client->GetActiveRenderColorSurface(1).object);
+    // Indices past the four targets name none.
+    for (int index : {-1, 4, 1000, -1000})
+        EXPECT_EQ(nullptr, m_Client->GetActiveRenderColorSurface(index).object) << index;
     EXPECT_EQ(depth.object, m_Client->GetActiveRenderDepthSurface().object);
     EXPECT_EQ(kGfxCmd_SetRenderTargetsWithFlags, ReadId());
     const GfxCmdSetRenderTargets targets = Queue().ReadValueType<GfxCmdSetRenderTargets>();
