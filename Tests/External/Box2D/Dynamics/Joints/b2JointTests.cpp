@@ -373,6 +373,46 @@ TEST(b2PrismaticJoint, LeavingALimitItPressedOnNeitherTurnsNorSlidesAcross)
 	}
 }
 
+// An arm held on its lower or upper angle limit by gravity, then swung away from it: the limit lets go and
+// the arm turns about its pivot, which stays still, even in one velocity iteration.
+TEST(b2RevoluteJoint, LeavingALimitItPressedOnKeepsThePivotStill)
+{
+	const struct
+	{
+		const char* name;
+		float gravity, lower, upper, swing;
+	} cases[] = {
+		{"off the lower limit", -10.0f, 0.0f, 1.5f, 3.0f},
+		{"off the upper limit", 10.0f, -1.5f, 0.0f, -3.0f},
+	};
+	for (const auto& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, c.gravity));
+		b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+		b2Body* arm = AddBody(*world, b2_dynamicBody, b2Vec2(1, 0));
+		AddBox(arm, 1.0f, 0.1f);
+		b2RevoluteJointDef jd;
+		jd.Initialize(ground, arm, b2Vec2(0, 0));
+		jd.enableLimit = true;
+		jd.lowerAngle = c.lower;
+		jd.upperAngle = c.upper;
+		b2RevoluteJoint* joint = static_cast<b2RevoluteJoint*>(world->CreateJoint(&jd));
+		for (int i = 0; i < 30; ++i)
+			world->Step(kDt, 8, 3);
+		ASSERT_GT(std::fabs(joint->GetReactionTorque(1 / kDt)), 1.0f) << c.name << ": not pressed on the limit";
+
+		const b2Vec2 r = b2Vec2(0, 0) - arm->GetWorldCenter();
+		arm->SetAngularVelocity(c.swing);
+		arm->SetLinearVelocity(-b2Cross(c.swing, r));
+		world->Step(kDt, 1, 3);
+		const b2Vec2 pivot = arm->GetLinearVelocity() + b2Cross(arm->GetAngularVelocity(), r);
+		EXPECT_NEAR(pivot.x, 0.0f, 1e-4f) << c.name;
+		EXPECT_NEAR(pivot.y, 0.0f, 1e-4f) << c.name;
+		EXPECT_NEAR(joint->GetReactionTorque(1 / kDt), 0.0f, 1e-3f) << c.name;
+		EXPECT_GT(arm->GetAngularVelocity() * c.swing, 0.5f * c.swing * c.swing) << c.name;
+	}
+}
+
 TEST(b2WheelJoint, ZeroFrequencyKeepsOnlyThePointOnTheLine)
 {
 	auto world = MakeWorld(b2Vec2(0, 0));
@@ -1105,4 +1145,151 @@ TEST(b2Joints, RigidJointsBetweenFreeSpinningBodiesHoldTheirAnchors)
 		}
 		EXPECT_GT(std::fabs(a->GetAngle()), 0.5f) << name << ": the pair did not turn";
 	}
+}
+
+// A wheel on its suspension bounces along the axis at the spring's frequency, around where it was put.
+TEST(b2WheelJoint, TheSuspensionBouncesAtItsFrequency)
+{
+	for (float hz : {1.0f, 3.0f})
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* chassis = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+		b2Body* wheel = Dynamic(*world, b2Vec2(0, -1), 0.3f);
+		b2WheelJointDef jd;
+		jd.Initialize(chassis, wheel, wheel->GetPosition(), b2Vec2(0, 1));
+		jd.frequencyHz = hz;
+		jd.dampingRatio = 0.0f;
+		auto* joint = static_cast<b2WheelJoint*>(world->CreateJoint(&jd));
+		wheel->SetLinearVelocity(b2Vec2(0, 1.0f));
+		std::vector<float> travel;
+		float highest = 0.0f;
+		for (int i = 0; i < 240; ++i)
+		{
+			world->Step(kDt, 8, 3);
+			travel.push_back(joint->GetJointTranslation());
+			highest = std::max(highest, joint->GetJointTranslation());
+		}
+		EXPECT_NEAR(MeasurePeriod(travel, kDt), 1.0f / hz, 0.05f / hz) << hz;
+		// Undamped, the amplitude is at most the launch speed over the angular frequency (the stepped spring
+		// loses a little).
+		const float amplitude = 1.0f / (2.0f * b2_pi * hz);
+		EXPECT_LE(highest, amplitude * 1.001f) << hz;
+		EXPECT_GT(highest, amplitude * 0.7f) << hz;
+		EXPECT_NEAR(wheel->GetPosition().x, 0.0f, b2_linearSlop) << hz;
+	}
+}
+
+// Motors spin or slide their body up to the motor speed no faster than the maximum torque or force
+// allows, then hold it; a limit in the way stops the body at the limit however the motor pushes.
+TEST(b2Joints, MotorsReachTheirSpeedWithinTheirMaximumAndStopAtALimit)
+{
+	struct Built
+	{
+		std::function<float()> speed, position;
+		float accelerationLimit;  // the maximum over the inertia or mass
+	};
+	const struct
+	{
+		const char* name;
+		std::function<Built(b2World&, b2Body*, b2Body*, bool)> make;
+		float limit;
+	} cases[] = {
+		{"revolute",
+			[](b2World& w, b2Body* ground, b2Body* body, bool limited) {
+				b2RevoluteJointDef jd;
+				jd.Initialize(ground, body, body->GetPosition());
+				jd.enableMotor = true;
+				jd.motorSpeed = 3.0f;
+				jd.maxMotorTorque = 0.5f;
+				jd.enableLimit = limited;
+				jd.lowerAngle = -1.0f;
+				jd.upperAngle = 0.75f;
+				auto* j = static_cast<b2RevoluteJoint*>(w.CreateJoint(&jd));
+				return Built{[j] { return j->GetJointSpeed(); }, [j] { return j->GetJointAngle(); },
+					0.5f / body->GetInertia()};
+			},
+			0.75f},
+		{"prismatic",
+			[](b2World& w, b2Body* ground, b2Body* body, bool limited) {
+				b2PrismaticJointDef jd;
+				jd.Initialize(ground, body, body->GetPosition(), b2Vec2(0.6f, 0.8f));
+				jd.enableMotor = true;
+				jd.motorSpeed = 3.0f;
+				jd.maxMotorForce = 2.0f;
+				jd.enableLimit = limited;
+				jd.lowerTranslation = -1.0f;
+				jd.upperTranslation = 0.75f;
+				auto* j = static_cast<b2PrismaticJoint*>(w.CreateJoint(&jd));
+				return Built{[j] { return j->GetJointSpeed(); }, [j] { return j->GetJointTranslation(); },
+					2.0f / body->GetMass()};
+			},
+			0.75f},
+		{"wheel",
+			[](b2World& w, b2Body* ground, b2Body* body, bool) {
+				b2WheelJointDef jd;
+				jd.Initialize(ground, body, body->GetPosition(), b2Vec2(0, 1));
+				jd.enableMotor = true;
+				jd.motorSpeed = 3.0f;
+				jd.maxMotorTorque = 0.5f;
+				auto* j = static_cast<b2WheelJoint*>(w.CreateJoint(&jd));
+				return Built{[j] { return j->GetJointSpeed(); }, [j] { return j->GetBodyB()->GetAngle(); },
+					0.5f / body->GetInertia()};
+			},
+			-1.0f},
+	};
+	for (const auto& c : cases)
+		for (bool limited : {false, true})
+		{
+			if (limited && c.limit < 0.0f)
+				continue;
+			const std::string name = std::string(c.name) + (limited ? ", limited" : "");
+			auto world = MakeWorld(b2Vec2(0, 0));
+			b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+			b2Body* body = AddBody(*world, b2_dynamicBody, b2Vec2(1, 1));
+			AddBox(body, 0.5f, 0.25f);
+			const Built joint = c.make(*world, ground, body, limited);
+			float last = 0.0f;
+			for (int i = 0; i < 180; ++i)
+			{
+				world->Step(kDt, 8, 3);
+				const float speed = joint.speed();
+				ASSERT_LE(speed - last, joint.accelerationLimit * kDt * 1.001f + 1e-5f) << name << " step " << i;
+				last = speed;
+			}
+			if (limited)
+			{
+				EXPECT_NEAR(joint.position(), c.limit, 0.02f) << name;
+				EXPECT_NEAR(joint.speed(), 0.0f, 0.01f) << name;
+			}
+			else
+			{
+				EXPECT_NEAR(joint.speed(), 3.0f, 1e-3f) << name;
+				EXPECT_GT(joint.position(), 1.0f) << name;
+			}
+		}
+}
+
+// A friction joint slows a sliding, spinning body by at most its maximum force and torque each step,
+// down to rest, never past it.
+TEST(b2FrictionJoint, MaximaSlowTheBodyToRestAtMostAtTheirRate)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	b2Body* puck = Dynamic(*world, b2Vec2(0, 0), 0.5f);
+	b2FrictionJointDef jd;
+	jd.Initialize(ground, puck, b2Vec2(0, 0));
+	jd.maxForce = 3.0f;
+	jd.maxTorque = 0.2f;
+	world->CreateJoint(&jd);
+	puck->SetLinearVelocity(b2Vec2(1.2f, -1.6f));
+	puck->SetAngularVelocity(3.0f);
+	const float linearStep = 3.0f / puck->GetMass() * kDt, angularStep = 0.2f / puck->GetInertia() * kDt;
+	world->Step(kDt, 8, 3);
+	EXPECT_NEAR(puck->GetLinearVelocity().Length(), 2.0f - linearStep, 1e-4f);
+	EXPECT_NEAR(puck->GetLinearVelocity().x / puck->GetLinearVelocity().y, -0.75f, 1e-4f) << "slowed along its path";
+	EXPECT_NEAR(puck->GetAngularVelocity(), 3.0f - angularStep, 1e-4f);
+	for (int i = 0; i < 600; ++i)
+		world->Step(kDt, 8, 3);
+	EXPECT_NEAR(puck->GetLinearVelocity().Length(), 0.0f, 1e-5f);
+	EXPECT_NEAR(puck->GetAngularVelocity(), 0.0f, 1e-5f);
 }
