@@ -498,6 +498,32 @@ TEST(b2WeldJoint, ASoftWeldBetweenMovingBodiesHoldsTheirAnchorsTogether)
 	EXPECT_GT(b->GetPosition().x, 1.5f) << "the second body was carried along";
 }
 
+// A rigid weld whose bodies are pulled apart keeps mending in each position iteration until both its gap
+// and its angle are within their slops: three iterations close a 0.3 gap that one leaves open.
+TEST(b2WeldJoint, APulledApartWeldMendsOverThePositionIterations)
+{
+	for (const int iterations : {1, 3})
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		auto [a, b] = BoxesSideBySide(*world, 0.5f);
+		b2WeldJointDef jd;
+		jd.Initialize(a, b, b2Vec2(0.5f, 0.3f));
+		world->CreateJoint(&jd);
+		b->SetTransform(b2Vec2(1.3f, 0.3f), 0.0f);
+		world->Step(kDt, 8, iterations);
+		const float gap = (b->GetWorldPoint(b2Vec2(-0.5f, 0.3f)) - a->GetWorldPoint(b2Vec2(0.5f, 0.3f))).Length();
+		if (iterations == 1)
+		{
+			EXPECT_GT(gap, b2_linearSlop) << iterations;
+		}
+		else
+		{
+			EXPECT_LT(gap, 1e-4f) << iterations;
+		}
+		EXPECT_NEAR(b->GetAngle() - a->GetAngle(), 0.0f, b2_angularSlop) << iterations;
+	}
+}
+
 TEST(b2FrictionJoint, ZeroMaximaDoNothing)
 {
 	auto world = MakeWorld(b2Vec2(0, 0));
