@@ -17,6 +17,25 @@ TEST(GfxDeviceStats, ScreenMemoryFollowsTheStoredByteCounts)
     // Negative values keep the stored ones.
     stats.SetScreenParams(10, 10, -1, -1, -1, -1);
     EXPECT_EQ(10 * 10 * (4 + 4 * 8), stats.GetScreenBytes());
+
+    // Zero is a count like any other (a surface without depth, no multisampling: one sample).
+    const struct
+    {
+        int back, front, depth, samples;
+        int64_t bytes;
+    } zeros[] = {
+        {0, -1, -1, -1, 100 * (4 + 4 * (0 + 4))},
+        {-1, 0, -1, -1, 100 * (0 + 4 * (4 + 4))},
+        {-1, -1, 0, -1, 100 * (4 + 4 * (4 + 0))},
+        {-1, -1, -1, 0, 100 * (4 + 1 * (4 + 4))},
+    };
+    for (const auto& z : zeros)
+    {
+        GfxDeviceStats fresh;
+        fresh.SetScreenParams(10, 10, 4, 4, 4, 4);
+        fresh.SetScreenParams(10, 10, z.back, z.front, z.depth, z.samples);
+        EXPECT_EQ(z.bytes, fresh.GetScreenBytes()) << z.back << " " << z.front << " " << z.depth << " " << z.samples;
+    }
 }
 
 TEST(GfxDeviceStats, FrameAndClientResetsClearTheirOwnMembers)

@@ -271,6 +271,29 @@ TEST_F(Joint2DTest, AHingeMotorAndSliderLimitsActOnlyWhenSwitchedOn)
     }
 }
 
+// The step's write-back of a moving kinematic body's pose leaves its joints alone: a bob hanging from it
+// keeps the same joint, whose pull on the bob carries over from step to step.
+TEST_F(Joint2DTest, AMovingKinematicBodysWriteBackKeepsItsJoints)
+{
+    Rigidbody2D* carrier = MakeBody("Carrier", 0, 0);
+    carrier->SetIsKinematic(true);
+    Rigidbody2D* bob = MakeBody("Bob", 0, -1);
+    HingeJoint2D* hinge = AddJoint<HingeJoint2D>(bob, carrier, [](HingeJoint2D& j) { j.m_Anchor = Vector2f(0, 1); });
+    ASSERT_NE(nullptr, hinge->GetJoint());
+    carrier->SetVelocity(Vector2f(0.5f, 0));
+    Step(30);
+    const b2Joint* joint = hinge->GetJoint();
+    ASSERT_NE(nullptr, joint);
+    Step(1);
+    EXPECT_EQ(joint, hinge->GetJoint());
+    const float weight = bob->GetBody()->GetMass() * -GetPhysics2DWorld()->GetGravity().y;
+    // Swinging a little behind the carrier, the bob pulls with its weight or somewhat more.
+    const float pull = std::fabs(hinge->GetJoint()->GetReactionForce(60.0f).y);
+    EXPECT_GT(pull, 0.9f * weight);
+    EXPECT_LT(pull, 1.5f * weight);
+    EXPECT_GT(carrier->GetBody()->GetPosition().x, 0.2f);
+}
+
 TEST_F(Joint2DTest, AWheelNeedsAnActiveConnectedBody)
 {
     Rigidbody2D* car = MakeBody("Car", 0, 0);

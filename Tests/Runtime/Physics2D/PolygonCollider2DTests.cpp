@@ -165,6 +165,29 @@ TEST_F(PolygonCollider2DTest, ShortFarOrBadPathsAreLeftOut)
     EXPECT_TRUE(AddPolygon(MakeObject("None", 0, 0), {})->GetFixtures().empty());
 }
 
+// A path is kept while at least three points are left once neighbours closer than the weld distance are
+// merged: a triangle, and a square whose last corner sits on its first's neighbour, each make one triangle.
+TEST_F(PolygonCollider2DTest, APathWeldedDownToThreePointsIsATriangle)
+{
+    const struct
+    {
+        const char* name;
+        Polygon2D::Path path;
+        size_t fixtures;
+        float area;
+    } cases[] = {
+        {"a triangle", {{0, 0}, {1, 0}, {0, 1}}, 1, 0.5f},
+        {"four points, two welded", {{0, 0}, {1, 0}, {1.002f, 0.002f}, {0, 1}}, 1, 0.5f},
+        {"four points welded to two", {{0, 0}, {0.002f, 0}, {1, 1}, {1.002f, 1}}, 0, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        PolygonCollider2D* polygon = AddPolygon(MakeObject(c.name, 0, 0), {c.path});
+        ASSERT_EQ(c.fixtures, polygon->GetFixtures().size()) << c.name;
+        EXPECT_NEAR(c.area, TotalArea(polygon), 1e-3f) << c.name;
+    }
+}
+
 TEST_F(PolygonCollider2DTest, ThePolygonCheckAndTheDefaultPentagon)
 {
     Vector2f nine[9];

@@ -51,6 +51,24 @@ TEST_F(Rigidbody2DTest, CollisionDetectionOneIsContinuousAndEveryOtherValueDiscr
     }
 }
 
+// Stored values changed on a live body (as an edit or a reload writes them) reach its body at the next
+// plain awake: continuous collision on and off, the fixed angle and the drags.
+TEST_F(Rigidbody2DTest, StoredValuesChangedOnALiveBodyReachItAtTheNextAwake)
+{
+    Rigidbody2D* rb = MakeBody("Body", 0, 0);
+    for (const bool on : {true, false, true})
+    {
+        rb->m_CollisionDetection = on ? 1 : 0;
+        rb->m_FixedAngle = on;
+        rb->m_LinearDrag = on ? 0.5f : 0.25f;
+        rb->AwakeFromLoad(kDefaultAwakeFromLoad);
+        ASSERT_NE(nullptr, rb->GetBody());
+        EXPECT_EQ(on, rb->GetBody()->IsBullet()) << on;
+        EXPECT_EQ(on, rb->GetBody()->IsFixedRotation()) << on;
+        EXPECT_FLOAT_EQ(on ? 0.5f : 0.25f, rb->GetBody()->GetLinearDamping()) << on;
+    }
+}
+
 TEST_F(Rigidbody2DTest, StoredFormMatchesTheFixtureAndLoadingClamps)
 {
     Rigidbody2D* rb = Create<Rigidbody2D>();

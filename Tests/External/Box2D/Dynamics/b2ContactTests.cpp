@@ -329,3 +329,23 @@ TEST(b2Island, WithWarmStartingOffEveryStepStartsFromZeroImpulses)
 		}
 	}
 }
+
+// A needle standing on the ground touches it at points nearly on top of each other: the solver takes one of
+// them alone, and the needle stays upright, resting at its height (both skins apart) and still.
+TEST(b2Contact, ANeedleOnItsEndRestsUprightOnNearlyRedundantPoints)
+{
+	auto world = MakeWorld();
+	AddGround(*world);
+	b2Body* needle = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0.5f + 0.02f));
+	AddBox(needle, 0.0005f, 0.5f, 1000.0f);
+	for (int i = 0; i < 120; ++i)
+	{
+		world->Step(kDt, 8, 3);
+		ASSERT_TRUE(needle->GetPosition().IsValid()) << i;
+		ASSERT_NE(needle->GetContactList(), nullptr) << i;
+	}
+	EXPECT_NEAR(needle->GetAngle(), 0.0f, 1e-3f);
+	EXPECT_NEAR(needle->GetPosition().x, 0.0f, 1e-3f);
+	EXPECT_NEAR(needle->GetPosition().y, 0.5f + 2.0f * b2_polygonRadius, b2_linearSlop);
+	EXPECT_NEAR(needle->GetLinearVelocity().y, 0.0f, 1e-3f);
+}

@@ -139,6 +139,37 @@ TEST(b2World, MassComesFromTheOwnerAndTriggersAddNone)
 	EXPECT_NEAR(onlyTriggers->GetMass(), 5.0f * 4.0f + 5.0f * 1.0f, 1e-4f);
 }
 
+// An owner mass that is not a positive number is ignored: the body keeps its fixtures' density mass.
+TEST(b2World, AnOwnerMassThatIsNoPositiveNumberLeavesTheDensityMass)
+{
+	auto world = MakeWorld();
+	FakeOwners owners;
+	world->SetOwnerHooks(&owners);
+	const float densityMass = 2.0f * 4.0f;  // a 2 x 2 box of density 2
+	const struct
+	{
+		float owner, expected;
+	} cases[] = {
+		{3.0f, 3.0f},
+		{0.0f, densityMass},
+		{-2.0f, densityMass},
+		{std::nanf(""), densityMass},
+		{INFINITY, densityMass},
+	};
+	for (const auto& c : cases)
+	{
+		float mass = c.owner;
+		b2BodyDef def;
+		def.type = b2_dynamicBody;
+		def.userData = &mass;
+		b2Body* body = world->CreateBody(&def);
+		AddBox(body, 1.0f, 1.0f, 2.0f);
+		EXPECT_FLOAT_EQ(body->GetMass(), c.expected) << c.owner;
+		EXPECT_FLOAT_EQ(body->GetInertia() / body->GetMass(), 2.0f / 3.0f) << c.owner;
+		world->DestroyBody(body);
+	}
+}
+
 TEST(b2World, FixedRotationKeepsZeroInverseInertiaThroughFixtureChanges)
 {
 	auto world = MakeWorld();
@@ -199,6 +230,36 @@ TEST(b2World, FastBodyTunnelsUnlessItIsABullet)
 		else
 		{
 			EXPECT_GT(body->GetPosition().x, 1.0f) << "non-bullet";
+		}
+	}
+}
+
+// Continuous collision sweeps a bullet against solid fixtures only: a bullet crossing a thin sensor within
+// one step passes it untouched, with no contact begun.
+TEST(b2World, ABulletCrossesAThinSensorUntouched)
+{
+	for (bool sensor : {true, false})
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Fixture* wall = AddBox(AddBody(*world, b2_staticBody, b2Vec2(0, 0)), 0.05f, 5.0f);
+		wall->SetSensor(sensor);
+		b2Body* body = AddBody(*world, b2_dynamicBody, b2Vec2(-3, 0));
+		AddBox(body, 0.25f, 0.25f);
+		body->SetBullet(true);
+		body->SetLinearVelocity(b2Vec2(300.0f, 0));  // 5 units a step
+		RecordingListener listener;
+		world->SetContactListener(&listener);
+		for (int i = 0; i < 10; ++i)
+			world->Step(kDt, 8, 3);
+		if (sensor)
+		{
+			EXPECT_EQ(listener.begins, 0) << "sensor";
+			EXPECT_GT(body->GetPosition().x, 1.0f) << "sensor";
+		}
+		else
+		{
+			EXPECT_EQ(listener.begins, 1) << "solid";
+			EXPECT_LT(body->GetPosition().x, -0.25f) << "solid";
 		}
 	}
 }

@@ -4,17 +4,25 @@
 
 #include <GLES3/gl3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Utilities/PlatformFolders.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/ExtFuncGLES3.h"
 #include "Runtime/GfxDevice/opengles30/GraphicsCapsGLES30.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/OutputFolder.h"
 
 namespace
 {
@@ -113,6 +121,28 @@ TEST_F(GLES30DeviceTest, TheCreatorMakesTheOpenGLES3DeviceWithItsCapabilities)
     EXPECT_EQ(reinterpret_cast<void*>(gles::gGL->glRenderbufferStorageMultisample),
               gExtFuncGLES3.glRenderbufferStorageMultisample);
     EXPECT_EQ("", Errors());
+}
+
+// Compiled programs are kept only where there is a cache folder: with the application's home it has one
+// and binary programs are on exactly when the cache is; with no home there is none and both are off.
+TEST_F(GLES30DeviceTest, BinaryProgramsNeedACacheFolder)
+{
+    if (m_Context == nullptr)
+        GTEST_SKIP() << "no OpenGL ES 3 context";
+    const std::string previous = GetApplicationHomeFolder();
+    const std::string home = testsupport::OutputFolder() + "/gles30-binary-home-" + std::to_string(getpid());
+    mkdir(home.c_str(), 0700);
+    SetApplicationHomeFolder(home);
+    const bool withHome = InitBinaryShadersSupportGLES();
+    EXPECT_EQ(withHome, IsBinaryShaderCacheEnabledGLES());
+    if (withHome)
+        EXPECT_EQ(home + "/Library/Caches/VeltoShaderCache/", GetShaderCachePathGLES());
+    SetApplicationHomeFolder("");
+    EXPECT_FALSE(InitBinaryShadersSupportGLES());
+    EXPECT_FALSE(IsBinaryShaderCacheEnabledGLES());
+    SetApplicationHomeFolder(previous);
+    InitBinaryShadersSupportGLES();
+    std::system(("rm -rf '" + home + "'").c_str());
 }
 
 TEST_F(GLES30DeviceTest, CreationAnnouncesItselfAndRegistersInSlotEleven)

@@ -385,6 +385,9 @@ TEST_F(GfxCommandStreamTest, RenderSurfacesAreClientRecordsNamedByAddressInTheir
     m_Client->SetRenderTargets(1, colors, depth, 2, kCubeFaceUnknown, 5u);
     EXPECT_EQ(color.object, m_Client->GetActiveRenderColorSurface(0).object);
     EXPECT_EQ(nullptr, m_Client->GetActiveRenderColorSurface(1).object);
+    // Indices past the four targets name none.
+    for (int index : {-1, 4, 1000, -1000})
+        EXPECT_EQ(nullptr, m_Client->GetActiveRenderColorSurface(index).object) << index;
     EXPECT_EQ(depth.object, m_Client->GetActiveRenderDepthSurface().object);
     EXPECT_EQ(kGfxCmd_SetRenderTargetsWithFlags, ReadId());
     const GfxCmdSetRenderTargets targets = Queue().ReadValueType<GfxCmdSetRenderTargets>();
@@ -570,6 +573,31 @@ TEST_F(GfxCommandStreamTest, AFoggedVariantTheDeviceCannotMakeIsAskedForOnceAndD
         ASSERT_NE(nullptr, Queue().GetReadDataPointer(48, 1));
     }
     EXPECT_EQ(2u, subPrograms.failed.size());
+}
+
+// Until the fog is set again after the state is forgotten, programs bind with their unfogged layouts and no
+// fogged variant is asked for.
+TEST_F(GfxCommandStreamTest, ShadersBoundWhileTheFogIsUnknownAskForNoFoggedVariant)
+{
+    UnfoggableSubPrograms subPrograms;
+    struct Restore
+    {
+        ISubPrograms* previous = GetISubPrograms();
+        ~Restore() { SetISubPrograms(previous); }
+    } restore;
+    SetISubPrograms(&subPrograms);
+    m_Client->InvalidateState();
+    EXPECT_EQ(kGfxCmd_InvalidateState, ReadId());
+    EXPECT_EQ(-1, m_Client->GetFogParams().mode);
+
+    Tintforge::SubProgram* programs[kShaderTypeCount] = {nullptr, FakeSubPrograms::VertexSub(),
+                                                         FakeSubPrograms::FragmentSub()};
+    m_Client->SetShadersMainThread(programs, nullptr);
+    ASSERT_EQ(kGfxCmd_SetShadersMainThread, ReadId());
+    const GfxCmdSetShaders record = Queue().ReadValueType<GfxCmdSetShaders>();
+    EXPECT_EQ(&subPrograms.vertexParams, record.params[1]);
+    EXPECT_EQ(&subPrograms.fragmentParams, record.params[2]);
+    EXPECT_TRUE(subPrograms.failed.empty());
 }
 
 TEST_F(GfxCommandStreamTest, ShadersWithoutProgramAccessAreSaidOnceAndBindNothing)

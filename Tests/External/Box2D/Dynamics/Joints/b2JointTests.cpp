@@ -373,6 +373,46 @@ TEST(b2PrismaticJoint, LeavingALimitItPressedOnNeitherTurnsNorSlidesAcross)
 	}
 }
 
+// An arm held on its lower or upper angle limit by gravity, then swung away from it: the limit lets go and
+// the arm turns about its pivot, which stays still, even in one velocity iteration.
+TEST(b2RevoluteJoint, LeavingALimitItPressedOnKeepsThePivotStill)
+{
+	const struct
+	{
+		const char* name;
+		float gravity, lower, upper, swing;
+	} cases[] = {
+		{"off the lower limit", -10.0f, 0.0f, 1.5f, 3.0f},
+		{"off the upper limit", 10.0f, -1.5f, 0.0f, -3.0f},
+	};
+	for (const auto& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, c.gravity));
+		b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+		b2Body* arm = AddBody(*world, b2_dynamicBody, b2Vec2(1, 0));
+		AddBox(arm, 1.0f, 0.1f);
+		b2RevoluteJointDef jd;
+		jd.Initialize(ground, arm, b2Vec2(0, 0));
+		jd.enableLimit = true;
+		jd.lowerAngle = c.lower;
+		jd.upperAngle = c.upper;
+		b2RevoluteJoint* joint = static_cast<b2RevoluteJoint*>(world->CreateJoint(&jd));
+		for (int i = 0; i < 30; ++i)
+			world->Step(kDt, 8, 3);
+		ASSERT_GT(std::fabs(joint->GetReactionTorque(1 / kDt)), 1.0f) << c.name << ": not pressed on the limit";
+
+		const b2Vec2 r = b2Vec2(0, 0) - arm->GetWorldCenter();
+		arm->SetAngularVelocity(c.swing);
+		arm->SetLinearVelocity(-b2Cross(c.swing, r));
+		world->Step(kDt, 1, 3);
+		const b2Vec2 pivot = arm->GetLinearVelocity() + b2Cross(arm->GetAngularVelocity(), r);
+		EXPECT_NEAR(pivot.x, 0.0f, 1e-4f) << c.name;
+		EXPECT_NEAR(pivot.y, 0.0f, 1e-4f) << c.name;
+		EXPECT_NEAR(joint->GetReactionTorque(1 / kDt), 0.0f, 1e-3f) << c.name;
+		EXPECT_GT(arm->GetAngularVelocity() * c.swing, 0.5f * c.swing * c.swing) << c.name;
+	}
+}
+
 TEST(b2WheelJoint, ZeroFrequencyKeepsOnlyThePointOnTheLine)
 {
 	auto world = MakeWorld(b2Vec2(0, 0));
@@ -456,6 +496,32 @@ TEST(b2WeldJoint, ASoftWeldBetweenMovingBodiesHoldsTheirAnchorsTogether)
 		ASSERT_LT(gap.Length(), 0.01f) << i;
 	}
 	EXPECT_GT(b->GetPosition().x, 1.5f) << "the second body was carried along";
+}
+
+// A rigid weld whose bodies are pulled apart keeps mending in each position iteration until both its gap
+// and its angle are within their slops: three iterations close a 0.3 gap that one leaves open.
+TEST(b2WeldJoint, APulledApartWeldMendsOverThePositionIterations)
+{
+	for (const int iterations : {1, 3})
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		auto [a, b] = BoxesSideBySide(*world, 0.5f);
+		b2WeldJointDef jd;
+		jd.Initialize(a, b, b2Vec2(0.5f, 0.3f));
+		world->CreateJoint(&jd);
+		b->SetTransform(b2Vec2(1.3f, 0.3f), 0.0f);
+		world->Step(kDt, 8, iterations);
+		const float gap = (b->GetWorldPoint(b2Vec2(-0.5f, 0.3f)) - a->GetWorldPoint(b2Vec2(0.5f, 0.3f))).Length();
+		if (iterations == 1)
+		{
+			EXPECT_GT(gap, b2_linearSlop) << iterations;
+		}
+		else
+		{
+			EXPECT_LT(gap, 1e-4f) << iterations;
+		}
+		EXPECT_NEAR(b->GetAngle() - a->GetAngle(), 0.0f, b2_angularSlop) << iterations;
+	}
 }
 
 TEST(b2FrictionJoint, ZeroMaximaDoNothing)
@@ -901,4 +967,355 @@ TEST(b2Joints, JointSpeedIsTheRateOfItsTranslationOrAngle)
 		}
 		EXPECT_GT(moved, 1.0f) << c.name << ": the joint never moved";
 	}
+}
+
+// A gear couples any pair of revolute and prismatic joints on the ground: joint 1's coordinate plus the
+// ratio times joint 2's stays where it started (an angle counted from the joint's reference angle, a
+// translation from its anchor), whichever side is driven, with bodies built turned.
+TEST(b2GearJoint, EveryPairOfJointKindsKeepsItsCoordinatesInRatio)
+{
+	struct Side
+	{
+		bool prismatic;
+		float angle;  // the body's angle when built, so a revolute joint's reference angle
+	};
+	const struct
+	{
+		const char* name;
+		Side one, two;
+		float ratio;
+		bool driveOne;
+	} cases[] = {
+		{"two turned revolutes", {false, 0.4f}, {false, -0.7f}, 2.0f, true},
+		{"two turned revolutes, the second driven", {false, 0.4f}, {false, -0.7f}, -0.5f, false},
+		{"revolute and prismatic", {false, 0.3f}, {true, 0.2f}, 1.5f, true},
+		{"prismatic and revolute", {true, -0.2f}, {false, 0.6f}, 0.75f, false},
+		{"two prismatics", {true, 0.1f}, {true, 0.5f}, -2.0f, true},
+	};
+	for (const auto& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+		auto make = [&](const Side& side, b2Vec2 at) -> std::pair<b2Body*, b2Joint*> {
+			b2Body* body = AddBody(*world, b2_dynamicBody, at, side.angle);
+			AddBox(body, 0.5f, 0.25f);
+			if (side.prismatic)
+			{
+				b2PrismaticJointDef jd;
+				jd.Initialize(ground, body, at + b2Vec2(0.25f, 0.0f), b2Vec2(0.6f, 0.8f));
+				return {body, world->CreateJoint(&jd)};
+			}
+			b2RevoluteJointDef jd;
+			jd.Initialize(ground, body, at + b2Vec2(0.25f, 0.0f));
+			return {body, world->CreateJoint(&jd)};
+		};
+		auto coordinate = [](const Side& side, b2Joint* joint) {
+			return side.prismatic ? static_cast<b2PrismaticJoint*>(joint)->GetJointTranslation()
+								  : static_cast<b2RevoluteJoint*>(joint)->GetJointAngle();
+		};
+		auto [a, j1] = make(c.one, b2Vec2(-2, 0));
+		auto [b, j2] = make(c.two, b2Vec2(2, 0));
+		b2GearJointDef gd;
+		gd.bodyA = a;
+		gd.bodyB = b;
+		gd.joint1 = j1;
+		gd.joint2 = j2;
+		gd.ratio = c.ratio;
+		world->CreateJoint(&gd);
+		ASSERT_NEAR(coordinate(c.one, j1), 0.0f, 1e-5f) << c.name;
+		ASSERT_NEAR(coordinate(c.two, j2), 0.0f, 1e-5f) << c.name;
+		b2Body* driven = c.driveOne ? a : b;
+		const bool drivenSlides = c.driveOne ? c.one.prismatic : c.two.prismatic;
+		if (drivenSlides)
+			driven->SetLinearVelocity(b2Vec2(0.6f, 0.8f));
+		else
+			driven->SetAngularVelocity(1.0f);
+		float travelled = 0.0f;
+		for (int i = 0; i < 60; ++i)
+		{
+			world->Step(kDt, 8, 3);
+			EXPECT_NEAR(coordinate(c.one, j1) + c.ratio * coordinate(c.two, j2), 0.0f, 2e-3f) << c.name << " step " << i;
+			travelled = std::max(travelled, std::fabs(coordinate(c.one, j1)));
+		}
+		EXPECT_GT(travelled, 0.1f) << c.name << ": nothing moved";
+	}
+}
+
+// A mouse joint pulls body B's anchor to its target as a damped spring: critically damped it arrives
+// without passing the target, lightly damped it overshoots, and either way it settles there; a small
+// maximum force caps the pull.
+TEST(b2MouseJoint, PullsTheAnchorToItsTargetAsADampedSpring)
+{
+	const struct
+	{
+		const char* name;
+		float damping, maxForce;
+		bool overshoots;
+	} cases[] = {
+		{"critically damped", 1.0f, 1000.0f, false},
+		{"lightly damped", 0.1f, 1000.0f, true},
+	};
+	for (const auto& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+		b2Body* body = Dynamic(*world, b2Vec2(0, 0), 0.5f);
+		body->SetFixedRotation(true);
+		b2MouseJointDef jd;
+		jd.bodyA = ground;
+		jd.bodyB = body;
+		jd.target = body->GetPosition();
+		jd.maxForce = c.maxForce;
+		jd.frequencyHz = 2.0f;
+		jd.dampingRatio = c.damping;
+		b2MouseJoint* joint = static_cast<b2MouseJoint*>(world->CreateJoint(&jd));
+		joint->SetTarget(b2Vec2(1, 0));
+		float furthest = 0.0f;
+		for (int i = 0; i < 180; ++i)
+		{
+			world->Step(kDt, 8, 3);
+			furthest = std::max(furthest, body->GetPosition().x);
+		}
+		EXPECT_NEAR(body->GetPosition().x, 1.0f, 0.01f) << c.name;
+		EXPECT_NEAR(body->GetPosition().y, 0.0f, 1e-5f) << c.name;
+		if (c.overshoots)
+		{
+			EXPECT_GT(furthest, 1.2f) << c.name;
+		}
+		else
+		{
+			EXPECT_LE(furthest, 1.0f + 1e-4f) << c.name;
+		}
+	}
+
+	// Far from its target, the pull is at most the maximum force: one step reaches F / m * dt.
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	b2Body* body = Dynamic(*world, b2Vec2(0, 0), 0.5f);
+	b2MouseJointDef jd;
+	jd.bodyA = ground;
+	jd.bodyB = body;
+	jd.target = body->GetPosition();
+	jd.maxForce = 2.0f;
+	static_cast<b2MouseJoint*>(world->CreateJoint(&jd))->SetTarget(b2Vec2(0, 10));
+	world->Step(kDt, 8, 3);
+	EXPECT_NEAR(body->GetLinearVelocity().y, 2.0f / body->GetMass() * kDt, 1e-5f);
+	EXPECT_NEAR(body->GetLinearVelocity().x, 0.0f, 1e-6f);
+}
+
+// Rigid joints between two free bodies that spin and drift, solved in a single velocity iteration: anchors
+// off both centres move together (revolute, weld) or keep their distance (distance) in each step's solve,
+// stay together or at their length after it, and a weld turns the pair as one.
+TEST(b2Joints, RigidJointsBetweenFreeSpinningBodiesHoldTheirAnchors)
+{
+	enum Kind
+	{
+		kRevolute,
+		kDistance,
+		kWeld
+	};
+	for (Kind kind : {kRevolute, kDistance, kWeld})
+	{
+		const char* name = kind == kRevolute ? "revolute" : kind == kDistance ? "distance" : "weld";
+		auto world = MakeWorld(b2Vec2(0, 0));
+		auto [a, b] = BoxesSideBySide(*world, 0.5f);
+		const b2Vec2 anchorA(0.4f, 0.3f), anchorB(0.6f, -0.2f);
+		if (kind == kDistance)
+		{
+			b2DistanceJointDef jd;
+			jd.Initialize(a, b, anchorA, anchorB);
+			world->CreateJoint(&jd);
+		}
+		else if (kind == kRevolute)
+		{
+			b2RevoluteJointDef jd;
+			jd.Initialize(a, b, anchorA);
+			world->CreateJoint(&jd);
+		}
+		else
+		{
+			b2WeldJointDef jd;
+			jd.Initialize(a, b, anchorA);
+			world->CreateJoint(&jd);
+		}
+		const b2Vec2 localA = a->GetLocalPoint(anchorA);
+		const b2Vec2 localB = b->GetLocalPoint(kind == kDistance ? anchorB : anchorA);
+		const float length = kind == kDistance ? (anchorB - anchorA).Length() : 0.0f;
+		a->SetLinearVelocity(b2Vec2(1.0f, -2.0f));
+		a->SetAngularVelocity(4.0f);
+		b->SetLinearVelocity(b2Vec2(-1.5f, 0.5f));
+		b->SetAngularVelocity(-3.0f);
+		for (int i = 0; i < 60; ++i)
+		{
+			// The velocity solve works on the bodies as the step starts: their anchors' relative velocity
+			// there, from the velocities it leaves, is what it cancels.
+			const b2Vec2 rA = a->GetWorldPoint(localA) - a->GetWorldCenter();
+			const b2Vec2 rB = b->GetWorldPoint(localB) - b->GetWorldCenter();
+			b2Vec2 axis = b->GetWorldPoint(localB) - a->GetWorldPoint(localA);
+			axis.Normalize();
+			world->Step(kDt, 1, 3);
+			const b2Vec2 relative = b->GetLinearVelocity() + b2Cross(b->GetAngularVelocity(), rB) -
+									a->GetLinearVelocity() - b2Cross(a->GetAngularVelocity(), rA);
+			EXPECT_NEAR(kind == kDistance ? b2Dot(relative, axis) : relative.Length(), 0.0f, 1e-4f)
+				<< name << " step " << i;
+			const b2Vec2 pA = a->GetWorldPoint(localA), pB = b->GetWorldPoint(localB);
+			// A pinned anchor far inside the slop: the velocity solve left almost nothing for the position solve
+			// to mend. The distance joint mends only what is past the slop.
+			const float tolerance = kind == kDistance ? b2_linearSlop : 1e-4f;
+			ASSERT_NEAR((pB - pA).Length(), length, tolerance) << name << " step " << i;
+			if (kind == kWeld)
+			{
+				EXPECT_NEAR(b->GetAngle() - a->GetAngle(), 0.0f, b2_angularSlop) << name << " step " << i;
+				EXPECT_NEAR(b->GetAngularVelocity(), a->GetAngularVelocity(), 1e-3f) << name << " step " << i;
+			}
+		}
+		EXPECT_GT(std::fabs(a->GetAngle()), 0.5f) << name << ": the pair did not turn";
+	}
+}
+
+// A wheel on its suspension bounces along the axis at the spring's frequency, around where it was put.
+TEST(b2WheelJoint, TheSuspensionBouncesAtItsFrequency)
+{
+	for (float hz : {1.0f, 3.0f})
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* chassis = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+		b2Body* wheel = Dynamic(*world, b2Vec2(0, -1), 0.3f);
+		b2WheelJointDef jd;
+		jd.Initialize(chassis, wheel, wheel->GetPosition(), b2Vec2(0, 1));
+		jd.frequencyHz = hz;
+		jd.dampingRatio = 0.0f;
+		auto* joint = static_cast<b2WheelJoint*>(world->CreateJoint(&jd));
+		wheel->SetLinearVelocity(b2Vec2(0, 1.0f));
+		std::vector<float> travel;
+		float highest = 0.0f;
+		for (int i = 0; i < 240; ++i)
+		{
+			world->Step(kDt, 8, 3);
+			travel.push_back(joint->GetJointTranslation());
+			highest = std::max(highest, joint->GetJointTranslation());
+		}
+		EXPECT_NEAR(MeasurePeriod(travel, kDt), 1.0f / hz, 0.05f / hz) << hz;
+		// Undamped, the amplitude is at most the launch speed over the angular frequency (the stepped spring
+		// loses a little).
+		const float amplitude = 1.0f / (2.0f * b2_pi * hz);
+		EXPECT_LE(highest, amplitude * 1.001f) << hz;
+		EXPECT_GT(highest, amplitude * 0.7f) << hz;
+		EXPECT_NEAR(wheel->GetPosition().x, 0.0f, b2_linearSlop) << hz;
+	}
+}
+
+// Motors spin or slide their body up to the motor speed no faster than the maximum torque or force
+// allows, then hold it; a limit in the way stops the body at the limit however the motor pushes.
+TEST(b2Joints, MotorsReachTheirSpeedWithinTheirMaximumAndStopAtALimit)
+{
+	struct Built
+	{
+		std::function<float()> speed, position;
+		float accelerationLimit;  // the maximum over the inertia or mass
+	};
+	const struct
+	{
+		const char* name;
+		std::function<Built(b2World&, b2Body*, b2Body*, bool)> make;
+		float limit;
+	} cases[] = {
+		{"revolute",
+			[](b2World& w, b2Body* ground, b2Body* body, bool limited) {
+				b2RevoluteJointDef jd;
+				jd.Initialize(ground, body, body->GetPosition());
+				jd.enableMotor = true;
+				jd.motorSpeed = 3.0f;
+				jd.maxMotorTorque = 0.5f;
+				jd.enableLimit = limited;
+				jd.lowerAngle = -1.0f;
+				jd.upperAngle = 0.75f;
+				auto* j = static_cast<b2RevoluteJoint*>(w.CreateJoint(&jd));
+				return Built{[j] { return j->GetJointSpeed(); }, [j] { return j->GetJointAngle(); },
+					0.5f / body->GetInertia()};
+			},
+			0.75f},
+		{"prismatic",
+			[](b2World& w, b2Body* ground, b2Body* body, bool limited) {
+				b2PrismaticJointDef jd;
+				jd.Initialize(ground, body, body->GetPosition(), b2Vec2(0.6f, 0.8f));
+				jd.enableMotor = true;
+				jd.motorSpeed = 3.0f;
+				jd.maxMotorForce = 2.0f;
+				jd.enableLimit = limited;
+				jd.lowerTranslation = -1.0f;
+				jd.upperTranslation = 0.75f;
+				auto* j = static_cast<b2PrismaticJoint*>(w.CreateJoint(&jd));
+				return Built{[j] { return j->GetJointSpeed(); }, [j] { return j->GetJointTranslation(); },
+					2.0f / body->GetMass()};
+			},
+			0.75f},
+		{"wheel",
+			[](b2World& w, b2Body* ground, b2Body* body, bool) {
+				b2WheelJointDef jd;
+				jd.Initialize(ground, body, body->GetPosition(), b2Vec2(0, 1));
+				jd.enableMotor = true;
+				jd.motorSpeed = 3.0f;
+				jd.maxMotorTorque = 0.5f;
+				auto* j = static_cast<b2WheelJoint*>(w.CreateJoint(&jd));
+				return Built{[j] { return j->GetJointSpeed(); }, [j] { return j->GetBodyB()->GetAngle(); },
+					0.5f / body->GetInertia()};
+			},
+			-1.0f},
+	};
+	for (const auto& c : cases)
+		for (bool limited : {false, true})
+		{
+			if (limited && c.limit < 0.0f)
+				continue;
+			const std::string name = std::string(c.name) + (limited ? ", limited" : "");
+			auto world = MakeWorld(b2Vec2(0, 0));
+			b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+			b2Body* body = AddBody(*world, b2_dynamicBody, b2Vec2(1, 1));
+			AddBox(body, 0.5f, 0.25f);
+			const Built joint = c.make(*world, ground, body, limited);
+			float last = 0.0f;
+			for (int i = 0; i < 180; ++i)
+			{
+				world->Step(kDt, 8, 3);
+				const float speed = joint.speed();
+				ASSERT_LE(speed - last, joint.accelerationLimit * kDt * 1.001f + 1e-5f) << name << " step " << i;
+				last = speed;
+			}
+			if (limited)
+			{
+				EXPECT_NEAR(joint.position(), c.limit, 0.02f) << name;
+				EXPECT_NEAR(joint.speed(), 0.0f, 0.01f) << name;
+			}
+			else
+			{
+				EXPECT_NEAR(joint.speed(), 3.0f, 1e-3f) << name;
+				EXPECT_GT(joint.position(), 1.0f) << name;
+			}
+		}
+}
+
+// A friction joint slows a sliding, spinning body by at most its maximum force and torque each step,
+// down to rest, never past it.
+TEST(b2FrictionJoint, MaximaSlowTheBodyToRestAtMostAtTheirRate)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	b2Body* puck = Dynamic(*world, b2Vec2(0, 0), 0.5f);
+	b2FrictionJointDef jd;
+	jd.Initialize(ground, puck, b2Vec2(0, 0));
+	jd.maxForce = 3.0f;
+	jd.maxTorque = 0.2f;
+	world->CreateJoint(&jd);
+	puck->SetLinearVelocity(b2Vec2(1.2f, -1.6f));
+	puck->SetAngularVelocity(3.0f);
+	const float linearStep = 3.0f / puck->GetMass() * kDt, angularStep = 0.2f / puck->GetInertia() * kDt;
+	world->Step(kDt, 8, 3);
+	EXPECT_NEAR(puck->GetLinearVelocity().Length(), 2.0f - linearStep, 1e-4f);
+	EXPECT_NEAR(puck->GetLinearVelocity().x / puck->GetLinearVelocity().y, -0.75f, 1e-4f) << "slowed along its path";
+	EXPECT_NEAR(puck->GetAngularVelocity(), 3.0f - angularStep, 1e-4f);
+	for (int i = 0; i < 600; ++i)
+		world->Step(kDt, 8, 3);
+	EXPECT_NEAR(puck->GetLinearVelocity().Length(), 0.0f, 1e-5f);
+	EXPECT_NEAR(puck->GetAngularVelocity(), 0.0f, 1e-5f);
 }
