@@ -92,6 +92,7 @@ TEST_F(CameraTest, WindowOriginOffsetsOnlyTheNonZeroOriginRectangle)
     Manager().SetWindowRect(Rectf(10, 20, 100, 50));
     ExpectRect(Rectf(10, 20, 100, 50), camera->GetCameraRect(false), "window origin");
     ExpectRect(Rectf(0, 0, 100, 50), camera->GetCameraRect(true), "zero origin");
+    ExpectRect(Rectf(0, 0, 100, 50), camera->GetScreenViewportRect(), "the screen viewport is at the origin");
 }
 
 TEST_F(CameraTest, SetAspectFreezesItUntilReset)
