@@ -92,6 +92,7 @@ TEST_F(CameraTest, WindowOriginOffsetsOnlyTheNonZeroOriginRectangle)
     Manager().SetWindowRect(Rectf(10, 20, 100, 50));
     ExpectRect(Rectf(10, 20, 100, 50), camera->GetCameraRect(false), "window origin");
     ExpectRect(Rectf(0, 0, 100, 50), camera->GetCameraRect(true), "zero origin");
+    ExpectRect(Rectf(0, 0, 100, 50), camera->GetScreenViewportRect(), "the screen viewport is at the origin");
 }
 
 TEST_F(CameraTest, SetAspectFreezesItUntilReset)
@@ -258,6 +259,35 @@ TEST_F(CameraTest, CustomProjectionsAndTheSkyboxProjection)
         EXPECT_FLOAT_EQ(other->GetNear(), other->GetProjectionNear()) << row << ", " << column;
         EXPECT_FLOAT_EQ(other->GetFar(), other->GetProjectionFar()) << row << ", " << column;
     }
+}
+
+// The implicit flags a caller saved are put back as they were: an implicit matrix is computed again from the
+// camera's settings, a custom one is kept.
+TEST_F(CameraTest, ImplicitMatrixFlagsPutBackEachMatrixAsSaved)
+{
+    Camera* camera = MakeCamera();
+    Matrix4x4f implicitProjection;
+    camera->GetImplicitProjectionMatrix(camera->GetNear(), camera->GetFar(), implicitProjection);
+    const Matrix4x4f implicitView = camera->GetWorldToCameraMatrix();
+    Matrix4x4f customProjection, customView;
+    customProjection.SetPerspective(90.0f, 1.0f, 2.0f, 50.0f);
+    customView.SetTranslate(Vector3f(1, 2, 3));
+    for (const bool view : {false, true})
+        for (const bool projection : {false, true})
+        {
+            camera->SetProjectionMatrix(customProjection);
+            camera->SetWorldToCameraMatrix(customView);
+            camera->SetImplicitMatrixFlags(view, projection);
+            EXPECT_EQ(view, camera->IsImplicitWorldToCameraMatrix()) << view << projection;
+            EXPECT_EQ(projection, camera->IsImplicitProjectionMatrix()) << view << projection;
+            const Matrix4x4f& expectedProjection = projection ? implicitProjection : customProjection;
+            const Matrix4x4f& expectedView = view ? implicitView : customView;
+            for (int i = 0; i < 16; ++i)
+            {
+                EXPECT_NEAR(expectedProjection[i], camera->GetProjectionMatrix()[i], 1e-5f) << view << projection << i;
+                EXPECT_NEAR(expectedView[i], camera->GetWorldToCameraMatrix()[i], 1e-5f) << view << projection << i;
+            }
+        }
 }
 
 TEST_F(CameraTest, StoredFormRoundTripsAndKeepsTheOldOrthographicName)

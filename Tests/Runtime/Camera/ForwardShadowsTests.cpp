@@ -524,3 +524,32 @@ TEST_F(ForwardShadowsTest, NoShadowMapWithoutALightACameraOrRenderTargets)
         EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
     }
 }
+
+// The stable fit bounds each cascade's slice of the view by a sphere on the view axis, the slices lengthened by
+// the sphere offset's scale: for a 60 degree square view from z = -3, near 0.3, shadow distance 5, each
+// sphere's centre z and radius in world space as the receivers' shaders get them.
+TEST_F(ForwardShadowsTest, TheStableFitsSplitSpheresFollowTheSlicesOfTheView)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
+    gGraphicsCaps.forwardShadowFlag = true;
+    QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
+    level.shadowResolution = 3;
+    MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    const struct Case
+    {
+        int cascades, index;
+        float centreZ, radius;
+    } cases[] = {{1, 0, 0.219965f, 2.93022f}, {2, 0, -1.61201f, 1.13329f}, {2, 1, 0.563958f, 2.90996f},
+                 {4, 0, -2.4824f, 0.422616f}, {4, 2, -1.17682f, 1.48862f},  {4, 3, 0.563958f, 2.90996f}};
+    for (const Case& c : cases)
+    {
+        level.shadowCascades = c.cascades;
+        RenderFrame();
+        const Vector4f sphere = BuiltinVector(("velto_ShadowSplitSpheres" + std::to_string(c.index)).c_str());
+        EXPECT_NEAR(0.0f, sphere.x, 1e-4f) << c.cascades << " " << c.index;
+        EXPECT_NEAR(0.0f, sphere.y, 1e-4f) << c.cascades << " " << c.index;
+        EXPECT_NEAR(c.centreZ, sphere.z, 1e-3f) << c.cascades << " " << c.index;
+        EXPECT_NEAR(c.radius * c.radius, sphere.w, 2e-3f) << c.cascades << " " << c.index;
+    }
+}

@@ -202,6 +202,38 @@ TEST_F(RenderLoopTest, OpaqueFrontToBackAfterMaterial)
     EXPECT_EQ((std::vector<std::string>{"near:0", "far:0"}), Draws());
 }
 
+// The vertex-lit loop orders as the forward one does: opaque objects by material (the lower instance id first),
+// then front to back; transparent ones back to front before anything else. Each case gives one of the two the
+// material of the lower id.
+TEST_F(RenderLoopTest, TheVertexLitLoopSortsOpaqueByMaterialAndTransparentBackToFront)
+{
+    LoggingRenderer nearest("near", Vector3f(0, 0, -2)), farthest("far", Vector3f(0, 0, -9));
+    const struct Case
+    {
+        int queue;
+        bool nearHasTheLowerMaterial;
+        std::vector<std::string> order;
+    } cases[] = {{2000, true, {"near:0", "far:0"}},
+                 {2000, false, {"far:0", "near:0"}},
+                 {3000, true, {"far:0", "near:0"}},
+                 {3000, false, {"far:0", "near:0"}}};
+    for (const Case& c : cases)
+    {
+        Velto::Material* a = MakeQueueMaterial(c.queue);
+        Velto::Material* b = MakeQueueMaterial(c.queue);
+        Velto::Material* lower = a->GetInstanceID() < b->GetInstanceID() ? a : b;
+        Velto::Material* higher = lower == a ? b : a;
+        nearest.materials = {c.nearHasTheLowerMaterial ? lower : higher};
+        farthest.materials = {c.nearHasTheLowerMaterial ? higher : lower};
+        m_Results.nodes.clear();
+        AddNode(farthest);
+        AddNode(nearest);
+        Draws().clear();
+        DoRenderLoop(m_Loop, 0, m_Results, false);
+        EXPECT_EQ(c.order, Draws()) << "queue " << c.queue << ", near has the lower material " << c.nearHasTheLowerMaterial;
+    }
+}
+
 TEST(ForwardSortTest, DistanceThatIsNotANumberSortsAfterEveryNumber)
 {
     RenderObjectData a{}, b{};
