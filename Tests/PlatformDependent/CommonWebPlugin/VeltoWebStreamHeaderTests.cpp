@@ -243,6 +243,24 @@ TEST(VeltoWebDirectory, ADirectoryRunningPastTheFirstBlockFailsOnceThatBlockIsFu
     EXPECT_EQ(kVeltoWebCantReadDirectory, error);
 }
 
+// Payload positions are 32-bit: the block table takes bytes up to the last position and refuses a write
+// past it before allocating anything.
+TEST(DecodedBlocks, WritesAcrossBlocksAndRefusesBytesPastTheThirtyTwoBitRange)
+{
+    const size_t block = DecodedBlocks::kBlockSize;
+    const uint8_t bytes[3] = {1, 2, 3};
+    DecodedBlocks blocks;
+    EXPECT_TRUE(blocks.Write(0x100000000ull, nullptr, 0)) << "nothing to write";
+    EXPECT_FALSE(blocks.Write(0xFFFFFFFFull, bytes, 2)) << "the second byte lies past the range";
+    EXPECT_FALSE(blocks.Write(0x100000000ull, bytes, 1));
+    EXPECT_EQ(0u, blocks.GetBlockCount());
+    ASSERT_TRUE(blocks.Write(block - 1, bytes, 3));
+    ASSERT_EQ(2u, blocks.GetBlockCount());
+    EXPECT_EQ(1, blocks.GetTable()[0][block - 1]);
+    EXPECT_EQ(2, blocks.GetTable()[1][0]);
+    EXPECT_EQ(3, blocks.GetTable()[1][1]);
+}
+
 TEST(Crc32, MatchesCheckValuesWholeAndInPieces)
 {
     EXPECT_EQ(0u, CRC32("", 0));
