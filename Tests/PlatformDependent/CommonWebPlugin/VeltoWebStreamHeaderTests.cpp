@@ -259,6 +259,20 @@ TEST(DecodedBlocks, WritesAcrossBlocksAndRefusesBytesPastTheThirtyTwoBitRange)
     EXPECT_EQ(1, blocks.GetTable()[0][block - 1]);
     EXPECT_EQ(2, blocks.GetTable()[1][0]);
     EXPECT_EQ(3, blocks.GetTable()[1][1]);
+
+    // A payload of known size gets its whole table at once: it never moves while the payload is written.
+    // One of unknown size gets none until its first bytes come.
+    DecodedBlocks known;
+    known.Reserve(40 * block);
+    uint8_t** const table = known.GetTable();
+    ASSERT_NE(nullptr, table);
+    const std::vector<uint8_t> piece(block, 7);
+    for (size_t i = 0; i < 40; ++i)
+        ASSERT_TRUE(known.Write(i * block, piece.data(), piece.size())) << i;
+    EXPECT_EQ(table, known.GetTable());
+    DecodedBlocks unknown;
+    unknown.Reserve(UINT64_MAX);
+    EXPECT_EQ(nullptr, unknown.GetTable());
 }
 
 TEST(Crc32, MatchesCheckValuesWholeAndInPieces)
