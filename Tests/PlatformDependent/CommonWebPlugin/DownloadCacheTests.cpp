@@ -301,21 +301,25 @@ TEST_F(DownloadCache, InfoFilesReadOnlyWhatTheyHold)
         const char* text;
         bool ok;
         size_t names;
+        int64_t time; // -7: left as it was
     } cases[] = {
-        {"-1\n100\n2\na\nb\n", true, 2},
-        {"-1\n100\n2\na\n", false, 1},
-        {"-1\n100\n0\n", false, 0},          // count 0 and nothing after it
-        {"-1\n100\n4000000000\na\n", false, 1}, // a hostile count sizes nothing
-        {"1\n100\n1\na\n", false, 0},
-        {"", false, 0},
+        {"-1\n100\n2\na\nb\n", true, 2, 100},
+        {"-1\n100\n2\na\n", false, 1, 100},
+        {"-1\n100\n0\n", false, 0, 100},          // count 0 and nothing after it
+        {"-1\n100\n4000000000\na\n", false, 1, 100}, // a hostile count sizes nothing
+        {"-1\n100\n", false, 0, 100},               // the stamp, then nothing
+        {"-1\n", false, 0, -7},                     // the marker alone
+        {"1\n100\n1\na\n", false, 0, -7},
+        {"", false, 0, -7},
     };
     for (const auto& c : cases)
     {
         WriteText(Root() + "/x/__info", c.text);
         std::vector<std::string> names;
-        int64_t time = 0;
+        int64_t time = -7;
         EXPECT_EQ(c.ok, CachingManager::ReadInfoFile(Root() + "/x", &time, &names)) << c.text;
         EXPECT_EQ(c.names, names.size()) << c.text;
+        EXPECT_EQ(c.time, time) << c.text;
     }
 }
 

@@ -243,6 +243,38 @@ TEST(VeltoWebDirectory, ADirectoryRunningPastTheFirstBlockFailsOnceThatBlockIsFu
     EXPECT_EQ(kVeltoWebCantReadDirectory, error);
 }
 
+// Payload positions are 32-bit: the block table takes bytes up to the last position and refuses a write
+// past it before allocating anything.
+TEST(DecodedBlocks, WritesAcrossBlocksAndRefusesBytesPastTheThirtyTwoBitRange)
+{
+    const size_t block = DecodedBlocks::kBlockSize;
+    const uint8_t bytes[3] = {1, 2, 3};
+    DecodedBlocks blocks;
+    EXPECT_TRUE(blocks.Write(0x100000000ull, nullptr, 0)) << "nothing to write";
+    EXPECT_FALSE(blocks.Write(0xFFFFFFFFull, bytes, 2)) << "the second byte lies past the range";
+    EXPECT_FALSE(blocks.Write(0x100000000ull, bytes, 1));
+    EXPECT_EQ(0u, blocks.GetBlockCount());
+    ASSERT_TRUE(blocks.Write(block - 1, bytes, 3));
+    ASSERT_EQ(2u, blocks.GetBlockCount());
+    EXPECT_EQ(1, blocks.GetTable()[0][block - 1]);
+    EXPECT_EQ(2, blocks.GetTable()[1][0]);
+    EXPECT_EQ(3, blocks.GetTable()[1][1]);
+
+    // A payload of known size gets its whole table at once: it never moves while the payload is written.
+    // One of unknown size gets none until its first bytes come.
+    DecodedBlocks known;
+    known.Reserve(40 * block);
+    uint8_t** const table = known.GetTable();
+    ASSERT_NE(nullptr, table);
+    const std::vector<uint8_t> piece(block, 7);
+    for (size_t i = 0; i < 40; ++i)
+        ASSERT_TRUE(known.Write(i * block, piece.data(), piece.size())) << i;
+    EXPECT_EQ(table, known.GetTable());
+    DecodedBlocks unknown;
+    unknown.Reserve(UINT64_MAX);
+    EXPECT_EQ(nullptr, unknown.GetTable());
+}
+
 TEST(Crc32, MatchesCheckValuesWholeAndInPieces)
 {
     EXPECT_EQ(0u, CRC32("", 0));

@@ -324,3 +324,42 @@ TEST(VeltoWebStream, ADecodingStreamHoldsTheSharedDictionaryUntilItIsDone)
     CleanupSharedLzmaDictionary();
     EXPECT_GE(kept - allocator->GetAllocatedMemorySize(), size_t(CompressedFileStream::kSharedDictionarySize));
 }
+
+// The decoder's dictionary may be as large as 64 MiB (what the strongest presets choose); one byte more is
+// refused before anything is allocated.
+TEST(VeltoWebStream, ADictionaryUpToItsLimitDecodesAndOneByteMoreIsRefused)
+{
+    const auto files = SampleFiles();
+    std::vector<uint8_t> body = XzCompressed(BuildWebStreamPayload(files));
+    const auto withDictionary = [&](uint32_t size) {
+        for (int i = 0; i < 4; ++i)
+            body[1 + i] = uint8_t(size >> (8 * i));
+        return WithHeader(true, LevelEnds(files), body);
+    };
+    {
+        StreamRun run;
+        run.FeedAllAndWait(withDictionary(uint32_t(CompressedFileStream::kMaxDictionarySize)), 65536);
+        ExpectFiles(*run.stream, files, "a dictionary at the limit");
+    }
+    StreamRun run;
+    run.FeedAllAndWait(withDictionary(uint32_t(CompressedFileStream::kMaxDictionarySize) + 1), 65536);
+    EXPECT_TRUE(run.stream->IsFailed());
+    EXPECT_EQ("Invalid Velto Web File (Couldn't Decode LZMA Header, Error 2, props: 5d01000004)", run.stream->GetError());
+}
+
+// Bytes after the end marker of a payload of unknown size are not payload: the stream ends where the marker
+// is, with its files whole.
+TEST(VeltoWebStream, BytesAfterAnEndMarkerAreLeftAlone)
+{
+    const auto files = SampleFiles();
+    std::vector<uint8_t> bytes = XzContainer(files);
+    const std::vector<uint8_t> tail = Noise(5000, 9);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    for (size_t piece : {size_t(4093), bytes.size()})
+    {
+        StreamRun run;
+        run.FeedAllAndWait(bytes, piece);
+        ExpectFiles(*run.stream, files, "xz with a tail");
+        EXPECT_EQ(BuildWebStreamPayload(files).size(), run.stream->GetFileStream()->GetTotalSize()) << piece;
+    }
+}

@@ -277,6 +277,12 @@ TEST_F(GUIControlScriptTest, SelectionGridCellsRoundTheirColumnsAndPicksFindTheN
     EXPECT_EQ(1, GUI::GetButtonGridMouseSelection(pair, api::Vector2(18, 5), true));
     EXPECT_EQ(0, GUI::GetButtonGridMouseSelection(pair, api::Vector2(15, 5), true)); // a tie: the lower index
     EXPECT_EQ(-1, GUI::GetButtonGridMouseSelection(pair, api::Vector2(5000, 5), true));
+    // The same two stacked: the nearest by the vertical distance.
+    zx::Ref<zx::Array<Rect>> column = zx::Array<Rect>::New(2);
+    column->Data()[0] = Rect(0, 0, 10, 10);
+    column->Data()[1] = Rect(0, 20, 10, 10);
+    EXPECT_EQ(0, GUI::GetButtonGridMouseSelection(column, api::Vector2(5, 13), true));
+    EXPECT_EQ(1, GUI::GetButtonGridMouseSelection(column, api::Vector2(5, 18), true));
 
     // A press on a cell, then a release farther than the bound from every cell: -1, and the grid changed.
     const Rect grid(0, 0, 100, 20);

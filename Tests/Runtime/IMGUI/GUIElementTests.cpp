@@ -97,6 +97,42 @@ TEST_F(GUIElementTest, TheElementDrawsUnderAnIdentityViewAndRestoresTheCamerasAf
               m_Device.GetCalls("SetViewMatrix"));
 }
 
+// A texture taken away draws nothing; one without mipmaps is not rebuilt when the master texture limit is
+// raised, one with them is.
+TEST_F(GUIElementTest, ATextureTakenAwayDrawsNothingAndOnlyMipmapsFollowTheMasterLimit)
+{
+    GUITexture* element = MakeTexture("Changing", Vector3f(0.5f, 0.5f, 0), Vector3f(1, 1, 1));
+    element->SetTexture(nullptr);
+    EXPECT_EQ(nullptr, element->GetTexture());
+    m_Device.ClearCallLog();
+    element->RenderGUIElement(Rectf(0, 0, 128, 128));
+    EXPECT_TRUE(m_Device.GetCalls("SetViewMatrix").empty());
+
+    Texture2D* mipmapped = Create<Texture2D>();
+    mipmapped->InitTexture(256, 128, kTexFormatARGB32, kTextureInitMipMap);
+    ASSERT_TRUE(mipmapped->HasMipMap());
+    ASSERT_FALSE(m_Texture->HasMipMap());
+    // The limit is process-wide: put back whatever happens below.
+    struct LimitBack
+    {
+        int limit = Texture::GetMasterTextureLimit();
+        ~LimitBack() { Texture::SetMasterTextureLimit(limit, false); }
+    } limitBack;
+    // Set while the limit is 1: the mipless texture's sheet is already right for it.
+    Texture::SetMasterTextureLimit(1, false);
+    element->SetTexture(m_Texture);
+    int builds = element->GetSheetBuildCount();
+    element->RenderGUIElement(Rectf(0, 0, 128, 128));
+    EXPECT_EQ(builds, element->GetSheetBuildCount());
+    // Set while the limit is 0, drawn at 1: the mipmapped texture's sheet is made again.
+    Texture::SetMasterTextureLimit(0, false);
+    element->SetTexture(mipmapped);
+    Texture::SetMasterTextureLimit(1, false);
+    builds = element->GetSheetBuildCount();
+    element->RenderGUIElement(Rectf(0, 0, 128, 128));
+    EXPECT_EQ(builds + 1, element->GetSheetBuildCount());
+}
+
 TEST_F(GUIElementTest, CoordinatesSnapToTheNearestPixelWithHalvesUp)
 {
     const struct

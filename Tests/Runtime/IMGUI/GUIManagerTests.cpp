@@ -11,6 +11,11 @@
 
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GUI/GUIState.h"
+#include "Runtime/GUI/GUIWindows.h"
+#include "Runtime/GUI/ScriptApi/GUI.h"
+#include "Runtime/IMGUI/ScriptApi/GUISkin.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
 #include "Runtime/Interfaces/IGUI.h"
 #include "Runtime/Mono/DuruZizezodov.h"
@@ -58,6 +63,12 @@ public:
     int32_t useMask;
     bool throws;
 };
+
+// A window's function: notes "window:type" like the probes.
+void WindowHeard(int32_t)
+{
+    Heard().push_back("window:" + std::to_string(api::Event::get_current()->get_type()));
+}
 
 void RegisterProbe()
 {
@@ -234,5 +245,43 @@ TEST_F(GUIManagerTest, ABehaviourDisabledDuringAnothersOnGUIIsNotCalledAndOneAdd
     GetGUIManager().SendQueuedEvents();
     EXPECT_EQ((std::vector<std::string>{H("a", 8), H("b", 8), H("a", 5), H("a", 8), H("c", 8), H("a", 4), H("c", 4)}),
               Heard());
+}
+
+TEST_F(GUIManagerTest, AWindowGetsThePressOverItAndItsReferencesAreLetGoAfterTheEvent)
+{
+    // The first behaviour shows a window over (0, 0)-(100, 100) in a skin of its own; a press at (5, 5) lands
+    // in it.
+    MonoScript::CreateMonoScriptFromScriptingType(zx::ClassOf<api::GUISkin>());
+    static zx::Ref<api::GUISkin> s_Skin;
+    s_Skin = api::ScriptableObject::CreateInstance<api::GUISkin>();
+    s_Skin->BuildStyleCache();
+    GUIProbe::During() = [](const std::string& name, int type) {
+        api::GUI::s_Skin = s_Skin;
+        if (name == "shows" && type == InputEvent::kLayout)
+            api::GUI::Window(1, api::Rect(0, 0, 100, 100), api::GUI::WindowFunction::Bind<&WindowHeard>(),
+                             zx::Str("window"));
+    };
+    AddProbe("shows", 0);
+    for (const char* other : {"", "second"})
+    {
+        if (*other != 0)
+            AddProbe(other, 0);
+        Heard().clear();
+        Queue(InputEvent::kMouseDown);
+        GetGUIManager().SendQueuedEvents();
+        GetGUIEventManager().ClearEvents();
+        EXPECT_NE(Heard().end(), std::find(Heard().begin(), Heard().end(), H("window", InputEvent::kMouseDown)))
+            << other;
+        // The press focused the window, and the event's end let go of its script references.
+        IMGUI::GUIWindowState* windows = GetGUIManager().GetKeyboardState().m_Windows;
+        ASSERT_NE(nullptr, windows) << other;
+        const IMGUI::GUIWindow* window = windows->FindWindowWithID(windows->m_FocusedWindow);
+        ASSERT_NE(nullptr, window) << other;
+        EXPECT_EQ(0u, window->m_Delegate) << other;
+        EXPECT_EQ(0u, window->m_Skin) << other;
+    }
+    api::GUI::s_Skin = nullptr;
+    api::GUISkin::current = nullptr;
+    s_Skin = nullptr;
 }
 } // namespace

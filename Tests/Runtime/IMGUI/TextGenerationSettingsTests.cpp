@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Runtime/IMGUI/ScriptApi/TextGenerator.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 
 namespace
@@ -48,6 +49,40 @@ TEST_F(TextGenerationSettingsTest, EachComparedFieldTellsSettingsApart)
         c.change(other);
         EXPECT_EQ(c.equal, base.Equals(other)) << c.what;
         EXPECT_EQ(c.equal, other.Equals(base)) << c.what;
+    }
+}
+
+TEST_F(TextGenerationSettingsTest, WithoutADynamicFontTheOverridesAreDroppedWithAWarning)
+{
+    const char kOverrides[] = "Font size and style overrides are only supported for dynamic fonts.";
+    const char kBestFit[] = "BestFit is only suppoerted for dynamic fonts.";
+    const struct
+    {
+        int32_t size;
+        api::FontStyle style;
+        bool bestFit;
+        const char* warning; // none when null
+    } cases[] = {
+        {0, api::FontStyle::Normal, false, nullptr},
+        {14, api::FontStyle::Normal, false, kOverrides},
+        {0, api::FontStyle::Bold, false, kOverrides},
+        {0, api::FontStyle::Normal, true, kBestFit},
+    };
+    zx::Ref<api::TextGenerator> generator = zx::New<api::TextGenerator>();
+    for (const auto& c : cases)
+    {
+        api::TextGenerationSettings s{};
+        s.fontSize = c.size;
+        s.fontStyle = c.style;
+        s.resizeTextForBestFit = c.bestFit;
+        LogCapture log;
+        const api::TextGenerationSettings validated = generator->ValidatedSettings(s);
+        EXPECT_EQ(0, validated.fontSize) << c.size;
+        EXPECT_EQ(api::FontStyle::Normal, validated.fontStyle) << c.size;
+        EXPECT_FALSE(validated.resizeTextForBestFit) << c.size;
+        EXPECT_EQ(c.warning != nullptr ? 1u : 0u, log.Count()) << log.All();
+        if (c.warning != nullptr)
+            EXPECT_TRUE(log.Contains(c.warning)) << log.All();
     }
 }
 } // namespace
