@@ -218,40 +218,44 @@ TEST(DetourAvoidance, ASampleIsPenalisedByItsTimeToImpactSideAndDeparture)
         const char* name;
         bool circle;
         float cx;           // the circle's centre on the x axis
+        float cvx;          // and its velocity along it
         bool wall;
         float p[3], q[3];   // the wall's ends
         float v[3];         // the candidate
         float desired[3];   // 0 0 0: the candidate
         float penalty;
     };
-    const float none[3] = {0, 0, 0}, across[3] = {0, 0, 2};
+    const float across[3] = {0, 0, 2};
     const Case cases[] = {
-        {"nothing near, still, moving across, wishing ahead", false, 0, false, {}, {}, {0, 0, 0}, {2, 0, 0}, 0.2f + 0.1f + 1 / 1.1f},
-        {"circle met after 1 s", true, 2, false, {}, {}, {2, 0, 0}, {}, 1 / 0.6f},
-        {"circle just touching, approached", true, 1, false, {}, {}, {2, 0, 0}, {}, 10},
-        {"circle overlapping", true, 0.5f, false, {}, {}, {2, 0, 0}, {}, 1 / 0.225f},
-        {"circle left behind", true, 2, false, {}, {}, {-2, 0, 0}, {}, 1 / 1.1f},
-        {"circle passed crosswise, wished straight at it", true, 2, false, {}, {}, {0, 0, 2}, {2, 0, 0},
+        {"nothing near, still, moving across, wishing ahead", false, 0, 0, false, {}, {}, {0, 0, 0}, {2, 0, 0}, 0.2f + 0.1f + 1 / 1.1f},
+        {"circle met after 1 s", true, 2, 0, false, {}, {}, {2, 0, 0}, {}, 1 / 0.6f},
+        {"circle just touching, approached", true, 1, 0, false, {}, {}, {2, 0, 0}, {}, 10},
+        {"circle overlapping", true, 0.5f, 0, false, {}, {}, {2, 0, 0}, {}, 1 / 0.225f},
+        {"circle coming head-on, met after 0.5 s", true, 2, -2, false, {}, {}, {2, 0, 0}, {}, 1 / 0.35f},
+        {"circle left behind", true, 2, 0, false, {}, {}, {-2, 0, 0}, {}, 1 / 1.1f},
+        {"circle passed crosswise, wished straight at it", true, 2, 0, false, {}, {}, {0, 0, 2}, {2, 0, 0},
          0.1f * std::sqrt(8.0f) + 0.8f * 0.5f + 1 / 1.1f},
-        {"circle passed crosswise, as wished", true, 2, false, {}, {}, {0, 0, 2}, {}, 1 / 1.1f},
-        {"wall met after 0.5 s", false, 0, true, {1, 0, -5}, {1, 0, 5}, {2, 0, 0}, {}, 1 / 0.6f},
-        {"wall touched, walked into", false, 0, true, {0, 0, -5}, {0, 0, 5}, {-2, 0, 0}, {}, 10},
-        {"wall touched, walked away from", false, 0, true, {0, 0, -5}, {0, 0, 5}, {2, 0, 0}, {}, 1 / 1.1f},
-        {"wall touched, walked along", false, 0, true, {0, 0, -5}, {0, 0, 5}, {0, 0, 2}, {}, 10},
-        {"wall ending on the way", false, 0, true, {1, 0, -5}, {1, 0, 0}, {2, 0, 0}, {}, 1 / 0.6f},
-        {"wall starting on the way", false, 0, true, {1, 0, 0}, {1, 0, 5}, {2, 0, 0}, {}, 1 / 0.6f},
-        {"wall behind", false, 0, true, {-1, 0, -5}, {-1, 0, 5}, {2, 0, 0}, {}, 1 / 1.1f},
-        {"wall beside the way", false, 0, true, {1, 0, 1}, {1, 0, 5}, {2, 0, 0}, {}, 1 / 1.1f},
-        {"wall along the way", false, 0, true, {-5, 0, 1}, {5, 0, 1}, {2, 0, 0}, {}, 1 / 1.1f},
+        {"circle passed crosswise, as wished", true, 2, 0, false, {}, {}, {0, 0, 2}, {}, 1 / 1.1f},
+        {"wall met after 0.5 s", false, 0, 0, true, {1, 0, -5}, {1, 0, 5}, {2, 0, 0}, {}, 1 / 0.6f},
+        {"wall touched, walked into", false, 0, 0, true, {0, 0, -5}, {0, 0, 5}, {-2, 0, 0}, {}, 10},
+        {"wall touched, walked away from", false, 0, 0, true, {0, 0, -5}, {0, 0, 5}, {2, 0, 0}, {}, 1 / 1.1f},
+        {"wall touched, walked along", false, 0, 0, true, {0, 0, -5}, {0, 0, 5}, {0, 0, 2}, {}, 10},
+        {"wall ending on the way", false, 0, 0, true, {1, 0, -5}, {1, 0, 0}, {2, 0, 0}, {}, 1 / 0.6f},
+        {"wall starting on the way", false, 0, 0, true, {1, 0, 0}, {1, 0, 5}, {2, 0, 0}, {}, 1 / 0.6f},
+        {"wall across the way touched, walked into", false, 0, 0, true, {-5, 0, 0}, {5, 0, 0}, {0, 0, 2}, {}, 10},
+        {"wall across the way touched, walked away from", false, 0, 0, true, {-5, 0, 0}, {5, 0, 0}, {0, 0, -2}, {}, 1 / 1.1f},
+        {"wall behind", false, 0, 0, true, {-1, 0, -5}, {-1, 0, 5}, {2, 0, 0}, {}, 1 / 1.1f},
+        {"wall beside the way", false, 0, 0, true, {1, 0, 1}, {1, 0, 5}, {2, 0, 0}, {}, 1 / 1.1f},
+        {"wall along the way", false, 0, 0, true, {-5, 0, 1}, {5, 0, 1}, {2, 0, 0}, {}, 1 / 1.1f},
     };
     const dtObstacleAvoidanceParams params = dtDefaultObstacleAvoidanceParams();
     const float pos[3] = {0, 0, 0};
     for (const Case& c : cases)
     {
         dtObstacleAvoidanceQuery q;
-        const float centre[3] = {c.cx, 0, 0};
+        const float centre[3] = {c.cx, 0, 0}, moving[3] = {c.cvx, 0, 0};
         if (c.circle)
-            q.addCircle(centre, 0.5f, 0.5f, none, none);
+            q.addCircle(centre, 0.5f, 0.5f, moving, moving);
         if (c.wall)
             q.addSegment(c.p, c.q);
         const bool wished = c.desired[0] != 0 || c.desired[2] != 0;

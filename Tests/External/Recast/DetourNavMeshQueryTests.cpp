@@ -650,11 +650,16 @@ TEST(DetourQuery, APointOnAnEdgeIsItsOwnClosestPointAndOneSquareClaimsIt)
     const dtPolyRef square = mesh->getPolyRefBase(mesh->getTile(0));
     for (const Case& c : cases)
     {
-        const float p[3] = {c.x, 0, c.z};
-        float closest[3];
-        ASSERT_EQ(DT_SUCCESS, q->closestPointOnPoly(square, p, closest));
-        EXPECT_EQ(c.closestX, closest[0]) << c.x << ", " << c.z;
-        EXPECT_EQ(c.closestZ, closest[2]) << c.x << ", " << c.z;
+        for (float y : {0.0f, 1.5f})
+        {
+            // A point above the square comes down onto it.
+            const float p[3] = {c.x, y, c.z};
+            float closest[3];
+            ASSERT_EQ(DT_SUCCESS, q->closestPointOnPoly(square, p, closest));
+            EXPECT_EQ(c.closestX, closest[0]) << c.x << ", " << y << ", " << c.z;
+            EXPECT_EQ(0, closest[1]) << c.x << ", " << y << ", " << c.z;
+            EXPECT_EQ(c.closestZ, closest[2]) << c.x << ", " << y << ", " << c.z;
+        }
     }
     float closest[3];
     const float p[3] = {1, 0, 1};
