@@ -309,6 +309,14 @@ TEST(DetourPathQueue, NinthRequestIsRefusedAndUnfetchedResultsExpire)
     ASSERT_NE(nullptr, info.get());
     EXPECT_EQ(base | 2, info.get()->endRef);
     EXPECT_EQ(3, info.get()->nodeCount);
+
+    // A search that cannot start (its end names no polygon) fails and hands on no polygons.
+    const dtPathQueueRef bad = queue.request(base, base | 7, a, b, &filter, false);
+    queue.update(1000);
+    EXPECT_TRUE(dtStatusFailed(queue.getRequestStatus(bad)));
+    n = -1;
+    queue.getPathResult(bad, path, &n, &revision, nullptr, 32);
+    EXPECT_EQ(0, n);
 }
 
 TEST(DetourProximityGrid, ItemsSpanningCellsComeOnceAndBadCellSizesAreMended)
