@@ -21,6 +21,7 @@ TEST(DetourCorridor, MergesFoldVisitedPolygonsIn)
     {
         int kind; // 0 start moved, 1 end moved, 2 start shortcut
         std::vector<dtPolyRef> path, visited, expected;
+        int maxPath = 16;
     };
     const Case cases[] = {
         {0, {1, 2, 3, 4}, {1, 2, 5}, {5, 2, 3, 4}},    // moved from 1 through 2 into 5
@@ -30,18 +31,22 @@ TEST(DetourCorridor, MergesFoldVisitedPolygonsIn)
         {1, {1, 2, 3}, {2, 6}, {1, 2, 6}},             // and back over a polygon
         {2, {1, 2, 3, 4, 5}, {1, 9, 4}, {1, 9, 4, 5}}, // a shortcut from 1 to 4
         {2, {1, 2, 3}, {3, 9}, {1, 2, 3}},             // common visited index 0
+        {2, {1, 2, 3, 4}, {1, 7, 8, 9, 4}, {1, 7, 8, 9, 4}, 5}, // a detour filling the corridor
+        {2, {1, 2, 3, 4}, {1, 7, 8, 9, 4}, {1, 7, 8, 9}, 4},    // and one past it: the rest is cut
+        {1, {1, 2, 3}, {3, 4, 5}, {1, 2, 3, 4}, 4},             // the target moved past the capacity
     };
     for (const Case& c : cases)
     {
         std::vector<dtPolyRef> path = c.path;
         path.resize(16);
         int n = 0;
+        const int np = (int)c.path.size(), nv = (int)c.visited.size();
         if (c.kind == 0)
-            n = dtMergeCorridorStartMoved(path.data(), (int)c.path.size(), 16, c.visited.data(), (int)c.visited.size());
+            n = dtMergeCorridorStartMoved(path.data(), np, c.maxPath, c.visited.data(), nv);
         else if (c.kind == 1)
-            n = dtMergeCorridorEndMoved(path.data(), (int)c.path.size(), 16, c.visited.data(), (int)c.visited.size());
+            n = dtMergeCorridorEndMoved(path.data(), np, c.maxPath, c.visited.data(), nv);
         else
-            n = dtMergeCorridorStartShortcut(path.data(), (int)c.path.size(), 16, c.visited.data(), (int)c.visited.size());
+            n = dtMergeCorridorStartShortcut(path.data(), np, c.maxPath, c.visited.data(), nv);
         path.resize((size_t)n);
         EXPECT_EQ(c.expected, path) << c.kind;
     }

@@ -56,6 +56,27 @@ TEST_F(NavMeshAgentTest, CheckConsistencyClampsOutOfRangeValues)
     agent->CheckConsistency();
     EXPECT_EQ(agent->m_Speed, 1e15f);
     EXPECT_EQ(agent->m_AvoidancePriority, 0);
+    // NaN or below zero reads as 0; values in range are kept.
+    agent->m_StoppingDistance = -1.0f;
+    agent->m_AngularSpeed = std::nanf("");
+    agent->CheckConsistency();
+    EXPECT_EQ(agent->m_StoppingDistance, 0.0f);
+    EXPECT_EQ(agent->m_AngularSpeed, 0.0f);
+    agent->m_AvoidancePriority = 42;
+    agent->m_Speed = 3.5f;
+    agent->m_StoppingDistance = 2.0f;
+    agent->m_Acceleration = 8.0f;
+    agent->m_AngularSpeed = 120.0f;
+    agent->m_Radius = 0.4f;
+    agent->m_Height = 1.8f;
+    agent->CheckConsistency();
+    EXPECT_EQ(agent->m_AvoidancePriority, 42);
+    EXPECT_EQ(agent->m_Speed, 3.5f);
+    EXPECT_EQ(agent->m_StoppingDistance, 2.0f);
+    EXPECT_EQ(agent->m_Acceleration, 8.0f);
+    EXPECT_EQ(agent->m_AngularSpeed, 120.0f);
+    EXPECT_EQ(agent->m_Radius, 0.4f);
+    EXPECT_EQ(agent->m_Height, 1.8f);
 }
 
 TEST_F(NavMeshAgentTest, ScaleWidensTheRadiusByTheLargerHorizontalAxis)
