@@ -314,6 +314,23 @@ TEST(DetourPathQueue, NinthRequestIsRefusedAndUnfetchedResultsExpire)
     ASSERT_NE(nullptr, info.get());
     EXPECT_EQ(base | 2, info.get()->endRef);
     EXPECT_EQ(3, info.get()->nodeCount);
+    // The snapshot holds the nodes as the finished search left them, each pointing on to the next one of the
+    // path: the start's to the corridor's first portal, that one to the end's, at the inner corner.
+    const dtPathQueryInfoRecord* r = info.get();
+    const float nodeAt[3][2] = {{8.1f, 2}, {8, 1}, {1, 1}}; // by steps to the end
+    for (int i = 0; i < r->nodeCount; ++i)
+    {
+        int depth = 0;
+        for (int k = i; r->parents[k] != -1 && depth <= r->nodeCount; k = r->parents[k])
+        {
+            ASSERT_GE(r->parents[k], 0);
+            ASSERT_LT(r->parents[k], r->nodeCount);
+            depth++;
+        }
+        ASSERT_LT(depth, 3) << "node " << i;
+        EXPECT_NEAR(nodeAt[depth][0], r->positions[i * 3], 1e-4f) << "node " << i;
+        EXPECT_NEAR(nodeAt[depth][1], r->positions[i * 3 + 2], 1e-4f) << "node " << i;
+    }
 
     // A search that cannot start (its end names no polygon) fails and hands on no polygons.
     const dtPathQueueRef bad = queue.request(base, base | 7, a, b, &filter, false);
