@@ -167,6 +167,8 @@ TEST(DetourCrowd, ObstacleCallsWithHandlesOutsideTheSlotsChangeNothing)
     CrowdFixture f(MakeQuad());
     dtCrowdHandle ob = -1;
     ASSERT_TRUE(f.crowd.AddObstacle(ob));
+    EXPECT_EQ(0, ob) << "the first free slot";
+    EXPECT_EQ(4, f.crowd.getObstacleCapacity());
     f.crowd.SetObstaclePosition(ob, 5, 0, 5);
     f.crowd.SetObstacleVelocity(ob, 1, 0, 0);
     f.crowd.SetObstacleDimensions(ob, 1, 2);

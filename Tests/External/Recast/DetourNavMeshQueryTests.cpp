@@ -513,10 +513,12 @@ TEST(DetourQuery, NeighbourhoodAndWallsOfACorridor)
     dtPolyRef segRefs[16];
     ASSERT_EQ(DT_SUCCESS, q->getPolyWallSegments(base | 1, &filter, segs, segRefs, &n, 16));
     EXPECT_EQ(4, n);
-    int portals = 0;
+    // The corner cell's portals lead to the strips on either side.
+    std::set<dtPolyRef> portals;
     for (int i = 0; i < n; ++i)
-        portals += segRefs[i] != 0;
-    EXPECT_EQ(2, portals);
+        if (segRefs[i])
+            portals.insert(segRefs[i]);
+    EXPECT_EQ((std::set<dtPolyRef>{base, base | 2}), portals);
     ASSERT_EQ(DT_SUCCESS, q->getPolyWallSegments(base | 1, &filter, segs, nullptr, &n, 16));
     EXPECT_EQ(2, n) << "walls only";
     EXPECT_EQ(DT_SUCCESS | DT_BUFFER_TOO_SMALL, q->getPolyWallSegments(base | 1, &filter, segs, nullptr, &n, 1));

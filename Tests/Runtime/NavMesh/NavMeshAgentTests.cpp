@@ -126,6 +126,28 @@ TEST_F(NavMeshAgentTest, AgentWalksAroundTheHoleAndStopsWithinItsStoppingDistanc
     EXPECT_FLOAT_EQ(position.x, p[0]);
 }
 
+// With position updates off the transform stays while the agent walks on; turned on again, the agent is put
+// back where the transform stands, and from then on the transform follows it.
+TEST_F(NavMeshAgentTest, TurningPositionUpdatesBackOnPutsTheAgentWhereItsTransformIs)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
+    ASSERT_TRUE(agent->InCrowdSystem());
+    agent->SetUpdatePosition(false);
+    ASSERT_TRUE(agent->SetDestination(Vector3f(-15, 0, 15)));
+    for (int frame = 0; frame < 10; ++frame)
+        Manager().Step(0.1f);
+    const Transform& transform = agent->GetGameObject().GetTransform();
+    EXPECT_FLOAT_EQ(transform.GetPosition().z, -15.0f);
+    ASSERT_GT(CrowdAgent(*agent).npos[2], -14.0f) << "the agent walked on";
+    agent->SetUpdatePosition(true);
+    EXPECT_FLOAT_EQ(CrowdAgent(*agent).npos[0], -15.0f);
+    EXPECT_FLOAT_EQ(CrowdAgent(*agent).npos[2], -15.0f);
+    Manager().Step(0.1f);
+    EXPECT_GT(transform.GetPosition().z, -15.0f);
+    EXPECT_FLOAT_EQ(transform.GetPosition().z, CrowdAgent(*agent).npos[2]);
+}
+
 // A destination moved within the polygon of the one before keeps the path and moves its end, as a
 // target followed frame by frame does; the agent arrives at the last one.
 TEST_F(NavMeshAgentTest, ADestinationMovedWithinItsPolygonMovesThePathsEnd)
