@@ -43,8 +43,10 @@ dtStatus FindPath(dtNavMeshQuery& q, dtPolyRef a, dtPolyRef b, const float* pa, 
     path.assign((size_t)maxPath, 0);
     dtStatus s = q.initSlicedFindPath(a, b, pa, pb, filter ? filter : &defaultFilter);
     int iters = 0;
-    while (dtStatusInProgress(s))
+    // A search that makes no headway must fail the test, not hang it.
+    for (int updates = 0; dtStatusInProgress(s) && updates < 10000; ++updates)
         s = q.updateSlicedFindPath(1000, &iters);
+    EXPECT_FALSE(dtStatusInProgress(s)) << "the search never ended";
     if (updateStatus)
         *updateStatus = s;
     int n = 0;
