@@ -35,6 +35,7 @@ const BadBlob kBadBlobs[] = {
     {"tile_negative_count", 0x80000008}, {"tile_counts_past_size", 0x80000008}, {"tile_too_many_polys", 0x80000008},
     {"vertex_index", 0x80000008},      {"neighbour_index", 0x80000008},    {"neighbour_offmesh", 0x80000008},
     {"border_side", 0x80000008},       {"detail_tri_range", 0x80000008},   {"detail_vert_range", 0x80000008},
+    {"detail_vert_past_end", 0x80000008}, {"detail_tri_past_end", 0x80000008},
     {"detail_tri_index", 0x80000008},  {"bv_leaf_index", 0x80000008},      {"bv_leaf_offmesh", 0x80000008},
     {"bv_escape", 0x80000008},         {"bv_first_leaf_offmesh", 0x80000008}, {"connection_poly", 0x80000008},    {"connection_ground", 0x80000008},
     {"connection_side", 0x80000008},   {"offmesh_base", 0x80000008},       {"detail_count", 0x80000008},

@@ -21,6 +21,7 @@ TEST(DetourCorridor, MergesFoldVisitedPolygonsIn)
     {
         int kind; // 0 start moved, 1 end moved, 2 start shortcut
         std::vector<dtPolyRef> path, visited, expected;
+        int maxPath = 16;
     };
     const Case cases[] = {
         {0, {1, 2, 3, 4}, {1, 2, 5}, {5, 2, 3, 4}},    // moved from 1 through 2 into 5
@@ -30,18 +31,22 @@ TEST(DetourCorridor, MergesFoldVisitedPolygonsIn)
         {1, {1, 2, 3}, {2, 6}, {1, 2, 6}},             // and back over a polygon
         {2, {1, 2, 3, 4, 5}, {1, 9, 4}, {1, 9, 4, 5}}, // a shortcut from 1 to 4
         {2, {1, 2, 3}, {3, 9}, {1, 2, 3}},             // common visited index 0
+        {2, {1, 2, 3, 4}, {1, 7, 8, 9, 4}, {1, 7, 8, 9, 4}, 5}, // a detour filling the corridor
+        {2, {1, 2, 3, 4}, {1, 7, 8, 9, 4}, {1, 7, 8, 9}, 4},    // and one past it: the rest is cut
+        {1, {1, 2, 3}, {3, 4, 5}, {1, 2, 3, 4}, 4},             // the target moved past the capacity
     };
     for (const Case& c : cases)
     {
         std::vector<dtPolyRef> path = c.path;
         path.resize(16);
         int n = 0;
+        const int np = (int)c.path.size(), nv = (int)c.visited.size();
         if (c.kind == 0)
-            n = dtMergeCorridorStartMoved(path.data(), (int)c.path.size(), 16, c.visited.data(), (int)c.visited.size());
+            n = dtMergeCorridorStartMoved(path.data(), np, c.maxPath, c.visited.data(), nv);
         else if (c.kind == 1)
-            n = dtMergeCorridorEndMoved(path.data(), (int)c.path.size(), 16, c.visited.data(), (int)c.visited.size());
+            n = dtMergeCorridorEndMoved(path.data(), np, c.maxPath, c.visited.data(), nv);
         else
-            n = dtMergeCorridorStartShortcut(path.data(), (int)c.path.size(), 16, c.visited.data(), (int)c.visited.size());
+            n = dtMergeCorridorStartShortcut(path.data(), np, c.maxPath, c.visited.data(), nv);
         path.resize((size_t)n);
         EXPECT_EQ(c.expected, path) << c.kind;
     }
@@ -218,40 +223,44 @@ TEST(DetourAvoidance, ASampleIsPenalisedByItsTimeToImpactSideAndDeparture)
         const char* name;
         bool circle;
         float cx;           // the circle's centre on the x axis
+        float cvx;          // and its velocity along it
         bool wall;
         float p[3], q[3];   // the wall's ends
         float v[3];         // the candidate
         float desired[3];   // 0 0 0: the candidate
         float penalty;
     };
-    const float none[3] = {0, 0, 0}, across[3] = {0, 0, 2};
+    const float across[3] = {0, 0, 2};
     const Case cases[] = {
-        {"nothing near, still, moving across, wishing ahead", false, 0, false, {}, {}, {0, 0, 0}, {2, 0, 0}, 0.2f + 0.1f + 1 / 1.1f},
-        {"circle met after 1 s", true, 2, false, {}, {}, {2, 0, 0}, {}, 1 / 0.6f},
-        {"circle just touching, approached", true, 1, false, {}, {}, {2, 0, 0}, {}, 10},
-        {"circle overlapping", true, 0.5f, false, {}, {}, {2, 0, 0}, {}, 1 / 0.225f},
-        {"circle left behind", true, 2, false, {}, {}, {-2, 0, 0}, {}, 1 / 1.1f},
-        {"circle passed crosswise, wished straight at it", true, 2, false, {}, {}, {0, 0, 2}, {2, 0, 0},
+        {"nothing near, still, moving across, wishing ahead", false, 0, 0, false, {}, {}, {0, 0, 0}, {2, 0, 0}, 0.2f + 0.1f + 1 / 1.1f},
+        {"circle met after 1 s", true, 2, 0, false, {}, {}, {2, 0, 0}, {}, 1 / 0.6f},
+        {"circle just touching, approached", true, 1, 0, false, {}, {}, {2, 0, 0}, {}, 10},
+        {"circle overlapping", true, 0.5f, 0, false, {}, {}, {2, 0, 0}, {}, 1 / 0.225f},
+        {"circle coming head-on, met after 0.5 s", true, 2, -2, false, {}, {}, {2, 0, 0}, {}, 1 / 0.35f},
+        {"circle left behind", true, 2, 0, false, {}, {}, {-2, 0, 0}, {}, 1 / 1.1f},
+        {"circle passed crosswise, wished straight at it", true, 2, 0, false, {}, {}, {0, 0, 2}, {2, 0, 0},
          0.1f * std::sqrt(8.0f) + 0.8f * 0.5f + 1 / 1.1f},
-        {"circle passed crosswise, as wished", true, 2, false, {}, {}, {0, 0, 2}, {}, 1 / 1.1f},
-        {"wall met after 0.5 s", false, 0, true, {1, 0, -5}, {1, 0, 5}, {2, 0, 0}, {}, 1 / 0.6f},
-        {"wall touched, walked into", false, 0, true, {0, 0, -5}, {0, 0, 5}, {-2, 0, 0}, {}, 10},
-        {"wall touched, walked away from", false, 0, true, {0, 0, -5}, {0, 0, 5}, {2, 0, 0}, {}, 1 / 1.1f},
-        {"wall touched, walked along", false, 0, true, {0, 0, -5}, {0, 0, 5}, {0, 0, 2}, {}, 10},
-        {"wall ending on the way", false, 0, true, {1, 0, -5}, {1, 0, 0}, {2, 0, 0}, {}, 1 / 0.6f},
-        {"wall starting on the way", false, 0, true, {1, 0, 0}, {1, 0, 5}, {2, 0, 0}, {}, 1 / 0.6f},
-        {"wall behind", false, 0, true, {-1, 0, -5}, {-1, 0, 5}, {2, 0, 0}, {}, 1 / 1.1f},
-        {"wall beside the way", false, 0, true, {1, 0, 1}, {1, 0, 5}, {2, 0, 0}, {}, 1 / 1.1f},
-        {"wall along the way", false, 0, true, {-5, 0, 1}, {5, 0, 1}, {2, 0, 0}, {}, 1 / 1.1f},
+        {"circle passed crosswise, as wished", true, 2, 0, false, {}, {}, {0, 0, 2}, {}, 1 / 1.1f},
+        {"wall met after 0.5 s", false, 0, 0, true, {1, 0, -5}, {1, 0, 5}, {2, 0, 0}, {}, 1 / 0.6f},
+        {"wall touched, walked into", false, 0, 0, true, {0, 0, -5}, {0, 0, 5}, {-2, 0, 0}, {}, 10},
+        {"wall touched, walked away from", false, 0, 0, true, {0, 0, -5}, {0, 0, 5}, {2, 0, 0}, {}, 1 / 1.1f},
+        {"wall touched, walked along", false, 0, 0, true, {0, 0, -5}, {0, 0, 5}, {0, 0, 2}, {}, 10},
+        {"wall ending on the way", false, 0, 0, true, {1, 0, -5}, {1, 0, 0}, {2, 0, 0}, {}, 1 / 0.6f},
+        {"wall starting on the way", false, 0, 0, true, {1, 0, 0}, {1, 0, 5}, {2, 0, 0}, {}, 1 / 0.6f},
+        {"wall across the way touched, walked into", false, 0, 0, true, {-5, 0, 0}, {5, 0, 0}, {0, 0, 2}, {}, 10},
+        {"wall across the way touched, walked away from", false, 0, 0, true, {-5, 0, 0}, {5, 0, 0}, {0, 0, -2}, {}, 1 / 1.1f},
+        {"wall behind", false, 0, 0, true, {-1, 0, -5}, {-1, 0, 5}, {2, 0, 0}, {}, 1 / 1.1f},
+        {"wall beside the way", false, 0, 0, true, {1, 0, 1}, {1, 0, 5}, {2, 0, 0}, {}, 1 / 1.1f},
+        {"wall along the way", false, 0, 0, true, {-5, 0, 1}, {5, 0, 1}, {2, 0, 0}, {}, 1 / 1.1f},
     };
     const dtObstacleAvoidanceParams params = dtDefaultObstacleAvoidanceParams();
     const float pos[3] = {0, 0, 0};
     for (const Case& c : cases)
     {
         dtObstacleAvoidanceQuery q;
-        const float centre[3] = {c.cx, 0, 0};
+        const float centre[3] = {c.cx, 0, 0}, moving[3] = {c.cvx, 0, 0};
         if (c.circle)
-            q.addCircle(centre, 0.5f, 0.5f, none, none);
+            q.addCircle(centre, 0.5f, 0.5f, moving, moving);
         if (c.wall)
             q.addSegment(c.p, c.q);
         const bool wished = c.desired[0] != 0 || c.desired[2] != 0;
@@ -305,6 +314,31 @@ TEST(DetourPathQueue, NinthRequestIsRefusedAndUnfetchedResultsExpire)
     ASSERT_NE(nullptr, info.get());
     EXPECT_EQ(base | 2, info.get()->endRef);
     EXPECT_EQ(3, info.get()->nodeCount);
+    // The snapshot holds the nodes as the finished search left them, each pointing on to the next one of the
+    // path: the start's to the corridor's first portal, that one to the end's, at the inner corner.
+    const dtPathQueryInfoRecord* r = info.get();
+    const float nodeAt[3][2] = {{8.1f, 2}, {8, 1}, {1, 1}}; // by steps to the end
+    for (int i = 0; i < r->nodeCount; ++i)
+    {
+        int depth = 0;
+        for (int k = i; r->parents[k] != -1 && depth <= r->nodeCount; k = r->parents[k])
+        {
+            ASSERT_GE(r->parents[k], 0);
+            ASSERT_LT(r->parents[k], r->nodeCount);
+            depth++;
+        }
+        ASSERT_LT(depth, 3) << "node " << i;
+        EXPECT_NEAR(nodeAt[depth][0], r->positions[i * 3], 1e-4f) << "node " << i;
+        EXPECT_NEAR(nodeAt[depth][1], r->positions[i * 3 + 2], 1e-4f) << "node " << i;
+    }
+
+    // A search that cannot start (its end names no polygon) fails and hands on no polygons.
+    const dtPathQueueRef bad = queue.request(base, base | 7, a, b, &filter, false);
+    queue.update(1000);
+    EXPECT_TRUE(dtStatusFailed(queue.getRequestStatus(bad)));
+    n = -1;
+    queue.getPathResult(bad, path, &n, &revision, nullptr, 32);
+    EXPECT_EQ(0, n);
 }
 
 TEST(DetourProximityGrid, ItemsSpanningCellsComeOnceAndBadCellSizesAreMended)

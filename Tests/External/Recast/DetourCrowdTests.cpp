@@ -2,6 +2,7 @@
 // job scheduler, which must give the same result with any number of jobs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -166,6 +167,8 @@ TEST(DetourCrowd, ObstacleCallsWithHandlesOutsideTheSlotsChangeNothing)
     CrowdFixture f(MakeQuad());
     dtCrowdHandle ob = -1;
     ASSERT_TRUE(f.crowd.AddObstacle(ob));
+    EXPECT_EQ(0, ob) << "the first free slot";
+    EXPECT_EQ(4, f.crowd.getObstacleCapacity());
     f.crowd.SetObstaclePosition(ob, 5, 0, 5);
     f.crowd.SetObstacleVelocity(ob, 1, 0, 0);
     f.crowd.SetObstacleDimensions(ob, 1, 2);
@@ -404,6 +407,34 @@ TEST(DetourCrowd, AnAgentCrossesALinkAtTwiceItsTopSpeed)
     // 3 units at 2 × 2 units a second: 0.75 s.
     EXPECT_NEAR(onLink * dt, 3.0f / (2 * 2), 2 * dt);
     EXPECT_NEAR(9, f.crowd.getAgent(a)->npos[0], 0.05f);
+}
+
+// A link straight up (a ladder to a balcony over the floor) has no length across: the agent crossing it
+// is put at its top at once and walks on from there.
+TEST(DetourCrowd, AnAgentClimbsALinkStraightUpAtOnce)
+{
+    TileInput tile = Tile(0, 0, {Rect(0, 0, 10, 10), Rect(4, 0, 10, 10, 3)});
+    tile.connections.push_back({Vec3{5, 0, 5}, Vec3{5, 3, 5}, 0.6f, false, 2});
+    CrowdFixture f(LoadMesh(SmallSettings(), {tile}));
+    const dtCrowdHandle a = f.Add(2, 5, AgentParams(0.3f));
+    const float top[3] = {8, 3, 5};
+    dtQueryFilter filter;
+    dtPolyRef ref = 0;
+    float nearest[3];
+    const float ext[3] = {0.5f, 0.5f, 0.5f};
+    f.crowd.getNavMeshQuery()->findNearestPoly(top, ext, &filter, &ref, nearest);
+    ASSERT_NE(0u, ref);
+    ASSERT_TRUE(f.crowd.requestMoveTarget(a, ref, nearest));
+    int onLink = 0;
+    bool finite = true;
+    f.Run(a, 100, 0.05f, [&](const dtCrowdAgent& ag) {
+        onLink += ag.state == DT_CROWDAGENT_STATE_OFFMESH;
+        finite = finite && std::isfinite(ag.npos[0]) && std::isfinite(ag.npos[1]) && std::isfinite(ag.npos[2]);
+    });
+    EXPECT_TRUE(finite);
+    EXPECT_EQ(0, onLink) << "the link is crossed within the update that enters it";
+    EXPECT_NEAR(8, f.crowd.getAgent(a)->npos[0], 0.05f);
+    EXPECT_NEAR(3, f.crowd.getAgent(a)->npos[1], 0.05f);
 }
 
 // Walking up a ramp the agent stands on the ramp's surface, at each point of the way.

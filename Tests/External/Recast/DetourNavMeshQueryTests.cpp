@@ -43,8 +43,10 @@ dtStatus FindPath(dtNavMeshQuery& q, dtPolyRef a, dtPolyRef b, const float* pa, 
     path.assign((size_t)maxPath, 0);
     dtStatus s = q.initSlicedFindPath(a, b, pa, pb, filter ? filter : &defaultFilter);
     int iters = 0;
-    while (dtStatusInProgress(s))
+    // A search that makes no headway must fail the test, not hang it.
+    for (int updates = 0; dtStatusInProgress(s) && updates < 10000; ++updates)
         s = q.updateSlicedFindPath(1000, &iters);
+    EXPECT_FALSE(dtStatusInProgress(s)) << "the search never ended";
     if (updateStatus)
         *updateStatus = s;
     int n = 0;
@@ -513,10 +515,12 @@ TEST(DetourQuery, NeighbourhoodAndWallsOfACorridor)
     dtPolyRef segRefs[16];
     ASSERT_EQ(DT_SUCCESS, q->getPolyWallSegments(base | 1, &filter, segs, segRefs, &n, 16));
     EXPECT_EQ(4, n);
-    int portals = 0;
+    // The corner cell's portals lead to the strips on either side.
+    std::set<dtPolyRef> portals;
     for (int i = 0; i < n; ++i)
-        portals += segRefs[i] != 0;
-    EXPECT_EQ(2, portals);
+        if (segRefs[i])
+            portals.insert(segRefs[i]);
+    EXPECT_EQ((std::set<dtPolyRef>{base, base | 2}), portals);
     ASSERT_EQ(DT_SUCCESS, q->getPolyWallSegments(base | 1, &filter, segs, nullptr, &n, 16));
     EXPECT_EQ(2, n) << "walls only";
     EXPECT_EQ(DT_SUCCESS | DT_BUFFER_TOO_SMALL, q->getPolyWallSegments(base | 1, &filter, segs, nullptr, &n, 1));
@@ -650,11 +654,16 @@ TEST(DetourQuery, APointOnAnEdgeIsItsOwnClosestPointAndOneSquareClaimsIt)
     const dtPolyRef square = mesh->getPolyRefBase(mesh->getTile(0));
     for (const Case& c : cases)
     {
-        const float p[3] = {c.x, 0, c.z};
-        float closest[3];
-        ASSERT_EQ(DT_SUCCESS, q->closestPointOnPoly(square, p, closest));
-        EXPECT_EQ(c.closestX, closest[0]) << c.x << ", " << c.z;
-        EXPECT_EQ(c.closestZ, closest[2]) << c.x << ", " << c.z;
+        for (float y : {0.0f, 1.5f})
+        {
+            // A point above the square comes down onto it.
+            const float p[3] = {c.x, y, c.z};
+            float closest[3];
+            ASSERT_EQ(DT_SUCCESS, q->closestPointOnPoly(square, p, closest));
+            EXPECT_EQ(c.closestX, closest[0]) << c.x << ", " << y << ", " << c.z;
+            EXPECT_EQ(0, closest[1]) << c.x << ", " << y << ", " << c.z;
+            EXPECT_EQ(c.closestZ, closest[2]) << c.x << ", " << y << ", " << c.z;
+        }
     }
     float closest[3];
     const float p[3] = {1, 0, 1};

@@ -166,6 +166,35 @@ TEST(DetourNavMesh, NeighbourTilesLinkOverTheSharedPartOnly)
     EXPECT_EQ(255, back.bmax);
 }
 
+// A border climbing along its length (a slope rising along z, cut at x = 10) links like a flat one: the
+// two tiles' edges lie on one line in height.
+TEST(DetourNavMesh, NeighbourTilesLinkAlongABorderThatClimbs)
+{
+    Polygon west, east;
+    west.verts = {Vec3{0, 0, 2}, Vec3{0, 8, 10}, Vec3{10, 8, 10}, Vec3{10, 0, 2}};
+    east.verts = {Vec3{10, 0, 2}, Vec3{10, 8, 10}, Vec3{20, 8, 10}, Vec3{20, 0, 2}};
+    MeshPtr mesh = LoadMesh(SmallSettings(), {Tile(0, 0, {west}), Tile(1, 0, {east})});
+    ASSERT_TRUE(mesh);
+    const dtMeshTile* left = mesh->getTileAt(0, 0, 0);
+    const dtMeshTile* right = mesh->getTileAt(1, 0, 0);
+    ASSERT_NE(DT_NULL_LINK, left->polys[0].firstLink);
+    EXPECT_EQ(mesh->getPolyRefBase(right), left->links[left->polys[0].firstLink].ref);
+    ASSERT_NE(DT_NULL_LINK, right->polys[0].firstLink);
+    EXPECT_EQ(mesh->getPolyRefBase(left), right->links[right->polys[0].firstLink].ref);
+}
+
+// The store's parameters: none, or a negative tile count, are refused; a sound set gives its slots.
+TEST(DetourNavMesh, InitRefusesMissingParametersAndANegativeTileCount)
+{
+    dtNavMeshParams params = {{0, 0, 0}, 10, 10, 4, 16};
+    MeshPtr mesh(dtAllocNavMesh());
+    EXPECT_EQ(DT_FAILURE | DT_INVALID_PARAM, mesh->init(nullptr, 4));
+    EXPECT_EQ(DT_FAILURE | DT_INVALID_PARAM, mesh->init(&params, -1));
+    EXPECT_EQ(0, mesh->getMaxTiles());
+    EXPECT_EQ(DT_SUCCESS, mesh->init(&params, 4));
+    EXPECT_EQ(4, mesh->getMaxTiles());
+}
+
 TEST(DetourNavMesh, FloorAndBridgeShareOneCellAndLinkThroughAConnection)
 {
     const Settings s = SmallSettings();

@@ -60,6 +60,11 @@ TEST(DynamicMesh, PositionsOnOneGridPointWeldToOneVertex)
     const uint16_t c = mesh.AddVertexChecked(Vector3f(0.3f + q * 2.0f, 1.0f, -3.0f));
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
+    // Each lands on the nearest grid point, on every axis: 0.3 is 245.7 steps, 1 is 819.
+    EXPECT_FLOAT_EQ(mesh.GetVertex(a).x, 246 * q);
+    EXPECT_FLOAT_EQ(mesh.GetVertex(a).y, 819 * q);
+    EXPECT_FLOAT_EQ(mesh.GetVertex(a).z, -2457 * q);
+    EXPECT_FLOAT_EQ(mesh.GetVertex(c).x, 248 * q);
     // The unchecked form never looks for an equal vertex.
     EXPECT_NE(mesh.AddVertex(Vector3f(0.3f, 1.0f, -3.0f)), a);
 }

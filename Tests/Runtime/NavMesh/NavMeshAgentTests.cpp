@@ -56,6 +56,27 @@ TEST_F(NavMeshAgentTest, CheckConsistencyClampsOutOfRangeValues)
     agent->CheckConsistency();
     EXPECT_EQ(agent->m_Speed, 1e15f);
     EXPECT_EQ(agent->m_AvoidancePriority, 0);
+    // NaN or below zero reads as 0; values in range are kept.
+    agent->m_StoppingDistance = -1.0f;
+    agent->m_AngularSpeed = std::nanf("");
+    agent->CheckConsistency();
+    EXPECT_EQ(agent->m_StoppingDistance, 0.0f);
+    EXPECT_EQ(agent->m_AngularSpeed, 0.0f);
+    agent->m_AvoidancePriority = 42;
+    agent->m_Speed = 3.5f;
+    agent->m_StoppingDistance = 2.0f;
+    agent->m_Acceleration = 8.0f;
+    agent->m_AngularSpeed = 120.0f;
+    agent->m_Radius = 0.4f;
+    agent->m_Height = 1.8f;
+    agent->CheckConsistency();
+    EXPECT_EQ(agent->m_AvoidancePriority, 42);
+    EXPECT_EQ(agent->m_Speed, 3.5f);
+    EXPECT_EQ(agent->m_StoppingDistance, 2.0f);
+    EXPECT_EQ(agent->m_Acceleration, 8.0f);
+    EXPECT_EQ(agent->m_AngularSpeed, 120.0f);
+    EXPECT_EQ(agent->m_Radius, 0.4f);
+    EXPECT_EQ(agent->m_Height, 1.8f);
 }
 
 TEST_F(NavMeshAgentTest, ScaleWidensTheRadiusByTheLargerHorizontalAxis)
@@ -103,6 +124,28 @@ TEST_F(NavMeshAgentTest, AgentWalksAroundTheHoleAndStopsWithinItsStoppingDistanc
     const Vector3f position = agent->GetGameObject().GetTransform().GetPosition();
     EXPECT_FLOAT_EQ(position.y, p[1] + 1.0f);
     EXPECT_FLOAT_EQ(position.x, p[0]);
+}
+
+// With position updates off the transform stays while the agent walks on; turned on again, the agent is put
+// back where the transform stands, and from then on the transform follows it.
+TEST_F(NavMeshAgentTest, TurningPositionUpdatesBackOnPutsTheAgentWhereItsTransformIs)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
+    ASSERT_TRUE(agent->InCrowdSystem());
+    agent->SetUpdatePosition(false);
+    ASSERT_TRUE(agent->SetDestination(Vector3f(-15, 0, 15)));
+    for (int frame = 0; frame < 10; ++frame)
+        Manager().Step(0.1f);
+    const Transform& transform = agent->GetGameObject().GetTransform();
+    EXPECT_FLOAT_EQ(transform.GetPosition().z, -15.0f);
+    ASSERT_GT(CrowdAgent(*agent).npos[2], -14.0f) << "the agent walked on";
+    agent->SetUpdatePosition(true);
+    EXPECT_FLOAT_EQ(CrowdAgent(*agent).npos[0], -15.0f);
+    EXPECT_FLOAT_EQ(CrowdAgent(*agent).npos[2], -15.0f);
+    Manager().Step(0.1f);
+    EXPECT_GT(transform.GetPosition().z, -15.0f);
+    EXPECT_FLOAT_EQ(transform.GetPosition().z, CrowdAgent(*agent).npos[2]);
 }
 
 // A destination moved within the polygon of the one before keeps the path and moves its end, as a

@@ -53,7 +53,11 @@ TEST_F(NavMeshManagerTest, LayersResetKeepsUserNamesAndRoundTrips)
 
     layers->GetLayer(5).name = "Mud";
     layers->GetLayer(5).cost = 7.0f;
+    for (int i = 0; i < 3; ++i)
+        layers->GetLayer(i).cost = 9.0f;
     layers->Reset();
+    EXPECT_FLOAT_EQ(layers->GetLayerCost(0), 1.0f);
+    EXPECT_FLOAT_EQ(layers->GetLayerCost(1), 1.0f);
     EXPECT_EQ(layers->GetLayer(2).name, "Jump");
     EXPECT_FLOAT_EQ(layers->GetLayerCost(2), 2.0f);
     EXPECT_EQ(layers->GetLayer(5).name, "Mud");
@@ -167,7 +171,8 @@ TEST_F(NavMeshManagerTest, TheCrowdsSearchBoxFollowsTheFirstTilesAgentRadius)
     const std::vector<unsigned char> first = navbuild::WriteTile(narrow, navtest::Tile(0, 0, {navtest::Rect(0, 0, 10, 10)}));
     const std::vector<unsigned char> second = navbuild::WriteTile(wide, navtest::Tile(1, 0, {navtest::Rect(10, 0, 20, 10)}));
     for (const std::vector<std::vector<unsigned char>>& tiles : {std::vector<std::vector<unsigned char>>{first, second},
-                                                                 std::vector<std::vector<unsigned char>>{first}})
+                                                                 std::vector<std::vector<unsigned char>>{first},
+                                                                 std::vector<std::vector<unsigned char>>{first, {}}})
     {
         LoadLevel(navbuild::WriteTileSet(narrow, tiles));
         const dtCrowd* crowd = Manager().GetCrowdSystem();
@@ -175,6 +180,26 @@ TEST_F(NavMeshManagerTest, TheCrowdsSearchBoxFollowsTheFirstTilesAgentRadius)
         EXPECT_FLOAT_EQ(6.0f, crowd->getQueryExtents()[0]) << tiles.size() << " tiles";
         EXPECT_FLOAT_EQ(4.5f, crowd->getQueryExtents()[1]) << tiles.size() << " tiles";
         EXPECT_FLOAT_EQ(6.0f, crowd->getQueryExtents()[2]) << tiles.size() << " tiles";
+    }
+}
+
+// The four avoidance qualities above none sample more finely as they rise; the rest of each set is the
+// crowd's default.
+TEST_F(NavMeshManagerTest, EachAvoidanceQualityGetsItsSampling)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    const dtCrowd* crowd = Manager().GetCrowdSystem();
+    ASSERT_NE(crowd, nullptr);
+    const int sampling[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    for (int quality = 1; quality <= 4; ++quality)
+    {
+        const dtObstacleAvoidanceParams* p = crowd->getObstacleAvoidanceParams(quality);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(sampling[quality - 1][0], p->adaptiveDivs) << quality;
+        EXPECT_EQ(sampling[quality - 1][1], p->adaptiveRings) << quality;
+        EXPECT_EQ(sampling[quality - 1][2], p->adaptiveDepth) << quality;
+        EXPECT_FLOAT_EQ(0.7f, p->velBias) << quality;
+        EXPECT_FLOAT_EQ(2.0f, p->horizTime) << quality;
     }
 }
 

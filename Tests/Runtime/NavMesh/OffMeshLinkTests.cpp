@@ -42,7 +42,8 @@ class OffMeshLinkTest : public NavMeshFixture
 protected:
     dtNavMesh& Mesh() { return *GetNavMeshSettingsPtr()->GetInternalNavMesh(); }
 
-    OffMeshLink* MakeDynamicLink(const Vector3f& start, const Vector3f& end, uint32_t layer = 0, bool twoWay = true)
+    OffMeshLink* MakeDynamicLink(const Vector3f& start, const Vector3f& end, uint32_t layer = 0, bool twoWay = true,
+                                 bool autoUpdate = true)
     {
         Transform* a = &MakeObject("Transform", start)->GetTransform();
         Transform* b = &MakeObject("Transform", end)->GetTransform();
@@ -51,7 +52,7 @@ protected:
         link->SetStart(a);
         link->SetEnd(b);
         link->m_NavMeshLayer = layer;
-        link->m_AutoUpdatePositions = true;
+        link->m_AutoUpdatePositions = autoUpdate;
         link->m_BiDirectional = twoWay;
         link->AwakeFromLoad(kDefaultAwakeFromLoad);
         return link;
@@ -152,8 +153,11 @@ TEST_F(OffMeshLinkTest, DynamicLinkIsMadeMovedAndNeverAddedOnTheNotWalkableLayer
     OffMeshLink* link = MakeDynamicLink(Vector3f(-9, 0, 0), Vector3f(9, 0, 0));
     OffMeshLink* refused = MakeDynamicLink(Vector3f(-9, 0, 3), Vector3f(9, 0, 3), OffMeshLink::kNotWalkableLayer);
     OffMeshLink* offMesh = MakeDynamicLink(Vector3f(-9, 0, 5), Vector3f(0, 0, 0));
+    // Without a baked connection a link is dynamic even when its positions are not followed.
+    OffMeshLink* still = MakeDynamicLink(Vector3f(-9, 0, -3), Vector3f(9, 0, -3), 0, true, false);
     Manager().Step(0.1f);
     ASSERT_NE(link->GetDynamicLink(), 0u);
+    EXPECT_NE(still->GetDynamicLink(), 0u);
     EXPECT_EQ(refused->GetDynamicLink(), 0u);
     EXPECT_EQ(offMesh->GetDynamicLink(), 0u);
     EXPECT_TRUE(cap.Entries().empty());
