@@ -193,6 +193,12 @@ def check_controls(r):
         r.problems += ["on the relaunch " + p for p in list_edge_problems(restored, scrolled=False)]
 
 
+# Each kind's stored 'from', as the probe writes it: where the tween starts when played.
+TWEEN_STARTS = {"TweenPosition": "(-250, 150, 0)", "TweenRotation": "(0, 0, 0)", "TweenScale": "(1, 1, 1)",
+                "TweenWidth": "40", "TweenHeight": "40", "TweenAlpha": "1", "TweenColor": "(1, 1, 1, 1)",
+                "TweenFOV": "60", "TweenOrthoSize": "1", "TweenVolume": "1"}
+
+
 def check_tweens(r):
     button = px(-220, -160)
     log = r.launch("tweens", TWEENS, ["45 screenshot %s" % r.shot("tweens-ended.png"),
@@ -215,6 +221,8 @@ def check_tweens(r):
             to = to[to.index("("):]  # "End Mark (x, y, z)"
         if to != end:
             r.problems.append("%s on %s ends at %s, not at its 'to' %s" % (kind, name, end, to))
+        if kind in TWEEN_STARTS and start != TWEEN_STARTS[kind]:
+            r.problems.append("%s on %s starts from %s, not from %s" % (kind, name, start, TWEEN_STARTS[kind]))
         if "duration 0.5 delay 0.1" not in rest or "ignoreTimeScale on" not in rest:
             r.problems.append("%s's stored base fields read back as %r" % (kind, rest))
     # The stored extras read back.
