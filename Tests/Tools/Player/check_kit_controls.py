@@ -258,6 +258,7 @@ def check_tweens(r):
 
 
 STORY_ROWS = (105, 135)
+CHAT_ROWS = (365, 395)  # the chat list's newest line, just above the field's top at row 400
 
 
 def lit_columns(rows, band):
@@ -289,6 +290,11 @@ def check_words(r):
         part, whole = lit_columns(typing, STORY_ROWS), lit_columns(french, STORY_ROWS)
         if not part or not whole or not (whole[1] - whole[0] > part[1] - part[0] + 40):
             r.problems.append("the typewriter's line spans %s while typing and %s once finished" % (part, whole))
+        # The submitted line joins the chat list just above the field, from the field's left edge (column 30).
+        before, after = lit_columns(typing, CHAT_ROWS), lit_columns(french, CHAT_ROWS)
+        if before is not None or not after or not (25 <= after[0] <= 40 and after[1] - after[0] > 40):
+            r.problems.append("above the chat field, lit columns %s before the line is submitted and %s after" %
+                              (before, after))
 
 
 def located(log, path):
