@@ -553,6 +553,36 @@ TEST_F(GameAssetsTest, EachIconIsAShapeOfItsOwn)
     }
 }
 
+// The icons drawn about an axis are their own mirror image across it, to the texel: the loudspeaker's waves end
+// round at both ends, the bars, the triangles and the chevrons are even.
+TEST_F(GameAssetsTest, TheEvenIconsAreTheirOwnMirrorImages)
+{
+    struct Case
+    {
+        const char* icon;
+        bool topToBottom;  // else left to right
+    };
+    const Case cases[] = {{kGameIconSoundOn, true}, {kGameIconSoundOff, true}, {kGameIconPlay, true},
+                          {kGameIconPause, true},   {kGameIconPause, false},   {kGameIconResume, true},
+                          {kGameIconShare, true},   {kGameIconHome, false},    {kGameIconRate, false},
+                          {kGameIconHeadStart, false}, {kGameIconCoin, false}, {kGameIconLock, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.icon) + (c.topToBottom ? " top to bottom" : " left to right"));
+        const Rect& r = seen().sprites.at(c.icon).rect;
+        const std::vector<float>& alpha = seen().iconAlpha.at(c.icon);
+        ASSERT_EQ(alpha.size(), size_t(r.width) * size_t(r.height));
+        float worst = 0;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x)
+            {
+                const int my = c.topToBottom ? r.height - 1 - y : y, mx = c.topToBottom ? x : r.width - 1 - x;
+                worst = std::max(worst, std::fabs(alpha[size_t(y * r.width + x)] - alpha[size_t(my * r.width + mx)]));
+            }
+        EXPECT_LT(worst, 0.01f);
+    }
+}
+
 TEST_F(GameAssetsTest, TheFontHasAGlyphInsideItsSpriteForEveryCharacterOfTheTable)
 {
     EXPECT_EQ(kGameGlyphsSprite, seen().fontSprite);

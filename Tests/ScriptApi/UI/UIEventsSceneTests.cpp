@@ -119,6 +119,8 @@ TEST_F(UIEventsSceneTest, StoredSystemIsCurrentAndFindsTheCube)
 const int kCubePixelX = 98;
 const int kMarkerPixelX = 222;
 const int kCubesPixelY = 240;
+// The cube's front face, 9.5 units from the camera, reaches 2 units left of the middle: 88 pixels, to column 72.
+const int kCubeLeftInsideX = 76, kCubeLeftOutsideX = 69;
 
 bool NearColour(const picture::Image& image, int x, int y, const unsigned char (&rgb)[3])
 {
@@ -145,6 +147,8 @@ TEST_F(UIEventsSceneTest, TapOnTheCubeHidesTheMarker)
     ASSERT_EQ(320, first.width) << cap.All();
     ASSERT_EQ(320, third.width);
     EXPECT_TRUE(NearColour(first, kCubePixelX, kCubesPixelY, kUIEventsCubeColor));
+    EXPECT_TRUE(NearColour(first, kCubeLeftInsideX, kCubesPixelY, kUIEventsCubeColor));
+    EXPECT_TRUE(NearColour(first, kCubeLeftOutsideX, kCubesPixelY, kUIEventsBackground));
     EXPECT_TRUE(NearColour(first, kMarkerPixelX, kCubesPixelY, kUIEventsMarkerColor));
     EXPECT_TRUE(NearColour(second, kMarkerPixelX, kCubesPixelY, kUIEventsMarkerColor));
     EXPECT_TRUE(NearColour(third, kMarkerPixelX, kCubesPixelY, kUIEventsBackground));

@@ -75,6 +75,11 @@ TEST(HostControls, TheHelpAndThePlayerReferenceNameEveryCommandTheParserReads)
         EXPECT_TRUE(usage.find(" " + word + ",") != std::string::npos || usage.find(" " + word + "\n") != std::string::npos)
             << word;
     }
+    // They stand in one list, a comma between two, that ends its line.
+    std::string list;
+    for (const std::string& word : LifeCycleCommandWords())
+        list += (list.empty() ? "" : ", ") + word;
+    EXPECT_NE(usage.find("quit): " + list + "\n"), std::string::npos) << usage;
     for (const ScriptCommandForm& form : ScriptCommandForms())
     {
         parsed.insert(form.form);
@@ -249,6 +254,32 @@ TEST(HostControls, InputLinesCarryFingersPointsAndKeyNames)
     EXPECT_TRUE(CheckScriptedPoints(commands, 10, 21, error));
     EXPECT_FALSE(CheckScriptedPoints(commands, 9, 21, error));
     EXPECT_NE(std::string::npos, error.find("line 1")) << error;
+}
+
+// A point on the view's far edges is inside it, each kind of point alike; one past either edge is not.
+TEST(HostControls, ScriptedPointsOnTheViewsFarEdgesAreInside)
+{
+    struct Case
+    {
+        const char* script;
+        int outsideLine;  // 0: every point inside
+    };
+    const Case cases[] = {{"1 tap 320 480\n", 0},
+                          {"1 tap 320.5 480\n", 1},
+                          {"1 tap 320 480.5\n", 1},
+                          {"1 touch down 0 0 480\n2 touch move 0 320 480\n3 touch up 0 320 0\n", 0},
+                          {"1 touch down 0 0 0\n2 touch move 0 320 481\n", 2},
+                          {"1 touch down 0 0 0\n2 touch up 0 321 0\n", 2}};
+    for (const Case& c : cases)
+    {
+        std::vector<ScriptedCommand> commands;
+        std::string error;
+        ASSERT_TRUE(ParseControlScript(c.script, commands, error)) << c.script << error;
+        EXPECT_EQ(CheckScriptedPoints(commands, 320, 480, error), c.outsideLine == 0) << c.script;
+        if (c.outsideLine != 0)
+            EXPECT_EQ(error, "line " + std::to_string(c.outsideLine) + ": the point lies outside the 320x480 view")
+                << c.script;
+    }
 }
 
 TEST(HostControls, NotificationLinesCarryTheRestOfTheLine)

@@ -338,6 +338,18 @@ TEST_F(PlayerOverlayTest, AQuestionsButtonsTheShareSheetsCloseAndTheInterstitial
         EXPECT_EQ(closes, InterstitialCloseMarkAt(x, y)) << x << " " << y;
 }
 
+// The system fonts the set-up installs answer for the views' words (the picture tests below would skip
+// without them): a line's advance grows with its size and its weight.
+TEST_F(PlayerOverlayTest, TheSystemFontSetsTheViewsWords)
+{
+    ASSERT_TRUE(HasOverlayFont());
+    const float plain = MeasureOverlayText("Leaderboard", 13.0f, false);
+    EXPECT_GT(plain, 40.0f);
+    EXPECT_NEAR(MeasureOverlayText("Leaderboard", 26.0f, false), 2.0f * plain, 0.1f * plain);
+    EXPECT_GT(MeasureOverlayText("Leaderboard", 13.0f, true), plain);
+    EXPECT_EQ(MeasureOverlayText("", 13.0f, false), 0.0f);
+}
+
 // The shell's views with their words, drawn over a 320 x 568 view at a pixel a point, against reviewed
 // pictures (Tests/Tools/Player/Overlay): the alert, the leaderboard from the stand-in's store and the test
 // interstitial.

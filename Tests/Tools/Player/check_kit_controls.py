@@ -193,6 +193,12 @@ def check_controls(r):
         r.problems += ["on the relaunch " + p for p in list_edge_problems(restored, scrolled=False)]
 
 
+# Each kind's stored 'from', as the probe writes it: where the tween starts when played.
+TWEEN_STARTS = {"TweenPosition": "(-250, 150, 0)", "TweenRotation": "(0, 0, 0)", "TweenScale": "(1, 1, 1)",
+                "TweenWidth": "40", "TweenHeight": "40", "TweenAlpha": "1", "TweenColor": "(1, 1, 1, 1)",
+                "TweenFOV": "60", "TweenOrthoSize": "1", "TweenVolume": "1"}
+
+
 def check_tweens(r):
     button = px(-220, -160)
     log = r.launch("tweens", TWEENS, ["45 screenshot %s" % r.shot("tweens-ended.png"),
@@ -215,6 +221,8 @@ def check_tweens(r):
             to = to[to.index("("):]  # "End Mark (x, y, z)"
         if to != end:
             r.problems.append("%s on %s ends at %s, not at its 'to' %s" % (kind, name, end, to))
+        if kind in TWEEN_STARTS and start != TWEEN_STARTS[kind]:
+            r.problems.append("%s on %s starts from %s, not from %s" % (kind, name, start, TWEEN_STARTS[kind]))
         if "duration 0.5 delay 0.1" not in rest or "ignoreTimeScale on" not in rest:
             r.problems.append("%s's stored base fields read back as %r" % (kind, rest))
     # The stored extras read back.
@@ -250,6 +258,7 @@ def check_tweens(r):
 
 
 STORY_ROWS = (105, 135)
+CHAT_ROWS = (365, 395)  # the chat list's newest line, just above the field's top at row 400
 
 
 def lit_columns(rows, band):
@@ -281,6 +290,11 @@ def check_words(r):
         part, whole = lit_columns(typing, STORY_ROWS), lit_columns(french, STORY_ROWS)
         if not part or not whole or not (whole[1] - whole[0] > part[1] - part[0] + 40):
             r.problems.append("the typewriter's line spans %s while typing and %s once finished" % (part, whole))
+        # The submitted line joins the chat list just above the field, from the field's left edge (column 30).
+        before, after = lit_columns(typing, CHAT_ROWS), lit_columns(french, CHAT_ROWS)
+        if before is not None or not after or not (25 <= after[0] <= 40 and after[1] - after[0] > 40):
+            r.problems.append("above the chat field, lit columns %s before the line is submitted and %s after" %
+                              (before, after))
 
 
 def located(log, path):
