@@ -82,6 +82,25 @@ TEST_F(Texture2DTest, NonPowerOfTwoWithMipMapsUploadsARescaledAndAPaddedCopy)
     EXPECT_EQ(2, m_Device.CountCalls("SetTextureParams"));
 }
 
+// One texel wide and rescaled with mip maps, every level stays one column: 1 x 100 to 1 x 128, its first and
+// last texels the source's first and last rows, in the rescaled and in the padded copy.
+TEST_F(Texture2DTest, AOneTexelWideTextureRescaledWithMipMapsKeepsOneColumnAtEveryLevel)
+{
+    gGraphicsCaps.npot = 1;
+    Texture2D* texture = MakePatterned(1, 100, kTexFormatARGB32, kTextureInitMipMap);
+    ASSERT_EQ(128, texture->GetGLHeight());
+    texture->UpdateImageDataDontTouchMipmap();
+    ASSERT_EQ(2u, m_Device.uploads.size());
+    const uint8_t* data = texture->GetRawImageData();
+    for (const UploadCapturingDevice::Upload& upload : m_Device.uploads)
+    {
+        ASSERT_EQ(1, upload.width);
+        ASSERT_EQ(size_t(CalculateImageMipMapSize(1, 128, kTexFormatARGB32)), upload.bytes.size());
+        EXPECT_EQ(0, std::memcmp(data, Texel(upload, 0, 0, 4), 4));
+        EXPECT_EQ(0, std::memcmp(data + 99 * 4, Texel(upload, 0, upload.id == texture->GetTextureID() ? 127 : 99, 4), 4));
+    }
+}
+
 TEST_F(Texture2DTest, CompressedNonMultipleOfFourUsesTheSizeItsDeviceWidthSays)
 {
     // 6 x 6 DXT1: the device size is 8 x 8, the main copy decoded to RGBA32 at that size, the unscaled copy
