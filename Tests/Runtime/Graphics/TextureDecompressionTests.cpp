@@ -107,6 +107,14 @@ TEST(TextureDecompression, RefusalsAndBadInput)
     EXPECT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 4, 0, data.data(), data.size(), 4, 4, out.data()));
     EXPECT_TRUE(DecompressNativeTextureFormatWithMipLevel(kTexFormatPVRTC_RGB4, 0, 0, 3, nullptr, 0, 0, 0, nullptr));
     EXPECT_EQ(std::count(out.begin(), out.end(), 0xDEADBEEFu), 16);
+    // A size claimed for no source bytes at all: refused before the destination is touched.
+    for (const size_t claimed : {size_t(1), size_t(8)})
+    {
+        LogCapture none;
+        EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 4, 4, nullptr, claimed, 4, 4, out.data()));
+        EXPECT_TRUE(none.Contains("ETC2 decoding: no source or destination")) << claimed << ": " << none.All();
+        EXPECT_EQ(std::count(out.begin(), out.end(), 0xDEADBEEFu), 16) << claimed;
+    }
 
     EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, -4, 4, data.data(), data.size(), 4, 4, out.data()));
     EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA2, 8, -8, data.data(), data.size(), 8, 8, out.data()));
