@@ -189,6 +189,14 @@ TEST(LightProbeTest, OuterCellsSolveTheCubicAndTheQuadratic)
         EXPECT_NEAR(0.3f, weights[2], 1e-4f) << c.name;
         EXPECT_EQ(0.0f, weights[3]) << c.name;
     }
+    // t^3 - 3t + 2 = (t - 1)^2 (t + 2): its discriminant exactly 0 takes the cube root, the single root -2.
+    {
+        data.tetrahedra = {cell(-1, 0, -3, 2)};
+        float weights[4], t = 0;
+        GetBarycentricCoordinates(data, Vector3f(0.2f, 0.3f, -1.0f), 0, weights, t);
+        EXPECT_NEAR(-2.0f, t, 1e-5f);
+        EXPECT_NEAR(0.2f, weights[1], 1e-4f);
+    }
     // On the inner side of the hull face: weights (0, 0, 0, -1) and t the signed side.
     data.tetrahedra = {cell(-1, -6, 11, -6)};
     float weights[4], t = 0;
