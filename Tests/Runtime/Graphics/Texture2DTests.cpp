@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Graphics/TextureFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -255,6 +257,34 @@ TEST_F(Texture2DTest, PixelOperationsRejectAnImageIndexEqualToTheCount)
     ASSERT_TRUE(dxt->InitTexture(4, 4, kTexFormatDXT1, 0, 1));
     dxt->SetPixel(0, 0, 0, pixel);
     EXPECT_TRUE(capture.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"));
+}
+
+// A compressed texture's pixel reads are its blocks decoded at its own size, each format at its smallest.
+TEST_F(Texture2DTest, CompressedPixelReadsDecodeTheBlocksAtTheTexturesSize)
+{
+    struct Case
+    {
+        TextureFormat format;
+        int side;
+    } const cases[] = {{kTexFormatPVRTC_RGB4, 8}, {kTexFormatPVRTC_RGBA2, 16}, {kTexFormatETC2_RGB, 4},
+                       {kTexFormatETC2_RGBA8, 4}};
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = Create<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(c.side, c.side, c.format, 0, 1)) << c.format;
+        const size_t size = size_t(CalculateImageSize(c.side, c.side, c.format));
+        uint8_t* data = texture->GetRawImageData();
+        uint32_t seed = 7;
+        for (size_t i = 0; i < size; ++i)
+            data[i] = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+        std::vector<uint32_t> expected(size_t(c.side * c.side));
+        ASSERT_TRUE(DecompressNativeTextureFormat(c.format, c.side, c.side, data, size, c.side, c.side, expected.data()))
+            << c.format;
+        std::vector<ColorRGBA32> read(expected.size());
+        ASSERT_TRUE(texture->GetPixels32(0, read.data())) << c.format;
+        for (size_t i = 0; i < read.size(); ++i)
+            ASSERT_EQ(ColorRGBA32(expected[i]), read[i]) << c.format << " texel " << i;
+    }
 }
 
 TEST_F(Texture2DTest, StoredLayoutRoundTripsAndBadDataFromFilesIsDropped)
