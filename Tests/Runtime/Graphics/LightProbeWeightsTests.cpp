@@ -104,21 +104,31 @@ TEST(LightProbeTest, TheWalkLeavesThroughTheFaceOppositeTheSmallestWeight)
     }
 }
 
-// Two weights tying for the smallest: the walk leaves through the face of the later one. The point lies
-// beyond the unit cell's faces 0 and 2 alike; only face 2 has a neighbour, a cell holding the point.
+// Two weights tying for the smallest: the walk leaves through the face of the later one. Each point lies
+// beyond two faces of the unit cell alike; only the later face has a neighbour, a cell holding every point.
 TEST(LightProbeTest, ATieForTheSmallestWeightLeavesThroughTheLaterFace)
 {
     LightProbeData data = TwoCells();
-    data.positions.push_back(Vector3f(-1, 0, -1));
-    data.tetrahedra[0].neighbors[2] = 1;
-    data.tetrahedra[0].neighbors[3] = -1;
-    data.tetrahedra[1] = {{0, 1, 2, 5}, {-1, -1, 0, -1}, {{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0.5f, 0}}};
-    int index = 0;
-    float weights[4], t = 0;
-    EXPECT_EQ(1, GetLightProbeInterpolationWeights(data, Vector3f(-0.5f, 0.3f, -0.5f), index, weights, t));
-    EXPECT_EQ(1, index);
-    EXPECT_NEAR(0.25f, weights[0], 1e-6f);
-    EXPECT_NEAR(0.35f, weights[3], 1e-6f);
+    data.positions.push_back(Vector3f(-1, -1, -1));
+    data.tetrahedra[1] = {{0, 1, 2, 5}, {-1, -1, -1, 0}, {{0.2f, 0, 0, 0}, {0, 0.2f, 0, 0}, {0, 0, 0.2f, 0}}};
+    struct Case
+    {
+        Vector3f point;
+        int later;
+    } const cases[] = {
+        {Vector3f(-0.5f, -0.5f, 0.5f), 1}, {Vector3f(-0.5f, 0.3f, -0.5f), 2}, {Vector3f(-0.5f, 1, 1), 3},
+        {Vector3f(0.5f, -0.5f, -0.5f), 2}, {Vector3f(1, -0.5f, 1), 3},         {Vector3f(1, 1, -0.5f), 3},
+    };
+    for (const Case& c : cases)
+    {
+        for (int face = 0; face < 4; ++face)
+            data.tetrahedra[0].neighbors[face] = face == c.later ? 1 : -1;
+        int index = 0;
+        float weights[4], t = 0;
+        EXPECT_EQ(1, GetLightProbeInterpolationWeights(data, c.point, index, weights, t)) << c.later;
+        EXPECT_EQ(1, index) << c.point.x << "," << c.point.y << "," << c.point.z;
+        EXPECT_NEAR(0.2f * (c.point.x + 1), weights[0], 1e-6f);
+    }
 }
 
 TEST(LightProbeTest, PointOnASharedFaceStopsWithWeightZero)
