@@ -410,12 +410,27 @@ TEST_F(Texture2DTest, ReadPixelsChecksItsRectangleAndFormatAndClipsToTheTexture)
     EXPECT_EQ("ReadbackImage 0 0 12 4 4 2", m_Device.GetCalls("ReadbackImage")[0]);
     texture->ReadPixels(1, 0, 0, 4, 4, 0, 0, false, false);
     EXPECT_TRUE(capture.Contains("ReadPixels called on undefined image 1 (valid values are 0 - 0"));
-
     // Alpha8 is readable only on the OpenGL ES and Metal devices; the recording device is neither.
     Texture2D* alpha = MakePatterned(4, 4, kTexFormatAlpha8);
     alpha->ReadPixels(0, 0, 0, 4, 4, 0, 0, false, false);
     EXPECT_TRUE(capture.Contains("Unsupported image format - the texture needs to be ARGB32 or RGB24"));
     EXPECT_EQ(1, m_Device.CountCalls("ReadbackImage"));
+    // Inside a frame, or from a render target at any time, the read is not reported.
+    for (const bool target : {false, true})
+    {
+        RenderSurfaceHandle color;
+        if (target)
+            color = m_Device.CreateRenderColorSurface(TextureID(), 16, 8, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+        m_Device.SetRenderTargets(target ? 1 : 0, &color, RenderSurfaceHandle(), 0, kCubeFacePX);
+        m_Device.SetInsideFrame(!target);
+        LogCapture quiet;
+        texture->ReadPixels(0, 0, 0, 4, 4, 0, 0, false, false);
+        EXPECT_EQ(0u, quiet.Count()) << target << ": " << quiet.All();
+        m_Device.SetInsideFrame(false);
+        m_Device.SetRenderTargets(0, &color, RenderSurfaceHandle(), 0, kCubeFacePX);
+        if (target)
+            m_Device.DestroyRenderSurface(color);
+    }
 }
 } // namespace
 
