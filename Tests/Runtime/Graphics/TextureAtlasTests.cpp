@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureAtlas.h"
@@ -88,6 +90,36 @@ TEST_F(TextureAtlasTest, SourcesWiderThanTheMaximumAreHalved)
     ASSERT_TRUE(PackTextureAtlas(atlas, 1000, 6, many, manyRects, 0, 0));
     EXPECT_LE(atlas->GetDataWidth(), 1000);
     EXPECT_LE(atlas->GetDataHeight(), 1000);
+}
+
+// Sources that do not fit the largest atlas shrink to three quarters, those with a side below 5 excepted:
+// two 8 x 5 and an 8 x 2 into 8 x 8 become 6 x 3, 6 x 3 and 8 x 2; two 5 x 8 become 3 x 6.
+TEST_F(TextureAtlasTest, SourcesThatDoNotFitShrinkByAQuarterUnlessASideIsBelowFive)
+{
+    struct Case
+    {
+        std::vector<std::pair<int, int>> sources, packed;
+    } const cases[] = {
+        {{{8, 5}, {8, 5}, {8, 2}}, {{6, 3}, {6, 3}, {8, 2}}},
+        {{{5, 8}, {5, 8}}, {{3, 6}, {3, 6}}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<Texture2D*> sources;
+        for (const auto& [w, h] : c.sources)
+            sources.push_back(Solid(w, h, kTexFormatRGBA32, uint8_t(sources.size() + 1)));
+        Texture2D* atlas = Create<Texture2D>();
+        std::vector<Rectf> rects(sources.size());
+        const int count = int(sources.size());
+        ASSERT_TRUE(PackTextureAtlasSimple(atlas, 8, count, sources.data(), rects.data(), 0, false, false)) << count;
+        EXPECT_EQ(8, atlas->GetDataWidth());
+        EXPECT_EQ(8, atlas->GetDataHeight());
+        for (size_t i = 0; i < rects.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(float(c.packed[i].first) / 8, rects[i].width) << count << " " << i;
+            EXPECT_FLOAT_EQ(float(c.packed[i].second) / 8, rects[i].height) << count << " " << i;
+        }
+    }
 }
 
 TEST_F(TextureAtlasTest, AtlasFormatFollowsTheSources)
