@@ -36,6 +36,7 @@ TEST_F(TextureAtlasTest, FourSquaresFillTheQuadrantsAndLandTheirPixels)
     EXPECT_EQ(128, atlas->GetDataWidth());
     EXPECT_EQ(128, atlas->GetDataHeight());
     EXPECT_EQ(kTexFormatARGB32, atlas->GetTextureFormat());
+    EXPECT_FALSE(atlas->HasMipMap());
     std::vector<Rectf> expected = {{0, 0, 0.5f, 0.5f}, {0.5f, 0, 0.5f, 0.5f}, {0, 0.5f, 0.5f, 0.5f},
                                    {0.5f, 0.5f, 0.5f, 0.5f}};
     for (int i = 0; i < 4; ++i)
