@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Graphics/Image.h"
@@ -122,6 +123,17 @@ TEST(TextureDecompression, RefusalsAndBadInput)
     std::vector<uint32_t> wide(12 * 8);
     EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 12, 8, data.data(), data.size(), 12, 8, wide.data()));
     EXPECT_TRUE(log.Contains("not a power-of-two size"));
+    // A destination narrower or shorter than the image, or none: refused before anything is written.
+    std::vector<uint32_t> small(8 * 8, 0xDEADBEEFu);
+    for (const auto& [w, h] : {std::pair{4, 8}, std::pair{8, 4}})
+    {
+        LogCapture refused;
+        EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 8, 8, data.data(), 32, w, h, small.data()))
+            << w << " x " << h;
+        EXPECT_TRUE(refused.Contains("PVRTC decoding: the destination is smaller than the image")) << w << " x " << h;
+    }
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 8, 8, data.data(), 32, 8, 8, nullptr));
+    EXPECT_EQ(std::count(small.begin(), small.end(), 0xDEADBEEFu), 64);
     // Short data: PVRTC refuses, ETC2 decodes only the whole blocks it has.
     std::vector<uint8_t> shortPvr(31, 0);
     std::vector<uint32_t> pvr(64);
