@@ -158,6 +158,33 @@ TEST_F(TextureAtlasTest, AtlasFormatFollowsTheSources)
     EXPECT_EQ(0x33, block[8]);
 }
 
+// A block atlas with mip maps takes each source's second level at half its place, across and down: four
+// 16 x 16 DXT1 sources in a 32 x 32 atlas, each block of a source holding its own byte.
+TEST_F(TextureAtlasTest, ABlockAtlasPutsEachSourcesSecondLevelAtHalfItsPlace)
+{
+    Texture2D* sources[4];
+    for (int i = 0; i < 4; ++i)
+        sources[i] = Solid(16, 16, kTexFormatDXT1, uint8_t(0x10 * (i + 1)), kTextureInitMipMap);
+    Texture2D* atlas = Create<Texture2D>();
+    Rectf rects[4];
+    ASSERT_TRUE(PackTextureAtlasSimple(atlas, 2048, 4, sources, rects, 0, false, false));
+    ASSERT_EQ(kTexFormatDXT1, atlas->GetTextureFormat());
+    ASSERT_EQ(32, atlas->GetDataWidth());
+    const uint8_t* level1 = atlas->GetRawImageData() + CalculateMipMapOffset(32, 32, kTexFormatDXT1, 1);
+    for (int i = 0; i < 4; ++i)
+    {
+        // Level 1 is 16 x 16: four blocks across; the source covers two by two of them.
+        const int bx = int(rects[i].x * 16) / 4, by = int(rects[i].y * 16) / 4;
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx)
+            {
+                const uint8_t* block = level1 + ((by + dy) * 4 + bx + dx) * 8;
+                EXPECT_EQ(std::vector<uint8_t>(8, uint8_t(0x10 * (i + 1))), std::vector<uint8_t>(block, block + 8))
+                    << i << " block " << dx << "," << dy;
+            }
+    }
+}
+
 TEST_F(TextureAtlasTest, ACompressedSourceInAPixelAtlasFillsEachMipFromItsOwnLevel)
 {
     // A DXT1 source whose levels are checkerboards of two of red, green and blue (565 colours), beside a
