@@ -208,6 +208,24 @@ TEST(Prcore, ExactHalvingsAverageWithHalvesRoundedUp)
     const Surface half = PrSurface(b, 1, 2, kAlpha8);
     BlitImage(half, tall, kBlitBilinear);
     EXPECT_EQ(b, (std::vector<uint8_t>{1, 15}));
+
+    // Formats whose channels do not fill whole bytes halve through the filter: 2 x 2 of RGB565 and of
+    // half floats to one texel.
+    const uint16_t rgb565[4] = {uint16_t((0 << 11) | (0 << 5) | 10), uint16_t((31 << 11) | (63 << 5) | 10),
+                                uint16_t((0 << 11) | (63 << 5) | 10), uint16_t((31 << 11) | (0 << 5) | 10)};
+    uint16_t packed = 0;
+    BlitImage(Surface(1, 1, 2, kRGB565, &packed), Surface(2, 2, 4, kRGB565, const_cast<uint16_t*>(rgb565)),
+              kBlitBilinear);
+    EXPECT_EQ((16 << 11) | (32 << 5) | 10, packed);
+    uint16_t halves[2 * 2 * 4];
+    const float reds[4] = {0.25f, 0.75f, 0.5f, 0.5f};
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 4; ++c)
+            halves[i * 4 + c] = FloatToHalf(c == 0 ? reds[i] : 1.0f);
+    uint16_t one[4] = {};
+    BlitImage(Surface(1, 1, 8, kRGBAHalf, one), Surface(2, 2, 16, kRGBAHalf, halves), kBlitBilinear);
+    EXPECT_EQ(0x3800, one[0]);
+    EXPECT_EQ(0x3C00, one[3]);
 }
 
 TEST(Prcore, BilinearShrinksPastHalfReadEachRowPairItNeeds)

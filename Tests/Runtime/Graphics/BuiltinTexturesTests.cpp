@@ -2,6 +2,9 @@
 // mip maps, the default texture of each dimension and the slot table, with and without volume support.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture3D.h"
@@ -87,6 +90,22 @@ TEST_F(BuiltinTexturesTest, GeneratedOnceWithTheirTexels)
     EXPECT_EQ(255, mask[15 * 16 + 5]);
     EXPECT_EQ(255, mask[3 * 16 + 0]);   // table 0
     EXPECT_EQ(0, mask[3 * 16 + 2]);     // table 3
+    // Slices up to 7 are set where the 4 x 4 table is below the slice; from 8 on they are the inverses of
+    // those, mirrored: 10 of 5, 8 of 7.
+    const struct
+    {
+        int slice;
+        std::vector<int> set;
+    } slices[] = {{5, {0, 2, 5, 8, 10}},
+                  {7, {0, 2, 5, 8, 10, 13, 15}},
+                  {8, {1, 3, 4, 6, 7, 9, 11, 12, 14}},
+                  {10, {1, 3, 4, 6, 7, 9, 11, 12, 13, 14, 15}}};
+    for (const auto& s : slices)
+        for (int i = 0; i < 16; ++i)
+        {
+            const bool set = std::find(s.set.begin(), s.set.end(), i) != s.set.end();
+            EXPECT_EQ(set ? 255 : 0, mask[s.slice * 16 + i]) << s.slice << " " << i;
+        }
     EXPECT_EQ(kTexFilterNearest, dither->GetFilterMode());
 
     // Defaults by dimension and the slots, each with its texel-size parameter.

@@ -69,6 +69,9 @@ TEST_F(CubemapAndTexture3DTest, UnreadableCubemapFreesItsDataAfterUpload)
 TEST_F(CubemapAndTexture3DTest, AVolumesImageIsItsFirstSliceOnlyWhileItHoldsData)
 {
     Texture3D* volume = Create<Texture3D>();
+    EXPECT_EQ(0, volume->GetDataWidth());
+    EXPECT_EQ(0, volume->GetDataHeight());
+    EXPECT_EQ(0, volume->GetDepth());
     uint8_t pixels[4] = {7, 7, 7, 7};
     ImageReference image(2, 2, 2, kTexFormatAlpha8, pixels);
     EXPECT_FALSE(volume->ExtractImage(&image, 0));

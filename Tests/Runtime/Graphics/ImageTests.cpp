@@ -188,6 +188,11 @@ TEST(Image, PixelWrites)
     EXPECT_FALSE(SetImagePixelBlock(data.data(), 4, 2, kTexFormatDXT1, 0, 0, 2, 2, 4, colours));
     EXPECT_FALSE(SetImagePixelBlock(data.data(), 4, 2, kTexFormatBGRA32, 0, 0, 2, 2, 4, colours));
     EXPECT_EQ(log.CountContaining(kUnsupportedSetPixelOpFormatMessage), 2u);
+    // No pixels or no colours: nothing written.
+    const std::vector<uint8_t> kept = data;
+    EXPECT_FALSE(SetImagePixelBlock(data.data(), 4, 2, kTexFormatRGB565, 0, 0, 2, 2, 4, nullptr));
+    EXPECT_FALSE(SetImagePixelBlock(nullptr, 4, 2, kTexFormatRGB565, 0, 0, 2, 2, 4, colours));
+    EXPECT_EQ(kept, data);
 
     uint8_t argb[8] = {};
     ImageReference image(2, 1, 8, kTexFormatARGB32, argb);

@@ -104,21 +104,31 @@ TEST(LightProbeTest, TheWalkLeavesThroughTheFaceOppositeTheSmallestWeight)
     }
 }
 
-// Two weights tying for the smallest: the walk leaves through the face of the later one. The point lies
-// beyond the unit cell's faces 0 and 2 alike; only face 2 has a neighbour, a cell holding the point.
+// Two weights tying for the smallest: the walk leaves through the face of the later one. Each point lies
+// beyond two faces of the unit cell alike; only the later face has a neighbour, a cell holding every point.
 TEST(LightProbeTest, ATieForTheSmallestWeightLeavesThroughTheLaterFace)
 {
     LightProbeData data = TwoCells();
-    data.positions.push_back(Vector3f(-1, 0, -1));
-    data.tetrahedra[0].neighbors[2] = 1;
-    data.tetrahedra[0].neighbors[3] = -1;
-    data.tetrahedra[1] = {{0, 1, 2, 5}, {-1, -1, 0, -1}, {{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0.5f, 0}}};
-    int index = 0;
-    float weights[4], t = 0;
-    EXPECT_EQ(1, GetLightProbeInterpolationWeights(data, Vector3f(-0.5f, 0.3f, -0.5f), index, weights, t));
-    EXPECT_EQ(1, index);
-    EXPECT_NEAR(0.25f, weights[0], 1e-6f);
-    EXPECT_NEAR(0.35f, weights[3], 1e-6f);
+    data.positions.push_back(Vector3f(-1, -1, -1));
+    data.tetrahedra[1] = {{0, 1, 2, 5}, {-1, -1, -1, 0}, {{0.2f, 0, 0, 0}, {0, 0.2f, 0, 0}, {0, 0, 0.2f, 0}}};
+    struct Case
+    {
+        Vector3f point;
+        int later;
+    } const cases[] = {
+        {Vector3f(-0.5f, -0.5f, 0.5f), 1}, {Vector3f(-0.5f, 0.3f, -0.5f), 2}, {Vector3f(-0.5f, 1, 1), 3},
+        {Vector3f(0.5f, -0.5f, -0.5f), 2}, {Vector3f(1, -0.5f, 1), 3},         {Vector3f(1, 1, -0.5f), 3},
+    };
+    for (const Case& c : cases)
+    {
+        for (int face = 0; face < 4; ++face)
+            data.tetrahedra[0].neighbors[face] = face == c.later ? 1 : -1;
+        int index = 0;
+        float weights[4], t = 0;
+        EXPECT_EQ(1, GetLightProbeInterpolationWeights(data, c.point, index, weights, t)) << c.later;
+        EXPECT_EQ(1, index) << c.point.x << "," << c.point.y << "," << c.point.z;
+        EXPECT_NEAR(0.2f * (c.point.x + 1), weights[0], 1e-6f);
+    }
 }
 
 TEST(LightProbeTest, PointOnASharedFaceStopsWithWeightZero)
@@ -189,6 +199,14 @@ TEST(LightProbeTest, OuterCellsSolveTheCubicAndTheQuadratic)
         EXPECT_NEAR(0.3f, weights[2], 1e-4f) << c.name;
         EXPECT_EQ(0.0f, weights[3]) << c.name;
     }
+    // t^3 - 3t + 2 = (t - 1)^2 (t + 2): its discriminant exactly 0 takes the cube root, the single root -2.
+    {
+        data.tetrahedra = {cell(-1, 0, -3, 2)};
+        float weights[4], t = 0;
+        GetBarycentricCoordinates(data, Vector3f(0.2f, 0.3f, -1.0f), 0, weights, t);
+        EXPECT_NEAR(-2.0f, t, 1e-5f);
+        EXPECT_NEAR(0.2f, weights[1], 1e-4f);
+    }
     // On the inner side of the hull face: weights (0, 0, 0, -1) and t the signed side.
     data.tetrahedra = {cell(-1, -6, 11, -6)};
     float weights[4], t = 0;
@@ -197,8 +215,8 @@ TEST(LightProbeTest, OuterCellsSolveTheCubicAndTheQuadratic)
     EXPECT_FLOAT_EQ(-2.0f, t);
 }
 
-// The hull face is weighed in the coordinate plane it lies most nearly in: the face of the outer cells above
-// turned so that its normal runs along x, y or z; hull rays meeting at one point put it all on the third probe.
+// The hull face is weighed in the coordinate plane it lies most nearly in: a face of no special shape turned
+// so that its normal runs along x, y or z; hull rays meeting at one point put it all on the third probe.
 TEST(LightProbeTest, AnOuterCellWeighsItsFaceInThePlaneItLiesIn)
 {
     // (x, y, z) -> (x, y, z), (z, x, y), (y, z, x): turns that keep the face's side.
@@ -208,22 +226,24 @@ TEST(LightProbeTest, AnOuterCellWeighsItsFaceInThePlaneItLiesIn)
     for (int k = 0; k < 3; ++k)
     {
         LightProbeData data;
-        data.positions = {turn(k, Vector3f(0, 0, 0)), turn(k, Vector3f(1, 0, 0)), turn(k, Vector3f(0, 1, 0))};
+        data.positions = {turn(k, Vector3f(0.25f, 0.125f, 0)), turn(k, Vector3f(2.25f, 0.625f, 0)),
+                          turn(k, Vector3f(0.75f, 1.625f, 0))};
         data.hullRays.assign(3, turn(k, Vector3f(0, 0, -1)));
         data.tetrahedra = {Tetrahedron{{0, 1, 2, -2}, {-1, -1, -1, -1}, {{0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0, 0, -4}}}};
         float weights[4], t = 0;
-        GetBarycentricCoordinates(data, turn(k, Vector3f(0.2f, 0.3f, -2.0f)), 0, weights, t);
+        // 0.5, 0.2 and 0.3 of the face's corners.
+        GetBarycentricCoordinates(data, turn(k, Vector3f(0.8f, 0.675f, -2.0f)), 0, weights, t);
         EXPECT_NEAR(2.0f, t, 1e-5f) << k;
         EXPECT_NEAR(0.5f, weights[0], 1e-5f) << k;
         EXPECT_NEAR(0.2f, weights[1], 1e-5f) << k;
         EXPECT_NEAR(0.3f, weights[2], 1e-5f) << k;
         EXPECT_EQ(0.0f, weights[3]) << k;
 
-        // Each ray reaches the point (0.3, 0.3, -2) at t = 2: the face there has no area.
-        const Vector3f meet(0.3f, 0.3f, -2.0f);
+        // Each ray reaches the point (0.5, 0.375, -2) at t = 2: the face there has no area.
+        const Vector3f meet(0.5f, 0.375f, -2.0f);
         for (int i = 0; i < 3; ++i)
             data.hullRays[size_t(i)] = (turn(k, meet) - data.positions[size_t(i)]) * 0.5f;
-        GetBarycentricCoordinates(data, turn(k, Vector3f(0.2f, 0.3f, -2.0f)), 0, weights, t);
+        GetBarycentricCoordinates(data, turn(k, Vector3f(0.8f, 0.675f, -2.0f)), 0, weights, t);
         EXPECT_EQ(0.0f, weights[0]) << k;
         EXPECT_EQ(0.0f, weights[1]) << k;
         EXPECT_EQ(1.0f, weights[2]) << k;

@@ -40,6 +40,9 @@ TEST_F(BlitTextureTest, MadeOnceHiddenAndWithoutDataOfItsOwn)
     EXPECT_FALSE(texture->HasMipMap());
     EXPECT_EQ(1, texture->CountMipmaps());
     EXPECT_EQ(0, texture->GetStorageMemorySize());
+    // No size until the blit sets the one of its target.
+    EXPECT_EQ(0, texture->GetDataWidth());
+    EXPECT_EQ(0, texture->GetDataHeight());
 
     texture->SetDataSize(640, 1136);
     EXPECT_EQ(640, texture->GetDataWidth());

@@ -422,7 +422,7 @@ TEST_F(RenderTextureTest, MultisampledTargetIsResolvedWhenTheTargetChanges)
     RenderTexture::SetActive(nullptr);
 }
 
-TEST_F(RenderTextureTest, ReleasingTheActiveTextureSelectsTheBackBuffer)
+TEST_F(RenderTextureTest, ReleasingTheActiveTextureSelectsTheBackBufferAndReleasingAnotherKeepsIt)
 {
     RenderTexture* rt = MakeRT(64, 64);
     RenderTexture::SetActive(rt);
@@ -431,6 +431,19 @@ TEST_F(RenderTextureTest, ReleasingTheActiveTextureSelectsTheBackBuffer)
     EXPECT_TRUE(log.Contains("Releasing render texture that is set to be RenderTexture.active!"));
     EXPECT_EQ(nullptr, RenderTexture::GetActive());
     EXPECT_FALSE(rt->IsCreated());
+
+    // Releasing another texture says nothing and leaves the active one active.
+    RenderTexture* active = MakeRT(32, 32);
+    RenderTexture* other = MakeRT(16, 16);
+    RenderTexture::SetActive(active);
+    EnsureRenderTextureIsCreated(other);
+    LogCapture quiet;
+    other->Release();
+    EXPECT_EQ(0u, quiet.Count()) << quiet.All();
+    EXPECT_EQ(active, RenderTexture::GetActive());
+    EXPECT_FALSE(other->IsCreated());
+    EXPECT_TRUE(active->IsCreated());
+    RenderTexture::SetActive(nullptr);
 }
 
 TEST_F(RenderTextureTest, AwakeClampsAbsurdStoredValues)

@@ -122,6 +122,20 @@ TEST_F(ScreenManagerTest, ViewResizeCorrectsOrientationAndSetsScreenSize)
     EXPECT_EQ(Screen().GetWidth(), 1136) << "a requested size wins over the view and is turned to fit";
     EXPECT_EQ(Screen().GetHeight(), 640);
     EXPECT_EQ(Screen().GetCurrentResolution().refreshRate, 60);
+
+    // The smallest requested size wins too; a side not requested is the view's.
+    struct Case
+    {
+        int requestedWidth, requestedHeight, width, height;
+    } const cases[] = {{1, 1, 1, 1}, {0, 5, 1024, 5}, {7, 0, 7, 768}};
+    for (const Case& c : cases)
+    {
+        g_ViewInfo.requestedRenderingWidth = c.requestedWidth;
+        g_ViewInfo.requestedRenderingHeight = c.requestedHeight;
+        ViewInfo_OnViewResized(1024, 768, kLandscapeLeft);
+        EXPECT_EQ(c.width, Screen().GetWidth()) << c.requestedWidth << " x " << c.requestedHeight;
+        EXPECT_EQ(c.height, Screen().GetHeight()) << c.requestedWidth << " x " << c.requestedHeight;
+    }
 }
 
 TEST_F(ScreenManagerTest, PendingRequestIsAppliedOnce)

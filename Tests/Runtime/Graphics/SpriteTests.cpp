@@ -50,6 +50,7 @@ TEST_F(SpriteTest, UVsOnLoad)
     computed->AwakeFromLoad(kDidLoadFromDisk);
     EXPECT_FLOAT_EQ((0.16f * 100 + 32) / 64.0f, rd.vertices[0].uv[0]);
     EXPECT_FLOAT_EQ((-0.08f * 100 + 16) / 32.0f, rd.vertices[0].uv[1]);
+    EXPECT_FALSE(rd.uvsDirty);
 
     // Without a texture the UVs wait, dirty.
     Sprite* waiting = Create<Sprite>();
@@ -318,6 +319,12 @@ TEST_F(SpriteTest, TriangulatedMeshCoversTheOutline)
     }
     EXPECT_NEAR(PolygonArea(paths[0]) + PolygonArea(paths[1]), meshArea, 1e-3f);
     EXPECT_GT(PolygonArea(paths[1]), -PolygonArea(paths[0]));
+    // Triangles share their corners: each position is one vertex.
+    EXPECT_LT(vertices.size(), indices.size());
+    for (size_t i = 0; i < vertices.size(); ++i)
+        for (size_t j = i + 1; j < vertices.size(); ++j)
+            EXPECT_FALSE(vertices[i].pos[0] == vertices[j].pos[0] && vertices[i].pos[1] == vertices[j].pos[1])
+                << i << " and " << j;
 }
 
 TEST_F(SpriteTest, MeshNeedingMoreThan16BitIndicesIsRefused)

@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Graphics/TextureFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -80,6 +82,25 @@ TEST_F(Texture2DTest, NonPowerOfTwoWithMipMapsUploadsARescaledAndAPaddedCopy)
     m_Device.ClearCallLog();
     texture->ApplySettings();
     EXPECT_EQ(2, m_Device.CountCalls("SetTextureParams"));
+}
+
+// One texel wide and rescaled with mip maps, every level stays one column: 1 x 100 to 1 x 128, its first and
+// last texels the source's first and last rows, in the rescaled and in the padded copy.
+TEST_F(Texture2DTest, AOneTexelWideTextureRescaledWithMipMapsKeepsOneColumnAtEveryLevel)
+{
+    gGraphicsCaps.npot = 1;
+    Texture2D* texture = MakePatterned(1, 100, kTexFormatARGB32, kTextureInitMipMap);
+    ASSERT_EQ(128, texture->GetGLHeight());
+    texture->UpdateImageDataDontTouchMipmap();
+    ASSERT_EQ(2u, m_Device.uploads.size());
+    const uint8_t* data = texture->GetRawImageData();
+    for (const UploadCapturingDevice::Upload& upload : m_Device.uploads)
+    {
+        ASSERT_EQ(1, upload.width);
+        ASSERT_EQ(size_t(CalculateImageMipMapSize(1, 128, kTexFormatARGB32)), upload.bytes.size());
+        EXPECT_EQ(0, std::memcmp(data, Texel(upload, 0, 0, 4), 4));
+        EXPECT_EQ(0, std::memcmp(data + 99 * 4, Texel(upload, 0, upload.id == texture->GetTextureID() ? 127 : 99, 4), 4));
+    }
 }
 
 TEST_F(Texture2DTest, CompressedNonMultipleOfFourUsesTheSizeItsDeviceWidthSays)
@@ -238,6 +259,34 @@ TEST_F(Texture2DTest, PixelOperationsRejectAnImageIndexEqualToTheCount)
     EXPECT_TRUE(capture.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"));
 }
 
+// A compressed texture's pixel reads are its blocks decoded at its own size, each format at its smallest.
+TEST_F(Texture2DTest, CompressedPixelReadsDecodeTheBlocksAtTheTexturesSize)
+{
+    struct Case
+    {
+        TextureFormat format;
+        int side;
+    } const cases[] = {{kTexFormatPVRTC_RGB4, 8}, {kTexFormatPVRTC_RGBA2, 16}, {kTexFormatETC2_RGB, 4},
+                       {kTexFormatETC2_RGBA8, 4}};
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = Create<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(c.side, c.side, c.format, 0, 1)) << c.format;
+        const size_t size = size_t(CalculateImageSize(c.side, c.side, c.format));
+        uint8_t* data = texture->GetRawImageData();
+        uint32_t seed = 7;
+        for (size_t i = 0; i < size; ++i)
+            data[i] = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+        std::vector<uint32_t> expected(size_t(c.side * c.side));
+        ASSERT_TRUE(DecompressNativeTextureFormat(c.format, c.side, c.side, data, size, c.side, c.side, expected.data()))
+            << c.format;
+        std::vector<ColorRGBA32> read(expected.size());
+        ASSERT_TRUE(texture->GetPixels32(0, read.data())) << c.format;
+        for (size_t i = 0; i < read.size(); ++i)
+            ASSERT_EQ(ColorRGBA32(expected[i]), read[i]) << c.format << " texel " << i;
+    }
+}
+
 TEST_F(Texture2DTest, StoredLayoutRoundTripsAndBadDataFromFilesIsDropped)
 {
     Texture2D* source = MakePatterned(16, 8, kTexFormatRGB24, kTextureInitMipMap);
@@ -361,12 +410,27 @@ TEST_F(Texture2DTest, ReadPixelsChecksItsRectangleAndFormatAndClipsToTheTexture)
     EXPECT_EQ("ReadbackImage 0 0 12 4 4 2", m_Device.GetCalls("ReadbackImage")[0]);
     texture->ReadPixels(1, 0, 0, 4, 4, 0, 0, false, false);
     EXPECT_TRUE(capture.Contains("ReadPixels called on undefined image 1 (valid values are 0 - 0"));
-
     // Alpha8 is readable only on the OpenGL ES and Metal devices; the recording device is neither.
     Texture2D* alpha = MakePatterned(4, 4, kTexFormatAlpha8);
     alpha->ReadPixels(0, 0, 0, 4, 4, 0, 0, false, false);
     EXPECT_TRUE(capture.Contains("Unsupported image format - the texture needs to be ARGB32 or RGB24"));
     EXPECT_EQ(1, m_Device.CountCalls("ReadbackImage"));
+    // Inside a frame, or from a render target at any time, the read is not reported.
+    for (const bool target : {false, true})
+    {
+        RenderSurfaceHandle color;
+        if (target)
+            color = m_Device.CreateRenderColorSurface(TextureID(), 16, 8, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+        m_Device.SetRenderTargets(target ? 1 : 0, &color, RenderSurfaceHandle(), 0, kCubeFacePX);
+        m_Device.SetInsideFrame(!target);
+        LogCapture quiet;
+        texture->ReadPixels(0, 0, 0, 4, 4, 0, 0, false, false);
+        EXPECT_EQ(0u, quiet.Count()) << target << ": " << quiet.All();
+        m_Device.SetInsideFrame(false);
+        m_Device.SetRenderTargets(0, &color, RenderSurfaceHandle(), 0, kCubeFacePX);
+        if (target)
+            m_Device.DestroyRenderSurface(color);
+    }
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureAtlas.h"
@@ -34,6 +36,7 @@ TEST_F(TextureAtlasTest, FourSquaresFillTheQuadrantsAndLandTheirPixels)
     EXPECT_EQ(128, atlas->GetDataWidth());
     EXPECT_EQ(128, atlas->GetDataHeight());
     EXPECT_EQ(kTexFormatARGB32, atlas->GetTextureFormat());
+    EXPECT_FALSE(atlas->HasMipMap());
     std::vector<Rectf> expected = {{0, 0, 0.5f, 0.5f}, {0.5f, 0, 0.5f, 0.5f}, {0, 0.5f, 0.5f, 0.5f},
                                    {0.5f, 0.5f, 0.5f, 0.5f}};
     for (int i = 0; i < 4; ++i)
@@ -90,6 +93,36 @@ TEST_F(TextureAtlasTest, SourcesWiderThanTheMaximumAreHalved)
     EXPECT_LE(atlas->GetDataHeight(), 1000);
 }
 
+// Sources that do not fit the largest atlas shrink to three quarters, those with a side below 5 excepted:
+// two 8 x 5 and an 8 x 2 into 8 x 8 become 6 x 3, 6 x 3 and 8 x 2; two 5 x 8 become 3 x 6.
+TEST_F(TextureAtlasTest, SourcesThatDoNotFitShrinkByAQuarterUnlessASideIsBelowFive)
+{
+    struct Case
+    {
+        std::vector<std::pair<int, int>> sources, packed;
+    } const cases[] = {
+        {{{8, 5}, {8, 5}, {8, 2}}, {{6, 3}, {6, 3}, {8, 2}}},
+        {{{5, 8}, {5, 8}}, {{3, 6}, {3, 6}}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<Texture2D*> sources;
+        for (const auto& [w, h] : c.sources)
+            sources.push_back(Solid(w, h, kTexFormatRGBA32, uint8_t(sources.size() + 1)));
+        Texture2D* atlas = Create<Texture2D>();
+        std::vector<Rectf> rects(sources.size());
+        const int count = int(sources.size());
+        ASSERT_TRUE(PackTextureAtlasSimple(atlas, 8, count, sources.data(), rects.data(), 0, false, false)) << count;
+        EXPECT_EQ(8, atlas->GetDataWidth());
+        EXPECT_EQ(8, atlas->GetDataHeight());
+        for (size_t i = 0; i < rects.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(float(c.packed[i].first) / 8, rects[i].width) << count << " " << i;
+            EXPECT_FLOAT_EQ(float(c.packed[i].second) / 8, rects[i].height) << count << " " << i;
+        }
+    }
+}
+
 TEST_F(TextureAtlasTest, AtlasFormatFollowsTheSources)
 {
     struct Case
@@ -123,6 +156,33 @@ TEST_F(TextureAtlasTest, AtlasFormatFollowsTheSources)
     const uint8_t* block = atlas->GetRawImageData() + ((atlas->GetDataWidth() * (y / 4)) / 4 + x / 4) * 16;
     EXPECT_EQ(0xFF, block[0]);
     EXPECT_EQ(0x33, block[8]);
+}
+
+// A block atlas with mip maps takes each source's second level at half its place, across and down: four
+// 16 x 16 DXT1 sources in a 32 x 32 atlas, each block of a source holding its own byte.
+TEST_F(TextureAtlasTest, ABlockAtlasPutsEachSourcesSecondLevelAtHalfItsPlace)
+{
+    Texture2D* sources[4];
+    for (int i = 0; i < 4; ++i)
+        sources[i] = Solid(16, 16, kTexFormatDXT1, uint8_t(0x10 * (i + 1)), kTextureInitMipMap);
+    Texture2D* atlas = Create<Texture2D>();
+    Rectf rects[4];
+    ASSERT_TRUE(PackTextureAtlasSimple(atlas, 2048, 4, sources, rects, 0, false, false));
+    ASSERT_EQ(kTexFormatDXT1, atlas->GetTextureFormat());
+    ASSERT_EQ(32, atlas->GetDataWidth());
+    const uint8_t* level1 = atlas->GetRawImageData() + CalculateMipMapOffset(32, 32, kTexFormatDXT1, 1);
+    for (int i = 0; i < 4; ++i)
+    {
+        // Level 1 is 16 x 16: four blocks across; the source covers two by two of them.
+        const int bx = int(rects[i].x * 16) / 4, by = int(rects[i].y * 16) / 4;
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx)
+            {
+                const uint8_t* block = level1 + ((by + dy) * 4 + bx + dx) * 8;
+                EXPECT_EQ(std::vector<uint8_t>(8, uint8_t(0x10 * (i + 1))), std::vector<uint8_t>(block, block + 8))
+                    << i << " block " << dx << "," << dy;
+            }
+    }
 }
 
 TEST_F(TextureAtlasTest, ACompressedSourceInAPixelAtlasFillsEachMipFromItsOwnLevel)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Graphics/Image.h"
@@ -107,6 +108,14 @@ TEST(TextureDecompression, RefusalsAndBadInput)
     EXPECT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 4, 0, data.data(), data.size(), 4, 4, out.data()));
     EXPECT_TRUE(DecompressNativeTextureFormatWithMipLevel(kTexFormatPVRTC_RGB4, 0, 0, 3, nullptr, 0, 0, 0, nullptr));
     EXPECT_EQ(std::count(out.begin(), out.end(), 0xDEADBEEFu), 16);
+    // A size claimed for no source bytes at all: refused before the destination is touched.
+    for (const size_t claimed : {size_t(1), size_t(8)})
+    {
+        LogCapture none;
+        EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 4, 4, nullptr, claimed, 4, 4, out.data()));
+        EXPECT_TRUE(none.Contains("ETC2 decoding: no source or destination")) << claimed << ": " << none.All();
+        EXPECT_EQ(std::count(out.begin(), out.end(), 0xDEADBEEFu), 16) << claimed;
+    }
 
     EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, -4, 4, data.data(), data.size(), 4, 4, out.data()));
     EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA2, 8, -8, data.data(), data.size(), 8, 8, out.data()));
@@ -114,6 +123,17 @@ TEST(TextureDecompression, RefusalsAndBadInput)
     std::vector<uint32_t> wide(12 * 8);
     EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 12, 8, data.data(), data.size(), 12, 8, wide.data()));
     EXPECT_TRUE(log.Contains("not a power-of-two size"));
+    // A destination narrower or shorter than the image, or none: refused before anything is written.
+    std::vector<uint32_t> small(8 * 8, 0xDEADBEEFu);
+    for (const auto& [w, h] : {std::pair{4, 8}, std::pair{8, 4}})
+    {
+        LogCapture refused;
+        EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 8, 8, data.data(), 32, w, h, small.data()))
+            << w << " x " << h;
+        EXPECT_TRUE(refused.Contains("PVRTC decoding: the destination is smaller than the image")) << w << " x " << h;
+    }
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 8, 8, data.data(), 32, 8, 8, nullptr));
+    EXPECT_EQ(std::count(small.begin(), small.end(), 0xDEADBEEFu), 64);
     // Short data: PVRTC refuses, ETC2 decodes only the whole blocks it has.
     std::vector<uint8_t> shortPvr(31, 0);
     std::vector<uint32_t> pvr(64);

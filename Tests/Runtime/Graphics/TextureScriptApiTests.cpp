@@ -238,6 +238,24 @@ TEST_F(TextureScriptApiTest, ScreenshotFromActiveRenderTextureEncodesTopRowFirst
     SetGfxDevice(&m_Device);
 }
 
+// A script's read into a texture with mip maps averages its smaller levels from what it read.
+TEST_F(TextureScriptApiTest, ReadPixelsIntoATextureWithMipMapsRebuildsItsLevels)
+{
+    ReadbackDevice device;
+    SetGfxDevice(&device);
+    RenderTexture* rt = MakeRT(8, 8);
+    api::RenderTexture::set_active(Handle<api::RenderTexture>(rt));
+    zx::Ref<api::Texture2D> handle = zx::New<api::Texture2D>(4, 2, api::TextureFormat::ARGB32, true);
+    Texture2D* texture = static_cast<Texture2D*>(Scripting::GetCachedPtrFromScriptingWrapper(handle.Get()));
+    handle->ReadPixels(api::Rect(0, 0, 4, 2), 0, 0);
+    // Level 1's first texel: the mean of the 2 x 2 read at the corner, ARGB.
+    const uint8_t* level1 = texture->GetRawImageData() + CalculateMipMapOffset(4, 2, kTexFormatARGB32, 1);
+    EXPECT_EQ((std::vector<uint8_t>{255, 5, 10, 1}), std::vector<uint8_t>(level1, level1 + 4));
+    api::RenderTexture::set_active(nullptr);
+    rt->Release();
+    SetGfxDevice(&m_Device);
+}
+
 TEST_F(TextureScriptApiTest, SetPixelsOfAMipLevelWritesThatWholeLevel)
 {
     zx::Ref<api::Texture2D> handle = zx::New<api::Texture2D>(16, 8);
