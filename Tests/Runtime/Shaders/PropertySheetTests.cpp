@@ -36,6 +36,20 @@ TEST_F(PropertySheetTest, ValueRunsOverwriteInPlaceWhenTheyFitAndGrowAtTheEndOth
     EXPECT_EQ(8, count);
     EXPECT_EQ(24u, sheet.GetValueStorageSize()) << "eight need a new run; the old space stays";
     EXPECT_EQ(7.0f, stored[7]);
+
+    // A negative count or missing values change nothing; an empty run empties it.
+    const struct
+    {
+        int count;
+        bool values;
+        int kept;
+    } cases[] = {{-1, true, 8}, {4, false, 8}, {0, true, 0}, {0, false, 0}};
+    for (const auto& c : cases)
+    {
+        sheet.SetValueProp(name, c.count, c.values ? values : nullptr);
+        ASSERT_NE(nullptr, sheet.GetValueProp(name, &count));
+        EXPECT_EQ(c.kept, count) << c.count << (c.values ? " values" : " no values");
+    }
 }
 
 TEST_F(PropertySheetTest, ValueLookupsFallThroughTheSheetTheGlobalSheetAndTheIdentity)

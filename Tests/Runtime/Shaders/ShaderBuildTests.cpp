@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "External/tintforge/Library/ParserShader.h"
 #include "External/tintforge/Library/ShaderErrors.h"
@@ -67,6 +69,9 @@ TEST_F(ShaderBuildTest, TheModulesProgramAccessTakesOnlyRealFogModesAsFoggedVari
         access.MarkFogVariantFailed(&sub, fog);
         EXPECT_FALSE(access.IsFogVariantFailed(&sub, fog)) << fog;
     }
+    // Unfogged drawing never counts as a failed variant, whatever the sub-program holds.
+    sub.MarkFogVariantFailed(kFogDisabled);
+    EXPECT_FALSE(access.IsFogVariantFailed(&sub, kFogDisabled));
     for (int fog : {int(kFogLinear), int(kFogModeCount) - 1})
     {
         EXPECT_EQ(&sub.GetParams(fog), access.GetParams(&sub, fog)) << fog;
@@ -100,6 +105,58 @@ TEST_F(ShaderBuildTest, ASubProgramGivesBackEveryPerFogLayoutItMade)
         }
         EXPECT_EQ(before, allocator->GetAllocatedMemorySize()) << perFog;
     }
+}
+
+TEST_F(ShaderBuildTest, ASubProgramTakesTheParsedParametersWithSizesClampedAndBufferSizesRounded)
+{
+    Shader* shader = MakeShader(
+        "Shader \"Params\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" {"
+        " Vector 2 [_V3] 3 VectorHalf 4 [_VH] 2 Vector 5 [_Wide] 9 Vector 6 [_Flat] 0"
+        " Matrix 8 [_M3] 3 Matrix 9 [_M9] 7"
+        " ConstBuffer \"Block\" 100 Vector 0 [_InBlock] Matrix 16 [_MatInBlock] BindCB \"Block\" 3"
+        " ConstBuffer \"Loose\" -5"
+        " SetTexture 0 [_MainTex] 2D 1 SetTexture 3 [_Cube] CUBE SetBuffer 2 [_Buf] \"!!GLES3\" } } } } }");
+    const Program* program = FirstPass(shader).GetState().GetProgram(kShaderVertex);
+    ASSERT_NE(nullptr, program);
+    ASSERT_EQ(1, program->GetSubProgramCount());
+    const GpuProgramParameters& params = program->GetSubProgram(0)->GetParams(0);
+
+    using Value = std::tuple<int, int, int, int, int>; // name, index, type, rows, columns
+    const auto values = [](const dynamic_array<GpuProgramParameters::ValueParameter>& list) {
+        std::vector<Value> out;
+        for (const GpuProgramParameters::ValueParameter& p : list)
+            out.emplace_back(p.name, p.index, int(p.type), p.rows, p.cols);
+        return out;
+    };
+    const std::vector<Value> expected = {
+        {Name("_V3").index, 2, kShaderParamFloat, 1, 3},   {Name("_VH").index, 4, kShaderParamHalf, 1, 2},
+        {Name("_Wide").index, 5, kShaderParamFloat, 1, 4}, {Name("_Flat").index, 6, kShaderParamFloat, 1, 1},
+        {Name("_M3").index, 8, kShaderParamFloat, 3, 4},   {Name("_M9").index, 9, kShaderParamFloat, 4, 4}};
+    EXPECT_EQ(expected, values(params.GetValueParamsRaw()));
+
+    const std::vector<GpuProgramParameters::ConstantBuffer>& buffers = params.GetConstantBuffers();
+    ASSERT_EQ(2u, buffers.size());
+    EXPECT_EQ(Name("Block").index, buffers[0].name);
+    EXPECT_EQ(112, buffers[0].size) << "rounded up to whole vectors";
+    EXPECT_EQ(3, buffers[0].bindIndex);
+    const std::vector<Value> inBlock = {{Name("_InBlock").index, 0, kShaderParamFloat, 1, 4},
+                                        {Name("_MatInBlock").index, 16, kShaderParamFloat, 4, 4}};
+    EXPECT_EQ(inBlock, values(buffers[0].valueParams));
+    EXPECT_EQ(Name("Loose").index, buffers[1].name);
+    EXPECT_EQ(0, buffers[1].size) << "a negative size is none";
+    EXPECT_LT(buffers[1].bindIndex, 0) << "never bound";
+    EXPECT_TRUE(buffers[1].valueParams.empty());
+
+    const std::vector<GpuProgramParameters::TextureParameter>& textures = params.GetTextureParams();
+    ASSERT_EQ(2u, textures.size());
+    EXPECT_EQ(std::make_tuple(Name("_MainTex").index, 0, 1, kTexDim2D),
+              std::make_tuple(textures[0].name, textures[0].index, textures[0].samplerIndex, textures[0].dimension));
+    EXPECT_EQ(std::make_tuple(Name("_Cube").index, 3, 3, kTexDimCUBE),
+              std::make_tuple(textures[1].name, textures[1].index, textures[1].samplerIndex, textures[1].dimension));
+    ASSERT_EQ(1u, params.GetBufferParams().size());
+    EXPECT_EQ(Name("_Buf").index, params.GetBufferParams()[0].name);
+    EXPECT_EQ(2, params.GetBufferParams()[0].index);
+    EXPECT_TRUE(FirstPass(shader).GetPropertyNames().Contains(Name("_MatInBlock").index));
 }
 
 TEST_F(ShaderBuildTest, VariantsScoreByWantedKeywordsAndTiesGoToTheFirstAdded)
@@ -423,8 +480,10 @@ TEST_F(ShaderBuildTest, AFallbackAppendsCopiesOfItsSubShadersThatSharePasses)
 }
 } // namespace
 
+#include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/ShaderCameraEffectServices.h"
 #include "Tests/Support/RenderTextureCaps.h"
 
 namespace
@@ -481,6 +540,30 @@ protected:
     std::optional<testsupport::ScopedRenderTextureCaps> m_Caps;
 };
 
+// Image filters borrow their temporary textures from the pool through the shader module; with no pool
+// they get none.
+TEST_F(GrabPassTest, ImageFiltersBorrowTemporaryTexturesFromThePoolAndGetNoneWithoutIt)
+{
+    CameraEffectServices& previous = GetCameraEffectServices();
+    RegisterShaderCameraEffectServices();
+    SetGrabPassCameraQuery(&FakeCamera);
+    CameraEffectServices& services = GetCameraEffectServices();
+    RenderTexture* texture = services.GetTempBuffer(48, 24, kDepthFormatNone, kRTFormatARGB32, 0,
+                                                    kRTReadWriteDefault, 1);
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(48, texture->GetWidth());
+    EXPECT_EQ(24, texture->GetHeight());
+    EXPECT_EQ(1u, GetRenderBufferManager().GetTakenCount());
+    services.ReleaseTempBuffer(texture);
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    EXPECT_EQ(1u, GetRenderBufferManager().GetFreeCount());
+
+    RenderBufferManager::CleanupRenderBufferManager();
+    EXPECT_EQ(nullptr, services.GetTempBuffer(48, 24, kDepthFormatNone, kRTFormatARGB32, 0, kRTReadWriteDefault, 1));
+    RenderBufferManager::InitRenderBufferManager();
+    SetCameraEffectServices(&previous);
+}
+
 TEST_F(GrabPassTest, NamedGrabsCopyOncePerRenderLoopAndUnnamedOnesEachTime)
 {
     Shader* shader = MakeShader("Shader \"Grabs\" { SubShader {"
@@ -533,6 +616,56 @@ TEST_F(ShaderBuildTest, FixedFunctionStagesBindTheChannelsTheirCoordinateGenerat
     EXPECT_EQ(2u, FirstPass(shader).GetTextureStages().size());
     EXPECT_TRUE(FirstPass(shader).GetPropertyNames().Contains(Name("_Env").index));
     EXPECT_EQ(0u, ComputeStateBlockValuesHash({}, nullptr));
+}
+
+// A channel bound to every texture coordinate feeds each stage whose texture generates none.
+TEST_F(ShaderBuildTest, AChannelBoundToEveryTextureCoordinateFeedsEachStageWithoutGeneration)
+{
+    Shader* shader = MakeShader("Shader \"Generic\" { Properties { _A (\"a\", 2D) = \"white\" { }"
+                                " _S (\"s\", 2D) = \"\" { TexGen SphereMap } _B (\"b\", 2D) = \"white\" { } }"
+                                " SubShader { Pass {"
+                                " BindChannels { Bind \"vertex\", vertex Bind \"texcoord1\", texcoord }"
+                                " SetTexture [_A] SetTexture [_S] SetTexture [_B] } } }");
+    ASSERT_TRUE(shader->IsSupported());
+    const ChannelAssigns& channels = FirstPass(shader).GetChannels();
+    const struct
+    {
+        VertexComponent target;
+        ShaderChannel source;
+    } cases[] = {{kVertexCompVertex, kShaderChannelVertex},
+                 {kVertexCompTexCoord0, kShaderChannelTexCoord1},
+                 {kVertexCompTexCoord1, kShaderChannelNone}, // the sphere map
+                 {kVertexCompTexCoord2, kShaderChannelTexCoord1},
+                 {kVertexCompTexCoord3, kShaderChannelNone},
+                 {kVertexCompTexCoord, kShaderChannelNone}}; // given out to the stages
+    for (const auto& c : cases)
+        EXPECT_EQ(c.source, channels.GetSourceForTarget(c.target)) << c.target;
+}
+
+// A fragment program with no vertex program reads its textures' coordinates from the fixed-function
+// vertex stage: each texture binds the channel its coordinate generation needs, at its own stage.
+TEST_F(ShaderBuildTest, AFragmentProgramAloneBindsTheChannelsItsTexturesCoordinatesNeed)
+{
+    Shader* shader = MakeShader(
+        "Shader \"FragmentOnly\" { Properties { _Base (\"b\", 2D) = \"white\" { }"
+        " _Env (\"e\", CUBE) = \"\" { TexGen CubeReflect } _Obj (\"o\", 2D) = \"\" { TexGen ObjectLinear }"
+        " _Eye (\"y\", 2D) = \"\" { TexGen EyeLinear } }"
+        " SubShader { Pass { Program \"fp\" { SubProgram \"gles3 \" { SetTexture 0 [_Base] 2D"
+        " SetTexture 1 [_Env] CUBE SetTexture 2 [_Obj] 2D SetTexture 3 [_Eye] 2D \"!!GLES3\" } } } } }");
+    ASSERT_TRUE(shader->IsSupported());
+    const ChannelAssigns& channels = FirstPass(shader).GetChannels();
+    const struct
+    {
+        VertexComponent target;
+        ShaderChannel source;
+    } cases[] = {{kVertexCompVertex, kShaderChannelVertex},
+                 {kVertexCompTexCoord0, kShaderChannelTexCoord0},
+                 {kVertexCompNormal, kShaderChannelNormal}, // the reflected cube
+                 {kVertexCompTexCoord1, kShaderChannelNone},
+                 {kVertexCompTexCoord2, kShaderChannelNone}, // object-space generation reads no channel
+                 {kVertexCompTexCoord3, kShaderChannelTexCoord0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.source, channels.GetSourceForTarget(c.target)) << c.target;
 }
 
 // The fixed-function stages hear whether vertex colour or lighting reaches them (lighting, a bound colour
