@@ -2,6 +2,8 @@
 // sheet, the global sheet and the defaults; texture placement and combiner descriptors.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "External/tintforge/Library/ParserShader.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/TexEnvData.h"
@@ -50,6 +52,45 @@ TEST_F(PropertySheetTest, ValueRunsOverwriteInPlaceWhenTheyFitAndGrowAtTheEndOth
         ASSERT_NE(nullptr, sheet.GetValueProp(name, &count));
         EXPECT_EQ(c.kept, count) << c.count << (c.values ? " values" : " no values");
     }
+}
+
+// A material's reported memory: every property added costs at least its value's bytes, and no kind of
+// property makes the figure jump.
+TEST_F(PropertySheetTest, EachPropertyAddedGrowsTheMemoryUsedByAtLeastItsValue)
+{
+    PropertySheet sheet;
+    const float sixteen[16] = {};
+    const struct
+    {
+        const char* what;
+        std::function<void()> add;
+        size_t atLeast;
+    } cases[] = {
+        {"float", [&] { sheet.SetFloat(Name("_MemFloat"), 1); }, sizeof(float)},
+        {"vector", [&] { sheet.SetVector(Name("_MemVector"), Vector4f(1, 2, 3, 4)); }, sizeof(Vector4f)},
+        {"value run", [&] { sheet.SetValueProp(Name("_MemRun"), 16, sixteen); }, sizeof(sixteen)},
+        {"texture", [&] { sheet.SetTexture(Name("_MemTex"), nullptr); }, sizeof(TextureProperty)},
+        {"colour tag", [&] { sheet.SetColorTag(Name("_MemTag")); }, sizeof(FastPropertyName)},
+        {"buffer", [&] { sheet.SetComputeBuffer(Name("_MemBuffer"), ComputeBufferID(7)); }, sizeof(ComputeBufferID)},
+    };
+    size_t used = sheet.GetMemoryUsage();
+    EXPECT_GE(used, sizeof(PropertySheet));
+    for (const auto& c : cases)
+    {
+        c.add();
+        const size_t now = sheet.GetMemoryUsage();
+        EXPECT_GE(now, used + c.atLeast) << c.what;
+        EXPECT_LT(now, used + 4096) << c.what;
+        used = now;
+    }
+
+    // Lookups of the texture and buffer kinds: the sheet's own entry, or none (the default buffer).
+    ASSERT_NE(nullptr, sheet.GetTextureProperty(Name("_MemTex")));
+    EXPECT_EQ(sheet.GetTexEnv(Name("_MemTex")), sheet.GetTextureProperty(Name("_MemTex"))->texEnv);
+    EXPECT_EQ(nullptr, sheet.GetTextureProperty(Name("_MemFloat")));
+    EXPECT_EQ(ComputeBufferID(7), *sheet.GetComputeBuffer(Name("_MemBuffer")));
+    EXPECT_EQ(&PropertySheet::defaultBuffer, sheet.GetComputeBuffer(Name("_MemTex")));
+    EXPECT_FALSE(sheet.GetComputeBuffer(FastPropertyName())->IsValid());
 }
 
 TEST_F(PropertySheetTest, ValueLookupsFallThroughTheSheetTheGlobalSheetAndTheIdentity)
