@@ -5,6 +5,7 @@
 #include <climits>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -121,25 +122,27 @@ TEST_F(ShaderBuildTest, ASubProgramTakesTheParsedParametersWithSizesClampedAndBu
     ASSERT_EQ(1, program->GetSubProgramCount());
     const GpuProgramParameters& params = program->GetSubProgram(0)->GetParams(0);
 
+    // The parameters come in name order, and names are numbered as a process first meets them.
     using Value = std::tuple<int, int, int, int, int>; // name, index, type, rows, columns
     const auto values = [](const dynamic_array<GpuProgramParameters::ValueParameter>& list) {
-        std::vector<Value> out;
+        std::set<Value> out;
         for (const GpuProgramParameters::ValueParameter& p : list)
-            out.emplace_back(p.name, p.index, int(p.type), p.rows, p.cols);
+            out.emplace(p.name, p.index, int(p.type), p.rows, p.cols);
         return out;
     };
-    const std::vector<Value> expected = {
+    const std::set<Value> expected = {
         {Name("_V3").index, 2, kShaderParamFloat, 1, 3},   {Name("_VH").index, 4, kShaderParamHalf, 1, 2},
         {Name("_Wide").index, 5, kShaderParamFloat, 1, 4}, {Name("_Flat").index, 6, kShaderParamFloat, 1, 1},
         {Name("_M3").index, 8, kShaderParamFloat, 3, 4},   {Name("_M9").index, 9, kShaderParamFloat, 4, 4}};
     EXPECT_EQ(expected, values(params.GetValueParamsRaw()));
+    EXPECT_EQ(expected.size(), params.GetValueParamsRaw().size());
 
     const std::vector<GpuProgramParameters::ConstantBuffer>& buffers = params.GetConstantBuffers();
     ASSERT_EQ(2u, buffers.size());
     EXPECT_EQ(Name("Block").index, buffers[0].name);
     EXPECT_EQ(112, buffers[0].size) << "rounded up to whole vectors";
     EXPECT_EQ(3, buffers[0].bindIndex);
-    const std::vector<Value> inBlock = {{Name("_InBlock").index, 0, kShaderParamFloat, 1, 4},
+    const std::set<Value> inBlock = {{Name("_InBlock").index, 0, kShaderParamFloat, 1, 4},
                                         {Name("_MatInBlock").index, 16, kShaderParamFloat, 4, 4}};
     EXPECT_EQ(inBlock, values(buffers[0].valueParams));
     EXPECT_EQ(Name("Loose").index, buffers[1].name);
