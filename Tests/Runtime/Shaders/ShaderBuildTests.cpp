@@ -260,6 +260,19 @@ TEST_F(ShaderBuildTest, StateFogFollowsTheGlobalModeUnlessTheStateTurnsItOff)
     EXPECT_EQ(stencilCalls, m_Device.CountCalls("SetStencilState"));
 }
 
+// Until a render loop takes the stencil over, a pass sets its own: in an engine just started (an entry of
+// its own runs this test alone in a fresh process) and after every test that gave the stencil back.
+using ShaderFreshProcessTest = ShaderFixture;
+
+TEST_F(ShaderFreshProcessTest, APassSetsItsStencilUntilARenderLoopTakesItOver)
+{
+    Shader* shader =
+        MakeShader("Shader \"Stencil\" { SubShader { Pass { Stencil { Ref 2 Comp Always Pass Replace } } } }");
+    const int before = m_Device.CountCalls("SetStencilState");
+    shader->SetPass(0, 0, 0, nullptr);
+    EXPECT_EQ(before + 1, m_Device.CountCalls("SetStencilState"));
+}
+
 TEST_F(ShaderBuildTest, LightModeTagsGiveLightModesAndAnUnknownOneLogsAndCountsAsAlways)
 {
     Shader* shader = MakeShader("Shader \"Modes\" { SubShader {"
@@ -900,5 +913,90 @@ TEST_F(ShaderBuildTest, ShadowPassesAreFoundAtAnyPlaceAmongThePasses)
         EXPECT_EQ(sub.GetPass(0), both->GetShadowCasterPassToUse(index)) << index;
         EXPECT_EQ(sub.GetPass(1), both->GetShadowCollectorPassToUse(index)) << index;
     }
+}
+} // namespace
+
+namespace
+{
+// An OpenGL ES 3 device whose programs are GLSL ones that compile without a context; it counts the programs
+// it is given back (a threaded device must free them on its own thread).
+class GlslDevice : public UploadCapturingDevice
+{
+public:
+    GlslDevice() { m_Renderer = kGfxRendererOpenGLES30; }
+    void DestroyGpuProgram(GpuProgram* program) override
+    {
+        ++destroyed;
+        UploadCapturingDevice::DestroyGpuProgram(program);
+    }
+    int destroyed = 0;
+};
+
+class GlslStandIn : public GpuProgram
+{
+public:
+    GlslStandIn()
+    {
+        m_ImplType = kShaderImplGLSL;
+        ++s_Live;
+    }
+    ~GlslStandIn() override { --s_Live; }
+    void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+    static int s_Live;
+};
+int GlslStandIn::s_Live = 0;
+
+GpuProgram* MakeGlslStandIn(const std::string&, CreateGpuProgramOutput&)
+{
+    return new GlslStandIn();
+}
+
+// A GLSL fragment program with no vertex program to pair with draws with the error shader's first pass, and
+// its shader is queued to become the error shader.
+TEST_F(ShaderBuildTest, ALoneGlslFragmentProgramDrawsWithTheErrorShadersPass)
+{
+    GlslDevice device;
+    SetGfxDevice(&device);
+    SetGpuProgramFactory(kGpuProgramGLES3, &MakeGlslStandIn);
+    const auto program = [](const char* kind) {
+        return std::string(" Program \"") + kind + "\" { SubProgram \"gles3 \" { \"!!GLES3 " + kind + "\" } }";
+    };
+    Shader* error = MakeShader("Shader \"Hidden/InternalErrorShader\" { SubShader { Pass {" + program("vp") +
+                              program("fp") + " } } }");
+    Shader::SetDefaultShaderForTests(error);
+    Shader* lone = MakeShader("Shader \"Lone\" { SubShader { Pass {" + program("fp") + " } } }");
+    Shader* paired = MakeShader("Shader \"Paired\" { SubShader { Pass {" + program("vp") + program("fp") + " } } }");
+    ASSERT_TRUE(lone->IsSupported());
+    const ShaderState& errorState = FirstPass(error).GetState();
+    const size_t queued = Shader::GetShadersWithErrorsCount();
+
+    SubProgram* chosen[kShaderTypeCount] = {};
+    FirstPass(lone).GetState().FindSubProgramsToUse(lone, chosen);
+    EXPECT_EQ(errorState.GetProgram(kShaderVertex)->GetSubProgram(0), chosen[kShaderVertex]);
+    EXPECT_EQ(errorState.GetProgram(kShaderFragment)->GetSubProgram(0), chosen[kShaderFragment]);
+    EXPECT_EQ(queued + 1, Shader::GetShadersWithErrorsCount());
+
+    // With its vertex program it draws with its own.
+    const ShaderState& pairedState = FirstPass(paired).GetState();
+    FirstPass(paired).GetState().FindSubProgramsToUse(paired, chosen);
+    EXPECT_EQ(pairedState.GetProgram(kShaderVertex)->GetSubProgram(0), chosen[kShaderVertex]);
+    EXPECT_EQ(pairedState.GetProgram(kShaderFragment)->GetSubProgram(0), chosen[kShaderFragment]);
+    EXPECT_EQ(queued + 1, Shader::GetShadersWithErrorsCount());
+
+    EXPECT_EQ(5, GlslStandIn::s_Live);
+    Shader::HandleShadersWithErrors();
+    EXPECT_FALSE(lone->IsSupported());
+    EXPECT_TRUE(paired->IsSupported());
+    EXPECT_EQ(4, GlslStandIn::s_Live) << "the lone program went with its shader's own build";
+    for (Shader* shader : {lone, paired})
+        DestroySingleObject(shader);
+    EXPECT_EQ(2, GlslStandIn::s_Live) << "a shader's programs go with it; the error shader's stay";
+    Shader::UnloadDefaultTintforgeShader();
+    DestroySingleObject(error);
+    EXPECT_EQ(0, GlslStandIn::s_Live);
+    EXPECT_EQ(5, device.destroyed) << "every program went back through the device";
+    Shader::ResetDefaultShadersForTests();
+    SetGpuProgramFactory(kGpuProgramGLES3, nullptr);
+    SetGfxDevice(&m_Device);
 }
 } // namespace
