@@ -241,6 +241,36 @@ TEST_F(PropertySheetTest, ATextureCreatesItsCompanionsAndKeepsAnEarlierScaleOffs
     EXPECT_EQ(1, texture->GetTexEnvUserCount());
     sheet.SetTexture(Name("_MainTex"), static_cast<Texture*>(nullptr));
     EXPECT_EQ(Vector4f(1, 1, 1, 1), *sheet.GetVector(Name("_MainTex_TexelSize")));
+
+    // A padded texture's UV scale goes with it when a raw device texture takes its place.
+    Texture2D* padded = MakePatterned(8, 4, kTexFormatRGBA32);
+    padded->SetUVScale(0.5f, 0.25f);
+    sheet.SetTexture(Name("_MainTex"), padded);
+    const TexEnv* env = sheet.GetTexEnv(Name("_MainTex"));
+    EXPECT_EQ(Vector2f(0.5f, 0.25f), Vector2f(env->GetUVScaleX(), env->GetUVScaleY()));
+    EXPECT_EQ(Vector4f(0.5f, 0.25f, 0.5f, 0.25f), *sheet.GetVector(Name("_MainTex_ST"))) << "the offset set above";
+    TextureID raw;
+    raw.m_ID = 77;
+    sheet.SetTexture(Name("_MainTex"), raw, kTexDim2D);
+    EXPECT_EQ(Vector2f(1, 1), Vector2f(env->GetUVScaleX(), env->GetUVScaleY()));
+    EXPECT_EQ(Vector4f(1, 1, 0.5f, 0.25f), *sheet.GetVector(Name("_MainTex_ST")));
+}
+
+// A device without volume textures binds none; every other kind it binds either way.
+TEST_F(PropertySheetTest, VolumeTextureStagesNeedTheDevicesVolumeTextures)
+{
+    const struct
+    {
+        TextureDimension dimension;
+        bool has3D, supported;
+    } cases[] = {{kTexDim3D, true, true},   {kTexDim3D, false, false}, {kTexDim2D, false, true},
+                 {kTexDimCUBE, false, true}, {kTexDim2D, true, true}};
+    for (const auto& c : cases)
+    {
+        gGraphicsCaps.has3DTexture = c.has3D; // restored by the fixture
+        EXPECT_EQ(c.supported, IsTexEnvSupported(Name("_Volume"), c.dimension, kTexGenDisabled))
+            << c.dimension << (c.has3D ? " with" : " without") << " volume textures";
+    }
 }
 
 TEST_F(PropertySheetTest, ACubemapOnATwoDimensionalPropertyLogsBothMessagesAndStaysBound)
@@ -329,21 +359,27 @@ TEST(TextureCombiner, DescriptorsDecodeTheirOperationsArgumentsAndScale)
     {
         uint32_t descriptor;
         bool flag;
-        int operation, source2, operand2, scale;
+        int operation, scale;
+        int sources[3], operands[3];
     } cases[] = {
-        {0x01010000u, true, 0, 0, 0, 1},                          // the default colour stage
-        {0x02000000u | 0x8000u | (2u << 13), true, 10, 0, 1, 2}, // three arguments, selector 2
-        {0x02000000u | 0x8000u | (2u << 13), false, 5, 0, 1, 2}, // the same without the flag
-        {0x04000000u | 0x8000u | (3u << 13) | 0x0201u | (1u << 11), true, 9, 2, 3, 4},
+        {0x01010000u, true, 0, 1, {1, 0, 0}, {0, 0, 0}},                          // the default colour stage
+        {0x02000000u | 0x8000u | (2u << 13), true, 10, 2, {0, 0, 0}, {0, 0, 1}}, // three arguments, selector 2
+        {0x02000000u | 0x8000u | (2u << 13), false, 5, 2, {0, 0, 0}, {0, 0, 1}}, // the same without the flag
+        {0x04000000u | 0x8000u | (3u << 13) | 0x0201u | (1u << 11), true, 9, 4, {0, 1, 2}, {0, 0, 3}},
+        // Two arguments, each with its source and operand bits all their own.
+        {0x01AA0757u, true, 7, 1, {2, 3, 0}, {0x2A, 0x15, 0}},
     };
     for (const auto& c : cases)
     {
         int operation = -1, sources[3], operands[3], scale = 0;
         combiner::DecodeTextureCombinerDescriptor(c.descriptor, operation, sources, operands, scale, c.flag);
         EXPECT_EQ(c.operation, operation) << std::hex << c.descriptor;
-        EXPECT_EQ(c.source2, sources[2]) << std::hex << c.descriptor;
-        EXPECT_EQ(c.operand2, operands[2]) << std::hex << c.descriptor;
         EXPECT_EQ(c.scale, scale) << std::hex << c.descriptor;
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(c.sources[i], sources[i]) << std::hex << c.descriptor << " argument " << i;
+            EXPECT_EQ(c.operands[i], operands[i]) << std::hex << c.descriptor << " argument " << i;
+        }
     }
 }
 } // namespace

@@ -279,13 +279,15 @@ TEST_F(ShaderBuildTest, LightModeTagsGiveLightModesAndAnUnknownOneLogsAndCountsA
                                 " Pass { Tags { \"LightMode\" = \"ForwardBase\" } }"
                                 " Pass { Tags { \"LightMode\" = \"Forward\" } }"
                                 " Pass { Lighting On }"
-                                " Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } } } }");
+                                " Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } }"
+                                " Pass { Tags { \"LightMode\" = \"Always\" } } } }");
     LogCapture log;
     const SubShader& sub = shader->GetRuntimeShader()->GetSubShader(0);
-    const int expected[] = {kPassForwardBase, kPassAlways, kPassVertex, kPassAlways};
-    for (int i = 0; i < 4; ++i)
+    const int expected[] = {kPassForwardBase, kPassAlways, kPassVertex, kPassAlways, kPassAlways};
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(expected[i], sub.GetPass(i)->SetupPassOptions()) << i;
     EXPECT_EQ(1u, log.CountContaining("Invalid lightMode: Forward"));
+    EXPECT_EQ(0u, log.CountContaining("Invalid lightMode: Always"));
     EXPECT_EQ(1u, sub.GetPass(3)->GetOptions() & 1);
     EXPECT_EQ(5, sub.GetPathFlags() & 5) << "forward base with always passes";
 }
@@ -745,6 +747,7 @@ TEST_F(ShaderBuildTest, RenderStateCommandsAtOtherValuesReachTheDeviceStates)
     EXPECT_EQ(15, plain.blend.renderTargetWriteMask);
     EXPECT_FALSE(plain.stencil.stencilEnable);
     EXPECT_EQ(0.0f, plain.stencilRef);
+    EXPECT_FALSE(plain.blend.alphaToMask);
 
     const struct
     {
@@ -767,6 +770,7 @@ TEST_F(ShaderBuildTest, RenderStateCommandsAtOtherValuesReachTheDeviceStates)
                     s.blend.srcBlendAlpha == kBlendZero && s.blend.dstBlendAlpha == kBlendOne;
          }},
         {"BlendOp Max", [](const States& s) { return s.blend.blendOp == kBlendOpMax; }},
+        {"AlphaToMask On", [](const States& s) { return s.blend.alphaToMask; }},
         {"AlphaTest Greater 0.5", [](const States& s) { return s.blend.alphaTest == kFuncGreater && s.alphaRef == 0.5f; }},
         {"Offset 2, 3",
          [](const States& s) { return s.raster.slopeScaledDepthBias == 2.0f && s.raster.depthBias == 3; }},
@@ -859,6 +863,27 @@ TEST_F(ShaderBuildTest, ABlendOperationTheDeviceLacksMakesThePassUnsupported)
         {"BlendOp Add, Max", false, true, true}, {"BlendOp Add, Max", true, false, false},
         {"BlendOp Add, Sub", true, false, true}, {"BlendOp Add, Sub", false, true, false},
     };
+    // Without separate alpha blending, the alpha must blend as the colour does: its factors and its
+    // operation alike.
+    const struct
+    {
+        const char* blend;
+        bool supported;
+    } alphaCases[] = {{"Blend One One", true},
+                      {"Blend One One, One One", true},
+                      {"Blend One One, Zero One", false},
+                      {"Blend One One, One Zero", false},
+                      {"Blend SrcAlpha One, Zero Zero", false},
+                      {"Blend One One BlendOp Add, Sub", false}};
+    gGraphicsCaps.hasSeparateAlphaBlend = false;
+    gGraphicsCaps.hasBlendSub = true;
+    for (const auto& c : alphaCases)
+    {
+        LogCapture log;
+        Shader* shader = MakeShader(std::string("Shader \"A\" { SubShader { Pass { ") + c.blend + " } } }");
+        EXPECT_EQ(c.supported, shader->IsSupported()) << c.blend;
+    }
+
     gGraphicsCaps.hasSeparateAlphaBlend = true;
     for (const Case& c : cases)
     {

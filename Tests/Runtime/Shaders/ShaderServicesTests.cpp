@@ -11,8 +11,10 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/ShaderCameraEffectServices.h"
+#include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderRenderMaterials.h"
 #include "Tests/Runtime/Shaders/MaterialFixture.h"
+#include "Tests/Support/RenderTextureCaps.h"
 
 using Velto::Material;
 
@@ -27,6 +29,7 @@ protected:
         m_PreviousEffects = &GetCameraEffectServices();
         m_PreviousMaterials = GetRenderMaterials();
         m_PreviousLighting = &GetLightingServices();
+        m_PreviousGrabQuery = Tintforge::GetGrabPassCameraQuery();
         RegisterShaderCameraEffectServices();
         RegisterShaderRenderMaterials();
     }
@@ -35,12 +38,14 @@ protected:
         SetCameraEffectServices(m_PreviousEffects);
         SetRenderMaterials(m_PreviousMaterials);
         SetLightingServices(m_PreviousLighting);
+        Tintforge::SetGrabPassCameraQuery(m_PreviousGrabQuery);
         MaterialFixture::TearDown();
     }
 
     CameraEffectServices* m_PreviousEffects = nullptr;
     RenderMaterials* m_PreviousMaterials = nullptr;
     LightingServices* m_PreviousLighting = nullptr;
+    Tintforge::GrabPassCameraQuery m_PreviousGrabQuery = nullptr;
 };
 
 // Keeps every world matrix it is given.
@@ -73,6 +78,38 @@ TEST_F(ShaderServicesTest, ImageFiltersCountAndApplyTheActiveSubShadersPasses)
     for (const auto& c : cases)
         EXPECT_EQ(c.applied, services.SetPass(*material, c.pass)) << c.pass;
     EXPECT_EQ(2, services.GetPassCount(*MakeMaterial(MakeShader(kLitShaderText))));
+}
+
+TEST_F(ShaderServicesTest, RenderLoopsAskWhichSubShadersHaveShadowPasses)
+{
+    RenderMaterials& materials = *GetRenderMaterials();
+    Shader* shader = MakeShader("Shader \"Casts\" { SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } } }"
+                                " SubShader { Pass { Tags { \"LightMode\"=\"ShadowCollector\" } } } }");
+    Shader* plain = MakeShader(kPlainShaderText);
+    const struct
+    {
+        const Shader* shader;
+        int subShader;
+        bool caster, collector;
+    } cases[] = {{shader, 0, true, true}, {shader, 1, true, true}, {plain, 0, false, false}};
+    // A subshader without a shadow pass of its own uses the shader's first.
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.caster, materials.HasShadowCasterPass(*c.shader, c.subShader)) << c.subShader;
+        EXPECT_EQ(c.collector, materials.HasShadowCollectorPass(*c.shader, c.subShader)) << c.subShader;
+    }
+}
+
+// With no camera rendering a grab pass has nothing to copy.
+TEST_F(ShaderServicesTest, AGrabPassOutsideACamerasRenderingCopiesNothing)
+{
+    testsupport::ScopedRenderTextureCaps caps;
+    Shader* shader = MakeShader("Shader \"Grab\" { SubShader { GrabPass { } } }");
+    ASSERT_TRUE(shader->IsSupported());
+    const int before = m_Device.CountCalls("GrabIntoRenderTexture");
+    shader->GetRuntimeShader()->GetSubShader(0).GetPass(0)->ApplyPass(0, nullptr, shader);
+    EXPECT_EQ(before, m_Device.CountCalls("GrabIntoRenderTexture"));
+    Tintforge::ClearGrabPassFrameState();
 }
 
 TEST_F(ShaderServicesTest, AMeshIsDrawnWithEveryElementOfTheMatrixAskedFor)
