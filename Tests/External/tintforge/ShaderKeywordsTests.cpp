@@ -1,6 +1,7 @@
 // Keyword table registration order, limits and clean-up, and keyword sets.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "External/tintforge/Library/ShaderKeywords.h"
@@ -122,4 +123,14 @@ TEST(ShaderKeywordSet, BitOperations)
     EXPECT_EQ(0x8000000000000008ull, set.GetMask());
     set.Reset();
     EXPECT_EQ(ShaderKeywordSet(), set);
+
+    // Sets order strictly by their bits, so an ordered container keeps equal sets as one key.
+    ShaderKeywordSet low, high, again;
+    low.Enable(1);
+    high.Enable(40);
+    again.Enable(1);
+    EXPECT_TRUE(low < high);
+    EXPECT_FALSE(high < low);
+    EXPECT_FALSE(low < again);
+    EXPECT_EQ(2u, (std::set<ShaderKeywordSet>{low, high, again}.size()));
 }

@@ -195,6 +195,16 @@ TEST_F(MaterialTest, ShadowPassHashesFollowEveryValueTheirProgramsReadAndOnlyTho
     }
 }
 
+TEST_F(MaterialTest, AMaterialsMemoryCountsItsLiveSheet)
+{
+    Material* plain = MakeMaterial(MakeShader(kPlainShaderText));
+    Material* lit = MakeMaterial(MakeShader(kLitShaderText));
+    ASSERT_NE(nullptr, lit->GetProperties());
+    EXPECT_GE(plain->GetRuntimeMemorySize(), int(sizeof(Material)));
+    EXPECT_GE(lit->GetRuntimeMemorySize(), int(sizeof(Material) + lit->GetProperties()->GetMemoryUsage()));
+    EXPECT_GT(lit->GetRuntimeMemorySize(), plain->GetRuntimeMemorySize()) << "four properties cost more than none";
+}
+
 TEST_F(MaterialTest, ForwardAddPassesCastFullShadowsWhereTheyAskForThem)
 {
     RenderMaterials* materials = GetRenderMaterials();

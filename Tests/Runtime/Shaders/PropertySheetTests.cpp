@@ -2,6 +2,8 @@
 // sheet, the global sheet and the defaults; texture placement and combiner descriptors.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "External/tintforge/Library/ParserShader.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/TexEnvData.h"
@@ -36,6 +38,59 @@ TEST_F(PropertySheetTest, ValueRunsOverwriteInPlaceWhenTheyFitAndGrowAtTheEndOth
     EXPECT_EQ(8, count);
     EXPECT_EQ(24u, sheet.GetValueStorageSize()) << "eight need a new run; the old space stays";
     EXPECT_EQ(7.0f, stored[7]);
+
+    // A negative count or missing values change nothing; an empty run empties it.
+    const struct
+    {
+        int count;
+        bool values;
+        int kept;
+    } cases[] = {{-1, true, 8}, {4, false, 8}, {0, true, 0}, {0, false, 0}};
+    for (const auto& c : cases)
+    {
+        sheet.SetValueProp(name, c.count, c.values ? values : nullptr);
+        ASSERT_NE(nullptr, sheet.GetValueProp(name, &count));
+        EXPECT_EQ(c.kept, count) << c.count << (c.values ? " values" : " no values");
+    }
+}
+
+// A material's reported memory: every property added costs at least its value's bytes, and no kind of
+// property makes the figure jump.
+TEST_F(PropertySheetTest, EachPropertyAddedGrowsTheMemoryUsedByAtLeastItsValue)
+{
+    PropertySheet sheet;
+    const float sixteen[16] = {};
+    const struct
+    {
+        const char* what;
+        std::function<void()> add;
+        size_t atLeast;
+    } cases[] = {
+        {"float", [&] { sheet.SetFloat(Name("_MemFloat"), 1); }, sizeof(float)},
+        {"vector", [&] { sheet.SetVector(Name("_MemVector"), Vector4f(1, 2, 3, 4)); }, sizeof(Vector4f)},
+        {"value run", [&] { sheet.SetValueProp(Name("_MemRun"), 16, sixteen); }, sizeof(sixteen)},
+        {"texture", [&] { sheet.SetTexture(Name("_MemTex"), nullptr); }, sizeof(TextureProperty)},
+        {"colour tag", [&] { sheet.SetColorTag(Name("_MemTag")); }, sizeof(FastPropertyName)},
+        {"buffer", [&] { sheet.SetComputeBuffer(Name("_MemBuffer"), ComputeBufferID(7)); }, sizeof(ComputeBufferID)},
+    };
+    size_t used = sheet.GetMemoryUsage();
+    EXPECT_GE(used, sizeof(PropertySheet));
+    for (const auto& c : cases)
+    {
+        c.add();
+        const size_t now = sheet.GetMemoryUsage();
+        EXPECT_GE(now, used + c.atLeast) << c.what;
+        EXPECT_LT(now, used + 4096) << c.what;
+        used = now;
+    }
+
+    // Lookups of the texture and buffer kinds: the sheet's own entry, or none (the default buffer).
+    ASSERT_NE(nullptr, sheet.GetTextureProperty(Name("_MemTex")));
+    EXPECT_EQ(sheet.GetTexEnv(Name("_MemTex")), sheet.GetTextureProperty(Name("_MemTex"))->texEnv);
+    EXPECT_EQ(nullptr, sheet.GetTextureProperty(Name("_MemFloat")));
+    EXPECT_EQ(ComputeBufferID(7), *sheet.GetComputeBuffer(Name("_MemBuffer")));
+    EXPECT_EQ(&PropertySheet::defaultBuffer, sheet.GetComputeBuffer(Name("_MemTex")));
+    EXPECT_FALSE(sheet.GetComputeBuffer(FastPropertyName())->IsValid());
 }
 
 TEST_F(PropertySheetTest, ValueLookupsFallThroughTheSheetTheGlobalSheetAndTheIdentity)
@@ -186,6 +241,36 @@ TEST_F(PropertySheetTest, ATextureCreatesItsCompanionsAndKeepsAnEarlierScaleOffs
     EXPECT_EQ(1, texture->GetTexEnvUserCount());
     sheet.SetTexture(Name("_MainTex"), static_cast<Texture*>(nullptr));
     EXPECT_EQ(Vector4f(1, 1, 1, 1), *sheet.GetVector(Name("_MainTex_TexelSize")));
+
+    // A padded texture's UV scale goes with it when a raw device texture takes its place.
+    Texture2D* padded = MakePatterned(8, 4, kTexFormatRGBA32);
+    padded->SetUVScale(0.5f, 0.25f);
+    sheet.SetTexture(Name("_MainTex"), padded);
+    const TexEnv* env = sheet.GetTexEnv(Name("_MainTex"));
+    EXPECT_EQ(Vector2f(0.5f, 0.25f), Vector2f(env->GetUVScaleX(), env->GetUVScaleY()));
+    EXPECT_EQ(Vector4f(0.5f, 0.25f, 0.5f, 0.25f), *sheet.GetVector(Name("_MainTex_ST"))) << "the offset set above";
+    TextureID raw;
+    raw.m_ID = 77;
+    sheet.SetTexture(Name("_MainTex"), raw, kTexDim2D);
+    EXPECT_EQ(Vector2f(1, 1), Vector2f(env->GetUVScaleX(), env->GetUVScaleY()));
+    EXPECT_EQ(Vector4f(1, 1, 0.5f, 0.25f), *sheet.GetVector(Name("_MainTex_ST")));
+}
+
+// A device without volume textures binds none; every other kind it binds either way.
+TEST_F(PropertySheetTest, VolumeTextureStagesNeedTheDevicesVolumeTextures)
+{
+    const struct
+    {
+        TextureDimension dimension;
+        bool has3D, supported;
+    } cases[] = {{kTexDim3D, true, true},   {kTexDim3D, false, false}, {kTexDim2D, false, true},
+                 {kTexDimCUBE, false, true}, {kTexDim2D, true, true}};
+    for (const auto& c : cases)
+    {
+        gGraphicsCaps.has3DTexture = c.has3D; // restored by the fixture
+        EXPECT_EQ(c.supported, IsTexEnvSupported(Name("_Volume"), c.dimension, kTexGenDisabled))
+            << c.dimension << (c.has3D ? " with" : " without") << " volume textures";
+    }
 }
 
 TEST_F(PropertySheetTest, ACubemapOnATwoDimensionalPropertyLogsBothMessagesAndStaysBound)
@@ -274,21 +359,27 @@ TEST(TextureCombiner, DescriptorsDecodeTheirOperationsArgumentsAndScale)
     {
         uint32_t descriptor;
         bool flag;
-        int operation, source2, operand2, scale;
+        int operation, scale;
+        int sources[3], operands[3];
     } cases[] = {
-        {0x01010000u, true, 0, 0, 0, 1},                          // the default colour stage
-        {0x02000000u | 0x8000u | (2u << 13), true, 10, 0, 1, 2}, // three arguments, selector 2
-        {0x02000000u | 0x8000u | (2u << 13), false, 5, 0, 1, 2}, // the same without the flag
-        {0x04000000u | 0x8000u | (3u << 13) | 0x0201u | (1u << 11), true, 9, 2, 3, 4},
+        {0x01010000u, true, 0, 1, {1, 0, 0}, {0, 0, 0}},                          // the default colour stage
+        {0x02000000u | 0x8000u | (2u << 13), true, 10, 2, {0, 0, 0}, {0, 0, 1}}, // three arguments, selector 2
+        {0x02000000u | 0x8000u | (2u << 13), false, 5, 2, {0, 0, 0}, {0, 0, 1}}, // the same without the flag
+        {0x04000000u | 0x8000u | (3u << 13) | 0x0201u | (1u << 11), true, 9, 4, {0, 1, 2}, {0, 0, 3}},
+        // Two arguments, each with its source and operand bits all their own.
+        {0x01AA0757u, true, 7, 1, {2, 3, 0}, {0x2A, 0x15, 0}},
     };
     for (const auto& c : cases)
     {
         int operation = -1, sources[3], operands[3], scale = 0;
         combiner::DecodeTextureCombinerDescriptor(c.descriptor, operation, sources, operands, scale, c.flag);
         EXPECT_EQ(c.operation, operation) << std::hex << c.descriptor;
-        EXPECT_EQ(c.source2, sources[2]) << std::hex << c.descriptor;
-        EXPECT_EQ(c.operand2, operands[2]) << std::hex << c.descriptor;
         EXPECT_EQ(c.scale, scale) << std::hex << c.descriptor;
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(c.sources[i], sources[i]) << std::hex << c.descriptor << " argument " << i;
+            EXPECT_EQ(c.operands[i], operands[i]) << std::hex << c.descriptor << " argument " << i;
+        }
     }
 }
 } // namespace

@@ -5,7 +5,10 @@
 #include <climits>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "External/tintforge/Library/ParserShader.h"
 #include "External/tintforge/Library/ShaderErrors.h"
@@ -67,6 +70,9 @@ TEST_F(ShaderBuildTest, TheModulesProgramAccessTakesOnlyRealFogModesAsFoggedVari
         access.MarkFogVariantFailed(&sub, fog);
         EXPECT_FALSE(access.IsFogVariantFailed(&sub, fog)) << fog;
     }
+    // Unfogged drawing never counts as a failed variant, whatever the sub-program holds.
+    sub.MarkFogVariantFailed(kFogDisabled);
+    EXPECT_FALSE(access.IsFogVariantFailed(&sub, kFogDisabled));
     for (int fog : {int(kFogLinear), int(kFogModeCount) - 1})
     {
         EXPECT_EQ(&sub.GetParams(fog), access.GetParams(&sub, fog)) << fog;
@@ -100,6 +106,60 @@ TEST_F(ShaderBuildTest, ASubProgramGivesBackEveryPerFogLayoutItMade)
         }
         EXPECT_EQ(before, allocator->GetAllocatedMemorySize()) << perFog;
     }
+}
+
+TEST_F(ShaderBuildTest, ASubProgramTakesTheParsedParametersWithSizesClampedAndBufferSizesRounded)
+{
+    Shader* shader = MakeShader(
+        "Shader \"Params\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" {"
+        " Vector 2 [_V3] 3 VectorHalf 4 [_VH] 2 Vector 5 [_Wide] 9 Vector 6 [_Flat] 0"
+        " Matrix 8 [_M3] 3 Matrix 9 [_M9] 7"
+        " ConstBuffer \"Block\" 100 Vector 0 [_InBlock] Matrix 16 [_MatInBlock] BindCB \"Block\" 3"
+        " ConstBuffer \"Loose\" -5"
+        " SetTexture 0 [_MainTex] 2D 1 SetTexture 3 [_Cube] CUBE SetBuffer 2 [_Buf] \"!!GLES3\" } } } } }");
+    const Program* program = FirstPass(shader).GetState().GetProgram(kShaderVertex);
+    ASSERT_NE(nullptr, program);
+    ASSERT_EQ(1, program->GetSubProgramCount());
+    const GpuProgramParameters& params = program->GetSubProgram(0)->GetParams(0);
+
+    // The parameters come in name order, and names are numbered as a process first meets them.
+    using Value = std::tuple<int, int, int, int, int>; // name, index, type, rows, columns
+    const auto values = [](const dynamic_array<GpuProgramParameters::ValueParameter>& list) {
+        std::set<Value> out;
+        for (const GpuProgramParameters::ValueParameter& p : list)
+            out.emplace(p.name, p.index, int(p.type), p.rows, p.cols);
+        return out;
+    };
+    const std::set<Value> expected = {
+        {Name("_V3").index, 2, kShaderParamFloat, 1, 3},   {Name("_VH").index, 4, kShaderParamHalf, 1, 2},
+        {Name("_Wide").index, 5, kShaderParamFloat, 1, 4}, {Name("_Flat").index, 6, kShaderParamFloat, 1, 1},
+        {Name("_M3").index, 8, kShaderParamFloat, 3, 4},   {Name("_M9").index, 9, kShaderParamFloat, 4, 4}};
+    EXPECT_EQ(expected, values(params.GetValueParamsRaw()));
+    EXPECT_EQ(expected.size(), params.GetValueParamsRaw().size());
+
+    const std::vector<GpuProgramParameters::ConstantBuffer>& buffers = params.GetConstantBuffers();
+    ASSERT_EQ(2u, buffers.size());
+    EXPECT_EQ(Name("Block").index, buffers[0].name);
+    EXPECT_EQ(112, buffers[0].size) << "rounded up to whole vectors";
+    EXPECT_EQ(3, buffers[0].bindIndex);
+    const std::set<Value> inBlock = {{Name("_InBlock").index, 0, kShaderParamFloat, 1, 4},
+                                        {Name("_MatInBlock").index, 16, kShaderParamFloat, 4, 4}};
+    EXPECT_EQ(inBlock, values(buffers[0].valueParams));
+    EXPECT_EQ(Name("Loose").index, buffers[1].name);
+    EXPECT_EQ(0, buffers[1].size) << "a negative size is none";
+    EXPECT_LT(buffers[1].bindIndex, 0) << "never bound";
+    EXPECT_TRUE(buffers[1].valueParams.empty());
+
+    const std::vector<GpuProgramParameters::TextureParameter>& textures = params.GetTextureParams();
+    ASSERT_EQ(2u, textures.size());
+    EXPECT_EQ(std::make_tuple(Name("_MainTex").index, 0, 1, kTexDim2D),
+              std::make_tuple(textures[0].name, textures[0].index, textures[0].samplerIndex, textures[0].dimension));
+    EXPECT_EQ(std::make_tuple(Name("_Cube").index, 3, 3, kTexDimCUBE),
+              std::make_tuple(textures[1].name, textures[1].index, textures[1].samplerIndex, textures[1].dimension));
+    ASSERT_EQ(1u, params.GetBufferParams().size());
+    EXPECT_EQ(Name("_Buf").index, params.GetBufferParams()[0].name);
+    EXPECT_EQ(2, params.GetBufferParams()[0].index);
+    EXPECT_TRUE(FirstPass(shader).GetPropertyNames().Contains(Name("_MatInBlock").index));
 }
 
 TEST_F(ShaderBuildTest, VariantsScoreByWantedKeywordsAndTiesGoToTheFirstAdded)
@@ -200,19 +260,34 @@ TEST_F(ShaderBuildTest, StateFogFollowsTheGlobalModeUnlessTheStateTurnsItOff)
     EXPECT_EQ(stencilCalls, m_Device.CountCalls("SetStencilState"));
 }
 
+// Until a render loop takes the stencil over, a pass sets its own: in an engine just started (an entry of
+// its own runs this test alone in a fresh process) and after every test that gave the stencil back.
+using ShaderFreshProcessTest = ShaderFixture;
+
+TEST_F(ShaderFreshProcessTest, APassSetsItsStencilUntilARenderLoopTakesItOver)
+{
+    Shader* shader =
+        MakeShader("Shader \"Stencil\" { SubShader { Pass { Stencil { Ref 2 Comp Always Pass Replace } } } }");
+    const int before = m_Device.CountCalls("SetStencilState");
+    shader->SetPass(0, 0, 0, nullptr);
+    EXPECT_EQ(before + 1, m_Device.CountCalls("SetStencilState"));
+}
+
 TEST_F(ShaderBuildTest, LightModeTagsGiveLightModesAndAnUnknownOneLogsAndCountsAsAlways)
 {
     Shader* shader = MakeShader("Shader \"Modes\" { SubShader {"
                                 " Pass { Tags { \"LightMode\" = \"ForwardBase\" } }"
                                 " Pass { Tags { \"LightMode\" = \"Forward\" } }"
                                 " Pass { Lighting On }"
-                                " Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } } } }");
+                                " Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } }"
+                                " Pass { Tags { \"LightMode\" = \"Always\" } } } }");
     LogCapture log;
     const SubShader& sub = shader->GetRuntimeShader()->GetSubShader(0);
-    const int expected[] = {kPassForwardBase, kPassAlways, kPassVertex, kPassAlways};
-    for (int i = 0; i < 4; ++i)
+    const int expected[] = {kPassForwardBase, kPassAlways, kPassVertex, kPassAlways, kPassAlways};
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(expected[i], sub.GetPass(i)->SetupPassOptions()) << i;
     EXPECT_EQ(1u, log.CountContaining("Invalid lightMode: Forward"));
+    EXPECT_EQ(0u, log.CountContaining("Invalid lightMode: Always"));
     EXPECT_EQ(1u, sub.GetPass(3)->GetOptions() & 1);
     EXPECT_EQ(5, sub.GetPathFlags() & 5) << "forward base with always passes";
 }
@@ -423,8 +498,10 @@ TEST_F(ShaderBuildTest, AFallbackAppendsCopiesOfItsSubShadersThatSharePasses)
 }
 } // namespace
 
+#include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/ShaderCameraEffectServices.h"
 #include "Tests/Support/RenderTextureCaps.h"
 
 namespace
@@ -481,6 +558,30 @@ protected:
     std::optional<testsupport::ScopedRenderTextureCaps> m_Caps;
 };
 
+// Image filters borrow their temporary textures from the pool through the shader module; with no pool
+// they get none.
+TEST_F(GrabPassTest, ImageFiltersBorrowTemporaryTexturesFromThePoolAndGetNoneWithoutIt)
+{
+    CameraEffectServices& previous = GetCameraEffectServices();
+    RegisterShaderCameraEffectServices();
+    SetGrabPassCameraQuery(&FakeCamera);
+    CameraEffectServices& services = GetCameraEffectServices();
+    RenderTexture* texture = services.GetTempBuffer(48, 24, kDepthFormatNone, kRTFormatARGB32, 0,
+                                                    kRTReadWriteDefault, 1);
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(48, texture->GetWidth());
+    EXPECT_EQ(24, texture->GetHeight());
+    EXPECT_EQ(1u, GetRenderBufferManager().GetTakenCount());
+    services.ReleaseTempBuffer(texture);
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    EXPECT_EQ(1u, GetRenderBufferManager().GetFreeCount());
+
+    RenderBufferManager::CleanupRenderBufferManager();
+    EXPECT_EQ(nullptr, services.GetTempBuffer(48, 24, kDepthFormatNone, kRTFormatARGB32, 0, kRTReadWriteDefault, 1));
+    RenderBufferManager::InitRenderBufferManager();
+    SetCameraEffectServices(&previous);
+}
+
 TEST_F(GrabPassTest, NamedGrabsCopyOncePerRenderLoopAndUnnamedOnesEachTime)
 {
     Shader* shader = MakeShader("Shader \"Grabs\" { SubShader {"
@@ -533,6 +634,56 @@ TEST_F(ShaderBuildTest, FixedFunctionStagesBindTheChannelsTheirCoordinateGenerat
     EXPECT_EQ(2u, FirstPass(shader).GetTextureStages().size());
     EXPECT_TRUE(FirstPass(shader).GetPropertyNames().Contains(Name("_Env").index));
     EXPECT_EQ(0u, ComputeStateBlockValuesHash({}, nullptr));
+}
+
+// A channel bound to every texture coordinate feeds each stage whose texture generates none.
+TEST_F(ShaderBuildTest, AChannelBoundToEveryTextureCoordinateFeedsEachStageWithoutGeneration)
+{
+    Shader* shader = MakeShader("Shader \"Generic\" { Properties { _A (\"a\", 2D) = \"white\" { }"
+                                " _S (\"s\", 2D) = \"\" { TexGen SphereMap } _B (\"b\", 2D) = \"white\" { } }"
+                                " SubShader { Pass {"
+                                " BindChannels { Bind \"vertex\", vertex Bind \"texcoord1\", texcoord }"
+                                " SetTexture [_A] SetTexture [_S] SetTexture [_B] } } }");
+    ASSERT_TRUE(shader->IsSupported());
+    const ChannelAssigns& channels = FirstPass(shader).GetChannels();
+    const struct
+    {
+        VertexComponent target;
+        ShaderChannel source;
+    } cases[] = {{kVertexCompVertex, kShaderChannelVertex},
+                 {kVertexCompTexCoord0, kShaderChannelTexCoord1},
+                 {kVertexCompTexCoord1, kShaderChannelNone}, // the sphere map
+                 {kVertexCompTexCoord2, kShaderChannelTexCoord1},
+                 {kVertexCompTexCoord3, kShaderChannelNone},
+                 {kVertexCompTexCoord, kShaderChannelNone}}; // given out to the stages
+    for (const auto& c : cases)
+        EXPECT_EQ(c.source, channels.GetSourceForTarget(c.target)) << c.target;
+}
+
+// A fragment program with no vertex program reads its textures' coordinates from the fixed-function
+// vertex stage: each texture binds the channel its coordinate generation needs, at its own stage.
+TEST_F(ShaderBuildTest, AFragmentProgramAloneBindsTheChannelsItsTexturesCoordinatesNeed)
+{
+    Shader* shader = MakeShader(
+        "Shader \"FragmentOnly\" { Properties { _Base (\"b\", 2D) = \"white\" { }"
+        " _Env (\"e\", CUBE) = \"\" { TexGen CubeReflect } _Obj (\"o\", 2D) = \"\" { TexGen ObjectLinear }"
+        " _Eye (\"y\", 2D) = \"\" { TexGen EyeLinear } }"
+        " SubShader { Pass { Program \"fp\" { SubProgram \"gles3 \" { SetTexture 0 [_Base] 2D"
+        " SetTexture 1 [_Env] CUBE SetTexture 2 [_Obj] 2D SetTexture 3 [_Eye] 2D \"!!GLES3\" } } } } }");
+    ASSERT_TRUE(shader->IsSupported());
+    const ChannelAssigns& channels = FirstPass(shader).GetChannels();
+    const struct
+    {
+        VertexComponent target;
+        ShaderChannel source;
+    } cases[] = {{kVertexCompVertex, kShaderChannelVertex},
+                 {kVertexCompTexCoord0, kShaderChannelTexCoord0},
+                 {kVertexCompNormal, kShaderChannelNormal}, // the reflected cube
+                 {kVertexCompTexCoord1, kShaderChannelNone},
+                 {kVertexCompTexCoord2, kShaderChannelNone}, // object-space generation reads no channel
+                 {kVertexCompTexCoord3, kShaderChannelTexCoord0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.source, channels.GetSourceForTarget(c.target)) << c.target;
 }
 
 // The fixed-function stages hear whether vertex colour or lighting reaches them (lighting, a bound colour
@@ -596,6 +747,7 @@ TEST_F(ShaderBuildTest, RenderStateCommandsAtOtherValuesReachTheDeviceStates)
     EXPECT_EQ(15, plain.blend.renderTargetWriteMask);
     EXPECT_FALSE(plain.stencil.stencilEnable);
     EXPECT_EQ(0.0f, plain.stencilRef);
+    EXPECT_FALSE(plain.blend.alphaToMask);
 
     const struct
     {
@@ -618,6 +770,7 @@ TEST_F(ShaderBuildTest, RenderStateCommandsAtOtherValuesReachTheDeviceStates)
                     s.blend.srcBlendAlpha == kBlendZero && s.blend.dstBlendAlpha == kBlendOne;
          }},
         {"BlendOp Max", [](const States& s) { return s.blend.blendOp == kBlendOpMax; }},
+        {"AlphaToMask On", [](const States& s) { return s.blend.alphaToMask; }},
         {"AlphaTest Greater 0.5", [](const States& s) { return s.blend.alphaTest == kFuncGreater && s.alphaRef == 0.5f; }},
         {"Offset 2, 3",
          [](const States& s) { return s.raster.slopeScaledDepthBias == 2.0f && s.raster.depthBias == 3; }},
@@ -710,6 +863,27 @@ TEST_F(ShaderBuildTest, ABlendOperationTheDeviceLacksMakesThePassUnsupported)
         {"BlendOp Add, Max", false, true, true}, {"BlendOp Add, Max", true, false, false},
         {"BlendOp Add, Sub", true, false, true}, {"BlendOp Add, Sub", false, true, false},
     };
+    // Without separate alpha blending, the alpha must blend as the colour does: its factors and its
+    // operation alike.
+    const struct
+    {
+        const char* blend;
+        bool supported;
+    } alphaCases[] = {{"Blend One One", true},
+                      {"Blend One One, One One", true},
+                      {"Blend One One, Zero One", false},
+                      {"Blend One One, One Zero", false},
+                      {"Blend SrcAlpha One, Zero Zero", false},
+                      {"Blend One One BlendOp Add, Sub", false}};
+    gGraphicsCaps.hasSeparateAlphaBlend = false;
+    gGraphicsCaps.hasBlendSub = true;
+    for (const auto& c : alphaCases)
+    {
+        LogCapture log;
+        Shader* shader = MakeShader(std::string("Shader \"A\" { SubShader { Pass { ") + c.blend + " } } }");
+        EXPECT_EQ(c.supported, shader->IsSupported()) << c.blend;
+    }
+
     gGraphicsCaps.hasSeparateAlphaBlend = true;
     for (const Case& c : cases)
     {
@@ -764,5 +938,90 @@ TEST_F(ShaderBuildTest, ShadowPassesAreFoundAtAnyPlaceAmongThePasses)
         EXPECT_EQ(sub.GetPass(0), both->GetShadowCasterPassToUse(index)) << index;
         EXPECT_EQ(sub.GetPass(1), both->GetShadowCollectorPassToUse(index)) << index;
     }
+}
+} // namespace
+
+namespace
+{
+// An OpenGL ES 3 device whose programs are GLSL ones that compile without a context; it counts the programs
+// it is given back (a threaded device must free them on its own thread).
+class GlslDevice : public UploadCapturingDevice
+{
+public:
+    GlslDevice() { m_Renderer = kGfxRendererOpenGLES30; }
+    void DestroyGpuProgram(GpuProgram* program) override
+    {
+        ++destroyed;
+        UploadCapturingDevice::DestroyGpuProgram(program);
+    }
+    int destroyed = 0;
+};
+
+class GlslStandIn : public GpuProgram
+{
+public:
+    GlslStandIn()
+    {
+        m_ImplType = kShaderImplGLSL;
+        ++s_Live;
+    }
+    ~GlslStandIn() override { --s_Live; }
+    void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+    static int s_Live;
+};
+int GlslStandIn::s_Live = 0;
+
+GpuProgram* MakeGlslStandIn(const std::string&, CreateGpuProgramOutput&)
+{
+    return new GlslStandIn();
+}
+
+// A GLSL fragment program with no vertex program to pair with draws with the error shader's first pass, and
+// its shader is queued to become the error shader.
+TEST_F(ShaderBuildTest, ALoneGlslFragmentProgramDrawsWithTheErrorShadersPass)
+{
+    GlslDevice device;
+    SetGfxDevice(&device);
+    SetGpuProgramFactory(kGpuProgramGLES3, &MakeGlslStandIn);
+    const auto program = [](const char* kind) {
+        return std::string(" Program \"") + kind + "\" { SubProgram \"gles3 \" { \"!!GLES3 " + kind + "\" } }";
+    };
+    Shader* error = MakeShader("Shader \"Hidden/InternalErrorShader\" { SubShader { Pass {" + program("vp") +
+                              program("fp") + " } } }");
+    Shader::SetDefaultShaderForTests(error);
+    Shader* lone = MakeShader("Shader \"Lone\" { SubShader { Pass {" + program("fp") + " } } }");
+    Shader* paired = MakeShader("Shader \"Paired\" { SubShader { Pass {" + program("vp") + program("fp") + " } } }");
+    ASSERT_TRUE(lone->IsSupported());
+    const ShaderState& errorState = FirstPass(error).GetState();
+    const size_t queued = Shader::GetShadersWithErrorsCount();
+
+    SubProgram* chosen[kShaderTypeCount] = {};
+    FirstPass(lone).GetState().FindSubProgramsToUse(lone, chosen);
+    EXPECT_EQ(errorState.GetProgram(kShaderVertex)->GetSubProgram(0), chosen[kShaderVertex]);
+    EXPECT_EQ(errorState.GetProgram(kShaderFragment)->GetSubProgram(0), chosen[kShaderFragment]);
+    EXPECT_EQ(queued + 1, Shader::GetShadersWithErrorsCount());
+
+    // With its vertex program it draws with its own.
+    const ShaderState& pairedState = FirstPass(paired).GetState();
+    FirstPass(paired).GetState().FindSubProgramsToUse(paired, chosen);
+    EXPECT_EQ(pairedState.GetProgram(kShaderVertex)->GetSubProgram(0), chosen[kShaderVertex]);
+    EXPECT_EQ(pairedState.GetProgram(kShaderFragment)->GetSubProgram(0), chosen[kShaderFragment]);
+    EXPECT_EQ(queued + 1, Shader::GetShadersWithErrorsCount());
+
+    EXPECT_EQ(5, GlslStandIn::s_Live);
+    Shader::HandleShadersWithErrors();
+    EXPECT_FALSE(lone->IsSupported());
+    EXPECT_TRUE(paired->IsSupported());
+    EXPECT_EQ(4, GlslStandIn::s_Live) << "the lone program went with its shader's own build";
+    for (Shader* shader : {lone, paired})
+        DestroySingleObject(shader);
+    EXPECT_EQ(2, GlslStandIn::s_Live) << "a shader's programs go with it; the error shader's stay";
+    Shader::UnloadDefaultTintforgeShader();
+    DestroySingleObject(error);
+    EXPECT_EQ(0, GlslStandIn::s_Live);
+    EXPECT_EQ(5, device.destroyed) << "every program went back through the device";
+    Shader::ResetDefaultShadersForTests();
+    SetGpuProgramFactory(kGpuProgramGLES3, nullptr);
+    SetGfxDevice(&m_Device);
 }
 } // namespace

@@ -1,0 +1,151 @@
+// What the shader module answers the cameras, image filters and lights: pass counts and passes of the
+// active subshader, meshes drawn where asked, texture sizes and the global fog mode.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Camera/CameraEffectServices.h"
+#include "Runtime/Camera/LightingServices.h"
+#include "Runtime/Camera/RenderMaterials.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/IntShader.h"
+#include "Runtime/Shaders/ShaderCameraEffectServices.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/ShaderRenderMaterials.h"
+#include "Tests/Runtime/Shaders/MaterialFixture.h"
+#include "Tests/Support/RenderTextureCaps.h"
+
+using Velto::Material;
+
+namespace
+{
+class ShaderServicesTest : public MaterialFixture
+{
+protected:
+    void SetUp() override
+    {
+        MaterialFixture::SetUp();
+        m_PreviousEffects = &GetCameraEffectServices();
+        m_PreviousMaterials = GetRenderMaterials();
+        m_PreviousLighting = &GetLightingServices();
+        m_PreviousGrabQuery = Tintforge::GetGrabPassCameraQuery();
+        RegisterShaderCameraEffectServices();
+        RegisterShaderRenderMaterials();
+    }
+    void TearDown() override
+    {
+        SetCameraEffectServices(m_PreviousEffects);
+        SetRenderMaterials(m_PreviousMaterials);
+        SetLightingServices(m_PreviousLighting);
+        Tintforge::SetGrabPassCameraQuery(m_PreviousGrabQuery);
+        MaterialFixture::TearDown();
+    }
+
+    CameraEffectServices* m_PreviousEffects = nullptr;
+    RenderMaterials* m_PreviousMaterials = nullptr;
+    LightingServices* m_PreviousLighting = nullptr;
+    Tintforge::GrabPassCameraQuery m_PreviousGrabQuery = nullptr;
+};
+
+// Keeps every world matrix it is given.
+class MatrixDevice : public UploadCapturingDevice
+{
+public:
+    void SetWorldMatrix(const float matrix[16]) override
+    {
+        worlds.emplace_back(matrix, matrix + 16);
+        UploadCapturingDevice::SetWorldMatrix(matrix);
+    }
+    std::vector<std::vector<float>> worlds;
+};
+
+TEST_F(ShaderServicesTest, ImageFiltersCountAndApplyTheActiveSubShadersPasses)
+{
+    CameraEffectServices& services = GetCameraEffectServices();
+    // The level-of-detail limit makes the second subshader, with three passes, the active one.
+    Shader* shader = MakeShader("Shader \"Filter\" { SubShader { LOD 500 Pass { } }"
+                                " SubShader { LOD 100 Pass { } Pass { } Pass { } } }");
+    shader->GetRuntimeShader()->SetMaximumLOD(200);
+    shader->GetRuntimeShader()->PostLoad();
+    Material* material = MakeMaterial(shader);
+    EXPECT_EQ(3, services.GetPassCount(*material));
+    const struct
+    {
+        int pass;
+        bool applied;
+    } cases[] = {{0, true}, {2, true}, {3, false}, {-1, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.applied, services.SetPass(*material, c.pass)) << c.pass;
+    EXPECT_EQ(2, services.GetPassCount(*MakeMaterial(MakeShader(kLitShaderText))));
+}
+
+TEST_F(ShaderServicesTest, RenderLoopsAskWhichSubShadersHaveShadowPasses)
+{
+    RenderMaterials& materials = *GetRenderMaterials();
+    Shader* shader = MakeShader("Shader \"Casts\" { SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } } }"
+                                " SubShader { Pass { Tags { \"LightMode\"=\"ShadowCollector\" } } } }");
+    Shader* plain = MakeShader(kPlainShaderText);
+    const struct
+    {
+        const Shader* shader;
+        int subShader;
+        bool caster, collector;
+    } cases[] = {{shader, 0, true, true}, {shader, 1, true, true}, {plain, 0, false, false}};
+    // A subshader without a shadow pass of its own uses the shader's first.
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.caster, materials.HasShadowCasterPass(*c.shader, c.subShader)) << c.subShader;
+        EXPECT_EQ(c.collector, materials.HasShadowCollectorPass(*c.shader, c.subShader)) << c.subShader;
+    }
+}
+
+// With no camera rendering a grab pass has nothing to copy.
+TEST_F(ShaderServicesTest, AGrabPassOutsideACamerasRenderingCopiesNothing)
+{
+    testsupport::ScopedRenderTextureCaps caps;
+    Shader* shader = MakeShader("Shader \"Grab\" { SubShader { GrabPass { } } }");
+    ASSERT_TRUE(shader->IsSupported());
+    const int before = m_Device.CountCalls("GrabIntoRenderTexture");
+    shader->GetRuntimeShader()->GetSubShader(0).GetPass(0)->ApplyPass(0, nullptr, shader);
+    EXPECT_EQ(before, m_Device.CountCalls("GrabIntoRenderTexture"));
+    Tintforge::ClearGrabPassFrameState();
+}
+
+TEST_F(ShaderServicesTest, AMeshIsDrawnWithEveryElementOfTheMatrixAskedFor)
+{
+    MatrixDevice device;
+    SetGfxDevice(&device);
+    Mesh* mesh = Create<Mesh>();
+    float matrix[16];
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = float(i + 2);
+    GetCameraEffectServices().DrawMesh(*mesh, matrix);
+    SetGfxDevice(&m_Device);
+    DestroySingleObject(mesh);
+    // The draw's own matrix, then the one it put back.
+    ASSERT_FALSE(device.worlds.empty());
+    const std::vector<float> expected(matrix, matrix + 16);
+    EXPECT_EQ(expected, device.worlds.front());
+}
+
+TEST_F(ShaderServicesTest, LightsReadTextureSizesAndTheGlobalFogMode)
+{
+    LightingServices& lighting = GetLightingServices();
+    Texture2D* cookie = MakePatterned(8, 4, kTexFormatRGBA32);
+    int width = -1, height = -1;
+    EXPECT_TRUE(lighting.GetTextureDataSize(*cookie, width, height));
+    EXPECT_EQ(8, width);
+    EXPECT_EQ(4, height);
+    width = height = -1;
+    EXPECT_FALSE(lighting.GetTextureDataSize(*MakeMaterial(MakeShader(kLitShaderText)), width, height));
+    EXPECT_EQ(-1, width) << "a material has no texture size";
+    EXPECT_EQ(-1, height);
+
+    for (const int mode : {int(kFogExp2), int(kFogDisabled)})
+    {
+        lighting.SetGlobalFogMode(mode);
+        EXPECT_EQ(mode, lighting.GetGlobalFogMode());
+    }
+}
+} // namespace
