@@ -81,8 +81,9 @@ TEST_F(TextGenerationSettingsTest, WithoutADynamicFontTheOverridesAreDroppedWith
         EXPECT_EQ(api::FontStyle::Normal, validated.fontStyle) << c.size;
         EXPECT_FALSE(validated.resizeTextForBestFit) << c.size;
         EXPECT_EQ(c.warning != nullptr ? 1u : 0u, log.Count()) << log.All();
-        if (c.warning != nullptr)
+        if (c.warning != nullptr) {
             EXPECT_TRUE(log.Contains(c.warning)) << log.All();
+        }
     }
 }
 } // namespace

@@ -276,9 +276,10 @@ TEST(HostControls, ScriptedPointsOnTheViewsFarEdgesAreInside)
         std::string error;
         ASSERT_TRUE(ParseControlScript(c.script, commands, error)) << c.script << error;
         EXPECT_EQ(CheckScriptedPoints(commands, 320, 480, error), c.outsideLine == 0) << c.script;
-        if (c.outsideLine != 0)
+        if (c.outsideLine != 0) {
             EXPECT_EQ(error, "line " + std::to_string(c.outsideLine) + ": the point lies outside the 320x480 view")
                 << c.script;
+        }
     }
 }
 

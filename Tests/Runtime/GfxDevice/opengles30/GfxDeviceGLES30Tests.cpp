@@ -135,8 +135,9 @@ TEST_F(GLES30DeviceTest, BinaryProgramsNeedACacheFolder)
     SetApplicationHomeFolder(home);
     const bool withHome = InitBinaryShadersSupportGLES();
     EXPECT_EQ(withHome, IsBinaryShaderCacheEnabledGLES());
-    if (withHome)
+    if (withHome) {
         EXPECT_EQ(home + "/Library/Caches/VeltoShaderCache/", GetShaderCachePathGLES());
+    }
     SetApplicationHomeFolder("");
     EXPECT_FALSE(InitBinaryShadersSupportGLES());
     EXPECT_FALSE(IsBinaryShaderCacheEnabledGLES());
