@@ -8,12 +8,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/TextureConverter.h"
+#include "Runtime/Interfaces/ITextureConverter.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
@@ -242,6 +246,51 @@ TEST_F(GLES30DeviceTest, ThreeDTexturesBindAndGetTheirSamplerStateAndUnknownText
     EXPECT_EQ(0, m_Decorator->CountCalls("glActiveTexture"));
     EXPECT_EQ(GLint(name), GetInteger(GL_TEXTURE_BINDING_3D));
     m_Device->DeleteTexture(volume);
+    EXPECT_EQ("", Errors());
+}
+
+// A read-back fills the image's rectangle at the offset, in the image's format, and nothing around it; an
+// empty rectangle or one that does not fit the image reads nothing and fails.
+TEST_F(GLES30DeviceTest, ReadbackFillsTheRectangleAtTheOffsetOrFails)
+{
+    ITextureConverter* previous = GetITextureConverter();
+    RegisterGraphicsTextureConverter();
+    const float color[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+    m_Device->Clear(kGfxClearColor, color, 1.0f, 0);
+    const struct
+    {
+        int format;
+        std::vector<uint8_t> pixel;
+    } formats[] = {{4, {255, 128, 64, 255}}, {3, {255, 128, 64}}, {1, {255}}};
+    for (const auto& f : formats)
+    {
+        Image image(4, 4, f.format);
+        std::memset(image.GetImageData(), 0, size_t(image.GetRowBytes()) * 4);
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, 2, 2, 1, 2)) << f.format;
+        const int bpp = int(f.pixel.size());
+        const uint8_t* inside = image.GetImageData() + 2 * image.GetRowBytes() + bpp;
+        for (int i = 0; i < bpp; ++i)
+            EXPECT_NEAR(f.pixel[size_t(i)], inside[i], 1) << f.format << " byte " << i;
+        EXPECT_EQ(0, image.GetImageData()[0]) << "outside the rectangle, " << f.format;
+    }
+    const struct
+    {
+        const char* name;
+        int width, height, destX, destY;
+    } refused[] = {
+        {"no width", 0, 2, 0, 0},   {"no height", 2, 0, 0, 0},    {"negative width", -2, 2, 0, 0},
+        {"left of it", 2, 2, -1, 0}, {"below it", 2, 2, 0, -1},   {"past its right", 2, 2, 3, 0},
+        {"past its top", 2, 2, 0, 3},
+    };
+    for (const auto& r : refused)
+    {
+        Image image(4, 4, 4);
+        std::memset(image.GetImageData(), 0, size_t(image.GetRowBytes()) * 4);
+        EXPECT_FALSE(m_Device->ReadbackImage(image, 0, 0, r.width, r.height, r.destX, r.destY)) << r.name;
+        EXPECT_EQ(std::vector<uint8_t>(64, 0), std::vector<uint8_t>(image.GetImageData(), image.GetImageData() + 64))
+            << r.name;
+    }
+    SetITextureConverter(previous);
     EXPECT_EQ("", Errors());
 }
 
