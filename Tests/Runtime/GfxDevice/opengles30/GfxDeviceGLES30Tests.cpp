@@ -138,9 +138,18 @@ TEST_F(GLES30DeviceTest, BinaryProgramsNeedACacheFolder)
     mkdir(home.c_str(), 0700);
     SetApplicationHomeFolder(home);
     const bool withHome = InitBinaryShadersSupportGLES();
+    // Mesa's context offers its own binary format: the cache folder is made and used.
+    EXPECT_EQ(GetInteger(GL_NUM_PROGRAM_BINARY_FORMATS) >= 1, withHome);
     EXPECT_EQ(withHome, IsBinaryShaderCacheEnabledGLES());
     if (withHome)
+    {
         EXPECT_EQ(home + "/Library/Caches/VeltoShaderCache/", GetShaderCachePathGLES());
+        struct stat folder = {};
+        EXPECT_EQ(0, stat(GetShaderCachePathGLES().c_str(), &folder));
+        EXPECT_EQ(0700u, folder.st_mode & 0777u);
+    }
+    // A folder left from before is used as it is.
+    EXPECT_EQ(withHome, InitBinaryShadersSupportGLES());
     SetApplicationHomeFolder("");
     EXPECT_FALSE(InitBinaryShadersSupportGLES());
     EXPECT_FALSE(IsBinaryShaderCacheEnabledGLES());
