@@ -503,6 +503,42 @@ TEST(b2Distance, OverlapTest)
 	EXPECT_TRUE(b2TestOverlap(&box, 0, &c, 0, NarrowXf(0, 0, 0), NarrowXf(0.2f, 0.1f, 0)));
 }
 
+// With radii, the witness points of two circles lie on their surfaces while apart; once the radii overlap,
+// both sit midway between the centres and the distance is zero.
+TEST(b2Distance, WitnessPointsWithRadiiOnTheSurfacesOrMidwayWhenOverlapping)
+{
+	const struct
+	{
+		const char* name;
+		float gap;  // between the centres, along x from (0.5, 1)
+		float distance;
+		b2Vec2 pointA, pointB;
+	} cases[] = {
+		{"apart", 2.0f, 0.5f, {1.25f, 1}, {1.75f, 1}},
+		{"overlapping", 1.0f, 0.0f, {1.0f, 1}, {1.0f, 1}},
+		{"centred", 0.0f, 0.0f, {0.5f, 1}, {0.5f, 1}},
+	};
+	const b2CircleShape a = Circle(0.75f), b = Circle(0.75f);
+	for (const auto& c : cases)
+	{
+		b2DistanceInput input;
+		input.proxyA.Set(&a, 0);
+		input.proxyB.Set(&b, 0);
+		input.transformA = NarrowXf(0.5f, 1, 0);
+		input.transformB = NarrowXf(0.5f + c.gap, 1, 0);
+		input.useRadii = true;
+		b2SimplexCache cache;
+		cache.count = 0;
+		b2DistanceOutput output;
+		b2Distance(&output, &cache, &input);
+		EXPECT_NEAR(output.distance, c.distance, 1e-5f) << c.name;
+		EXPECT_NEAR(output.pointA.x, c.pointA.x, 1e-5f) << c.name;
+		EXPECT_NEAR(output.pointA.y, c.pointA.y, 1e-5f) << c.name;
+		EXPECT_NEAR(output.pointB.x, c.pointB.x, 1e-5f) << c.name;
+		EXPECT_NEAR(output.pointB.y, c.pointB.y, 1e-5f) << c.name;
+	}
+}
+
 namespace
 {
 b2Sweep Sweep(b2Vec2 from, b2Vec2 to)
