@@ -539,6 +539,41 @@ TEST(b2Distance, WitnessPointsWithRadiiOnTheSurfacesOrMidwayWhenOverlapping)
 	}
 }
 
+// A distance proxy of a chain's child is that child's edge: a point above each child of a chain is its
+// own distance from that edge, not from a neighbour.
+TEST(b2Distance, AChainChildsProxyIsItsOwnEdge)
+{
+	const b2Vec2 vs[4] = {{0, 0}, {2, 0}, {4, 1}, {6, 1}};
+	b2ChainShape chain;
+	chain.CreateChain(vs, 4);
+	const b2CircleShape circle = Circle(0.25f);
+	const struct
+	{
+		const char* name;
+		int child;
+		b2Vec2 at;
+		float distance;
+	} cases[] = {
+		{"first child", 0, {1, 1}, 1.0f},
+		{"middle child", 1, {3, 2}, 3.0f / std::sqrt(5.0f)},
+		{"last child", 2, {5, 2}, 1.0f},
+	};
+	for (const auto& c : cases)
+	{
+		b2DistanceInput input;
+		input.proxyA.Set(&circle, 0);
+		input.proxyB.Set(&chain, c.child);
+		input.transformA = NarrowXf(c.at.x, c.at.y, 0);
+		input.transformB = NarrowXf(0, 0, 0);
+		input.useRadii = false;
+		b2SimplexCache cache;
+		cache.count = 0;
+		b2DistanceOutput output;
+		b2Distance(&output, &cache, &input);
+		EXPECT_NEAR(output.distance, c.distance, 1e-4f) << c.name;
+	}
+}
+
 namespace
 {
 b2Sweep Sweep(b2Vec2 from, b2Vec2 to)
