@@ -26,6 +26,7 @@
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/FlatColourPrograms.h"
 #include "Tests/Support/OutputFolder.h"
 
 namespace
@@ -156,6 +157,43 @@ TEST_F(GLES30DeviceTest, BinaryProgramsNeedACacheFolder)
     SetApplicationHomeFolder(previous);
     InitBinaryShadersSupportGLES();
     std::system(("rm -rf '" + home + "'").c_str());
+}
+
+// With the binary cache on, a program made once is written to the cache, and made again it is loaded from
+// there without compiling anything.
+TEST_F(GLES30DeviceTest, AProgramMadeAgainComesFromTheBinaryCache)
+{
+    const std::string previous = GetApplicationHomeFolder();
+    const std::string home = testsupport::OutputFolder() + "/gles30-program-cache-" + std::to_string(getpid());
+    std::system(("rm -rf '" + home + "'").c_str());
+    mkdir(home.c_str(), 0700);
+    SetApplicationHomeFolder(home);
+    if (!InitBinaryShadersSupportGLES())
+    {
+        SetApplicationHomeFolder(previous);
+        InitBinaryShadersSupportGLES();
+        GTEST_SKIP() << "no program binaries on this context";
+    }
+    RegisterGlslGpuProgramsGLES();
+    const std::string source = std::string("!!GLES3") + kFlatColourProgram300;
+    int compiles[2] = {};
+    for (int round = 0; round < 2; ++round)
+    {
+        m_Decorator->ClearLog();
+        CreateGpuProgramOutput made;
+        GpuProgram* program = m_Device->CreateGpuProgram(source, made);
+        ASSERT_NE(nullptr, program) << round;
+        compiles[round] = m_Decorator->CountCalls("glCompileShader");
+        m_Device->DestroyGpuProgram(program);
+    }
+    EXPECT_EQ(2, compiles[0]);
+    EXPECT_EQ(0, compiles[1]);
+    SetGpuProgramFactory(kGpuProgramGLES, nullptr);
+    SetGpuProgramFactory(kGpuProgramGLES3, nullptr);
+    SetApplicationHomeFolder(previous);
+    InitBinaryShadersSupportGLES();
+    std::system(("rm -rf '" + home + "'").c_str());
+    EXPECT_EQ("", Errors());
 }
 
 TEST_F(GLES30DeviceTest, CreationAnnouncesItselfAndRegistersInSlotEleven)
