@@ -31,6 +31,23 @@ b2CircleShape Circle(float r, float x = 0, float y = 0)
 	return c;
 }
 
+// b2Distance between one child of each shape, from an empty cache.
+b2DistanceOutput DistanceFromScratch(const b2Shape* a, int childA, const b2Transform& xfA, const b2Shape* b,
+	int childB, const b2Transform& xfB, bool useRadii)
+{
+	b2DistanceInput input;
+	input.proxyA.Set(a, childA);
+	input.proxyB.Set(b, childB);
+	input.transformA = xfA;
+	input.transformB = xfB;
+	input.useRadii = useRadii;
+	b2SimplexCache cache;
+	cache.count = 0;
+	b2DistanceOutput output;
+	b2Distance(&output, &cache, &input);
+	return output;
+}
+
 struct NarrowTuningReset
 {
 	~NarrowTuningReset() { b2ResetTuningValues(); }
@@ -521,16 +538,8 @@ TEST(b2Distance, WitnessPointsWithRadiiOnTheSurfacesOrMidwayWhenOverlapping)
 	const b2CircleShape a = Circle(0.75f), b = Circle(0.75f);
 	for (const auto& c : cases)
 	{
-		b2DistanceInput input;
-		input.proxyA.Set(&a, 0);
-		input.proxyB.Set(&b, 0);
-		input.transformA = NarrowXf(0.5f, 1, 0);
-		input.transformB = NarrowXf(0.5f + c.gap, 1, 0);
-		input.useRadii = true;
-		b2SimplexCache cache;
-		cache.count = 0;
-		b2DistanceOutput output;
-		b2Distance(&output, &cache, &input);
+		const b2DistanceOutput output =
+			DistanceFromScratch(&a, 0, NarrowXf(0.5f, 1, 0), &b, 0, NarrowXf(0.5f + c.gap, 1, 0), true);
 		EXPECT_NEAR(output.distance, c.distance, 1e-5f) << c.name;
 		EXPECT_NEAR(output.pointA.x, c.pointA.x, 1e-5f) << c.name;
 		EXPECT_NEAR(output.pointA.y, c.pointA.y, 1e-5f) << c.name;
@@ -560,16 +569,8 @@ TEST(b2Distance, AChainChildsProxyIsItsOwnEdge)
 	};
 	for (const auto& c : cases)
 	{
-		b2DistanceInput input;
-		input.proxyA.Set(&circle, 0);
-		input.proxyB.Set(&chain, c.child);
-		input.transformA = NarrowXf(c.at.x, c.at.y, 0);
-		input.transformB = NarrowXf(0, 0, 0);
-		input.useRadii = false;
-		b2SimplexCache cache;
-		cache.count = 0;
-		b2DistanceOutput output;
-		b2Distance(&output, &cache, &input);
+		const b2DistanceOutput output =
+			DistanceFromScratch(&circle, 0, NarrowXf(c.at.x, c.at.y, 0), &chain, c.child, NarrowXf(0, 0, 0), false);
 		EXPECT_NEAR(output.distance, c.distance, 1e-4f) << c.name;
 	}
 }
