@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Tests/Runtime/Physics2D/Physics2DFixture.h"
 
 namespace
@@ -158,6 +159,27 @@ TEST_F(CollisionListener2DTest, ResizingATouchingColliderNeitherExitsNorEnters)
     box->SetCenter(Vector2f(0, 5));
     Step();
     EXPECT_EQ(1u, CountEvents("Box:OnCollisionExit2D"));
+}
+
+// A rigid body added from code to a touching collider's object makes the collider anew on the body: the
+// contact begins again with a fresh enter on both sides, and no exit for the one it replaces.
+TEST_F(CollisionListener2DTest, ABodyAddedUnderATouchingColliderEntersAfresh)
+{
+    Velto::GameObject* ground = MakeObject("Ground", 0, 0);
+    AddBox(ground, 4.0f, 1.0f);
+    Faller("Box", 0, 1.0f);
+    ASSERT_TRUE(StepUntil("Box:OnCollisionStay2D"));
+    ContactEvents().clear();
+    std::string error;
+    Velto::Component* added = ::AddComponent(*ground, "Rigidbody2D", &error);
+    ASSERT_NE(nullptr, added) << error;
+    static_cast<Rigidbody2D*>(added)->SetIsKinematic(true);
+    Step(2);
+    EXPECT_EQ(1u, CountEvents("Box:OnCollisionEnter2D"));
+    EXPECT_EQ(1u, CountEvents("Ground:OnCollisionEnter2D"));
+    EXPECT_EQ(1u, CountEvents("Box:OnCollisionStay2D"));
+    EXPECT_EQ(0u, CountEvents("Box:OnCollisionExit2D"));
+    EXPECT_EQ(0u, CountEvents("Ground:OnCollisionExit2D"));
 }
 
 TEST_F(CollisionListener2DTest, DisablingATouchingColliderSendsNoExit)

@@ -62,6 +62,25 @@ TEST_F(EdgeCollider2DTest, ClosePointsAreDroppedAndTheChainHasOneEdgePerSegment)
     EXPECT_EQ(1u, edge->GetFixtures().size());
 }
 
+// The chain holds every point where the object's transform puts it, the first and the last too.
+TEST_F(EdgeCollider2DTest, TheChainHoldsEachPointMovedWithItsObject)
+{
+    Velto::GameObject* go = MakeObject("Moved", 3, -2);
+    go->GetTransform().SetLocalScale(Vector3f(2, 1, 1));
+    EdgeCollider2D* edge = AddEdge(go, {{-1, 1}, {0.5f, 2}, {2, -1}});
+    ASSERT_EQ(1u, edge->GetFixtures().size());
+    const b2ChainShape& chain = Chain(edge);
+    ASSERT_EQ(3, chain.m_count);
+    const b2Vec2 expected[3] = {{1, -1}, {4, 0}, {7, -3}};
+    const b2Transform& body = edge->GetFixtures().front()->GetBody()->GetTransform();
+    for (int i = 0; i < 3; ++i)
+    {
+        const b2Vec2 world = b2Mul(body, chain.m_vertices[i]);
+        EXPECT_NEAR(expected[i].x, world.x, 1e-5f) << i;
+        EXPECT_NEAR(expected[i].y, world.y, 1e-5f) << i;
+    }
+}
+
 TEST_F(EdgeCollider2DTest, AZeroScaleOrABadPointLeavesNoFixture)
 {
     Velto::GameObject* flat = MakeObject("Flat", 0, 0);

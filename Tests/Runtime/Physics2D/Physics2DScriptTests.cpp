@@ -172,6 +172,14 @@ TEST_F(Physics2DScriptTest, ComponentMembersReachTheEngineOrThrow)
     zx::Ref<api::Rigidbody2D> handle = Handle<api::Rigidbody2D>(body);
     handle->set_mass(3.0f);
     EXPECT_FLOAT_EQ(3.0f, body->GetMass());
+    handle->set_velocity(api::Vector2(3.0f, -1.5f));
+    EXPECT_EQ(Vector2f(3.0f, -1.5f), body->GetVelocity());
+    handle->set_angularVelocity(45.0f);
+    EXPECT_FLOAT_EQ(45.0f, body->GetAngularVelocity());
+    body->GetBody()->SetAwake(false);
+    ASSERT_TRUE(body->IsSleeping());
+    handle->WakeUp();
+    EXPECT_FALSE(body->IsSleeping());
     EXPECT_EQ(Scripting::ScriptingWrapperFor(body),
               Handle<api::Collider2D>(box)->get_attachedRigidbody().GetObject());
 

@@ -100,6 +100,31 @@ TEST_F(Rigidbody2DTest, StoredFormMatchesTheFixtureAndLoadingClamps)
     EXPECT_EQ(0, copy->m_CollisionDetection);
 }
 
+// Loading keeps each mode at its last value and puts one past it back to the mode's default.
+TEST_F(Rigidbody2DTest, LoadingKeepsModesAtTheirLimitAndResetsThosePastIt)
+{
+    const struct
+    {
+        uint8_t interpolate, sleeping, detection;
+        uint8_t expectInterpolate, expectSleeping, expectDetection;
+    } cases[] = {
+        {2, 2, 1, 2, 2, 1},
+        {3, 3, 2, 0, 1, 0},
+        {0, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        Rigidbody2D* rb = Create<Rigidbody2D>();
+        rb->m_Interpolate = c.interpolate;
+        rb->m_SleepingMode = c.sleeping;
+        rb->m_CollisionDetection = c.detection;
+        rb->CheckConsistency();
+        EXPECT_EQ(c.expectInterpolate, rb->m_Interpolate) << int(c.interpolate);
+        EXPECT_EQ(c.expectSleeping, rb->m_SleepingMode) << int(c.sleeping);
+        EXPECT_EQ(c.expectDetection, rb->m_CollisionDetection) << int(c.detection);
+    }
+}
+
 TEST_F(Rigidbody2DTest, ForcesActOnDynamicBodiesOnly)
 {
     Rigidbody2D* rb = MakeBody("Body", 0, 0);

@@ -180,6 +180,41 @@ TEST(b2AABB, RayCastMeetsTheFaceItEntersThrough)
 	}
 }
 
+// Boxes overlap when they share any point: touching along a side or at a corner counts, from either side
+// and in either order; the least gap does not.
+TEST(b2AABB, BoxesOverlapWhenTheyShareAPoint)
+{
+	const float gap = 1e-3f;
+	const struct
+	{
+		const char* name;
+		b2Vec2 lower, upper;
+		bool overlaps;
+	} cases[] = {
+		{"inside", {-0.5f, -0.5f}, {0.5f, 0.5f}, true},
+		{"touching the right side", {1, -0.5f}, {2, 0.5f}, true},
+		{"touching the left side", {-2, -0.5f}, {-1, 0.5f}, true},
+		{"touching the top", {-0.5f, 1}, {0.5f, 2}, true},
+		{"touching the bottom", {-0.5f, -2}, {0.5f, -1}, true},
+		{"touching a corner", {1, 1}, {2, 2}, true},
+		{"just right of it", {1 + gap, -0.5f}, {2, 0.5f}, false},
+		{"just left of it", {-2, -0.5f}, {-1 - gap, 0.5f}, false},
+		{"just above it", {-0.5f, 1 + gap}, {0.5f, 2}, false},
+		{"just below it", {-0.5f, -2}, {0.5f, -1 - gap}, false},
+	};
+	b2AABB box;
+	box.lowerBound.Set(-1, -1);
+	box.upperBound.Set(1, 1);
+	for (const auto& c : cases)
+	{
+		b2AABB other;
+		other.lowerBound = c.lower;
+		other.upperBound = c.upper;
+		EXPECT_EQ(c.overlaps, b2TestOverlap(box, other)) << c.name;
+		EXPECT_EQ(c.overlaps, b2TestOverlap(other, box)) << c.name << ", swapped";
+	}
+}
+
 // A box is valid when its bounds are numbers and its upper bound is nowhere below its lower one.
 TEST(b2AABB, IsValidNeedsOrderedFiniteBounds)
 {

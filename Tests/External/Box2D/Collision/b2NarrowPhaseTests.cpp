@@ -31,6 +31,23 @@ b2CircleShape Circle(float r, float x = 0, float y = 0)
 	return c;
 }
 
+// b2Distance between one child of each shape, from an empty cache.
+b2DistanceOutput DistanceFromScratch(const b2Shape* a, int childA, const b2Transform& xfA, const b2Shape* b,
+	int childB, const b2Transform& xfB, bool useRadii)
+{
+	b2DistanceInput input;
+	input.proxyA.Set(a, childA);
+	input.proxyB.Set(b, childB);
+	input.transformA = xfA;
+	input.transformB = xfB;
+	input.useRadii = useRadii;
+	b2SimplexCache cache;
+	cache.count = 0;
+	b2DistanceOutput output;
+	b2Distance(&output, &cache, &input);
+	return output;
+}
+
 struct NarrowTuningReset
 {
 	~NarrowTuningReset() { b2ResetTuningValues(); }
@@ -501,6 +518,61 @@ TEST(b2Distance, OverlapTest)
 	EXPECT_TRUE(b2TestOverlap(&box, 0, &c, 0, NarrowXf(0, 0, 0), NarrowXf(1.4f, 0, 0)));
 	EXPECT_FALSE(b2TestOverlap(&box, 0, &c, 0, NarrowXf(0, 0, 0), NarrowXf(1.52f, 0, 0)));
 	EXPECT_TRUE(b2TestOverlap(&box, 0, &c, 0, NarrowXf(0, 0, 0), NarrowXf(0.2f, 0.1f, 0)));
+}
+
+// With radii, the witness points of two circles lie on their surfaces while apart; once the radii overlap,
+// both sit midway between the centres and the distance is zero.
+TEST(b2Distance, WitnessPointsWithRadiiOnTheSurfacesOrMidwayWhenOverlapping)
+{
+	const struct
+	{
+		const char* name;
+		float gap;  // between the centres, along x from (0.5, 1)
+		float distance;
+		b2Vec2 pointA, pointB;
+	} cases[] = {
+		{"apart", 2.0f, 0.5f, {1.25f, 1}, {1.75f, 1}},
+		{"overlapping", 1.0f, 0.0f, {1.0f, 1}, {1.0f, 1}},
+		{"centred", 0.0f, 0.0f, {0.5f, 1}, {0.5f, 1}},
+	};
+	const b2CircleShape a = Circle(0.75f), b = Circle(0.75f);
+	for (const auto& c : cases)
+	{
+		const b2DistanceOutput output =
+			DistanceFromScratch(&a, 0, NarrowXf(0.5f, 1, 0), &b, 0, NarrowXf(0.5f + c.gap, 1, 0), true);
+		EXPECT_NEAR(output.distance, c.distance, 1e-5f) << c.name;
+		EXPECT_NEAR(output.pointA.x, c.pointA.x, 1e-5f) << c.name;
+		EXPECT_NEAR(output.pointA.y, c.pointA.y, 1e-5f) << c.name;
+		EXPECT_NEAR(output.pointB.x, c.pointB.x, 1e-5f) << c.name;
+		EXPECT_NEAR(output.pointB.y, c.pointB.y, 1e-5f) << c.name;
+	}
+}
+
+// A distance proxy of a chain's child is that child's edge: a point above each child of a chain is its
+// own distance from that edge, not from a neighbour.
+TEST(b2Distance, AChainChildsProxyIsItsOwnEdge)
+{
+	const b2Vec2 vs[4] = {{0, 0}, {2, 0}, {4, 1}, {6, 1}};
+	b2ChainShape chain;
+	chain.CreateChain(vs, 4);
+	const b2CircleShape circle = Circle(0.25f);
+	const struct
+	{
+		const char* name;
+		int child;
+		b2Vec2 at;
+		float distance;
+	} cases[] = {
+		{"first child", 0, {1, 1}, 1.0f},
+		{"middle child", 1, {3, 2}, 3.0f / std::sqrt(5.0f)},
+		{"last child", 2, {5, 2}, 1.0f},
+	};
+	for (const auto& c : cases)
+	{
+		const b2DistanceOutput output =
+			DistanceFromScratch(&circle, 0, NarrowXf(c.at.x, c.at.y, 0), &chain, c.child, NarrowXf(0, 0, 0), false);
+		EXPECT_NEAR(output.distance, c.distance, 1e-4f) << c.name;
+	}
 }
 
 namespace

@@ -453,6 +453,8 @@ TEST_F(GLES20DrawTest, ClientSideLimitsKeepSmallDynamicGeometryInMemory)
         vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
         vbo->UpdateVertexData(data);
         EXPECT_EQ(c.buffer, vbo->UsesVertexBuffer()) << c.bytes;
+        // Kept in memory, the geometry is drawn from the mesh's own vertices, which it must then keep.
+        EXPECT_EQ(!c.buffer, vbo->IsUsingSourceVertices()) << c.bytes;
         m_Device->DeleteVBO(vbo);
     }
     for (int count : {512, 513})
@@ -465,6 +467,7 @@ TEST_F(GLES20DrawTest, ClientSideLimitsKeepSmallDynamicGeometryInMemory)
         data.count = count;
         vbo->UpdateIndexData(data);
         EXPECT_EQ(count > 512, vbo->UsesIndexBuffer()) << count;
+        EXPECT_EQ(count <= 512, vbo->IsUsingSourceIndices()) << count;
         m_Device->DeleteVBO(vbo);
     }
     EXPECT_EQ("", Errors());

@@ -8,12 +8,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/TextureConverter.h"
+#include "Runtime/Interfaces/ITextureConverter.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
@@ -22,6 +26,7 @@
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/FlatColourPrograms.h"
 #include "Tests/Support/OutputFolder.h"
 
 namespace
@@ -134,16 +139,61 @@ TEST_F(GLES30DeviceTest, BinaryProgramsNeedACacheFolder)
     mkdir(home.c_str(), 0700);
     SetApplicationHomeFolder(home);
     const bool withHome = InitBinaryShadersSupportGLES();
+    // Mesa's context offers its own binary format: the cache folder is made and used.
+    EXPECT_EQ(GetInteger(GL_NUM_PROGRAM_BINARY_FORMATS) >= 1, withHome);
     EXPECT_EQ(withHome, IsBinaryShaderCacheEnabledGLES());
-    if (withHome) {
+    if (withHome)
+    {
         EXPECT_EQ(home + "/Library/Caches/VeltoShaderCache/", GetShaderCachePathGLES());
+        struct stat folder = {};
+        EXPECT_EQ(0, stat(GetShaderCachePathGLES().c_str(), &folder));
+        EXPECT_EQ(0700u, folder.st_mode & 0777u);
     }
+    // A folder left from before is used as it is.
+    EXPECT_EQ(withHome, InitBinaryShadersSupportGLES());
     SetApplicationHomeFolder("");
     EXPECT_FALSE(InitBinaryShadersSupportGLES());
     EXPECT_FALSE(IsBinaryShaderCacheEnabledGLES());
     SetApplicationHomeFolder(previous);
     InitBinaryShadersSupportGLES();
     std::system(("rm -rf '" + home + "'").c_str());
+}
+
+// With the binary cache on, a program made once is written to the cache, and made again it is loaded from
+// there without compiling anything.
+TEST_F(GLES30DeviceTest, AProgramMadeAgainComesFromTheBinaryCache)
+{
+    const std::string previous = GetApplicationHomeFolder();
+    const std::string home = testsupport::OutputFolder() + "/gles30-program-cache-" + std::to_string(getpid());
+    std::system(("rm -rf '" + home + "'").c_str());
+    mkdir(home.c_str(), 0700);
+    SetApplicationHomeFolder(home);
+    if (!InitBinaryShadersSupportGLES())
+    {
+        SetApplicationHomeFolder(previous);
+        InitBinaryShadersSupportGLES();
+        GTEST_SKIP() << "no program binaries on this context";
+    }
+    RegisterGlslGpuProgramsGLES();
+    const std::string source = std::string("!!GLES3") + kFlatColourProgram300;
+    int compiles[2] = {};
+    for (int round = 0; round < 2; ++round)
+    {
+        m_Decorator->ClearLog();
+        CreateGpuProgramOutput made;
+        GpuProgram* program = m_Device->CreateGpuProgram(source, made);
+        ASSERT_NE(nullptr, program) << round;
+        compiles[round] = m_Decorator->CountCalls("glCompileShader");
+        m_Device->DestroyGpuProgram(program);
+    }
+    EXPECT_EQ(2, compiles[0]);
+    EXPECT_EQ(0, compiles[1]);
+    SetGpuProgramFactory(kGpuProgramGLES, nullptr);
+    SetGpuProgramFactory(kGpuProgramGLES3, nullptr);
+    SetApplicationHomeFolder(previous);
+    InitBinaryShadersSupportGLES();
+    std::system(("rm -rf '" + home + "'").c_str());
+    EXPECT_EQ("", Errors());
 }
 
 TEST_F(GLES30DeviceTest, CreationAnnouncesItselfAndRegistersInSlotEleven)
@@ -243,6 +293,51 @@ TEST_F(GLES30DeviceTest, ThreeDTexturesBindAndGetTheirSamplerStateAndUnknownText
     EXPECT_EQ(0, m_Decorator->CountCalls("glActiveTexture"));
     EXPECT_EQ(GLint(name), GetInteger(GL_TEXTURE_BINDING_3D));
     m_Device->DeleteTexture(volume);
+    EXPECT_EQ("", Errors());
+}
+
+// A read-back fills the image's rectangle at the offset, in the image's format, and nothing around it; an
+// empty rectangle or one that does not fit the image reads nothing and fails.
+TEST_F(GLES30DeviceTest, ReadbackFillsTheRectangleAtTheOffsetOrFails)
+{
+    ITextureConverter* previous = GetITextureConverter();
+    RegisterGraphicsTextureConverter();
+    const float color[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+    m_Device->Clear(kGfxClearColor, color, 1.0f, 0);
+    const struct
+    {
+        int format;
+        std::vector<uint8_t> pixel;
+    } formats[] = {{4, {255, 128, 64, 255}}, {3, {255, 128, 64}}, {1, {255}}};
+    for (const auto& f : formats)
+    {
+        Image image(4, 4, f.format);
+        std::memset(image.GetImageData(), 0, size_t(image.GetRowBytes()) * 4);
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, 2, 2, 1, 2)) << f.format;
+        const int bpp = int(f.pixel.size());
+        const uint8_t* inside = image.GetImageData() + 2 * image.GetRowBytes() + bpp;
+        for (int i = 0; i < bpp; ++i)
+            EXPECT_NEAR(f.pixel[size_t(i)], inside[i], 1) << f.format << " byte " << i;
+        EXPECT_EQ(0, image.GetImageData()[0]) << "outside the rectangle, " << f.format;
+    }
+    const struct
+    {
+        const char* name;
+        int width, height, destX, destY;
+    } refused[] = {
+        {"no width", 0, 2, 0, 0},   {"no height", 2, 0, 0, 0},    {"negative width", -2, 2, 0, 0},
+        {"left of it", 2, 2, -1, 0}, {"below it", 2, 2, 0, -1},   {"past its right", 2, 2, 3, 0},
+        {"past its top", 2, 2, 0, 3},
+    };
+    for (const auto& r : refused)
+    {
+        Image image(4, 4, 4);
+        std::memset(image.GetImageData(), 0, size_t(image.GetRowBytes()) * 4);
+        EXPECT_FALSE(m_Device->ReadbackImage(image, 0, 0, r.width, r.height, r.destX, r.destY)) << r.name;
+        EXPECT_EQ(std::vector<uint8_t>(64, 0), std::vector<uint8_t>(image.GetImageData(), image.GetImageData() + 64))
+            << r.name;
+    }
+    SetITextureConverter(previous);
     EXPECT_EQ("", Errors());
 }
 

@@ -255,7 +255,10 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
         EXPECT_LE(worst, 1e-5f) << "channels " << c.channels << ", " << c.bonesPerVertex << " bones per vertex, "
                                 << c.bones << " bones, palette " << int(c.palette) << ", " << c.vertices
                                 << " vertices";
+        // The bone texture goes with its record.
+        m_Decorator->ClearLog();
         m_Device->DeleteGPUSkinningInfo(info);
+        EXPECT_EQ(c.palette == TFMethod::kTexture ? 1 : 0, m_Decorator->CountCalls("glDeleteTextures")) << c.bones;
         m_Device->DeleteVBO(mesh.vbo);
     }
     EXPECT_EQ("", Errors());

@@ -229,6 +229,32 @@ TEST_F(GLES30GeometryTest, LargeChunksAreMappedSmallOnesStayInMemoryAndEachModeC
     EXPECT_EQ("", Errors());
 }
 
+// A chunk lent and never released is given back unmapped when the next one is asked for: the buffers it
+// mapped can be mapped and drawn from again.
+TEST_F(GLES30GeometryTest, AnAbandonedMappedChunkIsUnmappedByTheNext)
+{
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    for (int round = 0; round < 3; ++round)
+    {
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, 100, 600, DynamicVBO::kDrawIndexedTriangles, &vertices, &indices));
+        ASSERT_NE(nullptr, dynamic.GetChunkIndexBuffer()) << round;
+        std::memset(vertices, 0, 100 * 16);
+        std::memset(indices, 0, 600 * 2);
+        if (round == 2)
+            dynamic.ReleaseChunk(100, 600);
+        // Frames pass, so the pool lends the buffers given back again.
+        for (int frame = 0; frame < 3; ++frame)
+            GetBufferManagerGLES30().AdvanceFrame();
+    }
+    m_Device->GetFrameStats().ResetFrame();
+    dynamic.DrawChunk(PositionColor());
+    EXPECT_EQ(200, m_Device->GetFrameStats().GetDrawStats().triangles);
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES30GeometryTest, NormalDrivenTexGenOnUnitOneFeedsLocationFourFromTheNormals)
 {
     GLuint name = 0;

@@ -535,15 +535,18 @@ public:
     std::vector<std::pair<Tintforge::SubProgram*, int>> failed;
 };
 
+// Answers for sub-programs while it lives, then puts back what answered before.
+struct SubProgramsInUse
+{
+    explicit SubProgramsInUse(ISubPrograms* subPrograms) { SetISubPrograms(subPrograms); }
+    ~SubProgramsInUse() { SetISubPrograms(previous); }
+    ISubPrograms* previous = GetISubPrograms();
+};
+
 TEST_F(GfxCommandStreamTest, AFoggedVariantTheDeviceCannotMakeIsAskedForOnceAndDrawsWithTheUnfoggedLayout)
 {
     UnfoggableSubPrograms subPrograms;
-    struct Restore
-    {
-        ISubPrograms* previous = GetISubPrograms();
-        ~Restore() { SetISubPrograms(previous); }
-    } restore;
-    SetISubPrograms(&subPrograms);
+    const SubProgramsInUse inUse(&subPrograms);
     GfxFogParams fog;
     fog.mode = kFogLinear;
     m_Client->EnableFog(fog);
@@ -580,12 +583,7 @@ TEST_F(GfxCommandStreamTest, AFoggedVariantTheDeviceCannotMakeIsAskedForOnceAndD
 TEST_F(GfxCommandStreamTest, ShadersBoundWhileTheFogIsUnknownAskForNoFoggedVariant)
 {
     UnfoggableSubPrograms subPrograms;
-    struct Restore
-    {
-        ISubPrograms* previous = GetISubPrograms();
-        ~Restore() { SetISubPrograms(previous); }
-    } restore;
-    SetISubPrograms(&subPrograms);
+    const SubProgramsInUse inUse(&subPrograms);
     m_Client->InvalidateState();
     EXPECT_EQ(kGfxCmd_InvalidateState, ReadId());
     EXPECT_EQ(-1, m_Client->GetFogParams().mode);
