@@ -20,6 +20,8 @@
 #include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderMaterials.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
@@ -552,4 +554,25 @@ TEST_F(ForwardShadowsTest, TheStableFitsSplitSpheresFollowTheSlicesOfTheView)
         EXPECT_NEAR(c.centreZ, sphere.z, 1e-3f) << c.cascades << " " << c.index;
         EXPECT_NEAR(c.radius * c.radius, sphere.w, 2e-3f) << c.cascades << " " << c.index;
     }
+}
+
+// Casters asked of a shadow cull without the scene's culling parameters (one node listed visible): none, and
+// the bounds stay empty.
+TEST_F(ForwardShadowsTest, NoCasterPartsWithoutTheScenesCullingParameters)
+{
+    ASSERT_NE(nullptr, GetRenderMaterials());
+    Light* light = MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    ShadowCullData data = ShadowCullData();
+    data.sceneCullParameters = nullptr;
+    CullingOutput output;
+    int32_t visible[1] = {0};
+    output.visible[kStaticRenderers].indices = visible;
+    output.visible[kStaticRenderers].size = output.visible[kStaticRenderers].capacity = 1;
+    MinMaxAABB bounds;
+    ShadowCasters casters(kMemTempAlloc);
+    ShadowCasterParts parts(kMemTempAlloc);
+    GenerateShadowCasterParts(*light, data, output, bounds, casters, parts);
+    EXPECT_TRUE(casters.empty());
+    EXPECT_TRUE(parts.empty());
+    EXPECT_FALSE(bounds.IsValid());
 }

@@ -1,6 +1,7 @@
 // One-frame renderers: which cameras see them, how long they live, a deleted mesh, clamped sub-mesh and
 // layer, partial clears of a list, and canvas-style sort priorities.
 #include <algorithm>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,12 @@ TEST_F(IntermediateRendererTest, OutOfRangeSubMeshLayerAndNullMesh)
         AddMeshIntermediateRenderer(m_Identity, mesh, PPtr<Velto::Material>(), 3, false, false, 1, camera);
     EXPECT_EQ(1, second->GetSubsetIndex(0));
     EXPECT_EQ(3, second->GetLayer());
+    // A layer set again later (as the terrain's trees do each frame) keeps 0 to 31 and makes others 0.
+    for (const auto& [layer, expected] : {std::pair{31, 31}, std::pair{32, 0}, std::pair{-1, 0}, std::pair{3, 3}})
+    {
+        second->SetLayer(layer);
+        EXPECT_EQ(expected, second->GetLayer()) << layer;
+    }
     camera->SetCullingMask(1u);
     EXPECT_TRUE(Sees(*camera, clamped));
     EXPECT_FALSE(Sees(*camera, second));

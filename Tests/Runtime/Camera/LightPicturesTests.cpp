@@ -440,6 +440,27 @@ TEST_F(LightmapPictures, TilingShowsTheMatchingQuarterOfTheLightmapInBothPaths)
     }
 }
 
+// Two quads sharing a material and a lightmap, each with its own tiling: each shows its own quarter, in both
+// paths (the second draw sets its tiling up again rather than taking the first's).
+TEST_F(LightmapPictures, QuadsSharingAMaterialAndALightmapEachShowTheirOwnTiling)
+{
+    MeshRenderer* left = MakeLightmappedQuad(Vector3f(-0.5f, 0, 0), 0.8f, 0, Vector4f(0.5f, 0.5f, 0.5f, 0.0f));
+    MeshRenderer* right = MakeLightmappedQuad(Vector3f(0.5f, 0, 0), 0.8f, 0, Vector4f(0.5f, 0.5f, 0.0f, 0.5f));
+    right->SetMaterial(left->GetMaterial(0).Resolve(), 0);
+    for (int path : {1, 0})
+    {
+        Camera* camera = MakeCamera(path);
+        const picture::Image actual = RenderFrame();
+        for (const auto& [x, quarter] : {std::pair{32, 1}, std::pair{96, 2}})
+        {
+            const ColorRGBAf& q = kLightmapQuarters[quarter];
+            ExpectNear(actual.At(x, 64), ColorRGBAf(2 * q.r, 2 * q.g, 2 * q.b, 1),
+                       (std::string(path == 1 ? "forward" : "vertex-lit") + " quarter " + std::to_string(quarter)).c_str());
+        }
+        DestroyObjectHighLevel(&camera->GetGameObject());
+    }
+}
+
 TEST_F(LightmapPictures, AnIndexPastTheLightmapsDrawsWithLightmapOff)
 {
     // Three lightmaps: index 2 binds one, index 3 selects "LIGHTMAP_OFF" and the object is ambient-lit only.

@@ -123,8 +123,17 @@ TEST_F(LightSelectionTest, ForwardSelectionTable)
         EXPECT_EQ(4, block.vertexLightCount);
         EXPECT_FLOAT_EQ(0.0f, block.lastAddLightBlend);
         EXPECT_FLOAT_EQ(1.0f, block.lastVertexLightBlend);
-        // The last add light is also the first vertex light, at full weight.
+        // The last add light is also the first vertex light, at full weight; the three others follow it, so
+        // the first add light and the four vertex lights are the five lights, each once.
         EXPECT_EQ(block.GetAddLights()[1], block.GetVertexLights()[0]);
+        std::vector<const ActiveLight*> seen = {block.GetAddLights()[0]}, expected;
+        for (int j = 0; j < 4; ++j)
+            seen.push_back(block.GetVertexLights()[j]);
+        for (const ActiveLight& a : m_Active.lights)
+            expected.push_back(&a);
+        std::sort(seen.begin(), seen.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, seen);
     }
 
     // A shadow-casting directional light of intensity 1 outranks one of 10 without shadows.

@@ -234,6 +234,28 @@ TEST_F(RenderLoopTest, TheVertexLitLoopSortsOpaqueByMaterialAndTransparentBackTo
     }
 }
 
+// Opaque objects of one queue group by shader before material: the object of the lower shader id draws first
+// though its material's id is the higher.
+TEST_F(RenderLoopTest, OpaqueObjectsGroupByShaderBeforeMaterial)
+{
+    Shader* first = MakeShader(kPlainShaderText);
+    Shader* second = MakeShader(kPlainShaderText);
+    Velto::Material* secondsMaterial = MakeMaterial(second);
+    Velto::Material* firstsMaterial = MakeMaterial(first);
+    ASSERT_NE(first->GetInstanceID() < second->GetInstanceID(),
+              firstsMaterial->GetInstanceID() < secondsMaterial->GetInstanceID())
+        << "the two orders disagree";
+    LoggingRenderer a("a", Vector3f(0, 0, -5)), b("b", Vector3f(0, 0, -5));
+    a.materials = {firstsMaterial};
+    b.materials = {secondsMaterial};
+    AddNode(b);
+    AddNode(a);
+    DoRenderLoop(m_Loop, 1, m_Results, false);
+    const bool firstIsLower = first->GetInstanceID() < second->GetInstanceID();
+    EXPECT_EQ(firstIsLower ? (std::vector<std::string>{"a:0", "b:0"}) : (std::vector<std::string>{"b:0", "a:0"}),
+              Draws());
+}
+
 TEST(ForwardSortTest, DistanceThatIsNotANumberSortsAfterEveryNumber)
 {
     RenderObjectData a{}, b{};
@@ -243,6 +265,16 @@ TEST(ForwardSortTest, DistanceThatIsNotANumberSortsAfterEveryNumber)
     {
         EXPECT_FALSE(ForwardPassSorts(a, b, opaque)) << opaque;
         EXPECT_TRUE(ForwardPassSorts(b, a, opaque)) << opaque;
+    }
+    // Two distances that are not numbers do not decide: the sort priority does (the lower first when
+    // transparent, the higher when opaque).
+    b.distance = a.distance;
+    a.distanceSortPriority = 0;
+    b.distanceSortPriority = 1;
+    for (bool opaque : {true, false})
+    {
+        EXPECT_EQ(!opaque, ForwardPassSorts(a, b, opaque)) << opaque;
+        EXPECT_EQ(opaque, ForwardPassSorts(b, a, opaque)) << opaque;
     }
 }
 

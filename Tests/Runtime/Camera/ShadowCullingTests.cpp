@@ -268,6 +268,9 @@ TEST(ShadowCullingTest, ShadowRangeByTheSphereOrTheFarPlane)
     // A box reaching into the sphere counts although its centre lies outside.
     EXPECT_TRUE(IsObjectWithinShadowRange(data, AABB(Vector3f(5.4f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f))));
     EXPECT_FALSE(IsObjectWithinShadowRange(data, AABB(Vector3f(5.6f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f))));
+    // A point-sized box counts only strictly inside: on the sphere it is out.
+    EXPECT_TRUE(IsObjectWithinShadowRange(data, AABB(Vector3f(4.999f, 0, 0), Vector3f(0, 0, 0))));
+    EXPECT_FALSE(IsObjectWithinShadowRange(data, AABB(Vector3f(0, 5.0f, 0), Vector3f(0, 0, 0))));
     data.useSphere = false;
     data.shadowFrustumPlanes[kShadowPlaneFar] = Plane(Vector3f(0, 0, -1), 10.0f);
     EXPECT_TRUE(IsObjectWithinShadowRange(data, AABB(Vector3f(0, 0, 10.4f), Vector3f(0.5f, 0.5f, 0.5f))));
