@@ -10,6 +10,11 @@
 #include "Runtime/GUI/GUITexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/DrawGUITexture.h"
+#include "Runtime/BaseClasses/PersistentObjectAccess.h"
+#include "Runtime/Misc/Resources/BuiltinResourceManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 #include "Tests/Support/LogCapture.h"
@@ -131,6 +136,52 @@ TEST_F(GUIElementTest, ATextureTakenAwayDrawsNothingAndOnlyMipmapsFollowTheMaste
     builds = element->GetSheetBuildCount();
     element->RenderGUIElement(Rectf(0, 0, 128, 128));
     EXPECT_EQ(builds + 1, element->GetSheetBuildCount());
+}
+
+// GUI textures draw with one hidden material, made once and again only after it was destroyed.
+TEST_F(GUIElementTest, GUITexturesShareOneHiddenMaterialMadeAgainOnlyOnceItIsGone)
+{
+    const auto materials = [] {
+        std::vector<Object*> found;
+        Object::FindObjectsOfType(kMaterialClassID, &found, false);
+        return found;
+    };
+    // The built-in shader where the built-in table expects it (a persistent manager hands out its identifier).
+    IPersistentObjectAccess* previousAccess = GetPersistentObjectAccess();
+    InitPathNamePersistentManager();
+    BuiltinResourceManager& table = GetBuiltinResourceManager();
+    table.InitializeResources();
+    int shaderID = 0;
+    for (const BuiltinResourceManager::Resource& resource : table.GetResources())
+        if (resource.classID == kShaderClassID && std::string(resource.name) == "Internal-GUITexture.shader")
+            shaderID = resource.instanceID;
+    ASSERT_NE(0, shaderID);
+    Shader* shader = static_cast<Shader*>(::Object::Produce(kShaderClassID, shaderID, kMemBaseObjectLabel, kCreateOnMainThread));
+    struct TableBack
+    {
+        IPersistentObjectAccess* access;
+        Shader* shader;
+        ~TableBack()
+        {
+            DestroySingleObject(shader);
+            BuiltinResourceManager::StaticDestroy();
+            CleanupPersistentManager();
+            SetPersistentObjectAccess(access);
+        }
+    } tableBack {previousAccess, shader};
+
+    GUITexture* first = MakeTexture("First", Vector3f(0.5f, 0.5f, 0), Vector3f(1, 1, 1));
+    first->RenderGUIElement(Rectf(0, 0, 128, 128));
+    const std::vector<Object*> made = materials();
+    ASSERT_FALSE(made.empty());
+    MakeTexture("Second", Vector3f(0.2f, 0.2f, 0), Vector3f(1, 1, 1))->RenderGUIElement(Rectf(0, 0, 128, 128));
+    first->RenderGUIElement(Rectf(0, 0, 128, 128));
+    EXPECT_EQ(made, materials());
+
+    for (Object* material : made)
+        DestroySingleObject(material);
+    first->RenderGUIElement(Rectf(0, 0, 128, 128));
+    EXPECT_EQ(1u, materials().size());
 }
 
 TEST_F(GUIElementTest, CoordinatesSnapToTheNearestPixelWithHalvesUp)
