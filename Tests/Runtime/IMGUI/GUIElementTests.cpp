@@ -10,12 +10,10 @@
 #include "Runtime/GUI/GUITexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/DrawGUITexture.h"
-#include "Runtime/BaseClasses/PersistentObjectAccess.h"
-#include "Runtime/Misc/Resources/BuiltinResourceManager.h"
-#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
+#include "Tests/Runtime/IMGUI/BuiltinResourceObject.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -146,29 +144,9 @@ TEST_F(GUIElementTest, GUITexturesShareOneHiddenMaterialMadeAgainOnlyOnceItIsGon
         Object::FindObjectsOfType(kMaterialClassID, &found, false);
         return found;
     };
-    // The built-in shader where the built-in table expects it (a persistent manager hands out its identifier).
-    IPersistentObjectAccess* previousAccess = GetPersistentObjectAccess();
-    InitPathNamePersistentManager();
-    BuiltinResourceManager& table = GetBuiltinResourceManager();
-    table.InitializeResources();
-    int shaderID = 0;
-    for (const BuiltinResourceManager::Resource& resource : table.GetResources())
-        if (resource.classID == kShaderClassID && std::string(resource.name) == "Internal-GUITexture.shader")
-            shaderID = resource.instanceID;
-    ASSERT_NE(0, shaderID);
-    Shader* shader = static_cast<Shader*>(::Object::Produce(kShaderClassID, shaderID, kMemBaseObjectLabel, kCreateOnMainThread));
-    struct TableBack
-    {
-        IPersistentObjectAccess* access;
-        Shader* shader;
-        ~TableBack()
-        {
-            DestroySingleObject(shader);
-            BuiltinResourceManager::StaticDestroy();
-            CleanupPersistentManager();
-            SetPersistentObjectAccess(access);
-        }
-    } tableBack {previousAccess, shader};
+    // The built-in shader where the built-in table expects it.
+    const BuiltinResourceObject shader(kShaderClassID, "Internal-GUITexture.shader");
+    ASSERT_NE(0, shader.GetTableID());
 
     GUITexture* first = MakeTexture("First", Vector3f(0.5f, 0.5f, 0), Vector3f(1, 1, 1));
     first->RenderGUIElement(Rectf(0, 0, 128, 128));
