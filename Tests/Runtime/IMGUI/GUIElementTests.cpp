@@ -244,6 +244,13 @@ TEST_F(GUIElementTest, TheDeeperElementDrawsLastAndIsTheOneHit)
     layer->RenderGUILayer();
     EXPECT_EQ(full, layer->HitTest(Vector2f(0, 64)));
     EXPECT_EQ(full, layer->HitTest(Vector2f(64, 0)));
+    // An element reaching past the viewport is hit up to the viewport's right and top edges, not on them.
+    GUITexture* wide = MakeTexture("Wide", Vector3f(0.5f, 0.5f, 3), Vector3f(2, 2, 1));
+    layer->RenderGUILayer();
+    EXPECT_EQ(wide, layer->HitTest(Vector2f(127.5f, 64)));
+    EXPECT_EQ(nullptr, layer->HitTest(Vector2f(128, 64)));
+    EXPECT_EQ(wide, layer->HitTest(Vector2f(64, 127.5f)));
+    EXPECT_EQ(nullptr, layer->HitTest(Vector2f(64, 128)));
 }
 
 TEST_F(GUIElementTest, LayerTwoDrawsButIsNeverHitAndCulledLayersDoNeither)
