@@ -294,6 +294,29 @@ TEST_F(DownloadCache, ADownloadLargerThanTheWholeCacheGoesOnInMemory)
     }
 }
 
+// Bytes past a raw container's end are counted, never written: the cached download fails on its length and
+// leaves no entry.
+TEST_F(DownloadCache, ACachedRawDownloadLongerThanItsContainerFailsAndLeavesNoEntry)
+{
+    const auto files = SampleFiles();
+    uint32_t crc = 0;
+    const auto good = Container(files, false, &crc);
+    for (size_t extra : {size_t(1), size_t(5000)})
+    {
+        std::vector<uint8_t> bytes = good;
+        bytes.insert(bytes.end(), extra, 0xAB);
+        {
+            StreamRun run(kUrl, 3, crc);
+            run.FeedAllAndWait(bytes, 4093);
+            EXPECT_TRUE(run.stream->IsCaching()) << extra;
+            EXPECT_TRUE(run.stream->IsFailed()) << extra;
+            EXPECT_EQ("Bad file length.", run.stream->GetError()) << extra;
+        }
+        EXPECT_FALSE(fs::exists(Entry())) << extra;
+        EXPECT_EQ(0u, TempFolderCount()) << extra;
+    }
+}
+
 TEST_F(DownloadCache, InfoFilesReadOnlyWhatTheyHold)
 {
     const struct

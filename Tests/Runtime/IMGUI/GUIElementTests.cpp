@@ -10,7 +10,10 @@
 #include "Runtime/GUI/GUITexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/DrawGUITexture.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
+#include "Tests/Runtime/IMGUI/BuiltinResourceObject.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -133,6 +136,32 @@ TEST_F(GUIElementTest, ATextureTakenAwayDrawsNothingAndOnlyMipmapsFollowTheMaste
     EXPECT_EQ(builds + 1, element->GetSheetBuildCount());
 }
 
+// GUI textures draw with one hidden material, made once and again only after it was destroyed.
+TEST_F(GUIElementTest, GUITexturesShareOneHiddenMaterialMadeAgainOnlyOnceItIsGone)
+{
+    const auto materials = [] {
+        std::vector<Object*> found;
+        Object::FindObjectsOfType(kMaterialClassID, &found, false);
+        return found;
+    };
+    // The built-in shader where the built-in table expects it.
+    const BuiltinResourceObject shader(kShaderClassID, "Internal-GUITexture.shader");
+    ASSERT_NE(0, shader.GetTableID());
+
+    GUITexture* first = MakeTexture("First", Vector3f(0.5f, 0.5f, 0), Vector3f(1, 1, 1));
+    first->RenderGUIElement(Rectf(0, 0, 128, 128));
+    const std::vector<Object*> made = materials();
+    ASSERT_FALSE(made.empty());
+    MakeTexture("Second", Vector3f(0.2f, 0.2f, 0), Vector3f(1, 1, 1))->RenderGUIElement(Rectf(0, 0, 128, 128));
+    first->RenderGUIElement(Rectf(0, 0, 128, 128));
+    EXPECT_EQ(made, materials());
+
+    for (Object* material : made)
+        DestroySingleObject(material);
+    first->RenderGUIElement(Rectf(0, 0, 128, 128));
+    EXPECT_EQ(1u, materials().size());
+}
+
 TEST_F(GUIElementTest, CoordinatesSnapToTheNearestPixelWithHalvesUp)
 {
     const struct
@@ -215,6 +244,13 @@ TEST_F(GUIElementTest, TheDeeperElementDrawsLastAndIsTheOneHit)
     layer->RenderGUILayer();
     EXPECT_EQ(full, layer->HitTest(Vector2f(0, 64)));
     EXPECT_EQ(full, layer->HitTest(Vector2f(64, 0)));
+    // An element reaching past the viewport is hit up to the viewport's right and top edges, not on them.
+    GUITexture* wide = MakeTexture("Wide", Vector3f(0.5f, 0.5f, 3), Vector3f(2, 2, 1));
+    layer->RenderGUILayer();
+    EXPECT_EQ(wide, layer->HitTest(Vector2f(127.5f, 64)));
+    EXPECT_EQ(nullptr, layer->HitTest(Vector2f(128, 64)));
+    EXPECT_EQ(wide, layer->HitTest(Vector2f(64, 127.5f)));
+    EXPECT_EQ(nullptr, layer->HitTest(Vector2f(64, 128)));
 }
 
 TEST_F(GUIElementTest, LayerTwoDrawsButIsNeverHitAndCulledLayersDoNeither)

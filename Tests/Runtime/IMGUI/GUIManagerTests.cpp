@@ -14,6 +14,7 @@
 #include "Runtime/GUI/GUIState.h"
 #include "Runtime/GUI/GUIWindows.h"
 #include "Runtime/GUI/ScriptApi/GUI.h"
+#include "Runtime/GUI/ScriptApi/GUIUtility.h"
 #include "Runtime/IMGUI/ScriptApi/GUISkin.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
@@ -283,5 +284,44 @@ TEST_F(GUIManagerTest, AWindowGetsThePressOverItAndItsReferencesAreLetGoAfterThe
     api::GUI::s_Skin = nullptr;
     api::GUISkin::current = nullptr;
     s_Skin = nullptr;
+}
+
+TEST_F(GUIManagerTest, TabMovesTheKeyboardFocusOnAcrossBehavioursAndShiftTabBack)
+{
+    // Each of three behaviours has one keyboard control; the ids are noted as they are handed out. Tab goes on
+    // to the next, Shift+Tab back, both round the ends; the back-tab character counts as a Tab.
+    static std::vector<int> s_Ids;
+    s_Ids.clear();
+    GUIProbe::During() = [](const std::string&, int type) {
+        const int id = api::GUIUtility::GetControlID(7, api::FocusType::Keyboard);
+        if (type == InputEvent::kLayout && std::find(s_Ids.begin(), s_Ids.end(), id) == s_Ids.end())
+            s_Ids.push_back(id);
+    };
+    AddProbe("a", 0);
+    AddProbe("b", 0);
+    AddProbe("c", 0);
+    const auto press = [](uint16_t character, int modifiers) {
+        InputEvent event;
+        event.type = InputEvent::kKeyDown;
+        event.mousePosition = Vector2f(5, 5);
+        event.character = character;
+        event.modifiers = modifiers;
+        GetGUIEventManager().QueueEvent(event);
+        GetGUIManager().SendQueuedEvents();
+        GetGUIEventManager().ClearEvents();
+        return GetGUIManager().GetKeyboardState().m_KeyboardControl;
+    };
+    EXPECT_NE(0, press('\t', 0));
+    ASSERT_EQ(3u, s_Ids.size());
+    struct Step
+    {
+        uint16_t character;
+        int modifiers;
+        int focused; // index into the ids
+    };
+    GetGUIManager().GetKeyboardState().m_KeyboardControl = s_Ids[0];
+    for (const Step& step : {Step{'\t', 0, 1}, Step{'\t', 1, 0}, Step{'\t', 1, 2}, Step{25, 0, 0}})
+        EXPECT_EQ(s_Ids[size_t(step.focused)], press(step.character, step.modifiers))
+            << int(step.character) << " " << step.modifiers;
 }
 } // namespace

@@ -208,6 +208,44 @@ TEST_F(GUIStyleDrawingTest, AnImageLeftOfTheTextIsFittedToTheHeight)
     EXPECT_EQ(0.0f, image.width);
 }
 
+// The nine anchors place a 30 x 12 text in a 100 x 40 rectangle; one outside them places it as upper left.
+TEST_F(GUIStyleDrawingTest, EachAnchorPlacesTheTextAndOneOutsideThemAsUpperLeft)
+{
+    const struct
+    {
+        int alignment;
+        float x, y;
+    } cases[] = {{0, 0, 0}, {2, 70, 0}, {3, 0, 14}, {5, 70, 14}, {6, 0, 28}, {8, 70, 28}, {9, 0, 0}, {-1, 0, 0}};
+    for (const auto& c : cases)
+    {
+        Rectf image, text;
+        float width = 0, height = 0;
+        GUIStyle::CalcContentRects(Rectf(0, 0, 100, 40), Vector2f(0, 0), Vector2f(30, 12), image, text, width, height,
+                                   kTextOnly, c.alignment, Vector2f(0, 0));
+        EXPECT_EQ(Rectf(c.x, c.y, 30, 12), text) << c.alignment;
+    }
+}
+
+// An image without text is measured by the image alone, even one shorter than the font's line; with neither
+// the style is a line high.
+TEST_F(GUIStyleDrawingTest, AnImageWithoutTextIsMeasuredByTheImageAlone)
+{
+    GUIState& state = GetGUIState();
+    GUIStyle style;
+    style.m_Font = PPtr<Font>(m_Font);
+    Texture2D* icon = Create<Texture2D>();
+    icon->InitTexture(8, 6, kTexFormatARGB32);
+    GUIContent content;
+    content.m_Image = PPtr<Texture>(icon);
+    for (int position : {kImageLeft, kImageAbove, kImageOnly})
+    {
+        style.m_ImagePosition = position;
+        EXPECT_EQ(Vector2f(8, 6), style.CalcSize(state, content)) << position;
+    }
+    style.m_ImagePosition = kImageLeft;
+    EXPECT_EQ(Vector2f(0, 12), style.CalcSize(state, GUIContent())) << "a line high";
+}
+
 TEST_F(GUIStyleDrawingTest, MeasuringWrappedTextAndImageOnlyContent)
 {
     GUIState& state = GetGUIState();

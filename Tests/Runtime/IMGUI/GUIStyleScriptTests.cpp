@@ -118,6 +118,26 @@ TEST_F(GUIStyleScriptTest, PropertiesReachTheNativeStyle)
     EXPECT_EQ(nullptr, state->m_Ptr);
 }
 
+TEST_F(GUIStyleScriptTest, EachStateHandleReachesItsOwnNativeState)
+{
+    using Getter = zx::Ref<api::GUIStyleState> (api::GUIStyle::*)();
+    const struct
+    {
+        Getter get;
+        ::GUIStyleState(::GUIStyle::*native);
+    } states[] = {
+        {&api::GUIStyle::get_normal, &::GUIStyle::m_Normal},     {&api::GUIStyle::get_hover, &::GUIStyle::m_Hover},
+        {&api::GUIStyle::get_active, &::GUIStyle::m_Active},     {&api::GUIStyle::get_focused, &::GUIStyle::m_Focused},
+        {&api::GUIStyle::get_onNormal, &::GUIStyle::m_OnNormal}, {&api::GUIStyle::get_onHover, &::GUIStyle::m_OnHover},
+        {&api::GUIStyle::get_onActive, &::GUIStyle::m_OnActive}, {&api::GUIStyle::get_onFocused, &::GUIStyle::m_OnFocused},
+    };
+    zx::Ref<api::GUIStyle> style = zx::New<api::GUIStyle>();
+    for (size_t i = 0; i < std::size(states); ++i)
+        ((*style).*states[i].get)()->set_textColor(api::Color(0.1f * float(i + 1), 0, 0, 1));
+    for (size_t i = 0; i < std::size(states); ++i)
+        EXPECT_FLOAT_EQ(0.1f * float(i + 1), (Native(style).*states[i].native).m_TextColor.r) << i;
+}
+
 TEST_F(GUIStyleScriptTest, AStyleWithoutItsNativeObjectRaisesInsteadOfCrashing)
 {
     zx::Ref<api::GUIStyle> style = zx::New<api::GUIStyle>();

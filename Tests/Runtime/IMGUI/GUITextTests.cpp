@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Runtime/IMGUI/BuiltinResourceObject.h"
 #include "Tests/Runtime/Filters/Misc/FontFixture.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 #include "Tests/Support/LogCapture.h"
@@ -108,41 +109,19 @@ TEST_F(GUITextTest, WithoutAFontTheBuiltinOneStandsInAndItsAbsenceIsSaid)
     EXPECT_TRUE(m_Device.GetCallLog().empty());
 }
 
-// The built-in "Arial.ttf" font where the built-in table expects it (a persistent manager hands out the
-// table's identifiers), as a loaded built-in resource file leaves it: the bitmap test font with a material.
-class BuiltinArial
+// The built-in "Arial.ttf" font where the built-in table expects it: the bitmap test font with a material.
+struct BuiltinArial
 {
-public:
-    explicit BuiltinArial(Velto::Material* material)
-        : m_Material(material), m_PreviousAccess(GetPersistentObjectAccess())
+    explicit BuiltinArial(Velto::Material* material) : m_Material(material)
     {
-        InitPathNamePersistentManager();
-        BuiltinResourceManager& table = GetBuiltinResourceManager();
-        table.InitializeResources();
-        int instanceID = 0;
-        for (const BuiltinResourceManager::Resource& resource : table.GetResources())
-            if (resource.classID == kFontClassID && std::string(resource.name) == "Arial.ttf")
-                instanceID = resource.instanceID;
-        m_Font = static_cast<Font*>(::Object::Produce(kFontClassID, instanceID, kMemBaseObjectLabel, kCreateOnMainThread));
         FillBitmapTestFont(*m_Font);
         m_Font->m_DefaultMaterial = PPtr<Velto::Material>(m_Material);
         m_Font->AwakeFromLoad(kDefaultAwakeFromLoad);
     }
-    ~BuiltinArial()
-    {
-        DestroySingleObject(m_Font);
-        BuiltinResourceManager::StaticDestroy();
-        CleanupPersistentManager();
-        SetPersistentObjectAccess(m_PreviousAccess);
-    }
-    BuiltinArial(const BuiltinArial&) = delete;
-    BuiltinArial& operator=(const BuiltinArial&) = delete;
 
-    Font* m_Font = nullptr;
+    BuiltinResourceObject m_Resource {kFontClassID, "Arial.ttf"};
+    Font* m_Font = static_cast<Font*>(m_Resource.Get());
     Velto::Material* m_Material = nullptr;
-
-private:
-    IPersistentObjectAccess* m_PreviousAccess;
 };
 
 TEST_F(GUITextTest, WithoutAFontTheBuiltinArialDrawsTheText)
