@@ -229,6 +229,17 @@ TEST(DetourQuery, SimpleRaycastCostFollowsAreasAcrossPolygons)
     EXPECT_EQ(1, t);
     EXPECT_FLOAT_EQ(2 * 1 + 2 * 4, cost);
     EXPECT_EQ(2u, flags);
+
+    // Through the corner four cells share, diagonally: half the way over cost 1, half over cost 4 in the
+    // far cell, where it ends.
+    MeshPtr grid = LoadMesh(SmallSettings(), {Tile(0, 0, {Rect(0, 0, 5, 5), Rect(5, 0, 10, 5), Rect(0, 5, 5, 10),
+                                                         Rect(5, 5, 10, 10, 0, 1)})});
+    QueryPtr gq(dtAllocNavMeshQuery(grid.get(), 64));
+    const float c[3] = {1, 0, 1}, d[3] = {9, 0, 9};
+    ASSERT_EQ(DT_SUCCESS, gq->simpleRaycast(Nearest(*gq, c), c, d, &filter, &t, normal, &flags, &cost, &h));
+    EXPECT_EQ(1, t);
+    EXPECT_NEAR(std::sqrt(128.0f) * (0.5f * 1 + 0.5f * 4), cost, 1e-3f);
+    EXPECT_EQ(2u, flags) << "ended in the far cell";
 }
 
 TEST(DetourQuery, OpenFloorPathsStayCloseToTheStraightLine)
