@@ -1,6 +1,8 @@
 // Run-time settings of baked connections and dynamic off-mesh links.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "External/Recast/Detour/DetourCommon.h"
 #include "Tests/External/Recast/NavFixtures.h"
 
@@ -191,6 +193,32 @@ TEST(DetourDynamicLinks, AccessOffRejectsEveryFilterAndOnSetsTheAreaBit)
         ASSERT_EQ(DT_SUCCESS, mesh->setOffMeshPolyAccess(ref, true));
         EXPECT_EQ(1u << poly->getArea(), poly->flags);
     }
+}
+
+// In a tile with a height mesh a link's ends snap onto the polygons' own surfaces too: a start just west of
+// the eastern island comes onto its west edge, not onto the line to the tile's first vertex.
+TEST(DetourDynamicLinks, InAHeightMeshTileALinkEndSnapsOntoItsPolygon)
+{
+    std::vector<unsigned char> set = BuildSet(SmallSettings(), {Tile(0, 0, {Rect(0, 0, 4, 10), Rect(6, 0, 10, 10)})});
+    const uint32_t tileMagic = 0x444E4156;
+    for (size_t i = 0; i + 4 <= set.size(); ++i)
+        if (std::memcmp(&set[i], &tileMagic, 4) == 0)
+        {
+            std::memcpy(&set[i + 60], &DT_MESH_HEADER_HEIGHT_MESH, 4);
+            break;
+        }
+    MeshPtr mesh(dtAllocNavMesh());
+    ASSERT_EQ(DT_SUCCESS, mesh->initTiles(set.data(), (int)set.size()));
+    ASSERT_TRUE(mesh->getTile(0)->header->flags & DT_MESH_HEADER_HEIGHT_MESH);
+    const float a[3] = {5.6f, 0, 0.2f}, b[3] = {2, 0, 2};
+    const dtPolyRef link = mesh->AddDynamicOffMeshLink(a, b, 1, true, 4);
+    ASSERT_NE(0u, link);
+    const dtDynamicOffMeshLinkData* d = mesh->GetDynamicOffMeshLinkData(link);
+    ASSERT_NE(nullptr, d);
+    EXPECT_FLOAT_EQ(6, d->endPoints[0]);
+    EXPECT_FLOAT_EQ(0.2f, d->endPoints[2]);
+    EXPECT_FLOAT_EQ(2, d->endPoints[3]);
+    EXPECT_FLOAT_EQ(2, d->endPoints[5]);
 }
 
 TEST(DetourDynamicLinks, ReferencesThatWouldNotFitThePolygonBitsAreNotMade)
