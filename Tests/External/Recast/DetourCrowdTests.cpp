@@ -407,6 +407,16 @@ TEST(DetourCrowd, AnAgentCrossesALinkAtTwiceItsTopSpeed)
     // 3 units at 2 × 2 units a second: 0.75 s.
     EXPECT_NEAR(onLink * dt, 3.0f / (2 * 2), 2 * dt);
     EXPECT_NEAR(9, f.crowd.getAgent(a)->npos[0], 0.05f);
+
+    // In steps of half a unit the crossing reaches the link's end exactly after six updates and leaves the
+    // link in the update after.
+    CrowdFixture g(LoadMesh(SmallSettings(), {tile}));
+    const dtCrowdHandle b = g.Add(3.2f, 5, AgentParams(0.3f));
+    g.MoveTo(b, 9, 5);
+    int stepsOnLink = 0;
+    g.Run(b, 100, 0.125f, [&](const dtCrowdAgent& ag) { stepsOnLink += ag.state == DT_CROWDAGENT_STATE_OFFMESH; });
+    EXPECT_EQ(6, stepsOnLink);
+    EXPECT_NEAR(9, g.crowd.getAgent(b)->npos[0], 0.05f);
 }
 
 // A link straight up (a ladder to a balcony over the floor) has no length across: the agent crossing it
@@ -464,12 +474,13 @@ TEST(DetourCrowd, AMovedTargetSlidesOverTheSurfaceAndTheAgentFollowsIt)
     struct Case
     {
         const char* name;
-        bool lCorridor;
+        int mesh;         // the quad, the L corridor, or a floor with a ramp up to the east
         float from[2], first[2], moved[2];
         bool whileRequesting;
         float target[2];  // where the corridor's target ends
         int lastPoly;     // polygon index the corridor ends in
         int pathCount;
+        float targetY = 0; // the surface's height there
     };
     const Case cases[] = {
         {"within the quad", false, {1, 5}, {5, 5}, {8, 8}, false, {8, 8}, 0, 1},
@@ -477,10 +488,15 @@ TEST(DetourCrowd, AMovedTargetSlidesOverTheSurfaceAndTheAgentFollowsIt)
         {"past the quad's wall", false, {1, 5}, {5, 5}, {15, 5}, false, {10, 5}, 0, 1},
         {"past the corridor's wall, to the nearest point round it", true, {1, 1}, {7, 1}, {7, 6}, false, {8, 6}, 2, 3},
         {"before the path is found", true, {1, 1}, {9, 1}, {9, 6}, true, {9, 6}, 2, 3},
+        {"up the ramp", 2, {1, 5}, {3, 5}, {8, 5}, false, {8, 5}, 1, 2, 2},
     };
     for (const Case& c : cases)
     {
-        CrowdFixture f(c.lCorridor ? MakeLCorridor() : MakeQuad());
+        Polygon ramp;
+        ramp.verts = {Vec3{4, 0, 0}, Vec3{4, 0, 10}, Vec3{10, 3, 10}, Vec3{10, 3, 0}};
+        CrowdFixture f(c.mesh == 0   ? MakeQuad()
+                       : c.mesh == 1 ? MakeLCorridor()
+                                     : LoadMesh(SmallSettings(), {Tile(0, 0, {Rect(0, 0, 4, 10), ramp})}));
         const dtCrowdHandle a = f.Add(c.from[0], c.from[1], AgentParams(0.3f));
         f.MoveTo(a, c.first[0], c.first[1]);
         if (!c.whileRequesting)
@@ -498,6 +514,7 @@ TEST(DetourCrowd, AMovedTargetSlidesOverTheSurfaceAndTheAgentFollowsIt)
         f.crowd.update(0.1f, nullptr);
         EXPECT_NEAR(c.target[0], ag->corridor.getTarget()[0], 1e-4f) << c.name;
         EXPECT_NEAR(c.target[1], ag->corridor.getTarget()[2], 1e-4f) << c.name;
+        EXPECT_NEAR(c.targetY, ag->corridor.getTarget()[1], 1e-4f) << c.name;
         EXPECT_EQ(base | (dtPolyRef)c.lastPoly, ag->corridor.getLastPoly()) << c.name;
         EXPECT_EQ(c.pathCount, ag->corridor.getPathCount()) << c.name;
         f.Run(a, 200, 0.05f, [](const dtCrowdAgent&) {});

@@ -183,8 +183,11 @@ TEST_F(NavMeshAgentTest, BrakesOnlyBelowTheStoppingDistanceAndOnlyWithAPath)
     idle->UpdateState();
     EXPECT_FALSE(idle->GetStateBits() & NavMeshAgent::kBraking);
 
+    EXPECT_FALSE(idle->HasPath());
+
     NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
     ASSERT_TRUE(agent->SetDestination(Vector3f(-15, 0, 15)));
+    EXPECT_FALSE(agent->HasPath()) << "asked for, not yet found";
     Manager().Step(0.1f);
     ASSERT_TRUE(agent->HasPath());
     const float remaining = agent->GetRemainingDistance();
