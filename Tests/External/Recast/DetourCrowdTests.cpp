@@ -280,6 +280,43 @@ TEST(DetourCrowd, SmallAgentsFarAlongZDoNotCrowdOutAnOverlappingNeighbour)
     EXPECT_EQ(1, f.crowd.getAgent(a)->nneis);
 }
 
+// Neighbours are the agents met within two seconds at the current velocities: one ahead that stands is met,
+// one ahead running away faster, or one standing behind, never is.
+TEST(DetourCrowd, OnlyAgentsMetWithinTwoSecondsAreNeighbours)
+{
+    struct Case
+    {
+        const char* name;
+        float z, speed; // the other agent's place ahead along z (negative: behind) and its speed along z
+        int neighbours;
+        float contact; // the estimated time to contact
+    };
+    const Case cases[] = {
+        {"standing 2 ahead", 2, 0, 1, 0.5f},
+        {"standing 4 ahead", 4, 0, 1, 1.5f},
+        {"running away faster", 1.5f, 4, 0, 0},
+        {"keeping pace", 1.5f, 2, 0, 0},
+        {"standing 1.2 behind", -1.2f, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        CrowdFixture f(MakeQuad());
+        const dtCrowdAgentParams plain = AgentParams(0.5f, DT_CROWD_OBSTACLE_AVOIDANCE);
+        const dtCrowdHandle a = f.Add(5, 3, plain), b = f.Add(5, 3 + c.z, plain);
+        // Velocities as the last update left them: this one walks along z at 2.
+        f.crowd.getAgent(a)->vel[2] = 2;
+        f.crowd.getAgent(b)->vel[2] = c.speed;
+        f.crowd.update(0.01f, nullptr);
+        const dtCrowdAgent* A = f.crowd.getAgent(a);
+        ASSERT_EQ(c.neighbours, A->nneis) << c.name;
+        if (c.neighbours)
+        {
+            EXPECT_EQ(b, A->neis[0].idx) << c.name;
+            EXPECT_NEAR(c.contact, A->neis[0].dist, 1e-4f) << c.name;
+        }
+    }
+}
+
 TEST(DetourCrowd, SecondAgentAtAnOccupiedLinkWaitsUntilTheFirstCompletes)
 {
     TileInput tile = Tile(0, 0, {Rect(0, 0, 4, 10), Rect(6, 0, 10, 10)});

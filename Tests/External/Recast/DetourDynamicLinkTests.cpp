@@ -64,6 +64,26 @@ TEST(DetourDynamicLinks, FiveLinksGrowTheRecordStoreFromFourToEight)
     // The freed record is taken again.
     const float a[3] = {3.8f, 0, 9}, b[3] = {6.2f, 0, 9};
     EXPECT_EQ(refs[3], mesh->AddDynamicOffMeshLink(a, b, 7, true, 4));
+    // The newest record heads the tile's list of live ones; removed, it leaves the list.
+    const TileDynamicLinks* dl = mesh->getDynamicLinks(slot);
+    auto live = [&] {
+        std::vector<int32_t> records;
+        for (int32_t i = dl->firstOffMeshLink; i != -1 && records.size() < 16; i = (int32_t)dl->offMeshLinks.items[i].next)
+            records.push_back(i);
+        return records;
+    };
+    EXPECT_EQ(5u, live().size());
+    EXPECT_EQ(3, live().front());
+    mesh->RemoveDynamicOffMeshLink(refs[3]);
+    EXPECT_EQ((std::vector<int32_t>{4, 2, 1, 0}), live());
+    // Cleared, the store hands its eight records out again before it grows.
+    mesh->ClearDynamicOffMeshLinks();
+    for (int i = 0; i < 8; ++i)
+    {
+        const float c[3] = {3.8f, 0, 1.0f + i}, d[3] = {6.2f, 0, 1.0f + i};
+        EXPECT_NE(0u, mesh->AddDynamicOffMeshLink(c, d, 200 + i, false, 4)) << i;
+    }
+    EXPECT_EQ(8u, mesh->getDynamicLinks(slot)->offMeshLinks.capacity);
 }
 
 TEST(DetourDynamicLinks, EveryChangeRaisesTheRevisionWhichSkipsZero)
@@ -82,6 +102,9 @@ TEST(DetourDynamicLinks, EveryChangeRaisesTheRevisionWhichSkipsZero)
     EXPECT_EQ(++rev, mesh->getRevision());
     EXPECT_EQ(DT_SUCCESS, mesh->setOffMeshPolyCostOverride(link, -3.0f));
     EXPECT_EQ(-1.0f, mesh->GetDynamicOffMeshLink(link)->costOverride) << "a negative cost restores the area cost";
+    EXPECT_EQ(++rev, mesh->getRevision());
+    EXPECT_EQ(DT_SUCCESS, mesh->setOffMeshPolyCostOverride(link, 0.0f));
+    EXPECT_EQ(0.0f, mesh->GetDynamicOffMeshLink(link)->costOverride) << "a free crossing";
     EXPECT_EQ(++rev, mesh->getRevision());
     EXPECT_EQ(DT_SUCCESS, mesh->setOffMeshPolyInstanceID(baked, 9));
     EXPECT_EQ(rev, mesh->getRevision()) << "the owner is no change of the path";
@@ -176,6 +199,12 @@ TEST(DetourDynamicLinks, StaleOrForeignReferencesAreNotDynamicLinks)
     mesh->ClearDynamicOffMeshLinks();
     EXPECT_EQ(nullptr, mesh->GetDynamicOffMeshLinkData(link));
     EXPECT_FALSE(HasDynamicLinkTo(*mesh, base, link));
+    // No tile, or a store never set up, has no links and no tiles.
+    EXPECT_EQ(nullptr, mesh->GetFirstDynamicLink(nullptr, base));
+    MeshPtr empty(dtAllocNavMesh());
+    const dtMeshTile* tiles[4] = {};
+    EXPECT_EQ(0, empty->getTilesAt(0, 0, tiles, 4));
+    EXPECT_EQ(nullptr, empty->GetFirstDynamicLink(nullptr, base));
 }
 
 TEST(DetourDynamicLinks, AccessOffRejectsEveryFilterAndOnSetsTheAreaBit)

@@ -222,13 +222,15 @@ TEST(DetourQuery, SimpleRaycastCostFollowsAreasAcrossPolygons)
     QueryPtr q(dtAllocNavMeshQuery(mesh.get(), 64));
     dtQueryFilter filter;
     filter.setAreaCost(1, 4);
-    const float a[3] = {3, 0, 5}, b[3] = {7, 0, 5};
+    // Cast a unit above the floor: the height given back is the floor's where the ray ends.
+    const float a[3] = {3, 1, 5}, b[3] = {7, 1, 5};
     float t, normal[3], cost, h;
     unsigned int flags;
     ASSERT_EQ(DT_SUCCESS, q->simpleRaycast(Nearest(*q, a), a, b, &filter, &t, normal, &flags, &cost, &h));
     EXPECT_EQ(1, t);
     EXPECT_FLOAT_EQ(2 * 1 + 2 * 4, cost);
     EXPECT_EQ(2u, flags);
+    EXPECT_FLOAT_EQ(0, h);
 
     // Through the corner four cells share, diagonally: half the way over cost 1, half over cost 4 in the
     // far cell, where it ends.

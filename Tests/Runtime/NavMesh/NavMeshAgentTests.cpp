@@ -190,6 +190,8 @@ TEST_F(NavMeshAgentTest, BrakesOnlyBelowTheStoppingDistanceAndOnlyWithAPath)
     EXPECT_FALSE(agent->HasPath()) << "asked for, not yet found";
     Manager().Step(0.1f);
     ASSERT_TRUE(agent->HasPath());
+    EXPECT_TRUE(agent->IsPathValid());
+    EXPECT_FALSE(agent->IsPathStale()) << "found over the mesh as it is";
     const float remaining = agent->GetRemainingDistance();
     agent->m_StoppingDistance = remaining;
     agent->UpdateState();
