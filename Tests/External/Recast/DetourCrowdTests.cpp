@@ -161,6 +161,32 @@ TEST(DetourCrowd, SecondRequestReplacesTheFirstAndAnEmptyCrowdLeavesObstaclesAlo
     EXPECT_FALSE(f.crowd.getAgent(a)->hasMoveRequest);
 }
 
+// The crowd holds five avoidance sets, 0 to 4, each set and read by its number; other numbers reach none.
+TEST(DetourCrowd, AvoidanceSetsAreKeptByNumber)
+{
+    CrowdFixture f(MakeQuad());
+    for (int idx = 0; idx < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++idx)
+    {
+        dtObstacleAvoidanceParams p = dtDefaultObstacleAvoidanceParams();
+        p.adaptiveDivs = (uint8_t)(10 + idx);
+        f.crowd.setObstacleAvoidanceParams(idx, &p);
+    }
+    for (int idx = 0; idx < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++idx)
+    {
+        ASSERT_NE(nullptr, f.crowd.getObstacleAvoidanceParams(idx)) << idx;
+        EXPECT_EQ(10 + idx, f.crowd.getObstacleAvoidanceParams(idx)->adaptiveDivs) << idx;
+    }
+    dtObstacleAvoidanceParams other = dtDefaultObstacleAvoidanceParams();
+    other.adaptiveDivs = 99;
+    for (int bad : {-1, DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS})
+    {
+        f.crowd.setObstacleAvoidanceParams(bad, &other);
+        EXPECT_EQ(nullptr, f.crowd.getObstacleAvoidanceParams(bad)) << bad;
+    }
+    EXPECT_EQ(10, f.crowd.getObstacleAvoidanceParams(0)->adaptiveDivs);
+    EXPECT_EQ(14, f.crowd.getObstacleAvoidanceParams(4)->adaptiveDivs);
+}
+
 // An obstacle handle outside the crowd's slots, far off or one past the end, reaches no obstacle.
 TEST(DetourCrowd, ObstacleCallsWithHandlesOutsideTheSlotsChangeNothing)
 {
@@ -278,6 +304,31 @@ TEST(DetourCrowd, SmallAgentsFarAlongZDoNotCrowdOutAnOverlappingNeighbour)
         f.Add(5, 5.7f, small);
     f.crowd.update(0.1f, nullptr);
     EXPECT_EQ(1, f.crowd.getAgent(a)->nneis);
+}
+
+// An agent keeps the walls around it while a corner still lies ahead; once its next corner is the goal,
+// in sight, it drops them.
+TEST(DetourCrowd, WallsAreKeptOnlyWhileACornerLiesAhead)
+{
+    CrowdFixture f(MakeLCorridor());
+    const dtCrowdHandle a = f.Add(1, 1, AgentParams(0.3f));
+    f.MoveTo(a, 9, 9);
+    // An update gathers the walls for the corners the update before found.
+    bool walled = false, droppedAtGoal = false, cornerAhead = false, goalNext = false;
+    f.Run(a, 200, 0.05f, [&](const dtCrowdAgent& ag) {
+        if (goalNext)
+        {
+            EXPECT_EQ(0, ag.boundary.getSegmentCount()) << ag.npos[0] << ", " << ag.npos[2];
+            droppedAtGoal = true;
+        }
+        else if (cornerAhead)
+            walled = walled || ag.boundary.getSegmentCount() > 0;
+        const bool onePolygon = ag.corridor.getFirstPoly() == ag.corridor.getLastPoly();
+        cornerAhead = ag.ncorners > 0 && !onePolygon && !(ag.cornerFlags[0] & DT_STRAIGHTPATH_END);
+        goalNext = ag.ncorners > 0 && !onePolygon && (ag.cornerFlags[0] & DT_STRAIGHTPATH_END);
+    });
+    EXPECT_TRUE(walled);
+    EXPECT_TRUE(droppedAtGoal);
 }
 
 // Neighbours are the agents met within two seconds at the current velocities: one ahead that stands is met,

@@ -126,6 +126,21 @@ TEST_F(NavMeshAgentTest, AgentWalksAroundTheHoleAndStopsWithinItsStoppingDistanc
     EXPECT_FLOAT_EQ(position.x, p[0]);
 }
 
+// A new base offset lifts the transform over the agent's place at once, unless positions are not followed.
+TEST_F(NavMeshAgentTest, ABaseOffsetMovesTheTransformAtOnce)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
+    ASSERT_TRUE(agent->InCrowdSystem());
+    const Transform& transform = agent->GetGameObject().GetTransform();
+    agent->SetBaseOffset(1.5f);
+    EXPECT_FLOAT_EQ(transform.GetPosition().y, CrowdAgent(*agent).npos[1] + 1.5f);
+    EXPECT_FLOAT_EQ(transform.GetPosition().x, -15.0f);
+    agent->SetUpdatePosition(false);
+    agent->SetBaseOffset(3.0f);
+    EXPECT_FLOAT_EQ(transform.GetPosition().y, CrowdAgent(*agent).npos[1] + 1.5f);
+}
+
 // With position updates off the transform stays while the agent walks on; turned on again, the agent is put
 // back where the transform stands, and from then on the transform follows it.
 TEST_F(NavMeshAgentTest, TurningPositionUpdatesBackOnPutsTheAgentWhereItsTransformIs)
