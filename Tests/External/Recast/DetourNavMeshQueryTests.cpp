@@ -242,6 +242,16 @@ TEST(DetourQuery, SimpleRaycastCostFollowsAreasAcrossPolygons)
     EXPECT_EQ(1, t);
     EXPECT_NEAR(std::sqrt(128.0f) * (0.5f * 1 + 0.5f * 4), cost, 1e-3f);
     EXPECT_EQ(2u, flags) << "ended in the far cell";
+
+    // Only the polygon's own edges stop a ray: west along z = 9 from the north-east cell into the north-west
+    // one, whatever the tile's other vertices (its first one, (8, 0), lies beyond the cell's corner (5, 10)).
+    MeshPtr rows = LoadMesh(SmallSettings(), {Tile(0, 0, {Rect(8, 0, 10, 5), Rect(0, 0, 8, 5), Rect(0, 5, 5, 10),
+                                                         Rect(5, 5, 10, 10)})});
+    QueryPtr rq(dtAllocNavMeshQuery(rows.get(), 64));
+    const float e[3] = {9, 0, 9}, w[3] = {1, 0, 9};
+    ASSERT_EQ(DT_SUCCESS, rq->simpleRaycast(Nearest(*rq, e), e, w, &filter, &t, normal, &flags, &cost, &h));
+    EXPECT_EQ(1, t);
+    EXPECT_FLOAT_EQ(8, cost);
 }
 
 TEST(DetourQuery, OpenFloorPathsStayCloseToTheStraightLine)
