@@ -161,6 +161,32 @@ TEST(DetourCrowd, SecondRequestReplacesTheFirstAndAnEmptyCrowdLeavesObstaclesAlo
     EXPECT_FALSE(f.crowd.getAgent(a)->hasMoveRequest);
 }
 
+// The crowd holds five avoidance sets, 0 to 4, each set and read by its number; other numbers reach none.
+TEST(DetourCrowd, AvoidanceSetsAreKeptByNumber)
+{
+    CrowdFixture f(MakeQuad());
+    for (int idx = 0; idx < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++idx)
+    {
+        dtObstacleAvoidanceParams p = dtDefaultObstacleAvoidanceParams();
+        p.adaptiveDivs = (uint8_t)(10 + idx);
+        f.crowd.setObstacleAvoidanceParams(idx, &p);
+    }
+    for (int idx = 0; idx < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++idx)
+    {
+        ASSERT_NE(nullptr, f.crowd.getObstacleAvoidanceParams(idx)) << idx;
+        EXPECT_EQ(10 + idx, f.crowd.getObstacleAvoidanceParams(idx)->adaptiveDivs) << idx;
+    }
+    dtObstacleAvoidanceParams other = dtDefaultObstacleAvoidanceParams();
+    other.adaptiveDivs = 99;
+    for (int bad : {-1, DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS})
+    {
+        f.crowd.setObstacleAvoidanceParams(bad, &other);
+        EXPECT_EQ(nullptr, f.crowd.getObstacleAvoidanceParams(bad)) << bad;
+    }
+    EXPECT_EQ(10, f.crowd.getObstacleAvoidanceParams(0)->adaptiveDivs);
+    EXPECT_EQ(14, f.crowd.getObstacleAvoidanceParams(4)->adaptiveDivs);
+}
+
 // An obstacle handle outside the crowd's slots, far off or one past the end, reaches no obstacle.
 TEST(DetourCrowd, ObstacleCallsWithHandlesOutsideTheSlotsChangeNothing)
 {
@@ -278,6 +304,68 @@ TEST(DetourCrowd, SmallAgentsFarAlongZDoNotCrowdOutAnOverlappingNeighbour)
         f.Add(5, 5.7f, small);
     f.crowd.update(0.1f, nullptr);
     EXPECT_EQ(1, f.crowd.getAgent(a)->nneis);
+}
+
+// An agent keeps the walls around it while a corner still lies ahead; once its next corner is the goal,
+// in sight, it drops them.
+TEST(DetourCrowd, WallsAreKeptOnlyWhileACornerLiesAhead)
+{
+    CrowdFixture f(MakeLCorridor());
+    const dtCrowdHandle a = f.Add(1, 1, AgentParams(0.3f));
+    f.MoveTo(a, 9, 9);
+    // An update gathers the walls for the corners the update before found.
+    bool walled = false, droppedAtGoal = false, cornerAhead = false, goalNext = false;
+    f.Run(a, 200, 0.05f, [&](const dtCrowdAgent& ag) {
+        if (goalNext)
+        {
+            EXPECT_EQ(0, ag.boundary.getSegmentCount()) << ag.npos[0] << ", " << ag.npos[2];
+            droppedAtGoal = true;
+        }
+        else if (cornerAhead)
+            walled = walled || ag.boundary.getSegmentCount() > 0;
+        const bool onePolygon = ag.corridor.getFirstPoly() == ag.corridor.getLastPoly();
+        cornerAhead = ag.ncorners > 0 && !onePolygon && !(ag.cornerFlags[0] & DT_STRAIGHTPATH_END);
+        goalNext = ag.ncorners > 0 && !onePolygon && (ag.cornerFlags[0] & DT_STRAIGHTPATH_END);
+    });
+    EXPECT_TRUE(walled);
+    EXPECT_TRUE(droppedAtGoal);
+}
+
+// Neighbours are the agents met within two seconds at the current velocities: one ahead that stands is met,
+// one ahead running away faster, or one standing behind, never is.
+TEST(DetourCrowd, OnlyAgentsMetWithinTwoSecondsAreNeighbours)
+{
+    struct Case
+    {
+        const char* name;
+        float z, speed; // the other agent's place ahead along z (negative: behind) and its speed along z
+        int neighbours;
+        float contact; // the estimated time to contact
+    };
+    const Case cases[] = {
+        {"standing 2 ahead", 2, 0, 1, 0.5f},
+        {"standing 4 ahead", 4, 0, 1, 1.5f},
+        {"running away faster", 1.5f, 4, 0, 0},
+        {"keeping pace", 1.5f, 2, 0, 0},
+        {"standing 1.2 behind", -1.2f, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        CrowdFixture f(MakeQuad());
+        const dtCrowdAgentParams plain = AgentParams(0.5f, DT_CROWD_OBSTACLE_AVOIDANCE);
+        const dtCrowdHandle a = f.Add(5, 3, plain), b = f.Add(5, 3 + c.z, plain);
+        // Velocities as the last update left them: this one walks along z at 2.
+        f.crowd.getAgent(a)->vel[2] = 2;
+        f.crowd.getAgent(b)->vel[2] = c.speed;
+        f.crowd.update(0.01f, nullptr);
+        const dtCrowdAgent* A = f.crowd.getAgent(a);
+        ASSERT_EQ(c.neighbours, A->nneis) << c.name;
+        if (c.neighbours)
+        {
+            EXPECT_EQ(b, A->neis[0].idx) << c.name;
+            EXPECT_NEAR(c.contact, A->neis[0].dist, 1e-4f) << c.name;
+        }
+    }
 }
 
 TEST(DetourCrowd, SecondAgentAtAnOccupiedLinkWaitsUntilTheFirstCompletes)
@@ -407,6 +495,16 @@ TEST(DetourCrowd, AnAgentCrossesALinkAtTwiceItsTopSpeed)
     // 3 units at 2 × 2 units a second: 0.75 s.
     EXPECT_NEAR(onLink * dt, 3.0f / (2 * 2), 2 * dt);
     EXPECT_NEAR(9, f.crowd.getAgent(a)->npos[0], 0.05f);
+
+    // In steps of half a unit the crossing reaches the link's end exactly after six updates and leaves the
+    // link in the update after.
+    CrowdFixture g(LoadMesh(SmallSettings(), {tile}));
+    const dtCrowdHandle b = g.Add(3.2f, 5, AgentParams(0.3f));
+    g.MoveTo(b, 9, 5);
+    int stepsOnLink = 0;
+    g.Run(b, 100, 0.125f, [&](const dtCrowdAgent& ag) { stepsOnLink += ag.state == DT_CROWDAGENT_STATE_OFFMESH; });
+    EXPECT_EQ(6, stepsOnLink);
+    EXPECT_NEAR(9, g.crowd.getAgent(b)->npos[0], 0.05f);
 }
 
 // A link straight up (a ladder to a balcony over the floor) has no length across: the agent crossing it
@@ -464,12 +562,13 @@ TEST(DetourCrowd, AMovedTargetSlidesOverTheSurfaceAndTheAgentFollowsIt)
     struct Case
     {
         const char* name;
-        bool lCorridor;
+        int mesh;         // the quad, the L corridor, or a floor with a ramp up to the east
         float from[2], first[2], moved[2];
         bool whileRequesting;
         float target[2];  // where the corridor's target ends
         int lastPoly;     // polygon index the corridor ends in
         int pathCount;
+        float targetY = 0; // the surface's height there
     };
     const Case cases[] = {
         {"within the quad", false, {1, 5}, {5, 5}, {8, 8}, false, {8, 8}, 0, 1},
@@ -477,10 +576,15 @@ TEST(DetourCrowd, AMovedTargetSlidesOverTheSurfaceAndTheAgentFollowsIt)
         {"past the quad's wall", false, {1, 5}, {5, 5}, {15, 5}, false, {10, 5}, 0, 1},
         {"past the corridor's wall, to the nearest point round it", true, {1, 1}, {7, 1}, {7, 6}, false, {8, 6}, 2, 3},
         {"before the path is found", true, {1, 1}, {9, 1}, {9, 6}, true, {9, 6}, 2, 3},
+        {"up the ramp", 2, {1, 5}, {3, 5}, {8, 5}, false, {8, 5}, 1, 2, 2},
     };
     for (const Case& c : cases)
     {
-        CrowdFixture f(c.lCorridor ? MakeLCorridor() : MakeQuad());
+        Polygon ramp;
+        ramp.verts = {Vec3{4, 0, 0}, Vec3{4, 0, 10}, Vec3{10, 3, 10}, Vec3{10, 3, 0}};
+        CrowdFixture f(c.mesh == 0   ? MakeQuad()
+                       : c.mesh == 1 ? MakeLCorridor()
+                                     : LoadMesh(SmallSettings(), {Tile(0, 0, {Rect(0, 0, 4, 10), ramp})}));
         const dtCrowdHandle a = f.Add(c.from[0], c.from[1], AgentParams(0.3f));
         f.MoveTo(a, c.first[0], c.first[1]);
         if (!c.whileRequesting)
@@ -498,6 +602,7 @@ TEST(DetourCrowd, AMovedTargetSlidesOverTheSurfaceAndTheAgentFollowsIt)
         f.crowd.update(0.1f, nullptr);
         EXPECT_NEAR(c.target[0], ag->corridor.getTarget()[0], 1e-4f) << c.name;
         EXPECT_NEAR(c.target[1], ag->corridor.getTarget()[2], 1e-4f) << c.name;
+        EXPECT_NEAR(c.targetY, ag->corridor.getTarget()[1], 1e-4f) << c.name;
         EXPECT_EQ(base | (dtPolyRef)c.lastPoly, ag->corridor.getLastPoly()) << c.name;
         EXPECT_EQ(c.pathCount, ag->corridor.getPathCount()) << c.name;
         f.Run(a, 200, 0.05f, [](const dtCrowdAgent&) {});

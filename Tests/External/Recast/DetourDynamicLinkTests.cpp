@@ -1,6 +1,8 @@
 // Run-time settings of baked connections and dynamic off-mesh links.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "External/Recast/Detour/DetourCommon.h"
 #include "Tests/External/Recast/NavFixtures.h"
 
@@ -62,6 +64,26 @@ TEST(DetourDynamicLinks, FiveLinksGrowTheRecordStoreFromFourToEight)
     // The freed record is taken again.
     const float a[3] = {3.8f, 0, 9}, b[3] = {6.2f, 0, 9};
     EXPECT_EQ(refs[3], mesh->AddDynamicOffMeshLink(a, b, 7, true, 4));
+    // The newest record heads the tile's list of live ones; removed, it leaves the list.
+    const TileDynamicLinks* dl = mesh->getDynamicLinks(slot);
+    auto live = [&] {
+        std::vector<int32_t> records;
+        for (int32_t i = dl->firstOffMeshLink; i != -1 && records.size() < 16; i = (int32_t)dl->offMeshLinks.items[i].next)
+            records.push_back(i);
+        return records;
+    };
+    EXPECT_EQ(5u, live().size());
+    EXPECT_EQ(3, live().front());
+    mesh->RemoveDynamicOffMeshLink(refs[3]);
+    EXPECT_EQ((std::vector<int32_t>{4, 2, 1, 0}), live());
+    // Cleared, the store hands its eight records out again before it grows.
+    mesh->ClearDynamicOffMeshLinks();
+    for (int i = 0; i < 8; ++i)
+    {
+        const float c[3] = {3.8f, 0, 1.0f + i}, d[3] = {6.2f, 0, 1.0f + i};
+        EXPECT_NE(0u, mesh->AddDynamicOffMeshLink(c, d, 200 + i, false, 4)) << i;
+    }
+    EXPECT_EQ(8u, mesh->getDynamicLinks(slot)->offMeshLinks.capacity);
 }
 
 TEST(DetourDynamicLinks, EveryChangeRaisesTheRevisionWhichSkipsZero)
@@ -80,6 +102,9 @@ TEST(DetourDynamicLinks, EveryChangeRaisesTheRevisionWhichSkipsZero)
     EXPECT_EQ(++rev, mesh->getRevision());
     EXPECT_EQ(DT_SUCCESS, mesh->setOffMeshPolyCostOverride(link, -3.0f));
     EXPECT_EQ(-1.0f, mesh->GetDynamicOffMeshLink(link)->costOverride) << "a negative cost restores the area cost";
+    EXPECT_EQ(++rev, mesh->getRevision());
+    EXPECT_EQ(DT_SUCCESS, mesh->setOffMeshPolyCostOverride(link, 0.0f));
+    EXPECT_EQ(0.0f, mesh->GetDynamicOffMeshLink(link)->costOverride) << "a free crossing";
     EXPECT_EQ(++rev, mesh->getRevision());
     EXPECT_EQ(DT_SUCCESS, mesh->setOffMeshPolyInstanceID(baked, 9));
     EXPECT_EQ(rev, mesh->getRevision()) << "the owner is no change of the path";
@@ -174,6 +199,12 @@ TEST(DetourDynamicLinks, StaleOrForeignReferencesAreNotDynamicLinks)
     mesh->ClearDynamicOffMeshLinks();
     EXPECT_EQ(nullptr, mesh->GetDynamicOffMeshLinkData(link));
     EXPECT_FALSE(HasDynamicLinkTo(*mesh, base, link));
+    // No tile, or a store never set up, has no links and no tiles.
+    EXPECT_EQ(nullptr, mesh->GetFirstDynamicLink(nullptr, base));
+    MeshPtr empty(dtAllocNavMesh());
+    const dtMeshTile* tiles[4] = {};
+    EXPECT_EQ(0, empty->getTilesAt(0, 0, tiles, 4));
+    EXPECT_EQ(nullptr, empty->GetFirstDynamicLink(nullptr, base));
 }
 
 TEST(DetourDynamicLinks, AccessOffRejectsEveryFilterAndOnSetsTheAreaBit)
@@ -191,6 +222,32 @@ TEST(DetourDynamicLinks, AccessOffRejectsEveryFilterAndOnSetsTheAreaBit)
         ASSERT_EQ(DT_SUCCESS, mesh->setOffMeshPolyAccess(ref, true));
         EXPECT_EQ(1u << poly->getArea(), poly->flags);
     }
+}
+
+// In a tile with a height mesh a link's ends snap onto the polygons' own surfaces too: a start just west of
+// the eastern island comes onto its west edge, not onto the line to the tile's first vertex.
+TEST(DetourDynamicLinks, InAHeightMeshTileALinkEndSnapsOntoItsPolygon)
+{
+    std::vector<unsigned char> set = BuildSet(SmallSettings(), {Tile(0, 0, {Rect(0, 0, 4, 10), Rect(6, 0, 10, 10)})});
+    const uint32_t tileMagic = 0x444E4156;
+    for (size_t i = 0; i + 4 <= set.size(); ++i)
+        if (std::memcmp(&set[i], &tileMagic, 4) == 0)
+        {
+            std::memcpy(&set[i + 60], &DT_MESH_HEADER_HEIGHT_MESH, 4);
+            break;
+        }
+    MeshPtr mesh(dtAllocNavMesh());
+    ASSERT_EQ(DT_SUCCESS, mesh->initTiles(set.data(), (int)set.size()));
+    ASSERT_TRUE(mesh->getTile(0)->header->flags & DT_MESH_HEADER_HEIGHT_MESH);
+    const float a[3] = {5.6f, 0, 0.2f}, b[3] = {2, 0, 2};
+    const dtPolyRef link = mesh->AddDynamicOffMeshLink(a, b, 1, true, 4);
+    ASSERT_NE(0u, link);
+    const dtDynamicOffMeshLinkData* d = mesh->GetDynamicOffMeshLinkData(link);
+    ASSERT_NE(nullptr, d);
+    EXPECT_FLOAT_EQ(6, d->endPoints[0]);
+    EXPECT_FLOAT_EQ(0.2f, d->endPoints[2]);
+    EXPECT_FLOAT_EQ(2, d->endPoints[3]);
+    EXPECT_FLOAT_EQ(2, d->endPoints[5]);
 }
 
 TEST(DetourDynamicLinks, ReferencesThatWouldNotFitThePolygonBitsAreNotMade)

@@ -222,13 +222,36 @@ TEST(DetourQuery, SimpleRaycastCostFollowsAreasAcrossPolygons)
     QueryPtr q(dtAllocNavMeshQuery(mesh.get(), 64));
     dtQueryFilter filter;
     filter.setAreaCost(1, 4);
-    const float a[3] = {3, 0, 5}, b[3] = {7, 0, 5};
+    // Cast a unit above the floor: the height given back is the floor's where the ray ends.
+    const float a[3] = {3, 1, 5}, b[3] = {7, 1, 5};
     float t, normal[3], cost, h;
     unsigned int flags;
     ASSERT_EQ(DT_SUCCESS, q->simpleRaycast(Nearest(*q, a), a, b, &filter, &t, normal, &flags, &cost, &h));
     EXPECT_EQ(1, t);
     EXPECT_FLOAT_EQ(2 * 1 + 2 * 4, cost);
     EXPECT_EQ(2u, flags);
+    EXPECT_FLOAT_EQ(0, h);
+
+    // Through the corner four cells share, diagonally: half the way over cost 1, half over cost 4 in the
+    // far cell, where it ends.
+    MeshPtr grid = LoadMesh(SmallSettings(), {Tile(0, 0, {Rect(0, 0, 5, 5), Rect(5, 0, 10, 5), Rect(0, 5, 5, 10),
+                                                         Rect(5, 5, 10, 10, 0, 1)})});
+    QueryPtr gq(dtAllocNavMeshQuery(grid.get(), 64));
+    const float c[3] = {1, 0, 1}, d[3] = {9, 0, 9};
+    ASSERT_EQ(DT_SUCCESS, gq->simpleRaycast(Nearest(*gq, c), c, d, &filter, &t, normal, &flags, &cost, &h));
+    EXPECT_EQ(1, t);
+    EXPECT_NEAR(std::sqrt(128.0f) * (0.5f * 1 + 0.5f * 4), cost, 1e-3f);
+    EXPECT_EQ(2u, flags) << "ended in the far cell";
+
+    // Only the polygon's own edges stop a ray: west along z = 9 from the north-east cell into the north-west
+    // one, whatever the tile's other vertices (its first one, (8, 0), lies beyond the cell's corner (5, 10)).
+    MeshPtr rows = LoadMesh(SmallSettings(), {Tile(0, 0, {Rect(8, 0, 10, 5), Rect(0, 0, 8, 5), Rect(0, 5, 5, 10),
+                                                         Rect(5, 5, 10, 10)})});
+    QueryPtr rq(dtAllocNavMeshQuery(rows.get(), 64));
+    const float e[3] = {9, 0, 9}, w[3] = {1, 0, 9};
+    ASSERT_EQ(DT_SUCCESS, rq->simpleRaycast(Nearest(*rq, e), e, w, &filter, &t, normal, &flags, &cost, &h));
+    EXPECT_EQ(1, t);
+    EXPECT_FLOAT_EQ(8, cost);
 }
 
 TEST(DetourQuery, OpenFloorPathsStayCloseToTheStraightLine)

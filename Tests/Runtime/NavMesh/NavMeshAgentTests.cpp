@@ -126,6 +126,21 @@ TEST_F(NavMeshAgentTest, AgentWalksAroundTheHoleAndStopsWithinItsStoppingDistanc
     EXPECT_FLOAT_EQ(position.x, p[0]);
 }
 
+// A new base offset lifts the transform over the agent's place at once, unless positions are not followed.
+TEST_F(NavMeshAgentTest, ABaseOffsetMovesTheTransformAtOnce)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
+    ASSERT_TRUE(agent->InCrowdSystem());
+    const Transform& transform = agent->GetGameObject().GetTransform();
+    agent->SetBaseOffset(1.5f);
+    EXPECT_FLOAT_EQ(transform.GetPosition().y, CrowdAgent(*agent).npos[1] + 1.5f);
+    EXPECT_FLOAT_EQ(transform.GetPosition().x, -15.0f);
+    agent->SetUpdatePosition(false);
+    agent->SetBaseOffset(3.0f);
+    EXPECT_FLOAT_EQ(transform.GetPosition().y, CrowdAgent(*agent).npos[1] + 1.5f);
+}
+
 // With position updates off the transform stays while the agent walks on; turned on again, the agent is put
 // back where the transform stands, and from then on the transform follows it.
 TEST_F(NavMeshAgentTest, TurningPositionUpdatesBackOnPutsTheAgentWhereItsTransformIs)
@@ -183,10 +198,15 @@ TEST_F(NavMeshAgentTest, BrakesOnlyBelowTheStoppingDistanceAndOnlyWithAPath)
     idle->UpdateState();
     EXPECT_FALSE(idle->GetStateBits() & NavMeshAgent::kBraking);
 
+    EXPECT_FALSE(idle->HasPath());
+
     NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
     ASSERT_TRUE(agent->SetDestination(Vector3f(-15, 0, 15)));
+    EXPECT_FALSE(agent->HasPath()) << "asked for, not yet found";
     Manager().Step(0.1f);
     ASSERT_TRUE(agent->HasPath());
+    EXPECT_TRUE(agent->IsPathValid());
+    EXPECT_FALSE(agent->IsPathStale()) << "found over the mesh as it is";
     const float remaining = agent->GetRemainingDistance();
     agent->m_StoppingDistance = remaining;
     agent->UpdateState();
