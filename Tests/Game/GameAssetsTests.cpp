@@ -34,6 +34,7 @@
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
+#include "Tests/Tools/Player/ScreenshotReader.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/Game/GameAssets.h"
@@ -147,6 +148,8 @@ struct Seen
         float seamX = 0, seamY = 0, stepX = 0, stepY = 0;
     };
     std::map<std::string, Picture> pictures;
+    // The generated textures as pictures (bottom row first): the skin atlas whole, each noise's corner.
+    std::map<std::string, picture::Image> looks;
     // Frames: the alpha of the outermost texel in the middle of each side (top, bottom, left, right).
     std::map<std::string, std::array<float, 4>> frameSides;
     // Icons: the alpha of each, for coverage and distinctness.
@@ -255,6 +258,27 @@ void Inspect(const GameAssets& a, Seen& seen)
         {
             seen.pictures[role] = Look(*texture);
         }
+    const auto keep = [&seen](const char* role, const Texture2D* texture, int side) {
+        if (texture == nullptr)
+            return;
+        picture::Image image(side, side);
+        const int h = texture->GetDataHeight();
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+            {
+                const Texel t = TexelAt(*texture, x, h - 1 - y);
+                const float rgba[4] = {t.r, t.g, t.b, t.a};
+                for (int c = 0; c < 4; ++c)
+                    image.At(x, y)[c] = uint8_t(std::lround(rgba[c] * 255.0f));
+            }
+        seen.looks[role] = image;
+    };
+    keep("skin-atlas", a.skinAtlas, kGameSkinAtlasSize);
+    const int corner = 64;
+    keep("platform-noise", a.platformNoise, corner);
+    keep("background-noise", a.backgroundNoise, corner);
+    keep("water-noise", a.waterNoise, corner);
+    keep("hazard-noise", a.hazardNoise, corner);
     if (Texture2D* dot = a.particleSprites[0])
     {
         const int size = dot->GetDataWidth();
@@ -580,6 +604,27 @@ TEST_F(GameAssetsTest, TheEvenIconsAreTheirOwnMirrorImages)
                 worst = std::max(worst, std::fabs(alpha[size_t(y * r.width + x)] - alpha[size_t(my * r.width + mx)]));
             }
         EXPECT_LT(worst, 0.01f);
+    }
+}
+
+// The generated textures look as reviewed (Tests/Game/GameAssets): the skins' patterns and faces, and each tiling
+// noise by the corner where it wraps.
+TEST_F(GameAssetsTest, TheGeneratedTexturesLookAsReviewed)
+{
+    for (const char* role : {"skin-atlas", "platform-noise", "background-noise", "water-noise", "hazard-noise"})
+    {
+        SCOPED_TRACE(role);
+        const picture::Image& actual = seen().looks.at(role);
+        const std::string reviewed = std::string(VELTO_SOURCE_DIR) + "/Tests/Game/GameAssets/" + role + ".png";
+        const picture::Image expected = ReadScreenshotPNG(reviewed);
+        if (expected.width != actual.width || expected.height != actual.height)
+        {
+            picture::WritePNG(picture::OutputFolder() + "/" + role + "-actual.png", actual);
+            ADD_FAILURE() << "no reviewed picture of its size at " << reviewed;
+            continue;
+        }
+        const picture::Result match = picture::Compare(role, expected, actual, 2, 0.001);
+        EXPECT_TRUE(match.matches) << match.message;
     }
 }
 
