@@ -154,6 +154,8 @@ struct Seen
     std::map<std::string, std::array<float, 4>> frameSides;
     // Icons: the alpha of each, for coverage and distinctness.
     std::map<std::string, std::vector<float>> iconAlpha;
+    // Frames: their texels' alpha and luma, row by row from the top.
+    std::map<std::string, std::vector<float>> frameLooks;
     // The dot: its brightest texel outside its radius, and its alpha at the centre.
     float dotRimAlpha = 1, dotCentreAlpha = 0;
     // Each skin's nearest colour by its region's lower half.
@@ -302,6 +304,10 @@ void Inspect(const GameAssets& a, Seen& seen)
             const Texture2D& t = *a.uiAtlasTexture;
             seen.frameSides[name] = {TexelAt(t, r.x + r.width / 2, r.y).a, TexelAt(t, r.x + r.width / 2, r.y + r.height - 1).a,
                                      TexelAt(t, r.x, r.y + r.height / 2).a, TexelAt(t, r.x + r.width - 1, r.y + r.height / 2).a};
+            std::vector<float>& looks = seen.frameLooks[name];
+            for (int y = r.y; y < r.y + r.height; ++y)
+                for (int x = r.x; x < r.x + r.width; ++x)
+                    looks.push_back(TexelAt(t, x, y).a * 2.0f + Luma(TexelAt(t, x, y)));
         }
         for (const char* name : kGameIconNames)
         {
@@ -577,9 +583,9 @@ TEST_F(GameAssetsTest, EachIconIsAShapeOfItsOwn)
     }
 }
 
-// The icons drawn about an axis are their own mirror image across it, to the texel: the loudspeaker's waves end
-// round at both ends, the bars, the triangles and the chevrons are even.
-TEST_F(GameAssetsTest, TheEvenIconsAreTheirOwnMirrorImages)
+// The icons and frames drawn about an axis are their own mirror image across it, to the texel: the loudspeaker's
+// waves end round at both ends, the bars, the triangles, the chevrons and the frames' corners are even.
+TEST_F(GameAssetsTest, TheEvenIconsAndFramesAreTheirOwnMirrorImages)
 {
     struct Case
     {
@@ -589,12 +595,17 @@ TEST_F(GameAssetsTest, TheEvenIconsAreTheirOwnMirrorImages)
     const Case cases[] = {{kGameIconSoundOn, true}, {kGameIconSoundOff, true}, {kGameIconPlay, true},
                           {kGameIconPause, true},   {kGameIconPause, false},   {kGameIconResume, true},
                           {kGameIconShare, true},   {kGameIconHome, false},    {kGameIconRate, false},
-                          {kGameIconHeadStart, false}, {kGameIconCoin, false}, {kGameIconLock, false}};
+                          {kGameIconHeadStart, false}, {kGameIconCoin, false}, {kGameIconLock, false},
+                          // The frames by their alpha and luma: the button's lip runs along its bottom only.
+                          {kGameFramePanel, true},  {kGameFramePanel, false},  {kGameFrameButton, false},
+                          {kGameFramePill, true},   {kGameFramePill, false},   {kGameFrameBar, true},
+                          {kGameFrameBar, false},   {kGameFrameWindow, true},  {kGameFrameWindow, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.icon) + (c.topToBottom ? " top to bottom" : " left to right"));
         const Rect& r = seen().sprites.at(c.icon).rect;
-        const std::vector<float>& alpha = seen().iconAlpha.at(c.icon);
+        const bool frame = seen().frameLooks.count(c.icon) != 0;
+        const std::vector<float>& alpha = frame ? seen().frameLooks.at(c.icon) : seen().iconAlpha.at(c.icon);
         ASSERT_EQ(alpha.size(), size_t(r.width) * size_t(r.height));
         float worst = 0;
         for (int y = 0; y < r.height; ++y)
