@@ -34,6 +34,7 @@
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
+#include "Tests/Tools/Player/ScreenshotReader.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/Game/GameAssets.h"
@@ -147,10 +148,14 @@ struct Seen
         float seamX = 0, seamY = 0, stepX = 0, stepY = 0;
     };
     std::map<std::string, Picture> pictures;
+    // The generated textures as pictures (bottom row first): the skin atlas whole, each noise's corner.
+    std::map<std::string, picture::Image> looks;
     // Frames: the alpha of the outermost texel in the middle of each side (top, bottom, left, right).
     std::map<std::string, std::array<float, 4>> frameSides;
     // Icons: the alpha of each, for coverage and distinctness.
     std::map<std::string, std::vector<float>> iconAlpha;
+    // Frames: their texels' alpha and luma, row by row from the top.
+    std::map<std::string, std::vector<float>> frameLooks;
     // The dot: its brightest texel outside its radius, and its alpha at the centre.
     float dotRimAlpha = 1, dotCentreAlpha = 0;
     // Each skin's nearest colour by its region's lower half.
@@ -255,6 +260,27 @@ void Inspect(const GameAssets& a, Seen& seen)
         {
             seen.pictures[role] = Look(*texture);
         }
+    const auto keep = [&seen](const char* role, const Texture2D* texture, int side) {
+        if (texture == nullptr)
+            return;
+        picture::Image image(side, side);
+        const int h = texture->GetDataHeight();
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+            {
+                const Texel t = TexelAt(*texture, x, h - 1 - y);
+                const float rgba[4] = {t.r, t.g, t.b, t.a};
+                for (int c = 0; c < 4; ++c)
+                    image.At(x, y)[c] = uint8_t(std::lround(rgba[c] * 255.0f));
+            }
+        seen.looks[role] = image;
+    };
+    keep("skin-atlas", a.skinAtlas, kGameSkinAtlasSize);
+    const int corner = 64;
+    keep("platform-noise", a.platformNoise, corner);
+    keep("background-noise", a.backgroundNoise, corner);
+    keep("water-noise", a.waterNoise, corner);
+    keep("hazard-noise", a.hazardNoise, corner);
     if (Texture2D* dot = a.particleSprites[0])
     {
         const int size = dot->GetDataWidth();
@@ -278,6 +304,10 @@ void Inspect(const GameAssets& a, Seen& seen)
             const Texture2D& t = *a.uiAtlasTexture;
             seen.frameSides[name] = {TexelAt(t, r.x + r.width / 2, r.y).a, TexelAt(t, r.x + r.width / 2, r.y + r.height - 1).a,
                                      TexelAt(t, r.x, r.y + r.height / 2).a, TexelAt(t, r.x + r.width - 1, r.y + r.height / 2).a};
+            std::vector<float>& looks = seen.frameLooks[name];
+            for (int y = r.y; y < r.y + r.height; ++y)
+                for (int x = r.x; x < r.x + r.width; ++x)
+                    looks.push_back(TexelAt(t, x, y).a * 2.0f + Luma(TexelAt(t, x, y)));
         }
         for (const char* name : kGameIconNames)
         {
@@ -553,9 +583,9 @@ TEST_F(GameAssetsTest, EachIconIsAShapeOfItsOwn)
     }
 }
 
-// The icons drawn about an axis are their own mirror image across it, to the texel: the loudspeaker's waves end
-// round at both ends, the bars, the triangles and the chevrons are even.
-TEST_F(GameAssetsTest, TheEvenIconsAreTheirOwnMirrorImages)
+// The icons and frames drawn about an axis are their own mirror image across it, to the texel: the loudspeaker's
+// waves end round at both ends, the bars, the triangles, the chevrons and the frames' corners are even.
+TEST_F(GameAssetsTest, TheEvenIconsAndFramesAreTheirOwnMirrorImages)
 {
     struct Case
     {
@@ -565,12 +595,17 @@ TEST_F(GameAssetsTest, TheEvenIconsAreTheirOwnMirrorImages)
     const Case cases[] = {{kGameIconSoundOn, true}, {kGameIconSoundOff, true}, {kGameIconPlay, true},
                           {kGameIconPause, true},   {kGameIconPause, false},   {kGameIconResume, true},
                           {kGameIconShare, true},   {kGameIconHome, false},    {kGameIconRate, false},
-                          {kGameIconHeadStart, false}, {kGameIconCoin, false}, {kGameIconLock, false}};
+                          {kGameIconHeadStart, false}, {kGameIconCoin, false}, {kGameIconLock, false},
+                          // The frames by their alpha and luma: the button's lip runs along its bottom only.
+                          {kGameFramePanel, true},  {kGameFramePanel, false},  {kGameFrameButton, false},
+                          {kGameFramePill, true},   {kGameFramePill, false},   {kGameFrameBar, true},
+                          {kGameFrameBar, false},   {kGameFrameWindow, true},  {kGameFrameWindow, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.icon) + (c.topToBottom ? " top to bottom" : " left to right"));
         const Rect& r = seen().sprites.at(c.icon).rect;
-        const std::vector<float>& alpha = seen().iconAlpha.at(c.icon);
+        const bool frame = seen().frameLooks.count(c.icon) != 0;
+        const std::vector<float>& alpha = frame ? seen().frameLooks.at(c.icon) : seen().iconAlpha.at(c.icon);
         ASSERT_EQ(alpha.size(), size_t(r.width) * size_t(r.height));
         float worst = 0;
         for (int y = 0; y < r.height; ++y)
@@ -580,6 +615,27 @@ TEST_F(GameAssetsTest, TheEvenIconsAreTheirOwnMirrorImages)
                 worst = std::max(worst, std::fabs(alpha[size_t(y * r.width + x)] - alpha[size_t(my * r.width + mx)]));
             }
         EXPECT_LT(worst, 0.01f);
+    }
+}
+
+// The generated textures look as reviewed (Tests/Game/GameAssets): the skins' patterns and faces, and each tiling
+// noise by the corner where it wraps.
+TEST_F(GameAssetsTest, TheGeneratedTexturesLookAsReviewed)
+{
+    for (const char* role : {"skin-atlas", "platform-noise", "background-noise", "water-noise", "hazard-noise"})
+    {
+        SCOPED_TRACE(role);
+        const picture::Image& actual = seen().looks.at(role);
+        const std::string reviewed = std::string(VELTO_SOURCE_DIR) + "/Tests/Game/GameAssets/" + role + ".png";
+        const picture::Image expected = ReadScreenshotPNG(reviewed);
+        if (expected.width != actual.width || expected.height != actual.height)
+        {
+            picture::WritePNG(picture::OutputFolder() + "/" + role + "-actual.png", actual);
+            ADD_FAILURE() << "no reviewed picture of its size at " << reviewed;
+            continue;
+        }
+        const picture::Result match = picture::Compare(role, expected, actual, 2, 0.001);
+        EXPECT_TRUE(match.matches) << match.message;
     }
 }
 

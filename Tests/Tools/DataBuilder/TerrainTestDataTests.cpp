@@ -56,6 +56,9 @@ TEST_F(TerrainTestDataTest, TheTerrainTestAssetsLoadBack)
     Texture2D* left = flat->GetSplatDatabase().GetSplatPrototypes()[0].texture.Resolve();
     ASSERT_NE(nullptr, left);
     EXPECT_EQ(ColorRGBA32(GetTerrainTestSplatColor(0)).r, left->GetRawImageData()[0]);
+    // The left splat is the warm one, the right the cool one.
+    EXPECT_GT(GetTerrainTestSplatColor(0).r, GetTerrainTestSplatColor(0).b);
+    EXPECT_LT(GetTerrainTestSplatColor(1).r, GetTerrainTestSplatColor(1).b);
 
     TerrainData* sine = Load<TerrainData>(kTerrainTestSineFile, 1);
     ASSERT_NE(nullptr, sine);

@@ -519,6 +519,39 @@ TEST_F(PlayerOverlayTest, TheShellsNativeViewsShowAtTheirPlaceWhileMostlyOpaque)
     ResetNativeOverlay();
 }
 
+// A multisampled target takes no blit of a picture: the banner's words reach it drawn pixel by pixel.
+TEST_F(PlayerOverlayTest, ThePicturesOfTheViewsReachAMultisampledTarget)
+{
+    const int w = 320, h = 568;
+    gles::EGLContextHost context;
+    if (!context.Create(3, 16, 16))
+        GTEST_SKIP() << "no OpenGL ES 3 context: " << context.GetLastError();
+    gles::gGL = &context.GetFunctions();
+    const gles::GLFunctions& gl = *gles::gGL;
+    gles::ShellFramebuffer target;
+    ASSERT_TRUE(target.Create(w, h, gles::ShellFramebuffer::kRGBA8, 4));
+    ASSERT_TRUE(target.IsMultisampled());
+    ClearTarget(gl, target, w, h);
+    services::AdBannerView banner(services::kAdBannerTypeBanner);
+    banner.network = "native";
+    banner.bounds = {320.0f, 50.0f};
+    banner.centerX = 160.0f;
+    banner.centerY = 543.0f;
+    banner.Load();
+    DrawOverlay(gl, CollectShellOverlay(0, 320.0f, 568.0f), 320.0f, 568.0f, w, h);
+    picture::Image frame(w, h);
+    frame.rgba = target.ReadPixels(0, 0, w, h);
+    picture::WritePNG(picture::OutputFolder() + "/player-overlay-multisampled.png", frame);
+    int ink = 0;
+    for (int y = 536; y <= 550; ++y)
+        for (int x = 50; x <= 118; ++x)
+            ink += RGBFromTop(frame, x, y)[0] < 80 && RGBFromTop(frame, x, y)[2] > 90;
+    EXPECT_EQ(RGBFromTop(frame, 300, 520), (std::vector<int>{13, 26, 115})) << "banner";
+    EXPECT_GT(ink, 40) << "the band's words";
+    target.Destroy();
+    context.Destroy();
+}
+
 TEST_F(PlayerOverlayTest, ThePopUpAndTheBannerStripAreDrawnOverTheFrame)
 {
     // A 320 x 568-point view at one pixel a point.

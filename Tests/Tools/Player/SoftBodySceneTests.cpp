@@ -246,6 +246,8 @@ TEST_P(SoftBodySettleTest, TheLightQuavelSettlesInShape)
     EXPECT_GT(softbody3d::Record().step, 300);
     EXPECT_LE(m_Watch.lastMovingStep, 250) << "still moving";
     EXPECT_GT(m_Watch.lowestCentre, kSoftBody3DPlatformTop) << "the centre sank into the box";
+    // The ring's points rest on the box's top, the centre level with them.
+    EXPECT_NEAR(m_Watch.centre.y, kSoftBody3DPlatformTop + kSoftBody3DPointRadius, 0.05f);
     ASSERT_EQ(size_t(kSoftBody3DPointCount), m_Watch.distances.size());
     for (float d : m_Watch.distances)
         EXPECT_NEAR(kSoftBody3DPointDistance, d, 0.1f * kSoftBody3DPointDistance);

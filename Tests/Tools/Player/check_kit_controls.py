@@ -197,6 +197,10 @@ def check_controls(r):
 TWEEN_STARTS = {"TweenPosition": "(-250, 150, 0)", "TweenRotation": "(0, 0, 0)", "TweenScale": "(1, 1, 1)",
                 "TweenWidth": "40", "TweenHeight": "40", "TweenAlpha": "1", "TweenColor": "(1, 1, 1, 1)",
                 "TweenFOV": "60", "TweenOrthoSize": "1", "TweenVolume": "1"}
+# And its stored 'to'.
+TWEEN_ENDS = {"TweenPosition": "(-250, 60, 0)", "TweenRotation": "(0, 0, 45)", "TweenScale": "(1.5, 0.5, 1)",
+              "TweenWidth": "70", "TweenHeight": "80", "TweenAlpha": "0.25", "TweenColor": "(0.2, 0.4, 1, 1)",
+              "TweenFOV": "30", "TweenOrthoSize": "2.5", "TweenVolume": "0.25"}
 
 
 def check_tweens(r):
@@ -223,6 +227,8 @@ def check_tweens(r):
             r.problems.append("%s on %s ends at %s, not at its 'to' %s" % (kind, name, end, to))
         if kind in TWEEN_STARTS and start != TWEEN_STARTS[kind]:
             r.problems.append("%s on %s starts from %s, not from %s" % (kind, name, start, TWEEN_STARTS[kind]))
+        if kind in TWEEN_ENDS and to != TWEEN_ENDS[kind]:
+            r.problems.append("%s on %s goes to %s, not to %s" % (kind, name, to, TWEEN_ENDS[kind]))
         if "duration 0.5 delay 0.1" not in rest or "ignoreTimeScale on" not in rest:
             r.problems.append("%s's stored base fields read back as %r" % (kind, rest))
     # The stored extras read back.
