@@ -260,6 +260,7 @@ TEST_F(ImageConversionTest, DecodingIntoAMatchingTextureKeepsItsMipMapsAndUpload
     ASSERT_TRUE(LoadMemoryBufferIntoTexture(*texture, bytes.data(), bytes.size(), kLoadImageDXTCompress, true));
     EXPECT_TRUE(texture->HasMipMap());
     EXPECT_FALSE(texture->IsReadable());
+    EXPECT_TRUE(texture->GetPixelsDropped());
     EXPECT_TRUE(texture->IsUploaded());
     // Made unreadable: the CPU copy is gone after the upload, and stays gone.
     EXPECT_EQ(nullptr, texture->GetRawImageData());

@@ -216,3 +216,39 @@ TEST_F(RenderBufferManagerTest, ReadWriteModeSetsSRGBByColourSpace)
     }
     query = saved;
 }
+
+namespace
+{
+// A device whose default formats are neither ARGB32 nor ARGBHalf.
+class DefaultFormatsDevice : public NullGfxDevice
+{
+public:
+    RenderTextureFormat GetDefaultRTFormat() const override { return kRTFormatRGB565; }
+    RenderTextureFormat GetDefaultHDRRTFormat() const override { return kRTFormatARGBFloat; }
+};
+} // namespace
+
+// A temporary buffer has the colour format asked for; the two default codes take the device's.
+TEST_F(RenderBufferManagerTest, TemporaryBuffersTakeTheFormatAskedOrTheDevicesDefault)
+{
+    DefaultFormatsDevice device;
+    SetGfxDevice(&device);
+    const struct
+    {
+        int asked, made;
+    } cases[] = {{kRTFormatARGB32, kRTFormatARGB32},
+                 {kRTFormatARGBHalf, kRTFormatARGBHalf},
+                 {kRTFormatR8, kRTFormatR8},
+                 {kRTFormatDefault, kRTFormatRGB565},
+                 {kRTFormatDefaultHDR, kRTFormatARGBFloat}};
+    for (const auto& c : cases)
+    {
+        RenderTexture* rt = m_Pool.GetTempBuffer(16, 16, kDepthFormatNone, c.asked, 0, kRTReadWriteDefault, 1);
+        ASSERT_NE(nullptr, rt) << c.asked;
+        EXPECT_EQ(c.made, rt->GetColorFormat()) << c.asked;
+        m_Pool.ReleaseTempBuffer(rt);
+    }
+    m_Pool.Cleanup();
+    SetGfxDevice(&m_Device);
+}
+

@@ -608,3 +608,26 @@ TEST_F(RenderTextureTest, CamerasAskTheGraphicsModuleAboutTheirTargets)
     SetCameraRenderTargets(previous);
     DrawUtil::SetCurrentCameraViewQuery(nullptr);
 }
+
+// Textures that cannot repeat clamp when awakened: a side that is not a power of two, a depth format.
+TEST_F(RenderTextureTest, TexturesThatCannotRepeatClampWhenAwakened)
+{
+    const struct
+    {
+        int width, colorFormat, wrap, kept;
+    } cases[] = {{64, kRTFormatARGB32, kTexWrapRepeat, kTexWrapRepeat},
+                 {60, kRTFormatARGB32, kTexWrapRepeat, kTexWrapClamp},
+                 {64, kRTFormatDepth, kTexWrapRepeat, kTexWrapClamp},
+                 {60, kRTFormatARGB32, kTexWrapClamp, kTexWrapClamp}};
+    for (const auto& c : cases)
+    {
+        RenderTexture* rt = Create<RenderTexture>();
+        rt->SetWidth(c.width);
+        rt->SetHeight(64);
+        rt->SetColorFormat(c.colorFormat);
+        rt->GetSettingsNonConst().m_WrapMode = c.wrap;
+        rt->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        EXPECT_EQ(c.kept, rt->GetSettings().m_WrapMode) << c.width << " " << c.colorFormat << " " << c.wrap;
+    }
+}
+
