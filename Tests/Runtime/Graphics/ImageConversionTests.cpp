@@ -180,6 +180,16 @@ TEST_F(ImageConversionTest, JpegFilesDecodeToRgbWithTheTopRowLast)
         EXPECT_EQ(p[i * 3], p[i * 3 + 1]);
         EXPECT_EQ(p[i * 3], p[i * 3 + 2]);
     }
+    // Every row of the grey file, as ImageMagick reads it (top row first).
+    const uint8_t grey[6 * 4] = {0x38, 0xfd, 0xfa, 0xfc, 0xff, 0xfd, 0xad, 0xa6, 0xaf, 0xaa, 0xa6, 0xab,
+                                 0x51, 0x53, 0x5b, 0x56, 0x57, 0x50, 0x04, 0x04, 0x00, 0x05, 0x02, 0x00};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+        {
+            uint8_t got[4];
+            FilePixel(*gray, x, y, got);
+            EXPECT_NEAR(grey[y * 6 + x], got[0], 2) << x << "," << y;
+        }
 
     LogCapture capture;
     Texture2D* truncated = Decode(ReadFixture("truncated.jpg"));

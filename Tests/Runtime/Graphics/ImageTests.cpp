@@ -41,6 +41,9 @@ TEST(Image, FormatHelpersAndSizes)
 TEST(Image, ReferencesRefuseBadSizesAndFormatsAndClip)
 {
     uint8_t pixels[8 * 8 * 4] = {};
+    const ImageReference none;
+    EXPECT_FALSE(none.IsValidImage());
+    EXPECT_EQ(0, none.GetWidth() + none.GetHeight() + none.GetRowBytes());
     EXPECT_FALSE(ImageReference(0, 4, 16, kTexFormatRGBA32, pixels).IsValidImage());
     EXPECT_FALSE(ImageReference(4, 4, 16, kTexFormatRGBA32, nullptr).IsValidImage());
     EXPECT_FALSE(ImageReference(4, 4, 8, kTexFormatR16, pixels).IsValidImage());

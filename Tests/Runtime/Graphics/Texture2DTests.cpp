@@ -180,6 +180,10 @@ TEST_F(Texture2DTest, DroppingPixelsKeepsTheDeviceCopyAndPixelReadsGiveWhite)
     EXPECT_EQ(1.0f, white.r);
     EXPECT_EQ(1.0f, white.a);
     EXPECT_TRUE(capture.Contains("is not readable, the texture memory can not be accessed from scripts"));
+    // Reads of whole levels are refused the same way.
+    std::vector<ColorRGBA32> level(64, ColorRGBA32(1, 2, 3, 4));
+    EXPECT_FALSE(texture->GetPixels32(0, level.data()));
+    EXPECT_EQ(ColorRGBA32(1, 2, 3, 4), level[0]);
     texture->UploadTexture(false);
     EXPECT_TRUE(capture.Contains("No Texture memory available to upload: texture 'dropped' let its pixels go when it "
                                  "was made no longer readable"))

@@ -252,6 +252,30 @@ TEST(TextureDecompression, PVRTCModulationAndPunchThrough)
     }
 }
 
+// Equal end colours: DXT1 takes its three-colour mode, index 3 transparent black; DXT3's colour half always
+// has four colours, index 3 the end colour itself.
+TEST(TextureDecompression, DXTBlocksWithEqualEndColours)
+{
+    uint8_t dxt1[8] = {0x00, 0xF8, 0x00, 0xF8, 0xE4, 0xE4, 0xE4, 0xE4};
+    uint8_t dxt3[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    std::memcpy(dxt3 + 8, dxt1, 8);
+    const ColorRGBA32 red(255, 0, 0, 255);
+    const struct
+    {
+        TextureFormat format;
+        const uint8_t* block;
+        ColorRGBA32 third;
+    } cases[] = {{kTexFormatDXT1, dxt1, ColorRGBA32(0, 0, 0, 0)}, {kTexFormatDXT3, dxt3, red}};
+    for (const auto& c : cases)
+    {
+        uint32_t pixels[16];
+        DecompressS3TCBlock(c.format, c.block, pixels);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(red, ColorRGBA32(pixels[x])) << c.format << " index " << x;
+        EXPECT_EQ(c.third, ColorRGBA32(pixels[3])) << c.format;
+    }
+}
+
 TEST(TextureDecompression, DXTPixelReadsMatchImageMagick)
 {
     for (const DXTReference& ref : kDXTReference)
