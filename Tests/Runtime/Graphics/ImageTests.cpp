@@ -197,6 +197,23 @@ TEST(Image, PixelWrites)
     EXPECT_FALSE(SetImagePixelBlock(nullptr, 4, 2, kTexFormatRGB565, 0, 0, 2, 2, 4, colours));
     EXPECT_EQ(kept, data);
 
+    // Each writable format's channel order.
+    const struct
+    {
+        TextureFormat format;
+        std::vector<uint8_t> bytes;
+    } orders[] = {{kTexFormatAlpha8, {191}},
+                  {kTexFormatRGB24, {255, 128, 64}},
+                  {kTexFormatRGBA32, {255, 128, 64, 191}},
+                  {kTexFormatARGB32, {191, 255, 128, 64}}};
+    for (const auto& o : orders)
+    {
+        std::vector<uint8_t> texel(o.bytes.size(), 0);
+        ImageReference one(1, 1, int(texel.size()), o.format, texel.data());
+        SetImagePixel(one, 0, 0, kTexWrapClamp, ColorRGBAf(1.0f, 0.5f, 0.25f, 0.75f));
+        EXPECT_EQ(o.bytes, texel) << o.format;
+    }
+
     uint8_t argb[8] = {};
     ImageReference image(2, 1, 8, kTexFormatARGB32, argb);
     SetImagePixel(image, -1, 0, kTexWrapRepeat, ColorRGBAf(0.2f, 0.4f, 0.6f, 0.8f));

@@ -40,6 +40,12 @@ TEST_F(Texture2DTest, NonPowerOfTwoWithoutMipMapsUploadsInPlaceAndClamps)
     EXPECT_EQ(0, std::memcmp(texture->GetRawImageData(), upload.bytes.data(), upload.bytes.size()));
     EXPECT_EQ(1u, upload.flags);
     EXPECT_EQ(texture->GetTextureID(), texture->GetUnscaledTextureID());
+    // Applied again it updates in place; the device's reload uploads it whole.
+    texture->Apply(false, false);
+    EXPECT_EQ(0u, m_Device.uploads.back().flags);
+    texture->UploadToGfxDevice();
+    ASSERT_EQ(3u, m_Device.uploads.size());
+    EXPECT_EQ(1u, m_Device.uploads.back().flags);
 }
 
 TEST_F(Texture2DTest, NonPowerOfTwoWithMipMapsUploadsARescaledAndAPaddedCopy)
