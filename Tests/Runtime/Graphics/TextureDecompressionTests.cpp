@@ -176,6 +176,27 @@ TEST(TextureDecompression, PVRTCGridWrapsAndUsesTheMinimumGrid)
     EXPECT_EQ(ColorRGBA32(tiny[0]), rgba(0, 0));
 }
 
+// Blocks are stored in Morton order, the y bits below the x bits: in a 4 x 4 grid block (2, 0) is at 8,
+// (0, 2) at 4 and (3, 3) at 15; each block's centre pixel is its own colour.
+TEST(TextureDecompression, PVRTCBlocksAreStoredInMortonOrder)
+{
+    const uint32_t red = OpaqueColour(31, 0, 0) | (OpaqueColour(31, 0, 0) << 16);
+    const uint32_t blue = OpaqueColour(0, 0, 30) | (OpaqueColour(0, 0, 31) << 16);
+    const uint32_t green = OpaqueColour(0, 31, 0) | (OpaqueColour(0, 31, 0) << 16);
+    const uint32_t white = OpaqueColour(31, 31, 30) | (OpaqueColour(31, 31, 31) << 16);
+    std::vector<uint8_t> data(16 * 8);
+    for (uint32_t a = 0; a < 16; ++a)
+        PutPVRTCBlock(data, a, 0, a == 8 ? blue : (a == 4 ? green : (a == 15 ? white : red)));
+    std::vector<uint32_t> out(16 * 16);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 16, 16, data.data(), data.size(), 16, 16,
+                                              out.data()));
+    const auto centre = [&](int bx, int by) { return ColorRGBA32(out[(by * 4 + 2) * 16 + bx * 4 + 2]); };
+    EXPECT_EQ(ColorRGBA32(0, 0, 255, 255), centre(2, 0));
+    EXPECT_EQ(ColorRGBA32(0, 255, 0, 255), centre(0, 2));
+    EXPECT_EQ(ColorRGBA32(255, 255, 255, 255), centre(3, 3));
+    EXPECT_EQ(ColorRGBA32(255, 0, 0, 255), centre(1, 2));
+}
+
 TEST(TextureDecompression, PVRTCModulationAndPunchThrough)
 {
     // Uniform colours A = black, B = white over all four blocks, modulation indices per pixel.
