@@ -77,6 +77,28 @@ TEST(TextureDecompression, ETC2PunchThroughAndAlphaRules)
         EXPECT_EQ(p >> 24, 0x5Au);
 }
 
+// A differential block whose second colour reaches 31 exactly in one channel stays differential (only
+// past 31 does it switch to the T, H or planar mode): base 28 plus 3 in red, green or blue, intensity table 0
+// and index 0 (+2) everywhere, the left half the first colour, the right half the second.
+TEST(TextureDecompression, ETC2DifferentialColoursReachingTheTopStayDifferential)
+{
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        uint8_t block[8] = {0, 0, 0, 0x02, 0, 0, 0, 0};
+        block[channel] = (28 << 3) | 3;
+        uint32_t out[16];
+        ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 4, 4, block, 8, 4, 4, out)) << channel;
+        for (const auto& [x, value] : {std::pair{0, 233}, std::pair{3, 255}})
+        {
+            const ColorRGBA32 got(out[x]);
+            const uint8_t rgb[3] = {got.r, got.g, got.b};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(c == channel ? value : 2, rgb[c]) << "channel " << channel << " x " << x << " c " << c;
+            EXPECT_EQ(255, got.a);
+        }
+    }
+}
+
 TEST(TextureDecompression, ETC2DestinationClipsToItsSize)
 {
     std::vector<uint8_t> blocks(4 * 8, 0x33);
