@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -419,6 +420,24 @@ TEST_F(RenderTextureTest, MultisampledTargetIsResolvedWhenTheTargetChanges)
     EXPECT_EQ(0, m_Device.CountCalls("ResolveColorSurface"));
     RenderTexture::SetActive(other);
     EXPECT_EQ(1, m_Device.CountCalls("ResolveColorSurface"));
+    RenderTexture::SetActive(nullptr);
+}
+
+// Activating a target sets the viewport to its size, the back buffer to the window; asked, it is kept.
+TEST_F(RenderTextureTest, ActivatingATargetSetsTheViewportUnlessAskedToKeepIt)
+{
+    RenderTexture* rt = MakeRT(64, 32);
+    int viewport[4];
+    RenderTexture::SetActive(rt);
+    m_Device.GetViewport(viewport);
+    EXPECT_EQ((std::vector<int>{0, 0, 64, 32}), std::vector<int>(viewport, viewport + 4));
+    RenderTexture::SetActive(nullptr);
+    m_Device.GetViewport(viewport);
+    EXPECT_EQ((std::vector<int>{0, 0, 640, 480}), std::vector<int>(viewport, viewport + 4));
+    m_Device.SetViewport(1, 2, 3, 4);
+    RenderTexture::SetActive(rt, 0, kCubeFaceUnknown, kRTSetActiveKeepViewport);
+    m_Device.GetViewport(viewport);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), std::vector<int>(viewport, viewport + 4));
     RenderTexture::SetActive(nullptr);
 }
 

@@ -212,6 +212,8 @@ TEST_F(SpriteTest, BrokenRenderDataIsDroppedWithAnError)
         {"NaN pixels per unit", [nan](Sprite& s) { s.m_PixelsToUnits = nan; }, false, true},
         {"texture rectangle outside the texture", [](Sprite& s) { s.GetRenderData().textureRect.x = 10; }, false, false},
         {"infinite vertex", [](Sprite& s) { s.GetRenderData().vertices[1].pos[1] = INFINITY; }, false, false},
+        {"vertex of NaN x", [nan](Sprite& s) { s.GetRenderData().vertices[2].pos[0] = nan; }, false, false},
+        {"vertex of NaN depth", [nan](Sprite& s) { s.GetRenderData().vertices[0].pos[2] = nan; }, false, false},
         {"texture reference to a sprite",
          [](Sprite& s) { s.GetRenderData().texture = PPtr<Texture2D>::FromInstanceID(s.GetInstanceID()); }, false,
          false},
