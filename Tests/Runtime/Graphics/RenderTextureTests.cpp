@@ -409,6 +409,21 @@ TEST_F(RenderTextureTest, ProjectionIsInvertedOnlyForFlippedTexturesOnUpsideDown
     RenderTexture::SetActive(nullptr);
 }
 
+// The vertical texel size turns negative for a flipped target only on a device whose texture rows run
+// downwards; an OpenGL-style device keeps it positive.
+TEST_F(RenderTextureTest, TheVerticalTexelSizeFollowsAFlipOnlyOnUpsideDownDevices)
+{
+    RenderTexture* rt = MakeRT(64, 32);
+    rt->CorrectVerticalTexelSize(true);
+    EXPECT_FLOAT_EQ(1.0f / 32, rt->GetTexelSizeY());
+    m_Device.SetUpsideDown(true);
+    rt->CorrectVerticalTexelSize(true);
+    EXPECT_FLOAT_EQ(-1.0f / 32, rt->GetTexelSizeY());
+    rt->CorrectVerticalTexelSize(false);
+    EXPECT_FLOAT_EQ(1.0f / 32, rt->GetTexelSizeY());
+    m_Device.SetUpsideDown(false);
+}
+
 TEST_F(RenderTextureTest, MultisampledTargetIsResolvedWhenTheTargetChanges)
 {
     RenderTexture* msaa = MakeRT(64, 64);
