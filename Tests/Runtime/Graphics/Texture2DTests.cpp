@@ -109,6 +109,28 @@ TEST_F(Texture2DTest, AOneTexelWideTextureRescaledWithMipMapsKeepsOneColumnAtEve
     }
 }
 
+// A texture the device takes as it is, compressed or not, uploads its own bytes once in its own format.
+TEST_F(Texture2DTest, ATextureTheDeviceTakesAsItIsUploadsItsOwnBytesOnce)
+{
+    for (const TextureFormat format : {kTexFormatDXT1, kTexFormatRGB24})
+    {
+        m_Device.uploads.clear();
+        Texture2D* texture = MakePatterned(8, 4, format);
+        if (format == kTexFormatDXT1)
+            for (int i = 0; i < 16; ++i)
+                texture->GetRawImageData()[i] = uint8_t(i * 13);
+        texture->UpdateImageDataDontTouchMipmap();
+        ASSERT_EQ(1u, m_Device.uploads.size()) << format;
+        const UploadCapturingDevice::Upload& upload = m_Device.uploads[0];
+        EXPECT_EQ(unsigned(format), upload.format);
+        EXPECT_EQ(8, upload.width);
+        ASSERT_EQ(size_t(texture->GetRawImageDataSize()), upload.bytes.size()) << format;
+        EXPECT_EQ(0, std::memcmp(texture->GetRawImageData(), upload.bytes.data(), upload.bytes.size())) << format;
+        EXPECT_FLOAT_EQ(1.0f / 8, texture->GetTexelSizeX());
+        EXPECT_FLOAT_EQ(1.0f / 4, texture->GetTexelSizeY());
+    }
+}
+
 TEST_F(Texture2DTest, CompressedNonMultipleOfFourUsesTheSizeItsDeviceWidthSays)
 {
     // 6 x 6 DXT1: the device size is 8 x 8, the main copy decoded to RGBA32 at that size, the unscaled copy

@@ -319,6 +319,20 @@ TEST(TextureDecompression, DXTBlocksWithEqualEndColours)
     }
 }
 
+// A destination narrower or shorter than the level takes the texels that fall inside it, each in its place.
+TEST(TextureDecompression, DXTDecodesIntoASmallerDestinationClipped)
+{
+    for (const DXTReference& ref : kDXTReference)
+    {
+        std::vector<uint32_t> whole(64), part(5 * 3, 0xDEADBEEFu);
+        ASSERT_TRUE(DecompressS3TC(ref.format, 8, 8, ref.blocks.data(), ref.blocks.size(), 8, 8, whole.data()));
+        ASSERT_TRUE(DecompressS3TC(ref.format, 8, 8, ref.blocks.data(), ref.blocks.size(), 5, 3, part.data()));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(whole[size_t(y * 8 + x)], part[size_t(y * 5 + x)]) << ref.format << " " << x << "," << y;
+    }
+}
+
 TEST(TextureDecompression, DXTPixelReadsMatchImageMagick)
 {
     for (const DXTReference& ref : kDXTReference)
