@@ -124,6 +124,8 @@ TEST(Image, PixelReads)
     EXPECT_EQ(GetImagePixel(white16, 1, 1, kTexFormatARGB4444, kTexWrapClamp, 0, 0), ColorRGBA32(255, 240, 255, 240));
     EXPECT_EQ(GetImagePixel(white16, 1, 1, kTexFormatRGBA4444, kTexWrapClamp, 0, 0), ColorRGBA32(240, 255, 240, 255));
     EXPECT_EQ(GetImagePixel(white16, 1, 1, kTexFormatRGB565, kTexWrapClamp, 0, 0), ColorRGBA32(255, 255, 255, 255));
+    const uint8_t magenta565[2] = {0x1F, 0xF8}; // red 31, green 0, blue 31, low byte first
+    EXPECT_EQ(GetImagePixel(magenta565, 1, 1, kTexFormatRGB565, kTexWrapClamp, 0, 0), ColorRGBA32(255, 0, 255, 255));
     const uint8_t bgra[4] = {1, 2, 3, 4};
     EXPECT_EQ(GetImagePixel(bgra, 1, 1, kTexFormatBGRA32, kTexWrapClamp, 0, 0), ColorRGBA32(3, 2, 1, 4));
     EXPECT_EQ(GetImagePixel(bgra, 1, 1, kTexFormatAlpha8, kTexWrapClamp, 0, 0), ColorRGBA32(255, 255, 255, 1));
@@ -165,6 +167,8 @@ TEST(Image, PixelReads)
     EXPECT_FALSE(GetImagePixelBlock(quad, 2, 2, kTexFormatAlpha8, 0, 0, 0, 1, out));
     EXPECT_TRUE(log.Contains("Width and height must be positive"));
     EXPECT_FALSE(GetImagePixelBlock(quad, 2, 2, kTexFormatAlpha8, -1, 1, 2, 2, out));
+    EXPECT_EQ(log.Entries().back().text.rfind("Texture rectangle is out of bounds (1 + 2 > 2)\n", 0), 0u);
+    EXPECT_FALSE(GetImagePixelBlock(quad, 2, 2, kTexFormatAlpha8, 1, 0, 2, 1, out));
     EXPECT_EQ(log.Entries().back().text.rfind("Texture rectangle is out of bounds (1 + 2 > 2)\n", 0), 0u);
     EXPECT_FALSE(GetImagePixelBlock(quad, 2, 2, kTexFormatAlpha8, -1, 0, 1, 1, out));
     EXPECT_EQ(log.Entries().back().text.rfind("Texture rectangle is out of bounds (-1 < 0)\n", 0), 0u);

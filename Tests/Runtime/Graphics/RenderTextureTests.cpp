@@ -438,6 +438,19 @@ TEST_F(RenderTextureTest, MultisampledTargetIsResolvedWhenTheTargetChanges)
     RenderTexture::SetActive(nullptr);
 }
 
+// Without a device nothing can be made active.
+TEST_F(RenderTextureTest, WithoutADeviceNoTargetBecomesActive)
+{
+    RenderTexture* rt = MakeRT(16, 16);
+    SetGfxDevice(nullptr);
+    EXPECT_FALSE(RenderTexture::SetActive(rt));
+    EXPECT_FALSE(RenderTexture::SetActive(nullptr));
+    RenderSurfaceHandle none;
+    EXPECT_FALSE(RenderTexture::SetActive(1, &none, none, nullptr));
+    SetGfxDevice(&m_Device);
+    EXPECT_EQ(nullptr, m_Device.GetActiveRenderTexture());
+}
+
 // Activating a target sets the viewport to its size, the back buffer to the window; asked, it is kept.
 TEST_F(RenderTextureTest, ActivatingATargetSetsTheViewportUnlessAskedToKeepIt)
 {

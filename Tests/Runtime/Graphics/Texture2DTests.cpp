@@ -131,6 +131,34 @@ TEST_F(Texture2DTest, ATextureTheDeviceTakesAsItIsUploadsItsOwnBytesOnce)
     }
 }
 
+// Which textures of a side that is not a power of two the device takes as they are: none without support,
+// all with it, and with restricted support only uncompressed ones without mip maps.
+TEST_F(Texture2DTest, NonPowerOfTwoSupportDecidesWhichTexturesAreTakenAsTheyAre)
+{
+    const struct
+    {
+        int npot;
+        bool restricted;
+        TextureFormat format;
+        int flags;
+        bool allowed;
+    } cases[] = {
+        {0, false, kTexFormatRGB24, 0, false},      {2, false, kTexFormatETC2_RGB, 0, true},
+        {2, true, kTexFormatETC2_RGB, 0, true},     {1, true, kTexFormatETC2_RGB, 0, false},
+        {1, false, kTexFormatETC2_RGB, 0, true},    {1, true, kTexFormatRGB24, 0, true},
+        {1, true, kTexFormatRGB24, kTextureInitMipMap, false}, {2, false, kTexFormatRGB24, kTextureInitMipMap, true},
+    };
+    for (const auto& c : cases)
+    {
+        gGraphicsCaps.npot = c.npot;
+        gGraphicsCaps.npotRestrictedFlag = c.restricted;
+        Texture2D* texture = Create<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(12, 8, c.format, c.flags, 1));
+        EXPECT_EQ(c.allowed, texture->IsNPOTAllowed())
+            << c.npot << " " << c.restricted << " " << c.format << " " << c.flags;
+    }
+}
+
 TEST_F(Texture2DTest, CompressedNonMultipleOfFourUsesTheSizeItsDeviceWidthSays)
 {
     // 6 x 6 DXT1: the device size is 8 x 8, the main copy decoded to RGBA32 at that size, the unscaled copy
@@ -316,6 +344,20 @@ TEST_F(Texture2DTest, CompressedPixelReadsDecodeTheBlocksAtTheTexturesSize)
         ASSERT_TRUE(texture->GetPixels32(0, read.data())) << c.format;
         for (size_t i = 0; i < read.size(); ++i)
             ASSERT_EQ(ColorRGBA32(expected[i]), read[i]) << c.format << " texel " << i;
+    }
+}
+
+// A compressed format no software decoder reads gives no image and leaves the target as it was.
+TEST_F(Texture2DTest, AnUndecodableCompressedTextureGivesNoImage)
+{
+    for (const TextureFormat format : {kTexFormatATC_RGB4, kTexFormatASTC_RGB_4x4, kTexFormatEAC_R})
+    {
+        Texture2D* texture = Create<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(8, 8, format, 0, 1)) << format;
+        std::vector<uint8_t> pixels(8 * 8 * 4, 0x5A);
+        ImageReference image(8, 8, 32, kTexFormatRGBA32, pixels.data());
+        EXPECT_FALSE(texture->ExtractImage(&image, 0)) << format;
+        EXPECT_EQ(std::vector<uint8_t>(8 * 8 * 4, 0x5A), pixels) << format;
     }
 }
 

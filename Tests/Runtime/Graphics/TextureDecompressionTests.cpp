@@ -219,6 +219,28 @@ TEST(TextureDecompression, PVRTCBlocksAreStoredInMortonOrder)
     EXPECT_EQ(ColorRGBA32(255, 0, 0, 255), centre(1, 2));
 }
 
+// A grid wider than the decoder's tables (4096 x 2 blocks): the far blocks are found by address all the same.
+TEST(TextureDecompression, PVRTCGridsPastTheTabledSizeFindTheirBlocks)
+{
+    const int blocksX = 4096, blocksY = 2;
+    const uint32_t red = OpaqueColour(31, 0, 0) | (OpaqueColour(31, 0, 0) << 16);
+    const uint32_t blue = OpaqueColour(0, 0, 30) | (OpaqueColour(0, 0, 31) << 16);
+    std::vector<uint8_t> data(size_t(blocksX) * blocksY * 8);
+    // In a grid two blocks high the low bit of y, then of x, then the rest of x: block (4000, 1) is 8001,
+    // block (2049, 1) is 4099.
+    for (uint32_t a = 0; a < uint32_t(blocksX * blocksY); ++a)
+        PutPVRTCBlock(data, a, 0, a == 8001 || a == 4099 ? blue : red);
+    std::vector<uint32_t> out(size_t(blocksX) * 4 * blocksY * 4);
+    const int width = blocksX * 4, height = blocksY * 4;
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, width, height, data.data(), data.size(), width,
+                                              height, out.data()));
+    for (const int bx : {4000, 2049})
+    {
+        EXPECT_EQ(ColorRGBA32(0, 0, 255, 255), ColorRGBA32(out[size_t(6) * width + bx * 4 + 2])) << bx;
+        EXPECT_EQ(ColorRGBA32(255, 0, 0, 255), ColorRGBA32(out[size_t(2) * width + bx * 4 + 2])) << bx;
+    }
+}
+
 TEST(TextureDecompression, PVRTCModulationAndPunchThrough)
 {
     // Uniform colours A = black, B = white over all four blocks, modulation indices per pixel.
