@@ -66,7 +66,8 @@ TEST_F(RenderBufferManagerTest, SizesBelowOneComeFromTheCamera)
     {
         int width, height, expectedWidth, expectedHeight;
     };
-    const Case cases[] = {{0, 256, 640, 256}, {0, 0, 640, 480}, {-2, 100, 320, 100}, {64, -4, 64, 120}};
+    const Case cases[] = {{0, 256, 640, 256}, {0, 0, 640, 480}, {-2, 100, 320, 100}, {64, -4, 64, 120},
+                          {1, 1, 1, 1}, {16, 1, 16, 1}, {1, 16, 1, 16}};
     for (const Case& c : cases)
     {
         RenderTexture* rt = Get(c.width, c.height);
@@ -76,6 +77,9 @@ TEST_F(RenderBufferManagerTest, SizesBelowOneComeFromTheCamera)
     }
     SetRenderTextureScreenQueries({});
     EXPECT_EQ(nullptr, Get(0, 256));
+    // Sides of 1 need no camera: a 16 x 1 buffer and a one-texel cube are made without one.
+    EXPECT_NE(nullptr, Get(16, 1));
+    EXPECT_NE(nullptr, Get(1, 1, kRBCubemap));
 }
 
 TEST_F(RenderBufferManagerTest, IdenticalRequestsGetDifferentNamedTextures)
