@@ -100,6 +100,11 @@ TEST(Prcore, PointScaleSamplesPixelCentresInSixteenSixteenSteps)
     Surface d = PrSurface(b, 2, 1, kAlpha8);
     BlitImage(d, s, kBlitScale);
     EXPECT_EQ(b, (std::vector<uint8_t>{20, 40})); // centres at 1.0 and 3.0
+    // Down a column the same: centres at rows 1 and 3.
+    Surface column(1, 4, 1, kAlpha8, a.data());
+    Surface halfColumn = PrSurface(b, 1, 2, kAlpha8);
+    BlitImage(halfColumn, column, kBlitScale);
+    EXPECT_EQ(b, (std::vector<uint8_t>{20, 40}));
     Surface g = PrSurface(b, 8, 2, kAlpha8);
     BlitImage(g, s, kBlitScale);
     EXPECT_EQ(b, (std::vector<uint8_t>{10, 10, 20, 20, 30, 30, 40, 40, 10, 10, 20, 20, 30, 30, 40, 40}));

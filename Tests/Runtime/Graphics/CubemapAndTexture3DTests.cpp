@@ -41,6 +41,7 @@ TEST_F(CubemapAndTexture3DTest, CubemapFacesMustBeSquarePowersOfTwo)
               m_Device.GetCalls("UploadTextureCube")[0]);
     EXPECT_EQ(kTexWrapClamp, cube->GetWrapMode());
     EXPECT_EQ(cube, Texture::FindTextureByID(cube->GetTextureID()));
+    EXPECT_TRUE(cube->IsUploaded());
 }
 
 TEST_F(CubemapAndTexture3DTest, UnreadableCubemapFreesItsDataAfterUpload)

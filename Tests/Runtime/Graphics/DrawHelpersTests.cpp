@@ -167,12 +167,15 @@ TEST_F(DrawHelpersTest, AOneFrameRendererKeepsItsClampedSettingsAndDrawsItsOwnSu
         EXPECT_EQ(c.drawn, m_Device.GetCalls("DrawVBO").back()) << c.subMesh;
     }
     // Unmoved, unscaled: no scale to undo.
-    MeshIntermediateRenderer still;
-    still.Initialize(Matrix4x4f(kIdentityMatrixData), mesh, local, PPtr<Velto::Material>(), 0, false, false, 0);
-    EXPECT_EQ(int(kTransformTypeNoScale), still.GetTransformInfo().transformType);
-    EXPECT_EQ(1.0f, still.GetTransformInfo().invScale);
-    EXPECT_EQ(local.GetCenter(), still.GetTransformInfo().worldAABB.GetCenter());
-    EXPECT_EQ(&still.GetPropertyBlock(), &still.GetPropertyBlock());
+    {
+        MeshIntermediateRenderer still;
+        still.Initialize(Matrix4x4f(kIdentityMatrixData), mesh, local, PPtr<Velto::Material>(), 0, false, false, 0);
+        EXPECT_EQ(int(kTransformTypeNoScale), still.GetTransformInfo().transformType);
+        EXPECT_EQ(1.0f, still.GetTransformInfo().invScale);
+        EXPECT_EQ(local.GetCenter(), still.GetTransformInfo().worldAABB.GetCenter());
+        EXPECT_EQ(&still.GetPropertyBlock(), &still.GetPropertyBlock());
+    }
+    ASSERT_TRUE(mesh->GetIntermediateUsers().IsEmpty());
 
     // Added to the scene's list with the mesh's own bounds, placed; the mesh's deletion leaves it drawing nothing.
     const bool ownScene = Velto::GetScenePtr() == nullptr;
@@ -189,6 +192,12 @@ TEST_F(DrawHelpersTest, AOneFrameRendererKeepsItsClampedSettingsAndDrawsItsOwnSu
     EXPECT_EQ(0, list.GetSceneNodes()[0].layer);
     EXPECT_EQ(Vector3f(3, 6, 3), list.GetBoundingBoxes()[0].GetCenter());
     EXPECT_EQ(Vector3f(4, 4, 0), list.GetBoundingBoxes()[0].GetExtent());
+    // Clearing the list destroys the renderers it holds: the mesh no longer lists them.
+    Velto::GetScene().ClearIntermediateRenderers();
+    EXPECT_EQ(0u, list.GetRendererCount());
+    EXPECT_TRUE(mesh->GetIntermediateUsers().IsEmpty());
+    added = static_cast<MeshIntermediateRenderer*>(
+        AddMeshIntermediateRenderer(matrix, mesh, PPtr<Velto::Material>(), 0, false, false, 1, nullptr));
     DestroySingleObject(mesh);
     EXPECT_EQ(nullptr, added->GetMesh());
     m_Device.ClearCallLog();

@@ -180,6 +180,16 @@ TEST_F(ImageConversionTest, JpegFilesDecodeToRgbWithTheTopRowLast)
         EXPECT_EQ(p[i * 3], p[i * 3 + 1]);
         EXPECT_EQ(p[i * 3], p[i * 3 + 2]);
     }
+    // Every row of the grey file, as ImageMagick reads it (top row first).
+    const uint8_t grey[6 * 4] = {0x38, 0xfd, 0xfa, 0xfc, 0xff, 0xfd, 0xad, 0xa6, 0xaf, 0xaa, 0xa6, 0xab,
+                                 0x51, 0x53, 0x5b, 0x56, 0x57, 0x50, 0x04, 0x04, 0x00, 0x05, 0x02, 0x00};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+        {
+            uint8_t got[4];
+            FilePixel(*gray, x, y, got);
+            EXPECT_NEAR(grey[y * 6 + x], got[0], 2) << x << "," << y;
+        }
 
     LogCapture capture;
     Texture2D* truncated = Decode(ReadFixture("truncated.jpg"));
@@ -260,6 +270,7 @@ TEST_F(ImageConversionTest, DecodingIntoAMatchingTextureKeepsItsMipMapsAndUpload
     ASSERT_TRUE(LoadMemoryBufferIntoTexture(*texture, bytes.data(), bytes.size(), kLoadImageDXTCompress, true));
     EXPECT_TRUE(texture->HasMipMap());
     EXPECT_FALSE(texture->IsReadable());
+    EXPECT_TRUE(texture->GetPixelsDropped());
     EXPECT_TRUE(texture->IsUploaded());
     // Made unreadable: the CPU copy is gone after the upload, and stays gone.
     EXPECT_EQ(nullptr, texture->GetRawImageData());

@@ -41,6 +41,9 @@ TEST(Image, FormatHelpersAndSizes)
 TEST(Image, ReferencesRefuseBadSizesAndFormatsAndClip)
 {
     uint8_t pixels[8 * 8 * 4] = {};
+    const ImageReference none;
+    EXPECT_FALSE(none.IsValidImage());
+    EXPECT_EQ(0, none.GetWidth() + none.GetHeight() + none.GetRowBytes());
     EXPECT_FALSE(ImageReference(0, 4, 16, kTexFormatRGBA32, pixels).IsValidImage());
     EXPECT_FALSE(ImageReference(4, 4, 16, kTexFormatRGBA32, nullptr).IsValidImage());
     EXPECT_FALSE(ImageReference(4, 4, 8, kTexFormatR16, pixels).IsValidImage());
@@ -121,6 +124,8 @@ TEST(Image, PixelReads)
     EXPECT_EQ(GetImagePixel(white16, 1, 1, kTexFormatARGB4444, kTexWrapClamp, 0, 0), ColorRGBA32(255, 240, 255, 240));
     EXPECT_EQ(GetImagePixel(white16, 1, 1, kTexFormatRGBA4444, kTexWrapClamp, 0, 0), ColorRGBA32(240, 255, 240, 255));
     EXPECT_EQ(GetImagePixel(white16, 1, 1, kTexFormatRGB565, kTexWrapClamp, 0, 0), ColorRGBA32(255, 255, 255, 255));
+    const uint8_t magenta565[2] = {0x1F, 0xF8}; // red 31, green 0, blue 31, low byte first
+    EXPECT_EQ(GetImagePixel(magenta565, 1, 1, kTexFormatRGB565, kTexWrapClamp, 0, 0), ColorRGBA32(255, 0, 255, 255));
     const uint8_t bgra[4] = {1, 2, 3, 4};
     EXPECT_EQ(GetImagePixel(bgra, 1, 1, kTexFormatBGRA32, kTexWrapClamp, 0, 0), ColorRGBA32(3, 2, 1, 4));
     EXPECT_EQ(GetImagePixel(bgra, 1, 1, kTexFormatAlpha8, kTexWrapClamp, 0, 0), ColorRGBA32(255, 255, 255, 1));
@@ -163,6 +168,8 @@ TEST(Image, PixelReads)
     EXPECT_TRUE(log.Contains("Width and height must be positive"));
     EXPECT_FALSE(GetImagePixelBlock(quad, 2, 2, kTexFormatAlpha8, -1, 1, 2, 2, out));
     EXPECT_EQ(log.Entries().back().text.rfind("Texture rectangle is out of bounds (1 + 2 > 2)\n", 0), 0u);
+    EXPECT_FALSE(GetImagePixelBlock(quad, 2, 2, kTexFormatAlpha8, 1, 0, 2, 1, out));
+    EXPECT_EQ(log.Entries().back().text.rfind("Texture rectangle is out of bounds (1 + 2 > 2)\n", 0), 0u);
     EXPECT_FALSE(GetImagePixelBlock(quad, 2, 2, kTexFormatAlpha8, -1, 0, 1, 1, out));
     EXPECT_EQ(log.Entries().back().text.rfind("Texture rectangle is out of bounds (-1 < 0)\n", 0), 0u);
     ASSERT_TRUE(GetImagePixelBlock(quad, 2, 2, kTexFormatAlpha8, 1, 0, 1, 2, out));
@@ -193,6 +200,23 @@ TEST(Image, PixelWrites)
     EXPECT_FALSE(SetImagePixelBlock(data.data(), 4, 2, kTexFormatRGB565, 0, 0, 2, 2, 4, nullptr));
     EXPECT_FALSE(SetImagePixelBlock(nullptr, 4, 2, kTexFormatRGB565, 0, 0, 2, 2, 4, colours));
     EXPECT_EQ(kept, data);
+
+    // Each writable format's channel order.
+    const struct
+    {
+        TextureFormat format;
+        std::vector<uint8_t> bytes;
+    } orders[] = {{kTexFormatAlpha8, {191}},
+                  {kTexFormatRGB24, {255, 128, 64}},
+                  {kTexFormatRGBA32, {255, 128, 64, 191}},
+                  {kTexFormatARGB32, {191, 255, 128, 64}}};
+    for (const auto& o : orders)
+    {
+        std::vector<uint8_t> texel(o.bytes.size(), 0);
+        ImageReference one(1, 1, int(texel.size()), o.format, texel.data());
+        SetImagePixel(one, 0, 0, kTexWrapClamp, ColorRGBAf(1.0f, 0.5f, 0.25f, 0.75f));
+        EXPECT_EQ(o.bytes, texel) << o.format;
+    }
 
     uint8_t argb[8] = {};
     ImageReference image(2, 1, 8, kTexFormatARGB32, argb);

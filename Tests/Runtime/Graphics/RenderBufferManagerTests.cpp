@@ -66,7 +66,8 @@ TEST_F(RenderBufferManagerTest, SizesBelowOneComeFromTheCamera)
     {
         int width, height, expectedWidth, expectedHeight;
     };
-    const Case cases[] = {{0, 256, 640, 256}, {0, 0, 640, 480}, {-2, 100, 320, 100}, {64, -4, 64, 120}};
+    const Case cases[] = {{0, 256, 640, 256}, {0, 0, 640, 480}, {-2, 100, 320, 100}, {64, -4, 64, 120},
+                          {1, 1, 1, 1}, {16, 1, 16, 1}, {1, 16, 1, 16}};
     for (const Case& c : cases)
     {
         RenderTexture* rt = Get(c.width, c.height);
@@ -76,6 +77,9 @@ TEST_F(RenderBufferManagerTest, SizesBelowOneComeFromTheCamera)
     }
     SetRenderTextureScreenQueries({});
     EXPECT_EQ(nullptr, Get(0, 256));
+    // Sides of 1 need no camera: a 16 x 1 buffer and a one-texel cube are made without one.
+    EXPECT_NE(nullptr, Get(16, 1));
+    EXPECT_NE(nullptr, Get(1, 1, kRBCubemap));
 }
 
 TEST_F(RenderBufferManagerTest, IdenticalRequestsGetDifferentNamedTextures)
@@ -216,3 +220,39 @@ TEST_F(RenderBufferManagerTest, ReadWriteModeSetsSRGBByColourSpace)
     }
     query = saved;
 }
+
+namespace
+{
+// A device whose default formats are neither ARGB32 nor ARGBHalf.
+class DefaultFormatsDevice : public NullGfxDevice
+{
+public:
+    RenderTextureFormat GetDefaultRTFormat() const override { return kRTFormatRGB565; }
+    RenderTextureFormat GetDefaultHDRRTFormat() const override { return kRTFormatARGBFloat; }
+};
+} // namespace
+
+// A temporary buffer has the colour format asked for; the two default codes take the device's.
+TEST_F(RenderBufferManagerTest, TemporaryBuffersTakeTheFormatAskedOrTheDevicesDefault)
+{
+    DefaultFormatsDevice device;
+    SetGfxDevice(&device);
+    const struct
+    {
+        int asked, made;
+    } cases[] = {{kRTFormatARGB32, kRTFormatARGB32},
+                 {kRTFormatARGBHalf, kRTFormatARGBHalf},
+                 {kRTFormatR8, kRTFormatR8},
+                 {kRTFormatDefault, kRTFormatRGB565},
+                 {kRTFormatDefaultHDR, kRTFormatARGBFloat}};
+    for (const auto& c : cases)
+    {
+        RenderTexture* rt = m_Pool.GetTempBuffer(16, 16, kDepthFormatNone, c.asked, 0, kRTReadWriteDefault, 1);
+        ASSERT_NE(nullptr, rt) << c.asked;
+        EXPECT_EQ(c.made, rt->GetColorFormat()) << c.asked;
+        m_Pool.ReleaseTempBuffer(rt);
+    }
+    m_Pool.Cleanup();
+    SetGfxDevice(&m_Device);
+}
+

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -408,6 +409,21 @@ TEST_F(RenderTextureTest, ProjectionIsInvertedOnlyForFlippedTexturesOnUpsideDown
     RenderTexture::SetActive(nullptr);
 }
 
+// The vertical texel size turns negative for a flipped target only on a device whose texture rows run
+// downwards; an OpenGL-style device keeps it positive.
+TEST_F(RenderTextureTest, TheVerticalTexelSizeFollowsAFlipOnlyOnUpsideDownDevices)
+{
+    RenderTexture* rt = MakeRT(64, 32);
+    rt->CorrectVerticalTexelSize(true);
+    EXPECT_FLOAT_EQ(1.0f / 32, rt->GetTexelSizeY());
+    m_Device.SetUpsideDown(true);
+    rt->CorrectVerticalTexelSize(true);
+    EXPECT_FLOAT_EQ(-1.0f / 32, rt->GetTexelSizeY());
+    rt->CorrectVerticalTexelSize(false);
+    EXPECT_FLOAT_EQ(1.0f / 32, rt->GetTexelSizeY());
+    m_Device.SetUpsideDown(false);
+}
+
 TEST_F(RenderTextureTest, MultisampledTargetIsResolvedWhenTheTargetChanges)
 {
     RenderTexture* msaa = MakeRT(64, 64);
@@ -419,6 +435,37 @@ TEST_F(RenderTextureTest, MultisampledTargetIsResolvedWhenTheTargetChanges)
     EXPECT_EQ(0, m_Device.CountCalls("ResolveColorSurface"));
     RenderTexture::SetActive(other);
     EXPECT_EQ(1, m_Device.CountCalls("ResolveColorSurface"));
+    RenderTexture::SetActive(nullptr);
+}
+
+// Without a device nothing can be made active.
+TEST_F(RenderTextureTest, WithoutADeviceNoTargetBecomesActive)
+{
+    RenderTexture* rt = MakeRT(16, 16);
+    SetGfxDevice(nullptr);
+    EXPECT_FALSE(RenderTexture::SetActive(rt));
+    EXPECT_FALSE(RenderTexture::SetActive(nullptr));
+    RenderSurfaceHandle none;
+    EXPECT_FALSE(RenderTexture::SetActive(1, &none, none, nullptr));
+    SetGfxDevice(&m_Device);
+    EXPECT_EQ(nullptr, m_Device.GetActiveRenderTexture());
+}
+
+// Activating a target sets the viewport to its size, the back buffer to the window; asked, it is kept.
+TEST_F(RenderTextureTest, ActivatingATargetSetsTheViewportUnlessAskedToKeepIt)
+{
+    RenderTexture* rt = MakeRT(64, 32);
+    int viewport[4];
+    RenderTexture::SetActive(rt);
+    m_Device.GetViewport(viewport);
+    EXPECT_EQ((std::vector<int>{0, 0, 64, 32}), std::vector<int>(viewport, viewport + 4));
+    RenderTexture::SetActive(nullptr);
+    m_Device.GetViewport(viewport);
+    EXPECT_EQ((std::vector<int>{0, 0, 640, 480}), std::vector<int>(viewport, viewport + 4));
+    m_Device.SetViewport(1, 2, 3, 4);
+    RenderTexture::SetActive(rt, 0, kCubeFaceUnknown, kRTSetActiveKeepViewport);
+    m_Device.GetViewport(viewport);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), std::vector<int>(viewport, viewport + 4));
     RenderTexture::SetActive(nullptr);
 }
 
@@ -608,3 +655,26 @@ TEST_F(RenderTextureTest, CamerasAskTheGraphicsModuleAboutTheirTargets)
     SetCameraRenderTargets(previous);
     DrawUtil::SetCurrentCameraViewQuery(nullptr);
 }
+
+// Textures that cannot repeat clamp when awakened: a side that is not a power of two, a depth format.
+TEST_F(RenderTextureTest, TexturesThatCannotRepeatClampWhenAwakened)
+{
+    const struct
+    {
+        int width, colorFormat, wrap, kept;
+    } cases[] = {{64, kRTFormatARGB32, kTexWrapRepeat, kTexWrapRepeat},
+                 {60, kRTFormatARGB32, kTexWrapRepeat, kTexWrapClamp},
+                 {64, kRTFormatDepth, kTexWrapRepeat, kTexWrapClamp},
+                 {60, kRTFormatARGB32, kTexWrapClamp, kTexWrapClamp}};
+    for (const auto& c : cases)
+    {
+        RenderTexture* rt = Create<RenderTexture>();
+        rt->SetWidth(c.width);
+        rt->SetHeight(64);
+        rt->SetColorFormat(c.colorFormat);
+        rt->GetSettingsNonConst().m_WrapMode = c.wrap;
+        rt->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        EXPECT_EQ(c.kept, rt->GetSettings().m_WrapMode) << c.width << " " << c.colorFormat << " " << c.wrap;
+    }
+}
+

@@ -64,6 +64,12 @@ TEST_F(ScreenManagerTest, APhoneScreenAlwaysShowsAnUnlockedCursorAndIsFocusedAnd
         EXPECT_TRUE(Screen().GetAllowLayeredRendering()) << set;
         EXPECT_TRUE(Screen().GetIsFocused()) << set;
     }
+    // Cursor lock is allowed until a script forbids it.
+    EXPECT_TRUE(Screen().GetAllowCursorLock());
+    Screen().SetAllowCursorLock(false);
+    EXPECT_FALSE(Screen().GetAllowCursorLock());
+    Screen().SetAllowCursorLock(true);
+    EXPECT_TRUE(Screen().GetAllowCursorLock());
     EXPECT_TRUE(Screen().GetResolutions().empty());
     EXPECT_FALSE(Screen().IsStereoscopic());
     EXPECT_FALSE(Screen().IsMultiDisplayEnabled());

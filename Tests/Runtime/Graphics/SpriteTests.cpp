@@ -212,6 +212,8 @@ TEST_F(SpriteTest, BrokenRenderDataIsDroppedWithAnError)
         {"NaN pixels per unit", [nan](Sprite& s) { s.m_PixelsToUnits = nan; }, false, true},
         {"texture rectangle outside the texture", [](Sprite& s) { s.GetRenderData().textureRect.x = 10; }, false, false},
         {"infinite vertex", [](Sprite& s) { s.GetRenderData().vertices[1].pos[1] = INFINITY; }, false, false},
+        {"vertex of NaN x", [nan](Sprite& s) { s.GetRenderData().vertices[2].pos[0] = nan; }, false, false},
+        {"vertex of NaN depth", [nan](Sprite& s) { s.GetRenderData().vertices[0].pos[2] = nan; }, false, false},
         {"texture reference to a sprite",
          [](Sprite& s) { s.GetRenderData().texture = PPtr<Texture2D>::FromInstanceID(s.GetInstanceID()); }, false,
          false},
@@ -428,11 +430,15 @@ TEST_F(SpriteTest, PolygonFromASprite)
     sprite->GenerateOutline(0.25f, 200, true, direct, 0);
     EXPECT_EQ(direct, polygon.m_Paths); // a zero shift leaves the points bit for bit
 
-    Polygon2D shifted;
-    shifted.GenerateFrom(*sprite, Vector2f(1.5f, -2), 0.25f, 200, true);
-    ASSERT_EQ(2u, shifted.GetPathCount());
-    EXPECT_EQ(direct[1][0].x + 1.5f, shifted.GetPath(1)[0].x);
-    EXPECT_EQ(direct[1][0].y - 2, shifted.GetPath(1)[0].y);
+    // A shift moves every point, along one axis as along both.
+    for (const Vector2f& shift : {Vector2f(1.5f, -2), Vector2f(1.5f, 0), Vector2f(0, -2)})
+    {
+        Polygon2D shifted;
+        shifted.GenerateFrom(*sprite, shift, 0.25f, 200, true);
+        ASSERT_EQ(2u, shifted.GetPathCount());
+        EXPECT_EQ(direct[1][0].x + shift.x, shifted.GetPath(1)[0].x) << shift.x << "," << shift.y;
+        EXPECT_EQ(direct[1][0].y + shift.y, shifted.GetPath(1)[0].y) << shift.x << "," << shift.y;
+    }
 
     // An unreadable texture leaves no path at all.
     texture->SetIsReadable(false);

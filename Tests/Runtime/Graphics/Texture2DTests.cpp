@@ -40,6 +40,12 @@ TEST_F(Texture2DTest, NonPowerOfTwoWithoutMipMapsUploadsInPlaceAndClamps)
     EXPECT_EQ(0, std::memcmp(texture->GetRawImageData(), upload.bytes.data(), upload.bytes.size()));
     EXPECT_EQ(1u, upload.flags);
     EXPECT_EQ(texture->GetTextureID(), texture->GetUnscaledTextureID());
+    // Applied again it updates in place; the device's reload uploads it whole.
+    texture->Apply(false, false);
+    EXPECT_EQ(0u, m_Device.uploads.back().flags);
+    texture->UploadToGfxDevice();
+    ASSERT_EQ(3u, m_Device.uploads.size());
+    EXPECT_EQ(1u, m_Device.uploads.back().flags);
 }
 
 TEST_F(Texture2DTest, NonPowerOfTwoWithMipMapsUploadsARescaledAndAPaddedCopy)
@@ -100,6 +106,56 @@ TEST_F(Texture2DTest, AOneTexelWideTextureRescaledWithMipMapsKeepsOneColumnAtEve
         ASSERT_EQ(size_t(CalculateImageMipMapSize(1, 128, kTexFormatARGB32)), upload.bytes.size());
         EXPECT_EQ(0, std::memcmp(data, Texel(upload, 0, 0, 4), 4));
         EXPECT_EQ(0, std::memcmp(data + 99 * 4, Texel(upload, 0, upload.id == texture->GetTextureID() ? 127 : 99, 4), 4));
+    }
+}
+
+// A texture the device takes as it is, compressed or not, uploads its own bytes once in its own format.
+TEST_F(Texture2DTest, ATextureTheDeviceTakesAsItIsUploadsItsOwnBytesOnce)
+{
+    for (const TextureFormat format : {kTexFormatDXT1, kTexFormatRGB24})
+    {
+        m_Device.uploads.clear();
+        Texture2D* texture = MakePatterned(8, 4, format);
+        if (format == kTexFormatDXT1)
+            for (int i = 0; i < 16; ++i)
+                texture->GetRawImageData()[i] = uint8_t(i * 13);
+        texture->UpdateImageDataDontTouchMipmap();
+        ASSERT_EQ(1u, m_Device.uploads.size()) << format;
+        const UploadCapturingDevice::Upload& upload = m_Device.uploads[0];
+        EXPECT_EQ(unsigned(format), upload.format);
+        EXPECT_EQ(8, upload.width);
+        ASSERT_EQ(size_t(texture->GetRawImageDataSize()), upload.bytes.size()) << format;
+        EXPECT_EQ(0, std::memcmp(texture->GetRawImageData(), upload.bytes.data(), upload.bytes.size())) << format;
+        EXPECT_FLOAT_EQ(1.0f / 8, texture->GetTexelSizeX());
+        EXPECT_FLOAT_EQ(1.0f / 4, texture->GetTexelSizeY());
+    }
+}
+
+// Which textures of a side that is not a power of two the device takes as they are: none without support,
+// all with it, and with restricted support only uncompressed ones without mip maps.
+TEST_F(Texture2DTest, NonPowerOfTwoSupportDecidesWhichTexturesAreTakenAsTheyAre)
+{
+    const struct
+    {
+        int npot;
+        bool restricted;
+        TextureFormat format;
+        int flags;
+        bool allowed;
+    } cases[] = {
+        {0, false, kTexFormatRGB24, 0, false},      {2, false, kTexFormatETC2_RGB, 0, true},
+        {2, true, kTexFormatETC2_RGB, 0, true},     {1, true, kTexFormatETC2_RGB, 0, false},
+        {1, false, kTexFormatETC2_RGB, 0, true},    {1, true, kTexFormatRGB24, 0, true},
+        {1, true, kTexFormatRGB24, kTextureInitMipMap, false}, {2, false, kTexFormatRGB24, kTextureInitMipMap, true},
+    };
+    for (const auto& c : cases)
+    {
+        gGraphicsCaps.npot = c.npot;
+        gGraphicsCaps.npotRestrictedFlag = c.restricted;
+        Texture2D* texture = Create<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(12, 8, c.format, c.flags, 1));
+        EXPECT_EQ(c.allowed, texture->IsNPOTAllowed())
+            << c.npot << " " << c.restricted << " " << c.format << " " << c.flags;
     }
 }
 
@@ -180,6 +236,10 @@ TEST_F(Texture2DTest, DroppingPixelsKeepsTheDeviceCopyAndPixelReadsGiveWhite)
     EXPECT_EQ(1.0f, white.r);
     EXPECT_EQ(1.0f, white.a);
     EXPECT_TRUE(capture.Contains("is not readable, the texture memory can not be accessed from scripts"));
+    // Reads of whole levels are refused the same way.
+    std::vector<ColorRGBA32> level(64, ColorRGBA32(1, 2, 3, 4));
+    EXPECT_FALSE(texture->GetPixels32(0, level.data()));
+    EXPECT_EQ(ColorRGBA32(1, 2, 3, 4), level[0]);
     texture->UploadTexture(false);
     EXPECT_TRUE(capture.Contains("No Texture memory available to upload: texture 'dropped' let its pixels go when it "
                                  "was made no longer readable"))
@@ -284,6 +344,20 @@ TEST_F(Texture2DTest, CompressedPixelReadsDecodeTheBlocksAtTheTexturesSize)
         ASSERT_TRUE(texture->GetPixels32(0, read.data())) << c.format;
         for (size_t i = 0; i < read.size(); ++i)
             ASSERT_EQ(ColorRGBA32(expected[i]), read[i]) << c.format << " texel " << i;
+    }
+}
+
+// A compressed format no software decoder reads gives no image and leaves the target as it was.
+TEST_F(Texture2DTest, AnUndecodableCompressedTextureGivesNoImage)
+{
+    for (const TextureFormat format : {kTexFormatATC_RGB4, kTexFormatASTC_RGB_4x4, kTexFormatEAC_R})
+    {
+        Texture2D* texture = Create<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(8, 8, format, 0, 1)) << format;
+        std::vector<uint8_t> pixels(8 * 8 * 4, 0x5A);
+        ImageReference image(8, 8, 32, kTexFormatRGBA32, pixels.data());
+        EXPECT_FALSE(texture->ExtractImage(&image, 0)) << format;
+        EXPECT_EQ(std::vector<uint8_t>(8 * 8 * 4, 0x5A), pixels) << format;
     }
 }
 

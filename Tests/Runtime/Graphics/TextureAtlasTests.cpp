@@ -62,6 +62,12 @@ TEST_F(TextureAtlasTest, RepeatedSourcesPackOnceAndNullSlotsStayEmpty)
     EXPECT_EQ(Rectf(0, 0, 0, 0), rects[1]);
     EXPECT_NE(rects[0], rects[2]);
     EXPECT_FALSE(atlas->IsUploaded());
+    // Two 2 x 2 sources stack in a 2 x 4 atlas: the first guess is the side of the square of their area.
+    Texture2D* pair[2] = {Solid(2, 2, kTexFormatRGBA32, 3), Solid(2, 2, kTexFormatRGBA32, 4)};
+    Rectf pairRects[2];
+    ASSERT_TRUE(PackTextureAtlasSimple(atlas, 2048, 2, pair, pairRects, 0, false, false));
+    EXPECT_EQ(2, atlas->GetDataWidth());
+    EXPECT_EQ(4, atlas->GetDataHeight());
     // Nothing to pack: without upload nothing happens.
     Texture2D* none[1] = {nullptr};
     Rectf empty[1];

@@ -77,6 +77,28 @@ TEST(TextureDecompression, ETC2PunchThroughAndAlphaRules)
         EXPECT_EQ(p >> 24, 0x5Au);
 }
 
+// A differential block whose second colour reaches 31 exactly in one channel stays differential (only
+// past 31 does it switch to the T, H or planar mode): base 28 plus 3 in red, green or blue, intensity table 0
+// and index 0 (+2) everywhere, the left half the first colour, the right half the second.
+TEST(TextureDecompression, ETC2DifferentialColoursReachingTheTopStayDifferential)
+{
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        uint8_t block[8] = {0, 0, 0, 0x02, 0, 0, 0, 0};
+        block[channel] = (28 << 3) | 3;
+        uint32_t out[16];
+        ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 4, 4, block, 8, 4, 4, out)) << channel;
+        for (const auto& [x, value] : {std::pair{0, 233}, std::pair{3, 255}})
+        {
+            const ColorRGBA32 got(out[x]);
+            const uint8_t rgb[3] = {got.r, got.g, got.b};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(c == channel ? value : 2, rgb[c]) << "channel " << channel << " x " << x << " c " << c;
+            EXPECT_EQ(255, got.a);
+        }
+    }
+}
+
 TEST(TextureDecompression, ETC2DestinationClipsToItsSize)
 {
     std::vector<uint8_t> blocks(4 * 8, 0x33);
@@ -176,6 +198,49 @@ TEST(TextureDecompression, PVRTCGridWrapsAndUsesTheMinimumGrid)
     EXPECT_EQ(ColorRGBA32(tiny[0]), rgba(0, 0));
 }
 
+// Blocks are stored in Morton order, the y bits below the x bits: in a 4 x 4 grid block (2, 0) is at 8,
+// (0, 2) at 4 and (3, 3) at 15; each block's centre pixel is its own colour.
+TEST(TextureDecompression, PVRTCBlocksAreStoredInMortonOrder)
+{
+    const uint32_t red = OpaqueColour(31, 0, 0) | (OpaqueColour(31, 0, 0) << 16);
+    const uint32_t blue = OpaqueColour(0, 0, 30) | (OpaqueColour(0, 0, 31) << 16);
+    const uint32_t green = OpaqueColour(0, 31, 0) | (OpaqueColour(0, 31, 0) << 16);
+    const uint32_t white = OpaqueColour(31, 31, 30) | (OpaqueColour(31, 31, 31) << 16);
+    std::vector<uint8_t> data(16 * 8);
+    for (uint32_t a = 0; a < 16; ++a)
+        PutPVRTCBlock(data, a, 0, a == 8 ? blue : (a == 4 ? green : (a == 15 ? white : red)));
+    std::vector<uint32_t> out(16 * 16);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 16, 16, data.data(), data.size(), 16, 16,
+                                              out.data()));
+    const auto centre = [&](int bx, int by) { return ColorRGBA32(out[(by * 4 + 2) * 16 + bx * 4 + 2]); };
+    EXPECT_EQ(ColorRGBA32(0, 0, 255, 255), centre(2, 0));
+    EXPECT_EQ(ColorRGBA32(0, 255, 0, 255), centre(0, 2));
+    EXPECT_EQ(ColorRGBA32(255, 255, 255, 255), centre(3, 3));
+    EXPECT_EQ(ColorRGBA32(255, 0, 0, 255), centre(1, 2));
+}
+
+// A grid wider than the decoder's tables (4096 x 2 blocks): the far blocks are found by address all the same.
+TEST(TextureDecompression, PVRTCGridsPastTheTabledSizeFindTheirBlocks)
+{
+    const int blocksX = 4096, blocksY = 2;
+    const uint32_t red = OpaqueColour(31, 0, 0) | (OpaqueColour(31, 0, 0) << 16);
+    const uint32_t blue = OpaqueColour(0, 0, 30) | (OpaqueColour(0, 0, 31) << 16);
+    std::vector<uint8_t> data(size_t(blocksX) * blocksY * 8);
+    // In a grid two blocks high the low bit of y, then of x, then the rest of x: block (4000, 1) is 8001,
+    // block (2049, 1) is 4099.
+    for (uint32_t a = 0; a < uint32_t(blocksX * blocksY); ++a)
+        PutPVRTCBlock(data, a, 0, a == 8001 || a == 4099 ? blue : red);
+    std::vector<uint32_t> out(size_t(blocksX) * 4 * blocksY * 4);
+    const int width = blocksX * 4, height = blocksY * 4;
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, width, height, data.data(), data.size(), width,
+                                              height, out.data()));
+    for (const int bx : {4000, 2049})
+    {
+        EXPECT_EQ(ColorRGBA32(0, 0, 255, 255), ColorRGBA32(out[size_t(6) * width + bx * 4 + 2])) << bx;
+        EXPECT_EQ(ColorRGBA32(255, 0, 0, 255), ColorRGBA32(out[size_t(2) * width + bx * 4 + 2])) << bx;
+    }
+}
+
 TEST(TextureDecompression, PVRTCModulationAndPunchThrough)
 {
     // Uniform colours A = black, B = white over all four blocks, modulation indices per pixel.
@@ -249,6 +314,44 @@ TEST(TextureDecompression, PVRTCModulationAndPunchThrough)
             EXPECT_NEAR(ColorRGBA32(out[xy[1] * 8 + xy[0]]).r, 255 * 4 / 8, 1) << c.mode << " " << xy[0] << "," << xy[1];
         for (const auto& xy : c.black)
             EXPECT_EQ(ColorRGBA32(out[xy[1] * 8 + xy[0]]).r, 0) << c.mode << " " << xy[0] << "," << xy[1];
+    }
+}
+
+// Equal end colours: DXT1 takes its three-colour mode, index 3 transparent black; DXT3's colour half always
+// has four colours, index 3 the end colour itself.
+TEST(TextureDecompression, DXTBlocksWithEqualEndColours)
+{
+    uint8_t dxt1[8] = {0x00, 0xF8, 0x00, 0xF8, 0xE4, 0xE4, 0xE4, 0xE4};
+    uint8_t dxt3[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    std::memcpy(dxt3 + 8, dxt1, 8);
+    const ColorRGBA32 red(255, 0, 0, 255);
+    const struct
+    {
+        TextureFormat format;
+        const uint8_t* block;
+        ColorRGBA32 third;
+    } cases[] = {{kTexFormatDXT1, dxt1, ColorRGBA32(0, 0, 0, 0)}, {kTexFormatDXT3, dxt3, red}};
+    for (const auto& c : cases)
+    {
+        uint32_t pixels[16];
+        DecompressS3TCBlock(c.format, c.block, pixels);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(red, ColorRGBA32(pixels[x])) << c.format << " index " << x;
+        EXPECT_EQ(c.third, ColorRGBA32(pixels[3])) << c.format;
+    }
+}
+
+// A destination narrower or shorter than the level takes the texels that fall inside it, each in its place.
+TEST(TextureDecompression, DXTDecodesIntoASmallerDestinationClipped)
+{
+    for (const DXTReference& ref : kDXTReference)
+    {
+        std::vector<uint32_t> whole(64), part(5 * 3, 0xDEADBEEFu);
+        ASSERT_TRUE(DecompressS3TC(ref.format, 8, 8, ref.blocks.data(), ref.blocks.size(), 8, 8, whole.data()));
+        ASSERT_TRUE(DecompressS3TC(ref.format, 8, 8, ref.blocks.data(), ref.blocks.size(), 5, 3, part.data()));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(whole[size_t(y * 8 + x)], part[size_t(y * 5 + x)]) << ref.format << " " << x << "," << y;
     }
 }
 
