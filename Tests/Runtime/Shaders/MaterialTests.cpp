@@ -328,6 +328,10 @@ TEST_F(MaterialTest, QueueKeywordsCopiesAndTheErrorShaderStandIn)
     EXPECT_EQ(m_ErrorShader, bare->GetShader());
     EXPECT_EQ(ColorRGBAf(1, 0, 1, 1), LiveVector(*bare, "_Color"));
     EXPECT_NE(nullptr, bare->SetPass(0));
+    // A texture given to it has no property of its shader to go to.
+    bare->SetTexture(Tintforge::FastPropertyName("_MainTex"), MakePatterned(2, 2, kTexFormatRGBA32));
+    EXPECT_EQ(nullptr, bare->GetProperties()->GetTexEnv(Tintforge::FastPropertyName("_MainTex")));
+    EXPECT_NE(nullptr, bare->SetPass(0));
 }
 
 TEST_F(MaterialTest, TheDefaultMaterialsOfAnEarlierRegistryNeverNameItsLaterObjects)

@@ -316,6 +316,43 @@ TEST_F(PropertySheetTest, TextureLookupsUseTheDefaultTextureNameThenTheGlobalShe
     env->PrepareData(7, FastPropertyName(), &sheet, data);
     EXPECT_EQ(kTexDim2D, data.GetDimension());
     EXPECT_TRUE(data.IsIdentityMatrix());
+
+    // A property given no device texture draws its default name's global texture, or none while the
+    // global sheet lacks it.
+    TexEnv& unset = sheet.SetTexture(Name("_Detail"), TextureID(), kTexDim2D);
+    EXPECT_EQ(globalTexture->GetUnscaledTextureID(), unset.GetEffectiveTextureID());
+    parsed.defaultTextureName = "_NoSuchGlobal";
+    sheet.AddTextureFromParsed(Name("_Lonely"), new TexEnv(parsed));
+    EXPECT_EQ(TextureID(), sheet.SetTexture(Name("_Lonely"), TextureID(), kTexDim2D).GetEffectiveTextureID());
+    EXPECT_EQ(TextureID(9), sheet.SetTexture(Name("_Lonely"), TextureID(9), kTexDim2D).GetEffectiveTextureID());
+}
+
+TEST_F(PropertySheetTest, BufferLookupsTakeTheSheetsThenTheGlobalOneAndSkipEmptyHandles)
+{
+    PropertySheet sheet;
+    sheet.SetComputeBuffer(Name("_Local"), ComputeBufferID(3));
+    sheet.SetComputeBuffer(Name("_EmptyHere"), ComputeBufferID());
+    GetGlobalProperties().SetComputeBuffer(Name("_EmptyHere"), ComputeBufferID(5));
+    GetGlobalProperties().SetComputeBuffer(Name("_Global"), ComputeBufferID(4));
+    GetGlobalProperties().SetComputeBuffer(Name("_Local"), ComputeBufferID(8));
+    const struct
+    {
+        FastPropertyName name;
+        intptr_t id;
+        shaderprops::PropertyLocation location;
+    } cases[] = {{Name("_Local"), 3, shaderprops::kLocalProperty},
+                 {Name("_EmptyHere"), 5, shaderprops::kGlobalProperty},
+                 {Name("_Global"), 4, shaderprops::kGlobalProperty},
+                 {Name("_NoBuffer"), 0, shaderprops::kDefaultProperty},
+                 {FastPropertyName(), 0, shaderprops::kNoProperty}};
+    for (const auto& c : cases)
+    {
+        shaderprops::PropertyLocation location = shaderprops::kLocalProperty;
+        EXPECT_EQ(c.id, shaderprops::GetComputeBuffer(&sheet, c.name, location)->m_ID) << c.name.index;
+        EXPECT_EQ(c.location, location) << c.name.index;
+    }
+    shaderprops::PropertyLocation location;
+    EXPECT_EQ(4, shaderprops::GetComputeBuffer(nullptr, Name("_Global"), location)->m_ID) << "no sheet of its own";
 }
 
 TEST_F(PropertySheetTest, PlacementNearTheIdentityKeepsTheIdentityAndUVScaleChangesTheMatrix)

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/RenderMaterials.h"
@@ -97,6 +98,24 @@ TEST_F(ShaderServicesTest, RenderLoopsAskWhichSubShadersHaveShadowPasses)
     {
         EXPECT_EQ(c.caster, materials.HasShadowCasterPass(*c.shader, c.subShader)) << c.subShader;
         EXPECT_EQ(c.collector, materials.HasShadowCollectorPass(*c.shader, c.subShader)) << c.subShader;
+    }
+}
+
+// An object with no lightmap to use draws with the unlightmapped variants, whatever the last object set.
+TEST_F(ShaderServicesTest, AnObjectWithoutALightmapDrawsWithTheUnlightmappedKeywords)
+{
+    const float st[4] = {1, 1, 0, 0};
+    for (const int index : {-1, 0, 3})
+    {
+        g_ShaderKeywords.Enable(keywords::kLightmapOn);
+        g_ShaderKeywords.Enable(keywords::kDirLightmapOn);
+        g_ShaderKeywords.Disable(keywords::kLightmapOff);
+        g_ShaderKeywords.Disable(keywords::kDirLightmapOff);
+        EXPECT_FALSE(GetRenderMaterials()->SetupObjectLightmaps(index, st, true)) << index;
+        EXPECT_FALSE(g_ShaderKeywords.IsEnabled(keywords::kLightmapOn)) << index;
+        EXPECT_FALSE(g_ShaderKeywords.IsEnabled(keywords::kDirLightmapOn)) << index;
+        EXPECT_TRUE(g_ShaderKeywords.IsEnabled(keywords::kLightmapOff)) << index;
+        EXPECT_TRUE(g_ShaderKeywords.IsEnabled(keywords::kDirLightmapOff)) << index;
     }
 }
 
