@@ -294,6 +294,9 @@ TEST_F(MaterialTest, QueueKeywordsCopiesAndTheErrorShaderStandIn)
     EXPECT_EQ(2500, material->GetActualRenderQueue());
     material->SetCustomRenderQueue(-1);
     EXPECT_EQ(2000, material->GetActualRenderQueue());
+    material->SetCustomRenderQueue(0);
+    EXPECT_EQ(0, material->GetActualRenderQueue()) << "queue 0 is a queue";
+    material->SetCustomRenderQueue(-1);
 
     material->EnableKeyword("MATERIAL_KEY");
     material->EnableKeyword("MATERIAL_KEY");
@@ -310,6 +313,10 @@ TEST_F(MaterialTest, QueueKeywordsCopiesAndTheErrorShaderStandIn)
     // Applying a pass adds the material's keywords for the pass only.
     g_ShaderKeywords.Reset();
     EXPECT_NE(nullptr, material->SetPass(0));
+    EXPECT_EQ(0u, g_ShaderKeywords.GetMask());
+    // No other shader given: its own shader's pass.
+    EXPECT_EQ(material->SetPass(1), material->SetPassWithShader(1, nullptr, 0));
+    EXPECT_EQ(material->SetPass(1), material->SetPassWithShader(1, material->GetShader(), 0));
     EXPECT_EQ(0u, g_ShaderKeywords.GetMask());
 
     Object* renderer = Create<Texture2D>();

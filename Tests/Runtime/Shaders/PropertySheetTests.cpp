@@ -387,7 +387,18 @@ TEST_F(PropertySheetTest, PlacementNearTheIdentityKeepsTheIdentityAndUVScaleChan
         scaled.PrepareData(0, FastPropertyName(), nullptr, data);
         EXPECT_EQ(scale.x, data.matrix[0]) << scale.y;
         EXPECT_EQ(scale.y, data.matrix[5]) << scale.x;
+        EXPECT_FALSE(data.IsIdentityMatrix());
+        EXPECT_EQ(kTexDim2D, data.GetDimension()) << "the dimension beside a matrix that is not the identity";
+        EXPECT_EQ(kTexGenDisabled, data.GetTexGen());
     }
+    // The generation mode has bits of its own.
+    TexEnv generated(kTexDimCUBE);
+    generated.texGen = kTexGenCubeReflect;
+    TexEnvData data;
+    generated.PrepareData(0, FastPropertyName(), nullptr, data);
+    EXPECT_EQ(kTexGenCubeReflect, data.GetTexGen());
+    EXPECT_EQ(kTexDimCUBE, data.GetDimension());
+    EXPECT_TRUE(data.IsIdentityMatrix());
 }
 
 TEST(TextureCombiner, DescriptorsDecodeTheirOperationsArgumentsAndScale)

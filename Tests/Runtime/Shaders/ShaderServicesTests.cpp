@@ -7,6 +7,10 @@
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/LightingServices.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Camera/RenderMaterials.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -14,7 +18,9 @@
 #include "Runtime/Shaders/ShaderCameraEffectServices.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderRenderMaterials.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/Shaders/MaterialFixture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RenderTextureCaps.h"
 
 using Velto::Material;
@@ -119,16 +125,87 @@ TEST_F(ShaderServicesTest, AnObjectWithoutALightmapDrawsWithTheUnlightmappedKeyw
     }
 }
 
+// An object draws with the lightmap its index names, in the settings' mode; an index past the lightmaps
+// draws unlightmapped.
+TEST_F(ShaderServicesTest, AnObjectsLightmapIndexPicksItsLightmapOnlyWithinTheLightmaps)
+{
+    Texture2D* lightmap = MakePatterned(4, 4, kTexFormatRGBA32);
+    LightmapSettings* settings = Create<LightmapSettings>();
+    std::vector<LightmapData> three(3);
+    for (LightmapData& data : three)
+        data.m_Lightmap = PPtr<Object>(lightmap);
+    // The list shrinks to two in the storage that held three: an index just past the end finds nothing.
+    settings->SetLightmaps(three);
+    settings->SetLightmaps(std::vector<LightmapData>(three.begin(), three.begin() + 2));
+    SetManagerPtrInContext(kLightmapSettings, settings);
+    const float st[4] = {0.5f, 0.25f, 0.125f, 0.0625f};
+    const struct
+    {
+        int index, mode;
+        bool lightmapped, directional;
+    } cases[] = {{0, LightmapSettings::kSingleLightmapsMode, true, false},
+                 {1, LightmapSettings::kSingleLightmapsMode, true, false},
+                 {1, 2, true, true},
+                 {2, LightmapSettings::kSingleLightmapsMode, false, false},
+                 {7, 2, false, false}};
+    for (const auto& c : cases)
+    {
+        settings->SetLightmapsMode(c.mode);
+        EXPECT_EQ(c.lightmapped, GetRenderMaterials()->SetupObjectLightmaps(c.index, st, false)) << c.index;
+        EXPECT_EQ(c.lightmapped, g_ShaderKeywords.IsEnabled(keywords::kLightmapOn)) << c.index;
+        EXPECT_EQ(!c.lightmapped, g_ShaderKeywords.IsEnabled(keywords::kLightmapOff)) << c.index;
+        EXPECT_EQ(c.directional, g_ShaderKeywords.IsEnabled(keywords::kDirLightmapOn)) << c.index;
+        if (c.lightmapped)
+            EXPECT_EQ(lightmap->GetUnscaledTextureID(),
+                      Tintforge::GetBuiltinTexEnv(Name("velto_Lightmap").BuiltinIndex())->GetEffectiveTextureID());
+    }
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
+    Tintforge::ResetBuiltinTexEnvs();
+}
+
 // With no camera rendering a grab pass has nothing to copy.
 TEST_F(ShaderServicesTest, AGrabPassOutsideACamerasRenderingCopiesNothing)
 {
     testsupport::ScopedRenderTextureCaps caps;
+    RenderBufferManager::InitRenderBufferManager();
     Shader* shader = MakeShader("Shader \"Grab\" { SubShader { GrabPass { } } }");
     ASSERT_TRUE(shader->IsSupported());
+    // Even while a render texture is active (a blit outside any camera).
+    RenderTexture* target = Create<RenderTexture>();
+    target->SetWidth(32);
+    target->SetHeight(16);
     const int before = m_Device.CountCalls("GrabIntoRenderTexture");
-    shader->GetRuntimeShader()->GetSubShader(0).GetPass(0)->ApplyPass(0, nullptr, shader);
-    EXPECT_EQ(before, m_Device.CountCalls("GrabIntoRenderTexture"));
+    for (RenderTexture* active : {static_cast<RenderTexture*>(nullptr), target})
+    {
+        m_Device.SetActiveRenderTexture(active);
+        shader->GetRuntimeShader()->GetSubShader(0).GetPass(0)->ApplyPass(0, nullptr, shader);
+        EXPECT_EQ(before, m_Device.CountCalls("GrabIntoRenderTexture"));
+        EXPECT_EQ(nullptr, Tintforge::GetGlobalProperties().GetTexEnv(Name("_GrabTexture")));
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    }
+    m_Device.SetActiveRenderTexture(nullptr);
     Tintforge::ClearGrabPassFrameState();
+    RenderBufferManager::CleanupRenderBufferManager();
+}
+
+// A grab pass needs render textures of any size.
+TEST_F(ShaderServicesTest, AGrabPassRunsOnlyWhereRenderTexturesOfAnySizeDo)
+{
+    testsupport::ScopedRenderTextureCaps caps;
+    const struct
+    {
+        bool renderTextures;
+        int npot;
+        bool supported;
+    } cases[] = {{true, 1, true}, {true, 2, true}, {true, 0, false}, {false, 1, false}, {false, 0, false}};
+    for (const auto& c : cases)
+    {
+        gGraphicsCaps.hasRenderToTexture = c.renderTextures;
+        gGraphicsCaps.npotRT = c.npot;
+        LogCapture log;
+        EXPECT_EQ(c.supported, MakeShader("Shader \"Grab\" { SubShader { GrabPass { } } }")->IsSupported())
+            << c.renderTextures << " " << c.npot;
+    }
 }
 
 TEST_F(ShaderServicesTest, AMeshIsDrawnWithEveryElementOfTheMatrixAskedFor)
