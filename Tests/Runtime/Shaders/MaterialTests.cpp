@@ -385,6 +385,32 @@ TEST_F(MaterialTest, ClearingPropertiesDropsTheLiveSheetUntilTheNextUse)
     EXPECT_FALSE(material->GetPropertiesChanged());
 }
 
+// A renderer's own copy of a material starts from the material's live values, those its shader does not
+// declare included; a material whose live sheet was dropped gives a copy that builds its own.
+TEST_F(MaterialTest, AnInstantiatedCopyTakesTheLiveValuesOrBuildsItsOwnSheet)
+{
+    Object* renderer = Create<Texture2D>();
+    const Tintforge::FastPropertyName glow("_Glow"), cutoff("_Cutoff");
+    Material* material = MakeMaterial(MakeShader(kLitShaderText));
+    material->SetColor(glow, ColorRGBAf(0.25f, 0.5f, 0.75f, 1)); // not in the shader: the live sheet only
+    material->SetFloat(cutoff, 0.75f);
+    Material* copy = Material::GetInstantiatedMaterial(material, renderer, true);
+    ASSERT_NE(material, copy);
+    ASSERT_NE(nullptr, copy->GetPropertiesIfBuilt());
+    EXPECT_NE(material->GetPropertiesIfBuilt(), copy->GetPropertiesIfBuilt());
+    EXPECT_EQ(ColorRGBAf(0.25f, 0.5f, 0.75f, 1), LiveVector(*copy, "_Glow"));
+    EXPECT_EQ(0.75f, copy->GetFloat(cutoff));
+
+    Material* dropped = MakeMaterial(MakeShader(kLitShaderText));
+    dropped->SetFloat(cutoff, 0.125f);
+    Material::ClearAllMaterialProperties();
+    ASSERT_EQ(nullptr, dropped->GetPropertiesIfBuilt());
+    Material* fresh = Material::GetInstantiatedMaterial(dropped, renderer, true);
+    EXPECT_EQ(nullptr, fresh->GetPropertiesIfBuilt()) << "built on first use, for its own shader";
+    EXPECT_EQ(0.125f, fresh->GetFloat(cutoff));
+    EXPECT_NE(nullptr, fresh->SetPass(0));
+}
+
 // Copying another material's properties takes its values and marks the properties changed, so the next
 // pass set-up drops display lists recorded with the old ones.
 TEST_F(MaterialTest, CopyingPropertiesTakesTheOtherValuesAndMarksThemChanged)

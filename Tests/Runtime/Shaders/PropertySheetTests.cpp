@@ -231,12 +231,21 @@ TEST_F(PropertySheetTest, ATextureCreatesItsCompanionsAndKeepsAnEarlierScaleOffs
     EXPECT_EQ(Vector4f(1.0f / 8, 1.0f / 4, 8, 4), *sheet.GetVector(Name("_MainTex_TexelSize")));
     EXPECT_EQ(1, texture->GetTexEnvUserCount());
 
-    // A copy registers its environment with the same texture and keeps the companion values.
+    // A copy registers its environment with the same texture and keeps the companion values; a change of
+    // the texture's UV scale reaches each sheet's own companion.
     sheet.SetTextureOffset(Name("_MainTex"), 0.5f, 0.25f);
     {
         PropertySheet copy(sheet);
         EXPECT_EQ(2, texture->GetTexEnvUserCount());
         EXPECT_EQ(Vector4f(1, 1, 0.5f, 0.25f), *copy.GetVector(Name("_MainTex_ST")));
+        EXPECT_NE(sheet.GetVector(Name("_MainTex_ST")), copy.GetVector(Name("_MainTex_ST")));
+        copy.SetTextureScale(Name("_MainTex"), 2, 2);
+        texture->SetUVScale(0.5f, 0.5f);
+        texture->NotifyUVScaleChanged();
+        EXPECT_EQ(Vector4f(0.5f, 0.5f, 0.5f, 0.25f), *sheet.GetVector(Name("_MainTex_ST")));
+        EXPECT_EQ(Vector4f(1, 1, 0.5f, 0.25f), *copy.GetVector(Name("_MainTex_ST"))) << "twice the scale, half the UV";
+        texture->SetUVScale(1, 1);
+        texture->NotifyUVScaleChanged();
     }
     EXPECT_EQ(1, texture->GetTexEnvUserCount());
     sheet.SetTexture(Name("_MainTex"), static_cast<Texture*>(nullptr));

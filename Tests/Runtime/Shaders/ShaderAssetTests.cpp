@@ -93,6 +93,30 @@ TEST_F(ShaderAssetTest, WithoutADeviceAShaderKeepsWhatItParsed)
     EXPECT_EQ(0u, log.CountContaining("Setting to default shader")) << log.All();
 }
 
+// A shader the loading thread finds standing in as the error shader is parsed again on the main thread when
+// it is next needed.
+TEST_F(ShaderAssetTest, AStandInShaderLoadedOnTheLoadingThreadIsParsedAgainWhenNeeded)
+{
+    MakeErrorShader();
+    LogCapture log;
+    Shader* broken = MakeShader("Shader \"Broken\" { SubShader { Pass { Blend } } }");
+    Shader* fine = MakeShader(kPlainShaderText);
+    ASSERT_EQ(Shader::GetDefaultRuntimeShader(), broken->GetRuntimeShader());
+    const IntShader* own = fine->GetRuntimeShader();
+    for (Shader* shader : {broken, fine})
+        shader->AwakeFromLoadThreaded();
+    EXPECT_TRUE(broken->NeedsParsing());
+    EXPECT_EQ(nullptr, broken->GetRuntimeShader());
+    EXPECT_FALSE(fine->NeedsParsing()) << "a shader that runs keeps what it parsed";
+    EXPECT_EQ(own, fine->GetRuntimeShader());
+
+    ParseShaderIfNeeded(broken);
+    EXPECT_FALSE(broken->NeedsParsing());
+    EXPECT_EQ(Shader::GetDefaultRuntimeShader(), broken->GetRuntimeShader()) << "parsed again, still broken";
+    EXPECT_STREQ("Broken", broken->GetName());
+    ParseShaderIfNeeded(nullptr);
+}
+
 TEST_F(ShaderAssetTest, WithoutTheErrorShaderUnsupportedShadersDrawNothingAndTheLossIsLoggedOnce)
 {
     LogCapture log;
