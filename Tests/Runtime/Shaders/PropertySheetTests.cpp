@@ -321,6 +321,9 @@ TEST_F(PropertySheetTest, TextureLookupsUseTheDefaultTextureNameThenTheGlobalShe
     env = shaderprops::GetTexEnv(&sheet, Name("_Unknown"), kTexDim2D, location);
     EXPECT_EQ(shaderprops::kDefaultProperty, location);
     EXPECT_EQ(&GetDefaultTexEnv(kTexDim2D), env);
+    for (const int bad : {-1, 6, 99})
+        EXPECT_EQ(&GetDefaultTexEnv(kTexDimAny), &GetDefaultTexEnv(TextureDimension(bad))) << bad;
+    EXPECT_EQ(kTexDimCUBE, GetDefaultTexEnv(kTexDimCUBE).GetDeclaredDimension());
     TexEnvData data;
     env->PrepareData(7, FastPropertyName(), &sheet, data);
     EXPECT_EQ(kTexDim2D, data.GetDimension());

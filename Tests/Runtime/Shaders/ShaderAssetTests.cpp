@@ -6,6 +6,9 @@
 #include "External/tintforge/Library/ShaderErrors.h"
 #include "Runtime/Graphics/ScreenClearShader.h"
 #include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/ParseShader.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
@@ -115,6 +118,30 @@ TEST_F(ShaderAssetTest, AStandInShaderLoadedOnTheLoadingThreadIsParsedAgainWhenN
     EXPECT_EQ(Shader::GetDefaultRuntimeShader(), broken->GetRuntimeShader()) << "parsed again, still broken";
     EXPECT_STREQ("Broken", broken->GetName());
     ParseShaderIfNeeded(nullptr);
+}
+
+// A written shader looks its names up among its dependencies once read back, however it was made.
+TEST_F(ShaderAssetTest, AWrittenShaderReadsBackBakedWithItsText)
+{
+    Shader* source = MakeShader(kPlainShaderText);
+    ASSERT_FALSE(source->GetShaderIsBaked());
+    std::vector<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    StreamedBinaryWrite write;
+    write.GetCachedWriter().InitWrite(sink);
+    source->VirtualRedirectTransfer(write);
+    write.GetCachedWriter().CompleteWriting();
+    EXPECT_FALSE(source->GetShaderIsBaked()) << "writing leaves the shader itself as it was";
+
+    Shader* read = Create<Shader>();
+    MemoryCacheReader input(bytes);
+    StreamedBinaryRead transfer;
+    transfer.GetCachedReader().InitRead(input, 0, bytes.size());
+    read->VirtualRedirectTransfer(transfer);
+    read->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_TRUE(read->GetShaderIsBaked());
+    EXPECT_EQ(source->GetScript(), read->GetScript());
+    EXPECT_TRUE(read->IsSupported());
 }
 
 TEST_F(ShaderAssetTest, WithoutTheErrorShaderUnsupportedShadersDrawNothingAndTheLossIsLoggedOnce)

@@ -656,6 +656,21 @@ TEST_F(ShaderBuildTest, FixedFunctionStagesBindTheChannelsTheirCoordinateGenerat
     EXPECT_EQ(2u, FirstPass(shader).GetTextureStages().size());
     EXPECT_TRUE(FirstPass(shader).GetPropertyNames().Contains(Name("_Env").index));
     EXPECT_EQ(0u, ComputeStateBlockValuesHash({}, nullptr));
+
+    // Every generation that reflects or follows the normal reads the normal; object-space generation reads
+    // no coordinates.
+    for (const char* mode : {"CubeReflect", "CubeNormal"})
+    {
+        Shader* cube = MakeShader(std::string("Shader \"Cube\" { Properties { _Cube (\"c\", CUBE) = \"\" { TexGen ") +
+                                  mode + " } } SubShader { Pass { SetTexture [_Cube] } } }");
+        const ChannelAssigns& cubeChannels = FirstPass(cube).GetChannels();
+        EXPECT_EQ(kShaderChannelNormal, cubeChannels.GetSourceForTarget(kVertexCompNormal)) << mode;
+        EXPECT_EQ(kShaderChannelNone, cubeChannels.GetSourceForTarget(kVertexCompTexCoord0)) << mode;
+    }
+    Shader* object = MakeShader("Shader \"Obj\" { Properties { _O (\"o\", 2D) = \"\" { TexGen ObjectLinear } }"
+                                " SubShader { Pass { SetTexture [_O] } } }");
+    EXPECT_EQ(kShaderChannelNone, FirstPass(object).GetChannels().GetSourceForTarget(kVertexCompTexCoord0));
+    EXPECT_EQ(kShaderChannelNone, FirstPass(object).GetChannels().GetSourceForTarget(kVertexCompNormal));
 }
 
 // A channel bound to every texture coordinate feeds each stage whose texture generates none.

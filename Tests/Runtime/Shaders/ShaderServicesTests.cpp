@@ -87,6 +87,53 @@ TEST_F(ShaderServicesTest, ImageFiltersCountAndApplyTheActiveSubShadersPasses)
     EXPECT_EQ(2, services.GetPassCount(*MakeMaterial(MakeShader(kLitShaderText))));
 }
 
+// The image filters' materials over built-in shaders: one per shader name, kept; none for a name no
+// shader has.
+TEST_F(ShaderServicesTest, AHiddenMaterialIsMadeOncePerShaderName)
+{
+    CameraEffectServices& services = GetCameraEffectServices();
+    Shader* blur = MakeShader("Shader \"Hidden/TestBlur\" { SubShader { Pass { } Pass { } } }");
+    Material* first = services.GetHiddenMaterial("Hidden/TestBlur");
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(blur, first->GetShader());
+    EXPECT_EQ(first, services.GetHiddenMaterial("Hidden/TestBlur"));
+    EXPECT_EQ(nullptr, services.GetHiddenMaterial("Hidden/NoSuchShader"));
+    EXPECT_EQ(nullptr, services.GetHiddenMaterial("Hidden/NoSuchShader"));
+}
+
+// A material whose shader has nothing to run with counts no passes and applies none.
+TEST_F(ShaderServicesTest, AShaderWithNothingToRunHasNoPassesForImageFilters)
+{
+    Shader::SetDefaultShaderForTests(nullptr);
+    LogCapture log;
+    Shader* broken = MakeShader("Shader \"Broken\" { SubShader { Pass { Blend } } }");
+    ASSERT_EQ(nullptr, broken->GetRuntimeShader());
+    Material* material = MakeMaterial(broken);
+    CameraEffectServices& services = GetCameraEffectServices();
+    EXPECT_EQ(0, services.GetPassCount(*material));
+    EXPECT_FALSE(services.SetPass(*material, 0));
+}
+
+// Taking the module's services away leaves the null services, and only where they are the module's.
+TEST_F(ShaderServicesTest, UnregisteringTakesAwayOnlyTheModulesOwnServices)
+{
+    RenderMaterials* ours = GetRenderMaterials();
+    LightingServices* lighting = &GetLightingServices();
+    UnregisterShaderRenderMaterials();
+    EXPECT_EQ(nullptr, GetRenderMaterials());
+    EXPECT_NE(lighting, &GetLightingServices());
+
+    LightingServices other;
+    SetRenderMaterials(ours);
+    SetLightingServices(&other);
+    UnregisterShaderRenderMaterials();
+    EXPECT_EQ(nullptr, GetRenderMaterials());
+    EXPECT_EQ(&other, &GetLightingServices()) << "another module's lighting services stay";
+    RegisterShaderRenderMaterials();
+    EXPECT_EQ(ours, GetRenderMaterials());
+    EXPECT_EQ(lighting, &GetLightingServices());
+}
+
 TEST_F(ShaderServicesTest, RenderLoopsAskWhichSubShadersHaveShadowPasses)
 {
     RenderMaterials& materials = *GetRenderMaterials();
