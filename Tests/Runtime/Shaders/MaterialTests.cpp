@@ -297,6 +297,9 @@ TEST_F(MaterialTest, QueueKeywordsCopiesAndTheErrorShaderStandIn)
     material->SetCustomRenderQueue(0);
     EXPECT_EQ(0, material->GetActualRenderQueue()) << "queue 0 is a queue";
     material->SetCustomRenderQueue(-1);
+    Material* glass = MakeMaterial(MakeShader("Shader \"Glass\" { SubShader { Tags { \"Queue\" = \"Transparent\" }"
+                                              " Pass { } } }"));
+    EXPECT_EQ(3000, glass->GetActualRenderQueue()) << "its shader's queue";
 
     material->EnableKeyword("MATERIAL_KEY");
     material->EnableKeyword("MATERIAL_KEY");

@@ -112,6 +112,31 @@ TEST_F(ShaderServicesTest, AShaderWithNothingToRunHasNoPassesForImageFilters)
     CameraEffectServices& services = GetCameraEffectServices();
     EXPECT_EQ(0, services.GetPassCount(*material));
     EXPECT_FALSE(services.SetPass(*material, 0));
+    EXPECT_EQ(2000, material->GetActualRenderQueue()) << "the geometry queue";
+}
+
+// Render loops read each pass's light mode and required options; a pass or subshader past the end gives
+// the plain answer.
+TEST_F(ShaderServicesTest, RenderLoopsReadEachPassesLightModeAndOptions)
+{
+    Shader* shader = MakeShader("Shader \"Info\" { SubShader {"
+                                " Pass { Tags { \"LightMode\" = \"ForwardBase\" } }"
+                                " Pass { Tags { \"LightMode\" = \"Vertex\" \"RequireOptions\" = \"SoftVegetation\" } }"
+                                " } }");
+    RenderMaterials& materials = *GetRenderMaterials();
+    ASSERT_EQ(2, materials.GetPassCount(*shader, 0));
+    const struct
+    {
+        int subShader, pass, lightMode;
+        uint32_t options;
+    } cases[] = {{0, 0, Tintforge::kPassForwardBase, 0}, {0, 1, Tintforge::kPassVertex, 1},
+                 {0, 2, 0, 0}, {0, -1, 0, 0}, {1, 0, 0, 0}, {-1, 0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        const RenderPassInfo info = materials.GetPassInfo(*shader, c.subShader, c.pass);
+        EXPECT_EQ(c.lightMode, info.lightMode) << c.subShader << "/" << c.pass;
+        EXPECT_EQ(c.options, info.requiredOptions) << c.subShader << "/" << c.pass;
+    }
 }
 
 // Taking the module's services away leaves the null services, and only where they are the module's.
