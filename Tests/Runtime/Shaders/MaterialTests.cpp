@@ -294,6 +294,12 @@ TEST_F(MaterialTest, QueueKeywordsCopiesAndTheErrorShaderStandIn)
     EXPECT_EQ(2500, material->GetActualRenderQueue());
     material->SetCustomRenderQueue(-1);
     EXPECT_EQ(2000, material->GetActualRenderQueue());
+    material->SetCustomRenderQueue(0);
+    EXPECT_EQ(0, material->GetActualRenderQueue()) << "queue 0 is a queue";
+    material->SetCustomRenderQueue(-1);
+    Material* glass = MakeMaterial(MakeShader("Shader \"Glass\" { SubShader { Tags { \"Queue\" = \"Transparent\" }"
+                                              " Pass { } } }"));
+    EXPECT_EQ(3000, glass->GetActualRenderQueue()) << "its shader's queue";
 
     material->EnableKeyword("MATERIAL_KEY");
     material->EnableKeyword("MATERIAL_KEY");
@@ -311,6 +317,10 @@ TEST_F(MaterialTest, QueueKeywordsCopiesAndTheErrorShaderStandIn)
     g_ShaderKeywords.Reset();
     EXPECT_NE(nullptr, material->SetPass(0));
     EXPECT_EQ(0u, g_ShaderKeywords.GetMask());
+    // No other shader given: its own shader's pass.
+    EXPECT_EQ(material->SetPass(1), material->SetPassWithShader(1, nullptr, 0));
+    EXPECT_EQ(material->SetPass(1), material->SetPassWithShader(1, material->GetShader(), 0));
+    EXPECT_EQ(0u, g_ShaderKeywords.GetMask());
 
     Object* renderer = Create<Texture2D>();
     material->SetName("Wood");
@@ -327,6 +337,10 @@ TEST_F(MaterialTest, QueueKeywordsCopiesAndTheErrorShaderStandIn)
     Material* bare = MakeMaterial(nullptr);
     EXPECT_EQ(m_ErrorShader, bare->GetShader());
     EXPECT_EQ(ColorRGBAf(1, 0, 1, 1), LiveVector(*bare, "_Color"));
+    EXPECT_NE(nullptr, bare->SetPass(0));
+    // A texture given to it has no property of its shader to go to.
+    bare->SetTexture(Tintforge::FastPropertyName("_MainTex"), MakePatterned(2, 2, kTexFormatRGBA32));
+    EXPECT_EQ(nullptr, bare->GetProperties()->GetTexEnv(Tintforge::FastPropertyName("_MainTex")));
     EXPECT_NE(nullptr, bare->SetPass(0));
 }
 
@@ -372,6 +386,32 @@ TEST_F(MaterialTest, ClearingPropertiesDropsTheLiveSheetUntilTheNextUse)
     EXPECT_EQ(0.25f, material->GetFloat(Tintforge::FastPropertyName("_Cutoff")));
     material->SetPass(0);
     EXPECT_FALSE(material->GetPropertiesChanged());
+}
+
+// A renderer's own copy of a material starts from the material's live values, those its shader does not
+// declare included; a material whose live sheet was dropped gives a copy that builds its own.
+TEST_F(MaterialTest, AnInstantiatedCopyTakesTheLiveValuesOrBuildsItsOwnSheet)
+{
+    Object* renderer = Create<Texture2D>();
+    const Tintforge::FastPropertyName glow("_Glow"), cutoff("_Cutoff");
+    Material* material = MakeMaterial(MakeShader(kLitShaderText));
+    material->SetColor(glow, ColorRGBAf(0.25f, 0.5f, 0.75f, 1)); // not in the shader: the live sheet only
+    material->SetFloat(cutoff, 0.75f);
+    Material* copy = Material::GetInstantiatedMaterial(material, renderer, true);
+    ASSERT_NE(material, copy);
+    ASSERT_NE(nullptr, copy->GetPropertiesIfBuilt());
+    EXPECT_NE(material->GetPropertiesIfBuilt(), copy->GetPropertiesIfBuilt());
+    EXPECT_EQ(ColorRGBAf(0.25f, 0.5f, 0.75f, 1), LiveVector(*copy, "_Glow"));
+    EXPECT_EQ(0.75f, copy->GetFloat(cutoff));
+
+    Material* dropped = MakeMaterial(MakeShader(kLitShaderText));
+    dropped->SetFloat(cutoff, 0.125f);
+    Material::ClearAllMaterialProperties();
+    ASSERT_EQ(nullptr, dropped->GetPropertiesIfBuilt());
+    Material* fresh = Material::GetInstantiatedMaterial(dropped, renderer, true);
+    EXPECT_EQ(nullptr, fresh->GetPropertiesIfBuilt()) << "built on first use, for its own shader";
+    EXPECT_EQ(0.125f, fresh->GetFloat(cutoff));
+    EXPECT_NE(nullptr, fresh->SetPass(0));
 }
 
 // Copying another material's properties takes its values and marks the properties changed, so the next

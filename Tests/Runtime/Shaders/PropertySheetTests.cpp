@@ -231,12 +231,21 @@ TEST_F(PropertySheetTest, ATextureCreatesItsCompanionsAndKeepsAnEarlierScaleOffs
     EXPECT_EQ(Vector4f(1.0f / 8, 1.0f / 4, 8, 4), *sheet.GetVector(Name("_MainTex_TexelSize")));
     EXPECT_EQ(1, texture->GetTexEnvUserCount());
 
-    // A copy registers its environment with the same texture and keeps the companion values.
+    // A copy registers its environment with the same texture and keeps the companion values; a change of
+    // the texture's UV scale reaches each sheet's own companion.
     sheet.SetTextureOffset(Name("_MainTex"), 0.5f, 0.25f);
     {
         PropertySheet copy(sheet);
         EXPECT_EQ(2, texture->GetTexEnvUserCount());
         EXPECT_EQ(Vector4f(1, 1, 0.5f, 0.25f), *copy.GetVector(Name("_MainTex_ST")));
+        EXPECT_NE(sheet.GetVector(Name("_MainTex_ST")), copy.GetVector(Name("_MainTex_ST")));
+        copy.SetTextureScale(Name("_MainTex"), 2, 2);
+        texture->SetUVScale(0.5f, 0.5f);
+        texture->NotifyUVScaleChanged();
+        EXPECT_EQ(Vector4f(0.5f, 0.5f, 0.5f, 0.25f), *sheet.GetVector(Name("_MainTex_ST")));
+        EXPECT_EQ(Vector4f(1, 1, 0.5f, 0.25f), *copy.GetVector(Name("_MainTex_ST"))) << "twice the scale, half the UV";
+        texture->SetUVScale(1, 1);
+        texture->NotifyUVScaleChanged();
     }
     EXPECT_EQ(1, texture->GetTexEnvUserCount());
     sheet.SetTexture(Name("_MainTex"), static_cast<Texture*>(nullptr));
@@ -312,10 +321,50 @@ TEST_F(PropertySheetTest, TextureLookupsUseTheDefaultTextureNameThenTheGlobalShe
     env = shaderprops::GetTexEnv(&sheet, Name("_Unknown"), kTexDim2D, location);
     EXPECT_EQ(shaderprops::kDefaultProperty, location);
     EXPECT_EQ(&GetDefaultTexEnv(kTexDim2D), env);
+    for (const int bad : {-1, 6, 99})
+        EXPECT_EQ(&GetDefaultTexEnv(kTexDimAny), &GetDefaultTexEnv(TextureDimension(bad))) << bad;
+    EXPECT_EQ(kTexDimCUBE, GetDefaultTexEnv(kTexDimCUBE).GetDeclaredDimension());
     TexEnvData data;
     env->PrepareData(7, FastPropertyName(), &sheet, data);
     EXPECT_EQ(kTexDim2D, data.GetDimension());
     EXPECT_TRUE(data.IsIdentityMatrix());
+
+    // A property given no device texture draws its default name's global texture, or none while the
+    // global sheet lacks it.
+    TexEnv& unset = sheet.SetTexture(Name("_Detail"), TextureID(), kTexDim2D);
+    EXPECT_EQ(globalTexture->GetUnscaledTextureID(), unset.GetEffectiveTextureID());
+    parsed.defaultTextureName = "_NoSuchGlobal";
+    sheet.AddTextureFromParsed(Name("_Lonely"), new TexEnv(parsed));
+    EXPECT_EQ(TextureID(), sheet.SetTexture(Name("_Lonely"), TextureID(), kTexDim2D).GetEffectiveTextureID());
+    EXPECT_EQ(TextureID(9), sheet.SetTexture(Name("_Lonely"), TextureID(9), kTexDim2D).GetEffectiveTextureID());
+}
+
+TEST_F(PropertySheetTest, BufferLookupsTakeTheSheetsThenTheGlobalOneAndSkipEmptyHandles)
+{
+    PropertySheet sheet;
+    sheet.SetComputeBuffer(Name("_Local"), ComputeBufferID(3));
+    sheet.SetComputeBuffer(Name("_EmptyHere"), ComputeBufferID());
+    GetGlobalProperties().SetComputeBuffer(Name("_EmptyHere"), ComputeBufferID(5));
+    GetGlobalProperties().SetComputeBuffer(Name("_Global"), ComputeBufferID(4));
+    GetGlobalProperties().SetComputeBuffer(Name("_Local"), ComputeBufferID(8));
+    const struct
+    {
+        FastPropertyName name;
+        intptr_t id;
+        shaderprops::PropertyLocation location;
+    } cases[] = {{Name("_Local"), 3, shaderprops::kLocalProperty},
+                 {Name("_EmptyHere"), 5, shaderprops::kGlobalProperty},
+                 {Name("_Global"), 4, shaderprops::kGlobalProperty},
+                 {Name("_NoBuffer"), 0, shaderprops::kDefaultProperty},
+                 {FastPropertyName(), 0, shaderprops::kNoProperty}};
+    for (const auto& c : cases)
+    {
+        shaderprops::PropertyLocation location = shaderprops::kLocalProperty;
+        EXPECT_EQ(c.id, shaderprops::GetComputeBuffer(&sheet, c.name, location)->m_ID) << c.name.index;
+        EXPECT_EQ(c.location, location) << c.name.index;
+    }
+    shaderprops::PropertyLocation location;
+    EXPECT_EQ(4, shaderprops::GetComputeBuffer(nullptr, Name("_Global"), location)->m_ID) << "no sheet of its own";
 }
 
 TEST_F(PropertySheetTest, PlacementNearTheIdentityKeepsTheIdentityAndUVScaleChangesTheMatrix)
@@ -350,7 +399,18 @@ TEST_F(PropertySheetTest, PlacementNearTheIdentityKeepsTheIdentityAndUVScaleChan
         scaled.PrepareData(0, FastPropertyName(), nullptr, data);
         EXPECT_EQ(scale.x, data.matrix[0]) << scale.y;
         EXPECT_EQ(scale.y, data.matrix[5]) << scale.x;
+        EXPECT_FALSE(data.IsIdentityMatrix());
+        EXPECT_EQ(kTexDim2D, data.GetDimension()) << "the dimension beside a matrix that is not the identity";
+        EXPECT_EQ(kTexGenDisabled, data.GetTexGen());
     }
+    // The generation mode has bits of its own.
+    TexEnv generated(kTexDimCUBE);
+    generated.texGen = kTexGenCubeReflect;
+    TexEnvData data;
+    generated.PrepareData(0, FastPropertyName(), nullptr, data);
+    EXPECT_EQ(kTexGenCubeReflect, data.GetTexGen());
+    EXPECT_EQ(kTexDimCUBE, data.GetDimension());
+    EXPECT_TRUE(data.IsIdentityMatrix());
 }
 
 TEST(TextureCombiner, DescriptorsDecodeTheirOperationsArgumentsAndScale)

@@ -6,6 +6,9 @@
 #include "External/tintforge/Library/ShaderErrors.h"
 #include "Runtime/Graphics/ScreenClearShader.h"
 #include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/ParseShader.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
@@ -91,6 +94,54 @@ TEST_F(ShaderAssetTest, WithoutADeviceAShaderKeepsWhatItParsed)
     ASSERT_NE(nullptr, plain->GetRuntimeShader()->GetDefaultProperties());
     EXPECT_EQ(0.5f, *plain->GetRuntimeShader()->GetDefaultProperties()->GetFloat(Name("_Gloss")));
     EXPECT_EQ(0u, log.CountContaining("Setting to default shader")) << log.All();
+}
+
+// A shader the loading thread finds standing in as the error shader is parsed again on the main thread when
+// it is next needed.
+TEST_F(ShaderAssetTest, AStandInShaderLoadedOnTheLoadingThreadIsParsedAgainWhenNeeded)
+{
+    MakeErrorShader();
+    LogCapture log;
+    Shader* broken = MakeShader("Shader \"Broken\" { SubShader { Pass { Blend } } }");
+    Shader* fine = MakeShader(kPlainShaderText);
+    ASSERT_EQ(Shader::GetDefaultRuntimeShader(), broken->GetRuntimeShader());
+    const IntShader* own = fine->GetRuntimeShader();
+    for (Shader* shader : {broken, fine})
+        shader->AwakeFromLoadThreaded();
+    EXPECT_TRUE(broken->NeedsParsing());
+    EXPECT_EQ(nullptr, broken->GetRuntimeShader());
+    EXPECT_FALSE(fine->NeedsParsing()) << "a shader that runs keeps what it parsed";
+    EXPECT_EQ(own, fine->GetRuntimeShader());
+
+    ParseShaderIfNeeded(broken);
+    EXPECT_FALSE(broken->NeedsParsing());
+    EXPECT_EQ(Shader::GetDefaultRuntimeShader(), broken->GetRuntimeShader()) << "parsed again, still broken";
+    EXPECT_STREQ("Broken", broken->GetName());
+    ParseShaderIfNeeded(nullptr);
+}
+
+// A written shader looks its names up among its dependencies once read back, however it was made.
+TEST_F(ShaderAssetTest, AWrittenShaderReadsBackBakedWithItsText)
+{
+    Shader* source = MakeShader(kPlainShaderText);
+    ASSERT_FALSE(source->GetShaderIsBaked());
+    std::vector<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    StreamedBinaryWrite write;
+    write.GetCachedWriter().InitWrite(sink);
+    source->VirtualRedirectTransfer(write);
+    write.GetCachedWriter().CompleteWriting();
+    EXPECT_FALSE(source->GetShaderIsBaked()) << "writing leaves the shader itself as it was";
+
+    Shader* read = Create<Shader>();
+    MemoryCacheReader input(bytes);
+    StreamedBinaryRead transfer;
+    transfer.GetCachedReader().InitRead(input, 0, bytes.size());
+    read->VirtualRedirectTransfer(transfer);
+    read->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_TRUE(read->GetShaderIsBaked());
+    EXPECT_EQ(source->GetScript(), read->GetScript());
+    EXPECT_TRUE(read->IsSupported());
 }
 
 TEST_F(ShaderAssetTest, WithoutTheErrorShaderUnsupportedShadersDrawNothingAndTheLossIsLoggedOnce)

@@ -425,6 +425,28 @@ TEST_F(ShaderBuildTest, ASubShadersQueueIsItsOwnTagOrElseTheShaders)
         EXPECT_EQ(c[1], runtime.GetRenderQueue(c[0])) << "subshader " << c[0];
 }
 
+TEST_F(ShaderBuildTest, AProgramForAStageOutsideTheStagesIsRefused)
+{
+    Shader* shader = MakeShader("Shader \"Vp\" { SubShader { Pass { Program \"vp\" {"
+                                " SubProgram \"gles3 \" { \"!!GLES3\" } } } } }");
+    Program* program = FirstPass(shader).GetState().GetProgram(kShaderVertex);
+    ASSERT_NE(nullptr, program);
+    ShaderState taken;
+    const uint32_t components = taken.SetProgram(kShaderVertex, program, shader);
+    EXPECT_NE(0u, components) << "the vertex program reads the vertex position";
+    EXPECT_EQ(program, taken.GetProgram(kShaderVertex));
+    for (const int stage : {-1, int(kShaderTypeCount), int(kShaderTypeCount) + 1})
+    {
+        ShaderState state;
+        EXPECT_EQ(0u, state.SetProgram(ShaderType(stage), program, shader)) << stage;
+        for (int i = 0; i < kShaderTypeCount; ++i)
+            EXPECT_EQ(nullptr, state.GetProgram(i)) << stage;
+    }
+    ShaderState none;
+    EXPECT_EQ(0u, none.SetProgram(kShaderVertex, nullptr, shader));
+    EXPECT_EQ(nullptr, none.GetProgram(kShaderVertex));
+}
+
 TEST_F(ShaderBuildTest, FogAndColourMaterialCodesOutsideTheirRangesFallBackToGlobalFogAndNone)
 {
     const int cases[][4] = {
@@ -634,6 +656,21 @@ TEST_F(ShaderBuildTest, FixedFunctionStagesBindTheChannelsTheirCoordinateGenerat
     EXPECT_EQ(2u, FirstPass(shader).GetTextureStages().size());
     EXPECT_TRUE(FirstPass(shader).GetPropertyNames().Contains(Name("_Env").index));
     EXPECT_EQ(0u, ComputeStateBlockValuesHash({}, nullptr));
+
+    // Every generation that reflects or follows the normal reads the normal; object-space generation reads
+    // no coordinates.
+    for (const char* mode : {"CubeReflect", "CubeNormal"})
+    {
+        Shader* cube = MakeShader(std::string("Shader \"Cube\" { Properties { _Cube (\"c\", CUBE) = \"\" { TexGen ") +
+                                  mode + " } } SubShader { Pass { SetTexture [_Cube] } } }");
+        const ChannelAssigns& cubeChannels = FirstPass(cube).GetChannels();
+        EXPECT_EQ(kShaderChannelNormal, cubeChannels.GetSourceForTarget(kVertexCompNormal)) << mode;
+        EXPECT_EQ(kShaderChannelNone, cubeChannels.GetSourceForTarget(kVertexCompTexCoord0)) << mode;
+    }
+    Shader* object = MakeShader("Shader \"Obj\" { Properties { _O (\"o\", 2D) = \"\" { TexGen ObjectLinear } }"
+                                " SubShader { Pass { SetTexture [_O] } } }");
+    EXPECT_EQ(kShaderChannelNone, FirstPass(object).GetChannels().GetSourceForTarget(kVertexCompTexCoord0));
+    EXPECT_EQ(kShaderChannelNone, FirstPass(object).GetChannels().GetSourceForTarget(kVertexCompNormal));
 }
 
 // A channel bound to every texture coordinate feeds each stage whose texture generates none.
@@ -658,6 +695,17 @@ TEST_F(ShaderBuildTest, AChannelBoundToEveryTextureCoordinateFeedsEachStageWitho
                  {kVertexCompTexCoord, kShaderChannelNone}}; // given out to the stages
     for (const auto& c : cases)
         EXPECT_EQ(c.source, channels.GetSourceForTarget(c.target)) << c.target;
+
+    // Only the first eight stages have a coordinate set of their own.
+    std::string nine;
+    for (int i = 0; i < 9; ++i)
+        nine += " SetTexture [_A]";
+    Shader* many = MakeShader("Shader \"Nine\" { Properties { _A (\"a\", 2D) = \"white\" { } } SubShader { Pass {"
+                              " BindChannels { Bind \"vertex\", vertex Bind \"texcoord1\", texcoord }" +
+                              nine + " } } }");
+    const ChannelAssigns& nineChannels = FirstPass(many).GetChannels();
+    EXPECT_EQ(kShaderChannelTexCoord1, nineChannels.GetSourceForTarget(kVertexCompTexCoord7));
+    EXPECT_EQ(kShaderChannelNone, nineChannels.GetSourceForTarget(VertexComponent(kVertexCompTexCoord7 + 1)));
 }
 
 // A fragment program with no vertex program reads its textures' coordinates from the fixed-function
