@@ -56,6 +56,15 @@ struct CrowdFixture
         ASSERT_NE(0u, ref);
         ASSERT_TRUE(crowd.requestMoveTarget(h, ref, nearest));
     }
+    // An agent of radius 0.3 on the L corridor, on its way from (1, 1) to (9, 9) for `updates` updates of 0.1 s.
+    dtCrowdHandle AddCorridorWalker(int updates)
+    {
+        const dtCrowdHandle h = Add(1, 1, AgentParams(0.3f));
+        MoveTo(h, 9, 9);
+        for (int i = 0; i < updates; ++i)
+            crowd.update(0.1f, nullptr);
+        return h;
+    }
     // Updates the crowd `steps` times by `dt`, handing `each` agent h after every update.
     template <class F> void Run(dtCrowdHandle h, int steps, float dt, F each)
     {
@@ -692,10 +701,7 @@ TEST(DetourCrowd, AreaCostsReachTheAgentsFilterAndBadCallsChangeNothing)
 TEST(DetourCrowd, ARemappedAgentHeadsForItsFirstCornerAgain)
 {
     CrowdFixture f(MakeLCorridor());
-    const dtCrowdHandle a = f.Add(1, 1, AgentParams(0.3f));
-    f.MoveTo(a, 9, 9);
-    for (int i = 0; i < 3; ++i)
-        f.crowd.update(0.1f, nullptr);
+    const dtCrowdHandle a = f.AddCorridorWalker(3);
     const dtCrowdAgent* ag = f.crowd.getAgent(a);
     ASSERT_GT(ag->ncorners, 0);
     const float corner[3] = {ag->cornerVerts[0], ag->cornerVerts[1], ag->cornerVerts[2]};
@@ -769,10 +775,7 @@ TEST(DetourCrowd, AResetAgentStandsStillOnItsPolygon)
     {
         SCOPED_TRACE(throughRemap ? "remapped with nothing to stand on" : "reset");
         CrowdFixture f(MakeLCorridor());
-        const dtCrowdHandle a = f.Add(1, 1, AgentParams(0.3f));
-        f.MoveTo(a, 9, 9);
-        for (int i = 0; i < 5; ++i)
-            f.crowd.update(0.1f, nullptr);
+        const dtCrowdHandle a = f.AddCorridorWalker(5);
         const dtCrowdAgent* ag = f.crowd.getAgent(a);
         ASSERT_EQ(3, ag->corridor.getPathCount());
         ASSERT_GT(dtVlen(ag->dvel), 0.0f);
@@ -805,10 +808,7 @@ TEST(DetourCrowd, AResetAgentStandsStillOnItsPolygon)
     }
     // Handles outside the slots reach no agent.
     CrowdFixture f(MakeLCorridor());
-    const dtCrowdHandle a = f.Add(1, 1, AgentParams(0.3f));
-    f.MoveTo(a, 9, 9);
-    for (int i = 0; i < 3; ++i)
-        f.crowd.update(0.1f, nullptr);
+    const dtCrowdHandle a = f.AddCorridorWalker(3);
     for (dtCrowdHandle bad : {-1, f.crowd.getAgentCapacity()})
     {
         f.crowd.resetAgentPath(bad);
