@@ -33,6 +33,7 @@ const BadBlob kBadBlobs[] = {
     {"set_count_past_end", 0x80000008}, {"entry_size_past_end", 0x80000008}, {"entry_truncated", 0x80000008},
     {"tile_magic", 0x80000001},        {"tile_version_7", 0x80000002},     {"tile_short_header", 0x80000008},
     {"tile_negative_count", 0x80000008}, {"tile_counts_past_size", 0x80000008}, {"tile_too_many_polys", 0x80000008},
+    {"poly_seven_verts", 0x80000008}, {"poly_two_verts", 0x80000008},
     {"vertex_index", 0x80000008},      {"neighbour_index", 0x80000008},    {"neighbour_offmesh", 0x80000008},
     {"border_side", 0x80000008},       {"detail_tri_range", 0x80000008},   {"detail_vert_range", 0x80000008},
     {"detail_vert_past_end", 0x80000008}, {"detail_tri_past_end", 0x80000008},

@@ -56,6 +56,15 @@ struct CrowdFixture
         ASSERT_NE(0u, ref);
         ASSERT_TRUE(crowd.requestMoveTarget(h, ref, nearest));
     }
+    // An agent of radius 0.3 on the L corridor, on its way from (1, 1) to (9, 9) for `updates` updates of 0.1 s.
+    dtCrowdHandle AddCorridorWalker(int updates)
+    {
+        const dtCrowdHandle h = Add(1, 1, AgentParams(0.3f));
+        MoveTo(h, 9, 9);
+        for (int i = 0; i < updates; ++i)
+            crowd.update(0.1f, nullptr);
+        return h;
+    }
     // Updates the crowd `steps` times by `dt`, handing `each` agent h after every update.
     template <class F> void Run(dtCrowdHandle h, int steps, float dt, F each)
     {
@@ -306,6 +315,29 @@ TEST(DetourCrowd, SmallAgentsFarAlongZDoNotCrowdOutAnOverlappingNeighbour)
     EXPECT_EQ(1, f.crowd.getAgent(a)->nneis);
 }
 
+// An agent without a target, or one asked to walk to a polygon that is not there, stands where it is; the
+// second's path is no longer valid.
+TEST(DetourCrowd, AnAgentWithoutAPathStandsStill)
+{
+    CrowdFixture f(MakeQuad());
+    const dtCrowdHandle idle = f.Add(2, 2), lost = f.Add(8, 8);
+    const dtPolyRef base = f.mesh->getPolyRefBase(f.mesh->getTile(0));
+    const float somewhere[3] = {5, 0, 5};
+    ASSERT_TRUE(f.crowd.requestMoveTarget(lost, base | 7, somewhere));
+    for (int i = 0; i < 20; ++i)
+        f.crowd.update(0.1f, nullptr);
+    for (dtCrowdHandle h : {idle, lost})
+    {
+        const dtCrowdAgent* ag = f.crowd.getAgent(h);
+        EXPECT_EQ(0, dtVlen(ag->vel)) << h;
+        EXPECT_EQ(0, dtVlen(ag->dvel)) << h;
+        EXPECT_FLOAT_EQ(h == idle ? 2.0f : 8.0f, ag->npos[0]) << h;
+        EXPECT_FLOAT_EQ(h == idle ? 2.0f : 8.0f, ag->npos[2]) << h;
+    }
+    EXPECT_TRUE(f.crowd.getAgent(idle)->corridor.isValid());
+    EXPECT_FALSE(f.crowd.getAgent(lost)->corridor.isValid());
+}
+
 // An agent keeps the walls around it while a corner still lies ahead; once its next corner is the goal,
 // in sight, it drops them.
 TEST(DetourCrowd, WallsAreKeptOnlyWhileACornerLiesAhead)
@@ -340,7 +372,8 @@ TEST(DetourCrowd, OnlyAgentsMetWithinTwoSecondsAreNeighbours)
         const char* name;
         float z, speed; // the other agent's place ahead along z (negative: behind) and its speed along z
         int neighbours;
-        float contact; // the estimated time to contact
+        float contact;     // the estimated time to contact
+        float heading = 1; // this agent walks along +z (1) or -z (-1); the cases turn with it
     };
     const Case cases[] = {
         {"standing 2 ahead", 2, 0, 1, 0.5f},
@@ -348,15 +381,18 @@ TEST(DetourCrowd, OnlyAgentsMetWithinTwoSecondsAreNeighbours)
         {"running away faster", 1.5f, 4, 0, 0},
         {"keeping pace", 1.5f, 2, 0, 0},
         {"standing 1.2 behind", -1.2f, 0, 0, 0},
+        {"standing 2 ahead, walking along -z", 2, 0, 1, 0.5f, -1},
+        {"running away faster, walking along -z", 1.5f, 4, 0, 0, -1},
     };
     for (const Case& c : cases)
     {
         CrowdFixture f(MakeQuad());
         const dtCrowdAgentParams plain = AgentParams(0.5f, DT_CROWD_OBSTACLE_AVOIDANCE);
-        const dtCrowdHandle a = f.Add(5, 3, plain), b = f.Add(5, 3 + c.z, plain);
+        const float z0 = c.heading > 0 ? 3 : 7;
+        const dtCrowdHandle a = f.Add(5, z0, plain), b = f.Add(5, z0 + c.heading * c.z, plain);
         // Velocities as the last update left them: this one walks along z at 2.
-        f.crowd.getAgent(a)->vel[2] = 2;
-        f.crowd.getAgent(b)->vel[2] = c.speed;
+        f.crowd.getAgent(a)->vel[2] = 2 * c.heading;
+        f.crowd.getAgent(b)->vel[2] = c.speed * c.heading;
         f.crowd.update(0.01f, nullptr);
         const dtCrowdAgent* A = f.crowd.getAgent(a);
         ASSERT_EQ(c.neighbours, A->nneis) << c.name;
@@ -665,10 +701,7 @@ TEST(DetourCrowd, AreaCostsReachTheAgentsFilterAndBadCallsChangeNothing)
 TEST(DetourCrowd, ARemappedAgentHeadsForItsFirstCornerAgain)
 {
     CrowdFixture f(MakeLCorridor());
-    const dtCrowdHandle a = f.Add(1, 1, AgentParams(0.3f));
-    f.MoveTo(a, 9, 9);
-    for (int i = 0; i < 3; ++i)
-        f.crowd.update(0.1f, nullptr);
+    const dtCrowdHandle a = f.AddCorridorWalker(3);
     const dtCrowdAgent* ag = f.crowd.getAgent(a);
     ASSERT_GT(ag->ncorners, 0);
     const float corner[3] = {ag->cornerVerts[0], ag->cornerVerts[1], ag->cornerVerts[2]};
@@ -742,10 +775,7 @@ TEST(DetourCrowd, AResetAgentStandsStillOnItsPolygon)
     {
         SCOPED_TRACE(throughRemap ? "remapped with nothing to stand on" : "reset");
         CrowdFixture f(MakeLCorridor());
-        const dtCrowdHandle a = f.Add(1, 1, AgentParams(0.3f));
-        f.MoveTo(a, 9, 9);
-        for (int i = 0; i < 5; ++i)
-            f.crowd.update(0.1f, nullptr);
+        const dtCrowdHandle a = f.AddCorridorWalker(5);
         const dtCrowdAgent* ag = f.crowd.getAgent(a);
         ASSERT_EQ(3, ag->corridor.getPathCount());
         ASSERT_GT(dtVlen(ag->dvel), 0.0f);
@@ -778,10 +808,7 @@ TEST(DetourCrowd, AResetAgentStandsStillOnItsPolygon)
     }
     // Handles outside the slots reach no agent.
     CrowdFixture f(MakeLCorridor());
-    const dtCrowdHandle a = f.Add(1, 1, AgentParams(0.3f));
-    f.MoveTo(a, 9, 9);
-    for (int i = 0; i < 3; ++i)
-        f.crowd.update(0.1f, nullptr);
+    const dtCrowdHandle a = f.AddCorridorWalker(3);
     for (dtCrowdHandle bad : {-1, f.crowd.getAgentCapacity()})
     {
         f.crowd.resetAgentPath(bad);

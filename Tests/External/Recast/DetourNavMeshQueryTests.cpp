@@ -191,6 +191,21 @@ TEST(DetourQuery, RayMeetsTheWallAtItsDistance)
     EXPECT_FLOAT_EQ(0, normal[2]);
     EXPECT_FLOAT_EQ(10, hit[0]);
     EXPECT_EQ(1, n);
+    // From the middle towards each wall: halfway there, the wall's normal pointing back in.
+    const struct
+    {
+        float to[3], normal[2];
+    } walls[] = {{{-5, 0, 5}, {1, 0}}, {{5, 0, 15}, {0, -1}}, {{15, 0, 5}, {-1, 0}}, {{5, 0, -5}, {0, 1}}};
+    const float mid[3] = {5, 0, 5};
+    for (const auto& w : walls)
+    {
+        ASSERT_EQ(DT_SUCCESS, q->raycast(Nearest(*q, mid), mid, w.to, &filter, &t, hit, normal, path, &n, 4));
+        EXPECT_FLOAT_EQ(0.5f, t) << w.to[0] << ", " << w.to[2];
+        EXPECT_FLOAT_EQ(w.normal[0], normal[0]) << w.to[0] << ", " << w.to[2];
+        EXPECT_FLOAT_EQ(w.normal[1], normal[2]) << w.to[0] << ", " << w.to[2];
+        EXPECT_FLOAT_EQ((mid[0] + w.to[0]) / 2, hit[0]) << w.to[0] << ", " << w.to[2];
+        EXPECT_FLOAT_EQ((mid[2] + w.to[2]) / 2, hit[2]) << w.to[0] << ", " << w.to[2];
+    }
     // A ray that ends inside reports the largest float.
     const float c[3] = {8, 0, 8};
     ASSERT_EQ(DT_SUCCESS, q->raycast(Nearest(*q, a), a, c, &filter, &t, hit, normal, path, &n, 4));

@@ -31,11 +31,11 @@ def poly(verts, neis, area, kind, nv):
 
 
 def tile(hdr=None, quad_verts=(0, 1, 2, 3), quad_neis=(0x8004, 0x8002, 0x8000, 0x8006), detail=(0, 0, 0, 2),
-         tris=((0, 1, 2, 5), (0, 2, 3, 20)), bv_i=0, con_poly=1, con_side=0xFF, quad_kind=0, links=8):
+         tris=((0, 1, 2, 5), (0, 2, 3, 20)), bv_i=0, con_poly=1, con_side=0xFF, quad_kind=0, links=8, quad_nv=4):
     out = hdr if hdr is not None else header()
     for v in ((0, 0, 0), (0, 0, 10), (10, 0, 10), (10, 0, 0), (2, 0, 2), (8, 0, 8)):
         out += struct.pack("<fff", *v)
-    out += poly(quad_verts, quad_neis, 0, quad_kind, 4)
+    out += poly(quad_verts, quad_neis, 0, quad_kind, quad_nv)
     out += poly((4, 5), (), 2, 1, 2)
     out += b"\0" * (12 * links)
     out += struct.pack("<IIHH", *detail)
@@ -78,6 +78,9 @@ write("tile_negative_count", tile_set([tile(header(polyCount=-1))]))
 write("tile_counts_past_size", tile_set([tile(header(detailTriCount=1000))]))
 write("tile_too_many_polys", tile_set([tile(header(polyCount=17, vertCount=6))]))
 write("vertex_index", tile_set([tile(quad_verts=(0, 1, 2, 6))]))
+# A ground polygon of seven vertices, and one of two, each otherwise sound.
+write("poly_seven_verts", tile_set([tile(quad_nv=7, quad_neis=(0, 0, 0, 0))]))
+write("poly_two_verts", tile_set([tile(quad_nv=2, tris=((0, 1, 1, 5), (0, 1, 1, 20)))]))
 write("neighbour_index", tile_set([tile(quad_neis=(3, 0x8002, 0x8000, 0x8006))]))
 write("neighbour_offmesh", tile_set([tile(quad_neis=(2, 0x8002, 0x8000, 0x8006))]))
 write("border_side", tile_set([tile(quad_neis=(0x8009, 0x8002, 0x8000, 0x8006))]))
