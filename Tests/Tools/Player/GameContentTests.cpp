@@ -939,11 +939,20 @@ TEST_P(GameScreensTest, EveryButtonOfTheScreensLiesOnThePortraitScreenAndAnswers
         const std::vector<ScreenButton>& buttons = seen.screens.at(screen);
         std::set<std::string> tappable;
         std::vector<ScreenButton> visible = {seen.coins.at(screen)};
+        // The edge buttons keep to their sides of the screen: the left ones in its left half, the right ones in
+        // its right half, Restore across the middle.
+        const std::map<std::string, int> sides = {{"Sound", -1}, {"Music", -1}, {"No Ads", -1}, {"Rate", -1},
+                                                  {"Leaderboards", 1}, {"Levels", 1}, {"Pause", 1}, {"Restore", 0}};
         for (const ScreenButton& b : buttons)
         {
             EXPECT_TRUE(b.left >= 0 && b.bottom >= 0 && b.right <= width && b.top <= height)
                 << screen << ": " << b.name << " spans (" << b.left << ", " << b.bottom << ") to (" << b.right << ", "
                 << b.top << ")";
+            if (const auto side = sides.find(b.name); side != sides.end())
+                EXPECT_TRUE(side->second < 0   ? b.right <= width / 2.0f
+                            : side->second > 0 ? b.left >= width / 2.0f
+                                               : b.left < width / 2.0f && b.right > width / 2.0f)
+                    << screen << ": " << b.name << " spans " << b.left << " to " << b.right << " across " << width;
             if (b.hit)
                 tappable.insert(b.name);
             if (b.visible)

@@ -350,6 +350,26 @@ TEST_F(PlayerOverlayTest, TheSystemFontSetsTheViewsWords)
     EXPECT_EQ(MeasureOverlayText("", 13.0f, false), 0.0f);
 }
 
+// A text wrapped into a box keeps its lines off both of the box's edges by the inset (half the size), at every
+// width: each line of more than one word measures no wider than the box less two insets.
+TEST_F(PlayerOverlayTest, WrappedLinesKeepOffBothEdgesOfTheirBox)
+{
+    ASSERT_TRUE(HasOverlayFont());
+    const std::string text = "I scored 12 points in quavel! Can you beat me? Tap the share button to tell a friend";
+    for (float size : {13.0f, 17.0f})
+    {
+        OverlayTextStyle style;
+        style.pixelSize = size;
+        style.wrap = true;
+        const float inset = std::round(size * 0.5f);
+        for (float width = 80.0f; width <= 320.0f; width += 3.0f)
+            for (const std::string& line : WrapOverlayBox(text, style, width))
+                if (line.find(' ') != std::string::npos)
+                    EXPECT_LE(MeasureOverlayText(line, size, false), width - 2.0f * inset)
+                        << "'" << line << "' at " << size << " px in " << width;
+    }
+}
+
 // The shell's views with their words, drawn over a 320 x 568 view at a pixel a point, against reviewed
 // pictures (Tests/Tools/Player/Overlay): the alert, the leaderboard from the stand-in's store and the test
 // interstitial.
