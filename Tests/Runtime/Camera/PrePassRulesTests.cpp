@@ -29,6 +29,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderState.h"
@@ -98,6 +99,28 @@ public:
         ProbeDraws().push_back({m_Name, GetGfxDevice().GetBuiltinParamValues().GetVectorParam(property.BuiltinIndex()).w});
     }
     int GetStaticBatchIndex() const override { return 1; }
+
+private:
+    std::string m_Name;
+};
+
+// Records, at every draw, its name and the fixed-function colour the device was last given.
+std::vector<std::pair<std::string, std::string>>& ColourDraws()
+{
+    static std::vector<std::pair<std::string, std::string>> s_Draws;
+    return s_Draws;
+}
+
+class ColourRecordingRenderer : public StencilRenderer
+{
+public:
+    ColourRecordingRenderer(const char* name, const Vector3f& center) : StencilRenderer(name, center, 0), m_Name(name) {}
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        StencilRenderer::Render(subset, channels);
+        const std::vector<std::string> colours = dynamic_cast<const NullGfxDevice&>(GetGfxDevice()).GetCalls("SetColor");
+        ColourDraws().push_back({m_Name, colours.empty() ? std::string() : colours.back()});
+    }
 
 private:
     std::string m_Name;
@@ -421,6 +444,38 @@ TEST_F(PrePassRulesTest, ABatchRunIsDrawnWholeAndSetsUpProbeLightForItsFirstTwoO
     EXPECT_GT(std::abs(own[last[2].first] - own[last[1].first]), 0.1f) << "the three places differ in probe light";
     settings->SetLightProbes(nullptr);
     ProbeDraws().clear();
+}
+
+// Objects that are not statically batched each set their own pass up in the base pass, however alike their
+// shader and scale: three materials of one shader draw in three colours.
+TEST_F(PrePassRulesTest, UnbatchedObjectsOfOneShaderEachDrawTheirOwnMaterial)
+{
+    Shader* shader = MakeShader("Shader \"Test/PrePassColour\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }"
+                                " SubShader { Pass { Tags { \"LightMode\"=\"PrePassBase\" } Color [_Color] }"
+                                " Pass { Tags { \"LightMode\"=\"PrePassFinal\" } Color [_Color] } } }");
+    const ColorRGBAf colours[3] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1)};
+    const char* names[3] = {"a", "b", "c"};
+    std::vector<std::unique_ptr<ColourRecordingRenderer>> renderers;
+    for (int i = 0; i < 3; ++i)
+    {
+        Velto::Material* material = MakeMaterial(shader);
+        material->SetColor(Tintforge::FastPropertyName("_Color"), colours[i]);
+        renderers.push_back(std::make_unique<ColourRecordingRenderer>(names[i], Vector3f(0, 0, 5)));
+        AddNode(*renderers.back());
+        renderers.back()->material = material->GetInstanceID();
+    }
+    ColourDraws().clear();
+    Run();
+    ASSERT_GE(ColourDraws().size(), 3u);
+    std::set<std::string> names3, colours3;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        names3.insert(ColourDraws()[i].first);
+        colours3.insert(ColourDraws()[i].second);
+    }
+    EXPECT_EQ((std::set<std::string>{"a", "b", "c"}), names3) << "the base pass draws each once";
+    EXPECT_EQ(3u, colours3.size()) << "each in its own colour";
+    ColourDraws().clear();
 }
 
 // A lightmapped light lights the real-time objects (stencil mark 64) and, with dual lightmaps, the lightmapped
