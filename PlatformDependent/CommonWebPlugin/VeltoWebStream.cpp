@@ -39,6 +39,7 @@ void InitializeVeltoWebStreams()
 {
     GetCacheDownloadBuffers();
 }
+} // namespace
 
 void CleanupWebStreamsAtShutdown()
 {
@@ -54,6 +55,8 @@ void CleanupWebStreamsAtShutdown()
     CleanupCachingManager();
 }
 
+namespace
+{
 RegisterRuntimeInitializeAndCleanup s_WebStreamCallbacks(InitializeVeltoWebStreams, CleanupWebStreamsAtShutdown, 0);
 } // namespace
 

@@ -103,6 +103,9 @@ private:
 void UpdateAllVeltoWebStreams();
 // Runtime clean-up: stops every live stream's thread and forgets the list.
 void CleanupVeltoWebStreams();
+// What the runtime's clean-up runs: the streams as above, then the download buffers, the shared LZMA
+// dictionary and the caching manager are freed.
+void CleanupWebStreamsAtShutdown();
 // The process-wide pool (created by runtime initialization; tests make it on demand).
 CacheDownloadBuffers& GetCacheDownloadBuffers();
 // Live streams, for tests.

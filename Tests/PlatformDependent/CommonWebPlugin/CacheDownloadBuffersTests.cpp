@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PlatformDependent/CommonWebPlugin/CacheDownloadBuffers.h"
+#include "PlatformDependent/CommonWebPlugin/VeltoWebStream.h"
 
 TEST(CacheDownloadBuffers, TenthBufferWaitsForOneToReturnAndFailedStreamGetsNullAtOnce)
 {
@@ -47,4 +48,17 @@ TEST(CacheDownloadBuffers, TenthBufferWaitsForOneToReturnAndFailedStreamGetsNull
     uint8_t* again = pool.AllocateBuffer(held, fine);
     EXPECT_EQ(size_t(CacheDownloadBuffers::kMaxSpares - 1), pool.SpareCount());
     pool.DeallocateBuffer(held, again);
+}
+
+// The runtime's clean-up frees the process-wide pool with its spares; the next use makes an empty one.
+TEST(CacheDownloadBuffers, TheShutdownCleanUpFreesThePoolAndItsSpares)
+{
+    std::atomic<int32_t> held {0};
+    std::atomic<bool> failed {false};
+    CacheDownloadBuffers& pool = GetCacheDownloadBuffers();
+    pool.DeallocateBuffer(held, pool.AllocateBuffer(held, failed));
+    ASSERT_LE(1u, pool.SpareCount());
+    CleanupWebStreamsAtShutdown();
+    EXPECT_EQ(0u, GetCacheDownloadBuffers().SpareCount());
+    EXPECT_EQ(0, held.load());
 }
