@@ -182,14 +182,24 @@ TEST_F(CubemapAndTexture3DTest, StoredLayoutsRoundTripAndShortVolumeDataIsDroppe
     ASSERT_NE(nullptr, volumeCopy->GetImageDataPointer());
     EXPECT_EQ(9, volumeCopy->GetImageDataPointer()[7]);
 
-    // A stored depth larger than the data holds: the data is dropped with an error.
-    std::vector<uint8_t> bad = bytes;
-    const int32_t depth = 64;
-    std::memcpy(bad.data() + 4 + 4 + 8, &depth, 4); // empty name, width, height, then depth
-    LogCapture capture;
-    Texture3D* badCopy = Create<Texture3D>();
-    ReadObjectFromVector(badCopy, bad);
-    EXPECT_TRUE(capture.Contains("its data is dropped")) << capture.All();
-    EXPECT_EQ(nullptr, badCopy->GetImageDataPointer());
+    // A stored depth larger than the data holds, a negative or too large side, a format it cannot hold: the data is
+    // dropped with an error (a volume holds uncompressed formats up to R16). After the empty name: width at 4,
+    // height at 8, depth at 12, format at 16.
+    const struct
+    {
+        size_t offset;
+        int32_t value;
+    } damage[] = {{12, 64}, {16, 64}, {4, -1}, {8, -1}, {12, -1}, {4, 4096}, {16, 0}, {16, kTexFormatDXT1}};
+    for (const auto& d : damage)
+    {
+        std::vector<uint8_t> bad = bytes;
+        std::memcpy(bad.data() + d.offset, &d.value, 4);
+        LogCapture capture;
+        Texture3D* badCopy = Create<Texture3D>();
+        ReadObjectFromVector(badCopy, bad);
+        EXPECT_TRUE(capture.Contains("its data is dropped")) << d.offset << " " << d.value << ": " << capture.All();
+        EXPECT_EQ(nullptr, badCopy->GetImageDataPointer()) << d.offset << " " << d.value;
+        EXPECT_EQ(0, badCopy->GetDataWidth() + badCopy->GetDataHeight() + badCopy->GetDepth());
+    }
 }
 } // namespace

@@ -348,7 +348,7 @@ TEST_F(Texture2DTest, CompressedPixelReadsDecodeTheBlocksAtTheTexturesSize)
 }
 
 // A compressed format no software decoder reads gives no image and leaves the target as it was.
-TEST_F(Texture2DTest, AnUndecodableCompressedTextureGivesNoImage)
+TEST_F(Texture2DTest, NoImageIsGivenForAnUndecodableFormatOrAnImageThatIsNotThere)
 {
     for (const TextureFormat format : {kTexFormatATC_RGB4, kTexFormatASTC_RGB_4x4, kTexFormatEAC_R})
     {
@@ -359,6 +359,17 @@ TEST_F(Texture2DTest, AnUndecodableCompressedTextureGivesNoImage)
         EXPECT_FALSE(texture->ExtractImage(&image, 0)) << format;
         EXPECT_EQ(std::vector<uint8_t>(8 * 8 * 4, 0x5A), pixels) << format;
     }
+    // An image index past the last, or an empty target, gives no image either.
+    Texture2D* plain = MakePatterned(8, 8, kTexFormatRGBA32);
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0x5A);
+    ImageReference image(8, 8, 32, kTexFormatRGBA32, pixels.data());
+    EXPECT_FALSE(plain->ExtractImage(&image, 1));
+    EXPECT_FALSE(plain->ExtractImage(&image, -1));
+    EXPECT_EQ(std::vector<uint8_t>(8 * 8 * 4, 0x5A), pixels);
+    ImageReference none;
+    EXPECT_FALSE(plain->ExtractImage(&none, 0));
+    EXPECT_TRUE(plain->ExtractImage(&image, 0));
+    EXPECT_EQ(0, std::memcmp(plain->GetRawImageData(), pixels.data(), pixels.size()));
 }
 
 TEST_F(Texture2DTest, StoredLayoutRoundTripsAndBadDataFromFilesIsDropped)
@@ -420,6 +431,15 @@ TEST_F(Texture2DTest, StoredLayoutRoundTripsAndBadDataFromFilesIsDropped)
         ReadObjectFromVector(empty, patched(side, 0));
         EXPECT_FALSE(capture.Contains("out of range width / height")) << side << ": " << capture.All();
     }
+    // A texture stored without pixels reads back without pixels and without complaint.
+    Texture2D* blank = Create<Texture2D>();
+    std::vector<uint8_t> blankBytes;
+    WriteObjectToVector(*blank, &blankBytes);
+    LogCapture quiet;
+    Texture2D* readBlank = Create<Texture2D>();
+    ReadObjectFromVector(readBlank, blankBytes);
+    EXPECT_EQ(nullptr, readBlank->GetRawImageData());
+    EXPECT_EQ(0u, quiet.Count()) << quiet.All();
 }
 
 TEST_F(Texture2DTest, LoadingThreadTexturesAreUploadedByTheMainThreadOnce)
