@@ -78,7 +78,10 @@ TEST_F(SpriteRendererTest, BatchedSpritesRecordTheDeviceFence)
     m_Device.nextFence = 41;
     DrawRun({renderer});
     EXPECT_EQ(42u, m_Device.nextFence); // one fence inserted after the batch
-    sprite->WaitOnRenderThreadUse();     // the null device waits at once
+    // A wait for the sprite's geometry waits on that fence once.
+    sprite->WaitOnRenderThreadUse();
+    sprite->WaitOnRenderThreadUse();
+    EXPECT_EQ(std::vector<uint32_t>{41}, m_Device.waited);
 }
 
 TEST_F(SpriteRendererTest, VertexColourInGammaAndLinearSpace)

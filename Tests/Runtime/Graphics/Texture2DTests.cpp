@@ -347,10 +347,11 @@ TEST_F(Texture2DTest, CompressedPixelReadsDecodeTheBlocksAtTheTexturesSize)
     }
 }
 
-// A compressed format no software decoder reads gives no image and leaves the target as it was.
+// A compressed format no software decoder reads, or one an image cannot hold, gives no image and leaves the
+// target as it was.
 TEST_F(Texture2DTest, NoImageIsGivenForAnUndecodableFormatOrAnImageThatIsNotThere)
 {
-    for (const TextureFormat format : {kTexFormatATC_RGB4, kTexFormatASTC_RGB_4x4, kTexFormatEAC_R})
+    for (const TextureFormat format : {kTexFormatATC_RGB4, kTexFormatASTC_RGB_4x4, kTexFormatEAC_R, kTexFormatR16})
     {
         Texture2D* texture = Create<Texture2D>();
         ASSERT_TRUE(texture->InitTexture(8, 8, format, 0, 1)) << format;
