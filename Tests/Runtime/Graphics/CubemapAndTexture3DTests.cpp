@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image.h"
@@ -58,6 +59,16 @@ TEST_F(CubemapAndTexture3DTest, UnreadableCubemapFreesItsDataAfterUpload)
                                  "made unreadable"))
         << capture.All();
     EXPECT_EQ(1, m_Device.CountCalls("UploadTextureCube"));
+
+    // Faces without mip maps have none to rebuild: every face stays as it was.
+    Cubemap* flat = Create<Cubemap>();
+    ASSERT_TRUE(flat->InitTexture(4, 4, kTexFormatAlpha8));
+    for (int f = 0; f < 6; ++f)
+        std::memset(flat->GetRawImageData(f), 10 * (f + 1), 16);
+    flat->RebuildMipMap();
+    for (int f = 0; f < 6; ++f)
+        EXPECT_EQ(std::vector<uint8_t>(16, uint8_t(10 * (f + 1))),
+                  std::vector<uint8_t>(flat->GetRawImageData(f), flat->GetRawImageData(f) + 16)) << f;
 
     // Compressed faces cannot rebuild mip maps.
     Cubemap* dxt = Create<Cubemap>();

@@ -114,6 +114,9 @@ TEST_F(ScreenManagerTest, OrientationRequestTurnsAnExistingRenderingSize)
 
 TEST_F(ScreenManagerTest, ViewResizeCorrectsOrientationAndSetsScreenSize)
 {
+    // No size until the view reports one.
+    EXPECT_EQ(0, Screen().GetWidth());
+    EXPECT_EQ(0, Screen().GetHeight());
     ViewInfo_OnViewResized(768, 1024, kLandscapeRight);
     EXPECT_EQ(g_ViewInfo.screenOrientation, kPortrait);
     EXPECT_EQ(Screen().GetWidth(), 768);

@@ -214,6 +214,14 @@ TEST_F(Texture2DTest, MasterTextureLimitSkipsAtMostAllButTheLastLevel)
     texture->UpdateImageData();
     EXPECT_EQ(1, m_Device.uploads[1].skip);
     Texture::SetMasterTextureLimit(0, false);
+    texture->UpdateImageData();
+    EXPECT_EQ(0, m_Device.uploads[2].skip);
+    // A texture without mip maps has only its one level: nothing is skipped whatever the limit.
+    Texture2D* single = MakePatterned(4, 4, kTexFormatRGBA32);
+    Texture::SetMasterTextureLimit(2, false);
+    single->UpdateImageData();
+    EXPECT_EQ(0, m_Device.uploads.back().skip);
+    Texture::SetMasterTextureLimit(0, false);
 }
 
 TEST_F(Texture2DTest, DroppingPixelsKeepsTheDeviceCopyAndPixelReadsGiveWhite)
