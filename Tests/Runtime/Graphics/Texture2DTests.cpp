@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Graphics/TextureFixture.h"
@@ -157,6 +159,27 @@ TEST_F(Texture2DTest, NonPowerOfTwoSupportDecidesWhichTexturesAreTakenAsTheyAre)
         EXPECT_EQ(c.allowed, texture->IsNPOTAllowed())
             << c.npot << " " << c.restricted << " " << c.format << " " << c.flags;
     }
+}
+
+// The lightmap table holds three identifiers a lightmap: its texture's, its indirect texture's and none; a
+// reference to no object or to an object that is not a texture gives none.
+TEST_F(Texture2DTest, TheLightmapTableHoldsTheTexturesOfEachLightmap)
+{
+    Texture2D* near = MakePatterned(4, 4, kTexFormatRGBA32);
+    Texture2D* far = MakePatterned(4, 4, kTexFormatRGBA32);
+    Sprite* notATexture = Create<Sprite>();
+    LightmapSettings* settings = Create<LightmapSettings>();
+    LightmapData first, second;
+    first.m_Lightmap = PPtr<Object>::FromInstanceID(near->GetInstanceID());
+    first.m_IndirectLightmap = PPtr<Object>::FromInstanceID(far->GetInstanceID());
+    second.m_Lightmap = PPtr<Object>::FromInstanceID(notATexture->GetInstanceID());
+    second.m_IndirectLightmap = PPtr<Object>::FromInstanceID(near->GetInstanceID());
+    settings->SetLightmaps({first, second});
+    settings->Rebuild();
+    const std::vector<TextureID> expected = {near->GetTextureID(), far->GetTextureID(),  TextureID(),
+                                             TextureID(),          near->GetTextureID(), TextureID()};
+    EXPECT_EQ(expected, settings->GetLightmapTextureIDs());
+    EXPECT_EQ(2, settings->GetTextureIDLightmapCount());
 }
 
 TEST_F(Texture2DTest, CompressedNonMultipleOfFourUsesTheSizeItsDeviceWidthSays)
