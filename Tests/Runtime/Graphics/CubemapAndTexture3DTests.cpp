@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image.h"
@@ -58,6 +59,16 @@ TEST_F(CubemapAndTexture3DTest, UnreadableCubemapFreesItsDataAfterUpload)
                                  "made unreadable"))
         << capture.All();
     EXPECT_EQ(1, m_Device.CountCalls("UploadTextureCube"));
+
+    // Faces without mip maps have none to rebuild: every face stays as it was.
+    Cubemap* flat = Create<Cubemap>();
+    ASSERT_TRUE(flat->InitTexture(4, 4, kTexFormatAlpha8));
+    for (int f = 0; f < 6; ++f)
+        std::memset(flat->GetRawImageData(f), 10 * (f + 1), 16);
+    flat->RebuildMipMap();
+    for (int f = 0; f < 6; ++f)
+        EXPECT_EQ(std::vector<uint8_t>(16, uint8_t(10 * (f + 1))),
+                  std::vector<uint8_t>(flat->GetRawImageData(f), flat->GetRawImageData(f) + 16)) << f;
 
     // Compressed faces cannot rebuild mip maps.
     Cubemap* dxt = Create<Cubemap>();
@@ -182,14 +193,24 @@ TEST_F(CubemapAndTexture3DTest, StoredLayoutsRoundTripAndShortVolumeDataIsDroppe
     ASSERT_NE(nullptr, volumeCopy->GetImageDataPointer());
     EXPECT_EQ(9, volumeCopy->GetImageDataPointer()[7]);
 
-    // A stored depth larger than the data holds: the data is dropped with an error.
-    std::vector<uint8_t> bad = bytes;
-    const int32_t depth = 64;
-    std::memcpy(bad.data() + 4 + 4 + 8, &depth, 4); // empty name, width, height, then depth
-    LogCapture capture;
-    Texture3D* badCopy = Create<Texture3D>();
-    ReadObjectFromVector(badCopy, bad);
-    EXPECT_TRUE(capture.Contains("its data is dropped")) << capture.All();
-    EXPECT_EQ(nullptr, badCopy->GetImageDataPointer());
+    // A stored depth larger than the data holds, a negative or too large side, a format it cannot hold: the data is
+    // dropped with an error (a volume holds uncompressed formats up to R16). After the empty name: width at 4,
+    // height at 8, depth at 12, format at 16.
+    const struct
+    {
+        size_t offset;
+        int32_t value;
+    } damage[] = {{12, 64}, {16, 64}, {4, -1}, {8, -1}, {12, -1}, {4, 4096}, {16, 0}, {16, kTexFormatDXT1}};
+    for (const auto& d : damage)
+    {
+        std::vector<uint8_t> bad = bytes;
+        std::memcpy(bad.data() + d.offset, &d.value, 4);
+        LogCapture capture;
+        Texture3D* badCopy = Create<Texture3D>();
+        ReadObjectFromVector(badCopy, bad);
+        EXPECT_TRUE(capture.Contains("its data is dropped")) << d.offset << " " << d.value << ": " << capture.All();
+        EXPECT_EQ(nullptr, badCopy->GetImageDataPointer()) << d.offset << " " << d.value;
+        EXPECT_EQ(0, badCopy->GetDataWidth() + badCopy->GetDataHeight() + badCopy->GetDepth());
+    }
 }
 } // namespace

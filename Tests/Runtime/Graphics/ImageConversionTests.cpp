@@ -276,6 +276,23 @@ TEST_F(ImageConversionTest, DecodingIntoAMatchingTextureKeepsItsMipMapsAndUpload
     EXPECT_EQ(nullptr, texture->GetRawImageData());
 }
 
+// A texture of the picture's size and format whose pixels were let go, readable again, gets them back from
+// the decode.
+TEST_F(ImageConversionTest, DecodingIntoAMatchingTextureWithoutPixelsMakesThemAgain)
+{
+    Texture2D* texture = Create<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(7, 5, kTexFormatARGB32, 0, 1));
+    texture->Apply(false, true);
+    ASSERT_EQ(nullptr, texture->GetRawImageData());
+    texture->SetIsReadable(true);
+    const std::vector<uint8_t> bytes = ReadFixture("rgb.png");
+    ASSERT_TRUE(LoadMemoryBufferIntoTexture(*texture, bytes.data(), bytes.size(), kLoadImageUncompressed));
+    ASSERT_NE(nullptr, texture->GetRawImageData());
+    EXPECT_EQ(7, texture->GetDataWidth());
+    const Texture2D* fresh = Decode(bytes);
+    EXPECT_EQ(0, std::memcmp(fresh->GetRawImageData(), texture->GetRawImageData(), 7 * 5 * 4));
+}
+
 TEST_F(ImageConversionTest, EncodedPngsReadBackThroughImageMagickUnchanged)
 {
     const std::filesystem::path folder = CodecTempFolder();

@@ -124,6 +124,10 @@ TEST(Image, PixelReads)
     EXPECT_EQ(GetImagePixel(white16, 1, 1, kTexFormatARGB4444, kTexWrapClamp, 0, 0), ColorRGBA32(255, 240, 255, 240));
     EXPECT_EQ(GetImagePixel(white16, 1, 1, kTexFormatRGBA4444, kTexWrapClamp, 0, 0), ColorRGBA32(240, 255, 240, 255));
     EXPECT_EQ(GetImagePixel(white16, 1, 1, kTexFormatRGB565, kTexWrapClamp, 0, 0), ColorRGBA32(255, 255, 255, 255));
+    // 0x1234 in each 16-bit layout: a nibble in the high half of a byte reads x16, in the low half x17.
+    const uint8_t word[2] = {0x34, 0x12};
+    EXPECT_EQ(GetImagePixel(word, 1, 1, kTexFormatARGB4444, kTexWrapClamp, 0, 0), ColorRGBA32(34, 48, 68, 16));
+    EXPECT_EQ(GetImagePixel(word, 1, 1, kTexFormatRGBA4444, kTexWrapClamp, 0, 0), ColorRGBA32(16, 34, 48, 68));
     const uint8_t magenta565[2] = {0x1F, 0xF8}; // red 31, green 0, blue 31, low byte first
     EXPECT_EQ(GetImagePixel(magenta565, 1, 1, kTexFormatRGB565, kTexWrapClamp, 0, 0), ColorRGBA32(255, 0, 255, 255));
     const uint8_t bgra[4] = {1, 2, 3, 4};
@@ -274,6 +278,14 @@ TEST(Image, BlitsThroughTheBlitterAndCompressedCopies)
     BlitCopyCompressedImage(kTexFormatDXT1, src, 8, 4, dest.data(), 8, 8, true);
     EXPECT_EQ(std::vector<uint8_t>(dest.begin(), dest.begin() + 16), std::vector<uint8_t>(src, src + 16));
     EXPECT_EQ(std::count(dest.begin() + 16, dest.end(), 0), 16);
+    // Two block rows (DXT1 8 x 8) into a 16 x 8 level: each row of blocks lands on its own row.
+    uint8_t tall[32];
+    for (int i = 0; i < 32; ++i)
+        tall[i] = static_cast<uint8_t>(100 + i);
+    std::vector<uint8_t> wide(64, 0xAA);
+    BlitCopyCompressedImage(kTexFormatDXT1, tall, 8, 8, wide.data(), 16, 8, true);
+    EXPECT_EQ(std::vector<uint8_t>(tall, tall + 16), std::vector<uint8_t>(wide.begin(), wide.begin() + 16));
+    EXPECT_EQ(std::vector<uint8_t>(tall + 16, tall + 32), std::vector<uint8_t>(wide.begin() + 32, wide.begin() + 48));
     // One block into a row of two: each format's block size decides what is copied and what is zeroed.
     struct BlockCase
     {

@@ -1,6 +1,8 @@
 // Tests for the screen manager: resolution and orientation rules, view hooks, pending requests, timeout.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Tests/Support/LogCapture.h"
@@ -39,10 +41,13 @@ class RecordingScreen : public ScreenManager
 public:
     int m_Calls = 0;
     bool m_LastFullScreen = false;
-    bool SetResolutionImmediate(int, int, bool fullScreen, int) override
+    int m_LastWidth = 0, m_LastHeight = 0;
+    bool SetResolutionImmediate(int width, int height, bool fullScreen, int) override
     {
         ++m_Calls;
         m_LastFullScreen = fullScreen;
+        m_LastWidth = width;
+        m_LastHeight = height;
         return true;
     }
     void SetFullScreenField(bool fullScreen) { m_IsFullScreen = fullScreen; }
@@ -114,6 +119,9 @@ TEST_F(ScreenManagerTest, OrientationRequestTurnsAnExistingRenderingSize)
 
 TEST_F(ScreenManagerTest, ViewResizeCorrectsOrientationAndSetsScreenSize)
 {
+    // No size until the view reports one.
+    EXPECT_EQ(0, Screen().GetWidth());
+    EXPECT_EQ(0, Screen().GetHeight());
     ViewInfo_OnViewResized(768, 1024, kLandscapeRight);
     EXPECT_EQ(g_ViewInfo.screenOrientation, kPortrait);
     EXPECT_EQ(Screen().GetWidth(), 768);
@@ -151,7 +159,16 @@ TEST_F(ScreenManagerTest, PendingRequestIsAppliedOnce)
     EXPECT_TRUE(screen.SetRequestedResolution());
     EXPECT_EQ(screen.m_Calls, 1);
     EXPECT_TRUE(screen.m_LastFullScreen);
+    EXPECT_EQ(800, screen.m_LastWidth);
+    EXPECT_EQ(600, screen.m_LastHeight);
     EXPECT_FALSE(screen.SetRequestedResolution());
+    // A size with one side left unset is no size to apply.
+    for (const auto& [w, h] : {std::pair{-1, 600}, std::pair{800, -1}})
+    {
+        screen.RequestResolution(w, h, false, -1);
+        screen.SetRequestedResolution();
+        EXPECT_EQ(screen.m_Calls, 1) << w << " x " << h;
+    }
 
     // Only a full-screen change pending: applied when it differs from the current state.
     screen.RequestResolution(-1, -1, true, -1);

@@ -40,9 +40,17 @@ public:
     }
     uint32_t GetNextCPUFence() override { return nextFence; }
     uint32_t InsertCPUFence() override { return nextFence++; }
+    void WaitOnCPUFence(uint32_t fence) override { waited.push_back(fence); }
+    void SetMaterialProperties(const MaterialPropertyBlock& block) override
+    {
+        ++propertyBlocksSet;
+        NullGfxDevice::SetMaterialProperties(block);
+    }
 
     std::vector<Batch> batches;
     uint32_t nextFence = 7;
+    std::vector<uint32_t> waited;
+    int propertyBlocksSet = 0;
 };
 
 class SpriteFixture : public SceneFixture

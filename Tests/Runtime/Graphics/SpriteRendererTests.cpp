@@ -78,7 +78,13 @@ TEST_F(SpriteRendererTest, BatchedSpritesRecordTheDeviceFence)
     m_Device.nextFence = 41;
     DrawRun({renderer});
     EXPECT_EQ(42u, m_Device.nextFence); // one fence inserted after the batch
-    sprite->WaitOnRenderThreadUse();     // the null device waits at once
+    // The batch took its first renderer's properties (the sprite's texture).
+    ASSERT_NE(nullptr, renderer->GetCustomProperties());
+    EXPECT_EQ(1, m_Device.propertyBlocksSet);
+    // A wait for the sprite's geometry waits on that fence once.
+    sprite->WaitOnRenderThreadUse();
+    sprite->WaitOnRenderThreadUse();
+    EXPECT_EQ(std::vector<uint32_t>{41}, m_Device.waited);
 }
 
 TEST_F(SpriteRendererTest, VertexColourInGammaAndLinearSpace)

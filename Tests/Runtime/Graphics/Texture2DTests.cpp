@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Graphics/TextureFixture.h"
@@ -159,6 +161,27 @@ TEST_F(Texture2DTest, NonPowerOfTwoSupportDecidesWhichTexturesAreTakenAsTheyAre)
     }
 }
 
+// The lightmap table holds three identifiers a lightmap: its texture's, its indirect texture's and none; a
+// reference to no object or to an object that is not a texture gives none.
+TEST_F(Texture2DTest, TheLightmapTableHoldsTheTexturesOfEachLightmap)
+{
+    Texture2D* near = MakePatterned(4, 4, kTexFormatRGBA32);
+    Texture2D* far = MakePatterned(4, 4, kTexFormatRGBA32);
+    Sprite* notATexture = Create<Sprite>();
+    LightmapSettings* settings = Create<LightmapSettings>();
+    LightmapData first, second;
+    first.m_Lightmap = PPtr<Object>::FromInstanceID(near->GetInstanceID());
+    first.m_IndirectLightmap = PPtr<Object>::FromInstanceID(far->GetInstanceID());
+    second.m_Lightmap = PPtr<Object>::FromInstanceID(notATexture->GetInstanceID());
+    second.m_IndirectLightmap = PPtr<Object>::FromInstanceID(near->GetInstanceID());
+    settings->SetLightmaps({first, second});
+    settings->Rebuild();
+    const std::vector<TextureID> expected = {near->GetTextureID(), far->GetTextureID(),  TextureID(),
+                                             TextureID(),          near->GetTextureID(), TextureID()};
+    EXPECT_EQ(expected, settings->GetLightmapTextureIDs());
+    EXPECT_EQ(2, settings->GetTextureIDLightmapCount());
+}
+
 TEST_F(Texture2DTest, CompressedNonMultipleOfFourUsesTheSizeItsDeviceWidthSays)
 {
     // 6 x 6 DXT1: the device size is 8 x 8, the main copy decoded to RGBA32 at that size, the unscaled copy
@@ -213,6 +236,14 @@ TEST_F(Texture2DTest, MasterTextureLimitSkipsAtMostAllButTheLastLevel)
     Texture::SetMasterTextureLimit(1, false);
     texture->UpdateImageData();
     EXPECT_EQ(1, m_Device.uploads[1].skip);
+    Texture::SetMasterTextureLimit(0, false);
+    texture->UpdateImageData();
+    EXPECT_EQ(0, m_Device.uploads[2].skip);
+    // A texture without mip maps has only its one level: nothing is skipped whatever the limit.
+    Texture2D* single = MakePatterned(4, 4, kTexFormatRGBA32);
+    Texture::SetMasterTextureLimit(2, false);
+    single->UpdateImageData();
+    EXPECT_EQ(0, m_Device.uploads.back().skip);
     Texture::SetMasterTextureLimit(0, false);
 }
 
@@ -347,10 +378,11 @@ TEST_F(Texture2DTest, CompressedPixelReadsDecodeTheBlocksAtTheTexturesSize)
     }
 }
 
-// A compressed format no software decoder reads gives no image and leaves the target as it was.
-TEST_F(Texture2DTest, AnUndecodableCompressedTextureGivesNoImage)
+// A compressed format no software decoder reads, or one an image cannot hold, gives no image and leaves the
+// target as it was.
+TEST_F(Texture2DTest, NoImageIsGivenForAnUndecodableFormatOrAnImageThatIsNotThere)
 {
-    for (const TextureFormat format : {kTexFormatATC_RGB4, kTexFormatASTC_RGB_4x4, kTexFormatEAC_R})
+    for (const TextureFormat format : {kTexFormatATC_RGB4, kTexFormatASTC_RGB_4x4, kTexFormatEAC_R, kTexFormatR16})
     {
         Texture2D* texture = Create<Texture2D>();
         ASSERT_TRUE(texture->InitTexture(8, 8, format, 0, 1)) << format;
@@ -359,6 +391,17 @@ TEST_F(Texture2DTest, AnUndecodableCompressedTextureGivesNoImage)
         EXPECT_FALSE(texture->ExtractImage(&image, 0)) << format;
         EXPECT_EQ(std::vector<uint8_t>(8 * 8 * 4, 0x5A), pixels) << format;
     }
+    // An image index past the last, or an empty target, gives no image either.
+    Texture2D* plain = MakePatterned(8, 8, kTexFormatRGBA32);
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0x5A);
+    ImageReference image(8, 8, 32, kTexFormatRGBA32, pixels.data());
+    EXPECT_FALSE(plain->ExtractImage(&image, 1));
+    EXPECT_FALSE(plain->ExtractImage(&image, -1));
+    EXPECT_EQ(std::vector<uint8_t>(8 * 8 * 4, 0x5A), pixels);
+    ImageReference none;
+    EXPECT_FALSE(plain->ExtractImage(&none, 0));
+    EXPECT_TRUE(plain->ExtractImage(&image, 0));
+    EXPECT_EQ(0, std::memcmp(plain->GetRawImageData(), pixels.data(), pixels.size()));
 }
 
 TEST_F(Texture2DTest, StoredLayoutRoundTripsAndBadDataFromFilesIsDropped)
@@ -420,6 +463,15 @@ TEST_F(Texture2DTest, StoredLayoutRoundTripsAndBadDataFromFilesIsDropped)
         ReadObjectFromVector(empty, patched(side, 0));
         EXPECT_FALSE(capture.Contains("out of range width / height")) << side << ": " << capture.All();
     }
+    // A texture stored without pixels reads back without pixels and without complaint.
+    Texture2D* blank = Create<Texture2D>();
+    std::vector<uint8_t> blankBytes;
+    WriteObjectToVector(*blank, &blankBytes);
+    LogCapture quiet;
+    Texture2D* readBlank = Create<Texture2D>();
+    ReadObjectFromVector(readBlank, blankBytes);
+    EXPECT_EQ(nullptr, readBlank->GetRawImageData());
+    EXPECT_EQ(0u, quiet.Count()) << quiet.All();
 }
 
 TEST_F(Texture2DTest, LoadingThreadTexturesAreUploadedByTheMainThreadOnce)

@@ -84,6 +84,12 @@ TEST_F(TextureAtlasTest, SourcesWiderThanTheMaximumAreHalved)
     EXPECT_EQ(1.0f, rects[0].width);
     EXPECT_FLOAT_EQ(16.0f / atlas->GetDataHeight(), rects[0].height);
 
+    // A source just past a small maximum halves too: 9 x 9 under a maximum of 8 packs at 4 x 4.
+    Texture2D* nine[1] = {Solid(9, 9, kTexFormatRGBA32, 6)};
+    ASSERT_TRUE(PackTextureAtlasSimple(atlas, 8, 1, nine, rects, 0, false, false));
+    EXPECT_EQ(4, atlas->GetDataWidth());
+    EXPECT_EQ(1.0f, rects[0].width);
+
     // The device's maximum caps the request.
     gGraphicsCaps.maxTextureSize = 1024;
     ASSERT_TRUE(PackTextureAtlasSimple(atlas, 2048, 1, sources, rects, 0, false, false));
