@@ -310,6 +310,15 @@ TEST_F(ShaderServicesTest, LightsReadTextureSizesAndTheGlobalFogMode)
     EXPECT_EQ(-1, width) << "a material has no texture size";
     EXPECT_EQ(-1, height);
 
+    // Lights publish their textures globally; anything that is not a texture is refused.
+    lighting.SetGlobalTexture("_LightTextureTest", cookie);
+    const Tintforge::TexEnv* published = Tintforge::GetGlobalProperties().GetTexEnv(Name("_LightTextureTest"));
+    ASSERT_NE(nullptr, published);
+    EXPECT_EQ(cookie, published->GetTexture());
+    lighting.SetGlobalTexture("_LightTextureTest", MakeMaterial(MakeShader(kLitShaderText)));
+    lighting.SetGlobalTexture("_LightTextureTest", nullptr);
+    EXPECT_EQ(cookie, Tintforge::GetGlobalProperties().GetTexEnv(Name("_LightTextureTest"))->GetTexture());
+
     for (const int mode : {int(kFogExp2), int(kFogDisabled)})
     {
         lighting.SetGlobalFogMode(mode);
