@@ -99,6 +99,17 @@ TEST_F(ShaderServicesTest, AHiddenMaterialIsMadeOncePerShaderName)
     EXPECT_EQ(first, services.GetHiddenMaterial("Hidden/TestBlur"));
     EXPECT_EQ(nullptr, services.GetHiddenMaterial("Hidden/NoSuchShader"));
     EXPECT_EQ(nullptr, services.GetHiddenMaterial("Hidden/NoSuchShader"));
+
+    // The lights' and skybox's own cache answers the same way, and counts and applies the active passes.
+    LightingServices& lighting = GetLightingServices();
+    Material* loops = lighting.GetHiddenMaterial("Hidden/TestBlur");
+    ASSERT_NE(nullptr, loops);
+    EXPECT_EQ(blur, loops->GetShader());
+    EXPECT_EQ(loops, lighting.GetHiddenMaterial("Hidden/TestBlur"));
+    EXPECT_EQ(nullptr, lighting.GetHiddenMaterial("Hidden/NoSuchShader"));
+    EXPECT_EQ(2, lighting.GetActivePassCount(*loops));
+    EXPECT_NE(nullptr, lighting.SetMaterialPass(*loops, 1));
+    EXPECT_EQ(nullptr, lighting.SetMaterialPass(*loops, 2));
 }
 
 // A material whose shader has nothing to run with counts no passes and applies none.
