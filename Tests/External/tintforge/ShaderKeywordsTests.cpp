@@ -132,5 +132,8 @@ TEST(ShaderKeywordSet, BitOperations)
     EXPECT_TRUE(low < high);
     EXPECT_FALSE(high < low);
     EXPECT_FALSE(low < again);
+    EXPECT_TRUE(low != high);
+    EXPECT_FALSE(low != again);
+    EXPECT_TRUE(low == again);
     EXPECT_EQ(2u, (std::set<ShaderKeywordSet>{low, high, again}.size()));
 }

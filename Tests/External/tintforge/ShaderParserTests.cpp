@@ -189,6 +189,16 @@ TEST(ShaderParser, DefaultTemplate)
     EXPECT_EQ(int(0x40000000u | 76), s.fogColor.prop);
     EXPECT_EQ(0, s.fogColor.w.val);
     EXPECT_EQ(-1, s.zTest.prop);
+    // Every other default is a plain number, read from no property.
+    const ParserStateValue* plain[] = {&s.zTest,         &s.zWrite,         &s.alphaTest,        &s.alphaTestRef,
+                                       &s.shininess,     &s.culling,        &s.offsetFactor,     &s.offsetUnits,
+                                       &s.alphaToMask,   &s.srcBlend,       &s.destBlend,        &s.srcBlendAlpha,
+                                       &s.destBlendAlpha, &s.blendOp,       &s.blendOpAlpha,     &s.colorMask,
+                                       &s.stencilReadMask, &s.stencilWriteMask, &s.stencilRef};
+    for (size_t i = 0; i < sizeof(plain) / sizeof(plain[0]); ++i)
+        EXPECT_EQ(-1, plain[i]->prop) << "value " << i;
+    for (const ParserVectorValue* v : {&s.color, &s.matDiffuse, &s.matAmbient, &s.matSpecular, &s.matEmission})
+        EXPECT_EQ(-1, v->prop);
 }
 
 TEST(ShaderParser, ChannelBindingRules)

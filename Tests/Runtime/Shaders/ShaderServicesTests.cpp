@@ -99,6 +99,17 @@ TEST_F(ShaderServicesTest, AHiddenMaterialIsMadeOncePerShaderName)
     EXPECT_EQ(first, services.GetHiddenMaterial("Hidden/TestBlur"));
     EXPECT_EQ(nullptr, services.GetHiddenMaterial("Hidden/NoSuchShader"));
     EXPECT_EQ(nullptr, services.GetHiddenMaterial("Hidden/NoSuchShader"));
+
+    // The lights' and skybox's own cache answers the same way, and counts and applies the active passes.
+    LightingServices& lighting = GetLightingServices();
+    Material* loops = lighting.GetHiddenMaterial("Hidden/TestBlur");
+    ASSERT_NE(nullptr, loops);
+    EXPECT_EQ(blur, loops->GetShader());
+    EXPECT_EQ(loops, lighting.GetHiddenMaterial("Hidden/TestBlur"));
+    EXPECT_EQ(nullptr, lighting.GetHiddenMaterial("Hidden/NoSuchShader"));
+    EXPECT_EQ(2, lighting.GetActivePassCount(*loops));
+    EXPECT_NE(nullptr, lighting.SetMaterialPass(*loops, 1));
+    EXPECT_EQ(nullptr, lighting.SetMaterialPass(*loops, 2));
 }
 
 // A material whose shader has nothing to run with counts no passes and applies none.
@@ -309,6 +320,15 @@ TEST_F(ShaderServicesTest, LightsReadTextureSizesAndTheGlobalFogMode)
     EXPECT_FALSE(lighting.GetTextureDataSize(*MakeMaterial(MakeShader(kLitShaderText)), width, height));
     EXPECT_EQ(-1, width) << "a material has no texture size";
     EXPECT_EQ(-1, height);
+
+    // Lights publish their textures globally; anything that is not a texture is refused.
+    lighting.SetGlobalTexture("_LightTextureTest", cookie);
+    const Tintforge::TexEnv* published = Tintforge::GetGlobalProperties().GetTexEnv(Name("_LightTextureTest"));
+    ASSERT_NE(nullptr, published);
+    EXPECT_EQ(cookie, published->GetTexture());
+    lighting.SetGlobalTexture("_LightTextureTest", MakeMaterial(MakeShader(kLitShaderText)));
+    lighting.SetGlobalTexture("_LightTextureTest", nullptr);
+    EXPECT_EQ(cookie, Tintforge::GetGlobalProperties().GetTexEnv(Name("_LightTextureTest"))->GetTexture());
 
     for (const int mode : {int(kFogExp2), int(kFogDisabled)})
     {

@@ -7,6 +7,7 @@ Shader "Props" {
     _Scale ("Scale", Float) = -2.5
     _Count ("Count", Int) = 3
     _Gloss ("Gloss", Range(0, 5)) = 2
+    _Tilt ("Tilt", Range(-2, 8)) = 1
     _Cube ("Reflection", Cube) = "" { TexGen CubeReflect }
     _Detail ("Detail", 2D) = "gray" { 3D Matrix [_DetailMatrix] LightmapMode }
     _MainTex ("Base (RGB)", 2D) = "white" { }
