@@ -124,7 +124,7 @@ TEST_F(GUIStyleScriptTest, EachStateHandleReachesItsOwnNativeState)
     const struct
     {
         Getter get;
-        ::GUIStyleState(::GUIStyle::*native);
+        decltype(&::GUIStyle::m_Normal) native;
     } states[] = {
         {&api::GUIStyle::get_normal, &::GUIStyle::m_Normal},     {&api::GUIStyle::get_hover, &::GUIStyle::m_Hover},
         {&api::GUIStyle::get_active, &::GUIStyle::m_Active},     {&api::GUIStyle::get_focused, &::GUIStyle::m_Focused},

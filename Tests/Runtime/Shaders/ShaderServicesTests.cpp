@@ -238,9 +238,10 @@ TEST_F(ShaderServicesTest, AnObjectsLightmapIndexPicksItsLightmapOnlyWithinTheLi
         EXPECT_EQ(c.lightmapped, g_ShaderKeywords.IsEnabled(keywords::kLightmapOn)) << c.index;
         EXPECT_EQ(!c.lightmapped, g_ShaderKeywords.IsEnabled(keywords::kLightmapOff)) << c.index;
         EXPECT_EQ(c.directional, g_ShaderKeywords.IsEnabled(keywords::kDirLightmapOn)) << c.index;
-        if (c.lightmapped)
+        if (c.lightmapped) {
             EXPECT_EQ(lightmap->GetUnscaledTextureID(),
                       Tintforge::GetBuiltinTexEnv(Name("velto_Lightmap").BuiltinIndex())->GetEffectiveTextureID());
+        }
     }
     SetManagerPtrInContext(kLightmapSettings, nullptr);
     Tintforge::ResetBuiltinTexEnvs();
