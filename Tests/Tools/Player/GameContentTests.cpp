@@ -948,11 +948,12 @@ TEST_P(GameScreensTest, EveryButtonOfTheScreensLiesOnThePortraitScreenAndAnswers
             EXPECT_TRUE(b.left >= 0 && b.bottom >= 0 && b.right <= width && b.top <= height)
                 << screen << ": " << b.name << " spans (" << b.left << ", " << b.bottom << ") to (" << b.right << ", "
                 << b.top << ")";
-            if (const auto side = sides.find(b.name); side != sides.end())
+            if (const auto side = sides.find(b.name); side != sides.end()) {
                 EXPECT_TRUE(side->second < 0   ? b.right <= width / 2.0f
                             : side->second > 0 ? b.left >= width / 2.0f
                                                : b.left < width / 2.0f && b.right > width / 2.0f)
                     << screen << ": " << b.name << " spans " << b.left << " to " << b.right << " across " << width;
+            }
             if (b.hit)
                 tappable.insert(b.name);
             if (b.visible)

@@ -364,9 +364,10 @@ TEST_F(PlayerOverlayTest, WrappedLinesKeepOffBothEdgesOfTheirBox)
         const float inset = std::round(size * 0.5f);
         for (float width = 80.0f; width <= 320.0f; width += 3.0f)
             for (const std::string& line : WrapOverlayBox(text, style, width))
-                if (line.find(' ') != std::string::npos)
+                if (line.find(' ') != std::string::npos) {
                     EXPECT_LE(MeasureOverlayText(line, size, false), width - 2.0f * inset)
                         << "'" << line << "' at " << size << " px in " << width;
+                }
     }
 }
 
