@@ -148,6 +148,15 @@ TEST_F(GfxDeviceTest, VertexLightValuesFollowTheLightKind)
     EXPECT_NEAR(std::cos(3.1415927f / 4), atten.x, 1e-6f);
     EXPECT_NEAR(1.0f / (std::cos(3.1415927f / 8) - std::cos(3.1415927f / 4)), atten.y, 1e-4f);
     EXPECT_EQ(Vector4f(0, 0, -1, 0), v.GetVectorParam(kShaderVecSpotDirection0 + 3));
+    // Each component of the direction goes through, reversed.
+    light.spotDirection[0] = 0.6f;
+    light.spotDirection[1] = -0.0f;
+    light.spotDirection[2] = 0.8f;
+    m_Device.SetLight(5, light);
+    const Vector4f spot = v.GetVectorParam(kShaderVecSpotDirection0 + 5);
+    EXPECT_NEAR(-0.6f, spot.x, 1e-6f);
+    EXPECT_NEAR(0.0f, spot.y, 1e-6f);
+    EXPECT_NEAR(-0.8f, spot.z, 1e-6f);
 
     // cos(a/4) equals cos(a/2) at a = 0 (here a tiny positive angle): 1, not a division by zero.
     light.spotAngle = 1e-30f;

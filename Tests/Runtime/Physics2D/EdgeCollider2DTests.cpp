@@ -81,6 +81,27 @@ TEST_F(EdgeCollider2DTest, TheChainHoldsEachPointMovedWithItsObject)
     }
 }
 
+// A point is welded to the last point kept, not to any earlier one: one on the last point merges into it,
+// one back on the first point after a step away stays.
+TEST_F(EdgeCollider2DTest, APointWeldsOnlyToTheLastPointKept)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<Vector2f> points;
+        int kept;
+    } cases[] = {
+        {"on the last point", {{0, 0}, {1, 0}, {1.002f, 0.002f}}, 2},
+        {"back on the first point", {{0, 0}, {1, 0}, {0.002f, 0.002f}}, 3},
+    };
+    for (const auto& c : cases)
+    {
+        EdgeCollider2D* edge = AddEdge(MakeObject(c.name, 0, 0), c.points);
+        ASSERT_EQ(1u, edge->GetFixtures().size()) << c.name;
+        EXPECT_EQ(c.kept, Chain(edge).m_count) << c.name;
+    }
+}
+
 TEST_F(EdgeCollider2DTest, AZeroScaleOrABadPointLeavesNoFixture)
 {
     Velto::GameObject* flat = MakeObject("Flat", 0, 0);

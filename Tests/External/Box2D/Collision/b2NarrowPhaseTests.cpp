@@ -383,6 +383,30 @@ TEST(b2Collide, AnEdgesEndAgainstABoxsLastFaceNamesThatFace)
 	EXPECT_EQ(m.points[0].id.cf.typeB, b2ContactFeature::e_vertex);
 }
 
+// A triangle turned so its first face lies along a slightly tilted edge below it: the triangle's face is
+// the reference and both of the edge's ends, inside the face's span, are contact points.
+TEST(b2Collide, AnEdgeUnderAPolygonsFirstFaceTouchesAtBothItsEnds)
+{
+	const b2Vec2 corners[3] = {{-1, -0.5f}, {1, -0.5f}, {0, 1}};
+	b2PolygonShape triangle;
+	triangle.Set(corners, 3);
+	const b2Transform xf = NarrowXf(0, 0, -2.1588f);  // the first face's normal straight down
+	ASSERT_NEAR(b2Mul(xf.q, triangle.m_normals[0]).y, -1.0f, 1e-4f);
+	float low = b2_maxFloat;
+	for (int i = 0; i < triangle.m_count; ++i)
+		low = std::min(low, b2Mul(xf, triangle.m_vertices[i]).y);
+	b2EdgeShape edge;
+	edge.Set(b2Vec2(-0.8f, low + 0.01f), b2Vec2(0.4f, low - 0.01f));
+	b2Manifold m;
+	b2CollideEdgeAndPolygon(&m, &edge, NarrowXf(0, 0, 0), &triangle, xf);
+	ASSERT_EQ(m.type, b2Manifold::e_faceB);
+	ASSERT_EQ(m.pointCount, 2);
+	b2WorldManifold wm;
+	wm.Initialize(&m, NarrowXf(0, 0, 0), edge.m_radius, xf, triangle.m_radius);
+	EXPECT_NEAR(wm.points[0].x, -0.8f, 1e-4f);
+	EXPECT_NEAR(wm.points[1].x, 0.4f, 1e-4f);
+}
+
 // A chain edge with a convex neighbour before it: a box whose centre lies on the edge's line, half sunk
 // in, counts as in front and is pushed out along the front normal; a little below the line it is behind
 // and pushed down.

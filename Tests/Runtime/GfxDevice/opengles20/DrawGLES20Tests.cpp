@@ -431,6 +431,34 @@ TEST_F(GLES20DrawTest, DeletingAMeshDeletesEachBufferItMadeAndForgetsTheirMemory
     EXPECT_EQ("", Errors());
 }
 
+// A mesh whose buffers went with a lost context knows it, and uploaded again it has buffers of its own.
+TEST_F(GLES20DrawTest, AMeshWhoseBuffersWereLostKnowsAndUploadsAgain)
+{
+    gGraphicsCaps.gles.useClientSideGeometry = false;
+    std::vector<ColorVertex> vertices(3, ColorVertex{0, 0, 0, {1, 2, 3, 4}});
+    std::vector<uint16_t> indices = {0, 1, 2};
+    GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+    vbo->UpdateVertexData(MeshData(vertices));
+    IndexBufferData data;
+    data.indices = indices.data();
+    data.count = int(indices.size());
+    vbo->UpdateIndexData(data);
+    ASSERT_FALSE(vbo->IsVertexBufferLost());
+    ASSERT_FALSE(vbo->IsIndexBufferLost());
+    vbo->MarkBuffersLost();
+    EXPECT_TRUE(vbo->IsVertexBufferLost());
+    EXPECT_TRUE(vbo->IsIndexBufferLost());
+    EXPECT_TRUE(vbo->IsUsingSourceVertices());
+    // The mesh uploads again, as it does after a lost context.
+    vbo->UpdateVertexData(MeshData(vertices));
+    vbo->UpdateIndexData(data);
+    EXPECT_FALSE(vbo->IsVertexBufferLost());
+    EXPECT_FALSE(vbo->IsIndexBufferLost());
+    EXPECT_FALSE(vbo->IsUsingSourceVertices());
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES20DrawTest, ClientSideLimitsKeepSmallDynamicGeometryInMemory)
 {
     gGraphicsCaps.gles.useClientSideGeometry = true;

@@ -152,6 +152,29 @@ TEST_F(GLES20SurfacesTest, TexturelessColourSurfacesAreRenderbuffers)
     EXPECT_EQ("", Errors());
 }
 
+// A single-sampled texture target attaches the mip level asked for, whether or not the device renders to
+// multisampled textures.
+TEST_F(GLES20SurfacesTest, ASingleSampledTextureTargetAttachesItsMipLevel)
+{
+    for (const bool msaaToTexture : {false, true})
+    {
+        gGraphicsCaps.gles.hasMSAARenderToTexture = msaaToTexture;
+        RenderSurfaceHandle color =
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 1, 0, kTexDim2D, 0,
+                                               kSurfaceCreateMipmap);
+        ASSERT_TRUE(color.IsValid()) << msaaToTexture;
+        Target(color, 16, 1);
+        m_Device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+        GLint level = -1;
+        gles::gGL->glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                         GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL, &level);
+        EXPECT_EQ(1, level) << msaaToTexture;
+        Target(m_Back, 64);
+        m_Device->DestroyRenderSurface(color);
+    }
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES20SurfacesTest, CubeFacesBeyondFiveAttachNegativeZ)
 {
     RenderSurfaceHandle cube = MakeTarget(16, kTexDimCUBE);

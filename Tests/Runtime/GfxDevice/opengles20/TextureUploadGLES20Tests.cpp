@@ -438,6 +438,24 @@ TEST_F(GLES20TextureTest, OpenGLES3DecodedLevelsKeepTheirOwnRowsAndFailuresUploa
     const std::vector<uint8_t> expected = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
     EXPECT_EQ(expected, g_TexImageCalls[0].firstBytes);
 
+    // A DXT5 block decodes each texel's own alpha, the first texel's too: texel 0 takes palette entry 0 (255),
+    // texel 1 entry 1 (0), over a red colour block.
+    g_TexImageCalls.clear();
+    gGraphicsCaps.supportsTextureFormat[12] = false;
+    const std::vector<uint8_t> dxt5 = {255, 0, 0x08, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
+    UploadTexture2DGLES3(NewTexture(), kTexDim2D, dxt5.data(), dxt5.size(), 4, 4, 12, 1, 0, 0, TextureColorSpace(0));
+    ASSERT_EQ(1u, g_TexImageCalls.size());
+    const std::vector<uint8_t> firstTwo(g_TexImageCalls[0].firstBytes.begin(), g_TexImageCalls[0].firstBytes.begin() + 8);
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 0}), firstTwo);
+    // ATC's interpolated alpha holds its alphas the same way.
+    g_TexImageCalls.clear();
+    gGraphicsCaps.supportsTextureFormat[36] = false;
+    std::vector<uint8_t> atc = dxt5;
+    UploadTexture2DGLES3(NewTexture(), kTexDim2D, atc.data(), atc.size(), 4, 4, 36, 1, 0, 0, TextureColorSpace(0));
+    ASSERT_EQ(1u, g_TexImageCalls.size());
+    EXPECT_EQ(255, g_TexImageCalls[0].firstBytes[3]);
+    EXPECT_EQ(0, g_TexImageCalls[0].firstBytes[7]);
+
     // A level the decoder refuses (PVRTC of a side that is not a power of two) goes up as zeros.
     g_TexImageCalls.clear();
     gGraphicsCaps.supportsTextureFormat[33] = false;

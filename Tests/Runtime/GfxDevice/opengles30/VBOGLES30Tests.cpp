@@ -126,6 +126,33 @@ TEST_F(GLES30GeometryTest, AMeshDrawsFromPooledBuffersAndNewIndicesInFlightGoToA
     EXPECT_EQ("", Errors());
 }
 
+// Indices the caller hands over draw through a buffer of their own; none, or a count of zero, draw nothing.
+TEST_F(GLES30GeometryTest, CustomIndicesDrawAndNoneOrZeroOfThemDrawNothing)
+{
+    GLES3VBO* vbo = MakeQuadMesh(0, 255, 0);
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    const struct
+    {
+        const char* name;
+        void* indices;
+        uint32_t count;
+        int calls;
+    } cases[] = {
+        {"six indices", indices.data(), 6, 1},
+        {"a count of zero", indices.data(), 0, 0},
+        {"no indices", nullptr, 6, 0},
+    };
+    for (const auto& c : cases)
+    {
+        m_Device->GetFrameStats().ResetFrame();
+        vbo->DrawCustomIndexed(PositionColor(), c.indices, c.count, kPrimitiveTriangles, 0, 4, 2);
+        EXPECT_EQ(c.calls, m_Device->GetFrameStats().GetDrawStats().calls) << c.name;
+    }
+    ExpectPixel(ReadPixels(), 32, 32, 0, 255, 0, "custom indices");
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES30GeometryTest, ADynamicStreamMapsThroughThreeBuffersAndReusesTheFirstAFrameLater)
 {
     GLES3VBO* vbo = MakeQuadMesh(0, 0, 255, true);

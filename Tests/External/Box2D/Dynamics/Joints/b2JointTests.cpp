@@ -1319,3 +1319,40 @@ TEST(b2FrictionJoint, MaximaSlowTheBodyToRestAtMostAtTheirRate)
 	EXPECT_NEAR(puck->GetLinearVelocity().Length(), 0.0f, 1e-5f);
 	EXPECT_NEAR(puck->GetAngularVelocity(), 0.0f, 1e-5f);
 }
+
+// A gear's prismatic joint may hang from a body of its own, not the ground: here a carrier welded in place
+// whose mass sits off its origin. The coordinates still keep their ratio.
+TEST(b2GearJoint, APrismaticOnACarrierWithOffCentreMassKeepsTheRatio)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	b2Body* carrier = AddBody(*world, b2_dynamicBody, b2Vec2(2, 0));
+	AddCircle(carrier, 0.25f, 50.0f, b2Vec2(1.0f, 0.5f));
+	b2WeldJointDef weld;
+	weld.Initialize(ground, carrier, carrier->GetPosition());
+	world->CreateJoint(&weld);
+	b2Body* wheel = AddBody(*world, b2_dynamicBody, b2Vec2(-2, 0));
+	AddCircle(wheel, 0.5f);
+	b2Body* slider = AddBody(*world, b2_dynamicBody, b2Vec2(2, 1));
+	AddBox(slider, 0.25f, 0.25f);
+	b2RevoluteJointDef turn;
+	turn.Initialize(ground, wheel, wheel->GetPosition());
+	b2RevoluteJoint* j1 = static_cast<b2RevoluteJoint*>(world->CreateJoint(&turn));
+	b2PrismaticJointDef slide;
+	slide.Initialize(carrier, slider, slider->GetPosition(), b2Vec2(0.6f, 0.8f));
+	b2PrismaticJoint* j2 = static_cast<b2PrismaticJoint*>(world->CreateJoint(&slide));
+	b2GearJointDef gd;
+	gd.bodyA = wheel;
+	gd.bodyB = slider;
+	gd.joint1 = j1;
+	gd.joint2 = j2;
+	gd.ratio = 2.0f;
+	world->CreateJoint(&gd);
+	wheel->SetAngularVelocity(1.0f);
+	for (int i = 0; i < 60; ++i)
+	{
+		world->Step(kDt, 8, 3);
+		ASSERT_NEAR(j1->GetJointAngle() + 2.0f * j2->GetJointTranslation(), 0.0f, 2e-3f) << i;
+	}
+	EXPECT_GT(std::fabs(j1->GetJointAngle()), 0.3f);
+}
