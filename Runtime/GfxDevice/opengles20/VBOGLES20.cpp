@@ -198,6 +198,19 @@ void EnableAttribute(int component)
         VboGL().glEnableVertexAttribArray(GLuint(LocationOfComponent(component)));
 }
 
+// The texture-coordinate attributes texgen will feed from the positions or normals.
+uint32_t TexGenAttributes(GfxDevice& device, uint32_t sources)
+{
+    const bool position = device.IsPositionRequiredForTexGen() && (sources & (1u << kShaderChannelVertex));
+    const bool normal = device.IsNormalRequiredForTexGen() && (sources & (1u << kShaderChannelNormal));
+    uint32_t mask = 0;
+    const int units = std::min(gGraphicsCaps.maxTexUnits, kGLES2MaxTexCoordSets);
+    for (int i = 0; i < units; ++i)
+        if ((position && device.IsPositionRequiredForTexGen(i)) || (normal && device.IsNormalRequiredForTexGen(i)))
+            mask |= 1u << (kVertexCompTexCoord0 + i);
+    return mask;
+}
+
 void PointTexGenAt(uint32_t& enabled, int channel, bool (GfxDevice::*required)(int) const,
                    void* const data[kShaderChannelCount], const uint32_t strides[kShaderChannelCount],
                    const int components[kShaderChannelCount], const GLenum types[kShaderChannelCount])
@@ -233,6 +246,11 @@ void SetupVertexInput(const ChannelAssigns& channels, void* const data[kShaderCh
             if (channel >= 0 && channel < kShaderChannelCount && (missingChannels & (1u << channel)) != 0)
                 targets &= ~(1u << component);
         }
+    // An attribute texgen goes on feeding stays enabled: disabling it here would leave it off, as it is
+    // enabled again only when it was not on before this draw.
+    GfxDevice& device = GetRealGfxDevice();
+    const uint32_t sources = channels.GetSourceMap();
+    const uint32_t texGen = TexGenAttributes(device, sources);
     // Position, colour, normal and the eight texture coordinates, visited in ascending bit order
     // and only where an attribute is wanted or still enabled: the others make no GL call.
     constexpr uint32_t kHandled = (1u << kVertexCompVertex) | (1u << kVertexCompColor) | (1u << kVertexCompNormal) |
@@ -248,7 +266,7 @@ void SetupVertexInput(const ChannelAssigns& channels, void* const data[kShaderCh
             if (channel < 0 || channel >= kShaderChannelCount)
             {
                 targets &= ~bit;
-                if (s_EnabledAttributes & bit)
+                if ((s_EnabledAttributes & bit) && !(texGen & bit))
                     VboGL().glDisableVertexAttribArray(location);
                 continue;
             }
@@ -259,12 +277,10 @@ void SetupVertexInput(const ChannelAssigns& channels, void* const data[kShaderCh
                                                                          : GLboolean(type == GL_BYTE);
             AttributePointer(location, components[channel], type, normalized, GLsizei(strides[channel]), data[channel]);
         }
-        else if (s_EnabledAttributes & bit)
+        else if ((s_EnabledAttributes & bit) && !(texGen & bit))
             VboGL().glDisableVertexAttribArray(location);
     }
     uint32_t enabled = targets;
-    GfxDevice& device = GetRealGfxDevice();
-    const uint32_t sources = channels.GetSourceMap();
     if (device.IsPositionRequiredForTexGen() && (sources & (1u << kShaderChannelVertex)))
         PointTexGenAt(enabled, kShaderChannelVertex, &GfxDevice::IsPositionRequiredForTexGen, data, strides,
                       components, types);

@@ -3,6 +3,7 @@
 // the built-in values of draw preparation.
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
@@ -830,6 +831,75 @@ TEST_F(GLES20DrawTest, BuiltinMatricesAreSentAgainOnlyWhenTheyChange)
     EXPECT_EQ(2.0f, g_MatrixUploads[0].values[0]);
 
     binding.Unbind();
+    EXPECT_EQ("", Errors());
+}
+// Generated texture coordinates read the vertex data: object-space texgen on unit 0 points location 3 at
+// the positions, a normal-driven texgen on unit 1 points location 4 at the normals, both enabled in GL
+// and kept enabled, unpointed again, by the next draw of the same mesh.
+TEST_F(GLES20DrawTest, TexGenUnitsReadPositionsAndNormalsFromEnabledAttributes)
+{
+    m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
+    m_Device->SetTexture(kShaderFragment, 1, 0, TextureID(), kTexDim2D, 0.0f);
+    m_Device->SetTextureTransform(0, kTexDim2D, kTexGenObject, true, nullptr);
+    m_Device->SetTextureTransform(1, kTexDim2D, kTexGenSphereMap, true, nullptr);
+    ASSERT_TRUE(m_Device->IsPositionRequiredForTexGen(0));
+    ASSERT_TRUE(m_Device->IsNormalRequiredForTexGen(1));
+
+    std::vector<float> vertices(4 * 6, 0.0f);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
+    data.streams[0].stride = 24;
+    data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
+    data.bufferSize = int(vertices.size() * 4);
+    data.vertexCount = 4;
+    VBO* vbo = m_Device->CreateVBO();
+    vbo->UpdateVertexData(data);
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    IndexBufferData index;
+    index.indices = indices.data();
+    index.count = 6;
+    vbo->UpdateIndexData(index);
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    InvalidateVertexInputCacheGLES20();
+
+    // The engine's call table carries no attribute queries: the driver answers them directly.
+    const auto getAttribute = reinterpret_cast<void (*)(GLuint, GLenum, GLint*)>(eglGetProcAddress("glGetVertexAttribiv"));
+    const auto getPointer =
+        reinterpret_cast<void (*)(GLuint, GLenum, void**)>(eglGetProcAddress("glGetVertexAttribPointerv"));
+    ASSERT_TRUE(getAttribute != nullptr && getPointer != nullptr);
+    const uint32_t generated = (1u << kVertexCompTexCoord0) | (1u << kVertexCompTexCoord1);
+    for (int draw = 0; draw < 2; ++draw)
+    {
+        SCOPED_TRACE(draw == 0 ? "first draw" : "second draw");
+        m_Decorator->ClearLog();
+        vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
+        EXPECT_EQ(generated, GetEnabledVertexAttributesGLES20() & generated);
+        struct Expected
+        {
+            GLuint location;
+            uintptr_t offset;
+        };
+        for (const Expected& e : {Expected{3, 0}, Expected{4, 12}})
+        {
+            GLint enabled = 0, size = 0, stride = 0;
+            getAttribute(e.location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+            getAttribute(e.location, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+            getAttribute(e.location, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+            void* pointer = nullptr;
+            getPointer(e.location, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+            EXPECT_EQ(GL_TRUE, enabled) << "location " << e.location;
+            EXPECT_EQ(3, size) << "location " << e.location;
+            EXPECT_EQ(24, stride) << "location " << e.location;
+            EXPECT_EQ(e.offset, reinterpret_cast<uintptr_t>(pointer)) << "location " << e.location;
+        }
+        // Position and normal on the first draw and the two generated sets; nothing again on the second.
+        EXPECT_EQ(draw == 0 ? 4 : 0, m_Decorator->CountCalls("glEnableVertexAttribArray"));
+    }
+    m_Device->DeleteVBO(vbo);
     EXPECT_EQ("", Errors());
 }
 } // namespace
