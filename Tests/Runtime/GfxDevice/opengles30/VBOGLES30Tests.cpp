@@ -321,4 +321,37 @@ TEST_F(GLES30GeometryTest, NormalDrivenTexGenOnUnitOneFeedsLocationFourFromTheNo
     m_Device->DeleteTexture(texture);
     EXPECT_EQ("", Errors());
 }
+// Skinning writes into a transform-feedback buffer of the stream's size: a stream holding a drawn buffer
+// or none at all gets one in its place.
+TEST_F(GLES30GeometryTest, TheSkinningTargetIsATransformFeedbackBufferWhateverTheStreamHeld)
+{
+    struct Case
+    {
+        const char* what;
+        bool withBuffer;
+    };
+    for (const Case& c : {Case{"a static buffer", true}, Case{"no buffer", false}})
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<VboColorVertex> vertices(4);
+        VertexBufferData data = MeshData(vertices);
+        if (!c.withBuffer)
+            data.streams[0].channelMask = 0; // the stride stays: the stream has a layout but no buffer
+        GLES3VBO* vbo = static_cast<GLES3VBO*>(m_Device->CreateVBO());
+        vbo->UpdateVertexData(data);
+        EXPECT_EQ(c.withBuffer, vbo->GetCurrentStreamBuffer(0) != nullptr);
+        // Frames later the stream's buffer is out of flight: the target takes its own slot.
+        m_Device->EndFrame();
+        m_Device->EndFrame();
+        const GLuint target = vbo->GetSkinningTargetVBO();
+        EXPECT_NE(0u, target);
+        const DataBufferGLES30* current = vbo->GetCurrentStreamBuffer(0);
+        ASSERT_NE(nullptr, current);
+        EXPECT_EQ(target, current->GetName());
+        EXPECT_EQ(DataBufferGLES30::kBufferUsageTransformFeedback, current->GetUsage());
+        EXPECT_GE(current->GetSize(), int(4 * sizeof(VboColorVertex)));
+        m_Device->DeleteVBO(vbo);
+    }
+    EXPECT_EQ("", Errors());
+}
 } // namespace
