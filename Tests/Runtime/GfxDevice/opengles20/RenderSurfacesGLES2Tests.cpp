@@ -146,9 +146,43 @@ TEST_F(GLES20SurfacesTest, TexturelessColourSurfacesAreRenderbuffers)
         Target(m_Back, 64);
         m_Device->DestroyRenderSurface(rs);
     }
+    // A format with no renderbuffer format of its own makes a surface without storage, and asks GL for none.
+    ASSERT_TRUE(gGraphicsCaps.supportsRenderTextureFormat[5]);
+    m_Decorator->ClearLog();
+    RenderSurfaceHandle bare = m_Device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 0, kTexDim2D, 5, 0);
+    ASSERT_TRUE(bare.IsValid());
+    EXPECT_EQ(0u, static_cast<RenderSurfaceGLES2*>(bare.object)->renderBuffer);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glGenRenderbuffers"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glRenderbufferStorage"));
+    m_Device->DestroyRenderSurface(bare);
     // Unusable sizes and formats make no surface.
     EXPECT_FALSE(m_Device->CreateRenderColorSurface(TextureID(), 0, 8, 1, 0, kTexDim2D, 0, 0).IsValid());
     EXPECT_FALSE(m_Device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 0, kTexDim2D, 99, 0).IsValid());
+    EXPECT_EQ("", Errors());
+}
+
+// The back buffer's colour format is read from the default framebuffer's channel depths: the 16-bit layouts
+// have formats of their own, anything else counts as 32-bit colour.
+TEST_F(GLES20SurfacesTest, TheBackBufferFormatFollowsTheDefaultFramebuffersChannelBits)
+{
+    const struct
+    {
+        GLint r, g, b, a;
+        int format;
+    } cases[] = {{4, 4, 4, 4, 5}, {5, 5, 5, 1, 6}, {5, 6, 5, 0, 4}, {5, 6, 4, 0, 0}, {4, 4, 5, 4, 0}, {8, 8, 8, 8, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.r << c.g << c.b << c.a);
+        m_Decorator->FakeInteger(GL_RED_BITS, c.r);
+        m_Decorator->FakeInteger(GL_GREEN_BITS, c.g);
+        m_Decorator->FakeInteger(GL_BLUE_BITS, c.b);
+        m_Decorator->FakeInteger(GL_ALPHA_BITS, c.a);
+        RenderSurfaceBase* color = nullptr;
+        RenderSurfaceBase* depth = nullptr;
+        InitBackBufferGLES2(*m_Device, &color, &depth);
+        EnsureDefaultFBInitedGLES2();
+        EXPECT_EQ(c.format, GetColorFormatGLES20(nullptr));
+    }
     EXPECT_EQ("", Errors());
 }
 
