@@ -177,6 +177,14 @@ TEST_F(GpuProgramTest, PackedValuesByteByByte)
     EXPECT_EQ(9, Read<int64_t>(p));
     p += 8;
     EXPECT_EQ(end, p);
+
+    // A prepare recorded for patching writes the same bytes and ends at the same place.
+    std::vector<uint8_t> recorded(buffer.size(), 0xCD);
+    GfxPatchInfo patches;
+    bool missing = false;
+    uint8_t* recordedEnd = params.PrepareValues(&sheet, recorded.data(), recorded.data(), &patches, &missing);
+    EXPECT_EQ(end - buffer.data(), recordedEnd - recorded.data());
+    EXPECT_EQ(buffer, recorded);
 }
 
 TEST_F(GpuProgramTest, AValueArrayRecordHoldsAtMostSixteenFloats)
