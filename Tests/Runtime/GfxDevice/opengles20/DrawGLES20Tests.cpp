@@ -15,6 +15,7 @@
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
@@ -833,6 +834,7 @@ TEST_F(GLES20DrawTest, BuiltinMatricesAreSentAgainOnlyWhenTheyChange)
     binding.Unbind();
     EXPECT_EQ("", Errors());
 }
+
 // Generated texture coordinates read the vertex data: object-space texgen on unit 0 points location 3 at
 // the positions, a normal-driven texgen on unit 1 points location 4 at the normals, both enabled in GL
 // and kept enabled, unpointed again, by the next draw of the same mesh.
@@ -900,6 +902,55 @@ TEST_F(GLES20DrawTest, TexGenUnitsReadPositionsAndNormalsFromEnabledAttributes)
         EXPECT_EQ(draw == 0 ? 4 : 0, m_Decorator->CountCalls("glEnableVertexAttribArray"));
     }
     m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+const char* kTintProgram = R"(#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+void main()
+{
+    gl_Position = _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Tint_u;
+void main()
+{
+    gl_FragColor = _Tint_u;
+}
+#endif
+)";
+
+// A program's values reach GL only when they differ from what it was last sent: binding it again with
+// the same tint sends nothing, a new tint is sent once, and going back sends again.
+TEST_F(GLES20DrawTest, AProgramsValuesAreSentOnlyWhenTheyChange)
+{
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(kTintProgram, output);
+    ASSERT_NE(nullptr, output.params);
+    ASSERT_NE(0u, program.GetProgram(0));
+    Tintforge::PropertySheet sheet;
+    std::vector<uint8_t> values(size_t(output.params->GetValuesSize()) + 64);
+    const auto bind = [&](const Vector4f& tint) {
+        sheet.SetVector(Tintforge::FastPropertyName("_Tint_u"), tint);
+        output.params->PrepareValues(&sheet, values.data());
+        m_Decorator->ClearLog();
+        program.ApplyGpuProgramGLES(*output.params, values.data());
+        return m_Decorator->CountCalls("glUniform4fv");
+    };
+    const Vector4f red(1, 0, 0, 1), green(0, 1, 0, 1);
+    struct Step
+    {
+        Vector4f tint;
+        int sent;
+    };
+    for (const Step& step : {Step{red, 1}, Step{red, 0}, Step{green, 1}, Step{green, 0}, Step{red, 1}})
+        EXPECT_EQ(step.sent, bind(step.tint)) << step.tint.x << " " << step.tint.y;
+    const GLint location = gles::gGL->glGetUniformLocation(program.GetProgram(0), "_Tint_u");
+    ASSERT_GE(location, 0);
+    const float* sent = reinterpret_cast<const float*>(program.GetUniformCache(0).Entry(location));
+    EXPECT_EQ(1.0f, sent[0]);
+    EXPECT_EQ(0.0f, sent[1]);
     EXPECT_EQ("", Errors());
 }
 } // namespace
