@@ -576,3 +576,42 @@ TEST_F(ForwardShadowsTest, NoCasterPartsWithoutTheScenesCullingParameters)
     EXPECT_TRUE(parts.empty());
     EXPECT_FALSE(bounds.IsValid());
 }
+
+// Each cascade culls its casters by the slice of the view it covers, from the slice's own near distance on:
+// the caster records drawn over four cascades for a wall at z = 0 (the last slice) and a small caster at
+// several depths, under a sun from the side and one shining back toward the camera, fitted closely or stably.
+TEST_F(ForwardShadowsTest, EachCascadeDrawsTheCastersItsSliceOfTheViewNeeds)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
+    gGraphicsCaps.forwardShadowFlag = true;
+    QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
+    level.shadowResolution = 3;
+    level.shadowCascades = 4;
+    Light* light = MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    MakeQuad(Vector3f(0, -0.5f, 0), 4.0f);
+    MeshRenderer* caster = MakeQuad(Vector3f(0, 0, 0), 0.2f);
+    const struct Case
+    {
+        Vector3f sun;
+        int projection;
+        float z; // the camera is at -3, the shadow distance 5
+        int records, viewports;
+    } cases[] = {
+        {{1, -0.3f, -0.3f}, 0, -2.6f, 3, 4},  {{1, -0.3f, -0.3f}, 0, -1.8f, 4, 3},
+        {{1, -0.3f, -0.3f}, 0, 0.5f, 2, 1},   {{1, -0.3f, -0.3f}, 1, -2.3f, 4, 4},
+        {{1, -0.3f, -0.3f}, 1, -1.0f, 4, 4},  {{0.7f, -0.2f, -1}, 0, -2.6f, 8, 4},
+        {{0.7f, -0.2f, -1}, 1, -2.6f, 8, 4},  {{1, -1, -1}, 1, -1.8f, 7, 4},
+    };
+    for (const Case& c : cases)
+    {
+        Quaternionf rotation;
+        LookRotationToQuaternion(Normalize(c.sun), Vector3f(0, 1, 0), &rotation);
+        light->GetGameObject().GetTransform().SetRotation(rotation);
+        level.shadowProjection = c.projection;
+        caster->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0.3f, c.z));
+        RenderFrame();
+        const ShadowMapDrawStats& stats = GetLastShadowMapDrawStats();
+        EXPECT_EQ(c.viewports, stats.viewportCount) << c.sun.x << " " << c.projection << " " << c.z;
+        EXPECT_EQ(c.records, stats.drawnRecords) << c.sun.x << " " << c.projection << " " << c.z;
+    }
+}
