@@ -615,3 +615,26 @@ TEST_F(ForwardShadowsTest, EachCascadeDrawsTheCastersItsSliceOfTheViewNeeds)
         EXPECT_EQ(c.records, stats.drawnRecords) << c.sun.x << " " << c.projection << " " << c.z;
     }
 }
+
+// Small meshes sharing a material are drawn as one batch, but not when their shader draws them in more than
+// one pass.
+TEST_F(ForwardShadowsTest, ObjectsDrawnInMoreThanOnePassAreNotBatched)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
+    Shader* onePass = Create<Shader>();
+    onePass->SetShaderScript("Shader \"Test/OnePass\" { SubShader { Pass { Color (1,1,1,1) } } }");
+    Shader* twoPasses = Create<Shader>();
+    twoPasses->SetShaderScript(
+        "Shader \"Test/TwoPasses\" { SubShader { Pass { Color (1,1,1,1) } Pass { Color (1,0,0,1) } } }");
+    MeshRenderer* quads[2] = {MakeQuad(Vector3f(-0.5f, 0, 0), 0.4f), MakeQuad(Vector3f(0.5f, 0, 0), 0.4f)};
+    for (Shader* shader : {onePass, twoPasses})
+    {
+        Velto::Material* material = Velto::Material::CreateMaterial(shader, 0);
+        for (MeshRenderer* quad : quads)
+            quad->SetMaterial(material, 0);
+        GetGfxDevice().ResetFrameStats();
+        RenderFrame();
+        EXPECT_EQ(shader == onePass ? 1 : 0, GetGfxDevice().GetFrameStats().GetDrawStats().batches)
+            << (shader == onePass ? "one pass" : "two passes");
+    }
+}
