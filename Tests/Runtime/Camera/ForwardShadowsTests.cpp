@@ -184,10 +184,14 @@ TEST_F(ForwardShadowsTest, AnAdditiveLightWhoseNearestPointLiesBeyondTheShadowDi
     RenderFrame();
     EXPECT_GE(GetLastForwardShadowBookkeeping().objectsInShadowRange, 2);
     EXPECT_EQ(0u, GetLastForwardShadowBookkeeping().additive.size());
-    // Nearer (depth 6, nearest point 2) the same light gets its map.
-    lamp->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 3));
-    RenderFrame();
-    EXPECT_EQ(1u, GetLastForwardShadowBookkeeping().additive.size());
+    // Nearer (depth 6, nearest point 2) the same light gets its map; so it does with its nearest point
+    // right at the shadow distance (depth 9).
+    for (const float z : {3.0f, 6.0f})
+    {
+        lamp->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, z));
+        RenderFrame();
+        EXPECT_EQ(1u, GetLastForwardShadowBookkeeping().additive.size()) << z;
+    }
 }
 
 TEST_F(ForwardShadowsTest, CollectionDrawsAHundredAndTwentyFourReceiversLikeAHundredAndTwentyThree)
