@@ -172,6 +172,19 @@ TEST_F(ForwardShadowsTest, APointLightShadowingTwoObjectsGetsOneMapOverBothPlusA
     EXPECT_TRUE(record.additive[0].texture);
 }
 
+// A point light's map draws only the casters within its range, and only those that cast: a quad beyond the
+// range and one inside it that casts no shadow are both left out.
+TEST_F(ForwardShadowsTest, APointLightsMapDrawsOnlyTheCastersWithinItsRange)
+{
+    MakeLight(kLightPoint, Vector3f(0, 0, -1), 2.0f);
+    MakeQuad(Vector3f(0, 0, 0), 0.5f);
+    MakeQuad(Vector3f(1.5f, 0, 1.5f), 0.5f);
+    MakeQuad(Vector3f(0.5f, 0.5f, 0), 0.3f)->SetCastShadows(false);
+    RenderFrame();
+    ASSERT_EQ(1u, GetLastForwardShadowBookkeeping().additive.size());
+    EXPECT_EQ(1, GetLastShadowMapDrawStats().casterCount);
+}
+
 TEST_F(ForwardShadowsTest, AnAdditiveLightWhoseNearestPointLiesBeyondTheShadowDistanceGetsNoMap)
 {
     // A long receiver reaching from inside the shadow range to the far light.
