@@ -172,6 +172,19 @@ TEST_F(ForwardShadowsTest, APointLightShadowingTwoObjectsGetsOneMapOverBothPlusA
     EXPECT_TRUE(record.additive[0].texture);
 }
 
+// A point light's map draws only the casters within its range, and only those that cast: a quad beyond the
+// range and one inside it that casts no shadow are both left out.
+TEST_F(ForwardShadowsTest, APointLightsMapDrawsOnlyTheCastersWithinItsRange)
+{
+    MakeLight(kLightPoint, Vector3f(0, 0, -1), 2.0f);
+    MakeQuad(Vector3f(0, 0, 0), 0.5f);
+    MakeQuad(Vector3f(1.5f, 0, 1.5f), 0.5f);
+    MakeQuad(Vector3f(0.5f, 0.5f, 0), 0.3f)->SetCastShadows(false);
+    RenderFrame();
+    ASSERT_EQ(1u, GetLastForwardShadowBookkeeping().additive.size());
+    EXPECT_EQ(1, GetLastShadowMapDrawStats().casterCount);
+}
+
 TEST_F(ForwardShadowsTest, AnAdditiveLightWhoseNearestPointLiesBeyondTheShadowDistanceGetsNoMap)
 {
     // A long receiver reaching from inside the shadow range to the far light.
@@ -184,10 +197,14 @@ TEST_F(ForwardShadowsTest, AnAdditiveLightWhoseNearestPointLiesBeyondTheShadowDi
     RenderFrame();
     EXPECT_GE(GetLastForwardShadowBookkeeping().objectsInShadowRange, 2);
     EXPECT_EQ(0u, GetLastForwardShadowBookkeeping().additive.size());
-    // Nearer (depth 6, nearest point 2) the same light gets its map.
-    lamp->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 3));
-    RenderFrame();
-    EXPECT_EQ(1u, GetLastForwardShadowBookkeeping().additive.size());
+    // Nearer (depth 6, nearest point 2) the same light gets its map; so it does with its nearest point
+    // right at the shadow distance (depth 9).
+    for (const float z : {3.0f, 6.0f})
+    {
+        lamp->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, z));
+        RenderFrame();
+        EXPECT_EQ(1u, GetLastForwardShadowBookkeeping().additive.size()) << z;
+    }
 }
 
 TEST_F(ForwardShadowsTest, CollectionDrawsAHundredAndTwentyFourReceiversLikeAHundredAndTwentyThree)
@@ -575,4 +592,66 @@ TEST_F(ForwardShadowsTest, NoCasterPartsWithoutTheScenesCullingParameters)
     EXPECT_TRUE(casters.empty());
     EXPECT_TRUE(parts.empty());
     EXPECT_FALSE(bounds.IsValid());
+}
+
+// Each cascade culls its casters by the slice of the view it covers, from the slice's own near distance on:
+// the caster records drawn over four cascades for a wall at z = 0 (the last slice) and a small caster at
+// several depths, under a sun from the side and one shining back toward the camera, fitted closely or stably.
+TEST_F(ForwardShadowsTest, EachCascadeDrawsTheCastersItsSliceOfTheViewNeeds)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
+    gGraphicsCaps.forwardShadowFlag = true;
+    QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
+    level.shadowResolution = 3;
+    level.shadowCascades = 4;
+    Light* light = MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    MakeQuad(Vector3f(0, -0.5f, 0), 4.0f);
+    MeshRenderer* caster = MakeQuad(Vector3f(0, 0, 0), 0.2f);
+    const struct Case
+    {
+        Vector3f sun;
+        int projection;
+        float z; // the camera is at -3, the shadow distance 5
+        int records, viewports;
+    } cases[] = {
+        {{1, -0.3f, -0.3f}, 0, -2.6f, 3, 4},  {{1, -0.3f, -0.3f}, 0, -1.8f, 4, 3},
+        {{1, -0.3f, -0.3f}, 0, 0.5f, 2, 1},   {{1, -0.3f, -0.3f}, 1, -2.3f, 4, 4},
+        {{1, -0.3f, -0.3f}, 1, -1.0f, 4, 4},  {{0.7f, -0.2f, -1}, 0, -2.6f, 8, 4},
+        {{0.7f, -0.2f, -1}, 1, -2.6f, 8, 4},  {{1, -1, -1}, 1, -1.8f, 7, 4},
+    };
+    for (const Case& c : cases)
+    {
+        Quaternionf rotation;
+        LookRotationToQuaternion(Normalize(c.sun), Vector3f(0, 1, 0), &rotation);
+        light->GetGameObject().GetTransform().SetRotation(rotation);
+        level.shadowProjection = c.projection;
+        caster->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0.3f, c.z));
+        RenderFrame();
+        const ShadowMapDrawStats& stats = GetLastShadowMapDrawStats();
+        EXPECT_EQ(c.viewports, stats.viewportCount) << c.sun.x << " " << c.projection << " " << c.z;
+        EXPECT_EQ(c.records, stats.drawnRecords) << c.sun.x << " " << c.projection << " " << c.z;
+    }
+}
+
+// Small meshes sharing a material are drawn as one batch, but not when their shader draws them in more than
+// one pass.
+TEST_F(ForwardShadowsTest, ObjectsDrawnInMoreThanOnePassAreNotBatched)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
+    Shader* onePass = Create<Shader>();
+    onePass->SetShaderScript("Shader \"Test/OnePass\" { SubShader { Pass { Color (1,1,1,1) } } }");
+    Shader* twoPasses = Create<Shader>();
+    twoPasses->SetShaderScript(
+        "Shader \"Test/TwoPasses\" { SubShader { Pass { Color (1,1,1,1) } Pass { Color (1,0,0,1) } } }");
+    MeshRenderer* quads[2] = {MakeQuad(Vector3f(-0.5f, 0, 0), 0.4f), MakeQuad(Vector3f(0.5f, 0, 0), 0.4f)};
+    for (Shader* shader : {onePass, twoPasses})
+    {
+        Velto::Material* material = Velto::Material::CreateMaterial(shader, 0);
+        for (MeshRenderer* quad : quads)
+            quad->SetMaterial(material, 0);
+        GetGfxDevice().ResetFrameStats();
+        RenderFrame();
+        EXPECT_EQ(shader == onePass ? 1 : 0, GetGfxDevice().GetFrameStats().GetDrawStats().batches)
+            << (shader == onePass ? "one pass" : "two passes");
+    }
 }

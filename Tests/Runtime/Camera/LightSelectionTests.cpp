@@ -365,6 +365,38 @@ TEST_F(LightSelectionTest, PerObjectListsKeepLightsThatReachTheObject)
     (void)sun;
 }
 
+// A directional light baked into the lightmaps (auto mode) no longer lights objects that are lit by those
+// lightmaps, unless dual lightmaps keep real-time light near the camera; it still lights everything else, and
+// a real-time-only light lights the baked-lit objects too.
+TEST_F(LightSelectionTest, ABakedSunLeavesOutOnlyTheObjectsItsSingleLightmapsLight)
+{
+    Camera* camera = MakeCamera();
+    Plane planes[6];
+    const LightCullingInput input = ViewAlongZ(*camera, planes);
+    MakeLight(kLightDirectional);
+    ActiveLights active;
+    FindAndCullActiveLights(input, active);
+    ASSERT_EQ(1u, active.lights.size());
+    const struct Case
+    {
+        int mode;
+        bool bakedLit, dual;
+        size_t expected;
+    } cases[] = {
+        {kLightmappingAuto, false, false, 1},        {kLightmappingAuto, true, false, 0},
+        {kLightmappingAuto, true, true, 1},          {kLightmappingRealtimeOnly, true, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        active.lights[0].lightmapMode = c.mode;
+        LitTestRenderer object(Vector3f(0, 0, 40));
+        dynamic_array<uint32_t> list(kMemTempAlloc);
+        CullPerObjectLights(active, object.Node().worldAABB, object.Node().localAABB, object.Node().worldMatrix, 1.0f,
+                            object.GetRendererType(), 1u, c.bakedLit, c.dual, list);
+        EXPECT_EQ(c.expected, list.size()) << c.mode << " " << c.bakedLit << " " << c.dual;
+    }
+}
+
 // A light that gets neither a pass nor one of the four vertex slots lights the object through the ambient
 // term: a normal facing it reads the light's diffuse value (twice intensity times colour, attenuated), the far
 // side about a seventeenth of it.

@@ -339,3 +339,26 @@ TEST_F(LightTest, StoredOutOfRangeValuesAreClampedAndDamagedDataDoesNotCrash)
     EXPECT_GT(log.Count(), 0u);
     EXPECT_GE(cut->GetSpotAngle(), 1.0f);
 }
+
+// A spot light needs a range and a cone of at least a thousandth to be lit in real time, a point light
+// only a range above nothing; a directional light has neither.
+TEST_F(LightTest, OnlyLightsWithARangeAndAConeToSpeakOfRender)
+{
+    const struct Case
+    {
+        int type;
+        float range, spotAngle;
+        bool valid;
+    } cases[] = {
+        {kLightSpot, 0.001f, 0.001f, true},  {kLightSpot, 0.0009f, 30.0f, false}, {kLightSpot, 5.0f, 0.0009f, false},
+        {kLightPoint, 1e-8f, 30.0f, true},   {kLightPoint, 5e-9f, 30.0f, false},  {kLightPoint, 0.0f, 30.0f, false},
+        {kLightDirectional, 0.0f, 0.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        Light* light = MakeLight(c.type);
+        light->SetRange(c.range);
+        light->SetSpotAngle(c.spotAngle);
+        EXPECT_EQ(c.valid, light->IsValidToRender()) << c.type << " " << c.range << " " << c.spotAngle;
+    }
+}

@@ -13,13 +13,16 @@
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Shaders/MaterialFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -411,6 +414,38 @@ TEST_F(RenderLoopTest, VertexLitPathDrawsVertexAndAlwaysPassesOnly)
     EXPECT_EQ(2, std::count(draws.begin(), draws.end(), "plain:0")) << "VERTEX and ALWAYS";
     EXPECT_EQ(2, std::count(draws.begin(), draws.end(), "mapped:0")) << "no lightmap texture: not lightmapped";
     EXPECT_EQ(0, std::count(draws.begin(), draws.end(), "forward:0"));
+}
+
+// On the vertex-lit path an object takes the lightmapped pass only when its lightmap slot holds a texture:
+// a slot whose texture is missing leaves it vertex-lit.
+TEST_F(RenderLoopTest, VertexLitObjectsUseTheLightmapPassOnlyWithALightmapTexture)
+{
+    Shader* shader = MakeShader("Shader \"Test/VertexOrMapped\" { SubShader {"
+                                " Pass { Tags { \"LightMode\" = \"Vertex\" } Color (1,0,0,1) }"
+                                " Pass { Tags { \"LightMode\" = \"VertexLM\" } Color (0,1,0,1) } } }");
+    LightmapSettings* settings = Create<LightmapSettings>();
+    SetManagerPtrInContext(kLightmapSettings, settings);
+    LoggingRenderer mapped("mapped", Vector3f(0, 0, -3));
+    mapped.materials = {MakeMaterial(shader)};
+    mapped.SetLightmapIndexIntNoDirty(0);
+    AddNode(mapped);
+    const struct Case
+    {
+        bool texture;
+        const char* colour;
+    } cases[] = {{false, "SetColor 1 0 0"}, {true, "SetColor 0 1 0"}};
+    for (const Case& c : cases)
+    {
+        LightmapData data;
+        if (c.texture)
+            data.m_Lightmap = PPtr<Object>::FromInstanceID(Create<Texture2D>()->GetInstanceID());
+        settings->SetLightmaps({data});
+        Draws().clear();
+        DoRenderLoop(m_Loop, 0, m_Results, false);
+        EXPECT_EQ(1u, Draws().size()) << c.texture;
+        EXPECT_NE(std::string::npos, mapped.lastColour.find(c.colour)) << c.texture << " " << mapped.lastColour;
+    }
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
 }
 
 // Objects of one shader and transform kind but different materials each set their own pass up on the

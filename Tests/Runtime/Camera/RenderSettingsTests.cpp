@@ -419,6 +419,17 @@ TEST_F(HaloTest, FlareQuadsAndTheirDrawForTheCurrentCamera)
     EXPECT_FLOAT_EQ(1.0f - hy, quads[0].uv[1]);
     EXPECT_FLOAT_EQ(hx, quads[2].uv[0]);
     EXPECT_FLOAT_EQ(0.5f + hy, quads[2].uv[1]);
+    // A texture whose size is not known yet insets nothing rather than dividing by its zero size.
+    Flare unsized = flare;
+    unsized.textureWidth = unsized.textureHeight = 0;
+    unsized.halfTexel[0] = unsized.halfTexel[1] = -1.0f;
+    quads.clear();
+    unsized.BuildQuads(Vector3f(0, 0, 10), 0.5f, ColorRGBAf(1, 1, 1, 1), quads);
+    ASSERT_EQ(4u, quads.size());
+    EXPECT_EQ(0.0f, unsized.halfTexel[0]);
+    EXPECT_EQ(0.0f, unsized.halfTexel[1]);
+    EXPECT_FLOAT_EQ(1.0f, quads[0].uv[0]);
+    EXPECT_FLOAT_EQ(0.0f, quads[2].uv[0]);
 
     FlareServices services;
     services.material = Create<Velto::Material>();

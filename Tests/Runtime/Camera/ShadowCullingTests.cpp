@@ -253,6 +253,18 @@ TEST(ShadowCullingTest, KeywordTableBlurFactorAndSoftSwitch)
     EXPECT_TRUE(GetSoftShadowsEnabled());
     services.distance = 0.0f;
     EXPECT_FALSE(GetSoftShadowsEnabled());
+    // Soft shadows take the quality level's soft setting (2); hard ones (1) stay hard.
+    services.distance = 50.0f;
+    const struct SoftCase
+    {
+        int shadows;
+        bool soft;
+    } softCases[] = {{1, false}, {2, true}};
+    for (const SoftCase& c : softCases)
+    {
+        services.shadows = c.shadows;
+        EXPECT_EQ(c.soft, GetSoftShadowsEnabled()) << c.shadows;
+    }
     gGraphicsCaps = saved;
     SetNoShadowsKeywords();
     SetLightingServices(previous);
