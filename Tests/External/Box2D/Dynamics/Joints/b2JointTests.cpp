@@ -373,6 +373,49 @@ TEST(b2PrismaticJoint, LeavingALimitItPressedOnNeitherTurnsNorSlidesAcross)
 	}
 }
 
+// A block slides on a carrier spinning at a steady rate, its slide line passing off the carrier's centre,
+// and a motor presses it on one of its limits. The axis turns with the carrier, so the block must keep the
+// axial speed of the carrier's point under it: it stays on the limit, its joint speed nil, turning with it.
+// The position pass puts it back on the limit whatever the velocity pass did, so the speed is what tells:
+// the axis turning by spin * dt within a step leaves about spin^2 * dt of it.
+TEST(b2PrismaticJoint, ABlockPressedOnItsLimitOnASpinningCarrierStaysOnIt)
+{
+	const struct
+	{
+		const char* name;
+		float spin, start, lower, upper, motorSpeed, limit;
+	} cases[] = {
+		{"outward on the upper limit", 2.0f, 1.0f, 0.0f, 1.0f, 5.0f, 1.0f},
+		{"outward, spun the other way", -2.0f, 1.0f, 0.0f, 1.0f, 5.0f, 1.0f},
+		{"inward on the lower limit", 2.0f, 1.0f, 1.0f, 2.0f, -5.0f, 1.0f},
+		{"inward, spun the other way", -2.0f, 1.0f, 1.0f, 2.0f, -5.0f, 1.0f},
+	};
+	for (const auto& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* carrier = AddBody(*world, b2_kinematicBody, b2Vec2(0, 0));
+		carrier->SetAngularVelocity(c.spin);
+		b2Body* block = AddBody(*world, b2_dynamicBody, b2Vec2(c.start, 0.5f));
+		AddBox(block, 0.2f, 0.2f);
+		b2PrismaticJointDef jd;
+		jd.Initialize(carrier, block, b2Vec2(0, 0.5f), b2Vec2(1, 0));
+		jd.localAnchorB.SetZero();
+		jd.enableLimit = true;
+		jd.lowerTranslation = c.lower;
+		jd.upperTranslation = c.upper;
+		jd.enableMotor = true;
+		jd.motorSpeed = c.motorSpeed;
+		jd.maxMotorForce = 50.0f;
+		b2PrismaticJoint* joint = static_cast<b2PrismaticJoint*>(world->CreateJoint(&jd));
+		for (int i = 0; i < 60; ++i)
+			world->Step(kDt, 8, 3);
+		EXPECT_NEAR(joint->GetJointTranslation(), c.limit, b2_linearSlop) << c.name;
+		EXPECT_NEAR(joint->GetJointSpeed(), 0.0f, 0.2f) << c.name;
+		EXPECT_NEAR(block->GetAngularVelocity(), c.spin, 1e-3f) << c.name;
+		EXPECT_NEAR(block->GetAngle(), carrier->GetAngle(), 1e-3f) << c.name;
+	}
+}
+
 // An arm held on its lower or upper angle limit by gravity, then swung away from it: the limit lets go and
 // the arm turns about its pivot, which stays still, even in one velocity iteration.
 TEST(b2RevoluteJoint, LeavingALimitItPressedOnKeepsThePivotStill)
