@@ -809,6 +809,41 @@ TEST(b2RevoluteJoint, LimitsHoldTheRelativeAngleUnderATurnedFirstBody)
 	}
 }
 
+// Two bodies turned past their angle limit, standing still, are worked back to it by the position pass
+// alone, to within the angular slop: whether the bodies match (equal inertias) or one is much heavier, and
+// past either limit.
+TEST(b2RevoluteJoint, AnAngleStartedPastItsLimitIsWorkedBackToIt)
+{
+	const struct
+	{
+		const char* name;
+		float densityA, start, limit;
+	} cases[] = {
+		{"equal bodies past the upper limit", 1.0f, 0.8f, 0.5f},
+		{"equal bodies past the lower limit", 1.0f, -0.6f, -0.25f},
+		{"a heavier first body past the upper limit", 5.0f, 0.8f, 0.5f},
+	};
+	for (const auto& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* a = AddBody(*world, b2_dynamicBody, b2Vec2(-1, 0));
+		AddBox(a, 1.0f, 0.1f, c.densityA);
+		b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(1, 0));
+		AddBox(b, 1.0f, 0.1f);
+		b2RevoluteJointDef jd;
+		jd.Initialize(a, b, b2Vec2(0, 0));
+		jd.enableLimit = true;
+		jd.lowerAngle = -0.25f;
+		jd.upperAngle = 0.5f;
+		auto* joint = static_cast<b2RevoluteJoint*>(world->CreateJoint(&jd));
+		b->SetTransform(b2Vec2(std::cos(c.start), std::sin(c.start)), c.start);
+		for (int i = 0; i < 30; ++i)
+			world->Step(kDt, 8, 3);
+		EXPECT_NEAR(joint->GetJointAngle(), c.limit, b2_angularSlop + 1e-3f) << c.name;
+		EXPECT_NEAR(b2Distance(joint->GetAnchorA(), joint->GetAnchorB()), 0.0f, b2_linearSlop) << c.name;
+	}
+}
+
 // A motor joint drives body B to its offsets in body A's frame and then carries it along with A, however A
 // moves and is turned.
 TEST(b2MotorJoint, BodyBKeepsItsOffsetsFromAMovingTurnedBodyA)
