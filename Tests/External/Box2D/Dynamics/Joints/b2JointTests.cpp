@@ -375,7 +375,7 @@ TEST(b2PrismaticJoint, LeavingALimitItPressedOnNeitherTurnsNorSlidesAcross)
 
 // A block slides on a carrier spinning at a steady rate, its slide line passing off the carrier's centre,
 // and a motor presses it on one of its limits. The axis turns with the carrier, so the block must keep the
-// axial speed of the carrier's point under it: it stays on the limit, its joint speed nil, turning with it.
+// velocity of the carrier's point under it: it stays on the limit, its joint speed nil, turning with it.
 // The position pass puts it back on the limit whatever the velocity pass did, so the speed is what tells:
 // the axis turning by spin * dt within a step leaves about spin^2 * dt of it.
 TEST(b2PrismaticJoint, ABlockPressedOnItsLimitOnASpinningCarrierStaysOnIt)
@@ -411,6 +411,8 @@ TEST(b2PrismaticJoint, ABlockPressedOnItsLimitOnASpinningCarrierStaysOnIt)
 			world->Step(kDt, 8, 3);
 		EXPECT_NEAR(joint->GetJointTranslation(), c.limit, b2_linearSlop) << c.name;
 		EXPECT_NEAR(joint->GetJointSpeed(), 0.0f, 0.2f) << c.name;
+		const b2Vec2 carried = carrier->GetLinearVelocityFromWorldPoint(block->GetPosition());
+		EXPECT_NEAR(b2Distance(block->GetLinearVelocity(), carried), 0.0f, 0.2f) << c.name;
 		EXPECT_NEAR(block->GetAngularVelocity(), c.spin, 1e-3f) << c.name;
 		EXPECT_NEAR(block->GetAngle(), carrier->GetAngle(), 1e-3f) << c.name;
 	}
