@@ -1051,13 +1051,15 @@ TEST(b2Joints, JointSpeedIsTheRateOfItsTranslationOrAngle)
 
 // A gear couples any pair of revolute and prismatic joints on the ground: joint 1's coordinate plus the
 // ratio times joint 2's stays where it started (an angle counted from the joint's reference angle, a
-// translation from its anchor), whichever side is driven, with bodies built turned.
+// translation from its anchor), whichever side is driven, with bodies built turned, and with a slide's
+// anchor far off its body.
 TEST(b2GearJoint, EveryPairOfJointKindsKeepsItsCoordinatesInRatio)
 {
 	struct Side
 	{
 		bool prismatic;
 		float angle;  // the body's angle when built, so a revolute joint's reference angle
+		float reach = 0.0f;  // how far a slide's anchor sits off its body, across the axis
 	};
 	const struct
 	{
@@ -1071,6 +1073,7 @@ TEST(b2GearJoint, EveryPairOfJointKindsKeepsItsCoordinatesInRatio)
 		{"revolute and prismatic", {false, 0.3f}, {true, 0.2f}, 1.5f, true},
 		{"prismatic and revolute", {true, -0.2f}, {false, 0.6f}, 0.75f, false},
 		{"two prismatics", {true, 0.1f}, {true, 0.5f}, -2.0f, true},
+		{"a slide anchored far off its body, and a revolute", {true, 0.2f, 1.0f}, {false, 0.6f}, 0.75f, false},
 	};
 	for (const auto& c : cases)
 	{
@@ -1082,7 +1085,8 @@ TEST(b2GearJoint, EveryPairOfJointKindsKeepsItsCoordinatesInRatio)
 			if (side.prismatic)
 			{
 				b2PrismaticJointDef jd;
-				jd.Initialize(ground, body, at + b2Vec2(0.25f, 0.0f), b2Vec2(0.6f, 0.8f));
+				jd.Initialize(ground, body, at + b2Vec2(0.25f, 0.0f) + side.reach * b2Vec2(-0.8f, 0.6f),
+							  b2Vec2(0.6f, 0.8f));
 				return {body, world->CreateJoint(&jd)};
 			}
 			b2RevoluteJointDef jd;
