@@ -705,6 +705,8 @@ TEST(b2Collide, ABoxAtAChainJointTakesTheNormalItsNeighboursAllow)
 		{"flat, overhanging the start", {2, 0}, {-2, 0}, -1.45f, 0.49f, 0.0f, 0.0f, 1.0f, 2,
 			{{-0.95f, -0.005f}, {-1.0f, -0.005f}}, {-0.03f, -0.03f}},
 		{"flat, below", {2, 0}, {-2, 0}, 1.45f, -0.49f, 0.0f, 0.0f, -1.0f, 2, {{0.95f, 0.005f}, {1.0f, 0.005f}}, {-0.03f, -0.03f}},
+		{"concave start, below", {2, 0}, {-2, 1}, 1.45f, -0.49f, 0.0f, 0.0f, -1.0f, 2, {{0.95f, 0.005f}, {1.0f, 0.005f}},
+			{-0.03f, -0.03f}},
 		{"concave end, tilted", {2, 1}, {-2, 0}, 0.8f, 0.47f, 0.3f, 0.0f, 1.0f, 2, {{0.47009f, -0.07771f}, {1.0f, 0.00425f}},
 			{-0.17543f, -0.01151f}},
 		{"concave start, tilted", {2, 0}, {-2, 1}, -0.8f, 0.47f, -0.3f, 0.0f, 1.0f, 2,
