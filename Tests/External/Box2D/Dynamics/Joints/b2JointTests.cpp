@@ -846,6 +846,31 @@ TEST(b2RevoluteJoint, AnAngleStartedPastItsLimitIsWorkedBackToIt)
 	}
 }
 
+// An arm pinned to a spinning carrier is dragged round by whichever limit it comes to: it ends on that
+// limit, turning with the carrier.
+TEST(b2RevoluteJoint, AnArmOnASpinningCarrierTurnsWithItOnTheLimitItReaches)
+{
+	for (float spin : {2.0f, -2.0f})
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* carrier = AddBody(*world, b2_kinematicBody, b2Vec2(0, 0));
+		carrier->SetAngularVelocity(spin);
+		b2Body* arm = AddBody(*world, b2_dynamicBody, b2Vec2(1, 0));
+		AddBox(arm, 1.0f, 0.1f);
+		b2RevoluteJointDef jd;
+		jd.Initialize(carrier, arm, b2Vec2(0, 0));
+		jd.enableLimit = true;
+		jd.lowerAngle = -0.25f;
+		jd.upperAngle = 0.5f;
+		auto* joint = static_cast<b2RevoluteJoint*>(world->CreateJoint(&jd));
+		for (int i = 0; i < 60; ++i)
+			world->Step(kDt, 8, 3);
+		const float limit = spin > 0 ? -0.25f : 0.5f;
+		EXPECT_NEAR(joint->GetJointAngle(), limit, b2_angularSlop) << spin;
+		EXPECT_NEAR(arm->GetAngularVelocity(), spin, 1e-3f) << spin;
+	}
+}
+
 // A motor joint drives body B to its offsets in body A's frame and then carries it along with A, however A
 // moves and is turned.
 TEST(b2MotorJoint, BodyBKeepsItsOffsetsFromAMovingTurnedBodyA)
