@@ -274,6 +274,12 @@ TEST(PolygonColliderBase2DPoints, APathIsKeptWholeOrLeftOutWhole)
         Vector2f out[8];
         EXPECT_EQ(c.written, PolygonColliderBase2D::TransformPoints(c.path, *c.matrix, out)) << c.name;
     }
+
+    // The first point is welded to nothing: what lies before the output, here that very point, is not read.
+    Vector2f storage[4] = {{0, 0}};
+    ASSERT_EQ(3, PolygonColliderBase2D::TransformPoints({{0, 0}, {1, 0}, {0, 1}}, identity, storage + 1));
+    EXPECT_EQ(Vector2f(0, 0), storage[1]);
+    EXPECT_EQ(Vector2f(0, 1), storage[3]);
 }
 
 } // namespace
