@@ -79,6 +79,24 @@ TEST(b2DistanceJoint, CoincidentAnchorsGiveNoImpulse)
 	EXPECT_EQ(b->GetLinearVelocity(), b2Vec2(0, 1.0f));
 }
 
+// A rigid joint built stretched is pulled back to its length by the position pass, its anchors where they
+// were set even on bodies whose mass sits off their origin.
+TEST(b2DistanceJoint, AStretchedJointIsPulledBackToItsLengthWithOffCentreMasses)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* a = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
+	AddBox(a, 0.25f, 0.25f, 1.0f, b2Vec2(0, 0.75f));
+	b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(1.5f, 0));
+	AddBox(b, 0.25f, 0.25f, 1.0f, b2Vec2(0.5f, -0.5f));
+	b2DistanceJointDef jd;
+	jd.Initialize(a, b, b2Vec2(0, 0), b2Vec2(1.5f, 0));
+	jd.length = 1.0f;
+	auto* joint = static_cast<b2DistanceJoint*>(world->CreateJoint(&jd));
+	for (int i = 0; i < 30; ++i)
+		world->Step(kDt, 8, 3);
+	EXPECT_NEAR(b2Distance(joint->GetAnchorA(), joint->GetAnchorB()), 1.0f, b2_linearSlop);
+}
+
 TEST(b2DistanceJoint, SoftJointOscillatesAtItsFrequency)
 {
 	auto world = MakeWorld(b2Vec2(0, 0));
