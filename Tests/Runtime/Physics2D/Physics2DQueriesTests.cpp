@@ -46,6 +46,34 @@ TEST_F(Physics2DQueriesTest, ARayStartingInsideReportsThatColliderFirstThenTheOn
     EXPECT_EQ(near, hits[0].collider);
 }
 
+// Away from the origin, a cast that starts inside a collider reports it at the start, facing back along
+// the cast, whichever way the cast goes; a line cast too.
+TEST_F(Physics2DQueriesTest, AHitAtTheStartFacesBackAlongTheCastAwayFromTheOrigin)
+{
+    BoxCollider2D* box = BoxAt("Box", 3, 2);
+    const struct
+    {
+        const char* name;
+        Vector2f start, direction;
+        bool line;
+    } cases[] = {
+        {"ray upward", {3.2f, 2.1f}, {0, 1}, false},
+        {"ray to the left", {2.9f, 1.8f}, {-1, 0}, false},
+        {"line downward", {3.0f, 2.3f}, {0, -1}, true},
+    };
+    for (const auto& c : cases)
+    {
+        dynamic_array<RaycastHit2D> hits;
+        const Vector2f end(c.start.x + 4 * c.direction.x, c.start.y + 4 * c.direction.y);
+        const int count = c.line ? Physics2DQueries::LinecastAll(c.start, end, -1, -kInf, kInf, &hits)
+                                 : Physics2DQueries::RaycastAll(c.start, c.direction, 4, -1, -kInf, kInf, &hits);
+        ASSERT_EQ(1, count) << c.name;
+        EXPECT_EQ(box, hits[0].collider) << c.name;
+        EXPECT_EQ(c.start, hits[0].point) << c.name;
+        EXPECT_EQ(Vector2f(-c.direction.x, -c.direction.y), hits[0].normal) << c.name;
+    }
+}
+
 TEST_F(Physics2DQueriesTest, InfiniteCastsReportFractionsAsDistances)
 {
     BoxAt("Target", 12.5f, 0);

@@ -207,6 +207,15 @@ TEST_F(PolygonCollider2DTest, ThePolygonCheckAndTheDefaultPentagon)
     EXPECT_FLOAT_EQ(1.0f, poly.m_Paths[0][0].y);
     EXPECT_FLOAT_EQ(0.9510565f, poly.m_Paths[0][1].x);
     EXPECT_FLOAT_EQ(0.309017f, poly.m_Paths[0][1].y);
+    // Scaled on each axis and moved off the origin: a diamond about (5, -1).
+    PolygonCollider2D::CreateNgon(4, Vector2f(2, 3), Vector2f(5, -1), poly);
+    ASSERT_EQ(4u, poly.m_Paths[0].size());
+    const Vector2f diamond[4] = {{5, 2}, {7, -1}, {5, -4}, {3, -1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(diamond[i].x, poly.m_Paths[0][i].x, 1e-5f) << i;
+        EXPECT_NEAR(diamond[i].y, poly.m_Paths[0][i].y, 1e-5f) << i;
+    }
     PolygonCollider2D::CreateNgon(0, Vector2f(1, 1), Vector2f(0, 0), poly);
     ASSERT_EQ(1u, poly.m_Paths.size());
     EXPECT_TRUE(poly.m_Paths[0].empty());
@@ -265,6 +274,12 @@ TEST(PolygonColliderBase2DPoints, APathIsKeptWholeOrLeftOutWhole)
         Vector2f out[8];
         EXPECT_EQ(c.written, PolygonColliderBase2D::TransformPoints(c.path, *c.matrix, out)) << c.name;
     }
+
+    // The first point is welded to nothing: what lies before the output, here that very point, is not read.
+    Vector2f storage[4] = {{0, 0}};
+    ASSERT_EQ(3, PolygonColliderBase2D::TransformPoints({{0, 0}, {1, 0}, {0, 1}}, identity, storage + 1));
+    EXPECT_EQ(Vector2f(0, 0), storage[1]);
+    EXPECT_EQ(Vector2f(0, 1), storage[3]);
 }
 
 } // namespace

@@ -407,9 +407,9 @@ TEST(b2Collide, AnEdgeUnderAPolygonsFirstFaceTouchesAtBothItsEnds)
 	EXPECT_NEAR(wm.points[1].x, 0.4f, 1e-4f);
 }
 
-// A chain edge with a convex neighbour before it: a box whose centre lies on the edge's line, half sunk
-// in, counts as in front and is pushed out along the front normal; a little below the line it is behind
-// and pushed down.
+// A chain edge with a convex or a concave neighbour before it: a box whose centre lies on the edge's line,
+// half sunk in, counts as in front and is pushed out along the front normal; a little below the line it is
+// behind and pushed down.
 TEST(b2Collide, ABoxCentredOnAChainEdgesLineIsInFront)
 {
 	b2EdgeShape edge;
@@ -427,6 +427,20 @@ TEST(b2Collide, ABoxCentredOnAChainEdgesLineIsInFront)
 		wm.Initialize(&m, NarrowXf(0, 0, 0), edge.m_radius, NarrowXf(0, c.first, 0), box.m_radius);
 		EXPECT_NEAR(wm.normal.x, 0.0f, 1e-5f) << c.first;
 		EXPECT_NEAR(wm.normal.y, c.second, 1e-5f) << c.first;
+	}
+
+	// The same with a concave neighbour before it (the slope before comes down onto it).
+	b2EdgeShape dip = edge;
+	dip.m_vertex0.Set(3, 1);
+	for (const auto& c : {std::pair<float, float>{0.0f, 1.0f}, {0.01f, 1.0f}, {-0.01f, -1.0f}})
+	{
+		b2Manifold m;
+		b2CollideEdgeAndPolygon(&m, &dip, NarrowXf(0, 0, 0), &box, NarrowXf(0, c.first, 0));
+		ASSERT_EQ(m.pointCount, 2) << c.first;
+		b2WorldManifold wm;
+		wm.Initialize(&m, NarrowXf(0, 0, 0), dip.m_radius, NarrowXf(0, c.first, 0), box.m_radius);
+		EXPECT_NEAR(wm.normal.x, 0.0f, 1e-5f) << "concave, " << c.first;
+		EXPECT_NEAR(wm.normal.y, c.second, 1e-5f) << "concave, " << c.first;
 	}
 
 	// With a concave neighbour after it instead (the slope beyond turns up), a small box centred on that
@@ -691,6 +705,8 @@ TEST(b2Collide, ABoxAtAChainJointTakesTheNormalItsNeighboursAllow)
 		{"flat, overhanging the start", {2, 0}, {-2, 0}, -1.45f, 0.49f, 0.0f, 0.0f, 1.0f, 2,
 			{{-0.95f, -0.005f}, {-1.0f, -0.005f}}, {-0.03f, -0.03f}},
 		{"flat, below", {2, 0}, {-2, 0}, 1.45f, -0.49f, 0.0f, 0.0f, -1.0f, 2, {{0.95f, 0.005f}, {1.0f, 0.005f}}, {-0.03f, -0.03f}},
+		{"concave start, below", {2, 0}, {-2, 1}, 1.45f, -0.49f, 0.0f, 0.0f, -1.0f, 2, {{0.95f, 0.005f}, {1.0f, 0.005f}},
+			{-0.03f, -0.03f}},
 		{"concave end, tilted", {2, 1}, {-2, 0}, 0.8f, 0.47f, 0.3f, 0.0f, 1.0f, 2, {{0.47009f, -0.07771f}, {1.0f, 0.00425f}},
 			{-0.17543f, -0.01151f}},
 		{"concave start, tilted", {2, 0}, {-2, 1}, -0.8f, 0.47f, -0.3f, 0.0f, 1.0f, 2,

@@ -262,6 +262,7 @@ TEST(b2Shapes, RayCasts)
 		{"box missed", &box, {0, 2}, {10, 2}, 1, false, 0, {0, 0}},
 		{"circle from the left", &circle, {0, 0}, {10, 0}, 1, true, 0.4f, {-1, 0}},
 		{"circle from above", &circle, {5, 5}, {5, -5}, 1, true, 0.4f, {0, 1}},
+		{"circle off its centre line", &circle, {0, 0.6f}, {10, 0.6f}, 1, true, 0.42f, {-0.8f, 0.6f}},
 		{"circle too short", &circle, {0, 0}, {10, 0}, 0.3f, false, 0, {0, 0}},
 		{"circle from inside", &circle, {5, 0}, {10, 0}, 1, false, 0, {0, 0}},
 		{"circle behind the start", &circle, {10, 0}, {20, 0}, 1, false, 0, {0, 0}},

@@ -79,6 +79,24 @@ TEST(b2DistanceJoint, CoincidentAnchorsGiveNoImpulse)
 	EXPECT_EQ(b->GetLinearVelocity(), b2Vec2(0, 1.0f));
 }
 
+// A rigid joint built stretched is pulled back to its length by the position pass, its anchors where they
+// were set even on bodies whose mass sits off their origin.
+TEST(b2DistanceJoint, AStretchedJointIsPulledBackToItsLengthWithOffCentreMasses)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* a = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
+	AddBox(a, 0.25f, 0.25f, 1.0f, b2Vec2(0, 0.75f));
+	b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(1.5f, 0));
+	AddBox(b, 0.25f, 0.25f, 1.0f, b2Vec2(0.5f, -0.5f));
+	b2DistanceJointDef jd;
+	jd.Initialize(a, b, b2Vec2(0, 0), b2Vec2(1.5f, 0));
+	jd.length = 1.0f;
+	auto* joint = static_cast<b2DistanceJoint*>(world->CreateJoint(&jd));
+	for (int i = 0; i < 30; ++i)
+		world->Step(kDt, 8, 3);
+	EXPECT_NEAR(b2Distance(joint->GetAnchorA(), joint->GetAnchorB()), 1.0f, b2_linearSlop);
+}
+
 TEST(b2DistanceJoint, SoftJointOscillatesAtItsFrequency)
 {
 	auto world = MakeWorld(b2Vec2(0, 0));
@@ -370,6 +388,51 @@ TEST(b2PrismaticJoint, LeavingALimitItPressedOnNeitherTurnsNorSlidesAcross)
 		EXPECT_NEAR(block->GetAngularVelocity(), 0.0f, 1e-4f) << c.name;
 		EXPECT_NEAR(block->GetLinearVelocity().y, c.launch + c.gravity * kDt, 1e-4f) << c.name;
 		EXPECT_NEAR(joint->GetReactionForce(1 / kDt).y, 0.0f, 1e-3f) << c.name;
+	}
+}
+
+// A block slides on a carrier spinning at a steady rate, its slide line passing off the carrier's centre,
+// and a motor presses it on one of its limits. The axis turns with the carrier, so the block must keep the
+// velocity of the carrier's point under it: it stays on the limit, its joint speed nil, turning with it.
+// The position pass puts it back on the limit whatever the velocity pass did, so the speed is what tells:
+// the axis turning by spin * dt within a step leaves about spin^2 * dt of it.
+TEST(b2PrismaticJoint, ABlockPressedOnItsLimitOnASpinningCarrierStaysOnIt)
+{
+	const struct
+	{
+		const char* name;
+		float spin, start, lower, upper, motorSpeed, limit;
+	} cases[] = {
+		{"outward on the upper limit", 2.0f, 1.0f, 0.0f, 1.0f, 5.0f, 1.0f},
+		{"outward, spun the other way", -2.0f, 1.0f, 0.0f, 1.0f, 5.0f, 1.0f},
+		{"inward on the lower limit", 2.0f, 1.0f, 1.0f, 2.0f, -5.0f, 1.0f},
+		{"inward, spun the other way", -2.0f, 1.0f, 1.0f, 2.0f, -5.0f, 1.0f},
+	};
+	for (const auto& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* carrier = AddBody(*world, b2_kinematicBody, b2Vec2(0, 0));
+		carrier->SetAngularVelocity(c.spin);
+		b2Body* block = AddBody(*world, b2_dynamicBody, b2Vec2(c.start, 0.5f));
+		AddBox(block, 0.2f, 0.2f);
+		b2PrismaticJointDef jd;
+		jd.Initialize(carrier, block, b2Vec2(0, 0.5f), b2Vec2(1, 0));
+		jd.localAnchorB.SetZero();
+		jd.enableLimit = true;
+		jd.lowerTranslation = c.lower;
+		jd.upperTranslation = c.upper;
+		jd.enableMotor = true;
+		jd.motorSpeed = c.motorSpeed;
+		jd.maxMotorForce = 50.0f;
+		b2PrismaticJoint* joint = static_cast<b2PrismaticJoint*>(world->CreateJoint(&jd));
+		for (int i = 0; i < 60; ++i)
+			world->Step(kDt, 8, 3);
+		EXPECT_NEAR(joint->GetJointTranslation(), c.limit, b2_linearSlop) << c.name;
+		EXPECT_NEAR(joint->GetJointSpeed(), 0.0f, 0.2f) << c.name;
+		const b2Vec2 carried = carrier->GetLinearVelocityFromWorldPoint(block->GetPosition());
+		EXPECT_NEAR(b2Distance(block->GetLinearVelocity(), carried), 0.0f, 0.2f) << c.name;
+		EXPECT_NEAR(block->GetAngularVelocity(), c.spin, 1e-3f) << c.name;
+		EXPECT_NEAR(block->GetAngle(), carrier->GetAngle(), 1e-3f) << c.name;
 	}
 }
 
@@ -766,6 +829,66 @@ TEST(b2RevoluteJoint, LimitsHoldTheRelativeAngleUnderATurnedFirstBody)
 	}
 }
 
+// Two bodies turned past their angle limit, standing still, are worked back to it by the position pass
+// alone, to within the angular slop: whether the bodies match (equal inertias) or one is much heavier, and
+// past either limit.
+TEST(b2RevoluteJoint, AnAngleStartedPastItsLimitIsWorkedBackToIt)
+{
+	const struct
+	{
+		const char* name;
+		float densityA, start, limit;
+	} cases[] = {
+		{"equal bodies past the upper limit", 1.0f, 0.8f, 0.5f},
+		{"equal bodies past the lower limit", 1.0f, -0.6f, -0.25f},
+		{"a heavier first body past the upper limit", 5.0f, 0.8f, 0.5f},
+	};
+	for (const auto& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* a = AddBody(*world, b2_dynamicBody, b2Vec2(-1, 0));
+		AddBox(a, 1.0f, 0.1f, c.densityA);
+		b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(1, 0));
+		AddBox(b, 1.0f, 0.1f);
+		b2RevoluteJointDef jd;
+		jd.Initialize(a, b, b2Vec2(0, 0));
+		jd.enableLimit = true;
+		jd.lowerAngle = -0.25f;
+		jd.upperAngle = 0.5f;
+		auto* joint = static_cast<b2RevoluteJoint*>(world->CreateJoint(&jd));
+		b->SetTransform(b2Vec2(std::cos(c.start), std::sin(c.start)), c.start);
+		for (int i = 0; i < 30; ++i)
+			world->Step(kDt, 8, 3);
+		EXPECT_NEAR(joint->GetJointAngle(), c.limit, b2_angularSlop + 1e-3f) << c.name;
+		EXPECT_NEAR(b2Distance(joint->GetAnchorA(), joint->GetAnchorB()), 0.0f, b2_linearSlop) << c.name;
+	}
+}
+
+// An arm pinned to a spinning carrier is dragged round by whichever limit it comes to: it ends on that
+// limit, turning with the carrier.
+TEST(b2RevoluteJoint, AnArmOnASpinningCarrierTurnsWithItOnTheLimitItReaches)
+{
+	for (float spin : {2.0f, -2.0f})
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* carrier = AddBody(*world, b2_kinematicBody, b2Vec2(0, 0));
+		carrier->SetAngularVelocity(spin);
+		b2Body* arm = AddBody(*world, b2_dynamicBody, b2Vec2(1, 0));
+		AddBox(arm, 1.0f, 0.1f);
+		b2RevoluteJointDef jd;
+		jd.Initialize(carrier, arm, b2Vec2(0, 0));
+		jd.enableLimit = true;
+		jd.lowerAngle = -0.25f;
+		jd.upperAngle = 0.5f;
+		auto* joint = static_cast<b2RevoluteJoint*>(world->CreateJoint(&jd));
+		for (int i = 0; i < 60; ++i)
+			world->Step(kDt, 8, 3);
+		const float limit = spin > 0 ? -0.25f : 0.5f;
+		EXPECT_NEAR(joint->GetJointAngle(), limit, b2_angularSlop) << spin;
+		EXPECT_NEAR(arm->GetAngularVelocity(), spin, 1e-3f) << spin;
+	}
+}
+
 // A motor joint drives body B to its offsets in body A's frame and then carries it along with A, however A
 // moves and is turned.
 TEST(b2MotorJoint, BodyBKeepsItsOffsetsFromAMovingTurnedBodyA)
@@ -971,13 +1094,15 @@ TEST(b2Joints, JointSpeedIsTheRateOfItsTranslationOrAngle)
 
 // A gear couples any pair of revolute and prismatic joints on the ground: joint 1's coordinate plus the
 // ratio times joint 2's stays where it started (an angle counted from the joint's reference angle, a
-// translation from its anchor), whichever side is driven, with bodies built turned.
+// translation from its anchor), whichever side is driven, with bodies built turned, and with a slide's
+// anchor far off its body.
 TEST(b2GearJoint, EveryPairOfJointKindsKeepsItsCoordinatesInRatio)
 {
 	struct Side
 	{
 		bool prismatic;
 		float angle;  // the body's angle when built, so a revolute joint's reference angle
+		float reach = 0.0f;  // how far a slide's anchor sits off its body, across the axis
 	};
 	const struct
 	{
@@ -991,6 +1116,7 @@ TEST(b2GearJoint, EveryPairOfJointKindsKeepsItsCoordinatesInRatio)
 		{"revolute and prismatic", {false, 0.3f}, {true, 0.2f}, 1.5f, true},
 		{"prismatic and revolute", {true, -0.2f}, {false, 0.6f}, 0.75f, false},
 		{"two prismatics", {true, 0.1f}, {true, 0.5f}, -2.0f, true},
+		{"a slide anchored far off its body, and a revolute", {true, 0.2f, 1.0f}, {false, 0.6f}, 0.75f, false},
 	};
 	for (const auto& c : cases)
 	{
@@ -1002,7 +1128,8 @@ TEST(b2GearJoint, EveryPairOfJointKindsKeepsItsCoordinatesInRatio)
 			if (side.prismatic)
 			{
 				b2PrismaticJointDef jd;
-				jd.Initialize(ground, body, at + b2Vec2(0.25f, 0.0f), b2Vec2(0.6f, 0.8f));
+				jd.Initialize(ground, body, at + b2Vec2(0.25f, 0.0f) + side.reach * b2Vec2(-0.8f, 0.6f),
+							  b2Vec2(0.6f, 0.8f));
 				return {body, world->CreateJoint(&jd)};
 			}
 			b2RevoluteJointDef jd;
