@@ -29,6 +29,12 @@ void Collider2D::DestroyFixturesQuietly()
 {
     Physics2DManager* manager = GetPhysics2DManager();
     b2World* world = GetPhysics2DWorld();
+    if (m_Fixtures.empty() && manager)
+    {
+        // Never active, yet a script may have named it in an ignored pair: the pair must not outlive it.
+        manager->DestroyColliderIgnoreCollisions(this);
+        return;
+    }
     if (m_Fixtures.empty() || !manager || !world || world->IsLocked())
         return;
     world->SetContactListener(nullptr);

@@ -86,6 +86,7 @@ public:
     bool GetIgnoreCollision(Collider2D* a, Collider2D* b) const;
     void SetIgnoreCollision(Collider2D* a, Collider2D* b, bool ignore);
     void DestroyColliderIgnoreCollisions(Collider2D* collider);
+    size_t GetIgnoredPairCount() const { return m_IgnorePairs.size(); }
 
     // Forwarded to the contact listener.
     void SetColliderCollisions(Collider2D* collider, int contactMode);

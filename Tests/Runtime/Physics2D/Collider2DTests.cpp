@@ -265,4 +265,23 @@ TEST_F(Collider2DTest, IgnoredPairsGoWithTheirColliders)
     manager->SetIgnoreCollision(b, c, false);
     EXPECT_FALSE(manager->GetIgnoreCollision(c, b));
 }
+
+// A collider destroyed before it was ever active takes its ignored pairs too: a later collider made at
+// its address must not inherit them.
+TEST_F(Collider2DTest, ANeverActiveCollidersIgnoredPairsGoWithIt)
+{
+    Physics2DManager* manager = GetPhysics2DManager();
+    CircleCollider2D* b = AddCircle(MakeObject("B", 0, 0));
+    CircleCollider2D* c = AddCircle(MakeObject("C", 0, 0));
+    CircleCollider2D* loose = Create<CircleCollider2D>();
+    loose->Reset();
+    const size_t before = manager->GetIgnoredPairCount();
+    manager->SetIgnoreCollision(loose, b, true);
+    manager->SetIgnoreCollision(b, c, true);
+    ASSERT_TRUE(manager->GetIgnoreCollision(b, loose));
+    ASSERT_EQ(before + 2, manager->GetIgnoredPairCount());
+    DestroyObjectHighLevel(loose);
+    EXPECT_EQ(before + 1, manager->GetIgnoredPairCount());
+    EXPECT_TRUE(manager->GetIgnoreCollision(c, b));
+}
 } // namespace
