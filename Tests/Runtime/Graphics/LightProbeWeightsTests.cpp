@@ -15,7 +15,9 @@
 
 namespace
 {
-TEST(LightProbeWeights, APointBehindAnOuterFaceWeighsNothingWhateverTheWeightsHeldBefore)
+// Three probes on the plane z = 0 with their hull rays pointing down and no light; the tests give
+// the outer cells.
+LightProbeData FlatHullTriangle()
 {
     LightProbeData data;
     data.positions = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
@@ -23,6 +25,12 @@ TEST(LightProbeWeights, APointBehindAnOuterFaceWeighsNothingWhateverTheWeightsHe
     data.coefficients.resize(3);
     for (LightProbeCoefficients& c : data.coefficients)
         std::memset(c.sh, 0, sizeof(c.sh));
+    return data;
+}
+
+TEST(LightProbeWeights, APointBehindAnOuterFaceWeighsNothingWhateverTheWeightsHeldBefore)
+{
+    LightProbeData data = FlatHullTriangle();
     data.tetrahedra = {Tetrahedron{{0, 1, 2, -1}, {-1, -1, -1, -1}, {{0, 0, 0, -6}, {0, 0, 0, 11}, {0, 0, 0, -6}}}};
     for (const float z : {2.0f, 0.5f})
     {
@@ -162,12 +170,7 @@ TEST(LightProbeTest, WalkBetweenDisagreeingCellsStopsOnRevisiting)
 
 TEST(LightProbeTest, OuterCellsSolveTheCubicAndTheQuadratic)
 {
-    LightProbeData data;
-    data.positions = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
-    data.hullRays.assign(3, Vector3f(0, 0, -1));
-    data.coefficients.resize(3);
-    for (LightProbeCoefficients& c : data.coefficients)
-        std::memset(c.sh, 0, sizeof(c.sh));
+    LightProbeData data = FlatHullTriangle();
     // Constant polynomial coefficients (a, b, c) in the matrix's last column.
     auto cell = [](int fourth, float a, float b, float c) {
         Tetrahedron t = {{0, 1, 2, fourth}, {-1, -1, -1, -1}, {{0, 0, 0, a}, {0, 0, 0, b}, {0, 0, 0, c}}};

@@ -36,6 +36,19 @@ Pass& FirstPass(Shader* shader, int subShader = 0)
     return *shader->GetRuntimeShader()->GetSubShader(subShader).GetPass(0);
 }
 
+struct ChannelSource
+{
+    VertexComponent target;
+    ShaderChannel source;
+};
+
+// Each vertex input a pass's channels feed, and from which channel.
+void ExpectChannelSources(const ChannelAssigns& channels, std::initializer_list<ChannelSource> cases)
+{
+    for (const ChannelSource& c : cases)
+        EXPECT_EQ(c.source, channels.GetSourceForTarget(c.target)) << c.target;
+}
+
 using PathSlots = std::array<int, IntShader::kPathCount>;
 
 // The subshader serving each rendering path, in path order.
@@ -683,18 +696,12 @@ TEST_F(ShaderBuildTest, AChannelBoundToEveryTextureCoordinateFeedsEachStageWitho
                                 " SetTexture [_A] SetTexture [_S] SetTexture [_B] } } }");
     ASSERT_TRUE(shader->IsSupported());
     const ChannelAssigns& channels = FirstPass(shader).GetChannels();
-    const struct
-    {
-        VertexComponent target;
-        ShaderChannel source;
-    } cases[] = {{kVertexCompVertex, kShaderChannelVertex},
-                 {kVertexCompTexCoord0, kShaderChannelTexCoord1},
-                 {kVertexCompTexCoord1, kShaderChannelNone}, // the sphere map
-                 {kVertexCompTexCoord2, kShaderChannelTexCoord1},
-                 {kVertexCompTexCoord3, kShaderChannelNone},
-                 {kVertexCompTexCoord, kShaderChannelNone}}; // given out to the stages
-    for (const auto& c : cases)
-        EXPECT_EQ(c.source, channels.GetSourceForTarget(c.target)) << c.target;
+    ExpectChannelSources(channels, {{kVertexCompVertex, kShaderChannelVertex},
+                                    {kVertexCompTexCoord0, kShaderChannelTexCoord1},
+                                    {kVertexCompTexCoord1, kShaderChannelNone}, // the sphere map
+                                    {kVertexCompTexCoord2, kShaderChannelTexCoord1},
+                                    {kVertexCompTexCoord3, kShaderChannelNone},
+                                    {kVertexCompTexCoord, kShaderChannelNone}}); // given out to the stages
 
     // Only the first eight stages have a coordinate set of their own.
     std::string nine;
@@ -720,18 +727,12 @@ TEST_F(ShaderBuildTest, AFragmentProgramAloneBindsTheChannelsItsTexturesCoordina
         " SetTexture 1 [_Env] CUBE SetTexture 2 [_Obj] 2D SetTexture 3 [_Eye] 2D \"!!GLES3\" } } } } }");
     ASSERT_TRUE(shader->IsSupported());
     const ChannelAssigns& channels = FirstPass(shader).GetChannels();
-    const struct
-    {
-        VertexComponent target;
-        ShaderChannel source;
-    } cases[] = {{kVertexCompVertex, kShaderChannelVertex},
-                 {kVertexCompTexCoord0, kShaderChannelTexCoord0},
-                 {kVertexCompNormal, kShaderChannelNormal}, // the reflected cube
-                 {kVertexCompTexCoord1, kShaderChannelNone},
-                 {kVertexCompTexCoord2, kShaderChannelNone}, // object-space generation reads no channel
-                 {kVertexCompTexCoord3, kShaderChannelTexCoord0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(c.source, channels.GetSourceForTarget(c.target)) << c.target;
+    ExpectChannelSources(channels, {{kVertexCompVertex, kShaderChannelVertex},
+                                    {kVertexCompTexCoord0, kShaderChannelTexCoord0},
+                                    {kVertexCompNormal, kShaderChannelNormal}, // the reflected cube
+                                    {kVertexCompTexCoord1, kShaderChannelNone},
+                                    {kVertexCompTexCoord2, kShaderChannelNone}, // object-space generation reads no channel
+                                    {kVertexCompTexCoord3, kShaderChannelTexCoord0}});
 }
 
 // The fixed-function stages hear whether vertex colour or lighting reaches them (lighting, a bound colour

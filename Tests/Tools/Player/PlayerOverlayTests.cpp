@@ -48,6 +48,15 @@ std::string WhyWordsCannotBeDrawn(gles::EGLContextHost& context)
 }
 
 // Draws into `target` from now on, over its whole w x h, cleared to a dark red (51, 0, 0).
+// A native banner of 320 x 50 points along the bottom of a 320 x 568-point view.
+void PlaceBottomBanner(services::AdBannerView& banner)
+{
+    banner.network = "native";
+    banner.bounds = {320.0f, 50.0f};
+    banner.centerX = 160.0f;
+    banner.centerY = 543.0f;
+}
+
 void ClearTarget(const gles::GLFunctions& gl, const gles::ShellFramebuffer& target, int w, int h)
 {
     gl.glBindFramebuffer(GL_FRAMEBUFFER, target.GetFramebuffer());
@@ -262,10 +271,7 @@ TEST_F(PlayerOverlayTest, TheAlertTakesEveryTouchAndClosesOnlyAtItsButtonAndTheG
     services::GameCenter::Get().Reset();
 
     services::AdBannerView banner(services::kAdBannerTypeBanner);
-    banner.network = "native";
-    banner.bounds = {320.0f, 50.0f};
-    banner.centerX = 160.0f;
-    banner.centerY = 543.0f;
+    PlaceBottomBanner(banner);
     EXPECT_EQ(ShellTouch::kSwallowed, ShellOverlayTouch(5.0f, 520.0f, 320.0f, 568.0f));
     EXPECT_EQ(ShellTouch::kPasses, ShellOverlayTouch(5.0f, 510.0f, 320.0f, 568.0f));
     banner.hidden = true;
@@ -554,10 +560,7 @@ TEST_F(PlayerOverlayTest, ThePicturesOfTheViewsReachAMultisampledTarget)
     ASSERT_TRUE(target.IsMultisampled());
     ClearTarget(gl, target, w, h);
     services::AdBannerView banner(services::kAdBannerTypeBanner);
-    banner.network = "native";
-    banner.bounds = {320.0f, 50.0f};
-    banner.centerX = 160.0f;
-    banner.centerY = 543.0f;
+    PlaceBottomBanner(banner);
     banner.Load();
     DrawOverlay(gl, CollectShellOverlay(0, 320.0f, 568.0f), 320.0f, 568.0f, w, h);
     picture::Image frame(w, h);
@@ -588,10 +591,7 @@ TEST_F(PlayerOverlayTest, ThePopUpAndTheBannerStripAreDrawnOverTheFrame)
     services::ResetPopUps();
     services::ShowPopUp("Error", "Log into Game Center to see the leaderboard.");
     services::AdBannerView banner(services::kAdBannerTypeBanner);
-    banner.network = "native";
-    banner.bounds = {320.0f, 50.0f};
-    banner.centerX = 160.0f;
-    banner.centerY = 543.0f;
+    PlaceBottomBanner(banner);
     banner.Load();
     const std::vector<OverlayRect> rects = CollectShellOverlay(0, 320.0f, 568.0f);
     DrawOverlay(gl, rects, 320.0f, 568.0f, w, h);
