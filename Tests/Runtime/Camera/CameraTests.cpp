@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/NameConversion.h"
@@ -159,6 +160,41 @@ TEST_F(CameraTest, ValidToRenderNeedsAViewportAndAProjection)
     EXPECT_FALSE(camera->IsValidToRender()) << "entirely right of the target";
     camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1e-6f));
     EXPECT_FALSE(camera->IsValidToRender());
+}
+
+// A camera drawing into a texture other than its target (an image filter's intermediate) renders over that
+// whole texture; drawing into its own target or the screen, over its viewport there.
+TEST_F(CameraTest, TheRenderRectangleIsTheWholeOfAnIntermediateTextureElseTheViewport)
+{
+    const auto makeTexture = [this](int width, int height) {
+        RenderTexture* texture = Create<RenderTexture>();
+        texture->SetWidth(width);
+        texture->SetHeight(height);
+        return texture;
+    };
+    RenderTexture* target = makeTexture(64, 32);
+    RenderTexture* intermediate = makeTexture(40, 20);
+    Camera* camera = MakeCamera();
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 0.5f));
+    const struct
+    {
+        const char* name;
+        RenderTexture *target, *current;
+        Rectf expected;
+    } cases[] = {
+        {"screen", nullptr, nullptr, Rectf(64, 0, 64, 64)},
+        {"own target, none current", target, nullptr, Rectf(32, 0, 32, 16)},
+        {"own target, current", target, target, Rectf(32, 0, 32, 16)},
+        {"own target, intermediate current", target, intermediate, Rectf(0, 0, 40, 20)},
+        {"screen, intermediate current", nullptr, intermediate, Rectf(0, 0, 40, 20)},
+    };
+    for (const auto& c : cases)
+    {
+        camera->SetTargetTexture(c.target);
+        camera->SetCurrentTargetTexture(c.current);
+        ExpectRect(c.expected, camera->GetRenderRectangle(), c.name);
+    }
+    camera->SetCurrentTargetTexture(nullptr);
 }
 
 TEST_F(CameraTest, WorldPointsProjectIntoThePixelRectangle)

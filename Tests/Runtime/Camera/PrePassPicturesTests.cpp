@@ -5,6 +5,7 @@
 #include "Tests/Runtime/Camera/EffectPictureFixture.h"
 
 #include "Runtime/Camera/CameraEffectShaderTexts.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -188,3 +189,30 @@ TEST_F(GLES20PrePassPictures, OnOpenGLES2TheDepthTextureHasItsOwnSurfaces)
     EXPECT_FALSE(AskedForDepthTexture(m_VolumeServices, 4));
 }
 
+
+// On the OpenGL ES 2 device the camera's depth texture is drawn into its own target, then the camera's
+// target is made the device's again for the scene that follows.
+TEST_F(GLES20PrePassPictures, AfterTheDepthTextureTheCamerasTargetIsActiveAgain)
+{
+    Camera* camera = MakeLitScene(2);
+    RenderTexture* target = Create<RenderTexture>();
+    target->SetWidth(kEffectPictureSize);
+    target->SetHeight(kEffectPictureSize);
+    target->SetDepthFormat(kDepthFormat24);
+    camera->SetTargetTexture(target);
+    // Without native depth textures the pre-pass camera draws its depth texture by the replacement pass.
+    gGraphicsCaps.hasNativeDepthTexture = false;
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    camera->SetCurrentTargetTexture(target);
+    // The depth texture takes its size from the current camera.
+    GetRenderManager().SetCurrentCamera(camera);
+    m_Device->BeginFrame();
+    CullResults results;
+    camera->UpdateDepthTextures(results);
+    m_Device->EndFrame();
+    ASSERT_NE(nullptr, camera->GetDepthTexture());
+    EXPECT_EQ(target, RenderTexture::GetActive());
+    camera->CleanupDepthTextures();
+    RenderTexture::SetActive(nullptr);
+    GetRenderManager().SetCurrentCamera(nullptr);
+}

@@ -132,4 +132,39 @@ TEST_F(RenderManagerTest, ThePoolSizesRequestsBelowOneFromTheCurrentCamera)
     }
     pool.Cleanup();
 }
+
+// A camera that was current stays current when it moves from one target texture to another; any other
+// change of target leaves the current camera to the render manager's fallback.
+TEST_F(RenderManagerTest, OnlyACurrentCameraMovingBetweenTargetsStaysCurrent)
+{
+    struct Case
+    {
+        const char* name;
+        bool fromTexture, toTexture, current, staysCurrent;
+    } const cases[] = {
+        {"texture to texture, current", true, true, true, true},
+        {"texture to texture, not current", true, true, false, false},
+        {"screen to texture, current", false, true, true, false},
+        {"texture to screen, current", true, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        Camera* screen = MakeCamera("screen", 0.0f);
+        Camera* camera = MakeCamera("camera", 1.0f);
+        RenderTexture* from = Create<RenderTexture>();
+        RenderTexture* to = Create<RenderTexture>();
+        for (RenderTexture* texture : {from, to})
+        {
+            texture->SetWidth(16);
+            texture->SetHeight(16);
+        }
+        if (c.fromTexture)
+            camera->SetTargetTexture(from);
+        Manager().SetCurrentCamera(c.current ? camera : screen);
+        camera->SetTargetTexture(c.toTexture ? to : nullptr);
+        EXPECT_EQ(c.staysCurrent ? camera : screen, Manager().GetCurrentCameraPtr()) << c.name;
+        Manager().SetCurrentCamera(nullptr);
+        DestroyEveryObject();
+    }
+}
 } // namespace

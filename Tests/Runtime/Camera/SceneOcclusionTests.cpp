@@ -146,6 +146,27 @@ TEST_F(SceneOcclusionTest, AQueryThatCannotRunTurnsOcclusionOffAndCullsByFrustum
     EXPECT_EQ((std::vector<int>{0, 1}), Listed(m_Output.visible[kDynamicRenderers]));
 }
 
+// Occlusion needs both the kit's query and an output with a visibility record: with either missing the
+// camera culls by frustum alone, with occlusion off.
+TEST_F(SceneOcclusionTest, AMissingQueryOrRecordCullsByFrustum)
+{
+    for (const bool withQuery : {false, true})
+    {
+        CullingOutput noRecord;
+        CreateCullingOutput(m_Parameters.renderers, noRecord);
+        CullingOutput& output = withQuery ? noRecord : m_Output;
+        m_Parameters.umbraQuery = withQuery ? m_Query.get() : nullptr;
+        m_Parameters.useOcclusionCulling = 1;
+        m_Parameters.useShadowCasterCulling = 1;
+        CullSceneWithUmbra(m_Parameters, output);
+        EXPECT_EQ(0, m_Parameters.useOcclusionCulling) << withQuery;
+        EXPECT_EQ(0, m_Parameters.useShadowCasterCulling) << withQuery;
+        EXPECT_EQ((std::vector<int>{0, 1}), Listed(output.visible[kStaticRenderers])) << withQuery;
+        EXPECT_EQ((std::vector<int>{0, 1}), Listed(output.visible[kDynamicRenderers])) << withQuery;
+        DestroyCullingOutput(noRecord);
+    }
+}
+
 TEST_F(SceneOcclusionTest, ShadowCastersAreThoseThatCastOntoWhatTheCameraSaw)
 {
     CullSceneWithUmbra(m_Parameters, m_Output);

@@ -170,6 +170,42 @@ TEST(ShadowCullingTest, ALightOutsideASideBoundsTheVolumeByThatSidesEdges)
     }
 }
 
+// Under a slanted sun the caster volume of an orthographic view (a box from z = -1 to -10) is bounded
+// along the box's silhouette edge between the top and the right side by the plane through that edge and
+// the sun: a caster whose shadow passes just beside the far half of the edge is culled, one whose shadow
+// falls just inside it is kept.
+TEST(ShadowCullingTest, ACasterJustBesideASilhouetteEdgeIsCulledAndOneJustInsideKept)
+{
+    Matrix4x4f projection;
+    projection.SetOrtho(-4.0f, 4.0f, -4.0f, 4.0f, 1.0f, 10.0f);
+    Plane planes[6];
+    ExtractProjectionPlanes(projection, planes);
+    Matrix4x4f clipToWorld = projection;
+    clipToWorld.Invert_Full();
+    const bool none[6] = {false, false, false, false, false, false};
+    const Vector3f sun = Normalize(Vector3f(0.3f, -1.0f, -0.2f));
+    ShadowCasterCull volume;
+    CalculateShadowCasterCull(planes, clipToWorld, Vector3f(0, 0, 0), 1.0f, 1.0f, kLightDirectional, sun, volume, none);
+    ASSERT_GT(volume.planeCount, 0);
+    // Away from the box across the plane through the edge (along z) and the sun.
+    const Vector3f away = Normalize(Cross(Vector3f(0, 0, 1), sun));
+    ASSERT_GT(Dot(away, Vector3f(1, 1, 0)), 0.0f);
+    const struct
+    {
+        float depth, offset;
+        bool kept;
+    } cases[] = {{-9.0f, -0.1f, true}, {-9.0f, 0.1f, false}, {-6.0f, -0.1f, true}, {-6.0f, 0.1f, false}};
+    for (const auto& c : cases)
+    {
+        // Two units up the sun's rays from where its shadow passes the edge.
+        const Vector3f caster = Vector3f(4.0f, 4.0f, c.depth) + away * c.offset - sun * 2.0f;
+        bool inside = true;
+        for (int i = 0; i < volume.planeCount; ++i)
+            inside = inside && volume.planes[i].GetDistanceToPoint(caster) >= 0.0f;
+        EXPECT_EQ(c.kept, inside) << "depth " << c.depth << " offset " << c.offset;
+    }
+}
+
 TEST(ShadowCullingTest, SphereOffsetSplitsMapSizesAndLayout)
 {
     EXPECT_FLOAT_EQ(0.4f, CalculateShadowSphereOffset(0.0f));
