@@ -110,6 +110,32 @@ TEST(b2BroadPhase, PairsAreDeliveredOnceAndNeverForDestroyedProxies)
 	EXPECT_TRUE(recorder.pairs.empty());
 }
 
+// A hub overlapped by 16 spokes that miss each other: every proxy moved, the queries find each pair from
+// both ends, 32 records that fill the pair buffer exactly; each spoke still comes once, with the hub.
+TEST(b2BroadPhase, AFullPairBufferDeliversEachPairOnce)
+{
+	b2BroadPhase bp;
+	bp.CreateProxy(Box(-4.6f, -4.6f, 4.6f, 4.6f), Tag(100));
+	for (int i = 0; i < 16; ++i)
+	{
+		float angle = float(i) * b2_pi / 8.0f;
+		float x = 5.0f * std::cos(angle), y = 5.0f * std::sin(angle);
+		bp.CreateProxy(Box(x - 0.5f, y - 0.5f, x + 0.5f, y + 0.5f), Tag(i));
+	}
+	PairRecorder recorder;
+	bp.UpdatePairs(&recorder);
+	std::multiset<void*> spokes;
+	for (const auto& [a, b] : recorder.pairs)
+	{
+		EXPECT_TRUE(a == Tag(100) || b == Tag(100));
+		spokes.insert(a == Tag(100) ? b : a);
+	}
+	std::multiset<void*> expected;
+	for (int i = 0; i < 16; ++i)
+		expected.insert(Tag(i));
+	EXPECT_EQ(spokes, expected);
+}
+
 namespace
 {
 struct RayRecorder
