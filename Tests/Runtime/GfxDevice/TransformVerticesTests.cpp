@@ -179,3 +179,24 @@ TEST_F(TransformVerticesTest, SpritesGetColourAndOptionalNormalAndTangent)
     }
 }
 } // namespace
+
+TEST_F(TransformVerticesTest, RotationTurnsPositionsNormalsAndTangentsOnEveryPath)
+{
+    // A quarter turn about x (y goes to z, z to -y) and a move by (5, 6, 7), column-major.
+    const float data[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 5, 6, 7, 1};
+    const Matrix4x4f m(data);
+    for (FullVertex& v : vertices)
+    {
+        v.normal = Vector3f(0, 1, 0);
+        v.tangent = Vector4f(0, 1, 0, -1);
+    }
+    for (const bool multiStream : {false, true})
+    {
+        SCOPED_TRACE(multiStream ? "generic loop" : "vector routine");
+        const std::vector<uint8_t> out = Run({true, false, false, false, false}, m, 24, multiStream);
+        EXPECT_EQ(Vector3f(7, 4, 8), At3(out, 48)); // third vertex: (2, 1, 2)
+        EXPECT_EQ(Vector3f(0, 0, 1), At3(out, 60));
+    }
+    const std::vector<uint8_t> tangent = Run({false, false, false, false, true}, m, 28);
+    EXPECT_EQ(Vector3f(0, 0, 1), At3(tangent, 12));
+}
