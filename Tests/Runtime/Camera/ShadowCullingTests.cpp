@@ -3,6 +3,8 @@
 // distances, map sizes per light kind, the atlas layout, the blur's screen factor and the keyword table.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/ShadowKeywords.h"
@@ -367,6 +369,37 @@ TEST(ShadowCullingTest, EachLightKindPathAndDeviceFlagSetsExactlyItsShadowKeywor
         EXPECT_FALSE(KeywordOn(name)) << name;
     gGraphicsCaps = saved;
     SetLightingServices(previous);
+}
+
+// Shadows need shader model 2.0, render textures and cube maps, a native depth texture and render textures
+// of any size: without any one of them there are none.
+TEST(ShadowCullingTest, ThePlatformSupportsShadowsOnlyWithEveryCapabilityTheyNeed)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    const auto capable = [] {
+        gGraphicsCaps.shaderCaps = 20;
+        gGraphicsCaps.hasRenderToTexture = gGraphicsCaps.hasRenderToCubemap = true;
+        gGraphicsCaps.hasNativeDepthTexture = true;
+        gGraphicsCaps.npotRT = 1;
+    };
+    capable();
+    EXPECT_TRUE(CheckPlatformSupportsShadows());
+    gGraphicsCaps.npotRT = 2;
+    EXPECT_TRUE(CheckPlatformSupportsShadows());
+    const std::pair<const char*, void (*)()> missing[] = {
+        {"shader model 1.9", [] { gGraphicsCaps.shaderCaps = 19; }},
+        {"no render textures", [] { gGraphicsCaps.hasRenderToTexture = false; }},
+        {"no render cube maps", [] { gGraphicsCaps.hasRenderToCubemap = false; }},
+        {"no native depth texture", [] { gGraphicsCaps.hasNativeDepthTexture = false; }},
+        {"power-of-two render textures only", [] { gGraphicsCaps.npotRT = 0; }},
+    };
+    for (const auto& [what, take] : missing)
+    {
+        capable();
+        take();
+        EXPECT_FALSE(CheckPlatformSupportsShadows()) << what;
+    }
+    gGraphicsCaps = saved;
 }
 
 TEST(ShadowCullingTest, ShadowRangeByTheSphereOrTheFarPlane)
