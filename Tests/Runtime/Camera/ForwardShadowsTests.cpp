@@ -785,3 +785,57 @@ TEST_F(ForwardShadowsTest, EachMapIsDrawnWithItsKindsDepthRangeBiasAndSplits)
     for (int k = 0; k < 4; ++k)
         EXPECT_FLOAT_EQ(BuiltinVector(("velto_ShadowSplitSpheres" + std::to_string(k)).c_str()).w, radii[k]) << k;
 }
+
+// The shadow culling values of a camera 100 units out, near 0.3, far 10, under a shadow distance of 5: the
+// range and its ratio to the far plane, the view direction, the sphere of the stable fit, and the matrix the
+// casters are culled with, the camera's own for a perspective view; a custom projection whose far corners
+// are not its near ones pushed out from the eye (here a narrow orthographic one) culls with the camera's
+// implicit perspective instead.
+TEST_F(ForwardShadowsTest, ShadowCullingTakesTheCamerasRangeViewAndPerspective)
+{
+    m_Camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -100));
+    m_Camera->SetNear(0.3f);
+    m_Camera->SetFar(10.0f);
+    Shader* replacement = m_Shader;
+    ShaderReplaceData replace;
+    replace.replacementShader = replacement;
+    replace.replacementTagID = 7;
+    replace.replacementTagSet = 1;
+    Matrix4x4f implicitProjection;
+    m_Camera->GetImplicitProjectionMatrix(0.3f, 10.0f, implicitProjection);
+    const Matrix4x4f perspective = implicitProjection * m_Camera->GetWorldToCameraMatrix();
+    for (const bool custom : {false, true})
+    {
+        if (custom)
+        {
+            Matrix4x4f narrow;
+            narrow.SetOrtho(-0.1f, 0.1f, -0.1f, 0.1f, 0.3f, 10.0f);
+            m_Camera->SetProjectionMatrix(narrow);
+        }
+        ShadowCullData data = ShadowCullData();
+        SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), replace, nullptr, data);
+        EXPECT_FLOAT_EQ(5.0f, data.shadowDistance) << custom;
+        EXPECT_FLOAT_EQ(0.5f, data.shadowDistanceRatio) << custom;
+        EXPECT_NEAR(1.0f, data.viewDirection.z, 1e-5f) << custom;
+        EXPECT_EQ(m_Camera, data.camera);
+        EXPECT_EQ(replacement, data.replacementShader);
+        EXPECT_EQ(7, data.replacementTagID);
+        EXPECT_TRUE(data.replacementTagSet);
+        EXPECT_TRUE(CompareApproximately(m_Camera->GetWorldToClipMatrix(), data.worldToClipMatrix)) << custom;
+        EXPECT_TRUE(CompareApproximately(custom ? perspective : m_Camera->GetWorldToClipMatrix(), data.cullingMatrix,
+                                         1e-4f))
+            << custom;
+        // The stable fit's sphere: moved forward by the sphere offset of the range (5, under the far plane).
+        const float offset = CalculateShadowSphereOffset(m_Camera->GetFov());
+        ASSERT_TRUE(data.useSphere);
+        EXPECT_NEAR(-100.0f + offset * 5.0f, data.sphereCentre.z, 1e-4f) << custom;
+        EXPECT_NEAR((1.0f - offset) * 5.0f, data.sphereRadius, 1e-4f) << custom;
+        EXPECT_NEAR(data.sphereRadius * data.sphereRadius, data.sphereRadiusSquared, 1e-3f) << custom;
+    }
+    m_Camera->ResetProjectionMatrix();
+    m_Quality->GetLevelsForEditing()[0].shadowProjection = 0;
+    ShadowCullData data = ShadowCullData();
+    SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), ShaderReplaceData(), nullptr, data);
+    EXPECT_FALSE(data.useSphere);
+    EXPECT_FALSE(data.replacementTagSet);
+}
