@@ -619,3 +619,35 @@ TEST_F(LightSelectionTest, ALocalLightsPlaneCrossingsAndPossibleShadowsFollowIts
         DestroyObjectHighLevel(&light->GetGameObject());
     }
 }
+
+// A light folded into the ambient term adds its colour at twice its intensity times its weight; a point light
+// at the object's very centre has no direction, so it adds nothing to the bands of a direction, while one
+// off to a side adds them along its direction.
+TEST_F(LightSelectionTest, APointLightAtTheCentreAddsNoDirectionToTheAmbientTerm)
+{
+    LitTestRenderer object(Vector3f(1, 2, 3));
+    const VisibleNode node = object.Node();
+    Light* light = MakeLight(kLightPoint, Vector3f(1, 2, 3));
+    light->SetRange(10.0f);
+    light->SetIntensity(0.5f);
+    light->SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f));
+    float sh[9][3] = {};
+    LightManager::AddLightToSH(node, *light, sh, 0.5f);
+    // At no distance, attenuated at the object's size (0.75): 1 / (1 + 25 / 100 * 0.75).
+    const float scale = 0.5f * 2.0f * 0.5f * 2.956793f / (1.0f + 0.25f * 0.75f);
+    EXPECT_NEAR(0.2820948f * scale, sh[0][0], 1e-5f);
+    EXPECT_NEAR(0.2820948f * scale * 0.25f, sh[0][2], 1e-5f);
+    // The sixth band's constant part (z² - 1/3 with no z) is all the rest.
+    EXPECT_NEAR(-0.9461747f / 3.0f * scale, sh[6][0], 1e-5f);
+    for (int k = 1; k < 9; ++k)
+        for (int c = 0; c < 3 && k != 6; ++c)
+            EXPECT_EQ(0.0f, sh[k][c]) << k << " " << c;
+
+    // Along +x (3 away): the x band (index 3) takes it, y and z stay empty.
+    light->GetGameObject().GetTransform().SetPosition(Vector3f(4, 2, 3));
+    float side[9][3] = {};
+    LightManager::AddLightToSH(node, *light, side, 1.0f);
+    EXPECT_LT(side[3][0], 0.0f);
+    EXPECT_NEAR(0.0f, side[1][0], 1e-6f);
+    EXPECT_NEAR(0.0f, side[2][0], 1e-6f);
+}

@@ -392,6 +392,9 @@ TEST_F(LightTest, AHaloFollowsItsLightsStateAndValues)
         EXPECT_EQ(colour.b, halo.color.b) << what;
     };
     expectHalo(0.5f, "no render settings");
+    // Another light, drawing none, leaves this one's halo alone.
+    MakeLight(kLightSpot, Vector3f(4, 0, 0), "Other");
+    expectHalo(0.5f, "another light made");
 
     light->SetEnabled(false);
     EXPECT_TRUE(halos->GetHalos().empty()) << "disabled";
