@@ -651,3 +651,28 @@ TEST_F(LightSelectionTest, APointLightAtTheCentreAddsNoDirectionToTheAmbientTerm
     EXPECT_NEAR(0.0f, side[1][0], 1e-6f);
     EXPECT_NEAR(0.0f, side[2][0], 1e-6f);
 }
+
+// Each vertex light reaches the device in its own slot with its final colour times its fade (alpha kept):
+// the fade of an off-screen light dims it.
+TEST_F(LightSelectionTest, EachVertexLightReachesTheDeviceWithItsColourTimesItsFade)
+{
+    gGraphicsCaps.maxLights = 8;
+    Light* red = MakeLight(kLightPoint, Vector3f(1, 2, 3));
+    red->SetColor(ColorRGBAf(0.9f, 0.3f, 0.1f, 0.5f));
+    red->SetRange(4.0f);
+    Light* blue = MakeLight(kLightSpot, Vector3f(-1, 0, 2));
+    blue->SetColor(ColorRGBAf(0.1f, 0.2f, 0.8f, 1.0f));
+    blue->SetIntensity(2.0f);
+    Activate({red, blue});
+    m_Active.lights[1].fade = 0.25f;
+    const ActiveLight* pointers[2] = {&m_Active.lights[0], &m_Active.lights[1]};
+    LightManager::SetupVertexLights(2, pointers);
+    const BuiltinShaderParamValues& values = m_Device.GetBuiltinParamValues();
+    const Vector4f colours[2] = {Vector4f(0.9f, 0.3f, 0.1f, 0.5f), Vector4f(0.1f * 0.5f, 0.2f * 0.5f, 0.8f * 0.5f, 2.0f)};
+    for (int i = 0; i < 2; ++i)
+    {
+        const Vector4f c = values.GetVectorParam(kShaderVecLightColor0 + i);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(colours[i][k], c[k], 1e-5f) << "light " << i << " channel " << k;
+    }
+}
