@@ -839,3 +839,35 @@ TEST_F(ForwardShadowsTest, ShadowCullingTakesTheCamerasRangeViewAndPerspective)
     EXPECT_FALSE(data.useSphere);
     EXPECT_FALSE(data.replacementTagSet);
 }
+
+// No map at all where none can be had: a video memory whose share halves the map below a few texels, a point
+// light on a device that cannot draw into cube maps; the light then draws unshadowed and no buffer is kept.
+TEST_F(ForwardShadowsTest, NoMapWhereTheMemoryOrTheDeviceAllowsNone)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
+    MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    const struct Case
+    {
+        int type;
+        float videoMemoryMB;
+        bool cubeMaps;
+        bool map;
+    } cases[] = {
+        {kLightDirectional, 0.001f, true, false}, {kLightDirectional, 1024.0f, true, true},
+        {kLightPoint, 1024.0f, false, false},     {kLightPoint, 1024.0f, true, true},
+        {kLightSpot, 0.001f, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        Light* light = MakeLight(c.type, Vector3f(0, 0, -1));
+        gGraphicsCaps.videoMemoryMB = c.videoMemoryMB;
+        gGraphicsCaps.hasRenderToCubemap = c.cubeMaps;
+        RenderFrame();
+        const ForwardShadowBookkeeping& record = GetLastForwardShadowBookkeeping();
+        const bool drawn = c.type == kLightDirectional ? record.mainTexture
+                                                       : record.additive.size() == 1 && record.additive[0].texture;
+        EXPECT_EQ(c.map, drawn) << c.type << " " << c.videoMemoryMB << " " << c.cubeMaps;
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount()) << c.type;
+        DestroyObjectHighLevel(&light->GetGameObject());
+    }
+}
