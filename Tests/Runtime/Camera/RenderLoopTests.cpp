@@ -520,3 +520,42 @@ TEST_F(RenderLoopTest, UnderAReplacementEachSlotTakesTheSubShaderAnsweringItsTag
         EXPECT_EQ(0, entry.subShaderIndex) << entry.sourceMaterialIndex;
     }
 }
+
+// Each rule of the forward sort deciding alone, every other field equal, in both orders: the sorting layer
+// and the order within it, the queue, then for transparent entries back to front and the lower priority,
+// then the lightmap, the larger static batch, the slot, and for opaque entries front to back and the higher
+// priority.
+TEST(ForwardSortTest, EachRuleDecidesWhenTheOnesBeforeItTie)
+{
+    using Set = void (*)(RenderObjectData&, RenderObjectData&);
+    const struct Case
+    {
+        const char* rule;
+        Set set;
+        bool opaque, aFirst;
+    } cases[] = {
+        {"layer", [](RenderObjectData& a, RenderObjectData& b) { a.globalLayeringData = 1; b.globalLayeringData = 0; }, true, false},
+        {"negative layer", [](RenderObjectData& a, RenderObjectData& b) { a.globalLayeringData = 0xFFFF; b.globalLayeringData = 0; }, false, true},
+        {"order in layer", [](RenderObjectData& a, RenderObjectData& b) { a.globalLayeringData = 2u << 16; b.globalLayeringData = 1u << 16; }, true, false},
+        {"queue", [](RenderObjectData& a, RenderObjectData& b) { a.queueIndex = 2000; b.queueIndex = 2001; }, false, true},
+        {"queue before distance", [](RenderObjectData& a, RenderObjectData& b) { a.queueIndex = 2001; b.queueIndex = 2000; a.distance = -9; }, false, false},
+        {"farther first", [](RenderObjectData& a, RenderObjectData& b) { a.distance = -4; b.distance = -9; }, false, false},
+        {"lower priority first", [](RenderObjectData& a, RenderObjectData& b) { a.distanceSortPriority = 1; b.distanceSortPriority = 2; }, false, true},
+        {"distance before lightmap", [](RenderObjectData& a, RenderObjectData& b) { a.distance = -9; a.lightmapIndex = 3; b.lightmapIndex = 0; }, false, true},
+        {"lightmap", [](RenderObjectData& a, RenderObjectData& b) { a.lightmapIndex = 2; b.lightmapIndex = 1; }, true, false},
+        {"lightmap before distance", [](RenderObjectData& a, RenderObjectData& b) { a.lightmapIndex = 1; b.distance = -1; }, true, false},
+        {"larger static batch", [](RenderObjectData& a, RenderObjectData& b) { a.staticBatchIndex = 1; b.staticBatchIndex = 2; }, true, false},
+        {"slot", [](RenderObjectData& a, RenderObjectData& b) { a.sourceMaterialIndex = 1; b.sourceMaterialIndex = 0; }, false, false},
+        {"slot within a static batch ties", [](RenderObjectData& a, RenderObjectData& b) { a.staticBatchIndex = b.staticBatchIndex = 3; a.sourceMaterialIndex = 1; b.distance = -1; }, true, true},
+        {"nearer first", [](RenderObjectData& a, RenderObjectData& b) { a.distance = -9; b.distance = -4; }, true, false},
+        {"higher priority first", [](RenderObjectData& a, RenderObjectData& b) { a.distanceSortPriority = 1; b.distanceSortPriority = 2; }, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        RenderObjectData a{}, b{};
+        a.queueIndex = b.queueIndex = 2000;
+        c.set(a, b);
+        EXPECT_EQ(c.aFirst, ForwardPassSorts(a, b, c.opaque)) << c.rule;
+        EXPECT_EQ(!c.aFirst, ForwardPassSorts(b, a, c.opaque)) << c.rule << " (swapped)";
+    }
+}
