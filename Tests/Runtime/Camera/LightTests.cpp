@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Camera/LightFixture.h"
@@ -412,4 +413,39 @@ TEST_F(LightTest, AHaloFollowsItsLightsStateAndValues)
     light->SetDrawHalo(true);
     light->GetGameObject().Deactivate(Velto::kNormalDeactivate);
     EXPECT_TRUE(halos->GetHalos().empty()) << "inactive object";
+}
+
+// The fixed-function record of each kind of light turned to face along (0.6, 0, 0.8): a spot light's place and
+// facing, a directional light's facing as a direction, a point light's place with no facing.
+TEST_F(LightTest, TheVertexLightRecordOfEachKindTakesItsPlaceAndFacing)
+{
+    const Vector3f facing(0.6f, 0.0f, 0.8f);
+    Quaternionf rotation;
+    LookRotationToQuaternion(facing, Vector3f(0, 1, 0), &rotation);
+    const struct Case
+    {
+        int type;
+        Vector4f position, spotDirection;
+        float spotAngle;
+    } cases[] = {
+        {kLightSpot, Vector4f(1, 2, 3, 1), Vector4f(0.6f, 0, 0.8f, 0), 30.0f},
+        {kLightDirectional, Vector4f(0.6f, 0, 0.8f, 0), Vector4f(1, 0, 0, 0), -1.0f},
+        {kLightPoint, Vector4f(1, 2, 3, 1), Vector4f(1, 0, 0, 0), -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Light* light = MakeLight(c.type, Vector3f(1, 2, 3));
+        light->GetGameObject().GetTransform().SetRotation(rotation);
+        light->SetRange(4.0f);
+        GfxVertexLight record;
+        light->ComputeGfxLight(record);
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_NEAR(c.position[k], record.position[k], 1e-5f) << c.type << " position " << k;
+            EXPECT_NEAR(c.spotDirection[k], record.spotDirection[k], 1e-5f) << c.type << " direction " << k;
+        }
+        EXPECT_FLOAT_EQ(c.spotAngle, record.spotAngle) << c.type;
+        EXPECT_FLOAT_EQ(c.type == kLightDirectional ? 0.0f : Light::CalcQuadFac(4.0f), record.quadAtten) << c.type;
+        EXPECT_FLOAT_EQ(4.0f, record.range) << c.type;
+    }
 }
