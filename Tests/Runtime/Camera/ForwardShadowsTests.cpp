@@ -871,3 +871,37 @@ TEST_F(ForwardShadowsTest, NoMapWhereTheMemoryOrTheDeviceAllowsNone)
         DestroyObjectHighLevel(&light->GetGameObject());
     }
 }
+
+// An additive pass that does not take shadows gets no map for the light it draws, whatever that light casts;
+// nor does a light without a shadow type, nor a main light without one.
+TEST_F(ForwardShadowsTest, OnlyAShadowedLightOnAnAdditivePassTakingShadowsGetsAMap)
+{
+    Shader* unshadowed = Create<Shader>();
+    unshadowed->SetShaderScript("Shader \"Test/AddWithoutShadows\" { SubShader {\n"
+                                " Pass { Tags { \"LightMode\" = \"ForwardBase\" } Color (1,1,1,1) }\n"
+                                " Pass { Tags { \"LightMode\" = \"ForwardAdd\" } Blend One One Color (1,1,1,1) }\n"
+                                " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Color (1,1,1,1) }\n} }");
+    MeshRenderer* quad = MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    Light* lamp = MakeLight(kLightPoint, Vector3f(0, 0, -1), 5.0f);
+    Light* sun = MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    sun->SetRenderMode(kLightRenderModeAuto);
+    const struct Case
+    {
+        bool shadowedPass;
+        int lampShadows, sunShadows;
+        size_t additive;
+        bool main;
+    } cases[] = {
+        {true, 1, 1, 1, true}, {false, 1, 1, 0, true}, {true, 0, 1, 0, true}, {true, 1, 0, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        quad->SetMaterial(Velto::Material::CreateMaterial(c.shadowedPass ? m_Shader : unshadowed, 0), 0);
+        lamp->GetShadowsWritable().m_Type = c.lampShadows;
+        sun->GetShadowsWritable().m_Type = c.sunShadows;
+        RenderFrame();
+        const ForwardShadowBookkeeping& record = GetLastForwardShadowBookkeeping();
+        EXPECT_EQ(c.additive, record.additive.size()) << c.shadowedPass << c.lampShadows << c.sunShadows;
+        EXPECT_EQ(c.main, record.mainLight != nullptr) << c.shadowedPass << c.lampShadows << c.sunShadows;
+    }
+}
