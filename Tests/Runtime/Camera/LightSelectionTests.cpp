@@ -676,3 +676,31 @@ TEST_F(LightSelectionTest, EachVertexLightReachesTheDeviceWithItsColourTimesItsF
             EXPECT_NEAR(colours[i][k], c[k], 1e-5f) << "light " << i << " channel " << k;
     }
 }
+
+// Without pixel lights six point lights at the object (importance their intensity) fill the four vertex slots
+// in importance order; the last slot's light blends out by where it stands between its neighbours, and the
+// device gets it at that share.
+TEST_F(LightSelectionTest, TheLastVertexLightBlendsByItsPlaceBetweenItsNeighbours)
+{
+    LitTestRenderer object(Vector3f(0, 0, 0));
+    const float intensities[6] = {0.5f, 1.0f, 0.1f, 0.8f, 0.4f, 0.9f};
+    std::vector<Light*> lights;
+    for (const float intensity : intensities)
+    {
+        lights.push_back(MakeLight(kLightPoint, Vector3f(0, 0, 0)));
+        lights.back()->SetIntensity(intensity);
+    }
+    Activate(lights);
+    const ForwardLightsBlock& block = Select(object, 0);
+    ASSERT_EQ(4, block.vertexLightCount);
+    EXPECT_EQ(0, block.addLightCount);
+    const float order[4] = {1.0f, 0.9f, 0.8f, 0.5f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(order[i], block.GetVertexLights()[i]->light->GetIntensity()) << i;
+    const float blend = (0.5f - 0.4f) / (0.8f - 0.4f + 0.001f);
+    EXPECT_NEAR(blend, block.lastVertexLightBlend, 1e-4f);
+    EXPECT_FLOAT_EQ(1.0f, block.lastAddLightBlend);
+    LightManager::SetupForwardBaseLights(block);
+    EXPECT_NEAR(2.0f * 0.5f * blend, Builtin("velto_LightColor3").x, 1e-4f);
+    EXPECT_NEAR(2.0f * 1.0f, Builtin("velto_LightColor0").x, 1e-4f);
+}
