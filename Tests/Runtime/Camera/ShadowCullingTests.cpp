@@ -253,6 +253,41 @@ TEST(ShadowCullingTest, SphereOffsetSplitsMapSizesAndLayout)
     EXPECT_EQ(4, data.splitCount);
 }
 
+// The split distances and shares of the view each cascade count gets from near 1 to a shadow distance of 31;
+// the splits past the count run on by a tenth each. A light other than the sun, or an orthographic view, has
+// one split from the near plane to the shadow distance and nothing past it.
+TEST(ShadowCullingTest, SplitDistancesAndSharesForEachCascadeCount)
+{
+    const struct Case
+    {
+        int type;
+        bool orthographic;
+        int cascades, count;
+        float distances[5], shares[5];
+    } cases[] = {
+        {kLightDirectional, false, 1, 1, {1, 31, 34.1f, 37.51f, 41.261f}, {0, 1, 1.1f, 1.21f, 1.331f}},
+        {kLightDirectional, false, 2, 2, {1, 11, 31, 34.1f, 37.51f}, {0, 1.0f / 3.0f, 1, 1.1f, 1.21f}},
+        {kLightDirectional, false, 3, 2, {1, 11, 31, 34.1f, 37.51f}, {0, 1.0f / 3.0f, 1, 1.1f, 1.21f}},
+        {kLightDirectional, false, 4, 4, {1, 3, 7, 15, 31}, {0, 1.0f / 15.0f, 3.0f / 15.0f, 7.0f / 15.0f, 1}},
+        {kLightDirectional, true, 4, 1, {1, 31, 0, 0, 0}, {0, 1, 0, 0, 0}},
+        {kLightSpot, false, 4, 1, {1, 31, 0, 0, 0}, {0, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        ShadowCameraData data;
+        for (int i = 0; i < 5; ++i)
+            data.splitDistances[i] = data.splitPercentages[i] = 99.0f;
+        data.shadowDistance = 31.0f;
+        CalculateShadowSplits(data, c.type, c.orthographic, true, c.cascades, 1.0f);
+        EXPECT_EQ(c.count, data.splitCount) << c.type << " " << c.cascades;
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_NEAR(c.distances[i], data.splitDistances[i], 1e-4f) << c.type << " " << c.cascades << " split " << i;
+            EXPECT_NEAR(c.shares[i], data.splitPercentages[i], 1e-5f) << c.type << " " << c.cascades << " share " << i;
+        }
+    }
+}
+
 TEST(ShadowCullingTest, KeywordTableBlurFactorAndSoftSwitch)
 {
     LightingServices* previous = &GetLightingServices();
