@@ -156,6 +156,25 @@ TEST_F(RenderLoopTest, TransparentBackToFrontAndEqualStateSkipsPassSetup)
     EXPECT_EQ(2u, GetForwardRenderLoopStats().passSetupsSkipped);
 }
 
+// A draw of another transform kind (a non-uniform scale between two plain ones) is not equal state: each of
+// the three sets its pass up.
+TEST_F(RenderLoopTest, ADrawOfAnotherTransformKindSetsItsPassUp)
+{
+    Velto::Material* glass = MakeQueueMaterial(3000);
+    LoggingRenderer nearest("near", Vector3f(0, 0, -2)), middle("middle", Vector3f(0, 0, -5)),
+        farthest("far", Vector3f(0, 0, -9));
+    for (LoggingRenderer* r : {&nearest, &farthest, &middle})
+    {
+        r->materials = {glass};
+        AddNode(*r);
+    }
+    m_Results.nodes[2].transformType = kTransformTypeNonUniformScale;
+    DoRenderLoop(m_Loop, 1, m_Results, false);
+    EXPECT_EQ((std::vector<std::string>{"far:0", "middle:0", "near:0"}), Draws());
+    EXPECT_EQ(3u, GetForwardRenderLoopStats().passSetups);
+    EXPECT_EQ(0u, GetForwardRenderLoopStats().passSetupsSkipped);
+}
+
 // A camera's sort mode picks the transparent order: by distance from the camera (perspective) or along its
 // view axis (orthographic), the default following the projection. The two glasses order differently: the
 // one off to the side is farther away but nearer along the view axis.
