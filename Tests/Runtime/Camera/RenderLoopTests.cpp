@@ -578,3 +578,20 @@ TEST(ForwardSortTest, EachRuleDecidesWhenTheOnesBeforeItTie)
         EXPECT_EQ(!c.aFirst, ForwardPassSorts(b, a, c.opaque)) << c.rule << " (swapped)";
     }
 }
+
+// On the forward path an object whose shader has only vertex-lit passes falls back to them: unlightmapped, it
+// draws the vertex pass and the pass for every case, never the lightmapped ones.
+TEST_F(RenderLoopTest, TheForwardPathFallsBackToTheVertexAndAlwaysPassesOfAVertexLitShader)
+{
+    Shader* vertexLit = MakeShader("Shader \"Test/ForwardFallback\" { SubShader {"
+                                   " Pass { Tags { \"LightMode\" = \"Vertex\" } Color (1,0,0,1) }"
+                                   " Pass { Tags { \"LightMode\" = \"VertexLM\" } Color (0,1,0,1) }"
+                                   " Pass { Tags { \"LightMode\" = \"VertexLMRGBM\" } Color (1,1,0,1) }"
+                                   " Pass { Color (0,0,1,1) } } }");
+    LoggingRenderer plain("plain", Vector3f(0, 0, -3));
+    plain.materials = {MakeMaterial(vertexLit)};
+    AddNode(plain);
+    DoRenderLoop(m_Loop, 1, m_Results, false);
+    EXPECT_EQ((std::vector<std::string>{"plain:0", "plain:0"}), Draws());
+    EXPECT_NE(std::string::npos, plain.lastColour.find("SetColor 0 0 1")) << plain.lastColour;
+}
