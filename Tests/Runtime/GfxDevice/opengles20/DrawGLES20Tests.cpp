@@ -954,3 +954,159 @@ TEST_F(GLES20DrawTest, AProgramsValuesAreSentOnlyWhenTheyChange)
     EXPECT_EQ("", Errors());
 }
 } // namespace
+
+namespace
+{
+// Every draw call the device makes, mode and count, while installed.
+struct DrawCall
+{
+    GLenum mode;
+    GLsizei count;
+    bool operator==(const DrawCall& o) const { return mode == o.mode && count == o.count; }
+};
+std::vector<DrawCall> g_DrawCalls;
+void(GL_APIENTRY* g_RealDrawArrays)(GLenum, GLint, GLsizei) = nullptr;
+void(GL_APIENTRY* g_RealDrawElements)(GLenum, GLsizei, GLenum, const void*) = nullptr;
+
+void GL_APIENTRY CaptureDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    g_DrawCalls.push_back({mode, count});
+    g_RealDrawArrays(mode, first, count);
+}
+
+void GL_APIENTRY CaptureDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    g_DrawCalls.push_back({mode, count});
+    g_RealDrawElements(mode, count, type, indices);
+}
+
+struct DrawCapture
+{
+    DrawCapture()
+    {
+        g_DrawCalls.clear();
+        g_RealDrawArrays = gles::gGL->glDrawArrays;
+        g_RealDrawElements = gles::gGL->glDrawElements;
+        gles::gGL->glDrawArrays = &CaptureDrawArrays;
+        gles::gGL->glDrawElements = &CaptureDrawElements;
+    }
+    ~DrawCapture()
+    {
+        gles::gGL->glDrawArrays = g_RealDrawArrays;
+        gles::gGL->glDrawElements = g_RealDrawElements;
+    }
+};
+
+struct TopologyCase
+{
+    int topology; // GfxPrimitiveType, or a DynamicVBO::RenderMode for chunks
+    int count;    // indices (or vertices where nothing is indexed)
+    DrawCall call;
+    int primitives;
+};
+
+// The frame statistics of one draw after a reset: calls, primitives, vertices.
+std::vector<int> DrawStatsOf(GfxDevice& device)
+{
+    const auto& stats = device.GetFrameStats().GetDrawStats();
+    return {stats.calls, stats.triangles, stats.vertices};
+}
+
+// Each mesh topology reaches GL in its own mode with the indices asked for, and the frame statistics count
+// its primitives: a strip of n indices makes n - 2 triangles, a line strip n - 1 lines.
+TEST_F(GLES20DrawTest, EachMeshTopologyDrawsItsModeAndCountsItsPrimitives)
+{
+    std::vector<ColorVertex> vertices(8, ColorVertex{0, 0, 0, {255, 255, 255, 255}});
+    std::vector<uint16_t> indices = {0, 1, 2, 3, 4, 5, 6, 7};
+    VBO* vbo = MeshVBO(vertices, indices);
+    const TopologyCase cases[] = {
+        {kPrimitiveTriangles, 6, {GL_TRIANGLES, 6}, 2},
+        {kPrimitiveTriangleStripDeprecated, 5, {GL_TRIANGLE_STRIP, 5}, 3},
+        {kPrimitiveLines, 6, {GL_LINES, 6}, 3},
+        {kPrimitiveLineStrip, 5, {GL_LINE_STRIP, 5}, 4},
+        {kPrimitivePoints, 5, {GL_POINTS, 5}, 5},
+        {kPrimitiveQuads, 8, {GL_TRIANGLES, 12}, 4},
+    };
+    for (const TopologyCase& c : cases)
+    {
+        m_Device->GetFrameStats().ResetFrame();
+        DrawCapture capture;
+        vbo->DrawVBO(PositionColor(), 0, uint32_t(c.count), GfxPrimitiveType(c.topology), 0, 8);
+        EXPECT_EQ(std::vector<DrawCall>{c.call}, g_DrawCalls) << c.topology;
+        EXPECT_EQ((std::vector<int>{1, c.primitives, 8}), DrawStatsOf(*m_Device)) << c.topology;
+    }
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+// The same for each mode of a streamed chunk; quads come from the shared quad index list.
+TEST_F(GLES20DrawTest, EachChunkModeDrawsItsModeAndCountsItsPrimitives)
+{
+    DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    const TopologyCase cases[] = {
+        {DynamicVBO::kDrawIndexedTriangles, 6, {GL_TRIANGLES, 6}, 2},
+        {DynamicVBO::kDrawTriangleStrip, 5, {GL_TRIANGLE_STRIP, 5}, 3},
+        {DynamicVBO::kDrawQuads, 8, {GL_TRIANGLES, 12}, 4},
+        {DynamicVBO::kDrawIndexedTriangleStrip, 5, {GL_TRIANGLE_STRIP, 5}, 3},
+        {DynamicVBO::kDrawIndexedLines, 6, {GL_LINES, 6}, 3},
+        {DynamicVBO::kDrawIndexedPoints, 5, {GL_POINTS, 5}, 5},
+    };
+    for (const TopologyCase& c : cases)
+    {
+        const auto mode = DynamicVBO::RenderMode(c.topology);
+        const bool indexed = mode != DynamicVBO::kDrawTriangleStrip && mode != DynamicVBO::kDrawQuads;
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, 8, indexed ? 8 : 0, mode, &vertices, &indices)) << c.topology;
+        std::memset(vertices, 0, 8 * sizeof(ColorVertex));
+        if (indexed)
+        {
+            ASSERT_NE(nullptr, indices);
+            const uint16_t list[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+            std::memcpy(indices, list, sizeof(list));
+        }
+        const uint32_t vertexCount = indexed ? 8 : uint32_t(c.count);
+        dynamic.ReleaseChunk(vertexCount, indexed ? uint32_t(c.count) : 0);
+        m_Device->GetFrameStats().ResetFrame();
+        DrawCapture capture;
+        dynamic.DrawChunk(PositionColor());
+        EXPECT_EQ(std::vector<DrawCall>{c.call}, g_DrawCalls) << c.topology;
+        EXPECT_EQ((std::vector<int>{1, c.primitives, int(vertexCount)}), DrawStatsOf(*m_Device)) << c.topology;
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// And for immediate mode, whose quads are drawn from its own index list.
+TEST_F(GLES20DrawTest, EachImmediatePrimitiveDrawsItsModeAndCountsItsPrimitives)
+{
+    const TopologyCase cases[] = {
+        {kPrimitiveTriangles, 6, {GL_TRIANGLES, 6}, 2},
+        {kPrimitiveTriangleStripDeprecated, 5, {GL_TRIANGLE_STRIP, 5}, 3},
+        {kPrimitiveQuads, 8, {GL_TRIANGLES, 12}, 4},
+        {kPrimitiveLines, 6, {GL_LINES, 6}, 3},
+    };
+    for (const TopologyCase& c : cases)
+    {
+        m_Device->ImmediateBegin(GfxPrimitiveType(c.topology));
+        for (int v = 0; v < c.count; ++v)
+            m_Device->ImmediateVertex(0, 0, 0);
+        m_Device->GetFrameStats().ResetFrame();
+        DrawCapture capture;
+        m_Device->ImmediateEnd();
+        EXPECT_EQ(std::vector<DrawCall>{c.call}, g_DrawCalls) << c.topology;
+        EXPECT_EQ((std::vector<int>{1, c.primitives, c.count}), DrawStatsOf(*m_Device)) << c.topology;
+    }
+    // A primitive immediate mode does not draw issues no call and counts nothing.
+    m_Device->ImmediateBegin(kPrimitivePoints);
+    m_Device->ImmediateVertex(0, 0, 0);
+    m_Device->GetFrameStats().ResetFrame();
+    {
+        DrawCapture capture;
+        m_Device->ImmediateEnd();
+        EXPECT_TRUE(g_DrawCalls.empty());
+    }
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), DrawStatsOf(*m_Device));
+    EXPECT_EQ("", Errors());
+}
+} // namespace

@@ -326,6 +326,34 @@ TEST_F(GLES20SurfacesTest, AColourSurfaceWithoutWidthOrHeightIsRefused)
     EXPECT_EQ("", Errors());
 }
 
+// A depth surface needs a size and a device that renders to textures; without either none is made, with
+// or without a texture, and the depth of one line is made.
+TEST_F(GLES20SurfacesTest, ADepthSurfaceWithoutSizeOrRenderTexturesIsRefused)
+{
+    const struct
+    {
+        int width, height;
+        bool renderToTexture;
+    } refused[] = {{0, 16, true}, {16, 0, true}, {-1, 16, true}, {16, -1, true}, {16, 16, false}, {0, 0, false}};
+    const bool hadRenderToTexture = gGraphicsCaps.hasRenderToTexture;
+    for (const auto& c : refused)
+        for (const bool withTexture : {false, true})
+        {
+            gGraphicsCaps.hasRenderToTexture = c.renderToTexture;
+            const TextureID texture = withTexture ? m_Device->CreateTextureID() : TextureID();
+            RenderSurfaceHandle depth =
+                m_Device->CreateRenderDepthSurface(texture, c.width, c.height, 1, kTexDim2D, 2, 0);
+            EXPECT_FALSE(depth.IsValid()) << c.width << " x " << c.height << " render textures "
+                                          << c.renderToTexture << " texture " << withTexture;
+            m_Device->DestroyRenderSurface(depth);
+        }
+    gGraphicsCaps.hasRenderToTexture = hadRenderToTexture;
+    RenderSurfaceHandle line = m_Device->CreateRenderDepthSurface(TextureID(), 16, 1, 1, kTexDim2D, 2, 0);
+    EXPECT_TRUE(line.IsValid());
+    m_Device->DestroyRenderSurface(line);
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES20SurfacesTest, ADepthTextureIsAttachedAsATexture)
 {
     RenderSurfaceHandle color = MakeTarget(16);
