@@ -530,6 +530,7 @@ TEST_F(GLES20DrawTest, VertexAttributesFollowEachDrawsAssignment)
     std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
     VBO* vbo = MeshVBO(vertices, indices);
     InvalidateVertexInputCacheGLES20();
+    EXPECT_EQ(0u, GetEnabledVertexAttributesGLES20());
     const uint32_t position = 1u << kVertexCompVertex, color = 1u << kVertexCompColor;
 
     m_Decorator->ClearLog();
@@ -1107,6 +1108,198 @@ TEST_F(GLES20DrawTest, EachImmediatePrimitiveDrawsItsModeAndCountsItsPrimitives)
         EXPECT_TRUE(g_DrawCalls.empty());
     }
     EXPECT_EQ((std::vector<int>{0, 0, 0}), DrawStatsOf(*m_Device));
+    EXPECT_EQ("", Errors());
+}
+} // namespace
+
+namespace
+{
+const char* kInstanceMatricesProgram = R"(#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp mat4 glstate_matrix_transpose_modelview0;
+uniform highp mat4 glstate_matrix_invtrans_modelview0;
+uniform highp mat4 glstate_matrix_texture0;
+uniform highp mat4 glstate_matrix_texture1;
+uniform highp mat4 glstate_matrix_texture2;
+uniform highp mat4 glstate_matrix_texture3;
+uniform highp mat4 glstate_matrix_texture4;
+varying lowp vec4 c;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    c = glstate_matrix_modelview0[0] + _Object2World[0] + _World2Object[0] + glstate_matrix_transpose_modelview0[0] +
+        glstate_matrix_invtrans_modelview0[0] + glstate_matrix_texture0[0] + glstate_matrix_texture1[0] +
+        glstate_matrix_texture2[0] + glstate_matrix_texture3[0] + glstate_matrix_texture4[0];
+}
+#endif
+#ifdef FRAGMENT
+varying lowp vec4 c;
+void main()
+{
+    gl_FragColor = c;
+}
+#endif
+)";
+
+// The normal matrix alone: its uniform is the program's only one, at location 0.
+const char* kNormalMatrixProgram = R"(#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat3 _glesNormalMatrix;
+varying lowp vec4 c;
+void main()
+{
+    gl_Position = _glesVertex;
+    c = vec4(_glesNormalMatrix * vec3(1.0, 2.0, 3.0), 1.0);
+}
+#endif
+#ifdef FRAGMENT
+varying lowp vec4 c;
+void main()
+{
+    gl_FragColor = c;
+}
+#endif
+)";
+
+std::vector<MatrixUpload> g_Matrix3Uploads;
+void(GL_APIENTRY* g_RealUniformMatrix3fv)(GLint, GLsizei, GLboolean, const GLfloat*) = nullptr;
+
+void GL_APIENTRY CaptureUniformMatrix3fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)
+{
+    g_Matrix3Uploads.push_back({location, std::vector<float>(value, value + 9)});
+    g_RealUniformMatrix3fv(location, count, transpose, value);
+}
+
+::testing::AssertionResult MatricesNear(const Matrix4x4f& expected, const std::vector<float>& actual)
+{
+    if (actual.size() != 16)
+        return ::testing::AssertionFailure() << "not sent";
+    for (int i = 0; i < 16; ++i)
+        if (std::fabs(expected[i] - actual[size_t(i)]) > 1e-4f)
+            return ::testing::AssertionFailure() << "element " << i << " is " << actual[size_t(i)] << ", not "
+                                                 << expected[i];
+    return ::testing::AssertionSuccess();
+}
+
+// A view turned a quarter about y and moved back, a world scaled by two and moved, a projection that
+// halves x: each built-in matrix a program names reaches it made from these, and each texture matrix
+// follows its unit's texgen mode.
+TEST_F(GLES20DrawTest, EachBuiltinMatrixAProgramNamesReachesItFromTheTransforms)
+{
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(kInstanceMatricesProgram, output);
+    ASSERT_NE(nullptr, output.params);
+    ASSERT_NE(0u, program.GetProgram(0));
+
+    Matrix4x4f view;
+    view.SetIdentity();
+    view.Get(0, 0) = 0.0f;
+    view.Get(0, 2) = 1.0f;
+    view.Get(2, 0) = -1.0f;
+    view.Get(2, 2) = 0.0f;
+    view.SetPosition(Vector3f(0, 0, -5));
+    Matrix4x4f world;
+    world.SetScale(Vector3f(2, 2, 2));
+    world.SetPosition(Vector3f(1, 2, 3));
+    Matrix4x4f projection;
+    projection.SetScale(Vector3f(0.5f, 1, 1));
+    m_Device->SetViewMatrix(view.GetPtr());
+    m_Device->SetWorldMatrix(world.GetPtr());
+    m_Device->SetProjectionMatrix(projection);
+    m_Device->SetNormalizationBackface(kNormalizationDisabled, false);
+
+    // Units 0 to 3 in use: eye-linear, cube reflection, object space with a transform, sphere map with
+    // none; unit 4 beyond the units in use.
+    Matrix4x4f shift;
+    shift.SetIdentity();
+    shift.SetPosition(Vector3f(5, 6, 7));
+    for (int unit = 0; unit < 4; ++unit)
+        m_Device->SetTexture(kShaderFragment, unit, 0, TextureID(), kTexDim2D, 0.0f);
+    m_Device->SetTextureTransform(0, kTexDim2D, kTexGenEyeLinear, false, shift.GetPtr());
+    m_Device->SetTextureTransform(1, kTexDim2D, kTexGenCubeReflect, true, nullptr);
+    m_Device->SetTextureTransform(2, kTexDim2D, kTexGenObject, false, shift.GetPtr());
+    m_Device->SetTextureTransform(3, kTexDim2D, kTexGenSphereMap, true, nullptr);
+    m_Device->SetTextureTransform(4, kTexDim2D, kTexGenObject, false, shift.GetPtr());
+
+    VertexProgramBinding binding(*m_Device, program, output);
+    PrepareDrawRecordingMatrices(*m_Device);
+    const GLuint name = program.GetProgram(0);
+    const auto uploaded = [&](const char* uniform) {
+        const GLint location = gles::gGL->glGetUniformLocation(name, uniform);
+        for (const MatrixUpload& u : g_MatrixUploads)
+            if (u.location == location)
+                return u.values;
+        return std::vector<float>();
+    };
+    const Matrix4x4f worldView = view * world;
+    Matrix4x4f transposed, inverseWorldView, inverseTransposed, inverseWorld;
+    TransposeMatrix4x4(&worldView, &transposed);
+    InvertMatrix4x4_General3D(worldView.GetPtr(), inverseWorldView.GetPtr());
+    TransposeMatrix4x4(&inverseWorldView, &inverseTransposed);
+    InvertMatrix4x4_General3D(world.GetPtr(), inverseWorld.GetPtr());
+    // The cube units' matrix: the view's rotation alone (the world's scale divided out, no translation).
+    Matrix4x4f rotation = view;
+    rotation.SetPosition(Vector3f(0, 0, 0));
+    const struct
+    {
+        const char* uniform;
+        Matrix4x4f expected;
+    } cases[] = {
+        {"glstate_matrix_mvp", projection * worldView},
+        {"glstate_matrix_modelview0", worldView},
+        {"_Object2World", world},
+        {"_World2Object", inverseWorld},
+        {"glstate_matrix_transpose_modelview0", transposed},
+        {"glstate_matrix_invtrans_modelview0", inverseTransposed},
+        {"glstate_matrix_texture0", shift * worldView},
+        {"glstate_matrix_texture1", rotation},
+        {"glstate_matrix_texture2", shift},
+        {"glstate_matrix_texture3", Matrix4x4f::identity},
+        {"glstate_matrix_texture4", Matrix4x4f::identity},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(MatricesNear(c.expected, uploaded(c.uniform))) << c.uniform;
+    binding.Unbind();
+    EXPECT_EQ("", Errors());
+}
+
+// The normal matrix is the world-view's upper 3 x 3, with the inverse scale applied when normals are
+// rescaled rather than normalized.
+TEST_F(GLES20DrawTest, TheNormalMatrixIsTheWorldViewsRotationPartRescaledWhereAsked)
+{
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(kNormalMatrixProgram, output);
+    ASSERT_NE(nullptr, output.params);
+    ASSERT_EQ(0, gles::gGL->glGetUniformLocation(program.GetProgram(0), "_glesNormalMatrix"));
+    Matrix4x4f world;
+    world.SetScale(Vector3f(2, 2, 2));
+    world.SetPosition(Vector3f(1, 2, 3));
+    m_Device->SetWorldMatrix(world.GetPtr());
+    m_Device->SetInverseScale(0.5f);
+    VertexProgramBinding binding(*m_Device, program, output);
+    const struct
+    {
+        NormalizationMode mode;
+        float diagonal;
+    } cases[] = {{kNormalizationDisabled, 2.0f}, {kNormalizationScale, 1.0f}, {kNormalizationFull, 2.0f}};
+    for (const auto& c : cases)
+    {
+        m_Device->SetNormalizationBackface(c.mode, false);
+        g_Matrix3Uploads.clear();
+        g_RealUniformMatrix3fv = gles::gGL->glUniformMatrix3fv;
+        gles::gGL->glUniformMatrix3fv = &CaptureUniformMatrix3fv;
+        m_Device->BeforeDrawCall(false);
+        gles::gGL->glUniformMatrix3fv = g_RealUniformMatrix3fv;
+        ASSERT_EQ(1u, g_Matrix3Uploads.size()) << c.mode;
+        EXPECT_EQ(0, g_Matrix3Uploads[0].location);
+        const std::vector<float> expected = {c.diagonal, 0, 0, 0, c.diagonal, 0, 0, 0, c.diagonal};
+        EXPECT_EQ(expected, g_Matrix3Uploads[0].values) << c.mode;
+    }
+    binding.Unbind();
     EXPECT_EQ("", Errors());
 }
 } // namespace

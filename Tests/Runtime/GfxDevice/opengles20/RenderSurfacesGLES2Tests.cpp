@@ -289,6 +289,63 @@ TEST_F(GLES20SurfacesTest, DiscardsNameSystemBuffersOnFramebufferZeroAndAttachme
     EXPECT_EQ("", Errors());
 }
 
+// A render texture's depth discarded while its target is active is discarded, depth and stencil, when the
+// target is left, and only then; discarding a surface that is not active asks for nothing.
+TEST_F(GLES20SurfacesTest, ADiscardedDepthIsDiscardedOnceWhenItsTargetIsLeft)
+{
+    gExtFuncGLES2.glDiscardFramebufferEXT = reinterpret_cast<void*>(&RecordDiscard);
+    gGraphicsCaps.gles.hasDiscardFramebuffer = true;
+    s_Discards.clear();
+    RenderSurfaceHandle color = MakeTarget(16);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 16, 16, 1, kTexDim2D, 2, 0);
+    RenderSurfaceHandle idle = MakeTarget(16);
+    ASSERT_TRUE(depth.IsValid());
+    const auto drawInto = [&](RenderSurfaceHandle target, RenderSurfaceHandle targetDepth) {
+        m_Device->SetRenderTargets(1, &target, targetDepth, 0, kCubeFaceUnknown);
+        m_Device->Clear(kGfxClearAll, kRed, 1.0f, 0);
+    };
+    drawInto(color, depth);
+    m_Device->DiscardContents(idle);
+    m_Device->DiscardContents(depth);
+    drawInto(m_Back, m_BackDepth);
+    ASSERT_EQ(1u, s_Discards.size());
+    EXPECT_EQ((std::vector<GLenum>{GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT}), s_Discards[0]);
+    drawInto(color, depth);
+    drawInto(idle, RenderSurfaceHandle());
+    drawInto(m_Back, m_BackDepth);
+    EXPECT_EQ(1u, s_Discards.size());
+    for (RenderSurfaceHandle* rs : {&color, &depth, &idle})
+        m_Device->DestroyRenderSurface(*rs);
+    EXPECT_EQ("", Errors());
+}
+
+// Destroying a target leaves the framebuffer drawn into bound: the next clear lands in it, whether the
+// destroyed target had been drawn into before or was bound still while another was already active.
+TEST_F(GLES20SurfacesTest, DestroyingAnotherTargetKeepsDrawingIntoTheCurrentOne)
+{
+    for (const bool goneStillBound : {false, true})
+    {
+        SCOPED_TRACE(goneStillBound ? "the destroyed target still bound" : "the destroyed target left");
+        RenderSurfaceHandle kept = MakeTarget(16);
+        RenderSurfaceHandle gone = MakeTarget(16);
+        Target(kept, 16);
+        m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        const GLint keptFramebuffer = GetInteger(GL_FRAMEBUFFER_BINDING);
+        Target(gone, 16);
+        m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        Target(kept, 16);
+        if (!goneStillBound)
+            m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        m_Device->DestroyRenderSurface(gone);
+        m_Device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+        EXPECT_EQ(keptFramebuffer, GetInteger(GL_FRAMEBUFFER_BINDING));
+        EXPECT_TRUE(PixelNear(Capture(16), 16, 8, 8, kGreenBytes));
+        Target(m_Back, 64);
+        m_Device->DestroyRenderSurface(kept);
+    }
+    EXPECT_EQ("", Errors());
+}
+
 // Where the capabilities ask for it (tiled GPUs), a target whose contents were discarded starts cleared to
 // black the next time it is drawn into or read; elsewhere it keeps what it held.
 TEST_F(GLES20SurfacesTest, ADiscardedTargetStartsClearedWhereTheCapabilitiesAskForIt)
