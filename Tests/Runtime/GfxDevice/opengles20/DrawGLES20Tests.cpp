@@ -1303,3 +1303,156 @@ TEST_F(GLES20DrawTest, TheNormalMatrixIsTheWorldViewsRotationPartRescaledWhereAs
     EXPECT_EQ("", Errors());
 }
 } // namespace
+
+namespace
+{
+// Each built-in matrix reaches a program that reads it alone, where its uniform is at location 0.
+TEST_F(GLES20DrawTest, EachBuiltinMatrixReachesAProgramThatReadsItAlone)
+{
+    const struct
+    {
+        const char* uniform;
+        bool mat3;
+    } cases[] = {{"glstate_matrix_mvp", false},
+                 {"glstate_matrix_modelview0", false},
+                 {"_Object2World", false},
+                 {"_World2Object", false},
+                 {"glstate_matrix_transpose_modelview0", false},
+                 {"glstate_matrix_invtrans_modelview0", false},
+                 {"glstate_matrix_texture0", false},
+                 {"glstate_matrix_texture7", false},
+                 {"_glesNormalMatrix", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.uniform);
+        const std::string name = c.uniform;
+        const std::string source = std::string("#ifdef VERTEX\nattribute highp vec4 _glesVertex;\nuniform highp ") +
+                                   (c.mat3 ? "mat3 " : "mat4 ") + name + ";\nvoid main()\n{\n    gl_Position = " +
+                                   (c.mat3 ? "vec4(" + name + " * _glesVertex.xyz, 1.0)" : name + " * _glesVertex") +
+                                   ";\n}\n#endif\n#ifdef FRAGMENT\nvoid main()\n{\n    gl_FragColor = vec4(1.0);\n}\n#endif\n";
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program(source.c_str(), output);
+        ASSERT_NE(nullptr, output.params);
+        ASSERT_EQ(0, gles::gGL->glGetUniformLocation(program.GetProgram(0), c.uniform));
+        VertexProgramBinding binding(*m_Device, program, output);
+        g_Matrix3Uploads.clear();
+        g_RealUniformMatrix3fv = gles::gGL->glUniformMatrix3fv;
+        gles::gGL->glUniformMatrix3fv = &CaptureUniformMatrix3fv;
+        PrepareDrawRecordingMatrices(*m_Device);
+        gles::gGL->glUniformMatrix3fv = g_RealUniformMatrix3fv;
+        const std::vector<MatrixUpload>& sent = c.mat3 ? g_Matrix3Uploads : g_MatrixUploads;
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(0, sent[0].location);
+        EXPECT_TRUE((c.mat3 ? g_MatrixUploads : g_Matrix3Uploads).empty());
+        binding.Unbind();
+    }
+    EXPECT_EQ("", Errors());
+}
+} // namespace
+
+namespace
+{
+// A mesh of positions in stream 0 and colours in stream 1 (at a 16-byte boundary), both dynamic.
+struct TwoStreamMesh
+{
+    std::vector<uint8_t> bytes;
+    VertexBufferData data;
+
+    explicit TwoStreamMesh(uint8_t red, uint8_t green)
+    {
+        const float positions[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+        bytes.resize(48 + 16);
+        std::memcpy(bytes.data(), positions, sizeof(positions));
+        for (int v = 0; v < 4; ++v)
+        {
+            const uint8_t rgba[4] = {red, green, 0, 255};
+            std::memcpy(bytes.data() + 48 + v * 4, rgba, 4);
+        }
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.channels[kShaderChannelColor] = {1, 0, kChannelFormatColor, 4};
+        data.streams[0].channelMask = 1u << kShaderChannelVertex;
+        data.streams[0].stride = 12;
+        data.streams[1].channelMask = 1u << kShaderChannelColor;
+        data.streams[1].offset = 48;
+        data.streams[1].stride = 4;
+        data.buffer = bytes.data();
+        data.bufferSize = int(bytes.size());
+        data.vertexCount = 4;
+    }
+};
+
+// A stream written through a mapping reaches the draw whichever way the context maps: a range of the
+// buffer, the whole buffer only (so a stream that is not all of it is written in the copy and uploaded on
+// unmapping), or not at all.
+TEST_F(GLES20DrawTest, AMappedStreamsNewContentsAreDrawnWhicheverWayTheContextMaps)
+{
+    gGraphicsCaps.gles.useClientSideGeometry = false;
+    const bool range = gGraphicsCaps.gles.hasMapBufferRange, whole = gGraphicsCaps.gles.hasMapBuffer;
+    const struct
+    {
+        bool range, whole;
+    } cases[] = {{true, true}, {false, true}, {false, false}};
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    for (const auto& c : cases)
+    {
+        if ((c.range && !range) || (c.whole && !whole))
+            continue;
+        SCOPED_TRACE(::testing::Message() << "range " << c.range << " whole " << c.whole);
+        gGraphicsCaps.gles.hasMapBufferRange = c.range;
+        gGraphicsCaps.gles.hasMapBuffer = c.whole;
+        TwoStreamMesh mesh(255, 0);
+        GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+        vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+        vbo->SetVertexStreamMode(1, VBO::kStreamModeDynamic);
+        vbo->UpdateVertexData(mesh.data);
+        IndexBufferData index;
+        index.indices = indices.data();
+        index.count = 6;
+        vbo->UpdateIndexData(index);
+        VertexStreamData stream;
+        ASSERT_TRUE(vbo->MapVertexStream(stream, 1));
+        EXPECT_EQ(4u, stream.stride);
+        EXPECT_EQ(4u, stream.vertexCount);
+        for (int v = 0; v < 4; ++v)
+        {
+            const uint8_t green[4] = {0, 255, 0, 255};
+            std::memcpy(stream.buffer + v * 4, green, 4);
+        }
+        vbo->UnmapVertexStream(1);
+        vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+        ExpectPixel(ReadPixels(), 32, 32, 0, 255, 0, "mapped colours");
+        m_Device->DeleteVBO(vbo);
+        EXPECT_EQ("", Errors());
+    }
+}
+
+// A dynamic mesh that shrinks to what is kept in memory gives up its buffers and draws from its own copy.
+TEST_F(GLES20DrawTest, AMeshThatShrinksIntoMemoryDropsItsBuffersAndDrawsFromItsCopy)
+{
+    gGraphicsCaps.gles.useClientSideGeometry = true;
+    std::vector<ColorVertex> large(80, ColorVertex{0, 0, 0, {0, 0, 255, 255}});
+    std::vector<ColorVertex> small = {{-1, -1, 0, {0, 0, 255, 255}}, {1, -1, 0, {0, 0, 255, 255}},
+                                      {1, 1, 0, {0, 0, 255, 255}},   {-1, 1, 0, {0, 0, 255, 255}}};
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+    vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    vbo->UpdateVertexData(MeshData(large));
+    ASSERT_TRUE(vbo->UsesVertexBuffer());
+    m_Decorator->ClearLog();
+    vbo->UpdateVertexData(MeshData(small));
+    EXPECT_FALSE(vbo->UsesVertexBuffer());
+    EXPECT_EQ(1, m_Decorator->CountCalls("glDeleteBuffers"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0u, vbo->GetVertexBuffer(i)) << i;
+    EXPECT_TRUE(vbo->IsUsingSourceVertices());
+    EXPECT_FALSE(vbo->IsVertexBufferLost());
+    IndexBufferData index;
+    index.indices = indices.data();
+    index.count = 6;
+    vbo->UpdateIndexData(index);
+    vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    ExpectPixel(ReadPixels(), 32, 32, 0, 0, 255, "mesh from memory");
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+} // namespace
