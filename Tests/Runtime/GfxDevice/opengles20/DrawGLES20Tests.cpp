@@ -963,7 +963,8 @@ struct DrawCall
 {
     GLenum mode;
     GLsizei count;
-    bool operator==(const DrawCall& o) const { return mode == o.mode && count == o.count; }
+    GLint first = 0; // of an array draw
+    bool operator==(const DrawCall& o) const { return mode == o.mode && count == o.count && first == o.first; }
 };
 std::vector<DrawCall> g_DrawCalls;
 void(GL_APIENTRY* g_RealDrawArrays)(GLenum, GLint, GLsizei) = nullptr;
@@ -971,7 +972,7 @@ void(GL_APIENTRY* g_RealDrawElements)(GLenum, GLsizei, GLenum, const void*) = nu
 
 void GL_APIENTRY CaptureDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
-    g_DrawCalls.push_back({mode, count});
+    g_DrawCalls.push_back({mode, count, first});
     g_RealDrawArrays(mode, first, count);
 }
 
@@ -1383,7 +1384,7 @@ struct TwoStreamMesh
 
 // A stream written through a mapping reaches the draw whichever way the context maps: a range of the
 // buffer, the whole buffer only (so a stream that is not all of it is written in the copy and uploaded on
-// unmapping), or not at all.
+// unmapping), or not at all; a mapped range leaves the rest of the buffer as it was.
 TEST_F(GLES20DrawTest, AMappedStreamsNewContentsAreDrawnWhicheverWayTheContextMaps)
 {
     gGraphicsCaps.gles.useClientSideGeometry = false;
@@ -1421,6 +1422,20 @@ TEST_F(GLES20DrawTest, AMappedStreamsNewContentsAreDrawnWhicheverWayTheContextMa
         vbo->UnmapVertexStream(1);
         vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
         ExpectPixel(ReadPixels(), 32, 32, 0, 255, 0, "mapped colours");
+        // The positions: the first stream, not the whole buffer, so the colours in the buffer stay. Each map
+        // of a dynamic mesh moves to the next of its three buffers: mapped in GL, that one still holds the
+        // first upload's red; mapped in the copy, the whole copy (green) goes up.
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearColor, black, 1.0f, 0);
+        ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
+        EXPECT_EQ(12u, stream.stride);
+        const float rightHalf[12] = {0, -1, 0, 1, -1, 0, 1, 1, 0, 0, 1, 0};
+        std::memcpy(stream.buffer, rightHalf, sizeof(rightHalf));
+        vbo->UnmapVertexStream(0);
+        vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+        const std::vector<uint8_t> pixels = ReadPixels();
+        ExpectPixel(pixels, 48, 32, c.range ? 255 : 0, c.range ? 0 : 255, 0, "the buffer's colours");
+        ExpectPixel(pixels, 16, 32, 0, 0, 0, "left of the mapped positions");
         m_Device->DeleteVBO(vbo);
         EXPECT_EQ("", Errors());
     }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles20/ExtFuncGLES2.h"
@@ -586,6 +588,32 @@ TEST_F(GLES20DeviceTest, StateValuesPastTheTablesTakeTheSafeValue)
     EXPECT_EQ(GL_ONE, GetInteger(GL_BLEND_SRC_ALPHA));
     EXPECT_EQ(GL_ZERO, GetInteger(GL_BLEND_DST_ALPHA));
     EXPECT_EQ(GL_FUNC_SUBTRACT, GetInteger(GL_BLEND_EQUATION_RGB));
+    EXPECT_EQ("", Errors());
+}
+// Each stage's constant colour is its named vector property, or its four values, each of which may be a
+// named float property.
+TEST_F(GLES20DeviceTest, CombinerConstantColoursComeFromTheirPropertiesOrTheirValues)
+{
+    Tintforge::PropertySheet sheet;
+    sheet.SetVector(Tintforge::FastPropertyName("_Tint"), Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+    sheet.SetFloat(Tintforge::FastPropertyName("_Fade"), 0.125f);
+    Tintforge::TextureBinding bindings[2];
+    bindings[0].constantColor.name = Tintforge::FastPropertyName("_Tint");
+    for (int k = 0; k < 4; ++k)
+        bindings[1].constantColor.val[k].val = 0.1f * float(k + 1);
+    bindings[1].constantColor.val[3].name = Tintforge::FastPropertyName("_Fade");
+    TextureCombinersHandle combiners = m_Device->CreateTextureCombiners(2, bindings, &sheet, false, false);
+    ASSERT_TRUE(combiners.IsValid());
+    m_Device->SetTextureCombiners(combiners, &sheet);
+    const DeviceStateGLES20& state = m_Device->GetState();
+    const auto color = [&](int unit) {
+        const float* c = state.textures[unit].color;
+        return std::vector<float>(c, c + 4);
+    };
+    EXPECT_EQ((std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}), color(0));
+    EXPECT_EQ((std::vector<float>{0.1f, 0.2f, 0.3f, 0.125f}), color(1));
+    EXPECT_EQ(2, state.ffUnitCount);
+    m_Device->DeleteTextureCombiners(combiners);
     EXPECT_EQ("", Errors());
 }
 } // namespace

@@ -438,6 +438,97 @@ TEST_F(GLES20SurfacesTest, ADepthTextureIsAttachedAsATexture)
     EXPECT_EQ("", Errors());
 }
 
+// A depth texture samples linearly and clamps; only one made as a shadow map compares against the
+// reference (where the driver has shadow samplers), and made on a device without depth textures the depth
+// goes into a renderbuffer.
+TEST_F(GLES20SurfacesTest, DepthTexturesCompareOnlyAsShadowMaps)
+{
+    if (!gGraphicsCaps.hasNativeDepthTexture)
+        GTEST_SKIP() << "no depth textures";
+    const bool shadowSamplers = gGraphicsCaps.hasNativeShadowMap;
+    for (const bool shadowMap : {false, true})
+    {
+        SCOPED_TRACE(shadowMap ? "shadow map" : "depth texture");
+        const TextureID texture = m_Device->CreateTextureID();
+        RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(
+            texture, 16, 16, 1, kTexDim2D, 2, shadowMap ? unsigned(kSurfaceCreateShadowmap) : 0u);
+        ASSERT_TRUE(depth.IsValid());
+        EXPECT_EQ(0u, static_cast<RenderSurfaceGLES2*>(depth.object)->renderBuffer);
+        gles::gGL->glBindTexture(GL_TEXTURE_2D, GLuint(TextureIdMap::QueryNativeTexture(texture)));
+        const auto parameter = [](GLenum name) {
+            GLint value = -1;
+            gles::gGL->glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+            return value;
+        };
+        EXPECT_EQ(GL_LINEAR, parameter(GL_TEXTURE_MIN_FILTER));
+        EXPECT_EQ(GL_LINEAR, parameter(GL_TEXTURE_MAG_FILTER));
+        EXPECT_EQ(GL_CLAMP_TO_EDGE, parameter(GL_TEXTURE_WRAP_S));
+        EXPECT_EQ(GL_CLAMP_TO_EDGE, parameter(GL_TEXTURE_WRAP_T));
+        if (shadowSamplers)
+        {
+            EXPECT_EQ(shadowMap ? GL_COMPARE_REF_TO_TEXTURE_EXT : GL_NONE, parameter(GL_TEXTURE_COMPARE_MODE_EXT));
+            if (shadowMap)
+                EXPECT_EQ(GL_LEQUAL, parameter(GL_TEXTURE_COMPARE_FUNC_EXT));
+        }
+        gles::gGL->glBindTexture(GL_TEXTURE_2D, 0);
+        m_Device->DestroyRenderSurface(depth);
+    }
+    gGraphicsCaps.hasNativeDepthTexture = false;
+    RenderSurfaceHandle fallback =
+        m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), 16, 16, 1, kTexDim2D, 2, 0);
+    ASSERT_TRUE(fallback.IsValid());
+    EXPECT_NE(0u, static_cast<RenderSurfaceGLES2*>(fallback.object)->renderBuffer);
+    m_Device->DestroyRenderSurface(fallback);
+    // Without shadow samplers a shadow map asks for no comparison: the driver would refuse it.
+    EXPECT_EQ("", Errors());
+}
+
+// A depth surface without a texture is a renderbuffer of its format: 16 bits, 24 bits with stencil where
+// depth and stencil pack, else 24 bits alone where the driver has them, else 16; no depth format, none.
+TEST_F(GLES20SurfacesTest, DepthRenderbuffersTakeTheirFormatFromTheRequestAndTheDriver)
+{
+    const bool packed = gGraphicsCaps.hasPackedDepthStencil, depth24 = gGraphicsCaps.gles.hasDepth24;
+    const struct
+    {
+        int format;
+        bool packed, depth24;
+        GLint internal; // 0: no renderbuffer
+        bool stencil;
+    } cases[] = {
+        {0, true, true, 0, false},
+        {1, true, true, GL_DEPTH_COMPONENT16, false},
+        {2, true, true, GL_DEPTH24_STENCIL8_OES, true},
+        {2, false, true, GL_DEPTH_COMPONENT24_OES, false},
+        {2, false, false, GL_DEPTH_COMPONENT16, false},
+    };
+    for (const auto& c : cases)
+    {
+        if ((c.packed && !packed) || (c.depth24 && !depth24))
+            continue;
+        SCOPED_TRACE(::testing::Message() << "format " << c.format << " packed " << c.packed << " depth24 "
+                                          << c.depth24);
+        gGraphicsCaps.hasPackedDepthStencil = c.packed;
+        gGraphicsCaps.gles.hasDepth24 = c.depth24;
+        RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 8, 8, 1, kTexDim2D, c.format, 0);
+        ASSERT_TRUE(depth.IsValid());
+        const RenderSurfaceGLES2* rs = static_cast<RenderSurfaceGLES2*>(depth.object);
+        EXPECT_EQ(c.stencil, rs->hasStencil);
+        EXPECT_FALSE(rs->colorSurface);
+        ASSERT_EQ(c.internal != 0, rs->renderBuffer != 0);
+        if (c.internal != 0)
+        {
+            gles::gGL->glBindRenderbuffer(GL_RENDERBUFFER, rs->renderBuffer);
+            GLint internal = 0, width = 0;
+            gles::gGL->glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &internal);
+            gles::gGL->glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+            EXPECT_EQ(c.internal, internal);
+            EXPECT_EQ(8, width);
+        }
+        m_Device->DestroyRenderSurface(depth);
+    }
+    EXPECT_EQ("", Errors());
+}
+
 int s_Resolves = 0;
 void RecordResolve()
 {
