@@ -558,6 +558,46 @@ TEST_F(GLES20SurfacesTest, OnlyARenderbufferSourceResolvesIntoATexture)
     EXPECT_EQ("", Errors());
 }
 
+// Grabbing from a multisampled target with Apple's multisampling resolves first: the whole target straight
+// into the texture, a part of it through a temporary texture that is copied from and then deleted. Either
+// way the target drawn into stays bound.
+TEST_F(GLES20SurfacesTest, GrabbingFromAMultisampledTargetResolvesFirst)
+{
+    gGraphicsCaps.gles.hasAppleMSAA = true;
+    gGraphicsCaps.gles.hasDiscardFramebuffer = false;
+    gGraphicsCaps.gles.maxSamples = 4;
+    void* const previous = gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE;
+    gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = reinterpret_cast<void*>(&RecordResolve);
+    RenderSurfaceHandle multisampled = m_Device->CreateRenderColorSurface(TextureID(), 16, 16, 4, 0, kTexDim2D, 0, 0);
+    ASSERT_TRUE(multisampled.IsValid());
+    ASSERT_EQ(4, multisampled.object->samples);
+    RenderSurfaceHandle into = MakeTarget(16);
+    Target(multisampled, 16);
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    const GLint drawnInto = GetInteger(GL_FRAMEBUFFER_BINDING);
+    const struct
+    {
+        int x, y, width, height;
+        int temporaries;
+    } cases[] = {{0, 0, 16, 16, 0}, {0, 0, 8, 8, 1}, {4, 4, 12, 12, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.width << " x " << c.height);
+        s_Resolves = 0;
+        m_Decorator->ClearLog();
+        m_Device->GrabIntoRenderTexture(into, RenderSurfaceHandle(), c.x, c.y, c.width, c.height);
+        EXPECT_EQ(1, s_Resolves);
+        EXPECT_EQ(c.temporaries, m_Decorator->CountCalls("glDeleteTextures"));
+        EXPECT_EQ(c.temporaries, m_Decorator->CountCalls("glCopyTexSubImage2D"));
+        EXPECT_EQ(drawnInto, GetInteger(GL_FRAMEBUFFER_BINDING));
+    }
+    gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = previous;
+    Target(m_Back, 64);
+    for (RenderSurfaceHandle rs : {multisampled, into})
+        m_Device->DestroyRenderSurface(rs);
+    EXPECT_EQ("", Errors());
+}
+
 // ---- Pixels ------------------------------------------------------------------------------------------------
 
 // The shell as the context functions see it: the headless contexts, a 64 x 64 screen, OpenGL ES 2.0.
