@@ -1436,6 +1436,19 @@ TEST_F(GLES20DrawTest, AMappedStreamsNewContentsAreDrawnWhicheverWayTheContextMa
         const std::vector<uint8_t> pixels = ReadPixels();
         ExpectPixel(pixels, 48, 32, c.range ? 255 : 0, c.range ? 0 : 255, 0, "the buffer's colours");
         ExpectPixel(pixels, 16, 32, 0, 0, 0, "left of the mapped positions");
+        // Every buffer was unmapped again (the engine's call table carries no buffer queries).
+        const auto getParameter =
+            reinterpret_cast<void (*)(GLenum, GLenum, GLint*)>(eglGetProcAddress("glGetBufferParameteriv"));
+        ASSERT_NE(nullptr, getParameter);
+        for (int i = 0; i < 3; ++i)
+        {
+            gles::gGL->glBindBuffer(GL_ARRAY_BUFFER, vbo->GetVertexBuffer(i));
+            GLint mapped = -1;
+            getParameter(GL_ARRAY_BUFFER, GL_BUFFER_MAPPED_OES, &mapped);
+            EXPECT_EQ(GL_FALSE, mapped) << "buffer " << i;
+        }
+        gles::gGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        ForgetVertexInputBindingsGLES20();
         m_Device->DeleteVBO(vbo);
         EXPECT_EQ("", Errors());
     }
@@ -1467,6 +1480,62 @@ TEST_F(GLES20DrawTest, AMeshThatShrinksIntoMemoryDropsItsBuffersAndDrawsFromItsC
     vbo->UpdateIndexData(index);
     vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
     ExpectPixel(ReadPixels(), 32, 32, 0, 0, 255, "mesh from memory");
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+} // namespace
+
+namespace
+{
+// A chunk draws only what it was released with: an indexed chunk needs indices as well as vertices, a strip
+// or quad chunk vertices alone.
+TEST_F(GLES20DrawTest, AChunkReleasedWithoutWhatItsModeNeedsDrawsNothing)
+{
+    DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    const struct
+    {
+        DynamicVBO::RenderMode mode;
+        uint32_t vertices, indices;
+        bool draws;
+    } cases[] = {
+        {DynamicVBO::kDrawIndexedTriangles, 4, 0, false}, {DynamicVBO::kDrawIndexedTriangles, 0, 6, false},
+        {DynamicVBO::kDrawIndexedTriangles, 4, 6, true},  {DynamicVBO::kDrawIndexedLines, 4, 0, false},
+        {DynamicVBO::kDrawTriangleStrip, 4, 0, true},     {DynamicVBO::kDrawQuads, 4, 0, true},
+        {DynamicVBO::kDrawQuads, 0, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", " << c.vertices << " vertices, " << c.indices
+                                          << " indices");
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, 4, 6, c.mode, &vertices, &indices));
+        std::memset(vertices, 0, 4 * sizeof(ColorVertex));
+        if (indices != nullptr)
+            std::memset(indices, 0, 12);
+        dynamic.ReleaseChunk(c.vertices, c.indices);
+        DrawCapture capture;
+        dynamic.DrawChunk(PositionColor());
+        EXPECT_EQ(c.draws ? 1u : 0u, g_DrawCalls.size());
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// Texture coordinates generated from normals read the normal channel only where the draw feeds it: a mesh
+// drawn without normals leaves the unit's attribute off rather than pointing it at no data.
+TEST_F(GLES20DrawTest, NormalTexGenWithoutNormalsInTheDrawEnablesNoAttribute)
+{
+    m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
+    m_Device->SetTextureTransform(0, kTexDim2D, kTexGenSphereMap, true, nullptr);
+    ASSERT_TRUE(m_Device->IsNormalRequiredForTexGen(0));
+    std::vector<ColorVertex> vertices = {{-1, -1, 0, {0, 255, 0, 255}}, {1, -1, 0, {0, 255, 0, 255}},
+                                         {1, 1, 0, {0, 255, 0, 255}},   {-1, 1, 0, {0, 255, 0, 255}}};
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    VBO* vbo = MeshVBO(vertices, indices);
+    InvalidateVertexInputCacheGLES20();
+    vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ((1u << kVertexCompVertex) | (1u << kVertexCompColor), GetEnabledVertexAttributesGLES20());
     m_Device->DeleteVBO(vbo);
     EXPECT_EQ("", Errors());
 }

@@ -598,6 +598,42 @@ TEST_F(GLES20SurfacesTest, GrabbingFromAMultisampledTargetResolvesFirst)
     EXPECT_EQ("", Errors());
 }
 
+// A resolve discards what the source will not be read for again: its pending depth discard first, then its
+// colour once resolved; leaving the target afterwards discards nothing more.
+TEST_F(GLES20SurfacesTest, AResolveDiscardsTheSourcesPendingBuffersOnce)
+{
+    gGraphicsCaps.gles.hasAppleMSAA = true;
+    gGraphicsCaps.gles.hasDiscardFramebuffer = true;
+    gGraphicsCaps.gles.maxSamples = 4;
+    void* const previous = gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE;
+    gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = reinterpret_cast<void*>(&RecordResolve);
+    gExtFuncGLES2.glDiscardFramebufferEXT = reinterpret_cast<void*>(&RecordDiscard);
+    RenderSurfaceHandle multisampled = m_Device->CreateRenderColorSurface(TextureID(), 16, 16, 4, 0, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 16, 16, 4, kTexDim2D, 2, 0);
+    RenderSurfaceHandle into = MakeTarget(16);
+    m_Device->SetRenderTargets(1, &multisampled, depth, 0, kCubeFaceUnknown);
+    m_Device->Clear(kGfxClearAll, kRed, 1.0f, 0);
+    m_Device->DiscardContents(multisampled);
+    m_Device->DiscardContents(depth);
+    s_Discards.clear();
+    s_Resolves = 0;
+    m_Device->ResolveColorSurface(multisampled, into);
+    EXPECT_EQ(1, s_Resolves);
+    EXPECT_EQ((std::vector<std::vector<GLenum>>{{GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT}, {GL_COLOR_ATTACHMENT0}}),
+              s_Discards);
+    // Again, with nothing pending: the colour alone.
+    s_Discards.clear();
+    m_Device->ResolveColorSurface(multisampled, into);
+    EXPECT_EQ((std::vector<std::vector<GLenum>>{{GL_COLOR_ATTACHMENT0}}), s_Discards);
+    Target(m_Back, 64);
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    EXPECT_EQ(1u, s_Discards.size());
+    gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = previous;
+    for (RenderSurfaceHandle rs : {multisampled, depth, into})
+        m_Device->DestroyRenderSurface(rs);
+    EXPECT_EQ("", Errors());
+}
+
 // ---- Pixels ------------------------------------------------------------------------------------------------
 
 // The shell as the context functions see it: the headless contexts, a 64 x 64 screen, OpenGL ES 2.0.
