@@ -18,13 +18,15 @@
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/OutputFolder.h"
 
-namespace
+namespace glsldrivertest
 {
 const GLenum kBinaryFormat = 0x5A5A;
 
@@ -35,12 +37,14 @@ struct Driver
     bool links = true;
     bool acceptsBinaries = true;
     GLint binaryLength = 64;
+    GLint binaryFormats = 1;
     std::string shaderLog, programLog;
     GLuint nextName = 0;
     int compileCalls = 0;
     std::vector<std::pair<GLuint, std::string>> boundAttributes;
     std::vector<GLsizei> binaryLengthsGiven;
     std::map<GLuint, GLint> linked;
+    std::vector<std::pair<GLint, std::vector<float>>> uniforms;
 };
 Driver g_Driver;
 
@@ -82,7 +86,7 @@ void GL_APIENTRY GetProgramInfoLog(GLuint, GLsizei size, GLsizei* length, GLchar
 void GL_APIENTRY GetIntegerv(GLenum name, GLint* out)
 {
     if (name == GL_NUM_PROGRAM_BINARY_FORMATS)
-        *out = 1;
+        *out = g_Driver.binaryFormats;
     else if (name == GL_PROGRAM_BINARY_FORMATS)
         *out = GLint(kBinaryFormat);
     else
@@ -97,6 +101,16 @@ void ProgramBinary(GLuint program, GLenum format, const void*, GLsizei length)
 {
     g_Driver.binaryLengthsGiven.push_back(length);
     g_Driver.linked[program] = format == kBinaryFormat && g_Driver.acceptsBinaries ? GL_TRUE : GL_FALSE;
+}
+
+void GL_APIENTRY UseProgram(GLuint) {}
+GLint GL_APIENTRY GetUniformLocation(GLuint, const GLchar* name)
+{
+    return std::strcmp(name, "_velto_FogParams") == 0 ? 7 : std::strcmp(name, "_velto_FogColor") == 0 ? 8 : -1;
+}
+void GL_APIENTRY Uniform4fv(GLint location, GLsizei, const GLfloat* values)
+{
+    g_Driver.uniforms.emplace_back(location, std::vector<float>(values, values + 4));
 }
 
 const char kProgram[] = "\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n"
@@ -125,6 +139,11 @@ protected:
         m_GL.glGetShaderInfoLog = &GetShaderInfoLog;
         m_GL.glGetProgramInfoLog = &GetProgramInfoLog;
         m_GL.glGetIntegerv = &GetIntegerv;
+        m_GL.glUseProgram = &UseProgram;
+        m_GL.glGetUniformLocation = &GetUniformLocation;
+        m_GL.glUniform4fv = &Uniform4fv;
+        m_SavedState = g_DeviceStateGLES;
+        g_DeviceStateGLES = &m_State;
         gles::gGL = &m_GL;
         gExtFuncGLES = nullptr;
         gGraphicsCaps.gles.maxAttributes = 16;
@@ -141,6 +160,8 @@ protected:
             SetApplicationHomeFolder(m_PreviousHome);
             std::system(("rm -rf '" + m_Home + "'").c_str());
         }
+        ResetShaderFogPatcherGLES();
+        g_DeviceStateGLES = m_SavedState;
         gExtFuncGLES = m_SavedExt;
         gles::gGL = m_SavedGL;
         gGraphicsCaps = m_SavedCaps;
@@ -189,6 +210,8 @@ protected:
     ExtFuncGLES* m_SavedExt = nullptr;
     GraphicsCaps m_SavedCaps;
     std::string m_Home, m_PreviousHome;
+    DeviceStateGLES m_State;
+    DeviceStateGLES* m_SavedState = nullptr;
 };
 
 TEST_F(GlslScriptedDriver, AttributesBindToTheirLocationsWithinThePlatformLimit)
@@ -356,6 +379,10 @@ TEST_F(GlslScriptedDriver, BinariesUpToTheFileLimitAreKeptAndLargerOrEmptyOnesAr
 
 TEST_F(GlslScriptedDriver, WithoutTheCacheNothingIsWrittenAndEveryBuildCompiles)
 {
+    // A driver with the entry points but no binary format has no cache.
+    EnableCache();
+    g_Driver.binaryFormats = 0;
+    EXPECT_FALSE(InitBinaryShadersSupportGLES());
     ASSERT_FALSE(IsBinaryShaderCacheEnabledGLES());
     for (int i = 0; i < 2; ++i)
     {
@@ -363,6 +390,7 @@ TEST_F(GlslScriptedDriver, WithoutTheCacheNothingIsWrittenAndEveryBuildCompiles)
         ASSERT_TRUE(Build());
         EXPECT_EQ(2, g_Driver.compileCalls);
     }
+    EXPECT_EQ(-1, FileSize(CacheFile()));
 }
 
 TEST_F(GlslScriptedDriver, FailedBuildsReportTheStageTheSourceAndTheDriversLog)
@@ -423,4 +451,81 @@ TEST_F(GlslScriptedDriver, VertexTexturesWithoutVertexUnitsFailBeforeCompiling)
         EXPECT_TRUE(log.Contains("GLES20: vprog textures are used, but not supported.")) << sampler;
     }
 }
-} // namespace
+int s_FogPatches = 0;
+bool s_FogPatchWorks = true;
+bool CountingFogPatch(std::string&, std::string&, FogMode, bool)
+{
+    ++s_FogPatches;
+    return s_FogPatchWorks;
+}
+
+TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
+{
+    s_FogPatches = 0;
+    s_FogPatchWorks = true;
+    SetShaderFogPatcherGLES(&CountingFogPatch, nullptr);
+    NullGfxDevice device;
+    GfxDevice* previous = GetUncheckedRealGfxDevice();
+    SetRealGfxDevice(&device);
+    {
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program("", output);
+        ChannelAssigns channels;
+        ASSERT_TRUE(program.Create(kProgram, channels));
+        GpuProgramParameters params;
+        const uint8_t buffer[16] = {};
+        GfxFogParams fog;
+        fog.mode = kFogLinear;
+        fog.start = 10;
+        fog.end = 20;
+        fog.density = 0.5f;
+        const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+        std::copy(color, color + 4, fog.color);
+        device.EnableFog(fog);
+        // No variant yet: the plain program, no fog values.
+        EXPECT_EQ(kFogDisabled, program.ApplyGpuProgramGLES(params, buffer));
+        EXPECT_EQ(program.GetProgram(0), m_State.activeProgram);
+        EXPECT_TRUE(g_Driver.uniforms.empty());
+
+        EXPECT_EQ(kFogDisabled, program.GetGLProgram(kFogDisabled, params, channels));
+        EXPECT_EQ(kFogLinear, program.GetGLProgram(kFogLinear, params, channels));
+        EXPECT_EQ(kFogLinear, program.GetGLProgram(kFogLinear, params, channels));
+        EXPECT_EQ(1, s_FogPatches);
+        ASSERT_NE(0u, program.GetProgram(kFogLinear));
+        EXPECT_EQ(kFogLinear, program.ApplyGpuProgramGLES(params, buffer));
+        EXPECT_EQ(program.GetProgram(kFogLinear), m_State.activeProgram);
+        // The colour, then density terms and the linear ramp: -1 / (end - start), end / (end - start).
+        ASSERT_EQ(2u, g_Driver.uniforms.size());
+        EXPECT_EQ(8, g_Driver.uniforms[0].first);
+        EXPECT_EQ(std::vector<float>(color, color + 4), g_Driver.uniforms[0].second);
+        EXPECT_EQ(7, g_Driver.uniforms[1].first);
+        EXPECT_EQ((std::vector<float>{0.5f * 1.2011224f, 0.5f * 1.442695f, -0.1f, 2.0f}), g_Driver.uniforms[1].second);
+        // Modes with no variant, or past the modes, draw unfogged.
+        for (int mode : {int(kFogExp), int(kFogModeCount), -1})
+        {
+            fog.mode = mode;
+            device.EnableFog(fog);
+                EXPECT_EQ(kFogDisabled, program.ApplyGpuProgramGLES(params, buffer)) << mode;
+            EXPECT_EQ(program.GetProgram(0), m_State.activeProgram) << mode;
+        }
+        EXPECT_EQ(kFogDisabled, program.GetGLProgram(kFogModeCount, params, channels));
+
+        // A variant that fails to patch or to compile is never tried again.
+        s_FogPatchWorks = false;
+        LogCapture log;
+        EXPECT_EQ(kFogDisabled, program.GetGLProgram(kFogExp, params, channels));
+        EXPECT_EQ(kFogDisabled, program.GetGLProgram(kFogExp, params, channels));
+        EXPECT_EQ(1u, log.CountContaining("failed to patch fog code into shader"));
+        EXPECT_TRUE(program.HasFailedFogVariant(kFogExp));
+        s_FogPatchWorks = true;
+        g_Driver.compiles = false;
+        const int patches = s_FogPatches;
+        EXPECT_EQ(kFogDisabled, program.GetGLProgram(kFogExp2, params, channels));
+        EXPECT_EQ(kFogDisabled, program.GetGLProgram(kFogExp2, params, channels));
+        EXPECT_EQ(patches + 1, s_FogPatches);
+        EXPECT_EQ(0u, program.GetProgram(kFogExp2));
+        EXPECT_TRUE(program.HasFailedFogVariant(kFogExp2));
+    }
+    SetRealGfxDevice(previous);
+}
+} // namespace glsldrivertest
