@@ -528,4 +528,80 @@ TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
     }
     SetRealGfxDevice(previous);
 }
+TEST(GlslTextsGLES, StageBlocksComeOutWholeWithTheRestLeftBehind)
+{
+    struct Case
+    {
+        const char* text;
+        const char* body;
+        const char* remainder;
+    };
+    const Case cases[] = {
+        {"a\n#ifdef VERTEX\nv\n#endif\nb", "\nv\n", "a\nb"},
+        {"#ifdef VERTEX\n#if X\ni\n#endif\no\n#endif\nrest", "\n#if X\ni\n#endif\no\n", "rest"},
+        {"#ifdef VERTEX\n#ifdef A\n#if B\n#endif\n#endif\n#endif\n", "\n#ifdef A\n#if B\n#endif\n#endif\n", ""},
+        {"x#ifdef VERTEX\nv\n#endif", "\nv\n", "x"}, // closed at the very end
+        {"#ifdef VERTEX\nv\n#if X\n#endif\n", "", "untouched"},   // never closed
+        {"#ifdef FRAGMENT\nf\n#endif\n", "", "untouched"},        // absent
+    };
+    for (const Case& c : cases)
+    {
+        std::string remainder = "untouched";
+        EXPECT_EQ(c.body, ExtractDefineBock("VERTEX", c.text, &remainder)) << c.text;
+        EXPECT_EQ(c.remainder, remainder) << c.text;
+        EXPECT_EQ(c.body, ExtractDefineBock("VERTEX", c.text, nullptr)) << c.text;
+    }
+}
+
+TEST(GlslTextsGLES, TheVersionLineMovesFirstAndPrecisionFollowsTheDirectives)
+{
+    const struct
+    {
+        const char* text;
+        const char* moved;
+    } versions[] = {
+        {"#version 300 es\nx", "#version 300 es\nx"},
+        {"\n#define A\n#version 300 es\nbody", "#version 300 es\n\n#define A\nbody"},
+        {"  #version 100\nx", "#version 100\nx"},
+        {"a\n\t#version 300 es", "#version 300 es\na\n"},
+        {"no version\n", "no version\n"},
+        {"", ""},
+    };
+    for (const auto& v : versions)
+        EXPECT_EQ(v.moved, MoveVersionLineFirst(v.text)) << v.text;
+    const struct
+    {
+        const char* text;
+        bool highp;
+        const char* out;
+    } precisions[] = {
+        {"void main(){}", true, "precision highp float;\nvoid main(){}"},
+        {"#version 300 es\n#define A 1\nvoid", false, "#version 300 es\n#define A 1\nprecision mediump float;\nvoid"},
+        {" \t\r\n#extension E : enable\r\n\nvoid", true, " \t\r\n#extension E : enable\r\n\nprecision highp float;\nvoid"},
+        {"", false, "precision mediump float;\n"},
+    };
+    for (const auto& p : precisions)
+        EXPECT_EQ(p.out, AddDefaultPrecisionGLES(p.text, p.highp)) << p.text;
+}
+
+TEST(GlslTextsGLES, CacheFileNamesAreShortHexAndChangeWithEveryPartOfTheKey)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    gGraphicsCaps.rendererString = "renderer";
+    gGraphicsCaps.driverVersionString = "1.0";
+    const std::string name = GetShaderCacheFileNameGLES("v", "f", 0);
+    EXPECT_EQ(32u, name.size());
+    EXPECT_EQ(std::string::npos, name.find_first_not_of("0123456789abcdef"));
+    EXPECT_EQ(name, GetShaderCacheFileNameGLES("v", "f", 0));
+    EXPECT_NE(name, GetShaderCacheFileNameGLES("v2", "f", 0));
+    EXPECT_NE(name, GetShaderCacheFileNameGLES("v", "f2", 0));
+    EXPECT_NE(name, GetShaderCacheFileNameGLES("vf", "", 0)); // the parts are kept apart
+    EXPECT_NE(name, GetShaderCacheFileNameGLES("v", "f", 1));
+    gGraphicsCaps.rendererString = "other";
+    EXPECT_NE(name, GetShaderCacheFileNameGLES("v", "f", 0));
+    gGraphicsCaps.rendererString = "renderer";
+    gGraphicsCaps.driverVersionString = "2.0";
+    EXPECT_NE(name, GetShaderCacheFileNameGLES("v", "f", 0));
+    gGraphicsCaps = saved;
+}
 } // namespace glsldrivertest

@@ -38,9 +38,10 @@ ParamsDriver g_Params;
 
 void Log(const std::string& call) { g_Params.calls.push_back(call); }
 template <class T>
-std::string Join(const char* name, GLint location, const T* values, int n)
+std::string Join(const char* name, GLint location, const T* values, int n, GLsizei count = 1)
 {
-    std::string s = std::string(name) + " " + std::to_string(location);
+    // One element a call: a count of more would read past the caller's values.
+    std::string s = std::string(name) + (count != 1 ? "[" + std::to_string(count) + "]" : "") + " " + std::to_string(location);
     for (int i = 0; i < n; ++i)
     {
         char number[32];
@@ -99,16 +100,16 @@ void GL_APIENTRY UniformBlockBinding(GLuint, GLuint block, GLuint binding)
     Log("glUniformBlockBinding " + std::to_string(block) + " " + std::to_string(binding));
 }
 void GL_APIENTRY Uniform1i(GLint location, GLint value) { Log(Join("glUniform1i", location, &value, 1)); }
-void GL_APIENTRY Uniform1fv(GLint l, GLsizei, const GLfloat* v) { Log(Join("glUniform1fv", l, v, 1)); }
-void GL_APIENTRY Uniform2fv(GLint l, GLsizei, const GLfloat* v) { Log(Join("glUniform2fv", l, v, 2)); }
-void GL_APIENTRY Uniform3fv(GLint l, GLsizei, const GLfloat* v) { Log(Join("glUniform3fv", l, v, 3)); }
-void GL_APIENTRY Uniform4fv(GLint l, GLsizei, const GLfloat* v) { Log(Join("glUniform4fv", l, v, 4)); }
-void GL_APIENTRY Uniform1iv(GLint l, GLsizei, const GLint* v) { Log(Join("glUniform1iv", l, v, 1)); }
-void GL_APIENTRY Uniform2iv(GLint l, GLsizei, const GLint* v) { Log(Join("glUniform2iv", l, v, 2)); }
-void GL_APIENTRY Uniform3iv(GLint l, GLsizei, const GLint* v) { Log(Join("glUniform3iv", l, v, 3)); }
-void GL_APIENTRY Uniform4iv(GLint l, GLsizei, const GLint* v) { Log(Join("glUniform4iv", l, v, 4)); }
-void GL_APIENTRY UniformMatrix3fv(GLint l, GLsizei, GLboolean, const GLfloat* v) { Log(Join("glUniformMatrix3fv", l, v, 9)); }
-void GL_APIENTRY UniformMatrix4fv(GLint l, GLsizei, GLboolean, const GLfloat* v) { Log(Join("glUniformMatrix4fv", l, v, 16)); }
+void GL_APIENTRY Uniform1fv(GLint l, GLsizei c, const GLfloat* v) { Log(Join("glUniform1fv", l, v, 1, c)); }
+void GL_APIENTRY Uniform2fv(GLint l, GLsizei c, const GLfloat* v) { Log(Join("glUniform2fv", l, v, 2, c)); }
+void GL_APIENTRY Uniform3fv(GLint l, GLsizei c, const GLfloat* v) { Log(Join("glUniform3fv", l, v, 3, c)); }
+void GL_APIENTRY Uniform4fv(GLint l, GLsizei c, const GLfloat* v) { Log(Join("glUniform4fv", l, v, 4, c)); }
+void GL_APIENTRY Uniform1iv(GLint l, GLsizei c, const GLint* v) { Log(Join("glUniform1iv", l, v, 1, c)); }
+void GL_APIENTRY Uniform2iv(GLint l, GLsizei c, const GLint* v) { Log(Join("glUniform2iv", l, v, 2, c)); }
+void GL_APIENTRY Uniform3iv(GLint l, GLsizei c, const GLint* v) { Log(Join("glUniform3iv", l, v, 3, c)); }
+void GL_APIENTRY Uniform4iv(GLint l, GLsizei c, const GLint* v) { Log(Join("glUniform4iv", l, v, 4, c)); }
+void GL_APIENTRY UniformMatrix3fv(GLint l, GLsizei c, GLboolean, const GLfloat* v) { Log(Join("glUniformMatrix3fv", l, v, 9, c)); }
+void GL_APIENTRY UniformMatrix4fv(GLint l, GLsizei c, GLboolean, const GLfloat* v) { Log(Join("glUniformMatrix4fv", l, v, 16, c)); }
 void GL_APIENTRY GenBuffers(GLsizei, GLuint* out) { *out = ++g_Params.nextBuffer; }
 void GL_APIENTRY BindBuffer(GLenum, GLuint buffer) { Log("glBindBuffer " + std::to_string(buffer)); }
 void GL_APIENTRY BufferData(GLenum, GLsizeiptr size, const void* data, GLenum)
