@@ -339,7 +339,9 @@ TEST_F(GLESParamsScriptedDriver, TheCacheDropsWritesOfTheSameBitsAndSendsWhatItD
     CachedUniform(cache, kShaderParamFloat, 6, a, 4);
     CachedUniform(cache, kShaderParamFloat, -1, a, 4);
     CachedUniform(cache, kShaderParamFloat, 3, a, 0);
-    CachedUniform(cache, kShaderParamFloat, 3, a, 5);
+    const float five[8] = {1, 2, 3, 4, 99, 99, 99, 99};
+    CachedUniform(cache, kShaderParamFloat, 3, five, 5); // refused whole: nothing cached over location 4
+    CachedUniform(cache, kShaderParamInt, 4, b, 2);
     EXPECT_EQ((std::vector<std::string>{"glUniform4fv 2 1 2 3 4", "glUniform4fv 2 1 2 3 5", "glUniform1fv 5 1",
                                         "glUniform2iv 4 1 2", "glUniform4fv 6 1 2 3 4", "glUniform4fv 6 1 2 3 4"}),
               g_Params.calls);

@@ -408,4 +408,34 @@ TEST_F(GLESUploadsScriptedDriver, OpenGLES2SubRegionsOfExistingTexturesOnly)
     EXPECT_TRUE(g_Calls.empty());
     EXPECT_EQ(1u, log.CountContaining("the data ends inside the region"));
 }
+TEST_F(GLESUploadsScriptedDriver, OpenGLES2DecodedSubRegionsCoverWholeBlocks)
+{
+    gGraphicsCaps.supportsTextureFormat[10] = false;
+    const TextureID id = NewTexture();
+    const std::vector<uint8_t> level(8 * 2, 0);
+    UploadTexture2DGLES2(id, kTexDim2D, level.data(), level.size(), 8, 4, 10, 1, 0, 0, TextureColorSpace(0));
+    const std::vector<uint8_t> blocks(16, 0xFF);
+    struct Case
+    {
+        int x, y, width, height;
+        bool updates;
+    };
+    const Case cases[] = {{4, 0, 4, 4, true}, {0, 0, 8, 4, true}, {2, 0, 4, 4, false},
+                          {0, 2, 4, 4, false}, {0, 0, 2, 4, false}, {0, 0, 4, 2, false}};
+    for (const Case& c : cases)
+    {
+        g_Calls.clear();
+        LogCapture log;
+        UploadTextureSubData2DGLES2(id, blocks.data(), blocks.size(), 0, c.x, c.y, c.width, c.height, 10,
+                                    TextureColorSpace(0));
+        EXPECT_EQ(c.updates ? 1u : 0u, g_Calls.size()) << c.x << "," << c.y << " " << c.width << "x" << c.height;
+        EXPECT_EQ(c.updates ? 0u : 1u, log.CountContaining("must cover whole 4x4 blocks")) << c.x << "," << c.y;
+        if (c.updates)
+        {
+            EXPECT_EQ("glTexSubImage2D", g_Calls[0].name);
+            EXPECT_EQ(GLenum(GL_RGBA), g_Calls[0].format);
+            EXPECT_EQ(c.width, g_Calls[0].width);
+        }
+    }
+}
 } // namespace uploadsdrivertest
