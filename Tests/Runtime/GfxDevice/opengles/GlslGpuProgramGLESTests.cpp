@@ -357,6 +357,7 @@ TEST_F(GlslScriptedDriver, BinariesUpToTheFileLimitAreKeptAndLargerOrEmptyOnesAr
     const Case cases[] = {
         {GLint(kMaxShaderCacheFileBytes - 4), long(kMaxShaderCacheFileBytes)},
         {GLint(kMaxShaderCacheFileBytes - 3), -1},
+        {1, 5},
         {0, -1},
         {-1, -1},
     };

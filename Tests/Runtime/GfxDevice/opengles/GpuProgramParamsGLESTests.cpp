@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -433,5 +434,26 @@ TEST_F(GLESParamsScriptedDriver, UniformBlocksUploadWhenChangedAndBindWhereAsked
     }
     // Leaving deletes each buffer.
     EXPECT_EQ((std::vector<std::string>{"glDeleteBuffers 1 1", "glDeleteBuffers 1 2"}), g_Params.calls);
+}
+TEST_F(GLESParamsScriptedDriver, ValuesAppliedFromTheBuiltInsLeaveOtherParametersZero)
+{
+    GpuProgramParameters params;
+    params.AddVectorParam(1, kShaderParamFloat, 4, "u_custom", -1, nullptr);
+    params.AddMatrixParam(2, kShaderParamFloat, "u_customMatrix", 4, 4, -1, nullptr);
+    params.AddMatrixParam(6, kShaderParamFloat, "u_customNormal", 3, 3, -1, nullptr);
+    ASSERT_EQ(3u, params.GetValueParamsRaw().size());
+    UniformCacheGLES cache;
+    cache.Create(params, -1, -1);
+    BuiltinShaderParamValues builtins;
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        builtins.SetVectorParam(slot, Vector4f(1, 2, 3, 4));
+        builtins.SetMatrixParam(slot, Matrix4x4f::identity);
+    }
+    ApplyValuesBaseGLES(cache, params, &builtins, nullptr);
+    const float zeros[16] = {};
+    EXPECT_EQ((std::vector<std::string>{Join("glUniform4fv", 1, zeros, 4), Join("glUniformMatrix4fv", 2, zeros, 16),
+                                        Join("glUniformMatrix3fv", 6, zeros, 9)}),
+              g_Params.calls);
 }
 } // namespace paramsdrivertest
