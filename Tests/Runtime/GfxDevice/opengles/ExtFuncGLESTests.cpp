@@ -12,6 +12,7 @@
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -250,5 +251,50 @@ TEST_F(ExtFuncGLESScriptedDriver, CommonCapsReadTheDriverAndReportEachExtensionO
     InitCapsCommonGLES(caps, 1000);
     EXPECT_FALSE(caps.gles.hasDebugMarkers);
     EXPECT_EQ(1u, log.CountContaining("glGetString(GL_EXTENSIONS) - failure"));
+}
+int s_Acquired = 0, s_Released = 0, s_Presented = 0, s_CreatedLevel = 0;
+TEST(ContextServicesGLES, CallsGoToTheInstalledServicesElseTheDefaultsHold)
+{
+    ResetContextServicesGLES();
+    bool needReset = true;
+    EXPECT_TRUE(contextgles::Create(3));
+    EXPECT_TRUE(contextgles::IsValid());
+    EXPECT_TRUE(contextgles::HandleInvalidState(&needReset));
+    EXPECT_FALSE(needReset);
+    EXPECT_TRUE(contextgles::HandleInvalidState(nullptr));
+    contextgles::Acquire();
+    contextgles::Release();
+    contextgles::Present();
+
+    s_Acquired = s_Released = s_Presented = s_CreatedLevel = 0;
+    ContextServicesGLES services;
+    services.create = [](int level) {
+        s_CreatedLevel = level;
+        return false;
+    };
+    services.acquire = [] { ++s_Acquired; };
+    services.release = [] { ++s_Released; };
+    services.isValid = [] { return false; };
+    services.handleInvalidState = [](bool* reset) {
+        *reset = true;
+        return false;
+    };
+    services.present = [] { ++s_Presented; };
+    SetContextServicesGLES(services);
+    EXPECT_FALSE(contextgles::Create(2));
+    EXPECT_EQ(2, s_CreatedLevel);
+    contextgles::Acquire();
+    contextgles::Release();
+    contextgles::Release();
+    contextgles::Present();
+    EXPECT_EQ(1, s_Acquired);
+    EXPECT_EQ(2, s_Released);
+    EXPECT_EQ(1, s_Presented);
+    EXPECT_FALSE(contextgles::IsValid());
+    needReset = false;
+    EXPECT_FALSE(contextgles::HandleInvalidState(&needReset));
+    EXPECT_TRUE(needReset);
+    ResetContextServicesGLES();
+    EXPECT_TRUE(contextgles::IsValid());
 }
 } // namespace extfunctest

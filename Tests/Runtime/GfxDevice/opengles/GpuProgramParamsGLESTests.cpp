@@ -12,6 +12,8 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/opengles/GpuProgramParamsGLES.h"
 #include "Tests/Support/LogCapture.h"
@@ -455,5 +457,47 @@ TEST_F(GLESParamsScriptedDriver, ValuesAppliedFromTheBuiltInsLeaveOtherParameter
     EXPECT_EQ((std::vector<std::string>{Join("glUniform4fv", 1, zeros, 4), Join("glUniformMatrix4fv", 2, zeros, 16),
                                         Join("glUniformMatrix3fv", 6, zeros, 9)}),
               g_Params.calls);
+}
+TEST_F(GLESParamsScriptedDriver, PropertyBlocksOverrideMatchingParametersAndAreEmptied)
+{
+    GpuProgramParameters params;
+    params.AddVectorParam(2, kShaderParamFloat, 4, "u_blockColor", -1, nullptr);
+    params.AddVectorParam(3, kShaderParamFloat, 1, "u_blockScale", -1, nullptr);
+    params.AddMatrixParam(4, kShaderParamFloat, "u_blockMatrix", 4, 4, -1, nullptr);
+    params.AddTextureParam(1, 5, "_BlockTex", kTexDim2D, nullptr);
+    params.MakeReady();
+    UniformCacheGLES cache;
+    cache.Create(params, -1, -1);
+    NullGfxDevice device;
+    SetValuesFunctorGLES functor(device, cache);
+    using Name = Tintforge::FastPropertyName;
+    MaterialPropertyBlock block;
+    block.AddPropertyVector(Name("u_blockColor"), Vector4f(1, 2, 3, 4));
+    block.AddPropertyFloat(Name("u_blockScale"), 7);
+    Matrix4x4f matrix;
+    for (int i = 0; i < 16; ++i)
+        matrix.GetPtr()[i] = float(i);
+    block.AddPropertyMatrix(Name("u_blockMatrix"), matrix);
+    block.AddPropertyVector(Name("u_notInTheProgram"), Vector4f(9, 9, 9, 9));
+    block.AddPropertyMatrix(Name("u_blockScale"), matrix); // a matrix for a vector: left alone
+    block.AddPropertyTexture(Name("_BlockTex"), kTexDim2D, TextureID(77));
+    block.AddPropertyTexture(Name("_BlockTex"), kTexDimCUBE, TextureID(78)); // another dimension: no match
+    ApplyMaterialPropertyBlockValuesES(functor, &params, block);
+    EXPECT_EQ((std::vector<std::string>{"glUniform4fv 2 1 2 3 4", "glUniform1fv 3 7",
+                                        Join("glUniformMatrix4fv", 4, matrix.GetPtr(), 16)}),
+              g_Params.calls);
+    const std::vector<std::string> textures = device.GetCalls("SetTexture");
+    ASSERT_EQ(1u, textures.size());
+    EXPECT_NE(std::string::npos, textures[0].find("77")) << textures[0];
+    EXPECT_TRUE(block.GetProperties().empty());
+    // A shorter record fills the rest of the uniform with zeros; with no program the block is only emptied.
+    g_Params.calls.clear();
+    block.AddPropertyFloat(Name("u_blockColor"), 5);
+    ApplyMaterialPropertyBlockValuesES(functor, &params, block);
+    EXPECT_EQ(std::vector<std::string>{"glUniform4fv 2 5 0 0 0"}, g_Params.calls);
+    block.AddPropertyFloat(Name("u_blockColor"), 6);
+    ApplyMaterialPropertyBlockValuesES(functor, nullptr, block);
+    EXPECT_TRUE(block.GetProperties().empty());
+    EXPECT_EQ(1u, g_Params.calls.size());
 }
 } // namespace paramsdrivertest
