@@ -336,6 +336,51 @@ TEST_F(GLES30SurfacesTest, RenderTexturesAndAResolvedMultisampledTargetReadBackT
     m_Decorator->ClearLog();
 }
 
+// Screenshots and grabs of a multisampled target resolve it first, from two samples up: a split
+// red | blue target read at an offset keeps both halves where they were drawn.
+TEST_F(GLES30SurfacesTest, MultisampledTargetsOfEachSampleCountResolveForScreenshotsAndGrabs)
+{
+    const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+    for (const int samples : {2, 4})
+    {
+        const RenderSurfaceHandle msaa = MakeColor(32, samples);
+        ASSERT_EQ(samples, msaa.object->samples);
+        Target(msaa, RenderSurfaceHandle());
+        m_Device->SetScissorRect(0, 0, 16, 32);
+        m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+        m_Device->SetScissorRect(16, 0, 16, 32);
+        m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+        m_Device->DisableScissor();
+        const GLint bound = [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }();
+
+        std::vector<uint8_t> shot(size_t(16) * 8 * 4, 7);
+        ASSERT_TRUE(m_Device->CaptureScreenshot(8, 4, 16, 8, shot.data())) << samples;
+        gles20test::WritePNG(samples == 2 ? "gles30_msaa2_screenshot.png" : "gles30_msaa4_screenshot.png", 16, 8,
+                             shot);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                const uint8_t* p = shot.data() + (size_t(y) * 16 + x) * 4;
+                ASSERT_EQ(x < 8 ? 255 : 0, p[0]) << samples << " samples at " << x << "," << y;
+                ASSERT_EQ(x < 8 ? 0 : 255, p[2]) << samples << " samples at " << x << "," << y;
+            }
+        // The target is bound again for the next draw.
+        EXPECT_EQ(bound, [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
+
+        // A grab from the corner blits straight; one at an offset goes through a resolve copy.
+        const RenderSurfaceHandle corner = MakeColor(16), offset = MakeColor(16);
+        m_Device->GrabIntoRenderTexture(corner, RenderSurfaceHandle(), 0, 0, 16, 16);
+        m_Device->GrabIntoRenderTexture(offset, RenderSurfaceHandle(), 16, 8, 16, 16);
+        EXPECT_EQ(bound, [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
+        Target(corner, RenderSurfaceHandle());
+        EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), 255, 0, 0)) << samples;
+        Target(offset, RenderSurfaceHandle());
+        EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), 0, 0, 255)) << samples;
+        Target(m_Back, m_BackDepth);
+    }
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES30SurfacesTest, GrabsCopyFromTheDefaultFramebufferAndFromTargetsAtAnyOffset)
 {
     const float left[4] = {1, 0, 0, 1}, right[4] = {0, 0, 1, 1};
