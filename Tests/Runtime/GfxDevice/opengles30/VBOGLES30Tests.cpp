@@ -228,7 +228,9 @@ TEST_F(GLES30GeometryTest, LargeChunksAreMappedSmallOnesStayInMemoryAndEachModeC
     const Mode modes[] = {
         {DynamicVBO::kDrawIndexedPoints, 10, 10, 20},       {DynamicVBO::kDrawIndexedLines, 10, 10, 10},
         {DynamicVBO::kDrawIndexedTriangleStrip, 4, 2, 0},  {DynamicVBO::kDrawQuads, 8, 0, 4},
-        {DynamicVBO::kDrawIndexedTriangles, 4, 600, 200},
+        {DynamicVBO::kDrawIndexedTriangles, 4, 600, 200},   {DynamicVBO::kDrawTriangleStrip, 6, 0, 4},
+        {DynamicVBO::kDrawIndexedTriangleStrip, 4, 3, 1},  {DynamicVBO::kDrawIndexedTriangleStrip, 4, 7, 5},
+        {DynamicVBO::kDrawIndexedQuads, 4, 12, 4},
     };
     const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
     for (const Mode& m : modes)
