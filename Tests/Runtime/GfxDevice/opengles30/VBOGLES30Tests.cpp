@@ -323,6 +323,76 @@ TEST_F(GLES30GeometryTest, NormalDrivenTexGenOnUnitOneFeedsLocationFourFromTheNo
     m_Device->DeleteTexture(texture);
     EXPECT_EQ("", Errors());
 }
+// Generated texture coordinates of a unit read the positions or the normals at that unit's location, in
+// a mesh and in a dynamic chunk alike; a unit past the device's units feeds nothing.
+TEST_F(GLES30GeometryTest, TexGenFeedsEachUnitsLocationFromItsSourceUpToTheLastUnit)
+{
+    GLuint name = 0;
+    gles::gGL->glGenTextures(1, &name);
+    const TextureID texture = m_Device->CreateTextureID();
+    TextureIdMap::UpdateTexture(texture, intptr_t(name));
+    gGraphicsCaps.maxTexUnits = 2;
+    std::vector<float> vertices(4 * 6, 0.0f);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
+    data.streams[0].stride = 24;
+    data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
+    data.bufferSize = int(vertices.size() * 4);
+    data.vertexCount = 4;
+    GLES3VBO* vbo = static_cast<GLES3VBO*>(m_Device->CreateVBO());
+    vbo->UpdateVertexData(data);
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+
+    struct Case
+    {
+        TexGenMode mode;
+        int unit;
+        bool fed;
+        uintptr_t offset; // of the source channel in the vertex
+    };
+    const Case cases[] = {
+        {kTexGenObject, 0, true, 0},    {kTexGenEyeLinear, 1, true, 0},   {kTexGenObject, 2, false, 0},
+        {kTexGenSphereMap, 0, true, 12}, {kTexGenCubeReflect, 1, true, 12}, {kTexGenCubeNormal, 2, false, 12},
+    };
+    for (const Case& c : cases)
+    {
+        m_Device->SetTexture(kShaderFragment, c.unit, 0, texture, kTexDim2D, 0.0f);
+        m_Device->SetTextureTransform(c.unit, kTexDim2D, c.mode, true, nullptr);
+        const int location = 3 + c.unit;
+        const uint32_t expected = 0x5u | (c.fed ? 1u << location : 0u); // position at 0, normal at 2
+
+        VertexArrayInfoGLES30 mesh;
+        vbo->ComputeVertexInputState(mesh, channels);
+        EXPECT_EQ(expected, mesh.enabledMask) << c.mode << " on unit " << c.unit;
+        if (c.fed)
+        {
+            EXPECT_EQ(reinterpret_cast<const void*>(c.offset), mesh.pointers[location]) << c.mode;
+            EXPECT_EQ(3, mesh.components[location]) << c.mode;
+            EXPECT_EQ(24, mesh.strides[location]) << c.mode;
+        }
+
+        void* chunk = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(data.streams[0].channelMask, 4, 0, DynamicVBO::kDrawQuads, &chunk, nullptr));
+        std::memset(chunk, 0, 4 * 24);
+        dynamic.ReleaseChunk(4, 0);
+        VertexArrayInfoGLES30 streamed;
+        dynamic.ComputeVertexInputState(streamed, channels);
+        EXPECT_EQ(expected, streamed.enabledMask) << c.mode << " on unit " << c.unit << ", streamed";
+        if (c.fed)
+            EXPECT_EQ(static_cast<const uint8_t*>(streamed.pointers[0]) + c.offset, streamed.pointers[location])
+                << c.mode;
+        m_Device->SetTextureTransform(c.unit, kTexDim2D, kTexGenDisabled, true, nullptr);
+    }
+    m_Device->DeleteVBO(vbo);
+    m_Device->DeleteTexture(texture);
+    EXPECT_EQ("", Errors());
+}
+
 // Skinning writes into a transform-feedback buffer of the stream's size: a stream holding a drawn buffer
 // or none at all gets one in its place.
 TEST_F(GLES30GeometryTest, TheSkinningTargetIsATransformFeedbackBufferWhateverTheStreamHeld)
