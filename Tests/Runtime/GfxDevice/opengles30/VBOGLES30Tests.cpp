@@ -136,18 +136,32 @@ TEST_F(GLES30GeometryTest, CustomIndicesDrawAndNoneOrZeroOfThemDrawNothing)
         const char* name;
         void* indices;
         uint32_t count;
-        int calls;
+        GfxPrimitiveType topology;
+        uint32_t rangeBegin;
+        int calls, triangles, vertices;
     } cases[] = {
-        {"six indices", indices.data(), 6, 1},
-        {"a count of zero", indices.data(), 0, 0},
-        {"no indices", nullptr, 6, 0},
+        {"six indices", indices.data(), 6, kPrimitiveTriangles, 0, 1, 2, 4},
+        {"a strip of four", indices.data(), 4, kPrimitiveTriangleStripDeprecated, 0, 1, 2, 4},
+        {"one quad", indices.data(), 4, kPrimitiveQuads, 0, 1, 2, 4},
+        {"three lines", indices.data(), 6, kPrimitiveLines, 1, 1, 3, 3},
+        {"a line strip of four", indices.data(), 4, kPrimitiveLineStrip, 0, 1, 3, 4},
+        {"five points", indices.data(), 5, kPrimitivePoints, 2, 1, 5, 2},
+        {"a topology past the last", indices.data(), 6, GfxPrimitiveType(kPrimitivePoints + 1), 0, 0, 0, 0},
+        {"a count of zero", indices.data(), 0, kPrimitiveTriangles, 0, 0, 0, 0},
+        {"no indices", nullptr, 6, kPrimitiveTriangles, 0, 0, 0, 0},
     };
     for (const auto& c : cases)
     {
         m_Device->GetFrameStats().ResetFrame();
-        vbo->DrawCustomIndexed(PositionColor(), c.indices, c.count, kPrimitiveTriangles, 0, 4, 2);
-        EXPECT_EQ(c.calls, m_Device->GetFrameStats().GetDrawStats().calls) << c.name;
+        vbo->DrawCustomIndexed(PositionColor(), c.indices, c.count, c.topology, c.rangeBegin, 4, 2);
+        const auto& stats = m_Device->GetFrameStats().GetDrawStats();
+        EXPECT_EQ(c.calls, stats.calls) << c.name;
+        EXPECT_EQ(c.triangles, stats.triangles) << c.name;
+        EXPECT_EQ(c.vertices, stats.vertices) << c.name;
     }
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    vbo->DrawCustomIndexed(PositionColor(), indices.data(), 6, kPrimitiveTriangles, 0, 4, 2);
     ExpectPixel(ReadPixels(), 32, 32, 0, 255, 0, "custom indices");
     m_Device->DeleteVBO(vbo);
     EXPECT_EQ("", Errors());
