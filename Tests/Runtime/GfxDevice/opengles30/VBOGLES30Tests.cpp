@@ -11,6 +11,7 @@
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
@@ -337,6 +338,117 @@ TEST_F(GLES30GeometryTest, NormalDrivenTexGenOnUnitOneFeedsLocationFourFromTheNo
     m_Device->DeleteTexture(texture);
     EXPECT_EQ("", Errors());
 }
+// A stream of positions alone maps; one with a stride but no channels, or past the last stream, does not.
+TEST_F(GLES30GeometryTest, OnlyStreamsHoldingChannelsMap)
+{
+    std::vector<float> positions(4 * 3, 0.0f);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = 1u << kShaderChannelVertex;
+    data.streams[0].stride = 12;
+    data.streams[1].stride = 12; // no channel lives in it
+    data.buffer = reinterpret_cast<uint8_t*>(positions.data());
+    data.bufferSize = int(positions.size() * 4);
+    data.vertexCount = 4;
+    GLES3VBO* vbo = static_cast<GLES3VBO*>(m_Device->CreateVBO());
+    vbo->UpdateVertexData(data);
+    VertexStreamData stream;
+    ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
+    EXPECT_EQ(1u << kShaderChannelVertex, stream.channelMask);
+    EXPECT_EQ(12u, stream.stride);
+    vbo->UnmapVertexStream(0);
+    EXPECT_FALSE(vbo->MapVertexStream(stream, 1));
+    EXPECT_FALSE(vbo->MapVertexStream(stream, kVertexDataStreamCount));
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+// A chunk asked for without vertices or without indices lends no memory for them, even after one that had.
+TEST_F(GLES30GeometryTest, AChunkOfNoVerticesOrNoIndicesLendsNothingForThem)
+{
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(mask, 4, 6, DynamicVBO::kDrawIndexedTriangles, &vertices, &indices));
+    ASSERT_NE(nullptr, vertices);
+    ASSERT_NE(nullptr, indices);
+    dynamic.ReleaseChunk(0, 0);
+    ASSERT_TRUE(dynamic.GetChunk(mask, 4, 0, DynamicVBO::kDrawQuads, &vertices, &indices));
+    EXPECT_NE(nullptr, vertices);
+    EXPECT_EQ(nullptr, indices);
+    dynamic.ReleaseChunk(0, 0);
+    ASSERT_TRUE(dynamic.GetChunk(mask, 0, 6, DynamicVBO::kDrawIndexedTriangles, &vertices, &indices));
+    EXPECT_EQ(nullptr, vertices);
+    EXPECT_NE(nullptr, indices);
+    dynamic.ReleaseChunk(0, 0);
+    EXPECT_EQ("", Errors());
+}
+
+bool s_GeometryContextNeedsReset = false;
+bool RecoverGeometryContext(bool* needReset)
+{
+    *needReset = s_GeometryContextNeedsReset;
+    return true;
+}
+
+// After a context loss the meshes' buffers are made again from their CPU copies, without deleting the dead
+// names, and draw as before; the dynamic stream forgets its last chunk.
+TEST_F(GLES30GeometryTest, ALostContextMakesEveryMeshBufferAgainAndTheMeshesDrawAsBefore)
+{
+    GLES3VBO* mesh = MakeQuadMesh(255, 128, 0);
+    GLES3VBO* dynamicIndices = MakeQuadMesh(0, 0, 255);
+    dynamicIndices->SetIndicesDynamic(true);
+    std::vector<uint16_t> reversed = {3, 2, 0, 2, 1, 0};
+    IndexBufferData index;
+    index.indices = reversed.data();
+    index.count = 6;
+    dynamicIndices->UpdateIndexData(index);
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    void* chunk = nullptr;
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    ASSERT_TRUE(dynamic.GetChunk(mask, 4, 0, DynamicVBO::kDrawQuads, &chunk, nullptr));
+    std::memset(chunk, 0, 4 * 16);
+    dynamic.ReleaseChunk(4, 0);
+    const GLuint meshIndices = mesh->GetIndexBuffer()->GetName();
+
+    ContextServicesGLES services;
+    services.handleInvalidState = &RecoverGeometryContext;
+    SetContextServicesGLES(services);
+    s_GeometryContextNeedsReset = true;
+    m_Decorator->ClearLog();
+    EXPECT_TRUE(m_Device->HandleInvalidState());
+    s_GeometryContextNeedsReset = false;
+    ResetContextServicesGLES();
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteBuffers"));
+    ASSERT_NE(nullptr, mesh->GetIndexBuffer());
+    EXPECT_NE(meshIndices, mesh->GetIndexBuffer()->GetName());
+    EXPECT_EQ(DataBufferGLES30::kBufferUsageStaticIndex, mesh->GetIndexBuffer()->GetUsage());
+    EXPECT_EQ(DataBufferGLES30::kBufferUsageDynamicIndex, dynamicIndices->GetIndexBuffer()->GetUsage());
+    ASSERT_NE(nullptr, mesh->GetCurrentStreamBuffer(0));
+    EXPECT_EQ(DataBufferGLES30::kBufferUsageStaticVertex, mesh->GetCurrentStreamBuffer(0)->GetUsage());
+    EXPECT_EQ(nullptr, mesh->GetCurrentStreamBuffer(1));
+
+    m_Device->GetFrameStats().ResetFrame();
+    dynamic.DrawChunk(PositionColor());
+    EXPECT_EQ(0, m_Device->GetFrameStats().GetDrawStats().calls);
+    struct Case
+    {
+        GLES3VBO* vbo;
+        int r, g, b;
+    };
+    for (const Case& c : {Case{mesh, 255, 128, 0}, Case{dynamicIndices, 0, 0, 255}})
+    {
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        c.vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+        ExpectPixel(ReadPixels(), 32, 32, c.r, c.g, c.b, "mesh made again");
+    }
+    m_Device->DeleteVBO(dynamicIndices);
+    m_Device->DeleteVBO(mesh);
+    EXPECT_EQ("", Errors());
+}
+
 // Generated texture coordinates of a unit read the positions or the normals at that unit's location, in
 // a mesh and in a dynamic chunk alike; a unit past the device's units feeds nothing.
 TEST_F(GLES30GeometryTest, TexGenFeedsEachUnitsLocationFromItsSourceUpToTheLastUnit)
