@@ -367,15 +367,26 @@ TEST_F(GLES30SurfacesTest, MultisampledTargetsOfEachSampleCountResolveForScreens
         // The target is bound again for the next draw.
         EXPECT_EQ(bound, [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
 
-        // A grab from the corner blits straight; one at an offset goes through a resolve copy.
-        const RenderSurfaceHandle corner = MakeColor(16), offset = MakeColor(16);
-        m_Device->GrabIntoRenderTexture(corner, RenderSurfaceHandle(), 0, 0, 16, 16);
-        m_Device->GrabIntoRenderTexture(offset, RenderSurfaceHandle(), 16, 8, 16, 16);
-        EXPECT_EQ(bound, [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
-        Target(corner, RenderSurfaceHandle());
-        EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), 255, 0, 0)) << samples;
-        Target(offset, RenderSurfaceHandle());
-        EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), 0, 0, 255)) << samples;
+        // A grab from the corner blits straight; one offset on either axis goes through a resolve copy.
+        struct Grab
+        {
+            int x, y;
+            size_t blits;
+            int r, b;
+        };
+        for (const Grab& g : {Grab{0, 0, 1, 255, 0}, Grab{0, 1, 2, 255, 0}, Grab{16, 0, 2, 0, 255},
+                              Grab{16, 8, 2, 0, 255}})
+        {
+            const RenderSurfaceHandle grabbed = MakeColor(16);
+            Target(msaa, RenderSurfaceHandle());
+            s_Captured.blits.clear();
+            m_Device->GrabIntoRenderTexture(grabbed, RenderSurfaceHandle(), g.x, g.y, 16, 16);
+            EXPECT_EQ(g.blits, s_Captured.blits.size()) << samples << " samples from " << g.x << "," << g.y;
+            EXPECT_EQ(bound, [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
+            Target(grabbed, RenderSurfaceHandle());
+            EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), g.r, 0, g.b)) << samples << " samples from " << g.x << ","
+                                                                        << g.y;
+        }
         Target(m_Back, m_BackDepth);
     }
     EXPECT_EQ("", Errors());
