@@ -392,6 +392,68 @@ TEST_F(GLES30SurfacesTest, MultisampledTargetsOfEachSampleCountResolveForScreens
     EXPECT_EQ("", Errors());
 }
 
+// The depth of the current target copied into a depth texture keeps its values: a quad at depth 0.5 drawn
+// against the copy is hidden where the source held 0.25 and shows where it held 1. A resolve missing
+// either side does nothing.
+TEST_F(GLES30SurfacesTest, ResolvedDepthKeepsTheTargetsDepthAndAResolveMissingASideDoesNothing)
+{
+    m_Device->SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    m_Device->SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    m_Device->SetProjectionMatrix(Matrix4x4f::identity);
+    m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendState()), 0.0f);
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+    const float black[4] = {0, 0, 0, 1};
+    const RenderSurfaceHandle sourceColor = MakeColor(32), sourceDepth = MakeDepth(32, 2);
+    Target(sourceColor, sourceDepth);
+    m_Device->SetScissorRect(0, 0, 16, 32);
+    m_Device->Clear(kGfxClearAll, black, 0.25f, 0);
+    m_Device->SetScissorRect(16, 0, 16, 32);
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    m_Device->DisableScissor();
+
+    const RenderSurfaceHandle color = MakeColor(32), depth = MakeDepth(32, 2, true);
+    m_Device->ResolveDepthIntoTexture(color, depth);
+    // Still drawing into the source.
+    EXPECT_EQ(sourceColor, m_Device->GetActiveRenderColorSurface(0));
+    EXPECT_EQ(GLint(m_Device->GetCurrentFramebuffer()->name),
+              [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
+
+    Target(color, depth);
+    m_Device->Clear(kGfxClearColor, black, 1.0f, 0);
+    GfxDepthState test;
+    test.depthWrite = false;
+    test.depthFunc = kFuncLess;
+    m_Device->SetDepthState(m_Device->CreateDepthState(test));
+    m_Device->ImmediateBegin(kPrimitiveQuads);
+    m_Device->ImmediateColor(0.0f, 1.0f, 0.0f, 1.0f);
+    m_Device->ImmediateVertex(-1.0f, -1.0f, 0.0f);
+    m_Device->ImmediateVertex(1.0f, -1.0f, 0.0f);
+    m_Device->ImmediateVertex(1.0f, 1.0f, 0.0f);
+    m_Device->ImmediateVertex(-1.0f, 1.0f, 0.0f);
+    m_Device->ImmediateEnd();
+    const std::vector<uint8_t> pixels = Capture(0, 0, 32, 32);
+    gles20test::WritePNG("gles30_resolved_depth.png", 32, 32, pixels);
+    std::vector<uint8_t> left, right;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            (x < 16 ? left : right).insert((x < 16 ? left : right).end(), &pixels[(y * 32 + x) * 4],
+                                           &pixels[(y * 32 + x) * 4 + 4]);
+    EXPECT_TRUE(AllPixels(left, 0, 0, 0));
+    EXPECT_TRUE(AllPixels(right, 0, 255, 0));
+
+    // A missing source or destination leaves the destination as it was.
+    const float red[4] = {1, 0, 0, 1};
+    m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+    m_Device->ResolveColorSurface(RenderSurfaceHandle(), color);
+    m_Device->ResolveColorSurface(sourceColor, RenderSurfaceHandle());
+    m_Device->ResolveDepthIntoTexture(color, RenderSurfaceHandle());
+    EXPECT_TRUE(AllPixels(Capture(0, 0, 32, 32), 255, 0, 0));
+    Target(m_Back, m_BackDepth);
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES30SurfacesTest, GrabsCopyFromTheDefaultFramebufferAndFromTargetsAtAnyOffset)
 {
     const float left[4] = {1, 0, 0, 1}, right[4] = {0, 0, 1, 1};
