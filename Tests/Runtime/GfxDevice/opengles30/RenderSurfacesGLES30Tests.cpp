@@ -535,6 +535,69 @@ TEST_F(GLES30SurfacesTest, AScreenshotOfTheShellsMultisampledFramebufferResolves
     EXPECT_EQ("", Errors());
 }
 
+// The shell's own colour and depth objects become surfaces of the formats it asked for; an update keeps
+// the texture ID and deletes no GL object, and destroying a wrapped renderbuffer deletes it with it.
+TEST_F(GLES30SurfacesTest, ExternalSurfacesWrapTheShellsObjectsInTheirFormats)
+{
+    struct Case
+    {
+        const char* name;
+        bool color, texture, option; // option: 32-bit colour, or depth with stencil
+        int samples;
+        GLenum format;
+        uint32_t type;
+        int expectedSamples;
+    };
+    const Case cases[] = {
+        {"32-bit colour texture", true, true, true, 1, GL_RGBA8, RenderSurfaceGLES30::kType2DTexture, 1},
+        {"16-bit colour renderbuffer", true, false, false, 4, GL_RGB565, RenderSurfaceGLES30::kTypeRenderBuffer, 4},
+        {"32-bit colour renderbuffer", true, false, true, 1, GL_RGBA8, RenderSurfaceGLES30::kTypeRenderBuffer, 1},
+        {"depth-stencil renderbuffer", false, false, true, 2, GL_DEPTH24_STENCIL8,
+         RenderSurfaceGLES30::kTypeRenderBuffer, 2},
+        {"depth texture", false, true, false, 1, GL_DEPTH24_STENCIL8, RenderSurfaceGLES30::kType2DTexture, 1},
+    };
+    for (const Case& c : cases)
+    {
+        GLuint name = 0;
+        if (c.texture)
+            gles::gGL->glGenTextures(1, &name);
+        else
+            gles::gGL->glGenRenderbuffers(1, &name);
+        auto make = [&](RenderSurfaceBase* old, int size) {
+            const GLuint texture = c.texture ? name : 0, renderbuffer = c.texture ? 0 : name;
+            return c.color ? VeltoCreateUpdateExternalColorSurfaceGLES30(old, texture, renderbuffer, size, size,
+                                                                          c.option, c.samples, true)
+                           : VeltoCreateUpdateExternalDepthSurfaceGLES30(old, texture, renderbuffer, size, size,
+                                                                          c.option, c.samples, true);
+        };
+        RenderSurfaceBase* surface = make(nullptr, 32);
+        const RenderSurfaceGLES30* gl = AsGLES30(surface);
+        EXPECT_EQ(c.format, gl->internalFormat) << c.name;
+        EXPECT_EQ(c.type, gl->type) << c.name;
+        EXPECT_EQ(c.expectedSamples, gl->samples) << c.name;
+        EXPECT_EQ(c.color, surface->colorSurface) << c.name;
+        EXPECT_TRUE(surface->backBuffer) << c.name;
+        EXPECT_EQ(32, surface->width) << c.name;
+        const TextureID id = surface->textureID;
+        EXPECT_EQ(intptr_t(c.texture ? name : 0), TextureIdMap::QueryNativeTexture(id)) << c.name;
+
+        m_Decorator->ClearLog();
+        surface = make(surface, 48);
+        EXPECT_EQ(id, surface->textureID) << c.name;
+        EXPECT_EQ(48, surface->height) << c.name;
+        EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteRenderbuffers") + m_Decorator->CountCalls("glDeleteTextures"))
+            << c.name;
+        if (c.color)
+            VeltoDestroyExternalColorSurfaceGLES30(surface);
+        else
+            VeltoDestroyExternalDepthSurfaceGLES30(surface);
+        EXPECT_EQ(c.texture ? 0 : 1, m_Decorator->CountCalls("glDeleteRenderbuffers")) << c.name;
+        if (c.texture)
+            gles::gGL->glDeleteTextures(1, &name);
+    }
+    EXPECT_EQ("", Errors());
+}
+
 // Clearing the framebuffer records, even when the shell's default is the only one, forgets the default.
 TEST_F(GLES30SurfacesTest, ClearingTheFramebufferRecordsForgetsTheDefaultOne)
 {
