@@ -336,6 +336,21 @@ TEST_F(GLES30SurfacesTest, RenderTexturesAndAResolvedMultisampledTargetReadBackT
     m_Decorator->ClearLog();
 }
 
+// A screenshot reads the first colour target the device draws to, in whatever slot it sits.
+TEST_F(GLES30SurfacesTest, AScreenshotReadsTheFirstColourTargetInAnySlot)
+{
+    const float orange[4] = {1, 0.5f, 0, 1};
+    for (const int samples : {1, 4})
+    {
+        RenderSurfaceHandle colors[2] = {RenderSurfaceHandle(), MakeColor(16, samples)};
+        m_Device->SetRenderTargets(2, colors, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+        m_Device->Clear(kGfxClearColor, orange, 1.0f, 0);
+        EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), 255, 128, 0)) << samples << " samples";
+        Target(m_Back, m_BackDepth);
+    }
+    EXPECT_EQ("", Errors());
+}
+
 // Screenshots and grabs of a multisampled target resolve it first, from two samples up: a split
 // red | blue target read at an offset keeps both halves where they were drawn.
 TEST_F(GLES30SurfacesTest, MultisampledTargetsOfEachSampleCountResolveForScreenshotsAndGrabs)
