@@ -338,6 +338,51 @@ TEST_F(GLES30GeometryTest, NormalDrivenTexGenOnUnitOneFeedsLocationFourFromTheNo
     m_Device->DeleteTexture(texture);
     EXPECT_EQ("", Errors());
 }
+// Without a colour source the fixed-function colour is the device's; with one it is the vertices', for a mesh
+// and for a dynamic chunk alike, whichever drew before.
+TEST_F(GLES30GeometryTest, MeshesAndChunksDrawInTheirVertexColourOnlyWhenTheyAssignOne)
+{
+    GLES3VBO* mesh = MakeQuadMesh(255, 0, 0);
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    ChannelAssigns positionsOnly;
+    positionsOnly.Bind(kShaderChannelVertex, kVertexCompVertex);
+    const float teal[4] = {0, 0.5f, 0.5f, 1};
+    m_Device->SetColor(teal);
+    struct Case
+    {
+        const char* name;
+        bool chunk, withColour;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {"mesh, vertex colour", false, true, 255, 0, 0}, {"mesh, no colour", false, false, 0, 128, 128},
+        {"mesh, vertex colour again", false, true, 255, 0, 0}, {"chunk, no colour", true, false, 0, 128, 128},
+        {"chunk, vertex colour", true, true, 255, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        const ChannelAssigns channels = c.withColour ? PositionColor() : positionsOnly;
+        if (c.chunk)
+        {
+            void* vertices = nullptr;
+            const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+            ASSERT_TRUE(dynamic.GetChunk(mask, 4, 0, DynamicVBO::kDrawQuads, &vertices, nullptr));
+            const VboColorVertex quad[4] = {{-1, -1, 0, {255, 0, 0, 255}}, {1, -1, 0, {255, 0, 0, 255}},
+                                         {1, 1, 0, {255, 0, 0, 255}},   {-1, 1, 0, {255, 0, 0, 255}}};
+            std::memcpy(vertices, quad, sizeof(quad));
+            dynamic.ReleaseChunk(4, 0);
+            dynamic.DrawChunk(channels);
+        }
+        else
+            mesh->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
+        ExpectPixel(ReadPixels(), 32, 32, c.r, c.g, c.b, c.name);
+    }
+    m_Device->DeleteVBO(mesh);
+    EXPECT_EQ("", Errors());
+}
+
 // A stream of positions alone maps; one with a stride but no channels, or past the last stream, does not.
 TEST_F(GLES30GeometryTest, OnlyStreamsHoldingChannelsMap)
 {
