@@ -173,6 +173,14 @@ public:
     {
         LogCall("UpdateExternal", {double(id.m_ID), double(native)});
     }
+    // Says so, becomes valid and answers what the test set.
+    bool HandleInvalidState() override
+    {
+        LogCall("HandleInvalidState");
+        SetValidState(true);
+        return handled;
+    }
+    bool handled = true;
     void DestroySubProgram(Tintforge::SubProgram* sub) override
     {
         LogCall("DestroySubProgram", {double(reinterpret_cast<intptr_t>(sub))});
@@ -408,5 +416,91 @@ TEST_F(ClientStateForwardingTest, ThreadedAndInlineClientsHandTheDeviceEveryArgu
     EXPECT_EQ((std::vector<std::string>{"captured", "not captured", "34 35 36 37 38 39 40 41", "710", "7200",
                                         "native", "81"}),
               directAnswers);
+}
+
+TEST_F(ClientStateForwardingTest, EachTexGenModeNeedsPositionsOrNormalsOnItsUnitOnly)
+{
+    LogCapture quiet;
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererMetal, 0, 0, nullptr);
+    ASSERT_NE(nullptr, device);
+    const struct
+    {
+        TexGenMode mode;
+        bool position, normal;
+    } cases[] = {{kTexGenDisabled, false, false},   {kTexGenSphereMap, false, true}, {kTexGenObject, true, false},
+                 {kTexGenEyeLinear, true, false},   {kTexGenCubeReflect, false, true},
+                 {kTexGenCubeNormal, false, true}};
+    for (const auto& c : cases)
+        for (const int unit : {0, 7, 31})
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " unit " << unit);
+            device->SetTextureTransform(unit, kTexDim2D, c.mode, true, Matrix4x4f::identity.GetPtr());
+            EXPECT_EQ(c.position, device->IsPositionRequiredForTexGen(unit));
+            EXPECT_EQ(c.normal, device->IsNormalRequiredForTexGen(unit));
+            EXPECT_EQ(c.position, device->IsPositionRequiredForTexGen());
+            EXPECT_EQ(c.normal, device->IsNormalRequiredForTexGen());
+            // Its neighbours and the units past either end need nothing.
+            for (const int other : {unit - 1, unit + 1, -1, 32})
+            {
+                EXPECT_FALSE(device->IsPositionRequiredForTexGen(other)) << other;
+                EXPECT_FALSE(device->IsNormalRequiredForTexGen(other)) << other;
+            }
+            device->SetTextureTransform(unit, kTexDim2D, kTexGenDisabled, true, Matrix4x4f::identity.GetPtr());
+        }
+    delete device;
+}
+
+TEST_F(ClientStateForwardingTest, AnInvalidDeviceIsHandledBetweenTheFramesEndAndANewBeginning)
+{
+    const struct
+    {
+        bool valid, insideFrame, handled;
+        const char* calls;
+    } cases[] = {
+        {true, true, true, ""},
+        {false, true, true, "EndFrame|HandleInvalidState|BeginFrame"},
+        {false, true, false, "EndFrame|HandleInvalidState"},
+        {false, false, true, "HandleInvalidState"},
+    };
+    for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << (flags ? "threaded" : "without a thread") << " valid " << c.valid
+                                            << " inside " << c.insideFrame << " handled " << c.handled);
+            LogCapture quiet;
+            GfxDevice* device = CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr);
+            ASSERT_NE(nullptr, device);
+            StateRecorder* real = StateRecorder::s_Last;
+            real->handled = c.handled;
+            if (c.insideFrame)
+                device->BeginFrame();
+            device->FinishRendering();
+            real->ClearCallLog();
+            real->SetValidState(c.valid);
+            EXPECT_EQ(c.valid, device->IsValidState());
+            EXPECT_EQ(c.valid || c.handled, device->HandleInvalidState());
+            device->FinishRendering();
+            std::string said;
+            for (const std::string& call : real->GetCallLog())
+                if (call != "FinishRendering")
+                    said += (said.empty() ? "" : "|") + call;
+            EXPECT_EQ(c.calls, said);
+            EXPECT_TRUE(device->IsValidState());
+            delete device;
+        }
+}
+
+TEST_F(ClientStateForwardingTest, TheThreadedClientPresentsAfterDrawingAndTheInlineOneAsTheDeviceDoes)
+{
+    for (const auto mode : {GfxDevice::kPresentBeforeUpdate, GfxDevice::kPresentAfterDraw})
+        for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+        {
+            LogCapture quiet;
+            GfxDevice* device = CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr);
+            ASSERT_NE(nullptr, device);
+            StateRecorder::s_Last->SetPresentMode(mode);
+            EXPECT_EQ(flags != 0 ? GfxDevice::kPresentAfterDraw : mode, device->GetPresentMode()) << flags;
+            delete device;
+        }
 }
 } // namespace
