@@ -10,6 +10,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Tests/Runtime/GfxDevice/threaded/RecorderClientFixture.h"
@@ -502,5 +503,129 @@ TEST_F(ClientStateForwardingTest, TheThreadedClientPresentsAfterDrawingAndTheInl
             EXPECT_EQ(flags != 0 ? GfxDevice::kPresentAfterDraw : mode, device->GetPresentMode()) << flags;
             delete device;
         }
+}
+
+// The calls of the real device since the last clear, the client's finish left out.
+std::string Said(StateRecorder& real)
+{
+    std::string said;
+    for (const std::string& call : real.GetCallLog())
+        if (call != "FinishRendering")
+            said += (said.empty() ? "" : "|") + call;
+    real.ClearCallLog();
+    return said;
+}
+
+TEST_F(ClientStateForwardingTest, RecordedStateTakesItsPropertiesCurrentValuesAtEachCall)
+{
+    Tintforge::PropertySheet& globals = Tintforge::GetGlobalProperties();
+    const Tintforge::FastPropertyName colorName("_RecordedColor_t"), alphaName("_RecordedAlpha_t"),
+        redName("_RecordedRed_t"), shineName("_RecordedShine_t");
+    for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+    {
+        SCOPED_TRACE(flags ? "threaded" : "without a thread");
+        globals.Clear();
+        // The colour is set before the recording; the alpha reference and the others only after it.
+        globals.SetVector(colorName, Vector4f(1, 2, 3, 4));
+        LogCapture quiet;
+        GfxDeviceClient* client =
+            static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr));
+        ASSERT_NE(nullptr, client);
+        SetGfxDevice(client);
+        StateRecorder* real = StateRecorder::s_Last;
+        GfxBlendState desc;
+        desc.srcBlend = kBlendDstAlpha;
+        const DeviceBlendState* blend = client->CreateBlendState(desc);
+
+        Tintforge::VectorVal color;
+        color.name = colorName;
+        Tintforge::FloatVal alpha;
+        alpha.name = alphaName;
+        Tintforge::VectorVal ambient; // component by component: a named red, constant others
+        ambient.val[0].name = redName;
+        for (int k = 1; k < 4; ++k)
+            ambient.val[k].val = 0.5f * float(k);
+        Tintforge::VectorVal constant;
+        for (int k = 0; k < 4; ++k)
+            constant.val[k].val = float(10 + k);
+        Tintforge::FloatVal shininess;
+        shininess.name = shineName;
+        client->FinishRendering();
+        real->ClearCallLog();
+        ASSERT_TRUE(client->BeginRecording());
+        client->RecordSetColor(color, nullptr);
+        client->RecordSetBlendState(blend, alpha, nullptr);
+        client->RecordSetMaterial(ambient, color, constant, constant, shininess, nullptr);
+        GfxDisplayList* list = nullptr;
+        ASSERT_TRUE(client->EndRecording(&list));
+        ASSERT_NE(nullptr, list);
+        client->FinishRendering();
+        EXPECT_EQ("SetColor 1 2 3 4|Blend 7 0 1 0 0 0 15 0 0 0|"
+                  "Material 0 0.5 1 1.5 1 2 3 4 10 11 12 13 10 11 12 13 0",
+                  Said(*real))
+            << "the recording takes effect at once";
+
+        for (const float v : {5.0f, -2.0f})
+        {
+            globals.SetVector(colorName, Vector4f(v, 6, 7, 8));
+            globals.SetFloat(alphaName, v / 10);
+            globals.SetFloat(redName, v * 2);
+            globals.SetFloat(shineName, v * 3);
+            list->Call();
+            client->FinishRendering();
+            char expected[256];
+            std::snprintf(expected, sizeof(expected),
+                          "SetColor %g 6 7 8|Blend 7 0 1 0 0 0 15 0 0 %.9g|"
+                          "Material %g 0.5 1 1.5 %g 6 7 8 10 11 12 13 10 11 12 13 %g",
+                          v, double(v / 10), v * 2, v, v * 3);
+            EXPECT_EQ(expected, Said(*real)) << v;
+        }
+        list->Release();
+        SetGfxDevice(nullptr);
+        delete client;
+    }
+    globals.Clear();
+}
+
+TEST_F(ClientStateForwardingTest, ListsCalledDeeperThanTheWorkerKeepsAreSaidAndSkipped)
+{
+    for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+    {
+        SCOPED_TRACE(flags ? "threaded" : "without a thread");
+        LogCapture log;
+        GfxDeviceClient* client =
+            static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr));
+        ASSERT_NE(nullptr, client);
+        SetGfxDevice(client);
+        StateRecorder* real = StateRecorder::s_Last;
+        // Each list calls the one before it; the first sets a colour.
+        std::vector<GfxDisplayList*> lists;
+        const float red[4] = {1, 0, 0, 1};
+        for (int depth = 1; depth <= 5; ++depth)
+        {
+            ASSERT_TRUE(client->BeginRecording());
+            if (lists.empty())
+                client->SetColor(red);
+            else
+                lists.back()->Call();
+            GfxDisplayList* list = nullptr;
+            ASSERT_TRUE(client->EndRecording(&list));
+            lists.push_back(list);
+        }
+        client->FinishRendering();
+        real->ClearCallLog();
+        log.Clear();
+        for (int depth = 1; depth <= 5; ++depth)
+        {
+            lists[size_t(depth - 1)]->Call();
+            client->FinishRendering();
+            EXPECT_EQ(depth <= 4 ? "SetColor 1 0 0 1" : "", Said(*real)) << depth;
+            EXPECT_EQ(depth > 4, log.Contains("display lists nest deeper than 4")) << depth;
+        }
+        for (GfxDisplayList* list : lists)
+            list->Release();
+        SetGfxDevice(nullptr);
+        delete client;
+    }
 }
 } // namespace
