@@ -559,6 +559,14 @@ TEST_F(ClientStateForwardingTest, RecordedStateTakesItsPropertiesCurrentValuesAt
         GfxDisplayList* list = nullptr;
         ASSERT_TRUE(client->EndRecording(&list));
         ASSERT_NE(nullptr, list);
+        // Commands after the recording go to the queue again (else the finish below would wait for ever).
+        if (flags != 0)
+        {
+            ASSERT_EQ(&client->GetCommandQueue(), &client->GetCurrentStream());
+            ASSERT_TRUE(client->IsCommandMode());
+        }
+        else
+            ASSERT_FALSE(client->IsCommandMode()) << "without a thread the calls go to the device again";
         client->FinishRendering();
         EXPECT_EQ("SetColor 1 2 3 4|Blend 7 0 1 0 0 0 15 0 0 0|"
                   "Material 0 0.5 1 1.5 1 2 3 4 10 11 12 13 10 11 12 13 0",
