@@ -636,4 +636,55 @@ TEST_F(ClientStateForwardingTest, ListsCalledDeeperThanTheWorkerKeepsAreSaidAndS
         delete client;
     }
 }
+
+// Records from descriptions that differ in one field each: each its own, each made once.
+template <class Desc, class Create>
+void ExpectOneRecordPerDescription(const std::vector<void (*)(Desc&)>& changes, Create create)
+{
+    std::vector<const void*> made = {create(Desc())};
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        Desc changed;
+        changes[i](changed);
+        const auto* record = create(changed);
+        EXPECT_EQ(made.end(), std::find(made.begin(), made.end(), record)) << "field " << i;
+        EXPECT_TRUE(record->sourceState == changed) << "field " << i;
+        EXPECT_EQ(record, create(changed)) << "field " << i;
+        made.push_back(record);
+    }
+    EXPECT_EQ(made[0], create(Desc()));
+}
+
+TEST_F(ClientStateForwardingTest, StatesDifferingInAnyOneFieldGetRecordsOfTheirOwn)
+{
+    LogCapture quiet;
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererMetal, 0, 0, nullptr);
+    ASSERT_NE(nullptr, device);
+    ExpectOneRecordPerDescription<GfxBlendState>(
+        {[](GfxBlendState& s) { s.srcBlend = kBlendSrcAlpha; }, [](GfxBlendState& s) { s.dstBlend = kBlendOne; },
+         [](GfxBlendState& s) { s.srcBlendAlpha = kBlendZero; }, [](GfxBlendState& s) { s.dstBlendAlpha = kBlendOne; },
+         [](GfxBlendState& s) { s.blendOp = kBlendOpSub; }, [](GfxBlendState& s) { s.blendOpAlpha = kBlendOpMin; },
+         [](GfxBlendState& s) { s.renderTargetWriteMask = 7; }, [](GfxBlendState& s) { s.alphaTest = kFuncLess; },
+         [](GfxBlendState& s) { s.alphaToMask = true; }},
+        [&](const GfxBlendState& d) { return device->CreateBlendState(d); });
+    ExpectOneRecordPerDescription<GfxDepthState>(
+        {[](GfxDepthState& s) { s.depthWrite = false; }, [](GfxDepthState& s) { s.depthFunc = kFuncAlways; }},
+        [&](const GfxDepthState& d) { return device->CreateDepthState(d); });
+    ExpectOneRecordPerDescription<GfxStencilState>(
+        {[](GfxStencilState& s) { s.stencilEnable = true; }, [](GfxStencilState& s) { s.readMask = 1; },
+         [](GfxStencilState& s) { s.writeMask = 2; }, [](GfxStencilState& s) { s.stencilFuncFront = kFuncLess; },
+         [](GfxStencilState& s) { s.stencilPassOpFront = kStencilOpZero; },
+         [](GfxStencilState& s) { s.stencilFailOpFront = kStencilOpZero; },
+         [](GfxStencilState& s) { s.stencilZFailOpFront = kStencilOpZero; },
+         [](GfxStencilState& s) { s.stencilFuncBack = kFuncLess; },
+         [](GfxStencilState& s) { s.stencilPassOpBack = kStencilOpZero; },
+         [](GfxStencilState& s) { s.stencilFailOpBack = kStencilOpZero; },
+         [](GfxStencilState& s) { s.stencilZFailOpBack = kStencilOpZero; }},
+        [&](const GfxStencilState& d) { return device->CreateStencilState(d); });
+    ExpectOneRecordPerDescription<GfxRasterState>(
+        {[](GfxRasterState& s) { s.cullMode = kCullOff; }, [](GfxRasterState& s) { s.depthBias = -1; },
+         [](GfxRasterState& s) { s.slopeScaledDepthBias = 0.5f; }},
+        [&](const GfxRasterState& d) { return device->CreateRasterState(d); });
+    delete device;
+}
 } // namespace
