@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -29,6 +30,19 @@ public:
         s_Last = new StateRecorder();
         return s_Last;
     }
+
+    // A back buffer of its own, so that where it is passed on shows.
+    StateRecorder()
+    {
+        RenderSurfaceBase_Init(m_BackColor);
+        RenderSurfaceBase_Init(m_BackDepth);
+        m_BackColor.textureID = TextureID(90);
+        m_BackDepth.textureID = TextureID(91);
+        m_BackColor.backBuffer = m_BackDepth.backBuffer = true;
+        SetBackBufferColorSurface(&m_BackColor);
+        SetBackBufferDepthSurface(&m_BackDepth);
+    }
+    RenderSurfaceBase m_BackColor, m_BackDepth;
 
     static double Id(RenderSurfaceHandle rs) { return rs.object != nullptr ? double(rs.object->textureID.m_ID) : -1.0; }
     void Log16(const char* name, const float* m)
@@ -99,6 +113,14 @@ public:
     {
         SetRenderTargets(count, colors, depth, mip, face);
         LogCall("TargetFlags", {double(flags)});
+    }
+    using NullGfxDevice::PresentFrame;
+    // Without channels it is the plain present, as the base device has it.
+    void PresentFrame(ChannelAssigns* channels) override
+    {
+        if (channels == nullptr)
+            return NullGfxDevice::PresentFrame();
+        LogCall("PresentWith", {double(channels->GetSourceMap()), double(channels->GetTargetMap())});
     }
     void SetSurfaceFlags(RenderSurfaceHandle surf, unsigned flags, unsigned keepFlags) override
     {
@@ -314,6 +336,13 @@ std::vector<std::string> RunStateCalls(GfxDevice& device, bool client)
     if (client)
         answers.push_back(std::string(device.GetActiveRenderColorSurface(0) == colorB ? "B" : "-") +
                           (device.GetActiveRenderColorSurface(1).object == nullptr ? "0" : "?"));
+    // The back buffer, as the device names it; to the client no surface at all is the back buffer too.
+    RenderSurfaceHandle back(device.GetBackBufferColorSurface());
+    device.SetRenderTargets(1, &back, RenderSurfaceHandle(device.GetBackBufferDepthSurface()), 0, kCubeFacePX);
+    if (client)
+        back = RenderSurfaceHandle();
+    device.SetRenderTargets(1, &back, client ? RenderSurfaceHandle() : RenderSurfaceHandle(device.GetBackBufferDepthSurface()),
+                            0, kCubeFacePX);
     device.SetSurfaceFlags(colorA, 12u, 3u);
     device.SetSurfaceFlags(RenderSurfaceHandle(), 1u, 0u);
 
@@ -339,6 +368,10 @@ std::vector<std::string> RunStateCalls(GfxDevice& device, bool client)
     answers.push_back(Join(std::vector<int>(shot, shot + 8).data(), 8));
     device.EndFrame();
     device.PresentFrame();
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    device.PresentFrame(&channels);
 
     answers.push_back(std::to_string(device.GetNativeTextureID(TextureID(71))));
     answers.push_back(std::to_string(reinterpret_cast<intptr_t>(device.GetNativeTexturePointer(TextureID(72)))));
@@ -370,6 +403,10 @@ TEST_F(ClientStateForwardingTest, ThreadedAndInlineClientsHandTheDeviceEveryArgu
     EXPECT_TRUE(has("Light 2 0.5 1.5 2.5 3.5 -0 -1 -2 -3 0.25 0.5 0.75 1 12 0.03125 45 0"));
     EXPECT_TRUE(has("Fog 3 13 14 15 16 2 40 0.0625"));
     EXPECT_TRUE(has("Targets 2 51 52 53 3 3"));
+    EXPECT_TRUE(has("Targets 1 52 -1 53 0 0"));
+    EXPECT_TRUE(has("TargetFlags 6"));
+    EXPECT_EQ(2, std::count(directCalls.begin(), directCalls.end(), "Targets 1 90 -1 91 0 0"));
+    EXPECT_EQ(1, direct.CountCalls("PresentWith"));
     EXPECT_EQ(1, direct.CountCalls("Light"));
     EXPECT_EQ((std::vector<std::string>{"grass", ""}), direct.m_CallLogNames);
 
