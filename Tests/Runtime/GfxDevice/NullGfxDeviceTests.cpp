@@ -468,4 +468,26 @@ TEST_F(NullGfxDeviceTest, FramesTargetsAndTheCallLogSwitch)
     EXPECT_EQ(0, m_Device.CountCalls("ImmediateTex"));
     EXPECT_EQ(0, m_Device.CountCalls("ImmediateTexCoordAll 0 0 0 0"));
 }
+// The scale kind of a world matrix picks the normalization: none without scale, a rescale for a uniform
+// scale, a full renormalization otherwise; the mirror bit flips the faces.
+TEST_F(NullGfxDeviceTest, WorldMatrixScaleKindPicksTheNormalization)
+{
+    const struct
+    {
+        int type;
+        NormalizationMode mode;
+        bool backface;
+    } cases[] = {{kTransformTypeNoScale, kNormalizationDisabled, false},
+                 {kTransformTypeUniformScale, kNormalizationScale, false},
+                 {kTransformTypeNonUniformScale, kNormalizationFull, false},
+                 {kTransformTypeNoScale | kTransformTypeMirrorBit, kNormalizationDisabled, true},
+                 {kTransformTypeNonUniformScale | kTransformTypeMirrorBit, kNormalizationFull, true}};
+    for (const auto& c : cases)
+    {
+        m_Device.SetWorldMatrixAndType(kIdentityMatrixData, TransformType(c.type));
+        EXPECT_EQ("SetNormalizationBackface " + std::to_string(int(c.mode)) + " " + std::to_string(int(c.backface)),
+                  m_Device.GetCalls("SetNormalizationBackface").back())
+            << c.type;
+    }
+}
 } // namespace
