@@ -187,6 +187,59 @@ TEST_F(NullGfxDeviceTest, CubeFacesLieOnTheirSidesAndGoRoundThem)
             EXPECT_EQ(1, sidesSeen[a][side]) << "axis " << a << " side " << side;
     EXPECT_EQ(1, m_Device.GetFrameStats().GetDrawStats().calls);
     EXPECT_EQ(12, m_Device.GetFrameStats().GetDrawStats().triangles);
+    EXPECT_EQ(24, m_Device.GetFrameStats().GetDrawStats().vertices);
+    EXPECT_EQ("ImmediateEnd 24", m_Device.GetCalls("ImmediateEnd").back());
+}
+
+// Each immediate block counts its own vertices; an empty one draws nothing.
+TEST_F(NullGfxDeviceTest, ImmediateBlocksCountOnlyTheirOwnVertices)
+{
+    m_Device.ImmediateBegin(kPrimitiveTriangles);
+    for (int v = 0; v < 5; ++v)
+        m_Device.ImmediateVertex(float(v), 0, 0);
+    m_Device.ImmediateEnd();
+    m_Device.ImmediateBegin(kPrimitiveLines);
+    m_Device.ImmediateVertex(0, 0, 0);
+    m_Device.ImmediateVertex(1, 0, 0);
+    m_Device.ImmediateEnd();
+    m_Device.ImmediateBegin(kPrimitiveTriangles);
+    m_Device.ImmediateEnd();
+    EXPECT_EQ((std::vector<std::string>{"ImmediateEnd 5", "ImmediateEnd 2", "ImmediateEnd 0"}),
+              m_Device.GetCalls("ImmediateEnd"));
+    const GfxDeviceStats::DrawStats& stats = m_Device.GetFrameStats().GetDrawStats();
+    EXPECT_EQ(2, stats.calls);
+    EXPECT_EQ(1 + 1, stats.triangles);
+    EXPECT_EQ(7, stats.vertices);
+    EXPECT_EQ(3, m_Device.CountCalls("BeforeDrawCall 1"));
+}
+
+int s_ReloadedTextures = 0;
+int s_ReloadedShaders = 0;
+int s_ReleasedRenderTextures = 0;
+
+// Each flag bit reaches its own subsystem: 4 the textures, 2 the shaders, 1 the render textures; a
+// subsystem that never registered is skipped.
+TEST_F(NullGfxDeviceTest, ReloadFlagsReachTheirOwnSubsystems)
+{
+    const GfxReloadResourceCallbacks saved = GetGfxReloadResourceCallbacks();
+    GfxReloadResourceCallbacks callbacks;
+    callbacks.reloadAllTextures = [](bool, bool, bool) { ++s_ReloadedTextures; };
+    callbacks.reloadAllShaders = [] { ++s_ReloadedShaders; };
+    callbacks.releaseAllRenderTextures = [] { ++s_ReleasedRenderTextures; };
+    for (unsigned flags = 0; flags < 8; ++flags)
+    {
+        s_ReloadedTextures = s_ReloadedShaders = s_ReleasedRenderTextures = 0;
+        SetGfxReloadResourceCallbacks(callbacks);
+        GfxDevice::CommonReloadResources(flags);
+        EXPECT_EQ((flags & 4) ? 1 : 0, s_ReloadedTextures) << flags;
+        EXPECT_EQ((flags & 2) ? 1 : 0, s_ReloadedShaders) << flags;
+        EXPECT_EQ((flags & 1) ? 1 : 0, s_ReleasedRenderTextures) << flags;
+        // Nobody registered: nothing is called, nothing fails.
+        SetGfxReloadResourceCallbacks(GfxReloadResourceCallbacks());
+        GfxDevice::CommonReloadResources(flags);
+        EXPECT_EQ((flags & 2) ? 1 : 0, s_ReloadedShaders) << flags;
+    }
+    SetGfxReloadResourceCallbacks(saved);
 }
 
 // What each call leaves in the log: its name and its arguments in order, a missing state as -1.
@@ -429,6 +482,7 @@ TEST_F(NullGfxDeviceTest, TexGenModesAskForPositionsOrNormals)
         }
     m_Device.SetTextureTransform(kMaxSupportedTextureUnits, kTexDim2D, kTexGenObject, true, nullptr);
     m_Device.SetTextureTransform(-1, kTexDim2D, kTexGenObject, true, nullptr);
+    m_Device.SetScissorRect(0, 0, 1, 1); // the state after the units must not read as a unit's mode
     for (int unit : {-1, kMaxSupportedTextureUnits})
     {
         EXPECT_FALSE(m_Device.IsPositionRequiredForTexGen(unit));
