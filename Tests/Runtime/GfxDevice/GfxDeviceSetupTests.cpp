@@ -2,6 +2,9 @@
 // whole-word extension lookup.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -241,6 +244,16 @@ TEST(GraphicsCaps, AnUnfilledRecordOffersNoOptionalFeature)
     for (int i = 0; i < kRTFormatCount; ++i)
         EXPECT_EQ(i == 7 || i == 9, caps.supportsRenderTextureFormat[i]) << "render texture format " << i;
     EXPECT_TRUE(caps.rendererString.empty());
+}
+
+// Before the first device of a process is made, no creation flags are reported. Asked in a process of its
+// own, since any other test may have made a device already.
+TEST(GfxDeviceSetupFreshProcess, NoCreationFlagsBeforeTheFirstDevice)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(GetLastGfxDeviceCreationFlags() == 0u ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(GLExtensions, OnlyWholeWordsMatch)
