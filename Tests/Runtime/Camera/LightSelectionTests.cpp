@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "External/tintforge/Library/FastPropertyName.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/ViewportUtility.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -542,4 +544,78 @@ TEST_F(LightSelectionTest, ScreenRectanglesBoundTheProjectedLightVolume)
     }
     Rectf none;
     EXPECT_FALSE(CalculateLightScreenBounds(input, *sun, Matrix4x4f::identity, none)) << "a sun has no rectangle";
+}
+
+// What the culling works out for one light of range 2 seen by a camera at the origin (near 0.3, far 100) with a
+// shadow distance of 20: whether its volume crosses the near or the far plane (a point light's sphere grown by
+// 1.27 for its drawn volume), whether shadows are possible (its nearest point within the shadow distance, which
+// must reach past the near plane, and within the stable fit's sphere), and for a light baked in auto mode that
+// one without possible shadows is left to the vertex-lit path.
+TEST_F(LightSelectionTest, ALocalLightsPlaneCrossingsAndPossibleShadowsFollowItsDepth)
+{
+    Camera* camera = MakeCamera();
+    camera->SetFar(100.0f);
+    Plane planes[6];
+    LightCullingInput input = ViewAlongZ(*camera, planes);
+    const struct Case
+    {
+        int type;
+        float z, shadowDistance;
+        bool sphere, baked;
+        bool crossesNear, crossesFar, shadows, onScreen;
+    } cases[] = {
+        {kLightPoint, 10.0f, 20.0f, false, false, false, false, true, true},
+        // 1.27 times the range reaches the near plane from 2.8 but not from 2.9.
+        {kLightPoint, 2.8f, 20.0f, false, false, true, false, true, true},
+        {kLightPoint, 2.9f, 20.0f, false, false, false, false, true, true},
+        {kLightPoint, 97.4f, 20.0f, false, false, false, true, false, true},
+        {kLightPoint, 97.4f, 20.0f, false, true, false, true, false, false},
+        // Nearest point at 18, then at 20: inside the shadow distance, then at it.
+        {kLightPoint, 20.0f, 20.0f, false, true, false, false, true, true},
+        {kLightPoint, 22.0f, 20.0f, false, true, false, false, false, false},
+        // A shadow distance short of the near plane allows none.
+        {kLightPoint, 1.0f, 0.2f, false, false, true, false, false, true},
+        {kLightPoint, 1.0f, 0.3f, false, false, true, false, false, true},
+        {kLightPoint, 1.0f, 0.31f, false, false, true, false, true, true},
+        // The sphere (centre 5, radius 3) takes in lights whose range reaches it.
+        {kLightPoint, 9.9f, 20.0f, true, false, false, false, true, true},
+        {kLightPoint, 10.1f, 20.0f, true, true, false, false, false, false},
+        // A spot light along the view: its cone from its place to 2 further on.
+        {kLightSpot, 10.0f, 20.0f, false, false, false, false, true, true},
+        {kLightSpot, 0.2f, 20.0f, false, false, true, false, true, true},
+        {kLightSpot, 97.95f, 20.0f, false, false, false, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        input.shadowDistance = c.shadowDistance;
+        input.useShadowSphere = c.sphere;
+        input.shadowSphereCenter = Vector3f(0, 0, 5);
+        input.shadowSphereRadius = 3.0f;
+        Light* light = MakeLight(c.type, Vector3f(0, 0, c.z));
+        light->SetRange(2.0f);
+        light->SetActuallyLightmapped(c.baked);
+        light->SetLightmappingMode(kLightmappingAuto);
+        ActiveLights active;
+        FindAndCullActiveLights(input, active);
+        const std::string what = std::string(c.type == kLightSpot ? "spot" : "point") + " at " + std::to_string(c.z) +
+                                 (c.baked ? " baked" : "") + (c.sphere ? " sphere" : "");
+        ASSERT_EQ(1u, active.lights.size()) << what;
+        const ActiveLight& a = active.lights[0];
+        EXPECT_EQ(c.crossesNear, a.crossesNearPlane) << what;
+        EXPECT_EQ(c.crossesFar, a.crossesFarPlane) << what;
+        EXPECT_EQ(c.shadows, a.shadowsPossible) << what;
+        EXPECT_EQ(c.onScreen, a.onScreen) << what;
+        EXPECT_EQ(!c.onScreen, a.screenRect.width == 0.0f && a.screenRect.height == 0.0f) << what;
+        if (c.type == kLightPoint)
+        {
+            EXPECT_EQ(Vector3f(0, 0, c.z), a.bounds.GetCenter()) << what;
+            EXPECT_EQ(Vector3f(2, 2, 2), a.bounds.GetExtent()) << what;
+        }
+        else
+        {
+            EXPECT_NEAR(c.z, a.bounds.GetCenter().z - a.bounds.GetExtent().z, 1e-4f) << what;
+            EXPECT_NEAR(c.z + 2.0f, a.bounds.GetCenter().z + a.bounds.GetExtent().z, 1e-4f) << what;
+        }
+        DestroyObjectHighLevel(&light->GetGameObject());
+    }
 }

@@ -7,6 +7,8 @@
 
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Camera/LightFixture.h"
@@ -361,4 +363,50 @@ TEST_F(LightTest, OnlyLightsWithARangeAndAConeToSpeakOfRender)
         light->SetSpotAngle(c.spotAngle);
         EXPECT_EQ(c.valid, light->IsValidToRender()) << c.type << " " << c.range << " " << c.spotAngle;
     }
+}
+
+// A light drawing a halo keeps one halo in the manager while it is enabled on an active object: at its
+// place, its range and colour scaled by the halo strength (a half without render settings), on its layer;
+// it leaves when the light is disabled or stops drawing it and comes back when enabled again.
+TEST_F(LightTest, AHaloFollowsItsLightsStateAndValues)
+{
+    HaloManager* halos = Create<HaloManager>();
+    SetManagerPtrInContext(kHaloManager, halos);
+    Light* light = MakeLight(kLightPoint, Vector3f(1, 2, 3));
+    light->GetGameObject().SetLayer(4);
+    light->SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 0.5f));
+    light->SetIntensity(1.5f);
+    light->SetRange(6.0f);
+    ASSERT_TRUE(halos->GetHalos().empty());
+    light->SetDrawHalo(true);
+    const auto expectHalo = [&](float strength, const char* what) {
+        ASSERT_EQ(1u, halos->GetHalos().size()) << what;
+        const HaloManager::Halo& halo = halos->GetHalos()[0];
+        EXPECT_EQ(Vector3f(1, 2, 3), halo.position) << what;
+        EXPECT_FLOAT_EQ(strength * 6.0f, halo.size) << what;
+        EXPECT_EQ(1u << 4, halo.layers) << what;
+        // The colour's alpha dims the halo too.
+        const ColorRGBA32 colour(ColorRGBAf(1.0f, 0.5f, 0.25f, 0.5f) * (strength * 1.5f * 0.5f));
+        EXPECT_EQ(colour.r, halo.color.r) << what;
+        EXPECT_EQ(colour.g, halo.color.g) << what;
+        EXPECT_EQ(colour.b, halo.color.b) << what;
+    };
+    expectHalo(0.5f, "no render settings");
+
+    light->SetEnabled(false);
+    EXPECT_TRUE(halos->GetHalos().empty()) << "disabled";
+    light->SetEnabled(true);
+    expectHalo(0.5f, "enabled again");
+
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetHaloStrength(0.25f);
+    light->GetGameObject().GetTransform().SetPosition(Vector3f(1, 2, 3));
+    light->SetRange(6.0f);
+    expectHalo(0.25f, "render settings");
+
+    light->SetDrawHalo(false);
+    EXPECT_TRUE(halos->GetHalos().empty()) << "no halo drawn";
+    light->SetDrawHalo(true);
+    light->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    EXPECT_TRUE(halos->GetHalos().empty()) << "inactive object";
 }

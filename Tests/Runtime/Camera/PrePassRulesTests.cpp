@@ -281,6 +281,13 @@ TEST(LightingLayersTest, TheFirstFourExcludedLayersGetBitsThreeToZero)
         EXPECT_EQ(pair[1], layers.layerToStencilBit[pair[0]]) << "layer " << pair[0];
     EXPECT_EQ(-1, layers.layerToStencilBit[0]);
     EXPECT_EQ(0, LightingLayers(0).layerCount);
+    // The first and the last layer count like any other.
+    const LightingLayers ends(1u | (1u << 31));
+    EXPECT_EQ(2, ends.layerCount);
+    EXPECT_EQ(3, ends.layerToStencilBit[0]);
+    EXPECT_EQ(2, ends.layerToStencilBit[31]);
+    for (int layer = 1; layer < 31; ++layer)
+        EXPECT_EQ(-1, ends.layerToStencilBit[layer]) << "layer " << layer;
 }
 
 TEST_F(PrePassRulesTest, BaseStencilMarksByLayerLightmapProbesAndShadowDistance)

@@ -11,6 +11,7 @@
 
 #include "External/tintforge/Library/FastPropertyName.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
+#include "External/tintforge/Library/TintforgeRuntime.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -468,4 +469,54 @@ TEST_F(RenderLoopTest, VertexLitObjectsOfDifferentMaterialsSetTheirOwnPassUp)
     EXPECT_NE(red.lastColour, blue.lastColour) << red.lastColour;
     EXPECT_NE(std::string::npos, red.lastColour.find("SetColor 1 0 0")) << red.lastColour;
     EXPECT_NE(std::string::npos, blue.lastColour.find("SetColor 0 0 1")) << blue.lastColour;
+}
+
+// Gathered under a replacement shader, each slot takes the replacement: with a tag, the first sub-shader
+// answering the slot's own shader's value (its queue that sub-shader's), slots whose value none answers or
+// whose shader has no value left out; without a tag, the first sub-shader for every slot.
+TEST_F(RenderLoopTest, UnderAReplacementEachSlotTakesTheSubShaderAnsweringItsTag)
+{
+    Shader* replacement = MakeShader(
+        "Shader \"Test/GatherReplacement\" {"
+        " SubShader { Tags { \"RenderType\"=\"Transparent\" \"Queue\"=\"Transparent\" } Pass { Color (1,0,0,1) } }"
+        " SubShader { Tags { \"RenderType\"=\"Opaque\" \"Queue\"=\"Geometry+5\" } Pass { Color (0,1,0,1) } } }");
+    const auto tagged = [&](const char* name, const char* renderType) {
+        return MakeMaterial(MakeShader(std::string("Shader \"") + name + "\" { SubShader { Tags { \"RenderType\"=\"" +
+                                       renderType + "\" } Pass { Color (1,1,1,1) } } }"));
+    };
+    Velto::Material* opaque = tagged("Test/GatherOpaque", "Opaque");
+    Velto::Material* transparent = tagged("Test/GatherTransparent", "Transparent");
+    Velto::Material* cutout = tagged("Test/GatherCutout", "TransparentCutout");
+    Velto::Material* untagged = MakeMaterial(m_Shader);
+    LoggingRenderer a("a", Vector3f(0, 0, -5));
+    a.materials = {opaque, cutout, transparent, untagged};
+    AddNode(a);
+
+    m_Results.shaderReplaceData.replacementShader = replacement;
+    m_Results.shaderReplaceData.replacementTagID = Tintforge::GetShaderTagID("RenderType");
+    m_Results.shaderReplaceData.replacementTagSet = 1;
+    m_Loop.PrepareFrame(false);
+    m_Loop.GatherRenderObjects(m_Results);
+    ASSERT_EQ(1u, m_Loop.m_Objects[0].size());
+    ASSERT_EQ(1u, m_Loop.m_Objects[1].size());
+    const RenderObjectData& o = m_Loop.m_Objects[0][0];
+    EXPECT_EQ(opaque, o.material);
+    EXPECT_EQ(replacement, o.shader);
+    EXPECT_EQ(1, o.subShaderIndex);
+    EXPECT_EQ(2005, o.queueIndex);
+    const RenderObjectData& t = m_Loop.m_Objects[1][0];
+    EXPECT_EQ(transparent, t.material);
+    EXPECT_EQ(0, t.subShaderIndex);
+    EXPECT_EQ(3000, t.queueIndex);
+
+    m_Results.shaderReplaceData.replacementTagSet = 0;
+    m_Loop.PrepareFrame(false);
+    m_Loop.GatherRenderObjects(m_Results);
+    EXPECT_EQ(0u, m_Loop.m_Objects[0].size());
+    ASSERT_EQ(4u, m_Loop.m_Objects[1].size());
+    for (const RenderObjectData& entry : m_Loop.m_Objects[1])
+    {
+        EXPECT_EQ(replacement, entry.shader) << entry.sourceMaterialIndex;
+        EXPECT_EQ(0, entry.subShaderIndex) << entry.sourceMaterialIndex;
+    }
 }
