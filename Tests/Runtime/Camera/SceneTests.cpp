@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/OcclusionKit/OcclusionData.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/ViewportUtility.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Runtime/Camera/CameraFixture.h"
+#include "Tests/Runtime/Camera/PictureScene.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -425,4 +429,87 @@ TEST(ViewportTest, RectRoundingFlippingAndPlanes)
     EXPECT_NEAR(0.0f, planes[5].GetDistanceToPoint(Vector3f(0, 0, -10)), 1e-5f);
     EXPECT_GT(planes[4].GetDistanceToPoint(Vector3f(0, 0, -5)), 0.0f);
     EXPECT_GT(planes[5].GetDistanceToPoint(Vector3f(0, 0, -5)), 0.0f);
+}
+
+namespace
+{
+class SceneOcclusionDataTest : public CameraFixture
+{
+protected:
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kSceneSettings, nullptr);
+        if (m_Settings != nullptr)
+            DestroySingleObject(m_Settings);
+        CameraFixture::TearDown();
+    }
+    // Three renderers in the scene, renderers[i] in node i.
+    void MakeRenderers(MeshRenderer* (&renderers)[3])
+    {
+        Mesh* mesh = Create<Mesh>();
+        FillQuadMesh(*mesh, false);
+        const char* names[3] = {"A", "B", "C"};
+        MeshRenderer* made[3];
+        for (int i = 0; i < 3; ++i)
+            made[i] = MakeMeshObject(names[i], mesh, Vector3f(float(2 * i), 0, 0), 1.0f);
+        RenderManager::UpdateAllRenderers();
+        for (MeshRenderer* renderer : made)
+        {
+            ASSERT_TRUE(renderer->GetSceneHandle() >= 0 && renderer->GetSceneHandle() < 3);
+            renderers[renderer->GetSceneHandle()] = renderer;
+        }
+    }
+    // Level settings whose occlusion objects are the listed renderers, object i for listed[i].
+    void LoadSettings(std::initializer_list<MeshRenderer*> listed)
+    {
+        Occlusion::TomeBuilder builder;
+        builder.AddCell({Vector3f(-10, -10, -10), Vector3f(10, 10, 10)});
+        uint32_t user = 0;
+        for (MeshRenderer* renderer : listed)
+        {
+            AABB bounds;
+            renderer->GetWorldAABB(bounds);
+            builder.AddObject(user++, {bounds.GetMin(), bounds.GetMax()});
+        }
+        const std::vector<uint8_t> bytes = builder.Build();
+        m_Settings = Create<SceneSettings>();
+        m_Settings->SetOcclusionData(bytes.data(), bytes.size());
+        ASSERT_NE(nullptr, m_Settings->GetUmbraTome().tome);
+        for (MeshRenderer* renderer : listed)
+            m_Settings->GetPVSObjects().push_back(PPtr<Renderer>(renderer));
+        SetManagerPtrInContext(kSceneSettings, m_Settings);
+        m_Settings->AwakeFromLoad(kDidLoadFromDisk);
+    }
+    SceneSettings* m_Settings = nullptr;
+};
+} // namespace
+
+// A renderer removed while removals are deferred is still waiting when a level's occlusion data arrives:
+// the rebuild moves the nodes into the data's order, and the waiting removal follows its node, so that
+// when it runs it takes that node away and no other.
+TEST_F(SceneOcclusionDataTest, AWaitingRemovalFollowsItsNodeThroughTheRebuild)
+{
+    MeshRenderer* r[3];
+    MakeRenderers(r);
+    Velto::Scene& scene = Velto::GetScene();
+    scene.SetPreventAddRemoveRenderer(true);
+    r[1]->SetEnabled(false);
+    scene.SetPreventAddRemoveRenderer(false);
+    ASSERT_TRUE(scene.GetRendererNode(1).pendingRemoval);
+
+    // Object 0 is C, object 1 is A: the waiting node is swapped out of slot 1 and then out of slot 0.
+    LoadSettings({r[2], r[0]});
+    scene.BeginCameraRender();
+    ASSERT_EQ(2, scene.GetStaticObjectCount());
+    ASSERT_EQ(3, scene.GetNodeCount());
+    EXPECT_TRUE(scene.GetRendererNode(2).pendingRemoval);
+    scene.EndCameraRender();
+
+    ASSERT_EQ(2, scene.GetNodeCount());
+    EXPECT_EQ(0, scene.GetDynamicObjectCount());
+    EXPECT_EQ(r[2], scene.GetRendererNode(0).renderer);
+    EXPECT_EQ(r[0], scene.GetRendererNode(1).renderer);
+    EXPECT_EQ(0, r[2]->GetSceneHandle());
+    EXPECT_EQ(1, r[0]->GetSceneHandle());
+    EXPECT_EQ(-1, r[1]->GetSceneHandle());
 }
