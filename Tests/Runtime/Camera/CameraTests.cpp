@@ -520,3 +520,99 @@ TEST_F(CameraTest, TheClearFollowsTheClearFlagsAndTheColourSpace)
     }
     GetModuleHooks() = savedHooks;
 }
+
+namespace
+{
+void ExpectVector(const Vector3f& expected, const Vector3f& actual, float tolerance, const std::string& what)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
+    EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
+    EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
+}
+} // namespace
+
+// The conversions between world, screen, viewport and camera space of a camera at the origin looking down
+// +z, drawing into the right half of a 200 x 100 window (its pixel rectangle starts at x = 100), for a
+// perspective camera (60 degrees, the far plane 2 tan 30 far wide) and an orthographic one (size 5).
+TEST_F(CameraTest, PointsConvertBetweenWorldScreenViewportAndCameraSpace)
+{
+    Manager().SetWindowRect(Rectf(0, 0, 200, 100));
+    Camera* camera = MakeCamera();
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    camera->SetNear(0.5f);
+    camera->SetFar(40.0f);
+    const float t = std::tan(30.0f * 3.14159265f / 180.0f);
+    struct Case
+    {
+        const char* name;
+        bool orthographic;
+        // half the width of the view at depth 1 (perspective) or at any depth (orthographic)
+        float halfWidthAt1, halfWidth;
+    };
+    const Case cases[] = {{"perspective", false, t, 0.0f}, {"orthographic", true, 0.0f, 5.0f}};
+    for (const Case& c : cases)
+    {
+        camera->SetOrthographic(c.orthographic);
+        camera->SetOrthographicSize(5.0f);
+        const auto half = [&c](float depth) { return c.halfWidth + c.halfWidthAt1 * depth; };
+        const std::string name = c.name;
+        // The viewport's corners and middle in pixels, and back.
+        ExpectVector(Vector3f(125, 50, 7), camera->ViewportToScreenPoint(Vector3f(0.25f, 0.5f, 7)), 1e-4f, name);
+        ExpectVector(Vector3f(200, 0, 3), camera->ViewportToScreenPoint(Vector3f(1, 0, 3)), 1e-4f, name);
+        ExpectVector(Vector3f(0.25f, 0.5f, 7), camera->ScreenToViewportPoint(Vector3f(125, 50, 7)), 1e-5f, name);
+        // The right edge of the view at depth 10 is the viewport's right edge, halfway up.
+        const Vector3f edge(half(10), 0, 10);
+        ExpectVector(Vector3f(1, 0.5f, 10), camera->WorldToViewportPoint(edge), 1e-4f, name + " to viewport");
+        ExpectVector(Vector3f(200, 50, 10), camera->WorldToScreenPoint(edge), 1e-2f, name + " to screen");
+        ExpectVector(edge, camera->ViewportToWorldPoint(Vector3f(1, 0.5f, 10)), 1e-3f, name + " from viewport");
+        ExpectVector(Vector3f(-half(20), half(20), 20), camera->ScreenToWorldPoint(Vector3f(100, 100, 20)), 1e-3f,
+                     name + " from the top left");
+        // Camera space keeps the asked z; x and y are those at the near plane (z = near) or the far one
+        // (z = near + far).
+        ExpectVector(Vector3f(half(0.5f), -half(0.5f), 0.5f), camera->ViewportToCameraPoint(Vector3f(1, 0, 0.5f)),
+                     1e-4f, name + " camera space, near");
+        ExpectVector(Vector3f(-0.5f * half(40), 0, 40.5f), camera->ViewportToCameraPoint(Vector3f(0.25f, 0.5f, 40.5f)),
+                     1e-3f, name + " camera space, far");
+        EXPECT_NEAR(2.0f * half(40), camera->CalculateFarPlaneWorldSpaceLength(), 1e-2f) << name;
+    }
+    // A viewport raised off the bottom: its pixel rectangle starts at y = 25.
+    camera->SetNormalizedViewportRect(Rectf(0, 0.25f, 1, 0.5f));
+    ExpectVector(Vector3f(50, 50, 1), camera->ViewportToScreenPoint(Vector3f(0.25f, 0.5f, 1)), 1e-4f, "raised");
+    ExpectVector(Vector3f(0.25f, 0.5f, 1), camera->ScreenToViewportPoint(Vector3f(50, 50, 1)), 1e-5f, "raised");
+}
+
+// The frustum's near and far planes: from the camera's position and axis while its view matrix is implicit
+// (or when asked), else from the projection, with the base far distance such that adding the far distance
+// gives the far plane.
+TEST_F(CameraTest, FrustumPlanesComeFromTheCameraAxisOrFromTheMatrix)
+{
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -10));
+    camera->SetNear(0.5f);
+    camera->SetFar(100.0f);
+    Plane planes[6];
+    float base = 0.0f;
+    for (const bool custom : {false, true})
+        for (const bool force : {false, true})
+        {
+            if (custom)
+                camera->SetWorldToCameraMatrix(camera->GetWorldToCameraMatrix());
+            const std::string what = std::string(custom ? "custom view" : "implicit view") + (force ? ", forced" : "");
+            camera->CalculateFrustumPlanes(planes, camera->GetWorldToClipMatrix(), 60.0f, base, force);
+            if (custom && !force)
+            {
+                // Far as the projection has it (z = 90); the base is that less the distance asked.
+                EXPECT_NEAR(0.0f, planes[5].GetDistanceToPoint(Vector3f(0, 0, 90)), 1e-2f) << what;
+                EXPECT_NEAR(planes[5].GetDistance() - 60.0f, base, 1e-4f) << what;
+                EXPECT_NEAR(30.0f, base, 1e-2f) << what;
+                continue;
+            }
+            EXPECT_NEAR(0.0f, planes[4].GetDistanceToPoint(Vector3f(3, 1, -9.5f)), 1e-4f) << what;
+            EXPECT_GT(planes[4].GetDistanceToPoint(Vector3f(0, 0, 0)), 0.0f) << what;
+            EXPECT_NEAR(-10.0f, base, 1e-4f) << what;
+            EXPECT_NEAR(0.0f, planes[5].GetDistanceToPoint(Vector3f(2, 2, 50)), 1e-4f) << what;
+            EXPECT_GT(planes[5].GetDistanceToPoint(Vector3f(0, 0, 49)), 0.0f) << what;
+            // The side planes come from the matrix either way.
+            EXPECT_NEAR(0.0f, planes[0].GetDistanceToPoint(Vector3f(0, 0, -10)), 1e-4f) << what;
+        }
+}
