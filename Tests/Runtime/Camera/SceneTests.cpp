@@ -9,6 +9,7 @@
 
 #include "Platform/OcclusionKit/OcclusionData.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/ViewportUtility.h"
@@ -459,11 +460,19 @@ protected:
             renderers[renderer->GetSceneHandle()] = renderer;
         }
     }
-    // Level settings whose occlusion objects are the listed renderers, object i for listed[i].
-    void LoadSettings(std::initializer_list<MeshRenderer*> listed)
+    // Level settings whose occlusion objects are the listed renderers, object i for listed[i], and whose
+    // doors each join the first cell to one more, the gate of doors[i] numbered i past the renderers.
+    void LoadSettings(std::initializer_list<MeshRenderer*> listed, std::initializer_list<OcclusionPortal*> doors = {})
     {
         Occlusion::TomeBuilder builder;
         builder.AddCell({Vector3f(-10, -10, -10), Vector3f(10, 10, 10)});
+        for (size_t i = 0; i < doors.size(); ++i)
+        {
+            const float x = 10.0f + 20.0f * float(i);
+            builder.AddCell({Vector3f(x, -10, -10), Vector3f(x + 20, 10, 10)});
+            builder.AddPortal(0, int(i) + 1, {Vector3f(9.9f, -1 - float(i), -1), Vector3f(10.1f, 1, 1)},
+                              uint32_t(listed.size() + i));
+        }
         uint32_t user = 0;
         for (MeshRenderer* renderer : listed)
         {
@@ -477,6 +486,8 @@ protected:
         ASSERT_NE(nullptr, m_Settings->GetUmbraTome().tome);
         for (MeshRenderer* renderer : listed)
             m_Settings->GetPVSObjects().push_back(PPtr<Renderer>(renderer));
+        for (OcclusionPortal* door : doors)
+            m_Settings->GetPVSPortals().push_back(PPtr<OcclusionPortal>(door));
         SetManagerPtrInContext(kSceneSettings, m_Settings);
         m_Settings->AwakeFromLoad(kDidLoadFromDisk);
     }
@@ -512,4 +523,42 @@ TEST_F(SceneOcclusionDataTest, AWaitingRemovalFollowsItsNodeThroughTheRebuild)
     EXPECT_EQ(0, r[2]->GetSceneHandle());
     EXPECT_EQ(1, r[0]->GetSceneHandle());
     EXPECT_EQ(-1, r[1]->GetSceneHandle());
+}
+
+// A door's gate follows the door from the moment the scene numbered it: closed while the door is shut and
+// its object active, open when opened or when its object goes inactive; the first gate (number 0) as
+// much as the second. A door the scene never numbered changes no gate.
+TEST_F(SceneOcclusionDataTest, EachNumberedDoorOpensAndClosesItsOwnGate)
+{
+    OcclusionPortal* doors[3];
+    for (OcclusionPortal*& door : doors)
+        door = static_cast<OcclusionPortal*>(CreateGameObject("Door", "Transform", "OcclusionPortal", nullptr)
+                                                 ->QueryComponentImplementation(kOcclusionPortalClassID));
+    LoadSettings({}, {doors[0], doors[1]});
+    Velto::Scene& scene = Velto::GetScene();
+    scene.BeginCameraRender();
+    scene.EndCameraRender();
+    const Occlusion::Tome* tome = scene.GetUmbraTome().tome;
+    ASSERT_NE(nullptr, tome);
+    ASSERT_EQ(2, tome->getGateCount());
+    EXPECT_EQ(-1, doors[2]->GetPortalIndex());
+    for (int d = 0; d < 2; ++d)
+    {
+        const int gate = doors[d]->GetPortalIndex();
+        ASSERT_TRUE(gate == 0 || gate == 1) << d;
+        const int other = 1 - gate;
+        EXPECT_TRUE(scene.GetGateState(gate)) << d;
+        doors[d]->SetIsOpen(false);
+        EXPECT_FALSE(scene.GetGateState(gate)) << d;
+        EXPECT_TRUE(scene.GetGateState(other)) << d;
+        doors[2]->SetIsOpen(true); // numbered by nobody: no gate follows it
+        EXPECT_FALSE(scene.GetGateState(gate)) << d;
+        doors[d]->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+        EXPECT_TRUE(scene.GetGateState(gate)) << d << ": an inactive door does not block the view";
+        doors[d]->GetGameObject().Activate();
+        doors[d]->SetIsOpen(false);
+        EXPECT_FALSE(scene.GetGateState(gate)) << d;
+        doors[d]->SetIsOpen(true);
+        EXPECT_TRUE(scene.GetGateState(gate)) << d;
+    }
 }
