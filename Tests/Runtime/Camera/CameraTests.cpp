@@ -7,7 +7,11 @@
 #include <sstream>
 #include <utility>
 
+#include "External/tintforge/Library/BuiltinShaderParamNames.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -615,4 +619,109 @@ TEST_F(CameraTest, FrustumPlanesComeFromTheCameraAxisOrFromTheMatrix)
             // The side planes come from the matrix either way.
             EXPECT_NEAR(0.0f, planes[0].GetDistanceToPoint(Vector3f(0, 0, -10)), 1e-4f) << what;
         }
+}
+
+namespace
+{
+Vector4f BuiltinVector(GfxDevice& device, const char* name)
+{
+    const BuiltinVectorSlot slot(name);
+    EXPECT_GE(slot.Get(), 0) << name;
+    return slot.Get() >= 0 ? device.GetBuiltinParamValues().GetVectorParam(slot.Get()) : Vector4f(0, 0, 0, 0);
+}
+
+void ExpectVector4(const Vector4f& expected, const Vector4f& actual, float tolerance, const std::string& what)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
+    EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
+    EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
+    EXPECT_NEAR(expected.w, actual.w, tolerance) << what;
+}
+} // namespace
+
+// What a camera sets up before it draws: the device's viewport, projection and view, and the shaders'
+// built-in values of the camera (position, placement, clip planes, pixel size, depth conversion, the grey of
+// the colour space) and of the clock (time, its sines and cosines, the step clamped to [0.005, 0.2]).
+TEST_F(CameraTest, SetUpGivesTheDeviceItsMatricesAndTheShadersTheCameraAndClockValues)
+{
+    static bool s_Linear = false;
+    const ModuleHooks savedHooks = GetModuleHooks();
+    GetModuleHooks().engineQueries[kEngineQueryActiveColorSpaceIsLinear] = [] { return s_Linear; };
+    // A device whose screen rectangles need no flip.
+    class UnflippedDevice : public NullGfxDevice
+    {
+    public:
+        UnflippedDevice() { m_Renderer = kGfxRendererOpenGLES30; }
+    } device;
+    SetGfxDevice(&device);
+    Manager().SetWindowRect(Rectf(0, 0, 200, 100));
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(1, 2, 3));
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    camera->SetNear(0.5f);
+    camera->SetFar(50.0f);
+    TimeManager* time = Create<TimeManager>();
+    struct Case
+    {
+        const char* name;
+        bool clock, linear;
+        double from, to; // the clock's last two readings
+    };
+    const Case cases[] = {
+        {"no clock", false, false, 0, 0},       {"a step of 0.1", true, false, 3.9, 4.0},
+        {"a long step", true, true, 4.0, 5.0},  {"a short step", true, false, 5.0, 5.001},
+    };
+    for (const Case& c : cases)
+    {
+        s_Linear = c.linear;
+        SetManagerPtrInContext(kTimeManager, c.clock ? time : nullptr);
+        time->SetTime(c.from);
+        time->SetTime(c.to);
+        camera->StandaloneSetup();
+        const std::string what = c.name;
+
+        int viewport[4];
+        device.GetViewport(viewport);
+        EXPECT_EQ((std::vector<int>{100, 0, 100, 100}), std::vector<int>(viewport, viewport + 4)) << what;
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_FLOAT_EQ(camera->GetProjectionMatrix()[i], device.GetProjectionMatrix()[i]) << what << i;
+            EXPECT_FLOAT_EQ(camera->GetWorldToCameraMatrix()[i], device.GetViewMatrix()[i]) << what << i;
+        }
+        const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+        const Matrix4x4f& worldToCamera = values.GetMatrixParam(kShaderMatWorldToCamera);
+        const Matrix4x4f& cameraToWorld = values.GetMatrixParam(kShaderMatCameraToWorld);
+        ExpectVector(Vector3f(-1, -2, -3), worldToCamera.GetPosition(), 1e-5f, what + " world to camera");
+        ExpectVector(Vector3f(1, 2, 3), cameraToWorld.GetPosition(), 1e-5f, what + " camera to world");
+
+        ExpectVector4(Vector4f(1, 2, 3, 0), BuiltinVector(device, "_WorldSpaceCameraPos"), 1e-6f, what);
+        ExpectVector4(Vector4f(1, 0.5f, 50, 0.02f), BuiltinVector(device, "_ProjectionParams"), 1e-6f, what);
+        ExpectVector4(Vector4f(100, 100, 1.01f, 1.01f), BuiltinVector(device, "_ScreenParams"), 1e-5f, what);
+        ExpectVector4(Vector4f(-99, 100, -99.0f / 50, 2), BuiltinVector(device, "_ZBufferParams"), 1e-4f, what);
+        const float grey = c.linear ? 0.214041f : 0.5f;
+        ExpectVector4(Vector4f(grey, grey, grey, 0.5f), BuiltinVector(device, "velto_ColorSpaceGrey"), 1e-6f, what);
+
+        const float t = c.clock ? float(c.to) : 0.0f;
+        ExpectVector4(Vector4f(t / 20, t, 2 * t, 3 * t), BuiltinVector(device, "_Time"), 1e-5f, what);
+        ExpectVector4(Vector4f(std::sin(t / 8), std::sin(t / 4), std::sin(t / 2), std::sin(t)),
+                      BuiltinVector(device, "_SinTime"), 1e-5f, what);
+        ExpectVector4(Vector4f(std::cos(t / 8), std::cos(t / 4), std::cos(t / 2), std::cos(t)),
+                      BuiltinVector(device, "_CosTime"), 1e-5f, what);
+        const float pi = 3.14159265f;
+        ExpectVector4(Vector4f(std::fmod(t, pi), std::fmod(2 * t, pi), std::fmod(3 * t, pi), std::fmod(4 * t, pi)),
+                      BuiltinVector(device, "_PiTime"), 1e-4f, what);
+        const float dt = std::clamp(c.clock ? float(c.to - c.from) : 0.0f, 0.005f, 0.2f);
+        const float sdt = std::clamp(c.clock ? time->GetSmoothDeltaTime() : 0.0f, 0.005f, 0.2f);
+        ExpectVector4(Vector4f(dt, 1 / dt, sdt, 1 / sdt), BuiltinVector(device, "velto_DeltaTime"), 1e-3f, what);
+    }
+    // A device drawing upside down (into a flipped texture) tells the shaders so.
+    device.SetInvertProjectionMatrix(true);
+    camera->SetCameraShaderProps();
+    EXPECT_FLOAT_EQ(-1.0f, BuiltinVector(device, "_ProjectionParams").x);
+    device.SetInvertProjectionMatrix(false);
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    GetModuleHooks() = savedHooks;
+    DestroySingleObject(time);
+    DestroyEveryObject();
+    SetGfxDevice(&m_Device);
 }
