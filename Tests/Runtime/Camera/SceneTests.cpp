@@ -562,3 +562,67 @@ TEST_F(SceneOcclusionDataTest, EachNumberedDoorOpensAndClosesItsOwnGate)
         EXPECT_TRUE(scene.GetGateState(gate)) << d;
     }
 }
+
+// A renderer removed while removals wait sits in the last node, with no renderer; another removed after
+// the window closed goes at once: the waiting node moves into its hole and still goes at the end of the
+// camera's render.
+TEST_F(SceneTest, ARemovalAtOnceMovesAWaitingLastNodeAndItsEntry)
+{
+    TestRenderer a("a", Vector3f(0, 0, 0)), b("b", Vector3f(1, 0, 0)), c("c", Vector3f(2, 0, 0));
+    Add(a);
+    Add(b);
+    Add(c);
+    scene.SetPreventAddRemoveRenderer(true);
+    EXPECT_EQ(&c, scene.RemoveRenderer(2));
+    scene.SetPreventAddRemoveRenderer(false);
+    EXPECT_EQ(&a, scene.RemoveRenderer(0));
+    ASSERT_EQ(2, scene.GetNodeCount());
+    EXPECT_TRUE(scene.GetRendererNode(0).pendingRemoval);
+    EXPECT_EQ(nullptr, scene.GetRendererNode(0).renderer);
+    EXPECT_EQ(&b, scene.GetRendererNode(1).renderer);
+    scene.EndCameraRender();
+    ASSERT_EQ(1, scene.GetNodeCount());
+    EXPECT_EQ(&b, scene.GetRendererNode(0).renderer);
+    EXPECT_EQ(0, b.handle);
+    Culling culling(scene);
+    EXPECT_EQ(std::vector<int>{0}, culling.Cull());
+}
+
+// A camera culls through the level's occlusion data when it asks for occlusion culling and the data is
+// there; the shadow casters and the lights are then culled through it too. Without either, nothing is.
+TEST_F(SceneOcclusionDataTest, ACameraUsingTheLevelsDataCullsCastersAndLightsThroughItToo)
+{
+    MeshRenderer* r[3];
+    MakeRenderers(r);
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(2, 0, -5));
+    struct Case
+    {
+        const char* name;
+        bool data, occlusion;
+    };
+    const Case cases[] = {{"data, occlusion on", true, true}, {"data, occlusion off", true, false},
+                          {"no data", false, true}};
+    for (const Case& c : cases)
+    {
+        if (c.data && m_Settings == nullptr)
+            LoadSettings({r[0], r[1], r[2]});
+        if (!c.data && m_Settings != nullptr)
+        {
+            SetManagerPtrInContext(kSceneSettings, nullptr);
+            DestroySingleObject(m_Settings);
+            m_Settings = nullptr;
+        }
+        Velto::GetScene().BeginCameraRender();
+        camera->SetOcclusionCulling(c.occlusion);
+        CullResults results;
+        camera->Cull(results);
+        Velto::GetScene().EndCameraRender();
+        const int expected = c.data && c.occlusion ? 1 : 0;
+        const SceneCullingParameters& p = results.sceneCullParameters;
+        EXPECT_EQ(expected, p.useOcclusionCulling) << c.name;
+        EXPECT_EQ(expected, p.useShadowCasterCulling) << c.name;
+        EXPECT_EQ(expected, p.useLightOcclusionCulling) << c.name;
+        EXPECT_EQ(3u, results.nodes.size()) << c.name;
+    }
+}
