@@ -10,6 +10,8 @@
 #include "External/tintforge/Library/BuiltinShaderParamNames.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -724,4 +726,90 @@ TEST_F(CameraTest, SetUpGivesTheDeviceItsMatricesAndTheShadersTheCameraAndClockV
     DestroySingleObject(time);
     DestroyEveryObject();
     SetGfxDevice(&m_Device);
+}
+
+// What a camera's cull hands on: the culling parameters (placement, frustum, layers, LOD inputs, the path's
+// lighting choices) and the light pass's inputs (clip range, view, mask, the shadow distance capped by the
+// far plane).
+TEST_F(CameraTest, CullingHandsOnTheCamerasFrustumLayersAndLightInputs)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    gGraphicsCaps.hasPrePassRenderLoop = true;
+    gGraphicsCaps.hasRenderToTexture = true;
+    Manager().SetWindowRect(Rectf(0, 0, 200, 100));
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(1, 0, -10));
+    camera->SetNear(0.5f);
+    camera->SetFov(45.0f);
+    camera->SetOrthographicSize(3.0f);
+    camera->SetCullingMask(0x0F0Fu);
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 0.5f));
+    // Quality settings whose shadows reach 50 units.
+    struct ShadowDistance : LightingServices
+    {
+        float GetQualityShadowDistance() override { return 50.0f; }
+    } services;
+    LightingServices& previous = GetLightingServices();
+    SetLightingServices(&services);
+    struct Case
+    {
+        int path, shaderCaps;
+        float farPlane;
+        int expectedPath;
+        uint8_t excludeLightmapped;
+    };
+    const Case cases[] = {
+        {kRenderPathForward, 30, 80.0f, kRenderPathForward, 1},
+        {kRenderPathPrePass, 30, 30.0f, kRenderPathPrePass, 0},
+        {kRenderPathForward, 10, 80.0f, kRenderPathVertex, 0},
+    };
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.shaderCaps = c.shaderCaps;
+        camera->SetRenderingPath(c.path);
+        camera->SetFar(c.farPlane);
+        CullResults results;
+        camera->Cull(results);
+        const std::string what = "path " + std::to_string(c.path) + ", far " + std::to_string(c.farPlane);
+        ASSERT_TRUE(results.isCulled) << what;
+        const SceneCullingParameters& p = results.sceneCullParameters;
+        ExpectVector(Vector3f(1, 0, -10), p.position, 1e-6f, what);
+        ExpectVector(Vector3f(1, 0, -10), p.lodPosition, 1e-6f, what);
+        EXPECT_FLOAT_EQ(45.0f, p.lodFieldOfView) << what;
+        EXPECT_FLOAT_EQ(3.0f, p.orthoSize) << what;
+        EXPECT_EQ(50, p.cameraPixelHeight) << what;
+        EXPECT_EQ(0, p.isOrthographic) << what;
+        EXPECT_EQ(0x0F0Fu, p.cullingMask) << what;
+        ASSERT_EQ(6, p.cullingPlaneCount) << what;
+        // Every layer is cut at the far plane, z = far - 10.
+        EXPECT_EQ(int(kLayerCullPlanar), p.layerCull) << what;
+        for (int layer : {0, 7, 31})
+        {
+            const Plane far(Vector3f(0, 0, -1), p.layerFarCullDistances[layer]);
+            EXPECT_NEAR(0.0f, far.GetDistanceToPoint(Vector3f(0, 0, c.farPlane - 10.0f)), 1e-3f) << what << layer;
+        }
+        EXPECT_NEAR(0.0f, p.cullingPlanes[4].GetDistanceToPoint(Vector3f(5, 0, -9.5f)), 1e-4f) << what;
+        EXPECT_EQ(c.expectedPath, p.renderPath) << what;
+        EXPECT_EQ(c.excludeLightmapped, p.excludeLightmappedShadowCasters) << what;
+        EXPECT_EQ(1, p.computePerObjectLights) << what;
+        EXPECT_EQ(1, p.cullLights) << what;
+
+        const LightCullingInput& lights = results.lightCullingInput;
+        EXPECT_EQ(0x0F0Fu, lights.cullingMask) << what;
+        EXPECT_EQ(6, lights.cullingPlaneCount) << what;
+        EXPECT_FLOAT_EQ(0.5f, lights.nearClip) << what;
+        EXPECT_FLOAT_EQ(c.farPlane, lights.farClip) << what;
+        ExpectVector(Vector3f(1, 0, -10), lights.viewPosition, 1e-6f, what);
+        ExpectVector(Vector3f(0, 0, 1), lights.viewDirection, 1e-5f, what);
+        EXPECT_FLOAT_EQ(std::min(c.farPlane, 50.0f), lights.shadowDistance) << what;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(camera->GetWorldToClipMatrix()[i], lights.worldToClip[i]) << what << i;
+    }
+    // Turned a quarter about y, the camera looks down +x.
+    camera->GetGameObject().GetTransform().SetLocalEulerAngles(Vector3f(0, 90, 0));
+    CullResults turned;
+    camera->Cull(turned);
+    ExpectVector(Vector3f(1, 0, 0), turned.lightCullingInput.viewDirection, 1e-5f, "turned");
+    SetLightingServices(&previous);
+    gGraphicsCaps = saved;
 }
