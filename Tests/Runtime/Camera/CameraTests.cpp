@@ -813,3 +813,53 @@ TEST_F(CameraTest, CullingHandsOnTheCamerasFrustumLayersAndLightInputs)
     SetLightingServices(&previous);
     gGraphicsCaps = saved;
 }
+
+// A render on its own (a terrain imposter's): it opens and closes a frame unless one is open, draws nothing
+// on a device that cannot draw, and, asked not to restore, leaves the camera's own set-up on the device.
+TEST_F(CameraTest, AStandaloneRenderOpensAFrameWhenNeededAndCanLeaveItsSetUp)
+{
+    Camera* other = MakeCamera("Other");
+    Camera* camera = MakeCamera();
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -3));
+    struct Case
+    {
+        const char* name;
+        bool insideFrame, valid;
+        std::vector<std::string> frames;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a frame of its own", false, true, {"BeginFrame", "EndFrame"}, true},
+        {"inside a frame", true, true, {}, true},
+        {"a device that cannot draw", false, false, {"BeginFrame", "EndFrame"}, false},
+    };
+    const int flags = kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState;
+    for (const Case& c : cases)
+    {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        m_Device.SetProjectionMatrix(identity);
+        Manager().SetCurrentCamera(other);
+        m_Device.SetInsideFrame(c.insideFrame);
+        m_Device.SetValidState(c.valid);
+        m_Device.ClearCallLog();
+        camera->StandaloneRender(flags, nullptr, "");
+        std::vector<std::string> frames;
+        for (const std::string& call : m_Device.GetCallLog())
+            if (call.rfind("BeginFrame", 0) == 0 || call.rfind("EndFrame", 0) == 0)
+                frames.push_back(call);
+        EXPECT_EQ(c.frames, frames) << c.name;
+        EXPECT_EQ(c.insideFrame, m_Device.IsInsideFrame()) << c.name;
+        EXPECT_EQ(c.drawn, !m_Device.GetCalls("Clear").empty()) << c.name;
+        EXPECT_EQ(camera, Manager().GetCurrentCameraPtr()) << c.name;
+        if (c.drawn)
+        {
+            for (int i = 0; i < 16; ++i)
+                EXPECT_FLOAT_EQ(camera->GetProjectionMatrix()[i], m_Device.GetProjectionMatrix()[i]) << c.name << i;
+        }
+    }
+    m_Device.SetInsideFrame(false);
+    m_Device.SetValidState(true);
+    Manager().SetCurrentCamera(nullptr);
+}

@@ -626,3 +626,34 @@ TEST_F(SceneOcclusionDataTest, ACameraUsingTheLevelsDataCullsCastersAndLightsThr
         EXPECT_EQ(3u, results.nodes.size()) << c.name;
     }
 }
+
+// The scene is made on first use, also after it was cleaned up; making it again keeps the one there is.
+TEST(SceneRegistryTest, TheSceneIsMadeOnFirstUseAndKept)
+{
+    Velto::Scene::CleanupClass();
+    EXPECT_EQ(nullptr, Velto::GetScenePtr());
+    Velto::Scene& scene = Velto::GetScene();
+    EXPECT_EQ(&scene, Velto::GetScenePtr());
+    EXPECT_EQ(&scene, &Velto::GetScene());
+    EXPECT_EQ(0, scene.GetNodeCount());
+    Velto::Scene::InitializeClass();
+    EXPECT_EQ(&scene, Velto::GetScenePtr());
+}
+
+// A projection with nothing in a row gives planes of no normal and no distance, never NaN: everything
+// lies on them.
+TEST(ViewportTest, ADegenerateProjectionGivesEmptyPlanesNotNaN)
+{
+    Matrix4x4f zero;
+    for (int i = 0; i < 16; ++i)
+        zero[i] = 0.0f;
+    Plane planes[6];
+    ExtractProjectionPlanes(zero, planes);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(0.0f, planes[i].GetNormal().x) << i;
+        EXPECT_EQ(0.0f, planes[i].GetNormal().y) << i;
+        EXPECT_EQ(0.0f, planes[i].GetNormal().z) << i;
+        EXPECT_EQ(0.0f, planes[i].GetDistance()) << i;
+    }
+}
