@@ -8,9 +8,12 @@
 #include <utility>
 
 #include "External/tintforge/Library/BuiltinShaderParamNames.h"
+#include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Camera/CameraServices.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LightingServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Input/TimeManager.h"
@@ -862,4 +865,101 @@ TEST_F(CameraTest, AStandaloneRenderOpensAFrameWhenNeededAndCanLeaveItsSetUp)
     m_Device.SetInsideFrame(false);
     m_Device.SetValidState(true);
     Manager().SetCurrentCamera(nullptr);
+}
+
+namespace
+{
+struct FixedCameraSettings : CameraSettings
+{
+    int antiAliasing = 0;
+    bool softParticles = false;
+    int playerPath = kRenderPathForward;
+    int GetQualityAntiAliasing() override { return antiAliasing; }
+    bool GetQualitySoftParticles() override { return softParticles; }
+    int GetPlayerRenderingPath() override { return playerPath; }
+};
+
+void NoFilter(Object*, RenderTexture*, RenderTexture*) {}
+} // namespace
+
+// How a camera draws: HDR needs the flag, a device with the HDR format, and no multisampling outside the
+// light pre-pass; the pre-pass and image filters draw into a texture unless the device multisamples;
+// the screen is drawn to directly for compositing when multisampling, or when the camera keeps what is
+// there; soft particles come with the pre-pass; the player's path stands for "use player settings".
+TEST_F(CameraTest, HDRTexturesCompositingAndSoftParticlesFollowTheSettingsAndTheDevice)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    gGraphicsCaps.hasPrePassRenderLoop = true;
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.shaderCaps = 30;
+    gGraphicsCaps.hasNativeDepthTexture = true;
+    CameraSettings* previous = GetCameraSettings();
+    FixedCameraSettings settings;
+    SetCameraSettings(&settings);
+    RenderSurfaceBase screen;
+    RenderSurfaceBase_Init(screen);
+    screen.colorSurface = screen.backBuffer = true;
+    m_Device.SetBackBufferColorSurface(&screen);
+    Camera* camera = MakeCamera();
+    const int hdrFormat = m_Device.GetDefaultHDRRTFormat();
+    struct Case
+    {
+        const char* name;
+        int path;
+        bool hdr, hdrFormat, multisample, filter;
+        int antiAliasing;
+        uint32_t clear;
+        bool usingHDR, intoRT, screenCompositing;
+    };
+    const Case cases[] = {
+        {"forward", kRenderPathForward, false, true, false, false, 0, Camera::kSkybox, false, false, false},
+        {"forward HDR", kRenderPathForward, true, true, false, false, 0, Camera::kSkybox, true, false, false},
+        {"HDR without the format", kRenderPathForward, true, false, false, false, 0, Camera::kSkybox, false, false, false},
+        {"HDR, multisampled", kRenderPathForward, true, true, true, false, 4, Camera::kSolidColor, false, false, true},
+        {"HDR, multisampled pre-pass", kRenderPathPrePass, true, true, true, false, 4, Camera::kSkybox, true, true, true},
+        {"a filter", kRenderPathForward, false, true, false, true, 0, Camera::kSkybox, false, true, false},
+        {"a filter, multisampled", kRenderPathForward, false, true, true, true, 2, Camera::kSkybox, false, false, true},
+        {"a filter, one sample", kRenderPathForward, false, true, true, true, 1, Camera::kSkybox, false, true, false},
+        {"a filter, no multisampling device", kRenderPathForward, false, true, false, true, 4, Camera::kSkybox, false, true, false},
+        {"depth only", kRenderPathForward, false, true, false, false, 0, Camera::kDepthOnly, false, false, true},
+        {"don't clear", kRenderPathForward, false, true, false, false, 0, Camera::kDontClear, false, false, true},
+        {"player's pre-pass", kRenderPathUsePlayerSettings, true, true, false, false, 4, Camera::kSkybox, true, true, false},
+    };
+    const ImageFilter filter(camera, &NoFilter, false, false);
+    for (const Case& c : cases)
+    {
+        camera->SetRenderingPath(c.path);
+        settings.playerPath = kRenderPathPrePass;
+        settings.antiAliasing = c.antiAliasing;
+        camera->SetHDR(c.hdr);
+        camera->SetClearFlags(c.clear);
+        gGraphicsCaps.supportsRenderTextureFormat[hdrFormat] = c.hdrFormat;
+        gGraphicsCaps.hasMultiSample = c.multisample;
+        if (c.filter)
+            camera->AddImageFilter(filter);
+        EXPECT_EQ(c.usingHDR, camera->CalculateUsingHDR()) << c.name;
+        EXPECT_EQ(c.intoRT, camera->CalculateNeedsToRenderIntoRT()) << c.name;
+        EXPECT_EQ(c.screenCompositing, camera->GetUsesScreenForCompositing(false)) << c.name;
+        EXPECT_FALSE(camera->GetUsesScreenForCompositing(true)) << c.name << ": forced into a texture";
+        EXPECT_EQ(1, camera->CalculateAntiAliasingForRT()) << c.name << ": no target texture";
+        camera->RemoveImageFilter(filter);
+
+        for (const bool soft : {false, true})
+        {
+            settings.softParticles = soft;
+            CullResults results;
+            camera->UpdateDepthTextures(results);
+            const bool prePass = camera->CalculateRenderingPath() == kRenderPathPrePass;
+            EXPECT_EQ(soft && prePass, g_ShaderKeywords.IsEnabled(keywords::kSoftParticlesOn)) << c.name << soft;
+        }
+    }
+    // Without settings the player's path is forward.
+    SetCameraSettings(nullptr);
+    camera->SetRenderingPath(kRenderPathUsePlayerSettings);
+    EXPECT_EQ(int(kRenderPathForward), camera->CalculateRenderingPath());
+    g_ShaderKeywords.Disable(keywords::kSoftParticlesOn);
+    SetCameraSettings(previous);
+    gGraphicsCaps = saved;
+    DestroyEveryObject();
+    m_Device.SetBackBufferColorSurface(nullptr);
 }
