@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <utility>
 
@@ -169,6 +170,20 @@ TEST_F(CameraTest, ValidToRenderNeedsAViewportAndAProjection)
     EXPECT_FALSE(camera->IsValidToRender()) << "entirely right of the target";
     camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1e-6f));
     EXPECT_FALSE(camera->IsValidToRender());
+    // No depth between the clip planes, perspective or orthographic.
+    camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    for (const bool orthographic : {false, true})
+    {
+        camera->SetOrthographic(orthographic);
+        camera->SetOrthographicSize(5.0f);
+        for (const float farPlane : {0.3f, 0.2f})
+        {
+            camera->SetFar(farPlane);
+            EXPECT_FALSE(camera->IsValidToRender()) << orthographic << " far " << farPlane;
+        }
+        camera->SetFar(0.31f);
+        EXPECT_TRUE(camera->IsValidToRender()) << orthographic;
+    }
 }
 
 // A camera drawing into a texture other than its target (an image filter's intermediate) renders over that
@@ -962,4 +977,33 @@ TEST_F(CameraTest, HDRTexturesCompositingAndSoftParticlesFollowTheSettingsAndThe
     gGraphicsCaps = saved;
     DestroyEveryObject();
     m_Device.SetBackBufferColorSurface(nullptr);
+}
+
+// Values changed through the stored form take effect at the awake that follows: a camera already in the
+// manager is sorted again by its new depth, unless it has just been loaded from disk (it is added then).
+TEST_F(CameraTest, AnAwakeAfterAnEditSortsTheCameraByItsNewDepth)
+{
+    for (const bool fromDisk : {false, true})
+    {
+        Camera* a = MakeCamera("A", 1.25f);
+        MakeCamera("B", 2.0f);
+        ASSERT_EQ((std::vector<std::string>{"A", "B"}), Order());
+        // A's stored form with its depth edited from 1.25 to 3.
+        std::vector<uint8_t> data;
+        WriteObjectToVector(*a, &data);
+        const float from = 1.25f, to = 3.0f;
+        uint8_t fromBytes[4], toBytes[4];
+        std::memcpy(fromBytes, &from, 4);
+        std::memcpy(toBytes, &to, 4);
+        const auto at = std::search(data.begin(), data.end(), fromBytes, fromBytes + 4);
+        ASSERT_NE(data.end(), at);
+        ASSERT_EQ(data.end(), std::search(at + 1, data.end(), fromBytes, fromBytes + 4));
+        std::copy(toBytes, toBytes + 4, at);
+        ReadObjectFromVector(a, data);
+        a->AwakeFromLoad(fromDisk ? kDidLoadFromDisk : kDefaultAwakeFromLoad);
+        EXPECT_FLOAT_EQ(3.0f, a->GetDepth());
+        EXPECT_EQ(fromDisk ? (std::vector<std::string>{"A", "B"}) : (std::vector<std::string>{"B", "A"}), Order())
+            << fromDisk;
+        DestroyEveryObject();
+    }
 }

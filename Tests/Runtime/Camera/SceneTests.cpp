@@ -270,6 +270,8 @@ TEST_F(SceneTest, NodeTestsLayerMaskLodAndLayerDistances)
     EXPECT_EQ((std::vector<int>{0, 1}), culling.Cull());
     culling.parameters.layerFarCullDistances[3] = 9.0f;
     EXPECT_EQ((std::vector<int>{0}), culling.Cull());
+    culling.parameters.layerFarCullDistances[3] = 9.5f; // the centre exactly at the distance is kept
+    EXPECT_EQ((std::vector<int>{0, 1}), culling.Cull());
 
     // Planar: the far plane's normal at the layer distance.
     culling.parameters.layerCull = kLayerCullPlanar;
