@@ -458,3 +458,156 @@ TEST_F(HaloTest, FlareQuadsAndTheirDrawForTheCurrentCamera)
     GetRenderManager().SetCurrentCamera(nullptr);
     SetLightingServices(&m_Services);
 }
+
+// Both ends of each clamp, and values inside left alone.
+TEST_F(RenderSettingsTest, ConsistencyClampsFogDensityAndHaloStrengthToZeroOne)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    const struct Case
+    {
+        float given, kept;
+    } cases[] = {{-0.5f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f}, {3.0f, 1.0f}};
+    for (const Case& c : cases)
+    {
+        settings->SetFogDensity(c.given);
+        settings->SetHaloStrength(c.given);
+        settings->SetFlareStrength(c.given);
+        settings->CheckConsistency();
+        EXPECT_EQ(c.kept, settings->GetFogDensity()) << c.given;
+        EXPECT_EQ(c.kept, settings->GetHaloStrength()) << c.given;
+        EXPECT_EQ(c.given, settings->GetFlareStrength()) << "flare strength is not clamped";
+    }
+}
+
+// Reset brings back every default the constructor set, whatever was changed.
+TEST_F(RenderSettingsTest, ResetRestoresTheFogAndFlareDefaults)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetUseFog(true);
+    settings->SetFogColor(ColorRGBAf(1, 0, 0, 0));
+    settings->SetFogMode(1);
+    settings->SetFogDensity(0.5f);
+    settings->SetLinearFogStart(7.0f);
+    settings->SetLinearFogEnd(8.0f);
+    settings->SetFlareStrength(4.0f);
+    settings->SetFlareFadeSpeed(9.0f);
+    settings->Reset();
+    EXPECT_FALSE(settings->GetUseFog());
+    EXPECT_EQ(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), settings->GetFogColor());
+    EXPECT_EQ(3, settings->GetFogMode());
+    EXPECT_FLOAT_EQ(0.01f, settings->GetFogDensity());
+    EXPECT_EQ(0.0f, settings->GetLinearFogStart());
+    EXPECT_EQ(300.0f, settings->GetLinearFogEnd());
+    EXPECT_EQ(1.0f, settings->GetFlareStrength());
+    EXPECT_EQ(3.0f, settings->GetFlareFadeSpeed());
+    EXPECT_EQ(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f), settings->GetAmbientLight());
+}
+
+// With fog on, the device gets the stored start, end and density; the colour is linearised in linear space.
+TEST_F(RenderSettingsTest, FogValuesAndTheLinearisedColourReachTheDevice)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetUseFog(true);
+    settings->SetFogMode(1);
+    settings->SetLinearFogStart(12.0f);
+    settings->SetFogDensity(0.125f);
+    settings->SetFogColor(ColorRGBAf(0.5f, 0.04045f, 1.0f, 0.25f));
+    m_Services.colorSpace = 1;
+    settings->SetLinearFogEnd(80.0f);
+    EXPECT_EQ(1, m_Services.fogMode);
+    const Vector4f start = m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecFogStart);
+    const Vector4f end = m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecFogEnd);
+    const Vector4f density = m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecFogDensity);
+    const Vector4f colour = m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecFogColor);
+    EXPECT_EQ(Vector4f(12, 12, 12, 12), start);
+    EXPECT_EQ(Vector4f(80, 80, 80, 80), end);
+    EXPECT_EQ(Vector4f(0.125f, 0.125f, 0.125f, 0.125f), density);
+    EXPECT_FLOAT_EQ(std::pow((0.5f + 0.055f) / 1.055f, 2.4f), colour.x);
+    EXPECT_FLOAT_EQ(0.04045f / 12.92f, colour.y);
+    EXPECT_FLOAT_EQ(1.0f, colour.z);
+    EXPECT_FLOAT_EQ(0.25f, colour.w) << "alpha is not converted";
+    m_Services.colorSpace = 0;
+    settings->ApplyFog();
+    EXPECT_FLOAT_EQ(0.5f, m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecFogColor).x);
+}
+
+// The fog factor grows as 1 - exp(-(density * distance)^2) and is 0 with fog off, whatever the distance.
+TEST_F(RenderSettingsTest, FogFactorAcrossDistances)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetFogDensity(0.1f);
+    settings->SetUseFog(false);
+    EXPECT_EQ(0.0f, settings->CalcFogFactor(50.0f));
+    settings->SetUseFog(true);
+    for (float distance : {0.0f, 2.5f, 5.0f, 20.0f, -5.0f})
+    {
+        const float x = 0.1f * distance;
+        EXPECT_NEAR(1.0f - std::exp(-x * x), settings->CalcFogFactor(distance), 1e-6f) << distance;
+    }
+    EXPECT_LT(settings->CalcFogFactor(2.5f), settings->CalcFogFactor(5.0f));
+}
+
+// The halo falloff texture is the settings' own when it is a texture, else the built-in one.
+TEST_F(RenderSettingsTest, HaloTextureIsTheOwnTextureElseTheBuiltIn)
+{
+    Object* builtin = ProduceObject(kTexture2DClassID);
+    Object* own = ProduceObject(kTexture2DClassID);
+    Object* notATexture = ProduceObject(kMaterialClassID);
+    m_Services.halo = builtin;
+    RenderSettings* settings = MakeRenderSettings();
+    const struct Case
+    {
+        int instanceID;
+        Object* expected;
+    } cases[] = {{0, builtin}, {own->GetInstanceID(), own}, {notATexture->GetInstanceID(), builtin}, {987654, builtin}};
+    for (const Case& c : cases)
+    {
+        settings->SetHaloTextureInstanceID(c.instanceID);
+        m_Services.globalTextures.clear();
+        settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(c.expected->GetInstanceID(), m_Services.globalTextures["_HaloFalloff"]) << c.instanceID;
+    }
+}
+
+// A spot cookie that is not a texture is passed over for the built-in one, which is looked up once and kept.
+TEST_F(RenderSettingsTest, SpotCookieThatIsNotATextureFallsBackToTheCachedBuiltIn)
+{
+    Object* soft = ProduceObject(kTexture2DClassID);
+    m_Services.softCookie = soft;
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetSpotCookieInstanceID(ProduceObject(kMaterialClassID)->GetInstanceID());
+    EXPECT_EQ(soft, settings->GetDefaultSpotCookie());
+    // Once found, the built-in cookie is remembered even when the services would answer another.
+    m_Services.softCookie = ProduceObject(kTexture2DClassID);
+    EXPECT_EQ(soft, settings->GetDefaultSpotCookie());
+    RenderSettings::CleanupClass();
+    RenderSettings::InitializeClass();
+    EXPECT_EQ(m_Services.softCookie, settings->GetDefaultSpotCookie()) << "clean-up forgets the cached cookie";
+    m_Services.softCookie = nullptr;
+    RenderSettings::CleanupClass();
+    RenderSettings::InitializeClass();
+    EXPECT_EQ(nullptr, settings->GetDefaultSpotCookie());
+}
+
+// Waking from the disk leaves the lights' halos for their own awakening; any other wake updates them with the
+// current halo strength. Every wake turns the device's fixed-function lights off.
+TEST_F(RenderSettingsTest, AwakeUpdatesTheLightsHalosUnlessLoadedFromDisk)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetHaloStrength(0.5f);
+    HaloManager* halos = Create<HaloManager>();
+    SetManagerPtrInContext(kHaloManager, halos);
+    Light* light = MakeLight(kLightPoint);
+    light->SetRange(4.0f);
+    light->SetDrawHalo(true);
+    ASSERT_EQ(1u, halos->GetHalos().size());
+    EXPECT_FLOAT_EQ(2.0f, halos->GetHalos()[0].size);
+
+    settings->SetHaloStrength(0.25f);
+    m_Device.ClearCallLog();
+    settings->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_FLOAT_EQ(2.0f, halos->GetHalos()[0].size);
+    EXPECT_EQ(std::vector<std::string>{"DisableLights 0"}, m_Device.GetCalls("DisableLights"));
+    settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_FLOAT_EQ(1.0f, halos->GetHalos()[0].size);
+}
