@@ -25,6 +25,8 @@ public:
     bool CanUseRenderTextures() override { return renderTextures; }
     RenderTexture* GetTempBuffer(int, int, int depthFormat, int colorFormat, unsigned, int, int) override
     {
+        if (!buffersAvailable)
+            return nullptr;
         RenderTexture* rt = reinterpret_cast<RenderTexture*>(&m_Storage[taken.size()]);
         taken.push_back(rt);
         formats.push_back(colorFormat);
@@ -36,6 +38,11 @@ public:
     {
         released.push_back(texture);
         Log().push_back("release " + Name(texture));
+    }
+    // Records the textures whose texel size is set for drawing upside down (false: upright).
+    void CorrectVerticalTexelSize(RenderTexture& texture, bool flipped) override
+    {
+        corrected.push_back(Name(&texture) + (flipped ? " flipped" : " upright"));
     }
     bool IsCreated(RenderTexture&) override { return true; }
     void GetSize(RenderTexture&, int& width, int& height) override { width = height = 64; }
@@ -70,10 +77,11 @@ public:
         return s_Log;
     }
 
-    bool renderTextures = true, surfaces = false;
+    bool renderTextures = true, surfaces = false, buffersAvailable = true;
     RenderTexture* finalTarget = nullptr;
     std::vector<RenderTexture*> taken, released;
     std::vector<int> formats, depths;
+    std::vector<std::string> corrected;
 
 private:
     long long m_Storage[32] = {};
@@ -320,4 +328,28 @@ TEST_F(ImageFilterTest, EachFilterDiscardsItsTargetButKeepsTheScreensAndTheScene
         EXPECT_EQ(c.said, device.said) << c.filters << (c.toScreen ? " into the screen" : " into the final target");
     }
     SetGfxDevice(previous);
+}
+
+// Every buffer the chain takes is set to be read upside down, and so is each buffer handed on to be written
+// next; a buffer that could not be had is left alone.
+TEST_F(ImageFilterTest, TakenAndHandedOnBuffersAreFlippedForReading)
+{
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, false));
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<1>, false, false));
+    m_Filters.Prepare(false, false, 1);
+    EXPECT_EQ((std::vector<std::string>{"T0 flipped", "T1 flipped"}), m_Fake.corrected);
+    m_Fake.corrected.clear();
+    m_Filters.DoRender(m_Fake.finalTarget, false, true, false, false);
+    m_Filters.DoRender(m_Fake.finalTarget, false, false, false, false);
+    EXPECT_EQ((std::vector<std::string>{"A: T0 -> T2", "B: T2 -> final"}), Filtered());
+    // T2 as it is taken, then T0 and T2 as each filter's source becomes the spare.
+    EXPECT_EQ((std::vector<std::string>{"T2 flipped", "T0 flipped", "T2 flipped"}), m_Fake.corrected);
+
+    ImageFilters starved;
+    starved.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, false));
+    m_Fake.buffersAvailable = false;
+    m_Fake.corrected.clear();
+    starved.Prepare(false, false, 1);
+    EXPECT_EQ(nullptr, starved.GetTargetBeforeOpaque());
+    EXPECT_TRUE(m_Fake.corrected.empty());
 }

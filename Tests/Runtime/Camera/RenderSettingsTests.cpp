@@ -2,6 +2,7 @@
 // and flare managers (handles, halo fading and culling, flare visibility).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -289,11 +290,16 @@ public:
     const ChannelAssigns* SetMaterialPass(Velto::Material&, int pass) override
     {
         passes.push_back(pass);
-        return &channels;
+        const GfxDevice& device = GetGfxDevice();
+        world = Matrix4x4f(device.GetWorldMatrix());
+        projection = Matrix4x4f(device.GetProjectionMatrix());
+        return std::find(refused.begin(), refused.end(), pass) == refused.end() ? &channels : nullptr;
     }
     int passCount = 1;
-    std::vector<int> passes;
+    std::vector<int> passes, refused;
     ChannelAssigns channels;
+    // The device's matrices as the last pass was set.
+    Matrix4x4f world, projection;
 };
 
 class SkyboxTest : public LightFixture
@@ -610,4 +616,86 @@ TEST_F(RenderSettingsTest, AwakeUpdatesTheLightsHalosUnlessLoadedFromDisk)
     EXPECT_EQ(std::vector<std::string>{"DisableLights 0"}, m_Device.GetCalls("DisableLights"));
     settings->AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_FLOAT_EQ(1.0f, halos->GetHalos()[0].size);
+}
+
+// The sky is drawn around the eye, scaled far beyond the far plane, with a projection that puts every
+// fragment just before the far plane (perspective from the camera's own skybox matrix, none when
+// orthographic); the camera's matrices come back afterwards.
+TEST_F(SkyboxTest, TheSkyIsCentredOnTheEyeAndPushedToTheFarPlane)
+{
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(1, 2, 3));
+    camera->SetNear(0.5f);
+    camera->SetFar(40.0f);
+    Velto::Material* material = Create<Velto::Material>();
+    Matrix4x4f before;
+    before.SetTranslate(Vector3f(9, 9, 9));
+    for (bool orthographic : {false, true})
+    {
+        SCOPED_TRACE(orthographic);
+        camera->SetOrthographic(orthographic);
+        m_Device.SetWorldMatrix(before.GetPtr());
+        m_Device.SetProjectionMatrix(before);
+        RenderSkyboxMaterial(material, *camera);
+        const Matrix4x4f& world = m_Sky.world;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_FLOAT_EQ(400.0f, world.Get(axis, axis)) << axis;
+        EXPECT_EQ(Vector3f(1, 2, 3), world.GetPosition());
+        Matrix4x4f expected;
+        if (orthographic)
+            expected.SetIdentity();
+        else
+            camera->GetSkyboxProjectionMatrix(0.005f, expected);
+        const Matrix4x4f& projection = m_Sky.projection;
+        EXPECT_FLOAT_EQ(expected.Get(0, 0), projection.Get(0, 0));
+        EXPECT_FLOAT_EQ(expected.Get(1, 1), projection.Get(1, 1));
+        EXPECT_FLOAT_EQ(-0.99999899f, projection.Get(2, 2));
+        EXPECT_FLOAT_EQ(-1.0f, projection.Get(3, 2));
+        EXPECT_FLOAT_EQ(-1.99999905f * 0.005f, projection.Get(2, 3));
+        EXPECT_FLOAT_EQ(expected.Get(3, 3), projection.Get(3, 3));
+        EXPECT_TRUE(CompareApproximately(before, Matrix4x4f(m_Device.GetWorldMatrix())));
+        EXPECT_TRUE(CompareApproximately(before, Matrix4x4f(m_Device.GetProjectionMatrix())));
+    }
+}
+
+// The cube's vertices as drawn: each face's four corners with their texture corners; a six-pass material
+// gets one face per pass, a pass that cannot run draws nothing.
+TEST_F(SkyboxTest, TheCubesFacesAndTheirTextureCorners)
+{
+    Camera* camera = MakeCamera();
+    Velto::Material* material = Create<Velto::Material>();
+    m_Sky.passCount = 2;
+    m_Sky.refused = {0};
+    m_Device.ClearCallLog();
+    RenderSkyboxMaterial(material, *camera);
+    EXPECT_EQ((std::vector<int>{0, 1}), m_Sky.passes);
+    EXPECT_EQ(1, m_Device.CountCalls("ImmediateBegin")) << "the refused pass begins no draw";
+    const std::vector<std::string> vertices = m_Device.GetCalls("ImmediateVertex");
+    const std::vector<std::string> corners = m_Device.GetCalls("ImmediateTexCoordAll");
+    ASSERT_EQ(24u, vertices.size());
+    ASSERT_EQ(24u, corners.size());
+    EXPECT_EQ("ImmediateVertex -1 1 1", vertices[0]);
+    EXPECT_EQ("ImmediateVertex -1 -1 -1", vertices[6]);
+    EXPECT_EQ("ImmediateVertex 1 -1 -1", vertices[7]);
+    EXPECT_EQ("ImmediateVertex -1 -1 -1", vertices[23]);
+    EXPECT_EQ(corners[0].substr(std::string("ImmediateTexCoordAll").size()),
+              vertices[0].substr(std::string("ImmediateVertex").size()));
+
+    // Six passes: face by face through the dynamic buffer, position then texture corner per vertex.
+    m_Sky.passCount = 6;
+    m_Sky.refused.clear();
+    m_Sky.passes.clear();
+    RenderSkyboxMaterial(material, *camera);
+    const NullDynamicVBO& vbo = m_Device.GetNullDynamicVBO();
+    ASSERT_EQ(4u, vbo.GetChunkVertexCount());
+    ASSERT_GE(vbo.GetVertices().size(), 20 * sizeof(float));
+    float last[20];
+    std::memcpy(last, vbo.GetVertices().data(), sizeof(last));
+    const float bottom[20] = {-1, -1, 1, 0, 1, 1, -1, 1, 1, 1, 1, -1, -1, 1, 0, -1, -1, -1, 0, 0};
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(bottom[i], last[i]) << i;
+    // Nothing at all for no material.
+    m_Sky.passes.clear();
+    RenderSkyboxMaterial(nullptr, *camera);
+    EXPECT_TRUE(m_Sky.passes.empty());
 }
