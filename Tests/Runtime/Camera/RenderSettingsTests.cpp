@@ -13,6 +13,8 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -698,4 +700,158 @@ TEST_F(SkyboxTest, TheCubesFacesAndTheirTextureCorners)
     m_Sky.passes.clear();
     RenderSkyboxMaterial(nullptr, *camera);
     EXPECT_TRUE(m_Sky.passes.empty());
+}
+
+// Each element's quad: centred on the line from the flare to the screen centre at its offset, square or
+// turned toward the centre (1.4 × its half size along the line), sized by depth and optionally brightness,
+// coloured by its colour, the light's, the brightness and the fog as its flags ask.
+TEST_F(HaloTest, FlareElementQuadsFollowTheirFlags)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetUseFog(true);
+    settings->SetFogDensity(0.05f);
+    const Vector3f p(3, 4, 10); // 5 from the centre: direction (0.6, 0.8)
+    const ColorRGBAf light(0.5f, 1.0f, 1.0f, 1.0f);
+    const float fogged = 0.5f * (1.0f - settings->CalcFogFactor(10.0f));
+    struct Case
+    {
+        const char* name;
+        bool rotate, scale, tint, fade, fog;
+        float lineOffset;
+        float corners[4][2];
+        ColorRGBAf color;
+    } const cases[] = {
+        {"square", false, false, false, false, false, 0.0f,
+         {{2, 3}, {4, 3}, {4, 5}, {2, 5}}, ColorRGBAf(0.4f, 0.2f, 0.1f, 0.5f)},
+        {"on the line, brightness-sized", false, true, false, false, false, 0.5f,
+         {{1, 1.5f}, {2, 1.5f}, {2, 2.5f}, {1, 2.5f}}, ColorRGBAf(0.4f, 0.2f, 0.1f, 0.5f)},
+        {"turned to the centre", true, false, true, false, false, 0.0f,
+         {{3 - 0.84f, 4 - 1.12f}, {3 + 1.12f, 4 - 0.84f}, {3 + 0.84f, 4 + 1.12f}, {3 - 1.12f, 4 + 0.84f}},
+         ColorRGBAf(0.4f, 0.4f, 0.2f, 1.0f)},
+        {"tinted and faded", false, false, true, true, false, 0.0f,
+         {{2, 3}, {4, 3}, {4, 5}, {2, 5}}, ColorRGBAf(0.2f, 0.2f, 0.1f, 0.5f)},
+        {"in fog", false, false, false, false, true, 0.0f, {{2, 3}, {4, 3}, {4, 5}, {2, 5}},
+         ColorRGBAf(0.8f, 0.4f, 0.2f, 1.0f) * fogged},
+    };
+    for (const Case& c : cases)
+    {
+        Flare flare;
+        flare.useFog = c.fog;
+        Flare::Element element;
+        element.size = 10.0f;
+        element.color = ColorRGBAf(0.8f, 0.4f, 0.2f, 1.0f);
+        element.rotateToCentre = c.rotate;
+        element.scaleWithBrightness = c.scale;
+        element.tintByLight = c.tint;
+        element.fadeWithBrightness = c.fade;
+        element.lineOffset = c.lineOffset;
+        flare.elements.push_back(element);
+        std::vector<Flare::Vertex> quads;
+        flare.BuildQuads(p, 0.5f, light, quads);
+        ASSERT_EQ(4u, quads.size()) << c.name;
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(c.corners[i][0], quads[size_t(i)].position.x, 1e-5f) << c.name << " corner " << i;
+            EXPECT_NEAR(c.corners[i][1], quads[size_t(i)].position.y, 1e-5f) << c.name << " corner " << i;
+            EXPECT_EQ(10.0f, quads[size_t(i)].position.z) << c.name;
+            EXPECT_EQ(ColorRGBA32(c.color), quads[size_t(i)].color) << c.name;
+        }
+    }
+    // A flare at the screen centre turns its quads along x.
+    Flare centred;
+    Flare::Element element;
+    element.size = 10.0f;
+    element.rotateToCentre = true;
+    centred.elements = {element, element};
+    std::vector<Flare::Vertex> quads;
+    centred.BuildQuads(Vector3f(0, 0, 10), 1.0f, light, quads);
+    ASSERT_EQ(8u, quads.size());
+    EXPECT_NEAR(-1.4f, quads[0].position.x, 1e-5f);
+    EXPECT_NEAR(0.0f, quads[0].position.y, 1e-5f);
+    EXPECT_NEAR(1.4f, quads[7].position.y, 1e-5f);
+}
+
+namespace
+{
+// Answers every ray cast with `blocked` and records the last one asked.
+class RecordingRaycast : public IRaycast
+{
+public:
+    int BatchIntersect(const std::vector<BatchedRaycast>&, BatchedRaycastResult*, unsigned int, bool) const override
+    {
+        return 0;
+    }
+    bool Raycast(const Ray& ray, float distance, int layerMask, HitInfo&) const override
+    {
+        ++casts;
+        origin = ray.m_Origin;
+        direction = ray.m_Direction;
+        lastDistance = distance;
+        mask = layerMask;
+        return blocked;
+    }
+    bool blocked = false;
+    mutable int casts = 0, mask = 0;
+    mutable Vector3f origin, direction;
+    mutable float lastDistance = 0.0f;
+};
+} // namespace
+
+// A point flare inside the view fades in unless a ray from the eye to it, against every layer but the ignored
+// ones, is blocked; outside the view or beyond the far plane it fades out without a cast; an entry not in use,
+// or on ignored layers only, is left as it is.
+TEST_F(HaloTest, FlareVisibilityFollowsTheViewAndTheRayCast)
+{
+    RecordingRaycast raycast;
+    IRaycast* previous = GetRaycastInterface();
+    SetRaycastInterface(&raycast);
+    Camera* camera = MakeCamera();
+    camera->SetFar(100.0f);
+    FlareManager& flares = FlareManager::Get();
+    const int handle = flares.AddFlare();
+    flares.AddCamera(*camera);
+    Flare flare;
+    struct Case
+    {
+        const char* name;
+        Vector3f position;
+        bool blocked, inUse;
+        uint32_t layers;
+        float after;
+        int casts;
+    } const cases[] = {
+        {"ahead", Vector3f(0, 0, 10), false, true, 1u, 0.75f, 1},
+        {"ahead, blocked", Vector3f(0, 0, 10), true, true, 1u, 0.375f, 1},
+        {"right of the view", Vector3f(100, 0, 10), false, true, 1u, 0.375f, 0},
+        {"above the view", Vector3f(0, 100, 10), false, true, 1u, 0.375f, 0},
+        {"below the view", Vector3f(0, -100, 10), false, true, 1u, 0.375f, 0},
+        {"left of the view", Vector3f(-100, 0, 10), false, true, 1u, 0.375f, 0},
+        {"beyond the far plane", Vector3f(0, 0, 150), false, true, 1u, 0.375f, 0},
+        {"on an ignored layer", Vector3f(0, 0, 10), false, true, 2u, 0.5f, 0},
+        {"deleted", Vector3f(0, 0, 10), false, false, 1u, 0.5f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        if (!c.inUse)
+            flares.DeleteFlare(handle);
+        flares.UpdateFlare(handle, &flare, c.position, false, 1.0f, ColorRGBAf(1, 1, 1, 1), 1.0f, c.layers, 6u);
+        (*flares.GetVisibilities(*camera))[size_t(handle)] = 0.5f;
+        raycast.blocked = c.blocked;
+        raycast.casts = 0;
+        flares.Update(*camera, 0.25f);
+        EXPECT_FLOAT_EQ(c.after, (*flares.GetVisibilities(*camera))[size_t(handle)]) << c.name;
+        EXPECT_EQ(c.casts, raycast.casts) << c.name;
+        if (c.casts == 1)
+        {
+            EXPECT_EQ(Vector3f(0, 0, 0), raycast.origin) << c.name;
+            EXPECT_TRUE(CompareApproximately(Vector3f(0, 0, 1), raycast.direction)) << c.name;
+            EXPECT_FLOAT_EQ(10.0f, raycast.lastDistance) << c.name;
+            EXPECT_EQ(int(~6u), raycast.mask) << c.name;
+        }
+    }
+    // A camera that never asked keeps no list; an update for it changes nothing.
+    Camera* other = MakeCamera("other");
+    flares.Update(*other, 1.0f);
+    EXPECT_EQ(nullptr, flares.GetVisibilities(*other));
+    SetRaycastInterface(previous);
 }
