@@ -849,6 +849,17 @@ TEST_F(HaloTest, FlareVisibilityFollowsTheViewAndTheRayCast)
             EXPECT_EQ(int(~6u), raycast.mask) << c.name;
         }
     }
+    // The view's edges are outside it: an orthographic view of half-height 5 puts y = ±5 exactly on them.
+    ASSERT_EQ(handle, flares.AddFlare());
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(5.0f);
+    for (const Vector3f& edge : {Vector3f(0, 5, 10), Vector3f(0, -5, 10), Vector3f(5, 0, 10), Vector3f(-5, 0, 10)})
+    {
+        flares.UpdateFlare(handle, &flare, edge, false, 1.0f, ColorRGBAf(1, 1, 1, 1), 1.0f, 1u, 6u);
+        (*flares.GetVisibilities(*camera))[size_t(handle)] = 0.5f;
+        flares.Update(*camera, 0.25f);
+        EXPECT_FLOAT_EQ(0.375f, (*flares.GetVisibilities(*camera))[size_t(handle)]) << edge.x << ", " << edge.y;
+    }
     // A camera that never asked keeps no list; an update for it changes nothing.
     Camera* other = MakeCamera("other");
     flares.Update(*other, 1.0f);
