@@ -56,6 +56,7 @@ public:
         height = deviceHeight;
     }
     int GetDimension(RenderTexture&) override { return dimension; }
+    int GetAntiAliasing(RenderTexture&) override { return antiAliasing; }
     float GetTexelSizeY(RenderTexture&) override { return texelY; }
     int GetPassCount(Velto::Material&) override { return passCount; }
     bool SetPass(Velto::Material&, int pass) override
@@ -110,7 +111,7 @@ public:
     std::vector<int> formats, depths;
     std::vector<std::string> corrected;
     // What the blit reads back.
-    int dataWidth = 64, deviceWidth = 64, deviceHeight = 64, dimension = 2, passCount = 0, refusedPass = -2;
+    int antiAliasing = 1, dataWidth = 64, deviceWidth = 64, deviceHeight = 64, dimension = 2, passCount = 0, refusedPass = -2;
     float texelY = 1.0f / 64.0f;
     std::vector<int> passesSet;
     std::vector<std::string> materialTextures, activated;
@@ -417,6 +418,18 @@ TEST_F(ImageFilterTest, TheBlitsPassesAndItsTextureCorners)
     }
     EXPECT_EQ("_MainTex = source", m_Fake.materialTextures.back());
     EXPECT_EQ("final 0", m_Fake.activated.back()) << "the destination becomes the target";
+    // Without being asked the target stays, unless the active one is multisampled: then the destination
+    // is set with the resolve flag.
+    m_Fake.activated.clear();
+    ImageFilters::Blit(source, m_Fake.finalTarget, material, 0, false);
+    EXPECT_TRUE(m_Fake.activated.empty());
+    device.SetActiveRenderTexture(source);
+    ImageFilters::Blit(source, m_Fake.finalTarget, material, 0, false);
+    m_Fake.antiAliasing = 4;
+    ImageFilters::Blit(source, m_Fake.finalTarget, material, 0, false);
+    EXPECT_EQ((std::vector<std::string>{"final 2"}), m_Fake.activated);
+    m_Fake.antiAliasing = 1;
+    device.SetActiveRenderTexture(nullptr);
 
     m_Fake.passCount = 1;
     m_Fake.refusedPass = -2;

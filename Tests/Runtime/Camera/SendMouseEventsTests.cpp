@@ -357,5 +357,10 @@ TEST_F(SendMouseEventsToScriptsTest, TheGUIElementUnderThePointerGetsItsOwnMessa
     // Off the element: the layer hits nothing and the element hears its release and exit.
     s_Pointer.position = api::Vector3(96.0f, 64.0f, 0.0f);
     EXPECT_EQ((Lines{"Button:OnMouseUp", "Button:OnMouseExit", "A:OnMouseUp"}), Frame(false, false, {a}));
+    // Each frame starts with no GUI hit: a camera that no longer sees the pointer leaves none behind.
+    s_Pointer.position = api::Vector3(32.0f, 64.0f, 0.0f);
+    EXPECT_EQ((Lines{"Button:OnMouseEnter", "Button:OnMouseOver"}), Frame(false, false, {}));
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+    EXPECT_EQ((Lines{"Button:OnMouseExit"}), Frame(false, false, {}));
 }
 } // namespace
