@@ -187,7 +187,8 @@ TEST(BufferedVBO, TheCopyHoldsEveryStreamsBytesAndFindsEachChannel)
     EXPECT_EQ(4u, strides[kShaderChannelColor]);
 
     // Nothing is copied from a missing buffer or past the last stream.
-    uint8_t target[4] = {9, 9, 9, 9};
+    // Room for the whole of stream 1 (three vertices of four bytes).
+    uint8_t target[12] = {9, 9, 9, 9};
     CopyVertexStream(data, target, kMaxVertexStreams);
     VertexBufferData empty = data;
     empty.buffer = nullptr;
