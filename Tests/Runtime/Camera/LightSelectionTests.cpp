@@ -454,12 +454,17 @@ TEST_F(LightSelectionTest, LightsBeyondThePassesAndVertexSlotsShineFromTheirSide
         EXPECT_NEAR(expected, AmbientAt(block, up).x, expected * 1e-3f);
     }
 
-    // A point light at the object's centre has no side: finite, alike left and right.
+    // A point light at the object's centre has no side: finite, alike left and right. Dim, it stays the
+    // least important and so is the one folded into the ambient term.
     points[4]->SetRange(10.0f);
+    points[4]->SetIntensity(0.1f);
     points[4]->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 0));
     Activate(points);
     {
         const ForwardLightsBlock& block = Select(object, 0);
+        ASSERT_EQ(4, block.vertexLightCount);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NE(points[4], block.GetVertexLights()[i]->light);
         const Vector3f left = AmbientAt(block, Vector3f(-1, 0, 0)), right = AmbientAt(block, Vector3f(1, 0, 0));
         EXPECT_TRUE(std::isfinite(left.x));
         EXPECT_GT(left.x, 0.0f);
