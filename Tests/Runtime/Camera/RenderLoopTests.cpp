@@ -595,3 +595,46 @@ TEST_F(RenderLoopTest, TheForwardPathFallsBackToTheVertexAndAlwaysPassesOfAVerte
     EXPECT_EQ((std::vector<std::string>{"plain:0", "plain:0"}), Draws());
     EXPECT_NE(std::string::npos, plain.lastColour.find("SetColor 0 0 1")) << plain.lastColour;
 }
+
+namespace
+{
+// Logs each draw as its name and the fixed-function colour the device holds then.
+std::vector<std::string>& ColouredDraws()
+{
+    static std::vector<std::string> s_Draws;
+    return s_Draws;
+}
+
+class ColourLoggingRenderer : public LoggingRenderer
+{
+public:
+    using LoggingRenderer::LoggingRenderer;
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        LoggingRenderer::Render(subset, channels);
+        ColouredDraws().push_back(Draws().back() + " " + lastColour);
+    }
+};
+} // namespace
+
+// On the vertex-lit path the first passes of all opaque objects come before their later passes, each group
+// front to back.
+TEST_F(RenderLoopTest, TheVertexLitPathDrawsEveryFirstPassBeforeTheLaterOnes)
+{
+    ColouredDraws().clear();
+    Shader* twoPasses = MakeShader("Shader \"Test/VertexTwoPasses\" { SubShader {"
+                                   " Pass { Tags { \"LightMode\" = \"Vertex\" } Color (1,0,0,1) }"
+                                   " Pass { Color (0,0,1,1) } } }");
+    Velto::Material* material = MakeMaterial(twoPasses);
+    ColourLoggingRenderer farther("far", Vector3f(0, 0, -9)), nearer("near", Vector3f(0, 0, -3));
+    for (ColourLoggingRenderer* r : {&farther, &nearer})
+    {
+        r->materials = {material};
+        AddNode(*r);
+    }
+    DoRenderLoop(m_Loop, 0, m_Results, false);
+    EXPECT_EQ((std::vector<std::string>{"near:0 SetColor 1 0 0 1", "far:0 SetColor 1 0 0 1", "near:0 SetColor 0 0 1 1",
+                                        "far:0 SetColor 0 0 1 1"}),
+              ColouredDraws());
+    ColouredDraws().clear();
+}
