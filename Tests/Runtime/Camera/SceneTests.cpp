@@ -9,6 +9,7 @@
 
 #include "Platform/OcclusionKit/OcclusionData.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LocalAABB.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/SceneSettings.h"
@@ -717,4 +718,45 @@ TEST(ViewportTest, PixelMatricesMapTheRectangleAndSavedMatricesComeBack)
         EXPECT_FLOAT_EQ(translate[i], device.GetViewMatrix()[i]) << i;
     }
     SetGfxDevice(previous);
+}
+
+namespace
+{
+class LocalBoundsTest : public CameraFixture
+{
+};
+} // namespace
+
+// An object's bounds in its own frame: its renderer's, else its mesh filter's mesh's, else an empty box
+// and false.
+TEST_F(LocalBoundsTest, TheRendererThenTheMeshFilterGiveTheObjectsOwnBounds)
+{
+    Mesh* mesh = Create<Mesh>();
+    FillQuadMesh(*mesh, false);
+    MeshRenderer* drawn = MakeMeshObject("Drawn", mesh, Vector3f(5, 0, 0), 2.0f);
+    drawn->GetGameObject().GetTransform().SetLocalEulerAngles(Vector3f(0, 0, 30));
+    Velto::GameObject* filtered = CreateGameObject("Filtered", "Transform", "MeshFilter", nullptr);
+    static_cast<MeshFilter*>(filtered->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(mesh);
+    Velto::GameObject* empty = CreateGameObject("Empty", "Transform", nullptr);
+    struct Case
+    {
+        const char* name;
+        Velto::GameObject* object;
+        bool found;
+        Vector3f extent;
+    };
+    const Case cases[] = {
+        {"a renderer", &drawn->GetGameObject(), true, Vector3f(0.5f, 0.5f, 0)},
+        {"a mesh filter only", filtered, true, Vector3f(0.5f, 0.5f, 0)},
+        {"neither", empty, false, Vector3f(0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        AABB bounds(Vector3f(7, 7, 7), Vector3f(7, 7, 7));
+        EXPECT_EQ(c.found, CalculateLocalAABB(*c.object, &bounds)) << c.name;
+        EXPECT_NEAR(0.0f, Magnitude(bounds.GetCenter()), 1e-5f) << c.name;
+        EXPECT_NEAR(c.extent.x, bounds.GetExtent().x, 1e-5f) << c.name;
+        EXPECT_NEAR(c.extent.y, bounds.GetExtent().y, 1e-5f) << c.name;
+        EXPECT_NEAR(c.extent.z, bounds.GetExtent().z, 1e-5f) << c.name;
+    }
 }
