@@ -1007,3 +1007,48 @@ TEST_F(CameraTest, AnAwakeAfterAnEditSortsTheCameraByItsNewDepth)
         DestroyEveryObject();
     }
 }
+
+// A camera's velocity is how far it moved since its last render over the frame's step; results that were
+// never culled are not rendered and change nothing.
+TEST_F(CameraTest, ARenderMeasuresTheCamerasVelocityAndSkipsUnculledResults)
+{
+    TimeManager* time = Create<TimeManager>();
+    time->SetTime(1.0);
+    time->SetTime(1.5); // a step of 0.5
+    Camera* camera = MakeCamera();
+    Transform& transform = camera->GetGameObject().GetTransform();
+    struct Case
+    {
+        const char* name;
+        bool clock, culled;
+        Vector3f moveTo, velocity;
+    };
+    const Case cases[] = {
+        {"moved 1 along x", true, true, Vector3f(1, 0, 0), Vector3f(2, 0, 0)},
+        {"moved back and up", true, true, Vector3f(0, 3, 0), Vector3f(-2, 6, 0)},
+        {"still", true, true, Vector3f(0, 3, 0), Vector3f(0, 0, 0)},
+        {"no clock", false, true, Vector3f(6, 5, 5), Vector3f(0, 0, 0)},
+        {"not culled", true, false, Vector3f(5, 5, 5), Vector3f(0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SetManagerPtrInContext(kTimeManager, c.clock ? time : nullptr);
+        transform.SetPosition(c.moveTo);
+        Manager().SetCurrentCamera(nullptr);
+        CullResults results;
+        if (c.culled)
+            camera->Cull(results);
+        camera->Render(results, 0);
+        ExpectVector(c.velocity, camera->GetVelocity(), 1e-4f, c.name);
+        EXPECT_EQ(c.culled ? camera : nullptr, Manager().GetCurrentCameraPtr()) << c.name;
+    }
+    // The skipped render did not take the position it was not rendered at: the next one measures from (6, 5, 5).
+    SetManagerPtrInContext(kTimeManager, time);
+    transform.SetPosition(Vector3f(0, 4, 0));
+    CullResults results;
+    camera->Cull(results);
+    camera->Render(results, 0);
+    ExpectVector(Vector3f(-12, -2, -10), camera->GetVelocity(), 1e-4f, "after the skipped render");
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    Manager().SetCurrentCamera(nullptr);
+}
