@@ -386,6 +386,7 @@ TEST(BaseRendererTest, LightmapIndexStoresAndReports)
     const Case cases[] = {
         {-1, 255, false, false, false}, {256, 255, true, false, false}, {-2, 255, true, false, false},
         {253, 253, false, true, true},  {254, 254, false, false, true}, {0, 0, false, true, true},
+        {255, 255, false, false, false},
     };
     for (const Case& c : cases)
     {
