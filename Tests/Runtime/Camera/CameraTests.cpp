@@ -1052,3 +1052,59 @@ TEST_F(CameraTest, ARenderMeasuresTheCamerasVelocityAndSkipsUnculledResults)
     SetManagerPtrInContext(kTimeManager, nullptr);
     Manager().SetCurrentCamera(nullptr);
 }
+
+// A camera given surfaces of its own (not the screen's) takes its pixel rectangle and aspect from the first
+// surface's size; at most four colour surfaces are kept, the rest cleared; handing back the screen's
+// surfaces returns it to the window.
+TEST_F(CameraTest, OwnSurfacesGiveThePixelRectangleAndAtMostFourAreKept)
+{
+    Manager().SetWindowRect(Rectf(0, 0, 200, 100));
+    Camera* camera = MakeCamera();
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    RenderSurfaceBase surfaces[6];
+    RenderSurfaceHandle handles[6];
+    for (int i = 0; i < 6; ++i)
+    {
+        RenderSurfaceBase_Init(surfaces[i]);
+        surfaces[i].colorSurface = true;
+        surfaces[i].width = 300 + i;
+        surfaces[i].height = 200;
+        handles[i] = RenderSurfaceHandle(&surfaces[i]);
+    }
+    struct Case
+    {
+        const char* name;
+        int count, kept;
+        Rectf rect;
+    };
+    const Case cases[] = {
+        {"one surface", 1, 1, Rectf(150, 0, 150, 200)},
+        {"six asked, four kept", 6, 4, Rectf(150, 0, 150, 200)},
+        {"none", -1, 0, Rectf(100, 0, 100, 100)},
+    };
+    for (const Case& c : cases)
+    {
+        camera->SetTargetTextureBuffers(nullptr, c.count, handles, RenderSurfaceHandle(), nullptr);
+        EXPECT_EQ(c.kept, camera->GetTargetColorBufferCount()) << c.name;
+        for (int i = 0; i < Camera::kMaxColorBuffers; ++i)
+            EXPECT_EQ(i < c.kept ? &surfaces[i] : nullptr, camera->GetTargetColorBuffer(i).object) << c.name << i;
+        ExpectRect(c.rect, camera->GetCameraRect(false), c.name);
+        EXPECT_NEAR(c.rect.width / c.rect.height, camera->GetAspect(), 1e-5f) << c.name;
+    }
+    // The screen's own surfaces: the window again.
+    camera->SetTargetTexture(nullptr);
+    ExpectRect(Rectf(100, 0, 100, 100), camera->GetCameraRect(false), "the screen");
+    EXPECT_NEAR(1.0f, camera->GetAspect(), 1e-5f);
+    DestroyEveryObject();
+}
+
+// Handing a camera the surfaces it already has changes nothing, not even its place among cameras of the
+// same depth.
+TEST_F(CameraTest, TheSameSurfacesAgainLeaveTheCameraWhereItIs)
+{
+    Camera* a = MakeCamera("A");
+    MakeCamera("B");
+    ASSERT_EQ((std::vector<std::string>{"A", "B"}), Order());
+    a->SetTargetTexture(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), Order());
+}
