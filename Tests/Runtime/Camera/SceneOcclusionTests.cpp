@@ -252,3 +252,19 @@ TEST_F(SceneOcclusionTest, AVisibleRendererOfASecondListCastsOntoItself)
     EXPECT_EQ((std::vector<int>{0}), Listed(casterOutput.visible[kSceneIntermediate]));
     DestroyCullingOutput(casterOutput);
 }
+
+// A caster list too short for the level's objects makes the kit's query fail: the casters are then culled
+// by frustum, the static ones too.
+TEST_F(SceneOcclusionTest, ACasterQueryThatFailsCullsTheCastersByFrustum)
+{
+    CullSceneWithUmbra(m_Parameters, m_Output);
+    SceneCullingParameters casters = m_Parameters;
+    casters.lightDir = Vector3f(0, 1, 0);
+    casters.renderers[kStaticRenderers].rendererCount = 1; // fewer than the data's two objects
+    CullingOutput casterOutput;
+    CreateCullingOutput(casters.renderers, casterOutput);
+    CullShadowCastersWithUmbra(m_Parameters, m_Output, casters, casterOutput);
+    EXPECT_EQ((std::vector<int>{0}), Listed(casterOutput.visible[kStaticRenderers]));
+    EXPECT_EQ((std::vector<int>{0, 1}), Listed(casterOutput.visible[kDynamicRenderers]));
+    DestroyCullingOutput(casterOutput);
+}
