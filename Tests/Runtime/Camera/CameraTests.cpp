@@ -1108,3 +1108,31 @@ TEST_F(CameraTest, TheSameSurfacesAgainLeaveTheCameraWhereItIs)
     a->SetTargetTexture(nullptr);
     EXPECT_EQ((std::vector<std::string>{"A", "B"}), Order());
 }
+
+// An off-centre custom projection gives the skybox the same frustum, its edges scaled to the asked near
+// plane and reaching the camera's far plane.
+TEST_F(CameraTest, AnOffCentreProjectionGivesTheSkyboxTheSameFrustumScaled)
+{
+    Camera* camera = MakeCamera();
+    camera->SetNear(2.0f);
+    camera->SetFar(300.0f);
+    Matrix4x4f custom;
+    custom.SetPerspective(-1.0f, 3.0f, 2.0f, -0.5f, 2.0f, 50.0f);
+    camera->SetProjectionMatrix(custom);
+    for (const float nearPlane : {2.0f, 0.5f})
+    {
+        const float c = nearPlane / 2.0f;
+        Matrix4x4f expected, skybox;
+        expected.SetPerspective(-1.0f * c, 3.0f * c, 2.0f * c, -0.5f * c, nearPlane, 300.0f);
+        camera->GetSkyboxProjectionMatrix(nearPlane, skybox);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(expected[i], skybox[i], 1e-4f) << nearPlane << " " << i;
+    }
+    // Back to the implicit projection, the skybox's is implicit too.
+    camera->ResetProjectionMatrix();
+    Matrix4x4f implicit, skybox;
+    camera->GetImplicitProjectionMatrix(0.5f, 300.0f, implicit);
+    camera->GetSkyboxProjectionMatrix(0.5f, skybox);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(implicit[i], skybox[i]) << i;
+}
