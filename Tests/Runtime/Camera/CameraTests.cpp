@@ -27,6 +27,7 @@
 #include "Runtime/Shaders/ShaderCameraEffectServices.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -1135,4 +1136,24 @@ TEST_F(CameraTest, AnOffCentreProjectionGivesTheSkyboxTheSameFrustumScaled)
     camera->GetSkyboxProjectionMatrix(0.5f, skybox);
     for (int i = 0; i < 16; ++i)
         EXPECT_FLOAT_EQ(implicit[i], skybox[i]) << i;
+}
+
+// A camera culls only while active, unless forced (a render on its own); one skipped for being inactive
+// culls again once enabled, without a complaint of recursion.
+TEST_F(CameraTest, AnInactiveCameraCullsOnlyWhenForcedAndCullsAgainOnceEnabled)
+{
+    Camera* camera = MakeCamera();
+    camera->SetEnabled(false);
+    LogCapture log;
+    CullResults skipped;
+    camera->Cull(skipped);
+    EXPECT_FALSE(skipped.isCulled);
+    CullResults forced;
+    camera->StandaloneCull(nullptr, "", forced);
+    EXPECT_TRUE(forced.isCulled);
+    camera->SetEnabled(true);
+    CullResults enabled;
+    camera->Cull(enabled);
+    EXPECT_TRUE(enabled.isCulled);
+    EXPECT_EQ(0u, log.CountContaining("Recursive culling"));
 }
