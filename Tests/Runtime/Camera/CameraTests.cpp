@@ -600,6 +600,12 @@ TEST_F(CameraTest, PointsConvertBetweenWorldScreenViewportAndCameraSpace)
                      1e-3f, name + " camera space, far");
         EXPECT_NEAR(2.0f * half(40), camera->CalculateFarPlaneWorldSpaceLength(), 1e-2f) << name;
     }
+    // Moved off the axis (x and y apart), the camera still sees the same picture around its own axis.
+    camera->SetOrthographic(false);
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(1, -2, 0));
+    ExpectVector(Vector3f(200, 50, 10), camera->WorldToScreenPoint(Vector3f(1 + 10 * t, -2, 10)), 1e-2f, "moved");
+    ExpectVector(Vector3f(150, 100, 10), camera->WorldToScreenPoint(Vector3f(1, -2 + 10 * t, 10)), 1e-2f, "moved");
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 0));
     // A viewport raised off the bottom: its pixel rectangle starts at y = 25.
     camera->SetNormalizedViewportRect(Rectf(0, 0.25f, 1, 0.5f));
     ExpectVector(Vector3f(50, 50, 1), camera->ViewportToScreenPoint(Vector3f(0.25f, 0.5f, 1)), 1e-4f, "raised");
