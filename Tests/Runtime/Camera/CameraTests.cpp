@@ -1163,3 +1163,47 @@ TEST_F(CameraTest, AnInactiveCameraCullsOnlyWhenForcedAndCullsAgainOnceEnabled)
     EXPECT_TRUE(enabled.isCulled);
     EXPECT_EQ(0u, log.CountContaining("Recursive culling"));
 }
+
+// An HDR camera warns at its awake when it will render without HDR: with multisampling in the forward
+// path, and when the device has no HDR texture format.
+TEST_F(CameraTest, AnHDRCameraWarnsAtAwakeWhenItCannotRenderInHDR)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    gGraphicsCaps.hasPrePassRenderLoop = true;
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.shaderCaps = 30;
+    CameraSettings* previous = GetCameraSettings();
+    FixedCameraSettings settings;
+    SetCameraSettings(&settings);
+    const int hdrFormat = m_Device.GetDefaultHDRRTFormat();
+    const char kMultisample[] = "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported";
+    const char kNoFormat[] = "HDR RenderTexture format is not supported on this platform";
+    struct Case
+    {
+        const char* name;
+        bool hdr;
+        int path, antiAliasing;
+        bool format, multisampleWarning, formatWarning;
+    };
+    const Case cases[] = {
+        {"forward, no multisampling", true, kRenderPathForward, 0, true, false, false},
+        {"forward, one sample", true, kRenderPathForward, 1, true, true, false},
+        {"pre-pass, multisampled", true, kRenderPathPrePass, 4, true, false, false},
+        {"no format", true, kRenderPathPrePass, 0, false, false, true},
+        {"not HDR", false, kRenderPathForward, 4, false, false, false},
+    };
+    Camera* camera = MakeCamera();
+    for (const Case& c : cases)
+    {
+        camera->SetHDR(c.hdr);
+        camera->SetRenderingPath(c.path);
+        settings.antiAliasing = c.antiAliasing;
+        gGraphicsCaps.supportsRenderTextureFormat[hdrFormat] = c.format;
+        LogCapture log;
+        camera->AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_EQ(c.multisampleWarning ? 1u : 0u, log.CountContaining(kMultisample)) << c.name;
+        EXPECT_EQ(c.formatWarning ? 1u : 0u, log.CountContaining(kNoFormat)) << c.name;
+    }
+    SetCameraSettings(previous);
+    gGraphicsCaps = saved;
+}
