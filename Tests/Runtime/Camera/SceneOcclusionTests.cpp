@@ -268,3 +268,36 @@ TEST_F(SceneOcclusionTest, ACasterQueryThatFailsCullsTheCastersByFrustum)
     EXPECT_EQ((std::vector<int>{0, 1}), Listed(casterOutput.visible[kDynamicRenderers]));
     DestroyCullingOutput(casterOutput);
 }
+
+// The casters the kit finds still pass the node tests, a lone one too: casters on a layer the light does
+// not cull for, or removed meanwhile, are left out.
+TEST_F(SceneOcclusionTest, ALoneCasterTheKitFindsStillPassesTheNodeTests)
+{
+    CullSceneWithUmbra(m_Parameters, m_Output);
+    struct Case
+    {
+        const char* name;
+        uint32_t mask;
+        bool removed;
+        std::vector<int> casters;
+    };
+    const Case cases[] = {
+        {"kept", 0xFFFFFFFFu, false, {0}},
+        {"layer masked out", 0xFFFFFFFEu, false, {}},
+        {"removed", 0xFFFFFFFFu, true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SceneCullingParameters casters = m_Parameters;
+        casters.lightDir = Vector3f(0, 1, 0);
+        casters.cullingMask = c.mask;
+        m_StaticNodes[0].pendingRemoval = m_DynamicNodes[0].pendingRemoval = c.removed ? 1 : 0;
+        CullingOutput casterOutput;
+        CreateCullingOutput(casters.renderers, casterOutput);
+        CullShadowCastersWithUmbra(m_Parameters, m_Output, casters, casterOutput);
+        EXPECT_EQ(c.casters, Listed(casterOutput.visible[kStaticRenderers])) << c.name;
+        EXPECT_EQ(c.casters, Listed(casterOutput.visible[kDynamicRenderers])) << c.name;
+        DestroyCullingOutput(casterOutput);
+    }
+    m_StaticNodes[0].pendingRemoval = m_DynamicNodes[0].pendingRemoval = 0;
+}
