@@ -27,6 +27,7 @@
 #include "Runtime/Shaders/ShaderCameraEffectServices.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -599,6 +600,12 @@ TEST_F(CameraTest, PointsConvertBetweenWorldScreenViewportAndCameraSpace)
                      1e-3f, name + " camera space, far");
         EXPECT_NEAR(2.0f * half(40), camera->CalculateFarPlaneWorldSpaceLength(), 1e-2f) << name;
     }
+    // Moved off the axis (x and y apart), the camera still sees the same picture around its own axis.
+    camera->SetOrthographic(false);
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(1, -2, 0));
+    ExpectVector(Vector3f(200, 50, 10), camera->WorldToScreenPoint(Vector3f(1 + 10 * t, -2, 10)), 1e-2f, "moved");
+    ExpectVector(Vector3f(150, 100, 10), camera->WorldToScreenPoint(Vector3f(1, -2 + 10 * t, 10)), 1e-2f, "moved");
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 0));
     // A viewport raised off the bottom: its pixel rectangle starts at y = 25.
     camera->SetNormalizedViewportRect(Rectf(0, 0.25f, 1, 0.5f));
     ExpectVector(Vector3f(50, 50, 1), camera->ViewportToScreenPoint(Vector3f(0.25f, 0.5f, 1)), 1e-4f, "raised");
@@ -1006,4 +1013,197 @@ TEST_F(CameraTest, AnAwakeAfterAnEditSortsTheCameraByItsNewDepth)
             << fromDisk;
         DestroyEveryObject();
     }
+}
+
+// A camera's velocity is how far it moved since its last render over the frame's step; results that were
+// never culled are not rendered and change nothing.
+TEST_F(CameraTest, ARenderMeasuresTheCamerasVelocityAndSkipsUnculledResults)
+{
+    TimeManager* time = Create<TimeManager>();
+    time->SetTime(1.0);
+    time->SetTime(1.5); // a step of 0.5
+    Camera* camera = MakeCamera();
+    Transform& transform = camera->GetGameObject().GetTransform();
+    struct Case
+    {
+        const char* name;
+        bool clock, culled;
+        Vector3f moveTo, velocity;
+    };
+    const Case cases[] = {
+        {"moved 1 along x", true, true, Vector3f(1, 0, 0), Vector3f(2, 0, 0)},
+        {"moved back and up", true, true, Vector3f(0, 3, 0), Vector3f(-2, 6, 0)},
+        {"still", true, true, Vector3f(0, 3, 0), Vector3f(0, 0, 0)},
+        {"no clock", false, true, Vector3f(6, 5, 5), Vector3f(0, 0, 0)},
+        {"not culled", true, false, Vector3f(5, 5, 5), Vector3f(0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SetManagerPtrInContext(kTimeManager, c.clock ? time : nullptr);
+        transform.SetPosition(c.moveTo);
+        Manager().SetCurrentCamera(nullptr);
+        CullResults results;
+        if (c.culled)
+            camera->Cull(results);
+        camera->Render(results, 0);
+        ExpectVector(c.velocity, camera->GetVelocity(), 1e-4f, c.name);
+        EXPECT_EQ(c.culled ? camera : nullptr, Manager().GetCurrentCameraPtr()) << c.name;
+    }
+    // The skipped render did not take the position it was not rendered at: the next one measures from (6, 5, 5).
+    SetManagerPtrInContext(kTimeManager, time);
+    transform.SetPosition(Vector3f(0, 4, 0));
+    CullResults results;
+    camera->Cull(results);
+    camera->Render(results, 0);
+    ExpectVector(Vector3f(-12, -2, -10), camera->GetVelocity(), 1e-4f, "after the skipped render");
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    Manager().SetCurrentCamera(nullptr);
+}
+
+// A camera given surfaces of its own (not the screen's) takes its pixel rectangle and aspect from the first
+// surface's size; at most four colour surfaces are kept, the rest cleared; handing back the screen's
+// surfaces returns it to the window.
+TEST_F(CameraTest, OwnSurfacesGiveThePixelRectangleAndAtMostFourAreKept)
+{
+    Manager().SetWindowRect(Rectf(0, 0, 200, 100));
+    Camera* camera = MakeCamera();
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    RenderSurfaceBase surfaces[6];
+    RenderSurfaceHandle handles[6];
+    for (int i = 0; i < 6; ++i)
+    {
+        RenderSurfaceBase_Init(surfaces[i]);
+        surfaces[i].colorSurface = true;
+        surfaces[i].width = 300 + i;
+        surfaces[i].height = 200;
+        handles[i] = RenderSurfaceHandle(&surfaces[i]);
+    }
+    struct Case
+    {
+        const char* name;
+        int count, kept;
+        Rectf rect;
+    };
+    const Case cases[] = {
+        {"one surface", 1, 1, Rectf(150, 0, 150, 200)},
+        {"six asked, four kept", 6, 4, Rectf(150, 0, 150, 200)},
+        {"none", -1, 0, Rectf(100, 0, 100, 100)},
+    };
+    for (const Case& c : cases)
+    {
+        camera->SetTargetTextureBuffers(nullptr, c.count, handles, RenderSurfaceHandle(), nullptr);
+        EXPECT_EQ(c.kept, camera->GetTargetColorBufferCount()) << c.name;
+        for (int i = 0; i < Camera::kMaxColorBuffers; ++i)
+            EXPECT_EQ(i < c.kept ? &surfaces[i] : nullptr, camera->GetTargetColorBuffer(i).object) << c.name << i;
+        ExpectRect(c.rect, camera->GetCameraRect(false), c.name);
+        EXPECT_NEAR(c.rect.width / c.rect.height, camera->GetAspect(), 1e-5f) << c.name;
+    }
+    // The screen's own surfaces: the window again.
+    camera->SetTargetTexture(nullptr);
+    ExpectRect(Rectf(100, 0, 100, 100), camera->GetCameraRect(false), "the screen");
+    EXPECT_NEAR(1.0f, camera->GetAspect(), 1e-5f);
+    DestroyEveryObject();
+}
+
+// Handing a camera the surfaces it already has changes nothing, not even its place among cameras of the
+// same depth.
+TEST_F(CameraTest, TheSameSurfacesAgainLeaveTheCameraWhereItIs)
+{
+    Camera* a = MakeCamera("A");
+    MakeCamera("B");
+    ASSERT_EQ((std::vector<std::string>{"A", "B"}), Order());
+    a->SetTargetTexture(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), Order());
+}
+
+// An off-centre custom projection gives the skybox the same frustum, its edges scaled to the asked near
+// plane and reaching the camera's far plane.
+TEST_F(CameraTest, AnOffCentreProjectionGivesTheSkyboxTheSameFrustumScaled)
+{
+    Camera* camera = MakeCamera();
+    camera->SetNear(2.0f);
+    camera->SetFar(300.0f);
+    Matrix4x4f custom;
+    custom.SetPerspective(-1.0f, 3.0f, 2.0f, -0.5f, 2.0f, 50.0f);
+    camera->SetProjectionMatrix(custom);
+    for (const float nearPlane : {2.0f, 0.5f})
+    {
+        const float c = nearPlane / 2.0f;
+        Matrix4x4f expected, skybox;
+        expected.SetPerspective(-1.0f * c, 3.0f * c, 2.0f * c, -0.5f * c, nearPlane, 300.0f);
+        camera->GetSkyboxProjectionMatrix(nearPlane, skybox);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(expected[i], skybox[i], 1e-4f) << nearPlane << " " << i;
+    }
+    // Back to the implicit projection, the skybox's is implicit too.
+    camera->ResetProjectionMatrix();
+    Matrix4x4f implicit, skybox;
+    camera->GetImplicitProjectionMatrix(0.5f, 300.0f, implicit);
+    camera->GetSkyboxProjectionMatrix(0.5f, skybox);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(implicit[i], skybox[i]) << i;
+}
+
+// A camera culls only while active, unless forced (a render on its own); one skipped for being inactive
+// culls again once enabled, without a complaint of recursion.
+TEST_F(CameraTest, AnInactiveCameraCullsOnlyWhenForcedAndCullsAgainOnceEnabled)
+{
+    Camera* camera = MakeCamera();
+    camera->SetEnabled(false);
+    LogCapture log;
+    CullResults skipped;
+    camera->Cull(skipped);
+    EXPECT_FALSE(skipped.isCulled);
+    CullResults forced;
+    camera->StandaloneCull(nullptr, "", forced);
+    EXPECT_TRUE(forced.isCulled);
+    camera->SetEnabled(true);
+    CullResults enabled;
+    camera->Cull(enabled);
+    EXPECT_TRUE(enabled.isCulled);
+    EXPECT_EQ(0u, log.CountContaining("Recursive culling"));
+}
+
+// An HDR camera warns at its awake when it will render without HDR: with multisampling in the forward
+// path, and when the device has no HDR texture format.
+TEST_F(CameraTest, AnHDRCameraWarnsAtAwakeWhenItCannotRenderInHDR)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    gGraphicsCaps.hasPrePassRenderLoop = true;
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.shaderCaps = 30;
+    CameraSettings* previous = GetCameraSettings();
+    FixedCameraSettings settings;
+    SetCameraSettings(&settings);
+    const int hdrFormat = m_Device.GetDefaultHDRRTFormat();
+    const char kMultisample[] = "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported";
+    const char kNoFormat[] = "HDR RenderTexture format is not supported on this platform";
+    struct Case
+    {
+        const char* name;
+        bool hdr;
+        int path, antiAliasing;
+        bool format, multisampleWarning, formatWarning;
+    };
+    const Case cases[] = {
+        {"forward, no multisampling", true, kRenderPathForward, 0, true, false, false},
+        {"forward, one sample", true, kRenderPathForward, 1, true, true, false},
+        {"pre-pass, multisampled", true, kRenderPathPrePass, 4, true, false, false},
+        {"no format", true, kRenderPathPrePass, 0, false, false, true},
+        {"not HDR", false, kRenderPathForward, 4, false, false, false},
+    };
+    Camera* camera = MakeCamera();
+    for (const Case& c : cases)
+    {
+        camera->SetHDR(c.hdr);
+        camera->SetRenderingPath(c.path);
+        settings.antiAliasing = c.antiAliasing;
+        gGraphicsCaps.supportsRenderTextureFormat[hdrFormat] = c.format;
+        LogCapture log;
+        camera->AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_EQ(c.multisampleWarning ? 1u : 0u, log.CountContaining(kMultisample)) << c.name;
+        EXPECT_EQ(c.formatWarning ? 1u : 0u, log.CountContaining(kNoFormat)) << c.name;
+    }
+    SetCameraSettings(previous);
+    gGraphicsCaps = saved;
 }

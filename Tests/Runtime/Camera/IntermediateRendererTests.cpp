@@ -1,12 +1,14 @@
 // One-frame renderers: which cameras see them, how long they live, a deleted mesh, clamped sub-mesh and
 // layer, partial clears of a list, and canvas-style sort priorities.
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/IntermediateUsers.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Scene.h"
@@ -191,4 +193,77 @@ TEST_F(IntermediateRendererTest, SortPrioritiesOrderTransparentEntriesAtEqualDis
     a.distance = b.distance = -4.0f;
     EXPECT_TRUE(ForwardPassSorts(b, a, false));
     EXPECT_FALSE(ForwardPassSorts(a, b, false));
+}
+
+namespace
+{
+// A user that logs its notices; on a deletion it leaves the list, as the one-frame renderers do.
+class LoggingUser : public IntermediateUser
+{
+public:
+    LoggingUser(char name, std::string& log) : m_Name(name), m_Log(log) {}
+    ~LoggingUser() override = default;
+    void OnAssetDeleted() override
+    {
+        m_Log += m_Name;
+        m_Log += 'd';
+        RemoveFromList();
+    }
+    void OnAssetBoundsChanged() override
+    {
+        m_Log += m_Name;
+        m_Log += 'b';
+    }
+
+private:
+    char m_Name;
+    std::string& m_Log;
+};
+} // namespace
+
+// The asset's list of users: notices reach every user once in the order they came, a user added twice is
+// listed once (last), one removed or destroyed hears nothing, and the list's end unlinks the rest.
+TEST(IntermediateUsersTest, NoticesReachEachListedUserOnceInOrder)
+{
+    std::string log;
+    LoggingUser a('a', log), b('b', log), c('c', log);
+    {
+        IntermediateUsers users;
+        EXPECT_TRUE(users.IsEmpty());
+        users.Notify(IntermediateUser::kAssetBoundsChanged);
+        EXPECT_EQ("", log);
+        users.Add(a);
+        users.Add(b);
+        users.Add(c);
+        users.Add(a); // moves to the end
+        EXPECT_FALSE(users.IsEmpty());
+        users.Notify(IntermediateUser::kAssetBoundsChanged);
+        EXPECT_EQ("bbcbab", log);
+        log.clear();
+        c.RemoveFromList();
+        EXPECT_FALSE(c.IsInList());
+        c.RemoveFromList(); // twice is harmless
+        {
+            LoggingUser gone('x', log);
+            users.Add(gone);
+        }
+        users.Notify(IntermediateUser::kAssetBoundsChanged);
+        EXPECT_EQ("bbab", log);
+        log.clear();
+        users.Add(c);
+        EXPECT_TRUE(a.IsInList());
+    }
+    // The list went first: its users are unlinked.
+    EXPECT_FALSE(a.IsInList());
+    EXPECT_FALSE(b.IsInList());
+    EXPECT_FALSE(c.IsInList());
+
+    // Users leaving the list during a deletion notice: each still hears it once, and the list ends empty.
+    IntermediateUsers users;
+    users.Add(a);
+    users.Add(b);
+    users.Add(c);
+    users.Notify(IntermediateUser::kAssetDeleted);
+    EXPECT_EQ("adbdcd", log);
+    EXPECT_TRUE(users.IsEmpty());
 }

@@ -252,3 +252,52 @@ TEST_F(SceneOcclusionTest, AVisibleRendererOfASecondListCastsOntoItself)
     EXPECT_EQ((std::vector<int>{0}), Listed(casterOutput.visible[kSceneIntermediate]));
     DestroyCullingOutput(casterOutput);
 }
+
+// A caster list too short for the level's objects makes the kit's query fail: the casters are then culled
+// by frustum, the static ones too.
+TEST_F(SceneOcclusionTest, ACasterQueryThatFailsCullsTheCastersByFrustum)
+{
+    CullSceneWithUmbra(m_Parameters, m_Output);
+    SceneCullingParameters casters = m_Parameters;
+    casters.lightDir = Vector3f(0, 1, 0);
+    casters.renderers[kStaticRenderers].rendererCount = 1; // fewer than the data's two objects
+    CullingOutput casterOutput;
+    CreateCullingOutput(casters.renderers, casterOutput);
+    CullShadowCastersWithUmbra(m_Parameters, m_Output, casters, casterOutput);
+    EXPECT_EQ((std::vector<int>{0}), Listed(casterOutput.visible[kStaticRenderers]));
+    EXPECT_EQ((std::vector<int>{0, 1}), Listed(casterOutput.visible[kDynamicRenderers]));
+    DestroyCullingOutput(casterOutput);
+}
+
+// The casters the kit finds still pass the node tests, a lone one too: casters on a layer the light does
+// not cull for, or removed meanwhile, are left out.
+TEST_F(SceneOcclusionTest, ALoneCasterTheKitFindsStillPassesTheNodeTests)
+{
+    CullSceneWithUmbra(m_Parameters, m_Output);
+    struct Case
+    {
+        const char* name;
+        uint32_t mask;
+        bool removed;
+        std::vector<int> casters;
+    };
+    const Case cases[] = {
+        {"kept", 0xFFFFFFFFu, false, {0}},
+        {"layer masked out", 0xFFFFFFFEu, false, {}},
+        {"removed", 0xFFFFFFFFu, true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SceneCullingParameters casters = m_Parameters;
+        casters.lightDir = Vector3f(0, 1, 0);
+        casters.cullingMask = c.mask;
+        m_StaticNodes[0].pendingRemoval = m_DynamicNodes[0].pendingRemoval = c.removed ? 1 : 0;
+        CullingOutput casterOutput;
+        CreateCullingOutput(casters.renderers, casterOutput);
+        CullShadowCastersWithUmbra(m_Parameters, m_Output, casters, casterOutput);
+        EXPECT_EQ(c.casters, Listed(casterOutput.visible[kStaticRenderers])) << c.name;
+        EXPECT_EQ(c.casters, Listed(casterOutput.visible[kDynamicRenderers])) << c.name;
+        DestroyCullingOutput(casterOutput);
+    }
+    m_StaticNodes[0].pendingRemoval = m_DynamicNodes[0].pendingRemoval = 0;
+}

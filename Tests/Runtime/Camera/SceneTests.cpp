@@ -9,6 +9,7 @@
 
 #include "Platform/OcclusionKit/OcclusionData.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LocalAABB.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/SceneSettings.h"
@@ -385,6 +386,7 @@ TEST(BaseRendererTest, LightmapIndexStoresAndReports)
     const Case cases[] = {
         {-1, 255, false, false, false}, {256, 255, true, false, false}, {-2, 255, true, false, false},
         {253, 253, false, true, true},  {254, 254, false, false, true}, {0, 0, false, true, true},
+        {255, 255, false, false, false},
     };
     for (const Case& c : cases)
     {
@@ -657,5 +659,105 @@ TEST(ViewportTest, ADegenerateProjectionGivesEmptyPlanesNotNaN)
         EXPECT_EQ(0.0f, planes[i].GetNormal().y) << i;
         EXPECT_EQ(0.0f, planes[i].GetNormal().z) << i;
         EXPECT_EQ(0.0f, planes[i].GetDistance()) << i;
+    }
+}
+
+// A pixel matrix maps the rectangle's corners onto clip space's; a device sampling at texel corners has
+// the mapping moved by half a pixel (its y the other way on the screen than in a texture, and turned round
+// when flipped); the view becomes the identity only when asked. A saved pair of matrices comes back.
+TEST(ViewportTest, PixelMatricesMapTheRectangleAndSavedMatricesComeBack)
+{
+    class HalfTexelDevice : public NullGfxDevice
+    {
+    public:
+        explicit HalfTexelDevice(bool halfTexel) { m_UsesHalfTexelOffset = halfTexel; }
+    };
+    struct Case
+    {
+        const char* name;
+        bool halfTexel, flipY, setView;
+        float dx, dy; // the pixel that lands on clip (-1, -1), less the rectangle's corner
+    };
+    const Case cases[] = {
+        {"plain", false, false, true, 0, 0},
+        {"half texel", true, false, false, 0.5f, -0.5f},
+        {"half texel, flipped", true, true, true, 0.5f, 0.5f},
+    };
+    Matrix4x4f translate;
+    translate.SetTranslate(Vector3f(1, 2, 3));
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    for (const Case& c : cases)
+    {
+        HalfTexelDevice device(c.halfTexel);
+        SetGfxDevice(&device);
+        device.SetViewMatrix(translate.GetPtr());
+        LoadPixelMatrix(Rectf(10, 20, 200, 100), device, c.setView, c.flipY);
+        const Matrix4x4f projection(device.GetProjectionMatrix());
+        const Vector3f low = projection.MultiplyPoint3(Vector3f(10 + c.dx, 20 + c.dy, 0));
+        const Vector3f high = projection.MultiplyPoint3(Vector3f(210 + c.dx, 120 + c.dy, 0));
+        EXPECT_NEAR(-1.0f, low.x, 1e-5f) << c.name;
+        EXPECT_NEAR(-1.0f, low.y, 1e-5f) << c.name;
+        EXPECT_NEAR(1.0f, high.x, 1e-5f) << c.name;
+        EXPECT_NEAR(1.0f, high.y, 1e-5f) << c.name;
+        EXPECT_FLOAT_EQ(c.setView ? 0.0f : 1.0f, device.GetViewMatrix()[12]) << c.name;
+    }
+
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    Matrix4x4f projection;
+    projection.SetOrtho(-1, 1, -1, 1, 0, 10);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(translate.GetPtr());
+    {
+        DeviceViewProjMatricesState saved(device);
+        LoadPixelMatrix(Rectf(0, 0, 64, 64), device, true, false);
+        EXPECT_FLOAT_EQ(0.0f, device.GetViewMatrix()[12]);
+    }
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_FLOAT_EQ(projection[i], device.GetProjectionMatrix()[i]) << i;
+        EXPECT_FLOAT_EQ(translate[i], device.GetViewMatrix()[i]) << i;
+    }
+    SetGfxDevice(previous);
+}
+
+namespace
+{
+class LocalBoundsTest : public CameraFixture
+{
+};
+} // namespace
+
+// An object's bounds in its own frame: its renderer's, else its mesh filter's mesh's, else an empty box
+// and false.
+TEST_F(LocalBoundsTest, TheRendererThenTheMeshFilterGiveTheObjectsOwnBounds)
+{
+    Mesh* mesh = Create<Mesh>();
+    FillQuadMesh(*mesh, false);
+    MeshRenderer* drawn = MakeMeshObject("Drawn", mesh, Vector3f(5, 0, 0), 2.0f);
+    drawn->GetGameObject().GetTransform().SetLocalEulerAngles(Vector3f(0, 0, 30));
+    Velto::GameObject* filtered = CreateGameObject("Filtered", "Transform", "MeshFilter", nullptr);
+    static_cast<MeshFilter*>(filtered->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(mesh);
+    Velto::GameObject* empty = CreateGameObject("Empty", "Transform", nullptr);
+    struct Case
+    {
+        const char* name;
+        Velto::GameObject* object;
+        bool found;
+        Vector3f extent;
+    };
+    const Case cases[] = {
+        {"a renderer", &drawn->GetGameObject(), true, Vector3f(0.5f, 0.5f, 0)},
+        {"a mesh filter only", filtered, true, Vector3f(0.5f, 0.5f, 0)},
+        {"neither", empty, false, Vector3f(0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        AABB bounds(Vector3f(7, 7, 7), Vector3f(7, 7, 7));
+        EXPECT_EQ(c.found, CalculateLocalAABB(*c.object, &bounds)) << c.name;
+        EXPECT_NEAR(0.0f, Magnitude(bounds.GetCenter()), 1e-5f) << c.name;
+        EXPECT_NEAR(c.extent.x, bounds.GetExtent().x, 1e-5f) << c.name;
+        EXPECT_NEAR(c.extent.y, bounds.GetExtent().y, 1e-5f) << c.name;
+        EXPECT_NEAR(c.extent.z, bounds.GetExtent().z, 1e-5f) << c.name;
     }
 }
