@@ -23,8 +23,12 @@ class FakeEffectServices : public CameraEffectServices
 {
 public:
     bool CanUseRenderTextures() override { return renderTextures; }
-    RenderTexture* GetTempBuffer(int, int, int depthFormat, int colorFormat, unsigned, int, int) override
+    bool IsLinearColorSpace() override { return linear; }
+    RenderTexture* GetTempBuffer(int width, int height, int depthFormat, int colorFormat, unsigned, int readWrite,
+                                 int antiAliasing) override
     {
+        requests.push_back(std::to_string(width) + "x" + std::to_string(height) + " rw" + std::to_string(readWrite) +
+                           " aa" + std::to_string(antiAliasing));
         if (!buffersAvailable)
             return nullptr;
         RenderTexture* rt = reinterpret_cast<RenderTexture*>(&m_Storage[taken.size()]);
@@ -105,11 +109,13 @@ public:
         return s_Log;
     }
 
-    bool renderTextures = true, surfaces = false, buffersAvailable = true;
+    bool renderTextures = true, surfaces = false, buffersAvailable = true, linear = false;
     RenderTexture* finalTarget = nullptr;
     std::vector<RenderTexture*> taken, released;
     std::vector<int> formats, depths;
     std::vector<std::string> corrected;
+    // Each temporary buffer asked for: "width x height, read/write mode, antialiasing".
+    std::vector<std::string> requests;
     // What the blit reads back.
     int antiAliasing = 1, dataWidth = 64, deviceWidth = 64, deviceHeight = 64, dimension = 2, passCount = 0, refusedPass = -2;
     float texelY = 1.0f / 64.0f;
@@ -479,4 +485,67 @@ TEST_F(ImageFilterTest, TheBlitsPassesAndItsTextureCorners)
     EXPECT_TRUE(m_Fake.passesSet.empty());
     EXPECT_EQ(0, device.CountCalls("ImmediateBegin"));
     SetGfxDevice(previous);
+}
+
+// Where the scene goes on drawing after the opaque filters: their output texture only when some later step
+// reads it (filters after everything, not composited through the screen, or a forced texture); else the
+// first target.
+TEST_F(ImageFilterTest, TheTargetAfterTheOpaqueFiltersIsTheirOutputOnlyWhenSomethingReadsIt)
+{
+    const struct Case
+    {
+        bool opaqueFilter, finalFilter, force, screen, output;
+    } cases[] = {
+        {false, true, true, false, false}, {true, false, false, false, false}, {true, false, true, false, true},
+        {true, true, false, false, true},  {true, true, false, true, false},   {true, true, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        ImageFilters filters;
+        if (c.opaqueFilter)
+            filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, true));
+        if (c.finalFilter)
+            filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<1>, false, false));
+        m_Fake.taken.clear();
+        filters.Prepare(c.force, false, 1);
+        ASSERT_EQ(2u, m_Fake.taken.size());
+        EXPECT_EQ(c.output ? m_Fake.taken[1] : m_Fake.taken[0], filters.GetTargetAfterOpaque(c.force, c.screen))
+            << c.opaqueFilter << c.finalFilter << c.force << c.screen;
+        EXPECT_EQ(m_Fake.taken[0], filters.GetTargetBeforeOpaque());
+    }
+}
+
+// The camera's two targets take its size and antialiasing; the first is high dynamic range with HDR on, and
+// the second too unless an opaque filter turns the picture low dynamic range. Linear space reads and writes
+// low-dynamic-range buffers linearly (mode 2); HDR ones are always linear (mode 1).
+TEST_F(ImageFilterTest, TheTargetsFormatsFollowHDRTheOpaqueFiltersAndTheColourSpace)
+{
+    const int hdr = GetGfxDevice().GetDefaultHDRRTFormat();
+    const int ldr = GetGfxDevice().GetDefaultRTFormat();
+    const struct Case
+    {
+        bool hdr, toLDR, linear;
+        int first, second;
+        std::vector<std::string> requests;
+    } cases[] = {
+        {true, false, false, hdr, hdr, {"-1x-1 rw1 aa4", "-1x-1 rw1 aa4"}},
+        {true, true, false, hdr, ldr, {"-1x-1 rw1 aa4", "-1x-1 rw1 aa4"}},
+        {true, true, true, hdr, ldr, {"-1x-1 rw1 aa4", "-1x-1 rw2 aa4"}},
+        {false, false, true, ldr, ldr, {"-1x-1 rw2 aa4", "-1x-1 rw2 aa4"}},
+        {false, true, false, ldr, ldr, {"-1x-1 rw1 aa4", "-1x-1 rw1 aa4"}},
+    };
+    for (const Case& c : cases)
+    {
+        ImageFilters filters;
+        filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, true));
+        filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<1>, c.toLDR, true));
+        m_Fake.linear = c.linear;
+        m_Fake.formats.clear();
+        m_Fake.requests.clear();
+        filters.Prepare(false, c.hdr, 4);
+        ASSERT_EQ(2u, m_Fake.formats.size());
+        EXPECT_EQ(c.first, m_Fake.formats[0]) << c.hdr << c.toLDR << c.linear;
+        EXPECT_EQ(c.second, m_Fake.formats[1]) << c.hdr << c.toLDR << c.linear;
+        EXPECT_EQ(c.requests, m_Fake.requests) << c.hdr << c.toLDR << c.linear;
+    }
 }
