@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Shaders/MaterialFixture.h"
@@ -548,4 +549,48 @@ TEST_F(ImageFilterTest, TheTargetsFormatsFollowHDRTheOpaqueFiltersAndTheColourSp
         EXPECT_EQ(c.second, m_Fake.formats[1]) << c.hdr << c.toLDR << c.linear;
         EXPECT_EQ(c.requests, m_Fake.requests) << c.hdr << c.toLDR << c.linear;
     }
+}
+
+namespace
+{
+// Blits its source onto the screen, as a filter that draws straight to the back buffer does.
+void ScreenBlitFilter(Object*, RenderTexture* source, RenderTexture*)
+{
+    ImageFilters::Blit(source, nullptr);
+}
+} // namespace
+
+// Inside a camera's chain a blit onto the screen fills the camera's viewport; outside a chain it keeps the
+// device's viewport as it was.
+TEST_F(ImageFilterTest, AScreenBlitInsideTheChainFillsTheCamerasViewport)
+{
+    const bool ownsManager = GetRenderManagerPtr() == nullptr;
+    RenderManager::InitializeClass();
+    // An OpenGL ES device drawing upright: the viewport goes to the device as it is.
+    class UprightDevice : public NullGfxDevice
+    {
+    public:
+        UprightDevice() { m_Renderer = kGfxRendererOpenGLES30; }
+    } device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    int* viewport = GetRenderManager().GetCurrentViewPortWriteable();
+    int saved[4];
+    std::copy(viewport, viewport + 4, saved);
+    const int camera[4] = {4, 8, 20, 30};
+    std::copy(camera, camera + 4, viewport);
+
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &ScreenBlitFilter, false, false));
+    m_Filters.Prepare(false, false, 1);
+    device.ClearCallLog();
+    m_Filters.DoRender(nullptr, false, false, false, false);
+    EXPECT_EQ((std::vector<std::string>{"SetViewport 4 8 20 30"}), device.GetCalls("SetViewport"));
+    device.ClearCallLog();
+    ImageFilters::Blit(nullptr, nullptr);
+    EXPECT_TRUE(device.GetCalls("SetViewport").empty());
+
+    std::copy(saved, saved + 4, viewport);
+    if (ownsManager)
+        RenderManager::CleanupClass();
+    SetGfxDevice(previous);
 }
