@@ -827,6 +827,7 @@ TEST_F(HaloTest, FlareVisibilityFollowsTheViewAndTheRayCast)
         {"below the view", Vector3f(0, -100, 10), false, true, 1u, 0.375f, 0},
         {"left of the view", Vector3f(-100, 0, 10), false, true, 1u, 0.375f, 0},
         {"beyond the far plane", Vector3f(0, 0, 150), false, true, 1u, 0.375f, 0},
+        {"on the far plane", Vector3f(0, 0, 100), false, true, 1u, 0.375f, 0},
         {"on an ignored layer", Vector3f(0, 0, 10), false, true, 2u, 0.5f, 0},
         {"deleted", Vector3f(0, 0, 10), false, false, 1u, 0.5f, 0},
     };
@@ -922,6 +923,7 @@ TEST_F(HaloTest, HalosDrawInOneStripAtTheirQueueForTheCurrentCamera)
     EXPECT_EQ(std::vector<int>{0}, services.passes);
     EXPECT_EQ(1, m_Device.CountCalls("DrawChunk"));
     EXPECT_EQ(42u, m_Device.GetNullDynamicVBO().GetChunkVertexCount()) << "two halos of 21, the third culled";
+    EXPECT_EQ(0u, m_Device.GetNullDynamicVBO().GetChunkIndexCount()) << "a plain strip, no indices";
     EXPECT_TRUE(CompareApproximately(Matrix4x4f::identity, services.view));
     EXPECT_TRUE(CompareApproximately(before, Matrix4x4f(m_Device.GetViewMatrix())));
 
