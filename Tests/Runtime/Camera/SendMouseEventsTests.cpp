@@ -363,4 +363,33 @@ TEST_F(SendMouseEventsToScriptsTest, TheGUIElementUnderThePointerGetsItsOwnMessa
     camera->SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
     EXPECT_EQ((Lines{"Button:OnMouseExit"}), Frame(false, false, {}));
 }
+
+// A 2D collider's hit goes to its own slot: its object gets its messages alongside the 3D hit's, a later
+// camera's 2D hit replaces it, and a clearing camera's 2D miss ends it like a 3D one.
+TEST_F(SendMouseEventsToScriptsTest, A2DHitHasItsOwnSlotBesideThe3DHit)
+{
+    MakeCamera("Low", 0.0f);
+    Camera* high = MakeCamera("High", 1.0f, Vector3f(0, 0, -7));
+    high->SetClearFlags(Camera::kDepthOnly);
+    zx::Ref<api::Collider> a = MakeTarget("A");
+    auto makeFlat = [&](const char* name) {
+        Velto::GameObject* go = MakeGameObject(name);
+        BoxCollider2D* collider = AddComponent<BoxCollider2D>(go);
+        AddScript(go, GameClass("MouseTest", "Receiver"))->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return Handle<api::Collider2D>(collider);
+    };
+    zx::Ref<api::Collider2D> flat = makeFlat("Flat");
+    zx::Ref<api::Collider2D> top = makeFlat("Top");
+
+    s_Answers2D = {flat, nullptr};
+    EXPECT_EQ((Lines{"A:OnMouseEnter", "A:OnMouseOver", "Flat:OnMouseEnter", "Flat:OnMouseOver"}),
+              Frame(false, false, {a, nullptr}));
+    ASSERT_EQ(2u, s_Casts2D.size()) << "one 2D cast per camera";
+    s_Answers2D = {flat, top};
+    EXPECT_EQ((Lines{"A:OnMouseOver", "Flat:OnMouseExit", "Top:OnMouseEnter", "Top:OnMouseOver"}),
+              Frame(false, false, {a, nullptr}));
+    high->SetClearFlags(Camera::kSolidColor);
+    s_Answers2D = {flat, nullptr};
+    EXPECT_EQ((Lines{"A:OnMouseExit", "Top:OnMouseExit"}), Frame(false, false, {a, nullptr}));
+}
 } // namespace
