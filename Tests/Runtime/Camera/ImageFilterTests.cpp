@@ -53,7 +53,7 @@ public:
     void GetSize(RenderTexture&, int& width, int& height) override
     {
         width = dataWidth;
-        height = 64;
+        height = dataHeight;
     }
     void GetDeviceSize(RenderTexture&, int& width, int& height) override
     {
@@ -118,7 +118,7 @@ public:
     // Each temporary buffer asked for: "width x height, read/write mode, antialiasing".
     std::vector<std::string> requests;
     // What the blit reads back.
-    int antiAliasing = 1, dataWidth = 64, deviceWidth = 64, deviceHeight = 64, dimension = 2, passCount = 0, refusedPass = -2;
+    int antiAliasing = 1, dataWidth = 64, dataHeight = 64, deviceWidth = 64, deviceHeight = 64, dimension = 2, passCount = 0, refusedPass = -2;
     float texelY = 1.0f / 64.0f;
     std::vector<int> passesSet;
     std::vector<std::string> materialTextures, activated;
@@ -265,6 +265,7 @@ TEST_F(ImageFilterTest, ATransformsToLDRFilterGivesTheFiltersAfterItLowDynamicRa
     EXPECT_EQ(hdrFormat, m_Fake.formats[2]);
     EXPECT_EQ(ldrFormat, m_Fake.formats[3]);
     EXPECT_EQ(ldrFormat, m_Fake.formats[4]);
+    EXPECT_EQ((std::vector<int>{2, 0, 0, 0, 0}), m_Fake.depths) << "only the first target has depth";
     std::vector<RenderTexture*> released = m_Fake.released, taken = m_Fake.taken;
     std::sort(released.begin(), released.end());
     std::sort(taken.begin(), taken.end());
@@ -445,7 +446,7 @@ TEST_F(ImageFilterTest, TheBlitsPassesAndItsTextureCorners)
         float texelY;
         int dimension, deviceWidth, deviceHeight;
         std::vector<std::string> corners;
-        int dataWidth = 64;
+        int dataWidth = 64, dataHeight = 64;
     } cornerCases[] = {
         {0.01f, 2, 128, 128, {"0 0 0", "0 1 0", "1 1 0", "1 0 0"}},
         {-0.01f, 2, 128, 128, {"0 1 0", "0 0 0", "1 0 0", "1 1 0"}},
@@ -454,6 +455,7 @@ TEST_F(ImageFilterTest, TheBlitsPassesAndItsTextureCorners)
         {0.01f, 6, 0, 0, {"0 0 0", "0 1 0", "1 1 0", "1 0 0"}},
         {0.01f, 6, 128, 0, {"0 0 0", "0 1 0", "1 1 0", "1 0 0"}},
         {0.01f, 6, 1, 128, {"0 0 0", "0 0.5 0", "1 0.5 0", "1 0 0"}, 1},
+        {0.01f, 6, 128, 1, {"0 0 0", "0 1 0", "0.5 1 0", "0.5 0 0"}, 64, 1},
     };
     for (const CornerCase& c : cornerCases)
     {
@@ -462,6 +464,7 @@ TEST_F(ImageFilterTest, TheBlitsPassesAndItsTextureCorners)
         m_Fake.deviceWidth = c.deviceWidth;
         m_Fake.deviceHeight = c.deviceHeight;
         m_Fake.dataWidth = c.dataWidth;
+        m_Fake.dataHeight = c.dataHeight;
         device.ClearCallLog();
         ImageFilters::Blit(source, nullptr, material, 0, false);
         std::vector<std::string> corners;
