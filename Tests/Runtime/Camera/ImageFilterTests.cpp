@@ -597,3 +597,33 @@ TEST_F(ImageFilterTest, AScreenBlitInsideTheChainFillsTheCamerasViewport)
         RenderManager::CleanupClass();
     SetGfxDevice(previous);
 }
+
+// What each pass reads and writes as the camera's filters, a forced texture and compositing through the
+// screen combine: the opaque filters write the second target only when a later step reads it.
+TEST_F(ImageFilterTest, EachPassReadsAndWritesByTheFiltersTheForcedTextureAndTheScreen)
+{
+    const struct Case
+    {
+        bool finalFilter, force, screen;
+        std::vector<std::string> chain;
+    } cases[] = {
+        {true, false, false, {"A: T0 -> T1", "B: T1 -> final"}},
+        {true, false, true, {"A: T0 -> final", "B: T0 -> final"}},
+        {true, true, true, {"A: T0 -> T1", "B: T1 -> final"}},
+        {false, false, false, {"A: T0 -> final"}},
+        {false, true, false, {"A: T0 -> T1"}},
+    };
+    for (const Case& c : cases)
+    {
+        ImageFilters filters;
+        filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, true));
+        if (c.finalFilter)
+            filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<1>, false, false));
+        m_Fake.taken.clear();
+        FakeEffectServices::Log().clear();
+        filters.Prepare(c.force, false, 1);
+        filters.DoRender(m_Fake.finalTarget, c.force, true, c.screen, false);
+        filters.DoRender(m_Fake.finalTarget, c.force, false, c.screen, false);
+        EXPECT_EQ(c.chain, Filtered()) << c.finalFilter << c.force << c.screen;
+    }
+}
