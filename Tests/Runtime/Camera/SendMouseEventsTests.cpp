@@ -392,4 +392,22 @@ TEST_F(SendMouseEventsToScriptsTest, A2DHitHasItsOwnSlotBesideThe3DHit)
     s_Answers2D = {flat, nullptr};
     EXPECT_EQ((Lines{"A:OnMouseExit", "Top:OnMouseExit"}), Frame(false, false, {a, nullptr}));
 }
+
+// A camera drawing into a texture takes part only when the caller does not ask to skip such cameras.
+TEST_F(SendMouseEventsToScriptsTest, ATextureCameraCastsUnlessSkipped)
+{
+    Camera* camera = MakeCamera("Camera");
+    RenderTexture* texture = Create<RenderTexture>();
+    texture->SetWidth(128);
+    texture->SetHeight(128);
+    camera->SetTargetTexture(texture);
+    zx::Ref<api::Collider> a = MakeTarget("A");
+    s_Answers3D = {a};
+    api::SendMouseEvents::DoSendMouseEvents(0, 0);
+    EXPECT_EQ(1u, s_Casts3D.size());
+    EXPECT_EQ((Lines{"A:OnMouseEnter", "A:OnMouseOver"}), Heard());
+    Heard().clear();
+    EXPECT_EQ((Lines{"A:OnMouseExit"}), Frame(false, false, {a}));
+    EXPECT_TRUE(s_Casts3D.empty());
+}
 } // namespace
