@@ -458,6 +458,23 @@ TEST_F(HaloTest, FlareQuadsAndTheirDrawForTheCurrentCamera)
     m_Device.ClearCallLog();
     flares.RenderFlares(0.0f);
     EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
+    // Without the flare material, or without a current camera, nothing is drawn.
+    flares.DeleteFlare(handle);
+    ASSERT_EQ(handle, flares.AddFlare());
+    flares.UpdateFlare(handle, &flare, Vector3f(0, 0, 10), false, 1.0f, ColorRGBAf(1, 1, 1, 1), 3.0f, 1u, 6u);
+    (*flares.GetVisibilities(*camera))[size_t(handle)] = 1.0f;
+    services.material = nullptr;
+    m_Device.ClearCallLog();
+    flares.RenderFlares(0.0f);
+    EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
+    services.material = Create<Velto::Material>();
+    GetRenderManager().SetCurrentCamera(nullptr);
+    flares.RenderFlares(0.0f);
+    EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
+    GetRenderManager().SetCurrentCamera(camera);
+    flares.RenderFlares(0.0f);
+    EXPECT_EQ(1, m_Device.CountCalls("DrawChunk"));
+    flares.DeleteFlare(handle);
     // A camera without a visibility list draws none.
     flares.RemoveCamera(*camera);
     m_Device.ClearCallLog();

@@ -410,4 +410,23 @@ TEST_F(SendMouseEventsToScriptsTest, ATextureCameraCastsUnlessSkipped)
     EXPECT_EQ((Lines{"A:OnMouseExit"}), Frame(false, false, {a}));
     EXPECT_TRUE(s_Casts3D.empty());
 }
+
+// A hit counts only with both its object and its camera; two hits are the same when both agree.
+TEST_F(SendMouseEventsToScriptsTest, AHitNeedsItsObjectAndItsCamera)
+{
+    Camera* camera = MakeCamera("Camera");
+    Camera* other = MakeCamera("Other");
+    zx::Ref<api::Collider> a = MakeTarget("A");
+    zx::Ref<api::GameObject> object = a->get_gameObject();
+    const api::HitInfo both{object, Script(camera)}, objectOnly{object, nullptr}, cameraOnly{nullptr, Script(camera)},
+        none{}, elsewhere{object, Script(other)};
+    EXPECT_TRUE(api::HitInfo::op_Implicit(both));
+    EXPECT_FALSE(api::HitInfo::op_Implicit(objectOnly));
+    EXPECT_FALSE(api::HitInfo::op_Implicit(cameraOnly));
+    EXPECT_FALSE(api::HitInfo::op_Implicit(none));
+    EXPECT_TRUE(api::HitInfo::Compare(both, api::HitInfo{object, Script(camera)}));
+    EXPECT_FALSE(api::HitInfo::Compare(both, elsewhere));
+    EXPECT_FALSE(api::HitInfo::Compare(both, objectOnly));
+    EXPECT_TRUE(api::HitInfo::Compare(none, api::HitInfo{}));
+}
 } // namespace
