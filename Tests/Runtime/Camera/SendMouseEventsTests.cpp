@@ -429,4 +429,23 @@ TEST_F(SendMouseEventsToScriptsTest, AHitNeedsItsObjectAndItsCamera)
     EXPECT_FALSE(api::HitInfo::Compare(both, objectOnly));
     EXPECT_TRUE(api::HitInfo::Compare(none, api::HitInfo{}));
 }
+
+// A later camera without a GUI layer leaves the GUI hit of an earlier one standing.
+TEST_F(SendMouseEventsToScriptsTest, ACameraWithoutAGUILayerKeepsAnotherCamerasGUIHit)
+{
+    Camera* low = MakeCamera("Low", 0.0f);
+    Camera* high = MakeCamera("High", 1.0f);
+    low->SetEventMask(0);
+    high->SetEventMask(0);
+    GUILayer* layer = AddComponent<GUILayer>(&low->GetGameObject());
+    Texture2D* texture = Create<Texture2D>();
+    texture->InitTexture(16, 16, kTexFormatARGB32);
+    Velto::GameObject* button = MakeGameObject("Button");
+    button->GetTransform().SetLocalPosition(Vector3f(0.5f, 0.5f, 0));
+    button->GetTransform().SetLocalScale(Vector3f(0.5f, 0.5f, 1));
+    AddComponent<GUITexture>(button)->SetTexture(texture);
+    AddScript(button, GameClass("MouseTest", "Receiver"))->AwakeFromLoad(kDefaultAwakeFromLoad);
+    layer->RenderGUILayer();
+    EXPECT_EQ((Lines{"Button:OnMouseEnter", "Button:OnMouseOver"}), Frame(false, false, {}));
+}
 } // namespace
