@@ -50,9 +50,9 @@ public:
         corrected.push_back(Name(&texture) + (flipped ? " flipped" : " upright"));
     }
     bool IsCreated(RenderTexture&) override { return true; }
-    void GetSize(RenderTexture&, int& width, int& height) override
+    void GetSize(RenderTexture& rt, int& width, int& height) override
     {
-        width = dataWidth;
+        width = &rt == finalTarget ? finalWidth : dataWidth;
         height = dataHeight;
     }
     void GetDeviceSize(RenderTexture&, int& width, int& height) override
@@ -118,7 +118,7 @@ public:
     // Each temporary buffer asked for: "width x height, read/write mode, antialiasing".
     std::vector<std::string> requests;
     // What the blit reads back.
-    int antiAliasing = 1, dataWidth = 64, dataHeight = 64, deviceWidth = 64, deviceHeight = 64, dimension = 2, passCount = 0, refusedPass = -2;
+    int antiAliasing = 1, dataWidth = 64, dataHeight = 64, finalWidth = 64, deviceWidth = 64, deviceHeight = 64, dimension = 2, passCount = 0, refusedPass = -2;
     float texelY = 1.0f / 64.0f;
     std::vector<int> passesSet;
     std::vector<std::string> materialTextures, activated;
@@ -349,10 +349,13 @@ TEST_F(ImageFilterTest, EachFilterDiscardsItsTargetButKeepsTheScreensAndTheScene
         int filters;
         bool toScreen;
         std::vector<std::string> said;
+        int finalWidth = 64;
     } const cases[] = {
         {1, true, {"keep screen depth"}},
         {2, true, {"discard T2 colour", "keep screen depth"}},
         {1, false, {"discard final colour", "keep T0 depth"}},
+        // A destination of another size than the scene cannot share its depth: it uses (and discards) its own.
+        {1, false, {"discard final colour", "discard final depth"}, 32},
     };
     for (const Case& c : cases)
     {
@@ -360,6 +363,7 @@ TEST_F(ImageFilterTest, EachFilterDiscardsItsTargetButKeepsTheScreensAndTheScene
         m_Fake.taken.clear();
         m_Fake.depths.clear();
         m_Fake.formats.clear();
+        m_Fake.finalWidth = c.finalWidth;
         for (int i = 0; i < c.filters; ++i)
             filters.AddImageFilter(ImageFilter(nullptr, i == 0 ? &NamedFilter<0> : &NamedFilter<1>, false, false));
         filters.Prepare(false, false, 1);
