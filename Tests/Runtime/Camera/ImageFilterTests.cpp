@@ -266,6 +266,8 @@ TEST_F(ImageFilterTest, ATransformsToLDRFilterGivesTheFiltersAfterItLowDynamicRa
     EXPECT_EQ(ldrFormat, m_Fake.formats[3]);
     EXPECT_EQ(ldrFormat, m_Fake.formats[4]);
     EXPECT_EQ((std::vector<int>{2, 0, 0, 0, 0}), m_Fake.depths) << "only the first target has depth";
+    ASSERT_EQ(5u, m_Fake.requests.size());
+    EXPECT_EQ("-1x-1 rw1 aa1", m_Fake.requests[3]) << "the low-dynamic-range buffer is not multisampled";
     std::vector<RenderTexture*> released = m_Fake.released, taken = m_Fake.taken;
     std::sort(released.begin(), released.end());
     std::sort(taken.begin(), taken.end());
