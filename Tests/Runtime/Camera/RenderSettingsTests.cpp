@@ -474,6 +474,11 @@ TEST_F(HaloTest, FlareQuadsAndTheirDrawForTheCurrentCamera)
     GetRenderManager().SetCurrentCamera(camera);
     flares.RenderFlares(0.0f);
     EXPECT_EQ(1, m_Device.CountCalls("DrawChunk"));
+    // An entry without its flare asset is skipped, however visible.
+    flares.UpdateFlare(handle, nullptr, Vector3f(0, 0, 10), false, 1.0f, ColorRGBAf(1, 1, 1, 1), 3.0f, 1u, 6u);
+    m_Device.ClearCallLog();
+    flares.RenderFlares(0.0f);
+    EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
     flares.DeleteFlare(handle);
     // A camera without a visibility list draws none.
     flares.RemoveCamera(*camera);
