@@ -189,14 +189,30 @@ TEST_F(GLES30BufferPoolTest, UploadsIntoABufferWithoutStorage)
     part->EnsureStorage(128);
     EXPECT_EQ(128, part->GetSize());
     m_Pool->AdvanceFrame();
-    void* mapped = part->Map(0, 128, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    // Each step leaves nothing bound, so draws from client memory in between read no buffer.
+    auto bound = [](GLenum binding) {
+        GLint name = -1;
+        gles::gGL->glGetIntegerv(binding, &name);
+        return name;
+    };
+    void* mapped = part->Map(0, 128, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_FLUSH_EXPLICIT_BIT);
     ASSERT_NE(nullptr, mapped);
+    EXPECT_EQ(0, bound(GL_ARRAY_BUFFER_BINDING)) << "mapped";
     std::memset(mapped, 1, 128);
+    part->FlushMappedRange(0, 128);
+    EXPECT_EQ(0, bound(GL_ARRAY_BUFFER_BINDING)) << "flushed";
     part->Unmap();
     EXPECT_EQ(4u, part->GetUpdateFrame());
-    GLint bound = -1;
-    gles::gGL->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
-    EXPECT_EQ(0, bound);
+    EXPECT_EQ(0, bound(GL_ARRAY_BUFFER_BINDING)) << "unmapped";
+    part->Upload(0, 16, bytes.data());
+    EXPECT_EQ(0, bound(GL_ARRAY_BUFFER_BINDING)) << "uploaded";
+    DataBufferGLES30* indices = m_Pool->AcquireBuffer(64, DataBufferGLES30::kBufferUsageDynamicIndex);
+    indices->RecreateWithData(64, bytes.data());
+    EXPECT_EQ(0, bound(GL_ELEMENT_ARRAY_BUFFER_BINDING)) << "index data";
+    ASSERT_NE(nullptr, indices->Map(0, 64, GL_MAP_WRITE_BIT));
+    EXPECT_EQ(0, bound(GL_ELEMENT_ARRAY_BUFFER_BINDING)) << "index mapped";
+    indices->Unmap();
+    indices->Release();
     whole->Release();
     part->Release();
     EXPECT_EQ("", Errors());

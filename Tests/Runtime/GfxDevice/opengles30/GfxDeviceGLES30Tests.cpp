@@ -320,6 +320,29 @@ TEST_F(GLES30DeviceTest, ReadbackFillsTheRectangleAtTheOffsetOrFails)
             EXPECT_NEAR(f.pixel[size_t(i)], inside[i], 1) << f.format << " byte " << i;
         EXPECT_EQ(0, image.GetImageData()[0]) << "outside the rectangle, " << f.format;
     }
+    // Placements at the image's edges, whole rows (one read straight into the image) or part of them.
+    const struct
+    {
+        const char* name;
+        int width, height, destX, destY;
+    } placed[] = {
+        {"whole rows at the top", 4, 2, 0, 2}, {"the whole image", 4, 4, 0, 0}, {"the left column", 1, 4, 0, 0},
+        {"the top right corner", 2, 2, 2, 2},
+    };
+    for (const auto& p : placed)
+    {
+        Image image(4, 4, 4);
+        std::memset(image.GetImageData(), 0, size_t(image.GetRowBytes()) * 4);
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, p.width, p.height, p.destX, p.destY)) << p.name;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+            {
+                const bool inside = x >= p.destX && x < p.destX + p.width && y >= p.destY && y < p.destY + p.height;
+                const uint8_t* pixel = image.GetImageData() + y * image.GetRowBytes() + x * 4;
+                EXPECT_NEAR(inside ? 255 : 0, pixel[0], 1) << p.name << " at " << x << "," << y;
+                EXPECT_NEAR(inside ? 64 : 0, pixel[2], 1) << p.name << " at " << x << "," << y;
+            }
+    }
     const struct
     {
         const char* name;

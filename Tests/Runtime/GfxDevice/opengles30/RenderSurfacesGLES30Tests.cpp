@@ -336,6 +336,139 @@ TEST_F(GLES30SurfacesTest, RenderTexturesAndAResolvedMultisampledTargetReadBackT
     m_Decorator->ClearLog();
 }
 
+// A screenshot reads the first colour target the device draws to, in whatever slot it sits.
+TEST_F(GLES30SurfacesTest, AScreenshotReadsTheFirstColourTargetInAnySlot)
+{
+    const float orange[4] = {1, 0.5f, 0, 1};
+    for (const int samples : {1, 4})
+    {
+        RenderSurfaceHandle colors[2] = {RenderSurfaceHandle(), MakeColor(16, samples)};
+        m_Device->SetRenderTargets(2, colors, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+        m_Device->Clear(kGfxClearColor, orange, 1.0f, 0);
+        EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), 255, 128, 0)) << samples << " samples";
+        Target(m_Back, m_BackDepth);
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// Screenshots and grabs of a multisampled target resolve it first, from two samples up: a split
+// red | blue target read at an offset keeps both halves where they were drawn.
+TEST_F(GLES30SurfacesTest, MultisampledTargetsOfEachSampleCountResolveForScreenshotsAndGrabs)
+{
+    const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+    for (const int samples : {2, 4})
+    {
+        const RenderSurfaceHandle msaa = MakeColor(32, samples);
+        ASSERT_EQ(samples, msaa.object->samples);
+        Target(msaa, RenderSurfaceHandle());
+        m_Device->SetScissorRect(0, 0, 16, 32);
+        m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+        m_Device->SetScissorRect(16, 0, 16, 32);
+        m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+        m_Device->DisableScissor();
+        const GLint bound = [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }();
+
+        std::vector<uint8_t> shot(size_t(16) * 8 * 4, 7);
+        ASSERT_TRUE(m_Device->CaptureScreenshot(8, 4, 16, 8, shot.data())) << samples;
+        gles20test::WritePNG(samples == 2 ? "gles30_msaa2_screenshot.png" : "gles30_msaa4_screenshot.png", 16, 8,
+                             shot);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                const uint8_t* p = shot.data() + (size_t(y) * 16 + x) * 4;
+                ASSERT_EQ(x < 8 ? 255 : 0, p[0]) << samples << " samples at " << x << "," << y;
+                ASSERT_EQ(x < 8 ? 0 : 255, p[2]) << samples << " samples at " << x << "," << y;
+            }
+        // The target is bound again for the next draw.
+        EXPECT_EQ(bound, [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
+
+        // A grab from the corner blits straight; one offset on either axis goes through a resolve copy.
+        struct Grab
+        {
+            int x, y;
+            size_t blits;
+            int r, b;
+        };
+        for (const Grab& g : {Grab{0, 0, 1, 255, 0}, Grab{0, 1, 2, 255, 0}, Grab{16, 0, 2, 0, 255},
+                              Grab{16, 8, 2, 0, 255}})
+        {
+            const RenderSurfaceHandle grabbed = MakeColor(16);
+            Target(msaa, RenderSurfaceHandle());
+            s_Captured.blits.clear();
+            m_Device->GrabIntoRenderTexture(grabbed, RenderSurfaceHandle(), g.x, g.y, 16, 16);
+            EXPECT_EQ(g.blits, s_Captured.blits.size()) << samples << " samples from " << g.x << "," << g.y;
+            EXPECT_EQ(bound, [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
+            Target(grabbed, RenderSurfaceHandle());
+            EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), g.r, 0, g.b)) << samples << " samples from " << g.x << ","
+                                                                        << g.y;
+        }
+        Target(m_Back, m_BackDepth);
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// The depth of the current target copied into a depth texture keeps its values: a quad at depth 0.5 drawn
+// against the copy is hidden where the source held 0.25 and shows where it held 1. A resolve missing
+// either side does nothing.
+TEST_F(GLES30SurfacesTest, ResolvedDepthKeepsTheTargetsDepthAndAResolveMissingASideDoesNothing)
+{
+    m_Device->SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    m_Device->SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    m_Device->SetProjectionMatrix(Matrix4x4f::identity);
+    m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendState()), 0.0f);
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+    const float black[4] = {0, 0, 0, 1};
+    const RenderSurfaceHandle sourceColor = MakeColor(32), sourceDepth = MakeDepth(32, 2);
+    Target(sourceColor, sourceDepth);
+    m_Device->SetScissorRect(0, 0, 16, 32);
+    m_Device->Clear(kGfxClearAll, black, 0.25f, 0);
+    m_Device->SetScissorRect(16, 0, 16, 32);
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    m_Device->DisableScissor();
+
+    const RenderSurfaceHandle color = MakeColor(32), depth = MakeDepth(32, 2, true);
+    m_Device->ResolveDepthIntoTexture(color, depth);
+    // Still drawing into the source.
+    EXPECT_EQ(sourceColor, m_Device->GetActiveRenderColorSurface(0));
+    EXPECT_EQ(GLint(m_Device->GetCurrentFramebuffer()->name),
+              [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
+
+    Target(color, depth);
+    m_Device->Clear(kGfxClearColor, black, 1.0f, 0);
+    GfxDepthState test;
+    test.depthWrite = false;
+    test.depthFunc = kFuncLess;
+    m_Device->SetDepthState(m_Device->CreateDepthState(test));
+    m_Device->ImmediateBegin(kPrimitiveQuads);
+    m_Device->ImmediateColor(0.0f, 1.0f, 0.0f, 1.0f);
+    m_Device->ImmediateVertex(-1.0f, -1.0f, 0.0f);
+    m_Device->ImmediateVertex(1.0f, -1.0f, 0.0f);
+    m_Device->ImmediateVertex(1.0f, 1.0f, 0.0f);
+    m_Device->ImmediateVertex(-1.0f, 1.0f, 0.0f);
+    m_Device->ImmediateEnd();
+    const std::vector<uint8_t> pixels = Capture(0, 0, 32, 32);
+    gles20test::WritePNG("gles30_resolved_depth.png", 32, 32, pixels);
+    std::vector<uint8_t> left, right;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            (x < 16 ? left : right).insert((x < 16 ? left : right).end(), &pixels[(y * 32 + x) * 4],
+                                           &pixels[(y * 32 + x) * 4 + 4]);
+    EXPECT_TRUE(AllPixels(left, 0, 0, 0));
+    EXPECT_TRUE(AllPixels(right, 0, 255, 0));
+
+    // A missing source or destination leaves the destination as it was.
+    const float red[4] = {1, 0, 0, 1};
+    m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+    m_Device->ResolveColorSurface(RenderSurfaceHandle(), color);
+    m_Device->ResolveColorSurface(sourceColor, RenderSurfaceHandle());
+    m_Device->ResolveDepthIntoTexture(color, RenderSurfaceHandle());
+    EXPECT_TRUE(AllPixels(Capture(0, 0, 32, 32), 255, 0, 0));
+    Target(m_Back, m_BackDepth);
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES30SurfacesTest, GrabsCopyFromTheDefaultFramebufferAndFromTargetsAtAnyOffset)
 {
     const float left[4] = {1, 0, 0, 1}, right[4] = {0, 0, 1, 1};
@@ -414,6 +547,69 @@ TEST_F(GLES30SurfacesTest, AScreenshotOfTheShellsMultisampledFramebufferResolves
     VeltoDestroyExternalDepthSurfaceGLES30(depth);
     EXPECT_EQ(nullptr, GetDefaultFramebufferGLES30());
     shell.Destroy();
+    EXPECT_EQ("", Errors());
+}
+
+// The shell's own colour and depth objects become surfaces of the formats it asked for; an update keeps
+// the texture ID and deletes no GL object, and destroying a wrapped renderbuffer deletes it with it.
+TEST_F(GLES30SurfacesTest, ExternalSurfacesWrapTheShellsObjectsInTheirFormats)
+{
+    struct Case
+    {
+        const char* name;
+        bool color, texture, option; // option: 32-bit colour, or depth with stencil
+        int samples;
+        GLenum format;
+        uint32_t type;
+        int expectedSamples;
+    };
+    const Case cases[] = {
+        {"32-bit colour texture", true, true, true, 1, GL_RGBA8, RenderSurfaceGLES30::kType2DTexture, 1},
+        {"16-bit colour renderbuffer", true, false, false, 4, GL_RGB565, RenderSurfaceGLES30::kTypeRenderBuffer, 4},
+        {"32-bit colour renderbuffer", true, false, true, 1, GL_RGBA8, RenderSurfaceGLES30::kTypeRenderBuffer, 1},
+        {"depth-stencil renderbuffer", false, false, true, 2, GL_DEPTH24_STENCIL8,
+         RenderSurfaceGLES30::kTypeRenderBuffer, 2},
+        {"depth texture", false, true, false, 1, GL_DEPTH24_STENCIL8, RenderSurfaceGLES30::kType2DTexture, 1},
+    };
+    for (const Case& c : cases)
+    {
+        GLuint name = 0;
+        if (c.texture)
+            gles::gGL->glGenTextures(1, &name);
+        else
+            gles::gGL->glGenRenderbuffers(1, &name);
+        auto make = [&](RenderSurfaceBase* old, int size) {
+            const GLuint texture = c.texture ? name : 0, renderbuffer = c.texture ? 0 : name;
+            return c.color ? VeltoCreateUpdateExternalColorSurfaceGLES30(old, texture, renderbuffer, size, size,
+                                                                          c.option, c.samples, true)
+                           : VeltoCreateUpdateExternalDepthSurfaceGLES30(old, texture, renderbuffer, size, size,
+                                                                          c.option, c.samples, true);
+        };
+        RenderSurfaceBase* surface = make(nullptr, 32);
+        const RenderSurfaceGLES30* gl = AsGLES30(surface);
+        EXPECT_EQ(c.format, gl->internalFormat) << c.name;
+        EXPECT_EQ(c.type, gl->type) << c.name;
+        EXPECT_EQ(c.expectedSamples, gl->samples) << c.name;
+        EXPECT_EQ(c.color, surface->colorSurface) << c.name;
+        EXPECT_TRUE(surface->backBuffer) << c.name;
+        EXPECT_EQ(32, surface->width) << c.name;
+        const TextureID id = surface->textureID;
+        EXPECT_EQ(intptr_t(c.texture ? name : 0), TextureIdMap::QueryNativeTexture(id)) << c.name;
+
+        m_Decorator->ClearLog();
+        surface = make(surface, 48);
+        EXPECT_EQ(id, surface->textureID) << c.name;
+        EXPECT_EQ(48, surface->height) << c.name;
+        EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteRenderbuffers") + m_Decorator->CountCalls("glDeleteTextures"))
+            << c.name;
+        if (c.color)
+            VeltoDestroyExternalColorSurfaceGLES30(surface);
+        else
+            VeltoDestroyExternalDepthSurfaceGLES30(surface);
+        EXPECT_EQ(c.texture ? 0 : 1, m_Decorator->CountCalls("glDeleteRenderbuffers")) << c.name;
+        if (c.texture)
+            gles::gGL->glDeleteTextures(1, &name);
+    }
     EXPECT_EQ("", Errors());
 }
 

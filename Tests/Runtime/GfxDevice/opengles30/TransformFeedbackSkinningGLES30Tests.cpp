@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/MeshSkinning.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/TransformFeedbackSkinningGLES30.h"
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
@@ -261,6 +263,47 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
         EXPECT_EQ(c.palette == TFMethod::kTexture ? 1 : 0, m_Decorator->CountCalls("glDeleteTextures")) << c.bones;
         m_Device->DeleteVBO(mesh.vbo);
     }
+    EXPECT_EQ("", Errors());
+}
+
+// Bones in a texture are bound on unit 0 behind the device's back: the device is told, so the texture an
+// object had on unit 0 is really bound again when it asks for it after the skinning.
+TEST_F(GLES30SkinningTest, ATextureOfBonesLeavesTheDevicesRecordOfUnitZeroTrue)
+{
+    gGraphicsCaps.gles.maxVertexUniformComponents = 1024;
+    gGraphicsCaps.gles.useUniformBufferBones = false;
+    GLuint name = 0;
+    gles::gGL->glGenTextures(1, &name);
+    const TextureID texture = m_Device->CreateTextureID();
+    TextureIdMap::UpdateTexture(texture, intptr_t(name));
+    const float noBias = std::numeric_limits<float>::infinity();
+    m_Device->SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, noBias);
+    m_Device->SetTexture(kShaderFragment, 1, 0, texture, kTexDim2D, noBias); // unit 1 active
+
+    Mesh mesh = MakeMesh(kPos | kNormal, 2, 88);
+    TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 2);
+    std::vector<Matrix4x4f> poses(88, BonePose(1));
+    m_Device->UpdateSkinBonePoses(info, 88, poses.data());
+    ASSERT_EQ(TFMethod::kTexture, info->GetMethod()->GetKind());
+    m_Device->SkinOnGPU(info, true);
+
+    m_Device->SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, noBias);
+    GLint active = 0, bound = 0;
+    gles::gGL->glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    gles::gGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GL_TEXTURE0, active);
+    EXPECT_EQ(GLint(name), bound);
+    // Unit 1 was not touched: it still holds the texture, and asking again binds nothing.
+    m_Decorator->ClearLog();
+    m_Device->SetTexture(kShaderFragment, 1, 0, texture, kTexDim2D, noBias);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture"));
+    gles::gGL->glActiveTexture(GL_TEXTURE1);
+    gles::gGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    gles::gGL->glActiveTexture(GLenum(active));
+    EXPECT_EQ(GLint(name), bound) << "unit 1";
+    m_Device->DeleteGPUSkinningInfo(info);
+    m_Device->DeleteVBO(mesh.vbo);
+    m_Device->DeleteTexture(texture);
     EXPECT_EQ("", Errors());
 }
 

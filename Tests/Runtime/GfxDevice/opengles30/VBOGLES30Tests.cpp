@@ -11,6 +11,7 @@
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
@@ -136,18 +137,32 @@ TEST_F(GLES30GeometryTest, CustomIndicesDrawAndNoneOrZeroOfThemDrawNothing)
         const char* name;
         void* indices;
         uint32_t count;
-        int calls;
+        GfxPrimitiveType topology;
+        uint32_t rangeBegin;
+        int calls, triangles, vertices;
     } cases[] = {
-        {"six indices", indices.data(), 6, 1},
-        {"a count of zero", indices.data(), 0, 0},
-        {"no indices", nullptr, 6, 0},
+        {"six indices", indices.data(), 6, kPrimitiveTriangles, 0, 1, 2, 4},
+        {"a strip of four", indices.data(), 4, kPrimitiveTriangleStripDeprecated, 0, 1, 2, 4},
+        {"one quad", indices.data(), 4, kPrimitiveQuads, 0, 1, 2, 4},
+        {"three lines", indices.data(), 6, kPrimitiveLines, 1, 1, 3, 3},
+        {"a line strip of four", indices.data(), 4, kPrimitiveLineStrip, 0, 1, 3, 4},
+        {"five points", indices.data(), 5, kPrimitivePoints, 2, 1, 5, 2},
+        {"a topology past the last", indices.data(), 6, GfxPrimitiveType(kPrimitivePoints + 1), 0, 0, 0, 0},
+        {"a count of zero", indices.data(), 0, kPrimitiveTriangles, 0, 0, 0, 0},
+        {"no indices", nullptr, 6, kPrimitiveTriangles, 0, 0, 0, 0},
     };
     for (const auto& c : cases)
     {
         m_Device->GetFrameStats().ResetFrame();
-        vbo->DrawCustomIndexed(PositionColor(), c.indices, c.count, kPrimitiveTriangles, 0, 4, 2);
-        EXPECT_EQ(c.calls, m_Device->GetFrameStats().GetDrawStats().calls) << c.name;
+        vbo->DrawCustomIndexed(PositionColor(), c.indices, c.count, c.topology, c.rangeBegin, 4, 2);
+        const auto& stats = m_Device->GetFrameStats().GetDrawStats();
+        EXPECT_EQ(c.calls, stats.calls) << c.name;
+        EXPECT_EQ(c.triangles, stats.triangles) << c.name;
+        EXPECT_EQ(c.vertices, stats.vertices) << c.name;
     }
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    vbo->DrawCustomIndexed(PositionColor(), indices.data(), 6, kPrimitiveTriangles, 0, 4, 2);
     ExpectPixel(ReadPixels(), 32, 32, 0, 255, 0, "custom indices");
     m_Device->DeleteVBO(vbo);
     EXPECT_EQ("", Errors());
@@ -228,7 +243,9 @@ TEST_F(GLES30GeometryTest, LargeChunksAreMappedSmallOnesStayInMemoryAndEachModeC
     const Mode modes[] = {
         {DynamicVBO::kDrawIndexedPoints, 10, 10, 20},       {DynamicVBO::kDrawIndexedLines, 10, 10, 10},
         {DynamicVBO::kDrawIndexedTriangleStrip, 4, 2, 0},  {DynamicVBO::kDrawQuads, 8, 0, 4},
-        {DynamicVBO::kDrawIndexedTriangles, 4, 600, 200},
+        {DynamicVBO::kDrawIndexedTriangles, 4, 600, 200},   {DynamicVBO::kDrawTriangleStrip, 6, 0, 4},
+        {DynamicVBO::kDrawIndexedTriangleStrip, 4, 3, 1},  {DynamicVBO::kDrawIndexedTriangleStrip, 4, 7, 5},
+        {DynamicVBO::kDrawIndexedQuads, 4, 12, 4},
     };
     const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
     for (const Mode& m : modes)
@@ -321,6 +338,251 @@ TEST_F(GLES30GeometryTest, NormalDrivenTexGenOnUnitOneFeedsLocationFourFromTheNo
     m_Device->DeleteTexture(texture);
     EXPECT_EQ("", Errors());
 }
+// Without a colour source the fixed-function colour is the device's; with one it is the vertices', for a mesh
+// and for a dynamic chunk alike, whichever drew before.
+TEST_F(GLES30GeometryTest, MeshesAndChunksDrawInTheirVertexColourOnlyWhenTheyAssignOne)
+{
+    GLES3VBO* mesh = MakeQuadMesh(255, 0, 0);
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    ChannelAssigns positionsOnly;
+    positionsOnly.Bind(kShaderChannelVertex, kVertexCompVertex);
+    const float teal[4] = {0, 0.5f, 0.5f, 1};
+    m_Device->SetColor(teal);
+    struct Case
+    {
+        const char* name;
+        bool chunk, withColour;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {"mesh, vertex colour", false, true, 255, 0, 0}, {"mesh, no colour", false, false, 0, 128, 128},
+        {"mesh, vertex colour again", false, true, 255, 0, 0}, {"chunk, no colour", true, false, 0, 128, 128},
+        {"chunk, vertex colour", true, true, 255, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        const ChannelAssigns channels = c.withColour ? PositionColor() : positionsOnly;
+        if (c.chunk)
+        {
+            void* vertices = nullptr;
+            const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+            ASSERT_TRUE(dynamic.GetChunk(mask, 4, 0, DynamicVBO::kDrawQuads, &vertices, nullptr));
+            const VboColorVertex quad[4] = {{-1, -1, 0, {255, 0, 0, 255}}, {1, -1, 0, {255, 0, 0, 255}},
+                                         {1, 1, 0, {255, 0, 0, 255}},   {-1, 1, 0, {255, 0, 0, 255}}};
+            std::memcpy(vertices, quad, sizeof(quad));
+            dynamic.ReleaseChunk(4, 0);
+            dynamic.DrawChunk(channels);
+        }
+        else
+            mesh->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
+        ExpectPixel(ReadPixels(), 32, 32, c.r, c.g, c.b, c.name);
+    }
+    m_Device->DeleteVBO(mesh);
+    EXPECT_EQ("", Errors());
+}
+
+// A stream of positions alone maps; one with a stride but no channels, or past the last stream, does not.
+TEST_F(GLES30GeometryTest, OnlyStreamsHoldingChannelsMap)
+{
+    std::vector<float> positions(4 * 3, 0.0f);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = 1u << kShaderChannelVertex;
+    data.streams[0].stride = 12;
+    data.streams[1].stride = 12; // no channel lives in it
+    data.buffer = reinterpret_cast<uint8_t*>(positions.data());
+    data.bufferSize = int(positions.size() * 4);
+    data.vertexCount = 4;
+    GLES3VBO* vbo = static_cast<GLES3VBO*>(m_Device->CreateVBO());
+    vbo->UpdateVertexData(data);
+    VertexStreamData stream;
+    ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
+    EXPECT_EQ(1u << kShaderChannelVertex, stream.channelMask);
+    EXPECT_EQ(12u, stream.stride);
+    vbo->UnmapVertexStream(0);
+    EXPECT_FALSE(vbo->MapVertexStream(stream, 1));
+    EXPECT_FALSE(vbo->MapVertexStream(stream, kVertexDataStreamCount));
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+// A chunk asked for without vertices or without indices lends no memory for them, even after one that had.
+TEST_F(GLES30GeometryTest, AChunkOfNoVerticesOrNoIndicesLendsNothingForThem)
+{
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(mask, 4, 6, DynamicVBO::kDrawIndexedTriangles, &vertices, &indices));
+    ASSERT_NE(nullptr, vertices);
+    ASSERT_NE(nullptr, indices);
+    dynamic.ReleaseChunk(0, 0);
+    ASSERT_TRUE(dynamic.GetChunk(mask, 4, 0, DynamicVBO::kDrawQuads, &vertices, &indices));
+    EXPECT_NE(nullptr, vertices);
+    EXPECT_EQ(nullptr, indices);
+    dynamic.ReleaseChunk(0, 0);
+    ASSERT_TRUE(dynamic.GetChunk(mask, 0, 6, DynamicVBO::kDrawIndexedTriangles, &vertices, &indices));
+    EXPECT_EQ(nullptr, vertices);
+    EXPECT_NE(nullptr, indices);
+    dynamic.ReleaseChunk(0, 0);
+    EXPECT_EQ("", Errors());
+}
+
+bool s_GeometryContextNeedsReset = false;
+bool RecoverGeometryContext(bool* needReset)
+{
+    *needReset = s_GeometryContextNeedsReset;
+    return true;
+}
+
+// After a context loss the meshes' buffers are made again from their CPU copies, without deleting the dead
+// names, and draw as before; the dynamic stream forgets its last chunk.
+TEST_F(GLES30GeometryTest, ALostContextMakesEveryMeshBufferAgainAndTheMeshesDrawAsBefore)
+{
+    GLES3VBO* mesh = MakeQuadMesh(255, 128, 0);
+    GLES3VBO* dynamicIndices = MakeQuadMesh(0, 0, 255);
+    dynamicIndices->SetIndicesDynamic(true);
+    std::vector<uint16_t> reversed = {3, 2, 0, 2, 1, 0};
+    IndexBufferData index;
+    index.indices = reversed.data();
+    index.count = 6;
+    dynamicIndices->UpdateIndexData(index);
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    void* chunk = nullptr;
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    ASSERT_TRUE(dynamic.GetChunk(mask, 4, 0, DynamicVBO::kDrawQuads, &chunk, nullptr));
+    std::memset(chunk, 0, 4 * 16);
+    dynamic.ReleaseChunk(4, 0);
+    const GLuint meshIndices = mesh->GetIndexBuffer()->GetName();
+
+    ContextServicesGLES services;
+    services.handleInvalidState = &RecoverGeometryContext;
+    SetContextServicesGLES(services);
+    s_GeometryContextNeedsReset = true;
+    m_Decorator->ClearLog();
+    EXPECT_TRUE(m_Device->HandleInvalidState());
+    s_GeometryContextNeedsReset = false;
+    ResetContextServicesGLES();
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteBuffers"));
+    ASSERT_NE(nullptr, mesh->GetIndexBuffer());
+    EXPECT_NE(meshIndices, mesh->GetIndexBuffer()->GetName());
+    EXPECT_EQ(DataBufferGLES30::kBufferUsageStaticIndex, mesh->GetIndexBuffer()->GetUsage());
+    EXPECT_EQ(DataBufferGLES30::kBufferUsageDynamicIndex, dynamicIndices->GetIndexBuffer()->GetUsage());
+    ASSERT_NE(nullptr, mesh->GetCurrentStreamBuffer(0));
+    EXPECT_EQ(DataBufferGLES30::kBufferUsageStaticVertex, mesh->GetCurrentStreamBuffer(0)->GetUsage());
+    EXPECT_EQ(nullptr, mesh->GetCurrentStreamBuffer(1));
+
+    m_Device->GetFrameStats().ResetFrame();
+    dynamic.DrawChunk(PositionColor());
+    EXPECT_EQ(0, m_Device->GetFrameStats().GetDrawStats().calls);
+    struct Case
+    {
+        GLES3VBO* vbo;
+        int r, g, b;
+    };
+    for (const Case& c : {Case{mesh, 255, 128, 0}, Case{dynamicIndices, 0, 0, 255}})
+    {
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        c.vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+        ExpectPixel(ReadPixels(), 32, 32, c.r, c.g, c.b, "mesh made again");
+    }
+    m_Device->DeleteVBO(dynamicIndices);
+    m_Device->DeleteVBO(mesh);
+    EXPECT_EQ("", Errors());
+}
+
+// Generated texture coordinates of a unit read the positions or the normals at that unit's location, in
+// a mesh and in a dynamic chunk alike; a unit past the device's units feeds nothing.
+TEST_F(GLES30GeometryTest, TexGenFeedsEachUnitsLocationFromItsSourceUpToTheLastUnit)
+{
+    GLuint name = 0;
+    gles::gGL->glGenTextures(1, &name);
+    const TextureID texture = m_Device->CreateTextureID();
+    TextureIdMap::UpdateTexture(texture, intptr_t(name));
+    gGraphicsCaps.maxTexUnits = 2;
+    std::vector<float> vertices(4 * 6, 0.0f);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
+    data.streams[0].stride = 24;
+    data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
+    data.bufferSize = int(vertices.size() * 4);
+    data.vertexCount = 4;
+    GLES3VBO* vbo = static_cast<GLES3VBO*>(m_Device->CreateVBO());
+    vbo->UpdateVertexData(data);
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+
+    struct Case
+    {
+        TexGenMode mode;
+        int unit;
+        bool fed;
+        uintptr_t offset; // of the source channel in the vertex
+    };
+    const Case cases[] = {
+        {kTexGenObject, 0, true, 0},    {kTexGenEyeLinear, 1, true, 0},   {kTexGenObject, 2, false, 0},
+        {kTexGenSphereMap, 0, true, 12}, {kTexGenCubeReflect, 1, true, 12}, {kTexGenCubeNormal, 2, false, 12},
+    };
+    for (const Case& c : cases)
+    {
+        m_Device->SetTexture(kShaderFragment, c.unit, 0, texture, kTexDim2D, 0.0f);
+        m_Device->SetTextureTransform(c.unit, kTexDim2D, c.mode, true, nullptr);
+        const int location = 3 + c.unit;
+        const uint32_t expected = 0x5u | (c.fed ? 1u << location : 0u); // position at 0, normal at 2
+
+        VertexArrayInfoGLES30 mesh;
+        vbo->ComputeVertexInputState(mesh, channels);
+        EXPECT_EQ(expected, mesh.enabledMask) << c.mode << " on unit " << c.unit;
+        if (c.fed)
+        {
+            EXPECT_EQ(reinterpret_cast<const void*>(c.offset), mesh.pointers[location]) << c.mode;
+            EXPECT_EQ(3, mesh.components[location]) << c.mode;
+            EXPECT_EQ(24, mesh.strides[location]) << c.mode;
+        }
+
+        void* chunk = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(data.streams[0].channelMask, 4, 0, DynamicVBO::kDrawQuads, &chunk, nullptr));
+        std::memset(chunk, 0, 4 * 24);
+        dynamic.ReleaseChunk(4, 0);
+        VertexArrayInfoGLES30 streamed;
+        dynamic.ComputeVertexInputState(streamed, channels);
+        EXPECT_EQ(expected, streamed.enabledMask) << c.mode << " on unit " << c.unit << ", streamed";
+        if (c.fed)
+            EXPECT_EQ(static_cast<const uint8_t*>(streamed.pointers[0]) + c.offset, streamed.pointers[location])
+                << c.mode;
+        m_Device->SetTextureTransform(c.unit, kTexDim2D, kTexGenDisabled, true, nullptr);
+    }
+    m_Device->DeleteVBO(vbo);
+    m_Device->DeleteTexture(texture);
+    EXPECT_EQ("", Errors());
+}
+
+// A chunk mask or a channel binding naming a channel past the last one (a caller's slip) feeds no
+// attribute: only the real channels are enabled.
+TEST_F(GLES30GeometryTest, AChunkChannelPastTheLastFeedsNoAttribute)
+{
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelCount);
+    void* chunk = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(mask, 3, 0, DynamicVBO::kDrawTriangleStrip, &chunk, nullptr));
+    std::memset(chunk, 0, 3 * 12);
+    dynamic.ReleaseChunk(3, 0);
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(ShaderChannel(kShaderChannelCount), kVertexCompColor);
+    VertexArrayInfoGLES30 info;
+    dynamic.ComputeVertexInputState(info, channels);
+    EXPECT_EQ(1u, info.enabledMask);
+    EXPECT_EQ("", Errors());
+}
+
 // Skinning writes into a transform-feedback buffer of the stream's size: a stream holding a drawn buffer
 // or none at all gets one in its place.
 TEST_F(GLES30GeometryTest, TheSkinningTargetIsATransformFeedbackBufferWhateverTheStreamHeld)
