@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Runtime/Camera/ScriptApi/CameraClasses.h"
+#include "Runtime/Camera/ScriptApi/LightingClasses.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -256,3 +257,41 @@ TEST_F(CameraScriptApiTest, ATargetTextureThatIsGoneOrNoRenderTextureClearsTheTa
     EXPECT_TRUE(Script(camera)->get_targetTexture().IsNull());
 }
 } // namespace
+
+// The values scripts see by name: the clear flags (Color and SolidColor the same), the sort modes, the
+// colour spaces, GL's primitive modes and the mouse events' hit slots.
+TEST_F(CameraScriptApiTest, EnumValuesAndConstantsAsScriptsNameThem)
+{
+    const struct Case
+    {
+        zx::Class* klass;
+        const char* name;
+        int64_t value;
+    } cases[] = {
+        {zx::ClassOf<api::CameraClearFlags>(), "Skybox", 1},
+        {zx::ClassOf<api::CameraClearFlags>(), "Color", 2},
+        {zx::ClassOf<api::CameraClearFlags>(), "SolidColor", 2},
+        {zx::ClassOf<api::CameraClearFlags>(), "Depth", 3},
+        {zx::ClassOf<api::CameraClearFlags>(), "Nothing", 4},
+        {zx::ClassOf<api::TransparencySortMode>(), "Default", 0},
+        {zx::ClassOf<api::TransparencySortMode>(), "Perspective", 1},
+        {zx::ClassOf<api::TransparencySortMode>(), "Orthographic", 2},
+        {zx::ClassOf<api::ColorSpace>(), "Uninitialized", -1},
+        {zx::ClassOf<api::ColorSpace>(), "Gamma", 0},
+        {zx::ClassOf<api::ColorSpace>(), "Linear", 1},
+        {zx::ClassOf<api::GL>(), "LINES", 1},
+        {zx::ClassOf<api::GL>(), "TRIANGLES", 4},
+        {zx::ClassOf<api::GL>(), "TRIANGLE_STRIP", 5},
+        {zx::ClassOf<api::GL>(), "QUADS", 7},
+        {zx::ClassOf<api::SendMouseEvents>(), "m_HitIndexGUI", 0},
+        {zx::ClassOf<api::SendMouseEvents>(), "m_HitIndexPhysics3D", 1},
+        {zx::ClassOf<api::SendMouseEvents>(), "m_HitIndexPhysics2D", 2},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(nullptr, c.klass) << c.name;
+        const zx::Field* field = c.klass->FindField(c.name);
+        ASSERT_NE(nullptr, field) << c.name;
+        EXPECT_EQ(c.value, field->constantValue) << c.name;
+    }
+}

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
 
@@ -26,6 +28,22 @@ TEST_F(GraphicsSettingsTest, TheRenderManagerExistsBeforeAnySettingsAreLoaded)
     Object::FindObjectsOfType(kGraphicsSettingsClassID, &settings, false);
     EXPECT_TRUE(settings.empty());
     EXPECT_NE(nullptr, GetRenderManagerPtr());
+}
+
+// The stored layout is version 2 of the settings with the shader list its one field; the settings the level
+// loaded are the ones the context holds.
+TEST_F(GraphicsSettingsTest, StoredLayoutIsVersionTwoAndTheContextHoldsTheSettings)
+{
+    GraphicsSettings* settings = MakeSettings(1);
+    TypeTree layout;
+    GenerateTypeTree(*settings, &layout);
+    EXPECT_EQ(2, layout.m_Version);
+    ASSERT_EQ(1u, layout.m_Children.size());
+    EXPECT_EQ("m_AlwaysIncludedShaders", layout.m_Children.front().m_FieldName);
+    EXPECT_EQ(nullptr, GetGraphicsSettingsPtr());
+    SetManagerPtrInContext(kGraphicsSettings, settings);
+    EXPECT_EQ(settings, GetGraphicsSettingsPtr());
+    SetManagerPtrInContext(kGraphicsSettings, nullptr);
 }
 
 TEST_F(GraphicsSettingsTest, ReadingTakesExactlyTheStoredList)

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Shaders/MaterialFixture.h"
@@ -23,8 +24,12 @@ class FakeEffectServices : public CameraEffectServices
 {
 public:
     bool CanUseRenderTextures() override { return renderTextures; }
-    RenderTexture* GetTempBuffer(int, int, int depthFormat, int colorFormat, unsigned, int, int) override
+    bool IsLinearColorSpace() override { return linear; }
+    RenderTexture* GetTempBuffer(int width, int height, int depthFormat, int colorFormat, unsigned, int readWrite,
+                                 int antiAliasing) override
     {
+        requests.push_back(std::to_string(width) + "x" + std::to_string(height) + " rw" + std::to_string(readWrite) +
+                           " aa" + std::to_string(antiAliasing));
         if (!buffersAvailable)
             return nullptr;
         RenderTexture* rt = reinterpret_cast<RenderTexture*>(&m_Storage[taken.size()]);
@@ -45,10 +50,10 @@ public:
         corrected.push_back(Name(&texture) + (flipped ? " flipped" : " upright"));
     }
     bool IsCreated(RenderTexture&) override { return true; }
-    void GetSize(RenderTexture&, int& width, int& height) override
+    void GetSize(RenderTexture& rt, int& width, int& height) override
     {
-        width = dataWidth;
-        height = 64;
+        width = &rt == finalTarget ? finalWidth : dataWidth;
+        height = dataHeight;
     }
     void GetDeviceSize(RenderTexture&, int& width, int& height) override
     {
@@ -105,13 +110,15 @@ public:
         return s_Log;
     }
 
-    bool renderTextures = true, surfaces = false, buffersAvailable = true;
+    bool renderTextures = true, surfaces = false, buffersAvailable = true, linear = false;
     RenderTexture* finalTarget = nullptr;
     std::vector<RenderTexture*> taken, released;
     std::vector<int> formats, depths;
     std::vector<std::string> corrected;
+    // Each temporary buffer asked for: "width x height, read/write mode, antialiasing".
+    std::vector<std::string> requests;
     // What the blit reads back.
-    int antiAliasing = 1, dataWidth = 64, deviceWidth = 64, deviceHeight = 64, dimension = 2, passCount = 0, refusedPass = -2;
+    int antiAliasing = 1, dataWidth = 64, dataHeight = 64, finalWidth = 64, deviceWidth = 64, deviceHeight = 64, dimension = 2, passCount = 0, refusedPass = -2;
     float texelY = 1.0f / 64.0f;
     std::vector<int> passesSet;
     std::vector<std::string> materialTextures, activated;
@@ -258,6 +265,9 @@ TEST_F(ImageFilterTest, ATransformsToLDRFilterGivesTheFiltersAfterItLowDynamicRa
     EXPECT_EQ(hdrFormat, m_Fake.formats[2]);
     EXPECT_EQ(ldrFormat, m_Fake.formats[3]);
     EXPECT_EQ(ldrFormat, m_Fake.formats[4]);
+    EXPECT_EQ((std::vector<int>{2, 0, 0, 0, 0}), m_Fake.depths) << "only the first target has depth";
+    ASSERT_EQ(5u, m_Fake.requests.size());
+    EXPECT_EQ("-1x-1 rw1 aa1", m_Fake.requests[3]) << "the low-dynamic-range buffer is not multisampled";
     std::vector<RenderTexture*> released = m_Fake.released, taken = m_Fake.taken;
     std::sort(released.begin(), released.end());
     std::sort(taken.begin(), taken.end());
@@ -341,10 +351,13 @@ TEST_F(ImageFilterTest, EachFilterDiscardsItsTargetButKeepsTheScreensAndTheScene
         int filters;
         bool toScreen;
         std::vector<std::string> said;
+        int finalWidth = 64;
     } const cases[] = {
         {1, true, {"keep screen depth"}},
         {2, true, {"discard T2 colour", "keep screen depth"}},
         {1, false, {"discard final colour", "keep T0 depth"}},
+        // A destination of another size than the scene cannot share its depth: it uses (and discards) its own.
+        {1, false, {"discard final colour", "discard final depth"}, 32},
     };
     for (const Case& c : cases)
     {
@@ -352,6 +365,7 @@ TEST_F(ImageFilterTest, EachFilterDiscardsItsTargetButKeepsTheScreensAndTheScene
         m_Fake.taken.clear();
         m_Fake.depths.clear();
         m_Fake.formats.clear();
+        m_Fake.finalWidth = c.finalWidth;
         for (int i = 0; i < c.filters; ++i)
             filters.AddImageFilter(ImageFilter(nullptr, i == 0 ? &NamedFilter<0> : &NamedFilter<1>, false, false));
         filters.Prepare(false, false, 1);
@@ -438,7 +452,7 @@ TEST_F(ImageFilterTest, TheBlitsPassesAndItsTextureCorners)
         float texelY;
         int dimension, deviceWidth, deviceHeight;
         std::vector<std::string> corners;
-        int dataWidth = 64;
+        int dataWidth = 64, dataHeight = 64;
     } cornerCases[] = {
         {0.01f, 2, 128, 128, {"0 0 0", "0 1 0", "1 1 0", "1 0 0"}},
         {-0.01f, 2, 128, 128, {"0 1 0", "0 0 0", "1 0 0", "1 1 0"}},
@@ -447,6 +461,7 @@ TEST_F(ImageFilterTest, TheBlitsPassesAndItsTextureCorners)
         {0.01f, 6, 0, 0, {"0 0 0", "0 1 0", "1 1 0", "1 0 0"}},
         {0.01f, 6, 128, 0, {"0 0 0", "0 1 0", "1 1 0", "1 0 0"}},
         {0.01f, 6, 1, 128, {"0 0 0", "0 0.5 0", "1 0.5 0", "1 0 0"}, 1},
+        {0.01f, 6, 128, 1, {"0 0 0", "0 1 0", "0.5 1 0", "0.5 0 0"}, 64, 1},
     };
     for (const CornerCase& c : cornerCases)
     {
@@ -455,6 +470,7 @@ TEST_F(ImageFilterTest, TheBlitsPassesAndItsTextureCorners)
         m_Fake.deviceWidth = c.deviceWidth;
         m_Fake.deviceHeight = c.deviceHeight;
         m_Fake.dataWidth = c.dataWidth;
+        m_Fake.dataHeight = c.dataHeight;
         device.ClearCallLog();
         ImageFilters::Blit(source, nullptr, material, 0, false);
         std::vector<std::string> corners;
@@ -479,4 +495,141 @@ TEST_F(ImageFilterTest, TheBlitsPassesAndItsTextureCorners)
     EXPECT_TRUE(m_Fake.passesSet.empty());
     EXPECT_EQ(0, device.CountCalls("ImmediateBegin"));
     SetGfxDevice(previous);
+}
+
+// Where the scene goes on drawing after the opaque filters: their output texture only when some later step
+// reads it (filters after everything, not composited through the screen, or a forced texture); else the
+// first target.
+TEST_F(ImageFilterTest, TheTargetAfterTheOpaqueFiltersIsTheirOutputOnlyWhenSomethingReadsIt)
+{
+    const struct Case
+    {
+        bool opaqueFilter, finalFilter, force, screen, output;
+    } cases[] = {
+        {false, true, true, false, false}, {true, false, false, false, false}, {true, false, true, false, true},
+        {true, true, false, false, true},  {true, true, false, true, false},   {true, true, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        ImageFilters filters;
+        if (c.opaqueFilter)
+            filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, true));
+        if (c.finalFilter)
+            filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<1>, false, false));
+        m_Fake.taken.clear();
+        filters.Prepare(c.force, false, 1);
+        ASSERT_EQ(2u, m_Fake.taken.size());
+        EXPECT_EQ(c.output ? m_Fake.taken[1] : m_Fake.taken[0], filters.GetTargetAfterOpaque(c.force, c.screen))
+            << c.opaqueFilter << c.finalFilter << c.force << c.screen;
+        EXPECT_EQ(m_Fake.taken[0], filters.GetTargetBeforeOpaque());
+    }
+}
+
+// The camera's two targets take its size and antialiasing; the first is high dynamic range with HDR on, and
+// the second too unless an opaque filter turns the picture low dynamic range. Linear space reads and writes
+// low-dynamic-range buffers linearly (mode 2); HDR ones are always linear (mode 1).
+TEST_F(ImageFilterTest, TheTargetsFormatsFollowHDRTheOpaqueFiltersAndTheColourSpace)
+{
+    const int hdr = GetGfxDevice().GetDefaultHDRRTFormat();
+    const int ldr = GetGfxDevice().GetDefaultRTFormat();
+    const struct Case
+    {
+        bool hdr, toLDR, linear;
+        int first, second;
+        std::vector<std::string> requests;
+    } cases[] = {
+        {true, false, false, hdr, hdr, {"-1x-1 rw1 aa4", "-1x-1 rw1 aa4"}},
+        {true, true, false, hdr, ldr, {"-1x-1 rw1 aa4", "-1x-1 rw1 aa4"}},
+        {true, true, true, hdr, ldr, {"-1x-1 rw1 aa4", "-1x-1 rw2 aa4"}},
+        {false, false, true, ldr, ldr, {"-1x-1 rw2 aa4", "-1x-1 rw2 aa4"}},
+        {false, true, false, ldr, ldr, {"-1x-1 rw1 aa4", "-1x-1 rw1 aa4"}},
+    };
+    for (const Case& c : cases)
+    {
+        ImageFilters filters;
+        filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, true));
+        filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<1>, c.toLDR, true));
+        m_Fake.linear = c.linear;
+        m_Fake.formats.clear();
+        m_Fake.requests.clear();
+        filters.Prepare(false, c.hdr, 4);
+        ASSERT_EQ(2u, m_Fake.formats.size());
+        EXPECT_EQ(c.first, m_Fake.formats[0]) << c.hdr << c.toLDR << c.linear;
+        EXPECT_EQ(c.second, m_Fake.formats[1]) << c.hdr << c.toLDR << c.linear;
+        EXPECT_EQ(c.requests, m_Fake.requests) << c.hdr << c.toLDR << c.linear;
+    }
+}
+
+namespace
+{
+// Blits its source onto the screen, as a filter that draws straight to the back buffer does.
+void ScreenBlitFilter(Object*, RenderTexture* source, RenderTexture*)
+{
+    ImageFilters::Blit(source, nullptr);
+}
+} // namespace
+
+// Inside a camera's chain a blit onto the screen fills the camera's viewport; outside a chain it keeps the
+// device's viewport as it was.
+TEST_F(ImageFilterTest, AScreenBlitInsideTheChainFillsTheCamerasViewport)
+{
+    const bool ownsManager = GetRenderManagerPtr() == nullptr;
+    RenderManager::InitializeClass();
+    // An OpenGL ES device drawing upright: the viewport goes to the device as it is.
+    class UprightDevice : public NullGfxDevice
+    {
+    public:
+        UprightDevice() { m_Renderer = kGfxRendererOpenGLES30; }
+    } device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    int* viewport = GetRenderManager().GetCurrentViewPortWriteable();
+    int saved[4];
+    std::copy(viewport, viewport + 4, saved);
+    const int camera[4] = {4, 8, 20, 30};
+    std::copy(camera, camera + 4, viewport);
+
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &ScreenBlitFilter, false, false));
+    m_Filters.Prepare(false, false, 1);
+    device.ClearCallLog();
+    m_Filters.DoRender(nullptr, false, false, false, false);
+    EXPECT_EQ((std::vector<std::string>{"SetViewport 4 8 20 30"}), device.GetCalls("SetViewport"));
+    device.ClearCallLog();
+    ImageFilters::Blit(nullptr, nullptr);
+    EXPECT_TRUE(device.GetCalls("SetViewport").empty());
+
+    std::copy(saved, saved + 4, viewport);
+    if (ownsManager)
+        RenderManager::CleanupClass();
+    SetGfxDevice(previous);
+}
+
+// What each pass reads and writes as the camera's filters, a forced texture and compositing through the
+// screen combine: the opaque filters write the second target only when a later step reads it.
+TEST_F(ImageFilterTest, EachPassReadsAndWritesByTheFiltersTheForcedTextureAndTheScreen)
+{
+    const struct Case
+    {
+        bool finalFilter, force, screen;
+        std::vector<std::string> chain;
+    } cases[] = {
+        {true, false, false, {"A: T0 -> T1", "B: T1 -> final"}},
+        {true, false, true, {"A: T0 -> final", "B: T0 -> final"}},
+        {true, true, true, {"A: T0 -> T1", "B: T1 -> final"}},
+        {false, false, false, {"A: T0 -> final"}},
+        {false, true, false, {"A: T0 -> T1"}},
+    };
+    for (const Case& c : cases)
+    {
+        ImageFilters filters;
+        filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, true));
+        if (c.finalFilter)
+            filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<1>, false, false));
+        m_Fake.taken.clear();
+        FakeEffectServices::Log().clear();
+        filters.Prepare(c.force, false, 1);
+        filters.DoRender(m_Fake.finalTarget, c.force, true, c.screen, false);
+        filters.DoRender(m_Fake.finalTarget, c.force, false, c.screen, false);
+        EXPECT_EQ(c.chain, Filtered()) << c.finalFilter << c.force << c.screen;
+    }
 }

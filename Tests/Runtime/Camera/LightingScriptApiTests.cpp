@@ -83,3 +83,21 @@ TEST_F(LightingScriptApiTest, FogEndFromAScriptAndTheColourSpace)
     EXPECT_EQ(123.0f, api::RenderSettings::get_fogEndDistance());
     EXPECT_EQ(api::ColorSpace::Linear, api::QualitySettings::get_activeColorSpace());
 }
+
+// Without a loaded scene's render settings the fog end reads as the default and a script's set is dropped;
+// the colour space is whatever the player validated, gamma or not yet known included.
+TEST_F(LightingScriptApiTest, WithoutRenderSettingsTheFogEndIsTheDefaultAndSetsAreDropped)
+{
+    m_Settings->SetLinearFogEnd(55.0f);
+    SetManagerPtrInContext(kRenderSettings, nullptr);
+    EXPECT_EQ(300.0f, api::RenderSettings::get_fogEndDistance());
+    api::RenderSettings::set_fogEndDistance(77.0f);
+    EXPECT_EQ(55.0f, m_Settings->GetLinearFogEnd());
+    SetManagerPtrInContext(kRenderSettings, m_Settings);
+    EXPECT_EQ(55.0f, api::RenderSettings::get_fogEndDistance());
+
+    LightingServices unvalidated;
+    SetLightingServices(&unvalidated);
+    EXPECT_EQ(api::ColorSpace::Uninitialized, api::QualitySettings::get_activeColorSpace());
+    SetLightingServices(&m_Services);
+}

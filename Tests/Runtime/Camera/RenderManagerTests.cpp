@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
 #include "Tests/Support/RenderTextureCaps.h"
@@ -365,5 +366,26 @@ TEST_F(RenderManagerTest, TheMatrixGuardRestoresWorldViewAndProjection)
     EXPECT_TRUE(CompareApproximately(world, Matrix4x4f(m_Device.GetWorldMatrix())));
     EXPECT_TRUE(CompareApproximately(view, Matrix4x4f(m_Device.GetViewMatrix())));
     EXPECT_TRUE(CompareApproximately(projection, Matrix4x4f(m_Device.GetProjectionMatrix())));
+}
+
+// The player loop's camera step draws the cameras with target textures first, so that the screen's cameras
+// can show what they drew.
+TEST_F(RenderManagerTest, ThePlayerLoopDrawsTextureCamerasBeforeScreenCameras)
+{
+    const auto step = GetModuleHooks().playerLoop[kPlayerLoopHookRenderCameras];
+    ASSERT_NE(nullptr, step);
+    RenderManager::SetOnRenderObjectInvoker(&Record);
+    Camera* screen = MakeCamera("screen", -5.0f);
+    Camera* textured = MakeCamera("textured", 5.0f);
+    RenderTexture* texture = Create<RenderTexture>();
+    texture->SetWidth(16);
+    texture->SetHeight(16);
+    textured->SetTargetTexture(texture);
+    Manager().AddOnRenderObject(*screen);
+    std::vector<std::string> rendered;
+    s_OnCall = [&](Behaviour&) { rendered.push_back(Manager().GetCurrentCameraPtr()->GetName()); };
+    step();
+    EXPECT_EQ((Names{"textured", "screen"}), rendered);
+    Manager().RemoveOnRenderObject(*screen);
 }
 } // namespace

@@ -458,6 +458,28 @@ TEST_F(HaloTest, FlareQuadsAndTheirDrawForTheCurrentCamera)
     m_Device.ClearCallLog();
     flares.RenderFlares(0.0f);
     EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
+    // Without the flare material, or without a current camera, nothing is drawn.
+    flares.DeleteFlare(handle);
+    ASSERT_EQ(handle, flares.AddFlare());
+    flares.UpdateFlare(handle, &flare, Vector3f(0, 0, 10), false, 1.0f, ColorRGBAf(1, 1, 1, 1), 3.0f, 1u, 6u);
+    (*flares.GetVisibilities(*camera))[size_t(handle)] = 1.0f;
+    services.material = nullptr;
+    m_Device.ClearCallLog();
+    flares.RenderFlares(0.0f);
+    EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
+    services.material = Create<Velto::Material>();
+    GetRenderManager().SetCurrentCamera(nullptr);
+    flares.RenderFlares(0.0f);
+    EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
+    GetRenderManager().SetCurrentCamera(camera);
+    flares.RenderFlares(0.0f);
+    EXPECT_EQ(1, m_Device.CountCalls("DrawChunk"));
+    // An entry without its flare asset is skipped, however visible.
+    flares.UpdateFlare(handle, nullptr, Vector3f(0, 0, 10), false, 1.0f, ColorRGBAf(1, 1, 1, 1), 3.0f, 1u, 6u);
+    m_Device.ClearCallLog();
+    flares.RenderFlares(0.0f);
+    EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
+    flares.DeleteFlare(handle);
     // A camera without a visibility list draws none.
     flares.RemoveCamera(*camera);
     m_Device.ClearCallLog();
@@ -827,6 +849,7 @@ TEST_F(HaloTest, FlareVisibilityFollowsTheViewAndTheRayCast)
         {"below the view", Vector3f(0, -100, 10), false, true, 1u, 0.375f, 0},
         {"left of the view", Vector3f(-100, 0, 10), false, true, 1u, 0.375f, 0},
         {"beyond the far plane", Vector3f(0, 0, 150), false, true, 1u, 0.375f, 0},
+        {"on the far plane", Vector3f(0, 0, 100), false, true, 1u, 0.375f, 0},
         {"on an ignored layer", Vector3f(0, 0, 10), false, true, 2u, 0.5f, 0},
         {"deleted", Vector3f(0, 0, 10), false, false, 1u, 0.5f, 0},
     };
@@ -865,4 +888,119 @@ TEST_F(HaloTest, FlareVisibilityFollowsTheViewAndTheRayCast)
     flares.Update(*other, 1.0f);
     EXPECT_EQ(nullptr, flares.GetVisibilities(*other));
     SetRaycastInterface(previous);
+}
+
+namespace
+{
+// The halo material, and the view matrix the halos are drawn under.
+class HaloServices : public FakeLightingServices
+{
+public:
+    Velto::Material* GetHiddenMaterial(const char* name) override
+    {
+        asked = name;
+        return material;
+    }
+    const ChannelAssigns* SetMaterialPass(Velto::Material&, int pass) override
+    {
+        passes.push_back(pass);
+        view = Matrix4x4f(GetGfxDevice().GetViewMatrix());
+        return &channels;
+    }
+    Velto::Material* material = nullptr;
+    std::string asked;
+    std::vector<int> passes;
+    ChannelAssigns channels;
+    Matrix4x4f view;
+};
+} // namespace
+
+// Once awake, the halo manager draws at queue 3000 for the current camera: all its visible halos in one strip,
+// under an identity view, with the camera's view given back; it leaves the queue when it goes. Nothing is
+// drawn while a replacement shader renders, without the halo material, or with no halo the camera sees.
+TEST_F(HaloTest, HalosDrawInOneStripAtTheirQueueForTheCurrentCamera)
+{
+    HaloServices services;
+    services.material = Create<Velto::Material>();
+    SetLightingServices(&services);
+    HaloManager* halos = Create<HaloManager>();
+    halos->AwakeFromLoad(kDefaultAwakeFromLoad);
+    halos->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_EQ(1u, GetRenderManager().GetRenderables().count(3000));
+    EXPECT_EQ(halos, GetRenderManager().GetRenderables().find(3000)->second);
+
+    Camera* camera = MakeCamera();
+    GetRenderManager().SetCurrentCamera(camera);
+    for (int i = 0; i < 2; ++i)
+        halos->UpdateHalo(halos->AddHalo(), Vector3f(float(i), 0, 10), ColorRGBA32(255, 255, 255, 255), 1.0f, 1u);
+    halos->UpdateHalo(halos->AddHalo(), Vector3f(0, 0, 10), ColorRGBA32(255, 255, 255, 255), 1.0f, 2u);
+    camera->SetCullingMask(1u);
+    Matrix4x4f before;
+    before.SetTranslate(Vector3f(4, 5, 6));
+    m_Device.SetViewMatrix(before.GetPtr());
+    m_Device.ClearCallLog();
+    CullResults results;
+    halos->RenderRenderable(results);
+    EXPECT_EQ("Hidden/Internal-Halo", services.asked);
+    EXPECT_EQ(std::vector<int>{0}, services.passes);
+    EXPECT_EQ(1, m_Device.CountCalls("DrawChunk"));
+    EXPECT_EQ(42u, m_Device.GetNullDynamicVBO().GetChunkVertexCount()) << "two halos of 21, the third culled";
+    EXPECT_EQ(0u, m_Device.GetNullDynamicVBO().GetChunkIndexCount()) << "a plain strip, no indices";
+    EXPECT_TRUE(CompareApproximately(Matrix4x4f::identity, services.view));
+    EXPECT_TRUE(CompareApproximately(before, Matrix4x4f(m_Device.GetViewMatrix())));
+
+    camera->SetCullingMask(4u);
+    m_Device.ClearCallLog();
+    halos->RenderRenderable(results);
+    EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
+    camera->SetCullingMask(1u);
+    Shader* replacement = reinterpret_cast<Shader*>(&before);
+    results.shaderReplaceData.replacementShader = replacement;
+    halos->RenderRenderable(results);
+    results.shaderReplaceData.replacementShader = nullptr;
+    services.material = nullptr;
+    halos->RenderRenderable(results);
+    EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
+
+    DestroySingleObject(halos);
+    EXPECT_EQ(0u, GetRenderManager().GetRenderables().count(3000));
+    GetRenderManager().SetCurrentCamera(nullptr);
+    SetLightingServices(&m_Services);
+}
+
+// The strip's order around one halo: a centre raised toward the eye before each ring corner and at both
+// ends; a halo nearing the camera fades every channel alike.
+TEST_F(HaloTest, TheStripJoinsRingCornersThroughTheCentreAndFadesEveryChannel)
+{
+    std::vector<HaloManager::Halo> one = {{Vector3f(2, 3, -1.5f), ColorRGBA32(255, 100, 50, 250), 1.0f, 1, 1u}};
+    std::vector<HaloManager::HaloVertex> vertices;
+    HaloManager::BuildHaloVertices(one, 1u, Matrix4x4f::identity, vertices);
+    ASSERT_EQ(21u, vertices.size());
+    for (size_t i : {size_t(0), size_t(1), size_t(3), size_t(15), size_t(17), size_t(19), size_t(20)})
+    {
+        EXPECT_EQ(Vector3f(2, 3, -1.5f + 0.333f), vertices[i].position) << i;
+        EXPECT_EQ(0.5f, vertices[i].uv[0]) << i;
+        EXPECT_EQ(0.5f, vertices[i].uv[1]) << i;
+    }
+    // Half way from twice its size to its size: k = 129 of 256, rounded to the nearest step.
+    const ColorRGBA32 faded(uint8_t(255 * 129 / 256), uint8_t(100 * 129 / 256), uint8_t(50 * 129 / 256),
+                            uint8_t(250 * 129 / 256));
+    for (const HaloManager::HaloVertex& v : vertices)
+        EXPECT_EQ(faded, v.color);
+    // Exactly at twice its size away it is not faded; at its size it still draws, nearer it does not.
+    const struct Case
+    {
+        float depth;
+        size_t count;
+        uint8_t red;
+    } cases[] = {{-2.0f, 21u, 255}, {-1.0f, 21u, 0}, {-0.999f, 0u, 0}};
+    for (const Case& c : cases)
+    {
+        one[0].position.z = c.depth;
+        vertices.clear();
+        HaloManager::BuildHaloVertices(one, 1u, Matrix4x4f::identity, vertices);
+        ASSERT_EQ(c.count, vertices.size()) << c.depth;
+        if (c.count > 0)
+            EXPECT_EQ(c.red, vertices[0].color.r) << c.depth;
+    }
 }

@@ -232,4 +232,67 @@ TEST_F(ScreenScriptApiTest, TheShellsListArrivesAtOnceAndItsEventOnceOnTheNextPa
     EXPECT_EQ(160, g_ViewInfo.requestedRenderingWidth);
     EXPECT_EQ(240, g_ViewInfo.requestedRenderingHeight);
 }
+
+namespace externalscreen
+{
+int s_Screen = 0;
+int s_RequestedWidth = 0, s_RequestedHeight = 0;
+int Count() { return 1; }
+void* At(int) { return &s_Screen; }
+// Knows only its own screen: any other keeps what it was handed.
+void Resolution(void* screen, int* width, int* height)
+{
+    if (screen != &s_Screen)
+        return;
+    *width = 1920;
+    *height = 1080;
+}
+void Buffers(void* screen, void** color, void** depth)
+{
+    if (screen != &s_Screen)
+        return;
+    *color = &s_RequestedWidth;
+    *depth = &s_RequestedHeight;
+}
+void SetResolution(void* screen, int width, int height)
+{
+    if (screen != &s_Screen)
+        return;
+    s_RequestedWidth = width;
+    s_RequestedHeight = height;
+}
+} // namespace externalscreen
+
+// An external screen answers through the shell's display services: its size (system and rendering alike),
+// its buffers and the rendering size asked of it; a screen the shell does not know reads as 0 x 0.
+TEST_F(ScreenScriptApiTest, AnExternalScreenAnswersThroughTheShell)
+{
+    iphone::DisplayServices services;
+    services.externalCount = &externalscreen::Count;
+    services.externalAt = &externalscreen::At;
+    services.systemResolution = &externalscreen::Resolution;
+    services.renderingBuffers = &externalscreen::Buffers;
+    services.setRenderingResolution = &externalscreen::SetResolution;
+    iphone::SetDisplayServices(&services);
+    int unknown = 0;
+    api::Display::RecreateDisplayList(zx::Array<void*>::From({iphone::GetHostDisplay(), &externalscreen::s_Screen, &unknown}));
+    zx::Ref<api::Display> external = api::Display::get_displays()->Data()[1];
+    EXPECT_EQ(1920, external->get_systemWidth());
+    EXPECT_EQ(1080, external->get_systemHeight());
+    EXPECT_EQ(1920, external->get_renderingWidth());
+    EXPECT_EQ(1080, external->get_renderingHeight());
+    EXPECT_EQ(static_cast<void*>(&externalscreen::s_RequestedWidth), external->get_colorBuffer().m_BufferPtr);
+    EXPECT_EQ(static_cast<void*>(&externalscreen::s_RequestedHeight), external->get_depthBuffer().m_BufferPtr);
+    external->SetRenderingResolution(800, 600);
+    EXPECT_EQ(800, externalscreen::s_RequestedWidth);
+    EXPECT_EQ(600, externalscreen::s_RequestedHeight);
+    zx::Ref<api::Display> stranger = api::Display::get_displays()->Data()[2];
+    EXPECT_EQ(0, stranger->get_systemWidth());
+    EXPECT_EQ(0, stranger->get_systemHeight());
+    EXPECT_EQ(0, stranger->get_renderingWidth());
+    EXPECT_EQ(0, stranger->get_renderingHeight());
+    EXPECT_EQ(nullptr, stranger->get_colorBuffer().m_BufferPtr);
+    EXPECT_EQ(nullptr, stranger->get_depthBuffer().m_BufferPtr);
+    iphone::SetDisplayServices(nullptr);
+}
 } // namespace

@@ -363,4 +363,89 @@ TEST_F(SendMouseEventsToScriptsTest, TheGUIElementUnderThePointerGetsItsOwnMessa
     camera->SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
     EXPECT_EQ((Lines{"Button:OnMouseExit"}), Frame(false, false, {}));
 }
+
+// A 2D collider's hit goes to its own slot: its object gets its messages alongside the 3D hit's, a later
+// camera's 2D hit replaces it, and a clearing camera's 2D miss ends it like a 3D one.
+TEST_F(SendMouseEventsToScriptsTest, A2DHitHasItsOwnSlotBesideThe3DHit)
+{
+    MakeCamera("Low", 0.0f);
+    Camera* high = MakeCamera("High", 1.0f, Vector3f(0, 0, -7));
+    high->SetClearFlags(Camera::kDepthOnly);
+    zx::Ref<api::Collider> a = MakeTarget("A");
+    auto makeFlat = [&](const char* name) {
+        Velto::GameObject* go = MakeGameObject(name);
+        BoxCollider2D* collider = AddComponent<BoxCollider2D>(go);
+        AddScript(go, GameClass("MouseTest", "Receiver"))->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return Handle<api::Collider2D>(collider);
+    };
+    zx::Ref<api::Collider2D> flat = makeFlat("Flat");
+    zx::Ref<api::Collider2D> top = makeFlat("Top");
+
+    s_Answers2D = {flat, nullptr};
+    EXPECT_EQ((Lines{"A:OnMouseEnter", "A:OnMouseOver", "Flat:OnMouseEnter", "Flat:OnMouseOver"}),
+              Frame(false, false, {a, nullptr}));
+    ASSERT_EQ(2u, s_Casts2D.size()) << "one 2D cast per camera";
+    s_Answers2D = {flat, top};
+    EXPECT_EQ((Lines{"A:OnMouseOver", "Flat:OnMouseExit", "Top:OnMouseEnter", "Top:OnMouseOver"}),
+              Frame(false, false, {a, nullptr}));
+    high->SetClearFlags(Camera::kSolidColor);
+    s_Answers2D = {flat, nullptr};
+    EXPECT_EQ((Lines{"A:OnMouseExit", "Top:OnMouseExit"}), Frame(false, false, {a, nullptr}));
+}
+
+// A camera drawing into a texture takes part only when the caller does not ask to skip such cameras.
+TEST_F(SendMouseEventsToScriptsTest, ATextureCameraCastsUnlessSkipped)
+{
+    Camera* camera = MakeCamera("Camera");
+    RenderTexture* texture = Create<RenderTexture>();
+    texture->SetWidth(128);
+    texture->SetHeight(128);
+    camera->SetTargetTexture(texture);
+    zx::Ref<api::Collider> a = MakeTarget("A");
+    s_Answers3D = {a};
+    api::SendMouseEvents::DoSendMouseEvents(0, 0);
+    EXPECT_EQ(1u, s_Casts3D.size());
+    EXPECT_EQ((Lines{"A:OnMouseEnter", "A:OnMouseOver"}), Heard());
+    Heard().clear();
+    EXPECT_EQ((Lines{"A:OnMouseExit"}), Frame(false, false, {a}));
+    EXPECT_TRUE(s_Casts3D.empty());
+}
+
+// A hit counts only with both its object and its camera; two hits are the same when both agree.
+TEST_F(SendMouseEventsToScriptsTest, AHitNeedsItsObjectAndItsCamera)
+{
+    Camera* camera = MakeCamera("Camera");
+    Camera* other = MakeCamera("Other");
+    zx::Ref<api::Collider> a = MakeTarget("A");
+    zx::Ref<api::GameObject> object = a->get_gameObject();
+    const api::HitInfo both{object, Script(camera)}, objectOnly{object, nullptr}, cameraOnly{nullptr, Script(camera)},
+        none{}, elsewhere{object, Script(other)};
+    EXPECT_TRUE(api::HitInfo::op_Implicit(both));
+    EXPECT_FALSE(api::HitInfo::op_Implicit(objectOnly));
+    EXPECT_FALSE(api::HitInfo::op_Implicit(cameraOnly));
+    EXPECT_FALSE(api::HitInfo::op_Implicit(none));
+    EXPECT_TRUE(api::HitInfo::Compare(both, api::HitInfo{object, Script(camera)}));
+    EXPECT_FALSE(api::HitInfo::Compare(both, elsewhere));
+    EXPECT_FALSE(api::HitInfo::Compare(both, objectOnly));
+    EXPECT_TRUE(api::HitInfo::Compare(none, api::HitInfo{}));
+}
+
+// A later camera without a GUI layer leaves the GUI hit of an earlier one standing.
+TEST_F(SendMouseEventsToScriptsTest, ACameraWithoutAGUILayerKeepsAnotherCamerasGUIHit)
+{
+    Camera* low = MakeCamera("Low", 0.0f);
+    Camera* high = MakeCamera("High", 1.0f);
+    low->SetEventMask(0);
+    high->SetEventMask(0);
+    GUILayer* layer = AddComponent<GUILayer>(&low->GetGameObject());
+    Texture2D* texture = Create<Texture2D>();
+    texture->InitTexture(16, 16, kTexFormatARGB32);
+    Velto::GameObject* button = MakeGameObject("Button");
+    button->GetTransform().SetLocalPosition(Vector3f(0.5f, 0.5f, 0));
+    button->GetTransform().SetLocalScale(Vector3f(0.5f, 0.5f, 1));
+    AddComponent<GUITexture>(button)->SetTexture(texture);
+    AddScript(button, GameClass("MouseTest", "Receiver"))->AwakeFromLoad(kDefaultAwakeFromLoad);
+    layer->RenderGUILayer();
+    EXPECT_EQ((Lines{"Button:OnMouseEnter", "Button:OnMouseOver"}), Frame(false, false, {}));
+}
 } // namespace
