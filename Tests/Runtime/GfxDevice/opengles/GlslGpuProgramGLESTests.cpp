@@ -38,6 +38,8 @@ struct Driver
     bool acceptsBinaries = true;
     GLint binaryLength = 64;
     GLint binaryFormats = 1;
+    int samplers = 0;  // sampler uniforms each program lists
+    bool listsAttributes = false; // the first program's active attributes: vertex at 0, normal at 2, one unbound
     std::string shaderLog, programLog;
     GLuint nextName = 0;
     int compileCalls = 0;
@@ -65,8 +67,32 @@ void GL_APIENTRY GetShaderiv(GLuint, GLenum name, GLint* out)
 }
 void GL_APIENTRY GetProgramiv(GLuint program, GLenum name, GLint* out)
 {
-    *out = name == GL_LINK_STATUS ? g_Driver.linked[program] : name == GL_PROGRAM_BINARY_LENGTH ? g_Driver.binaryLength : 0;
+    *out = name == GL_LINK_STATUS ? g_Driver.linked[program]
+           : name == GL_PROGRAM_BINARY_LENGTH ? g_Driver.binaryLength
+           : name == GL_ACTIVE_UNIFORMS ? g_Driver.samplers
+           : name == GL_ACTIVE_ATTRIBUTES && g_Driver.listsAttributes ? 3
+                                                                  : 0;
 }
+const char* const kActiveAttributes[3] = {"_glesVertex", "_glesNormal", "_glesUnbound"};
+void GL_APIENTRY GetActiveAttrib(GLuint, GLuint index, GLsizei size, GLsizei* length, GLint* count, GLenum* type, GLchar* name)
+{
+    std::snprintf(name, size_t(size), "%s", kActiveAttributes[index]);
+    *length = GLsizei(std::strlen(name));
+    *count = 1;
+    *type = GL_FLOAT_VEC4;
+}
+GLint GL_APIENTRY GetAttribLocation(GLuint, const GLchar* name)
+{
+    return std::strcmp(name, "_glesVertex") == 0 ? 0 : std::strcmp(name, "_glesNormal") == 0 ? 2 : -1;
+}
+void GL_APIENTRY GetActiveUniform(GLuint, GLuint index, GLsizei size, GLsizei* length, GLint* count, GLenum* type, GLchar* name)
+{
+    std::snprintf(name, size_t(size), "_Sampler%u", index);
+    *length = GLsizei(std::strlen(name));
+    *count = 1;
+    *type = GL_SAMPLER_2D;
+}
+void GL_APIENTRY Uniform1i(GLint, GLint) {}
 void CopyLog(const std::string& log, GLsizei size, GLsizei* length, GLchar* out)
 {
     const size_t n = std::min(log.size(), size_t(size - 1));
@@ -142,6 +168,10 @@ protected:
         m_GL.glUseProgram = &UseProgram;
         m_GL.glGetUniformLocation = &GetUniformLocation;
         m_GL.glUniform4fv = &Uniform4fv;
+        m_GL.glGetActiveAttrib = &GetActiveAttrib;
+        m_GL.glGetAttribLocation = &GetAttribLocation;
+        m_GL.glGetActiveUniform = &GetActiveUniform;
+        m_GL.glUniform1i = &Uniform1i;
         m_SavedState = g_DeviceStateGLES;
         g_DeviceStateGLES = &m_State;
         gles::gGL = &m_GL;
@@ -452,6 +482,31 @@ TEST_F(GlslScriptedDriver, VertexTexturesWithoutVertexUnitsFailBeforeCompiling)
         EXPECT_TRUE(log.Contains("GLES20: vprog textures are used, but not supported.")) << sampler;
     }
 }
+TEST_F(GlslScriptedDriver, AProgramNeedingMoreTextureUnitsThanTheGpuHasIsUnsupported)
+{
+    gGraphicsCaps.maxTexImageUnits = 2;
+    for (int samplers : {0, 2, 3})
+    {
+        g_Driver.samplers = samplers;
+        CreateGpuProgramOutput output;
+        LogCapture log;
+        GlslGpuProgramGLES program(kProgram, output);
+        EXPECT_EQ(samplers <= 2, program.IsSupported()) << samplers;
+        EXPECT_EQ(samplers <= 2 ? 0u : 1u, log.CountContaining("exceeds the number of texture image units")) << samplers;
+        ASSERT_NE(nullptr, output.params) << samplers;
+        EXPECT_EQ(size_t(samplers), output.params->GetTextureParams().size());
+        EXPECT_TRUE(output.perFogModeParamsEnabled);
+    }
+    // A build that fails is unsupported, and says so.
+    g_Driver.samplers = 0;
+    g_Driver.compiles = false;
+    CreateGpuProgramOutput output;
+    LogCapture log;
+    GlslGpuProgramGLES failed(kProgram, output);
+    EXPECT_FALSE(failed.IsSupported());
+    EXPECT_EQ(1u, log.CountContaining("Warning: Creation of shader"));
+}
+
 int s_FogPatches = 0;
 bool s_FogPatchWorks = true;
 bool CountingFogPatch(std::string&, std::string&, FogMode, bool)
@@ -489,7 +544,13 @@ TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
         EXPECT_TRUE(g_Driver.uniforms.empty());
 
         EXPECT_EQ(kFogDisabled, program.GetGLProgram(kFogDisabled, params, channels));
+        // The variant takes the plain program's attribute locations.
+        g_Driver.listsAttributes = true;
+        g_Driver.boundAttributes.clear();
         EXPECT_EQ(kFogLinear, program.GetGLProgram(kFogLinear, params, channels));
+        EXPECT_EQ((std::vector<std::pair<GLuint, std::string>>{{0, "_glesVertex"}, {2, "_glesNormal"}}),
+                  g_Driver.boundAttributes);
+        g_Driver.listsAttributes = false;
         EXPECT_EQ(kFogLinear, program.GetGLProgram(kFogLinear, params, channels));
         EXPECT_EQ(1, s_FogPatches);
         ASSERT_NE(0u, program.GetProgram(kFogLinear));

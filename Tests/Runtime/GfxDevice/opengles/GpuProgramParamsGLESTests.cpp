@@ -436,6 +436,13 @@ TEST_F(GLESParamsScriptedDriver, UniformBlocksUploadWhenChangedAndBindWhereAsked
     }
     // Leaving deletes each buffer.
     EXPECT_EQ((std::vector<std::string>{"glDeleteBuffers 1 1", "glDeleteBuffers 1 2"}), g_Params.calls);
+    // Blocks that outlive the GL table (the context gone first) are dropped without a call.
+    {
+        ConstantBuffersGLES buffers;
+        buffers.SetCBInfo(9, 4);
+        gles::gGL = nullptr;
+    }
+    gles::gGL = &m_GL;
 }
 TEST_F(GLESParamsScriptedDriver, ValuesAppliedFromTheBuiltInsLeaveOtherParametersZero)
 {
