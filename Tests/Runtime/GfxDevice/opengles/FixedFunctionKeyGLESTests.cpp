@@ -153,6 +153,87 @@ TEST(FixedFunctionSourcesGLES, UnitsBeyondTheCountAddNoCoordinates)
     }
 }
 
+TEST_F(FixedFunctionKeyGLES, VertexSourcesFollowEachUnitsCoordinatesLightsAndFog)
+{
+    gGraphicsCaps.gles.isES3 = false;
+    using ffptest::BaseKey;
+    auto withUnits = [](int count) {
+        FfpState key = BaseKey();
+        key.texUnitCount = uint8_t(count);
+        for (int i = 0; i < 8; ++i)
+            key.colorCombiners[i] = key.alphaCombiners[i] = ffptest::kModulateTexturePrimary;
+        return key;
+    };
+    struct Case
+    {
+        const char* what;
+        FfpState key;
+        std::vector<const char*> present, absent;
+    };
+    std::vector<Case> cases;
+    FfpState plain = withUnits(2);
+    cases.push_back({"plain", plain, {"v_texCoord0 = _glesMultiTexCoord0.xy;", "v_texCoord1 = _glesMultiTexCoord1.xy;",
+                                      "v_color = vertexColor;", "vec4 vertexColor = _glesColor;"},
+                     {"tmpTexCoord", "_glesFogVar =", "v_texCoord2"}});
+    FfpState projected = withUnits(2);
+    projected.texCoordFlags = 4 | 8; // unit 1 transformed and projected
+    cases.push_back({"unit 1 projected", projected,
+                     {"v_texCoord0 = _glesMultiTexCoord0.xy;", "v_texCoord1 = tmpTexCoord1.xy / tmpTexCoord1.w;"},
+                     {"tmpTexCoord0"}});
+    FfpState transformed = withUnits(2);
+    transformed.texCoordFlags = 4;
+    cases.push_back({"unit 1 transformed", transformed, {"v_texCoord1 = tmpTexCoord1.xy;"}, {"tmpTexCoord1.w"}});
+    FfpState cube = withUnits(2);
+    cube.cubeUnits = 2;
+    cases.push_back({"unit 1 cube", cube, {"v_texCoord1 = _glesMultiTexCoord1.xyz;", "highp vec3 v_texCoord1;"},
+                     {"reflect("}});
+    FfpState reflect = cube;
+    reflect.texGenModes[1] = kTexGenCubeReflect;
+    reflect.texCoordFlags = 4;
+    cases.push_back({"unit 1 reflection", reflect, {"v_texCoord1 = vec3(", "reflect(eyePosition.xyz * eyePosition.w, n)"},
+                     {"v_texCoord1 = _glesMultiTexCoord1.xyz;"}});
+    FfpState sphere = withUnits(1);
+    sphere.texGenModes[0] = kTexGenSphereMap;
+    cases.push_back({"sphere map", sphere, {"float m = 1.0 / (2.0 * sqrt(dot(refl, refl)));"}, {}});
+    FfpState object = withUnits(1);
+    object.texGenModes[0] = kTexGenObject;
+    cases.push_back({"object", object, {"v_texGenObjCoord0 = ("}, {"v_texCoord0 ="}});
+    FfpState many = withUnits(12);
+    cases.push_back({"units past eight", many, {"v_texCoord7 = _glesMultiTexCoord7.xy;"}, {"_glesMultiTexCoord8"}});
+    const struct
+    {
+        int mode;
+        const char* line;
+    } fogs[] = {{kFogLinear, "_glesFogParams.z * gl_Position.z + _glesFogParams.w"},
+                {kFogExp, "float _patchFog = _glesFogParams.y * gl_Position.z;"},
+                {kFogExp2, "_patchFog = _patchFog * _patchFog;"}};
+    for (const auto& f : fogs)
+    {
+        FfpState fog = withUnits(0);
+        fog.fogMode = int8_t(f.mode);
+        cases.push_back({"fog", fog, {f.line, "_glesFogColorPreMul = _glesFogColor * (vec4(1.0)-_glesFogVar);"}, {}});
+    }
+    FfpState lit = withUnits(0);
+    lit.flags = kFfpLighting | kFfpSpecular | kFfpNoVertexColor;
+    lit.lightCount = 3;
+    lit.lightTypes = 0x021; // directional, point, spot
+    cases.push_back({"three lights", lit,
+                     {"color += computeDirLight(light0", "color += computePointLight(light1", "color += computeSpotLight(light2",
+                      "pow(HdotN", "vec4 vertexColor = _glesFFColor;", "float alpha = _glesFrontMaterial.diffuse.a;"},
+                     {"light3"}});
+    FfpState material = lit;
+    material.flags = kFfpLighting | kFfpColorMaterialAmbientDiffuse;
+    cases.push_back({"colour material", material, {"float alpha = vertexColor.a;"}, {"pow(HdotN"}});
+    for (const Case& c : cases)
+    {
+        const std::string source = ffp::gles::BuildVProgSource(c.key, 200);
+        for (const char* line : c.present)
+            EXPECT_NE(std::string::npos, source.find(line)) << c.what << ": " << line << "\n" << source;
+        for (const char* line : c.absent)
+            EXPECT_EQ(std::string::npos, source.find(line)) << c.what << ": " << line << "\n" << source;
+    }
+}
+
 // ---- The linked program ---------------------------------------------------------------------------------
 
 struct FfpDriver
