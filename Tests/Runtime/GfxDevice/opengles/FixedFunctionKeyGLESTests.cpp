@@ -110,6 +110,9 @@ TEST_F(FixedFunctionKeyGLES, UnitsFogAlphaTestAndPointsEnterTheKey)
     EXPECT_EQ(int(kTexGenObject), key.texGenModes[0]);
     EXPECT_EQ(0, key.texGenModes[2]);
     EXPECT_EQ(1u | 2u | 4u, key.texCoordFlags); // unit 0 generated and projected, unit 1 transformed
+    state.textures[1].identityMatrix = true;       // no generation, no matrix: plain coordinates
+    EXPECT_EQ(1u | 2u, Key(state).texCoordFlags);
+    state.textures[1].identityMatrix = false;
     EXPECT_EQ(2, int(key.fogMode));
     EXPECT_EQ(0, int(Key(state, -1).fogMode));
     state.ffUnitCount = 12;
@@ -231,6 +234,71 @@ TEST_F(FixedFunctionKeyGLES, VertexSourcesFollowEachUnitsCoordinatesLightsAndFog
             EXPECT_NE(std::string::npos, source.find(line)) << c.what << ": " << line << "\n" << source;
         for (const char* line : c.absent)
             EXPECT_EQ(std::string::npos, source.find(line)) << c.what << ": " << line << "\n" << source;
+    }
+}
+
+TEST_F(FixedFunctionKeyGLES, EachCombinerOperationWritesItsStatement)
+{
+    using ffptest::Word;
+    const uint32_t kThreeOperands = 0x8000;
+    auto three = [&](int function, int srcC, int opCode) {
+        return Word(0, 1, 0, 3, 0) | kThreeOperands | uint32_t(srcC) << 8 | uint32_t(opCode) << 11 | uint32_t(function) << 13;
+    };
+    const struct
+    {
+        uint32_t color, alpha;
+        std::vector<const char*> lines;
+        const char* error;
+    } cases[] = {
+        {Word(0, 1, 0), Word(0, 1, 0), {"        color = (texture).rgba;\n"}, nullptr},
+        {Word(2, 1, 1, 3, 2), Word(2, 1, 1, 3, 2), {"        color = ((texture).aaaa + (vec4(1.0) - v_color).rgba);\n"}, nullptr},
+        {Word(3, 1, 0, 0, 3), Word(3, 1, 0, 0, 3),
+         {"        color = ((texture).rgba + (vec4(1.0) - prev).aaaa - vec4(0.5));\n"}, nullptr},
+        {Word(4, 2, 0, 3, 0), Word(4, 2, 0, 3, 0), {"        color = ((_glesTextureEnvColor0).rgba - (v_color).rgba);\n"}, nullptr},
+        {Word(5, 1, 0, 3, 0), Word(5, 1, 0, 3, 0), {"        color = mix((v_color).rgba, (texture).rgba, (prev).a);\n"}, nullptr},
+        {Word(7, 1, 0, 3, 0), Word(0, 1, 0),
+         {"        color = vec4(4.0 * dot((texture).rgb - vec3(0.5), (v_color).rgb - vec3(0.5)));\n"}, nullptr},
+        {three(1, 2, 0), three(1, 2, 0),
+         {"        color = ((texture).rgba * (_glesTextureEnvColor0).aaaa + (v_color).rgba);\n"}, nullptr},
+        {three(3, 0, 1), three(3, 0, 1), {"        color = ((texture).rgba * (vec4(1.0) - prev).aaaa - (v_color).rgba);\n"}, nullptr},
+        {three(0, 2, 0), three(0, 2, 0), {"        color = mix((v_color).rgba, (texture).rgba, (_glesTextureEnvColor0).a);\n"}, nullptr},
+        {three(2, 2, 0), three(2, 2, 0), {"        color = mix((v_color).rgba, (texture).rgba, (_glesTextureEnvColor0).a);\n"},
+         "Combiner function not supported by OpenGLES, defaulting to LERP!"},
+        {Word(10, 1, 0), Word(10, 1, 0), {"        color = vec4(1.0);\n"}, "Error: Unsupported combiner operation 10"},
+        {Word(1, 1, 0, 3, 0, 4), Word(1, 1, 0, 3, 0, 4), {"        color = (texture).rgba * (v_color).rgba * float(4.0);\n"}, nullptr},
+        {Word(1, 1, 0, 3, 0), Word(0, 3, 1),
+         {"        color.rgb = (texture).rgb * (v_color).rgb;\n", "        color.a = (v_color).a;\n"}, nullptr},
+        {Word(0, 1, 3), Word(0, 1, 1), {"        color.rgb = (vec4(1.0) - texture).aaa;\n", "        color.a = (texture).a;\n"}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        const std::string source = ffp::gles::BuildFShaderSource(ffptest::WithUnits(1, c.color, c.alpha), 200);
+        for (const char* line : c.lines)
+            EXPECT_NE(std::string::npos, source.find(line)) << line << "\n" << source;
+        if (c.error != nullptr)
+            EXPECT_LE(1u, log.CountContaining(c.error)) << source;
+        else
+            EXPECT_EQ(0u, log.Count()) << log.All();
+    }
+    // The second unit combines over the first's result and samples its cube; the alpha tests' comparisons.
+    FfpState two = ffptest::WithUnits(2, ffptest::kModulateTexturePrimary, ffptest::kModulateTexturePrimary);
+    two.cubeUnits = 2;
+    two.fogMode = kFogLinear;
+    const std::string source = ffp::gles::BuildFShaderSource(two, 200);
+    EXPECT_NE(std::string::npos, source.find("lowp vec4 prev = v_color;\n"));
+    EXPECT_NE(std::string::npos, source.find("lowp vec4 prev = color;\n"));
+    EXPECT_NE(std::string::npos, source.find("texture = textureCube(u_sampler1, v_texCoord1);"));
+    EXPECT_NE(std::string::npos, source.find("texture = texture2D(u_sampler0, v_texCoord0);"));
+    EXPECT_NE(std::string::npos, source.find("gl_FragColor = color * _glesFogVar + _glesFogColorPreMul;"));
+    const char* comparisons[] = {">=", "!=", ">", "<=", "==", "<"};
+    for (int test = 2; test <= 7; ++test)
+    {
+        FfpState key = ffptest::WithUnits(0, 0, 0);
+        key.alphaTest = int8_t(test);
+        EXPECT_NE(std::string::npos, ffp::gles::BuildFShaderSource(key, 200).find(
+                                         std::string("if (color.a ") + comparisons[test - 2] + "_glesAlphaTestReference)"))
+            << test;
     }
 }
 

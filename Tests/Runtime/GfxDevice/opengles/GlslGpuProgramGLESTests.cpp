@@ -482,6 +482,33 @@ TEST_F(GlslScriptedDriver, VertexTexturesWithoutVertexUnitsFailBeforeCompiling)
         EXPECT_TRUE(log.Contains("GLES20: vprog textures are used, but not supported.")) << sampler;
     }
 }
+int s_FogPatches = 0;
+bool s_FogPatchWorks = true;
+bool CountingFogPatch(std::string&, std::string&, FogMode, bool)
+{
+    ++s_FogPatches;
+    return s_FogPatchWorks;
+}
+
+TEST_F(GlslScriptedDriver, FogVariantsAreCachedLikeThePlainProgram)
+{
+    EnableCache();
+    SetShaderFogPatcherGLES(&CountingFogPatch, nullptr);
+    s_FogPatchWorks = true;
+    for (int build = 0; build < 2; ++build)
+    {
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program("", output);
+        ChannelAssigns channels;
+        ASSERT_TRUE(program.Create(kProgram, channels)) << build;
+        GpuProgramParameters params;
+        g_Driver.compileCalls = 0;
+        EXPECT_EQ(kFogExp, program.GetGLProgram(kFogExp, params, channels)) << build;
+        // The first build compiles the variant; the second links it from its file.
+        EXPECT_EQ(build == 0 ? 2 : 0, g_Driver.compileCalls) << build;
+    }
+}
+
 TEST_F(GlslScriptedDriver, AProgramNeedingMoreTextureUnitsThanTheGpuHasIsUnsupported)
 {
     gGraphicsCaps.maxTexImageUnits = 2;
@@ -505,14 +532,6 @@ TEST_F(GlslScriptedDriver, AProgramNeedingMoreTextureUnitsThanTheGpuHasIsUnsuppo
     GlslGpuProgramGLES failed(kProgram, output);
     EXPECT_FALSE(failed.IsSupported());
     EXPECT_EQ(1u, log.CountContaining("Warning: Creation of shader"));
-}
-
-int s_FogPatches = 0;
-bool s_FogPatchWorks = true;
-bool CountingFogPatch(std::string&, std::string&, FogMode, bool)
-{
-    ++s_FogPatches;
-    return s_FogPatchWorks;
 }
 
 TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
