@@ -229,6 +229,13 @@ TEST_F(GLESUploadsScriptedDriver, OpenGLES3FormatsGoUpAsIsConvertedCompressedOrD
          "WARNING: DXT compressed texture format not supported, decompressing!"},
         {10, false, 2, kTransparentDxt1, "glTexImage2D", GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, {0, 0, 0, 255},
          "WARNING: DXT compressed texture format not supported, decompressing!"},
+        {45, true, 0, kTransparentDxt1, "glCompressedTexImage2D", GLint(GL_COMPRESSED_RGB8_ETC2), 0, 0,
+         kTransparentDxt1, nullptr},
+        {35, true, 0, kTransparentDxt1, "glCompressedTexImage2D", GLint(GL_ATC_RGB_AMD), 0, 0, kTransparentDxt1, nullptr},
+        {35, false, 0, kTransparentDxt1, "glTexImage2D", GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {},
+         "WARNING: ATC compressed texture format not supported, decompressing!"},
+        {41, false, 0, kTransparentDxt1, "glTexImage2D", GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {},
+         "WARNING: EAC compressed texture format not supported, decompressing!"},
     };
     for (const Case& c : cases)
     {
