@@ -435,6 +435,41 @@ TEST_F(GLESUploadsScriptedDriver, OpenGLES2UploadsRefuseWhatGLCannotTake)
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 255, 0, 0, 0, 255}), std::vector<uint8_t>(g_Calls[0].bytes.begin(), g_Calls[0].bytes.begin() + 8));
 }
 
+TEST_F(GLESUploadsScriptedDriver, OpenGLES2LevelsPastTheSizeLimitOrSkippedAreLeftOut)
+{
+    // 4x4, 2x2 and 1x1 RGBA32, each level's bytes its number.
+    std::vector<uint8_t> data(16 * 4, 0);
+    data.insert(data.end(), 4 * 4, 1);
+    data.insert(data.end(), 4, 2);
+    struct Case
+    {
+        int maxSize, skip;
+        size_t size;
+        std::vector<int> widths;
+        bool error;
+    };
+    const Case cases[] = {
+        {4, 0, data.size(), {4, 2, 1}, false}, {2, 0, data.size(), {2, 1}, false}, {1, 0, data.size(), {1}, false},
+        {4, 1, data.size(), {2, 1}, false},    {4, 9, data.size(), {1}, false},    {2, 1, data.size(), {2, 1}, false},
+        {4, 0, data.size() - 1, {4, 2}, true}, {4, 0, 0, {}, true},
+    };
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.maxTextureSize = c.maxSize;
+        g_Calls.clear();
+        LogCapture log;
+        UploadTexture2DGLES2(NewTexture(), kTexDim2D, data.data(), c.size, 4, 4, 4, 3, 0, c.skip, TextureColorSpace(0));
+        ASSERT_EQ(c.widths.size(), g_Calls.size()) << c.maxSize << " " << c.skip << " " << c.size;
+        for (size_t i = 0; i < g_Calls.size(); ++i)
+        {
+            EXPECT_EQ(GLint(i), g_Calls[i].level) << c.maxSize << " " << c.skip;
+            EXPECT_EQ(c.widths[i], g_Calls[i].width) << c.maxSize << " " << c.skip;
+            EXPECT_EQ(c.widths[i] == 4 ? 0 : c.widths[i] == 2 ? 1 : 2, g_Calls[i].bytes[0]) << c.maxSize << " " << c.skip;
+        }
+        EXPECT_EQ(c.error ? 1u : 0u, log.CountContaining("the data ends inside a mip level")) << c.size;
+    }
+}
+
 TEST_F(GLESUploadsScriptedDriver, OpenGLES2SubRegionsOfExistingTexturesOnly)
 {
     const std::vector<uint8_t> argb = {10, 20, 30, 40};
