@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/TexEnvData.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -47,6 +48,7 @@ struct Driver
     std::vector<GLsizei> binaryLengthsGiven;
     std::map<GLuint, GLint> linked;
     std::vector<std::pair<GLint, std::vector<float>>> uniforms;
+    std::vector<GLuint> deletedPrograms;
 };
 Driver g_Driver;
 
@@ -57,6 +59,7 @@ void GL_APIENTRY CompileShader(GLuint) { ++g_Driver.compileCalls; }
 void GL_APIENTRY AttachShader(GLuint, GLuint) {}
 void GL_APIENTRY LinkProgram(GLuint program) { g_Driver.linked[program] = g_Driver.links ? GL_TRUE : GL_FALSE; }
 void GL_APIENTRY DeleteObject(GLuint) {}
+void GL_APIENTRY DeleteProgram(GLuint program) { g_Driver.deletedPrograms.push_back(program); }
 void GL_APIENTRY BindAttribLocation(GLuint, GLuint location, const GLchar* name)
 {
     g_Driver.boundAttributes.emplace_back(location, name);
@@ -158,7 +161,7 @@ protected:
         m_GL.glAttachShader = &AttachShader;
         m_GL.glLinkProgram = &LinkProgram;
         m_GL.glDeleteShader = &DeleteObject;
-        m_GL.glDeleteProgram = &DeleteObject;
+        m_GL.glDeleteProgram = &DeleteProgram;
         m_GL.glBindAttribLocation = &BindAttribLocation;
         m_GL.glGetShaderiv = &GetShaderiv;
         m_GL.glGetProgramiv = &GetProgramiv;
@@ -509,6 +512,44 @@ TEST_F(GlslScriptedDriver, FogVariantsAreCachedLikeThePlainProgram)
     }
 }
 
+TEST_F(GlslScriptedDriver, AppliedValuesAndTexturesComeFromThePackedBufferInOrder)
+{
+    NullGfxDevice device;
+    GfxDevice* previous = GetUncheckedRealGfxDevice();
+    SetRealGfxDevice(&device);
+    {
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program("", output);
+        ChannelAssigns channels;
+        ASSERT_TRUE(program.Create(kProgram, channels));
+        GpuProgramParameters params;
+        params.AddVectorParam(4, kShaderParamFloat, 4, "u_packedValue", -1, nullptr);
+        params.AddTextureParam(3, -1, "_PackedTex", kTexDim2D, nullptr);
+        params.AddTextureParam(5, -1, "_PackedCube", kTexDimCUBE, nullptr);
+        // The vector, then one record per texture.
+        std::vector<uint8_t> buffer(16 + 2 * sizeof(TexEnvData), 0);
+        const float value[4] = {1, 2, 3, 4};
+        std::memcpy(buffer.data(), value, 16);
+        for (int t = 0; t < 2; ++t)
+        {
+            TexEnvData data = {};
+            data.textureID = TextureID(300 + t);
+            data.bits = uint16_t(t == 0 ? kTexDim2D : kTexDimCUBE) | 0x100;
+            std::memcpy(buffer.data() + 16 + t * sizeof(TexEnvData), &data, sizeof(data));
+        }
+        device.ClearCallLog();
+        EXPECT_EQ(kFogDisabled, program.ApplyGpuProgramGLES(params, buffer.data()));
+        ASSERT_EQ(1u, g_Driver.uniforms.size());
+        EXPECT_EQ(4, g_Driver.uniforms[0].first);
+        EXPECT_EQ(std::vector<float>(value, value + 4), g_Driver.uniforms[0].second);
+        const std::vector<std::string> textures = device.GetCalls("SetTexture");
+        ASSERT_EQ(2u, textures.size());
+        EXPECT_NE(std::string::npos, textures[0].find("300")) << textures[0];
+        EXPECT_NE(std::string::npos, textures[1].find("301")) << textures[1];
+    }
+    SetRealGfxDevice(previous);
+}
+
 TEST_F(GlslScriptedDriver, AProgramNeedingMoreTextureUnitsThanTheGpuHasIsUnsupported)
 {
     gGraphicsCaps.maxTexImageUnits = 2;
@@ -542,6 +583,7 @@ TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
     NullGfxDevice device;
     GfxDevice* previous = GetUncheckedRealGfxDevice();
     SetRealGfxDevice(&device);
+    std::vector<GLuint> expectedDeleted;
     {
         CreateGpuProgramOutput output;
         GlslGpuProgramGLES program("", output);
@@ -606,7 +648,13 @@ TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
         EXPECT_EQ(patches + 1, s_FogPatches);
         EXPECT_EQ(0u, program.GetProgram(kFogExp2));
         EXPECT_TRUE(program.HasFailedFogVariant(kFogExp2));
+        g_Driver.deletedPrograms.clear();
+        m_State.activeProgram = program.GetProgram(kFogLinear);
+        expectedDeleted = {program.GetProgram(0), program.GetProgram(kFogLinear)};
     }
+    // Leaving deletes the plain program and every variant, and lets the record of the current one go.
+    EXPECT_EQ(expectedDeleted, g_Driver.deletedPrograms);
+    EXPECT_EQ(0u, m_State.activeProgram);
     SetRealGfxDevice(previous);
 }
 TEST(GlslTextsGLES, StageBlocksComeOutWholeWithTheRestLeftBehind)
