@@ -546,7 +546,9 @@ TEST_F(GlslScriptedDriver, AppliedValuesAndTexturesComeFromThePackedBufferInOrde
         ASSERT_EQ(2u, textures.size());
         EXPECT_NE(std::string::npos, textures[0].find("300")) << textures[0];
         EXPECT_NE(std::string::npos, textures[1].find("301")) << textures[1];
+        m_State.activeProgram = 99; // another program's
     }
+    EXPECT_EQ(99u, m_State.activeProgram) << "the record of another program is left alone";
     SetRealGfxDevice(previous);
 }
 
