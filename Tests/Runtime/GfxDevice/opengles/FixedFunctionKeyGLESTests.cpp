@@ -258,6 +258,7 @@ TEST_F(FixedFunctionKeyGLES, EachCombinerOperationWritesItsStatement)
         {Word(5, 1, 0, 3, 0), Word(5, 1, 0, 3, 0), {"        color = mix((v_color).rgba, (texture).rgba, (prev).a);\n"}, nullptr},
         {Word(7, 1, 0, 3, 0), Word(0, 1, 0),
          {"        color = vec4(4.0 * dot((texture).rgb - vec3(0.5), (v_color).rgb - vec3(0.5)));\n"}, nullptr},
+        {Word(8, 1, 0, 3, 0), Word(8, 1, 0, 3, 0), {"        color = ((texture).rgba * (prev).rgba + (v_color).rgba);\n"}, nullptr},
         {three(1, 2, 0), three(1, 2, 0),
          {"        color = ((texture).rgba * (_glesTextureEnvColor0).aaaa + (v_color).rgba);\n"}, nullptr},
         {three(3, 0, 1), three(3, 0, 1), {"        color = ((texture).rgba * (vec4(1.0) - prev).aaaa - (v_color).rgba);\n"}, nullptr},
@@ -452,6 +453,18 @@ TEST(DeviceStateRecordGLES, InvalidatedUnitsMatchNoStateAndTexGenSetsWhatItReads
         EXPECT_EQ(m.normal, unit.nmlForTexGen) << int(m.mode);
     }
     DeviceStateGLES state{};
+    // A fresh record knows no program: the first one asked for is bound, a repeat is not.
+    gles::GLFunctions gl;
+    static std::vector<GLuint> s_Used;
+    s_Used.clear();
+    gl.glUseProgram = [](GLuint program) { s_Used.push_back(program); };
+    gles::GLFunctions* saved = gles::gGL;
+    gles::gGL = &gl;
+    gles::UseGLSLProgram(state, 1);
+    gles::UseGLSLProgram(state, 1);
+    gles::UseGLSLProgram(state, 0);
+    gles::gGL = saved;
+    EXPECT_EQ((std::vector<GLuint>{1, 0}), s_Used);
     gles::SetDrawCallTopology(state, kPrimitiveLines);
     EXPECT_EQ(kPrimitiveLines, state.drawCallTopology);
 }

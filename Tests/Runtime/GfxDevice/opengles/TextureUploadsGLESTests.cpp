@@ -225,6 +225,10 @@ TEST_F(GLESUploadsScriptedDriver, OpenGLES3FormatsGoUpAsIsConvertedCompressedOrD
         {10, true, 0, kTransparentDxt1, "glCompressedTexImage2D", GLint(GL_COMPRESSED_RGB_S3TC_DXT1_EXT), 0, 0,
          kTransparentDxt1, nullptr},
         {10, true, 1, kTransparentDxt1, "glCompressedTexImage2D", 0x8C4C, 0, 0, kTransparentDxt1, nullptr},
+        {11, true, 1, std::vector<uint8_t>(16, 0), "glCompressedTexImage2D", 0x8C4E, 0, 0, {0, 0}, nullptr},
+        {12, true, 2, std::vector<uint8_t>(16, 0), "glCompressedTexImage2D", 0x8C4F, 0, 0, {0, 0}, nullptr},
+        {45, true, 1, kTransparentDxt1, "glCompressedTexImage2D", GLint(GL_COMPRESSED_RGB8_ETC2), 0, 0, kTransparentDxt1,
+         nullptr}, // no sRGB variant taken for ETC2
         {10, false, 0, kTransparentDxt1, "glTexImage2D", GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {0, 0, 0, 255},
          "WARNING: DXT compressed texture format not supported, decompressing!"},
         {10, false, 2, kTransparentDxt1, "glTexImage2D", GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, {0, 0, 0, 255},
