@@ -625,6 +625,27 @@ TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
         EXPECT_EQ(std::vector<float>(color, color + 4), g_Driver.uniforms[0].second);
         EXPECT_EQ(7, g_Driver.uniforms[1].first);
         EXPECT_EQ((std::vector<float>{0.5f * 1.2011224f, 0.5f * 1.442695f, -0.1f, 2.0f}), g_Driver.uniforms[1].second);
+        // A ramp of no length, or of the smallest length taken as none, gives -0 and 0; one just longer its slope.
+        const struct
+        {
+            float start, end;
+            float slope, offset;
+        } ramps[] = {{10, 10, -0.0f, 0}, {0, 0.0001f, -0.0f, 0}, {0, 0.0002f, -5000.0f, 1}};
+        for (const auto& r : ramps)
+        {
+            fog.start = r.start;
+            fog.end = r.end;
+            fog.density += 1.0f; // a new density each time, so the cached uniform is sent
+            device.EnableFog(fog);
+            g_Driver.uniforms.clear();
+            program.ApplyGpuProgramGLES(params, buffer);
+            ASSERT_FALSE(g_Driver.uniforms.empty()) << r.end;
+            const std::vector<float>& sent = g_Driver.uniforms.back().second;
+            EXPECT_EQ(7, g_Driver.uniforms.back().first) << r.end;
+            EXPECT_FLOAT_EQ(r.slope, sent[2]) << r.end;
+            EXPECT_EQ(std::signbit(r.slope), std::signbit(sent[2])) << r.end;
+            EXPECT_FLOAT_EQ(r.offset, sent[3]) << r.end;
+        }
         // Modes with no variant, or past the modes, draw unfogged.
         for (int mode : {int(kFogExp), int(kFogModeCount), -1})
         {
