@@ -342,7 +342,16 @@ TEST_F(GlslScriptedDriver, ABuiltProgramIsCachedAndTheNextBuildLinksFromTheCache
     EXPECT_EQ(char(0xB1), bytes.back());
 
     g_Driver.compileCalls = 0;
-    ASSERT_TRUE(Build());
+    g_Driver.boundAttributes.clear();
+    {
+        // A linked binary keeps the attribute locations and mesh channels of a compiled build.
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program("", output);
+        ChannelAssigns channels;
+        ASSERT_TRUE(program.Create(kProgram, channels));
+        EXPECT_EQ((std::vector<std::pair<GLuint, std::string>>{{0, "_glesVertex"}}), g_Driver.boundAttributes);
+        EXPECT_EQ(kShaderChannelVertex, channels.GetSourceForTarget(kVertexCompVertex));
+    }
     EXPECT_EQ(0, g_Driver.compileCalls);
     EXPECT_EQ(std::vector<GLsizei>{g_Driver.binaryLength}, g_Driver.binaryLengthsGiven);
     // The driver refusing the binary (another driver's, a damaged file): compiled afresh, silently.

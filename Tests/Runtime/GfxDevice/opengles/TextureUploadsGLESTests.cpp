@@ -357,7 +357,11 @@ TEST_F(GLESUploadsScriptedDriver, OpenGLES3CubeFacesAndVolumes)
     std::vector<uint8_t> faces(6 * 4);
     for (size_t i = 0; i < faces.size(); ++i)
         faces[i] = uint8_t(i);
-    UploadTextureCubeGLES3(NewTexture(), faces.data(), faces.size(), 4, 1, 4, 1, 0, TextureColorSpace(0));
+    {
+        LogCapture whole;
+        UploadTextureCubeGLES3(NewTexture(), faces.data(), faces.size(), 4, 1, 4, 1, 0, TextureColorSpace(0));
+        EXPECT_EQ(0u, whole.Count()) << whole.All();
+    }
     ASSERT_EQ(6u, g_Calls.size());
     for (size_t f = 0; f < 6; ++f)
     {
