@@ -64,6 +64,8 @@ TEST_F(TextureFormatsGLES, UploadFormatFollowsTheGpuSupport)
         {36, true, 36, true, false, nullptr},     //
         {36, false, 4, false, true, "ATC"},       //
         {38, true, 4, false, true, nullptr},      // compressed with no OpenGL ES 2.0 format: decoded, no warning
+        {59, true, 4, false, true, nullptr},      // the last compressed code
+        {37, true, 4, false, false, nullptr},     // between the compressed runs
         {20, true, 4, false, false, nullptr},     // a code with no row
         {60, true, 4, false, false, nullptr},     // past the formats
         {0xFFFFFFFFu, true, 4, false, false, nullptr},
