@@ -40,7 +40,8 @@ struct Driver
     GLint binaryLength = 64;
     GLint binaryFormats = 1;
     int samplers = 0;  // sampler uniforms each program lists
-    bool listsAttributes = false; // the first program's active attributes: vertex at 0, normal at 2, one unbound
+    bool listsAttributes = false; // active attributes: vertex at 0, normal at 2, one unbound
+    GLuint attributeProgram = 0;  // the one program that lists them; 0 for every program
     std::string shaderLog, programLog;
     GLuint nextName = 0;
     int compileCalls = 0;
@@ -73,7 +74,9 @@ void GL_APIENTRY GetProgramiv(GLuint program, GLenum name, GLint* out)
     *out = name == GL_LINK_STATUS ? g_Driver.linked[program]
            : name == GL_PROGRAM_BINARY_LENGTH ? g_Driver.binaryLength
            : name == GL_ACTIVE_UNIFORMS ? g_Driver.samplers
-           : name == GL_ACTIVE_ATTRIBUTES && g_Driver.listsAttributes ? 3
+           : name == GL_ACTIVE_ATTRIBUTES && g_Driver.listsAttributes &&
+                     (g_Driver.attributeProgram == 0 || g_Driver.attributeProgram == program)
+               ? 3
                                                                   : 0;
 }
 const char* const kActiveAttributes[3] = {"_glesVertex", "_glesNormal", "_glesUnbound"};
@@ -515,9 +518,17 @@ TEST_F(GlslScriptedDriver, FogVariantsAreCachedLikeThePlainProgram)
         ASSERT_TRUE(program.Create(kProgram, channels)) << build;
         GpuProgramParameters params;
         g_Driver.compileCalls = 0;
+        g_Driver.listsAttributes = true;
+        g_Driver.attributeProgram = program.GetProgram(0);
+        g_Driver.boundAttributes.clear();
         EXPECT_EQ(kFogExp, program.GetGLProgram(kFogExp, params, channels)) << build;
-        // The first build compiles the variant; the second links it from its file.
+        g_Driver.listsAttributes = false;
+        // The first build compiles the variant; the second links it from its file, with the plain
+        // program's attribute locations either way.
         EXPECT_EQ(build == 0 ? 2 : 0, g_Driver.compileCalls) << build;
+        EXPECT_EQ((std::vector<std::pair<GLuint, std::string>>{{0, "_glesVertex"}, {2, "_glesNormal"}}),
+                  g_Driver.boundAttributes)
+            << build;
     }
 }
 
