@@ -200,8 +200,11 @@ TEST_F(ExtFuncGLESScriptedDriver, CommonCapsReadTheDriverAndReportEachExtensionO
     gExtFuncGLES = &ext;
     GraphicsCaps caps;
     caps.hasMultiSample = false;
+    caps.vendorID = caps.rendererID = 5; // OpenGL ES reports neither
     LogCapture log;
     InitCapsCommonGLES(caps, 1000);
+    EXPECT_EQ(0, caps.vendorID);
+    EXPECT_EQ(0, caps.rendererID);
     EXPECT_EQ("Adreno (TM) 640", caps.rendererString);
     EXPECT_EQ("The Vendor", caps.vendorString);
     EXPECT_EQ(g_Version, caps.driverVersionString);

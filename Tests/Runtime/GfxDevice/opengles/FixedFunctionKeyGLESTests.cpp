@@ -110,6 +110,9 @@ TEST_F(FixedFunctionKeyGLES, UnitsFogAlphaTestAndPointsEnterTheKey)
     EXPECT_EQ(int(kTexGenObject), key.texGenModes[0]);
     EXPECT_EQ(0, key.texGenModes[2]);
     EXPECT_EQ(1u | 2u | 4u, key.texCoordFlags); // unit 0 generated and projected, unit 1 transformed
+    state.textures[1].identityMatrix = true;       // no generation, no matrix: plain coordinates
+    EXPECT_EQ(1u | 2u, Key(state).texCoordFlags);
+    state.textures[1].identityMatrix = false;
     EXPECT_EQ(2, int(key.fogMode));
     EXPECT_EQ(0, int(Key(state, -1).fogMode));
     state.ffUnitCount = 12;
@@ -150,6 +153,153 @@ TEST(FixedFunctionSourcesGLES, UnitsBeyondTheCountAddNoCoordinates)
             << fragment;
         EXPECT_EQ(std::string::npos, fragment.find("v_texGenObjCoord1")) << fragment;
         EXPECT_EQ(std::string::npos, fragment.find("u_sampler1")) << fragment;
+    }
+}
+
+TEST_F(FixedFunctionKeyGLES, VertexSourcesFollowEachUnitsCoordinatesLightsAndFog)
+{
+    gGraphicsCaps.gles.isES3 = false;
+    using ffptest::BaseKey;
+    auto withUnits = [](int count) {
+        FfpState key = BaseKey();
+        key.texUnitCount = uint8_t(count);
+        for (int i = 0; i < 8; ++i)
+            key.colorCombiners[i] = key.alphaCombiners[i] = ffptest::kModulateTexturePrimary;
+        return key;
+    };
+    struct Case
+    {
+        const char* what;
+        FfpState key;
+        std::vector<const char*> present, absent;
+    };
+    std::vector<Case> cases;
+    FfpState plain = withUnits(2);
+    cases.push_back({"plain", plain, {"v_texCoord0 = _glesMultiTexCoord0.xy;", "v_texCoord1 = _glesMultiTexCoord1.xy;",
+                                      "v_color = vertexColor;", "vec4 vertexColor = _glesColor;"},
+                     {"tmpTexCoord", "_glesFogVar =", "v_texCoord2"}});
+    FfpState projected = withUnits(2);
+    projected.texCoordFlags = 4 | 8; // unit 1 transformed and projected
+    cases.push_back({"unit 1 projected", projected,
+                     {"v_texCoord0 = _glesMultiTexCoord0.xy;", "v_texCoord1 = tmpTexCoord1.xy / tmpTexCoord1.w;"},
+                     {"tmpTexCoord0"}});
+    FfpState transformed = withUnits(2);
+    transformed.texCoordFlags = 4;
+    cases.push_back({"unit 1 transformed", transformed, {"v_texCoord1 = tmpTexCoord1.xy;"}, {"tmpTexCoord1.w"}});
+    FfpState cube = withUnits(2);
+    cube.cubeUnits = 2;
+    cases.push_back({"unit 1 cube", cube, {"v_texCoord1 = _glesMultiTexCoord1.xyz;", "highp vec3 v_texCoord1;"},
+                     {"reflect("}});
+    FfpState reflect = cube;
+    reflect.texGenModes[1] = kTexGenCubeReflect;
+    reflect.texCoordFlags = 4;
+    cases.push_back({"unit 1 reflection", reflect, {"v_texCoord1 = vec3(", "reflect(eyePosition.xyz * eyePosition.w, n)"},
+                     {"v_texCoord1 = _glesMultiTexCoord1.xyz;"}});
+    FfpState sphere = withUnits(1);
+    sphere.texGenModes[0] = kTexGenSphereMap;
+    cases.push_back({"sphere map", sphere, {"float m = 1.0 / (2.0 * sqrt(dot(refl, refl)));"}, {}});
+    FfpState object = withUnits(1);
+    object.texGenModes[0] = kTexGenObject;
+    cases.push_back({"object", object, {"v_texGenObjCoord0 = ("}, {"v_texCoord0 ="}});
+    FfpState many = withUnits(12);
+    cases.push_back({"units past eight", many, {"v_texCoord7 = _glesMultiTexCoord7.xy;"}, {"_glesMultiTexCoord8"}});
+    const struct
+    {
+        int mode;
+        const char* line;
+    } fogs[] = {{kFogLinear, "_glesFogParams.z * gl_Position.z + _glesFogParams.w"},
+                {kFogExp, "float _patchFog = _glesFogParams.y * gl_Position.z;"},
+                {kFogExp2, "_patchFog = _patchFog * _patchFog;"}};
+    for (const auto& f : fogs)
+    {
+        FfpState fog = withUnits(0);
+        fog.fogMode = int8_t(f.mode);
+        cases.push_back({"fog", fog, {f.line, "_glesFogColorPreMul = _glesFogColor * (vec4(1.0)-_glesFogVar);"}, {}});
+    }
+    FfpState lit = withUnits(0);
+    lit.flags = kFfpLighting | kFfpSpecular | kFfpNoVertexColor;
+    lit.lightCount = 3;
+    lit.lightTypes = 0x021; // directional, point, spot
+    cases.push_back({"three lights", lit,
+                     {"color += computeDirLight(light0", "color += computePointLight(light1", "color += computeSpotLight(light2",
+                      "pow(HdotN", "vec4 vertexColor = _glesFFColor;", "float alpha = _glesFrontMaterial.diffuse.a;"},
+                     {"light3"}});
+    FfpState material = lit;
+    material.flags = kFfpLighting | kFfpColorMaterialAmbientDiffuse;
+    cases.push_back({"colour material", material, {"float alpha = vertexColor.a;"}, {"pow(HdotN"}});
+    for (const Case& c : cases)
+    {
+        const std::string source = ffp::gles::BuildVProgSource(c.key, 200);
+        for (const char* line : c.present)
+            EXPECT_NE(std::string::npos, source.find(line)) << c.what << ": " << line << "\n" << source;
+        for (const char* line : c.absent)
+            EXPECT_EQ(std::string::npos, source.find(line)) << c.what << ": " << line << "\n" << source;
+    }
+}
+
+TEST_F(FixedFunctionKeyGLES, EachCombinerOperationWritesItsStatement)
+{
+    using ffptest::Word;
+    const uint32_t kThreeOperands = 0x8000;
+    auto three = [&](int function, int srcC, int opCode) {
+        return Word(0, 1, 0, 3, 0) | kThreeOperands | uint32_t(srcC) << 8 | uint32_t(opCode) << 11 | uint32_t(function) << 13;
+    };
+    const struct
+    {
+        uint32_t color, alpha;
+        std::vector<const char*> lines;
+        const char* error;
+    } cases[] = {
+        {Word(0, 1, 0), Word(0, 1, 0), {"        color = (texture).rgba;\n"}, nullptr},
+        {Word(2, 1, 1, 3, 2), Word(2, 1, 1, 3, 2), {"        color = ((texture).aaaa + (vec4(1.0) - v_color).rgba);\n"}, nullptr},
+        {Word(3, 1, 0, 0, 3), Word(3, 1, 0, 0, 3),
+         {"        color = ((texture).rgba + (vec4(1.0) - prev).aaaa - vec4(0.5));\n"}, nullptr},
+        {Word(4, 2, 0, 3, 0), Word(4, 2, 0, 3, 0), {"        color = ((_glesTextureEnvColor0).rgba - (v_color).rgba);\n"}, nullptr},
+        {Word(5, 1, 0, 3, 0), Word(5, 1, 0, 3, 0), {"        color = mix((v_color).rgba, (texture).rgba, (prev).a);\n"}, nullptr},
+        {Word(7, 1, 0, 3, 0), Word(0, 1, 0),
+         {"        color = vec4(4.0 * dot((texture).rgb - vec3(0.5), (v_color).rgb - vec3(0.5)));\n"}, nullptr},
+        {Word(8, 1, 0, 3, 0), Word(8, 1, 0, 3, 0), {"        color = ((texture).rgba * (prev).rgba + (v_color).rgba);\n"}, nullptr},
+        {three(1, 2, 0), three(1, 2, 0),
+         {"        color = ((texture).rgba * (_glesTextureEnvColor0).aaaa + (v_color).rgba);\n"}, nullptr},
+        {three(3, 0, 1), three(3, 0, 1), {"        color = ((texture).rgba * (vec4(1.0) - prev).aaaa - (v_color).rgba);\n"}, nullptr},
+        {three(0, 2, 0), three(0, 2, 0), {"        color = mix((v_color).rgba, (texture).rgba, (_glesTextureEnvColor0).a);\n"}, nullptr},
+        {three(2, 2, 0), three(2, 2, 0), {"        color = mix((v_color).rgba, (texture).rgba, (_glesTextureEnvColor0).a);\n"},
+         "Combiner function not supported by OpenGLES, defaulting to LERP!"},
+        {Word(10, 1, 0), Word(10, 1, 0), {"        color = vec4(1.0);\n"}, "Error: Unsupported combiner operation 10"},
+        {Word(1, 1, 0, 3, 0, 4), Word(1, 1, 0, 3, 0, 4), {"        color = (texture).rgba * (v_color).rgba * float(4.0);\n"}, nullptr},
+        {Word(1, 1, 0, 3, 0), Word(0, 3, 1),
+         {"        color.rgb = (texture).rgb * (v_color).rgb;\n", "        color.a = (v_color).a;\n"}, nullptr},
+        {Word(0, 1, 3), Word(0, 1, 1), {"        color.rgb = (vec4(1.0) - texture).aaa;\n", "        color.a = (texture).a;\n"}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        const std::string source = ffp::gles::BuildFShaderSource(ffptest::WithUnits(1, c.color, c.alpha), 200);
+        for (const char* line : c.lines)
+            EXPECT_NE(std::string::npos, source.find(line)) << line << "\n" << source;
+        if (c.error != nullptr)
+            EXPECT_LE(1u, log.CountContaining(c.error)) << source;
+        else
+            EXPECT_EQ(0u, log.Count()) << log.All();
+    }
+    // The second unit combines over the first's result and samples its cube; the alpha tests' comparisons.
+    FfpState two = ffptest::WithUnits(2, ffptest::kModulateTexturePrimary, ffptest::kModulateTexturePrimary);
+    two.cubeUnits = 2;
+    two.fogMode = kFogLinear;
+    const std::string source = ffp::gles::BuildFShaderSource(two, 200);
+    EXPECT_NE(std::string::npos, source.find("lowp vec4 prev = v_color;\n"));
+    EXPECT_NE(std::string::npos, source.find("lowp vec4 prev = color;\n"));
+    EXPECT_NE(std::string::npos, source.find("texture = textureCube(u_sampler1, v_texCoord1);"));
+    EXPECT_NE(std::string::npos, source.find("texture = texture2D(u_sampler0, v_texCoord0);"));
+    EXPECT_NE(std::string::npos, source.find("gl_FragColor = color * _glesFogVar + _glesFogColorPreMul;"));
+    const char* comparisons[] = {">=", "!=", ">", "<=", "==", "<"};
+    for (int test = 2; test <= 7; ++test)
+    {
+        FfpState key = ffptest::WithUnits(0, 0, 0);
+        key.alphaTest = int8_t(test);
+        EXPECT_NE(std::string::npos, ffp::gles::BuildFShaderSource(key, 200).find(
+                                         std::string("if (color.a ") + comparisons[test - 2] + "_glesAlphaTestReference)"))
+            << test;
     }
 }
 
@@ -303,6 +453,18 @@ TEST(DeviceStateRecordGLES, InvalidatedUnitsMatchNoStateAndTexGenSetsWhatItReads
         EXPECT_EQ(m.normal, unit.nmlForTexGen) << int(m.mode);
     }
     DeviceStateGLES state{};
+    // A fresh record knows no program: the first one asked for is bound, a repeat is not.
+    gles::GLFunctions gl;
+    static std::vector<GLuint> s_Used;
+    s_Used.clear();
+    gl.glUseProgram = [](GLuint program) { s_Used.push_back(program); };
+    gles::GLFunctions* saved = gles::gGL;
+    gles::gGL = &gl;
+    gles::UseGLSLProgram(state, 1);
+    gles::UseGLSLProgram(state, 1);
+    gles::UseGLSLProgram(state, 0);
+    gles::gGL = saved;
+    EXPECT_EQ((std::vector<GLuint>{1, 0}), s_Used);
     gles::SetDrawCallTopology(state, kPrimitiveLines);
     EXPECT_EQ(kPrimitiveLines, state.drawCallTopology);
 }

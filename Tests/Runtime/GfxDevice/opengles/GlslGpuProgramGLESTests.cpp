@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/TexEnvData.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -38,6 +39,9 @@ struct Driver
     bool acceptsBinaries = true;
     GLint binaryLength = 64;
     GLint binaryFormats = 1;
+    int samplers = 0;  // sampler uniforms each program lists
+    bool listsAttributes = false; // active attributes: vertex at 0, normal at 2, one unbound
+    GLuint attributeProgram = 0;  // the one program that lists them; 0 for every program
     std::string shaderLog, programLog;
     GLuint nextName = 0;
     int compileCalls = 0;
@@ -45,6 +49,7 @@ struct Driver
     std::vector<GLsizei> binaryLengthsGiven;
     std::map<GLuint, GLint> linked;
     std::vector<std::pair<GLint, std::vector<float>>> uniforms;
+    std::vector<GLuint> deletedPrograms;
 };
 Driver g_Driver;
 
@@ -55,6 +60,7 @@ void GL_APIENTRY CompileShader(GLuint) { ++g_Driver.compileCalls; }
 void GL_APIENTRY AttachShader(GLuint, GLuint) {}
 void GL_APIENTRY LinkProgram(GLuint program) { g_Driver.linked[program] = g_Driver.links ? GL_TRUE : GL_FALSE; }
 void GL_APIENTRY DeleteObject(GLuint) {}
+void GL_APIENTRY DeleteProgram(GLuint program) { g_Driver.deletedPrograms.push_back(program); }
 void GL_APIENTRY BindAttribLocation(GLuint, GLuint location, const GLchar* name)
 {
     g_Driver.boundAttributes.emplace_back(location, name);
@@ -65,8 +71,34 @@ void GL_APIENTRY GetShaderiv(GLuint, GLenum name, GLint* out)
 }
 void GL_APIENTRY GetProgramiv(GLuint program, GLenum name, GLint* out)
 {
-    *out = name == GL_LINK_STATUS ? g_Driver.linked[program] : name == GL_PROGRAM_BINARY_LENGTH ? g_Driver.binaryLength : 0;
+    *out = name == GL_LINK_STATUS ? g_Driver.linked[program]
+           : name == GL_PROGRAM_BINARY_LENGTH ? g_Driver.binaryLength
+           : name == GL_ACTIVE_UNIFORMS ? g_Driver.samplers
+           : name == GL_ACTIVE_ATTRIBUTES && g_Driver.listsAttributes &&
+                     (g_Driver.attributeProgram == 0 || g_Driver.attributeProgram == program)
+               ? 3
+                                                                  : 0;
 }
+const char* const kActiveAttributes[3] = {"_glesVertex", "_glesNormal", "_glesUnbound"};
+void GL_APIENTRY GetActiveAttrib(GLuint, GLuint index, GLsizei size, GLsizei* length, GLint* count, GLenum* type, GLchar* name)
+{
+    std::snprintf(name, size_t(size), "%s", kActiveAttributes[index]);
+    *length = GLsizei(std::strlen(name));
+    *count = 1;
+    *type = GL_FLOAT_VEC4;
+}
+GLint GL_APIENTRY GetAttribLocation(GLuint, const GLchar* name)
+{
+    return std::strcmp(name, "_glesVertex") == 0 ? 0 : std::strcmp(name, "_glesNormal") == 0 ? 2 : -1;
+}
+void GL_APIENTRY GetActiveUniform(GLuint, GLuint index, GLsizei size, GLsizei* length, GLint* count, GLenum* type, GLchar* name)
+{
+    std::snprintf(name, size_t(size), "_Sampler%u", index);
+    *length = GLsizei(std::strlen(name));
+    *count = 1;
+    *type = GL_SAMPLER_2D;
+}
+void GL_APIENTRY Uniform1i(GLint, GLint) {}
 void CopyLog(const std::string& log, GLsizei size, GLsizei* length, GLchar* out)
 {
     const size_t n = std::min(log.size(), size_t(size - 1));
@@ -132,7 +164,7 @@ protected:
         m_GL.glAttachShader = &AttachShader;
         m_GL.glLinkProgram = &LinkProgram;
         m_GL.glDeleteShader = &DeleteObject;
-        m_GL.glDeleteProgram = &DeleteObject;
+        m_GL.glDeleteProgram = &DeleteProgram;
         m_GL.glBindAttribLocation = &BindAttribLocation;
         m_GL.glGetShaderiv = &GetShaderiv;
         m_GL.glGetProgramiv = &GetProgramiv;
@@ -142,6 +174,10 @@ protected:
         m_GL.glUseProgram = &UseProgram;
         m_GL.glGetUniformLocation = &GetUniformLocation;
         m_GL.glUniform4fv = &Uniform4fv;
+        m_GL.glGetActiveAttrib = &GetActiveAttrib;
+        m_GL.glGetAttribLocation = &GetAttribLocation;
+        m_GL.glGetActiveUniform = &GetActiveUniform;
+        m_GL.glUniform1i = &Uniform1i;
         m_SavedState = g_DeviceStateGLES;
         g_DeviceStateGLES = &m_State;
         gles::gGL = &m_GL;
@@ -309,7 +345,16 @@ TEST_F(GlslScriptedDriver, ABuiltProgramIsCachedAndTheNextBuildLinksFromTheCache
     EXPECT_EQ(char(0xB1), bytes.back());
 
     g_Driver.compileCalls = 0;
-    ASSERT_TRUE(Build());
+    g_Driver.boundAttributes.clear();
+    {
+        // A linked binary keeps the attribute locations and mesh channels of a compiled build.
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program("", output);
+        ChannelAssigns channels;
+        ASSERT_TRUE(program.Create(kProgram, channels));
+        EXPECT_EQ((std::vector<std::pair<GLuint, std::string>>{{0, "_glesVertex"}}), g_Driver.boundAttributes);
+        EXPECT_EQ(kShaderChannelVertex, channels.GetSourceForTarget(kVertexCompVertex));
+    }
     EXPECT_EQ(0, g_Driver.compileCalls);
     EXPECT_EQ(std::vector<GLsizei>{g_Driver.binaryLength}, g_Driver.binaryLengthsGiven);
     // The driver refusing the binary (another driver's, a damaged file): compiled afresh, silently.
@@ -460,6 +505,98 @@ bool CountingFogPatch(std::string&, std::string&, FogMode, bool)
     return s_FogPatchWorks;
 }
 
+TEST_F(GlslScriptedDriver, FogVariantsAreCachedLikeThePlainProgram)
+{
+    EnableCache();
+    SetShaderFogPatcherGLES(&CountingFogPatch, nullptr);
+    s_FogPatchWorks = true;
+    for (int build = 0; build < 2; ++build)
+    {
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program("", output);
+        ChannelAssigns channels;
+        ASSERT_TRUE(program.Create(kProgram, channels)) << build;
+        GpuProgramParameters params;
+        g_Driver.compileCalls = 0;
+        g_Driver.listsAttributes = true;
+        g_Driver.attributeProgram = program.GetProgram(0);
+        g_Driver.boundAttributes.clear();
+        EXPECT_EQ(kFogExp, program.GetGLProgram(kFogExp, params, channels)) << build;
+        g_Driver.listsAttributes = false;
+        // The first build compiles the variant; the second links it from its file, with the plain
+        // program's attribute locations either way.
+        EXPECT_EQ(build == 0 ? 2 : 0, g_Driver.compileCalls) << build;
+        EXPECT_EQ((std::vector<std::pair<GLuint, std::string>>{{0, "_glesVertex"}, {2, "_glesNormal"}}),
+                  g_Driver.boundAttributes)
+            << build;
+    }
+}
+
+TEST_F(GlslScriptedDriver, AppliedValuesAndTexturesComeFromThePackedBufferInOrder)
+{
+    NullGfxDevice device;
+    GfxDevice* previous = GetUncheckedRealGfxDevice();
+    SetRealGfxDevice(&device);
+    {
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program("", output);
+        ChannelAssigns channels;
+        ASSERT_TRUE(program.Create(kProgram, channels));
+        GpuProgramParameters params;
+        params.AddVectorParam(4, kShaderParamFloat, 4, "u_packedValue", -1, nullptr);
+        params.AddTextureParam(3, -1, "_PackedTex", kTexDim2D, nullptr);
+        params.AddTextureParam(5, -1, "_PackedCube", kTexDimCUBE, nullptr);
+        // The vector, then one record per texture.
+        std::vector<uint8_t> buffer(16 + 2 * sizeof(TexEnvData), 0);
+        const float value[4] = {1, 2, 3, 4};
+        std::memcpy(buffer.data(), value, 16);
+        for (int t = 0; t < 2; ++t)
+        {
+            TexEnvData data = {};
+            data.textureID = TextureID(300 + t);
+            data.bits = uint16_t(t == 0 ? kTexDim2D : kTexDimCUBE) | 0x100;
+            std::memcpy(buffer.data() + 16 + t * sizeof(TexEnvData), &data, sizeof(data));
+        }
+        device.ClearCallLog();
+        EXPECT_EQ(kFogDisabled, program.ApplyGpuProgramGLES(params, buffer.data()));
+        ASSERT_EQ(1u, g_Driver.uniforms.size());
+        EXPECT_EQ(4, g_Driver.uniforms[0].first);
+        EXPECT_EQ(std::vector<float>(value, value + 4), g_Driver.uniforms[0].second);
+        const std::vector<std::string> textures = device.GetCalls("SetTexture");
+        ASSERT_EQ(2u, textures.size());
+        EXPECT_NE(std::string::npos, textures[0].find("300")) << textures[0];
+        EXPECT_NE(std::string::npos, textures[1].find("301")) << textures[1];
+        m_State.activeProgram = 99; // another program's
+    }
+    EXPECT_EQ(99u, m_State.activeProgram) << "the record of another program is left alone";
+    SetRealGfxDevice(previous);
+}
+
+TEST_F(GlslScriptedDriver, AProgramNeedingMoreTextureUnitsThanTheGpuHasIsUnsupported)
+{
+    gGraphicsCaps.maxTexImageUnits = 2;
+    for (int samplers : {0, 2, 3})
+    {
+        g_Driver.samplers = samplers;
+        CreateGpuProgramOutput output;
+        LogCapture log;
+        GlslGpuProgramGLES program(kProgram, output);
+        EXPECT_EQ(samplers <= 2, program.IsSupported()) << samplers;
+        EXPECT_EQ(samplers <= 2 ? 0u : 1u, log.CountContaining("exceeds the number of texture image units")) << samplers;
+        ASSERT_NE(nullptr, output.params) << samplers;
+        EXPECT_EQ(size_t(samplers), output.params->GetTextureParams().size());
+        EXPECT_TRUE(output.perFogModeParamsEnabled);
+    }
+    // A build that fails is unsupported, and says so.
+    g_Driver.samplers = 0;
+    g_Driver.compiles = false;
+    CreateGpuProgramOutput output;
+    LogCapture log;
+    GlslGpuProgramGLES failed(kProgram, output);
+    EXPECT_FALSE(failed.IsSupported());
+    EXPECT_EQ(1u, log.CountContaining("Warning: Creation of shader"));
+}
+
 TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
 {
     s_FogPatches = 0;
@@ -468,6 +605,7 @@ TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
     NullGfxDevice device;
     GfxDevice* previous = GetUncheckedRealGfxDevice();
     SetRealGfxDevice(&device);
+    std::vector<GLuint> expectedDeleted;
     {
         CreateGpuProgramOutput output;
         GlslGpuProgramGLES program("", output);
@@ -489,7 +627,13 @@ TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
         EXPECT_TRUE(g_Driver.uniforms.empty());
 
         EXPECT_EQ(kFogDisabled, program.GetGLProgram(kFogDisabled, params, channels));
+        // The variant takes the plain program's attribute locations.
+        g_Driver.listsAttributes = true;
+        g_Driver.boundAttributes.clear();
         EXPECT_EQ(kFogLinear, program.GetGLProgram(kFogLinear, params, channels));
+        EXPECT_EQ((std::vector<std::pair<GLuint, std::string>>{{0, "_glesVertex"}, {2, "_glesNormal"}}),
+                  g_Driver.boundAttributes);
+        g_Driver.listsAttributes = false;
         EXPECT_EQ(kFogLinear, program.GetGLProgram(kFogLinear, params, channels));
         EXPECT_EQ(1, s_FogPatches);
         ASSERT_NE(0u, program.GetProgram(kFogLinear));
@@ -501,6 +645,27 @@ TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
         EXPECT_EQ(std::vector<float>(color, color + 4), g_Driver.uniforms[0].second);
         EXPECT_EQ(7, g_Driver.uniforms[1].first);
         EXPECT_EQ((std::vector<float>{0.5f * 1.2011224f, 0.5f * 1.442695f, -0.1f, 2.0f}), g_Driver.uniforms[1].second);
+        // A ramp of no length, or of the smallest length taken as none, gives -0 and 0; one just longer its slope.
+        const struct
+        {
+            float start, end;
+            float slope, offset;
+        } ramps[] = {{10, 10, -0.0f, 0}, {0, 0.0001f, -0.0f, 0}, {0, 0.0002f, -5000.0f, 1}};
+        for (const auto& r : ramps)
+        {
+            fog.start = r.start;
+            fog.end = r.end;
+            fog.density += 1.0f; // a new density each time, so the cached uniform is sent
+            device.EnableFog(fog);
+            g_Driver.uniforms.clear();
+            program.ApplyGpuProgramGLES(params, buffer);
+            ASSERT_FALSE(g_Driver.uniforms.empty()) << r.end;
+            const std::vector<float>& sent = g_Driver.uniforms.back().second;
+            EXPECT_EQ(7, g_Driver.uniforms.back().first) << r.end;
+            EXPECT_FLOAT_EQ(r.slope, sent[2]) << r.end;
+            EXPECT_EQ(std::signbit(r.slope), std::signbit(sent[2])) << r.end;
+            EXPECT_FLOAT_EQ(r.offset, sent[3]) << r.end;
+        }
         // Modes with no variant, or past the modes, draw unfogged.
         for (int mode : {int(kFogExp), int(kFogModeCount), -1})
         {
@@ -526,7 +691,13 @@ TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
         EXPECT_EQ(patches + 1, s_FogPatches);
         EXPECT_EQ(0u, program.GetProgram(kFogExp2));
         EXPECT_TRUE(program.HasFailedFogVariant(kFogExp2));
+        g_Driver.deletedPrograms.clear();
+        m_State.activeProgram = program.GetProgram(kFogLinear);
+        expectedDeleted = {program.GetProgram(0), program.GetProgram(kFogLinear)};
     }
+    // Leaving deletes the plain program and every variant, and lets the record of the current one go.
+    EXPECT_EQ(expectedDeleted, g_Driver.deletedPrograms);
+    EXPECT_EQ(0u, m_State.activeProgram);
     SetRealGfxDevice(previous);
 }
 TEST(GlslTextsGLES, StageBlocksComeOutWholeWithTheRestLeftBehind)

@@ -87,10 +87,11 @@ GLint GL_APIENTRY GetUniformLocation(GLuint, const GLchar* name)
     }
     return -1;
 }
-void GL_APIENTRY GetActiveUniformsiv(GLuint, GLsizei, const GLuint* indices, GLenum name, GLint* out)
+void GL_APIENTRY GetActiveUniformsiv(GLuint, GLsizei count, const GLuint* indices, GLenum name, GLint* out)
 {
+    // One uniform a query: the caller has room for one answer only.
     const Uniform& u = g_Params.uniforms[indices[0]];
-    *out = name == GL_UNIFORM_OFFSET ? u.offset : name == GL_UNIFORM_BLOCK_INDEX ? u.block : -1;
+    *out = count != 1 ? -77 : name == GL_UNIFORM_OFFSET ? u.offset : name == GL_UNIFORM_BLOCK_INDEX ? u.block : -1;
 }
 void GL_APIENTRY GetActiveUniformBlockName(GLuint, GLuint index, GLsizei size, GLsizei* length, GLchar* name)
 {
@@ -436,6 +437,22 @@ TEST_F(GLESParamsScriptedDriver, UniformBlocksUploadWhenChangedAndBindWhereAsked
     }
     // Leaving deletes each buffer.
     EXPECT_EQ((std::vector<std::string>{"glDeleteBuffers 1 1", "glDeleteBuffers 1 2"}), g_Params.calls);
+    // A block of no bytes takes no writes.
+    {
+        ConstantBuffersGLES buffers;
+        buffers.SetCBInfo(10, 0);
+        buffers.UpdateBuffers();
+        const uint8_t one = 1;
+        buffers.SetCBConstant(0, 0, &one, 1);
+        EXPECT_FALSE(buffers.IsDirty(0));
+    }
+    // Blocks that outlive the GL table (the context gone first) are dropped without a call.
+    {
+        ConstantBuffersGLES buffers;
+        buffers.SetCBInfo(9, 4);
+        gles::gGL = nullptr;
+    }
+    gles::gGL = &m_GL;
 }
 TEST_F(GLESParamsScriptedDriver, ValuesAppliedFromTheBuiltInsLeaveOtherParametersZero)
 {

@@ -37,8 +37,18 @@ TEST_F(TextureFormatsGLES, UploadFormatFollowsTheGpuSupport)
     const Case cases[] = {
         {1, true, 1, false, false, nullptr},      // Alpha8 as it is
         {1, false, 4, false, false, nullptr},     // Alpha8 without support: RGBA32
+        {2, false, 4, false, false, nullptr},     // every uncompressed row falls back to RGBA32
         {3, true, 3, false, false, nullptr},      //
         {3, false, 4, false, false, nullptr},     //
+        {4, false, 4, false, false, nullptr},     //
+        {7, true, 7, false, false, nullptr},      //
+        {7, false, 4, false, false, nullptr},     //
+        {13, false, 4, false, false, nullptr},    //
+        {14, true, 14, false, false, nullptr},    //
+        {14, false, 4, false, false, nullptr},    //
+        {11, false, 4, false, true, "DXT"},       //
+        {31, false, 4, false, true, "PVRTC"},     //
+        {32, false, 4, false, true, "PVRTC"},     //
         {5, true, 4, false, false, nullptr},      // ARGB32 never goes up as it is
         {6, false, 4, false, false, nullptr},     //
         {8, true, 3, false, false, nullptr},      // BGR24 as RGB24
@@ -54,6 +64,8 @@ TEST_F(TextureFormatsGLES, UploadFormatFollowsTheGpuSupport)
         {36, true, 36, true, false, nullptr},     //
         {36, false, 4, false, true, "ATC"},       //
         {38, true, 4, false, true, nullptr},      // compressed with no OpenGL ES 2.0 format: decoded, no warning
+        {59, true, 4, false, true, nullptr},      // the last compressed code
+        {37, true, 4, false, false, nullptr},     // between the compressed runs
         {20, true, 4, false, false, nullptr},     // a code with no row
         {60, true, 4, false, false, nullptr},     // past the formats
         {0xFFFFFFFFu, true, 4, false, false, nullptr},

@@ -6,6 +6,8 @@
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/TextureFormatsGLES.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureConverter.h"
 #include "Runtime/Interfaces/ITextureConverter.h"
 #include "Tests/Support/LogCapture.h"
@@ -85,6 +88,38 @@ void GL_APIENTRY CompressedTexSubImage2D(GLenum target, GLint level, GLint, GLin
                        Copy(data, size_t(size))});
 }
 
+// Framebuffer reads: the implementation's preferred read format, channel bits, and each read's rectangle.
+GLint g_ReadFormat = GL_RGBA, g_ReadType = GL_UNSIGNED_BYTE;
+GLint g_Bits[4] = {8, 8, 8, 8};
+std::vector<std::string> g_Reads;
+void GL_APIENTRY GetIntegerv(GLenum name, GLint* out)
+{
+    switch (name)
+    {
+    case GL_IMPLEMENTATION_COLOR_READ_FORMAT: *out = g_ReadFormat; break;
+    case GL_IMPLEMENTATION_COLOR_READ_TYPE: *out = g_ReadType; break;
+    case GL_RED_BITS: *out = g_Bits[0]; break;
+    case GL_GREEN_BITS: *out = g_Bits[1]; break;
+    case GL_BLUE_BITS: *out = g_Bits[2]; break;
+    case GL_ALPHA_BITS: *out = g_Bits[3]; break;
+    default: *out = 0;
+    }
+}
+// Pixel (x, y) of the framebuffer reads as (x, y, 100, 200), whatever the format asked.
+void GL_APIENTRY ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels)
+{
+    g_Reads.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                      (format == GL_RGBA && type == GL_UNSIGNED_BYTE ? " rgba" : " native"));
+    const size_t bytes = PixelBytes(format, type);
+    uint8_t* out = static_cast<uint8_t*>(pixels);
+    for (GLsizei row = 0; row < h; ++row)
+        for (GLsizei col = 0; col < w; ++col, out += bytes)
+        {
+            const uint8_t pixel[4] = {uint8_t(x + col), uint8_t(y + row), 100, 200};
+            std::memcpy(out, pixel, bytes);
+        }
+}
+
 // One DXT1 block in its punch-through mode (first colour not above the second), every texel index 3:
 // transparent black.
 const std::vector<uint8_t> kTransparentDxt1 = {0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -111,8 +146,14 @@ protected:
         m_GL.glCompressedTexImage2D = &CompressedTexImage2D;
         m_GL.glTexSubImage2D = &TexSubImage2D;
         m_GL.glCompressedTexSubImage2D = &CompressedTexSubImage2D;
+        m_GL.glGetIntegerv = &GetIntegerv;
+        m_GL.glReadPixels = &ReadPixels;
         gles::gGL = &m_GL;
         gGraphicsCaps.maxTextureSize = 4096;
+        g_ReadFormat = GL_RGBA;
+        g_ReadType = GL_UNSIGNED_BYTE;
+        std::fill(g_Bits, g_Bits + 4, 8);
+        g_Reads.clear();
     }
 
     void TearDown() override
@@ -184,10 +225,21 @@ TEST_F(GLESUploadsScriptedDriver, OpenGLES3FormatsGoUpAsIsConvertedCompressedOrD
         {10, true, 0, kTransparentDxt1, "glCompressedTexImage2D", GLint(GL_COMPRESSED_RGB_S3TC_DXT1_EXT), 0, 0,
          kTransparentDxt1, nullptr},
         {10, true, 1, kTransparentDxt1, "glCompressedTexImage2D", 0x8C4C, 0, 0, kTransparentDxt1, nullptr},
+        {11, true, 1, std::vector<uint8_t>(16, 0), "glCompressedTexImage2D", 0x8C4E, 0, 0, {0, 0}, nullptr},
+        {12, true, 2, std::vector<uint8_t>(16, 0), "glCompressedTexImage2D", 0x8C4F, 0, 0, {0, 0}, nullptr},
+        {45, true, 1, kTransparentDxt1, "glCompressedTexImage2D", GLint(GL_COMPRESSED_RGB8_ETC2), 0, 0, kTransparentDxt1,
+         nullptr}, // no sRGB variant taken for ETC2
         {10, false, 0, kTransparentDxt1, "glTexImage2D", GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {0, 0, 0, 255},
          "WARNING: DXT compressed texture format not supported, decompressing!"},
         {10, false, 2, kTransparentDxt1, "glTexImage2D", GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, {0, 0, 0, 255},
          "WARNING: DXT compressed texture format not supported, decompressing!"},
+        {45, true, 0, kTransparentDxt1, "glCompressedTexImage2D", GLint(GL_COMPRESSED_RGB8_ETC2), 0, 0,
+         kTransparentDxt1, nullptr},
+        {35, true, 0, kTransparentDxt1, "glCompressedTexImage2D", GLint(GL_ATC_RGB_AMD), 0, 0, kTransparentDxt1, nullptr},
+        {35, false, 0, kTransparentDxt1, "glTexImage2D", GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {},
+         "WARNING: ATC compressed texture format not supported, decompressing!"},
+        {41, false, 0, kTransparentDxt1, "glTexImage2D", GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {},
+         "WARNING: EAC compressed texture format not supported, decompressing!"},
     };
     for (const Case& c : cases)
     {
@@ -305,7 +357,11 @@ TEST_F(GLESUploadsScriptedDriver, OpenGLES3CubeFacesAndVolumes)
     std::vector<uint8_t> faces(6 * 4);
     for (size_t i = 0; i < faces.size(); ++i)
         faces[i] = uint8_t(i);
-    UploadTextureCubeGLES3(NewTexture(), faces.data(), faces.size(), 4, 1, 4, 1, 0, TextureColorSpace(0));
+    {
+        LogCapture whole;
+        UploadTextureCubeGLES3(NewTexture(), faces.data(), faces.size(), 4, 1, 4, 1, 0, TextureColorSpace(0));
+        EXPECT_EQ(0u, whole.Count()) << whole.All();
+    }
     ASSERT_EQ(6u, g_Calls.size());
     for (size_t f = 0; f < 6; ++f)
     {
@@ -387,6 +443,41 @@ TEST_F(GLESUploadsScriptedDriver, OpenGLES2UploadsRefuseWhatGLCannotTake)
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 255, 0, 0, 0, 255}), std::vector<uint8_t>(g_Calls[0].bytes.begin(), g_Calls[0].bytes.begin() + 8));
 }
 
+TEST_F(GLESUploadsScriptedDriver, OpenGLES2LevelsPastTheSizeLimitOrSkippedAreLeftOut)
+{
+    // 4x4, 2x2 and 1x1 RGBA32, each level's bytes its number.
+    std::vector<uint8_t> data(16 * 4, 0);
+    data.insert(data.end(), 4 * 4, 1);
+    data.insert(data.end(), 4, 2);
+    struct Case
+    {
+        int maxSize, skip;
+        size_t size;
+        std::vector<int> widths;
+        bool error;
+    };
+    const Case cases[] = {
+        {4, 0, data.size(), {4, 2, 1}, false}, {2, 0, data.size(), {2, 1}, false}, {1, 0, data.size(), {1}, false},
+        {4, 1, data.size(), {2, 1}, false},    {4, 9, data.size(), {1}, false},    {2, 1, data.size(), {2, 1}, false},
+        {4, 0, data.size() - 1, {4, 2}, true}, {4, 0, 0, {}, true},
+    };
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.maxTextureSize = c.maxSize;
+        g_Calls.clear();
+        LogCapture log;
+        UploadTexture2DGLES2(NewTexture(), kTexDim2D, data.data(), c.size, 4, 4, 4, 3, 0, c.skip, TextureColorSpace(0));
+        ASSERT_EQ(c.widths.size(), g_Calls.size()) << c.maxSize << " " << c.skip << " " << c.size;
+        for (size_t i = 0; i < g_Calls.size(); ++i)
+        {
+            EXPECT_EQ(GLint(i), g_Calls[i].level) << c.maxSize << " " << c.skip;
+            EXPECT_EQ(c.widths[i], g_Calls[i].width) << c.maxSize << " " << c.skip;
+            EXPECT_EQ(c.widths[i] == 4 ? 0 : c.widths[i] == 2 ? 1 : 2, g_Calls[i].bytes[0]) << c.maxSize << " " << c.skip;
+        }
+        EXPECT_EQ(c.error ? 1u : 0u, log.CountContaining("the data ends inside a mip level")) << c.size;
+    }
+}
+
 TEST_F(GLESUploadsScriptedDriver, OpenGLES2SubRegionsOfExistingTexturesOnly)
 {
     const std::vector<uint8_t> argb = {10, 20, 30, 40};
@@ -436,6 +527,99 @@ TEST_F(GLESUploadsScriptedDriver, OpenGLES2DecodedSubRegionsCoverWholeBlocks)
             EXPECT_EQ(GLenum(GL_RGBA), g_Calls[0].format);
             EXPECT_EQ(c.width, g_Calls[0].width);
         }
+    }
+}
+TEST_F(GLESUploadsScriptedDriver, OpenGLES2CubeFacesGoUpInOrderWithTheirLevels)
+{
+    // Two levels a face: 2x2 then 1x1 RGBA32, each face's bytes its number.
+    std::vector<uint8_t> faces;
+    for (int f = 0; f < 6; ++f)
+        faces.insert(faces.end(), 5 * 4, uint8_t(f));
+    UploadTextureCubeGLES2(NewTexture(), faces.data(), faces.size(), 5 * 4, 2, 4, 2, 0, TextureColorSpace(0));
+    ASSERT_EQ(12u, g_Calls.size());
+    for (size_t i = 0; i < 12; ++i)
+    {
+        EXPECT_EQ(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i / 2), g_Calls[i].target) << i;
+        EXPECT_EQ(GLint(i % 2), g_Calls[i].level) << i;
+        EXPECT_EQ(2 >> (i % 2), g_Calls[i].width) << i;
+        EXPECT_EQ(uint8_t(i / 2), g_Calls[i].bytes[0]) << i;
+    }
+    // Data ending inside the fourth face's second level: one error, the levels before it go up.
+    g_Calls.clear();
+    LogCapture log;
+    UploadTextureCubeGLES2(NewTexture(), faces.data(), 3 * 20 + 17, 5 * 4, 2, 4, 2, 0, TextureColorSpace(0));
+    EXPECT_EQ(7u, g_Calls.size());
+    EXPECT_EQ(1u, log.CountContaining("the data ends inside a cube face"));
+    g_Calls.clear();
+    UploadTextureCubeGLES2(NewTexture(), nullptr, 0, 20, 2, 4, 2, 0, TextureColorSpace(0));
+    EXPECT_TRUE(g_Calls.empty());
+}
+
+TEST_F(GLESUploadsScriptedDriver, ReadbackFillsTheRegionOfTheImageOnly)
+{
+    // An RGB24 image as wide as the region, in the implementation's read format: read straight into the rows.
+    g_ReadFormat = GL_RGB;
+    Image rgb(2, 3, kTexFormatRGB24);
+    std::memset(rgb.GetImageData(), 0, size_t(rgb.GetRowBytes()) * 3);
+    ASSERT_TRUE(ReadbackTextureGLES2(rgb, 5, 6, 2, 2, 0, 1));
+    EXPECT_EQ(std::vector<std::string>{"5,6 2x2 native"}, g_Reads);
+    const uint8_t* row1 = rgb.GetImageData() + rgb.GetRowBytes();
+    EXPECT_EQ((std::vector<uint8_t>{5, 6, 100, 6, 6, 100}), std::vector<uint8_t>(row1, row1 + 6));
+    EXPECT_EQ(0, rgb.GetImageData()[0]) << "row 0 is outside the region";
+    g_ReadFormat = GL_RGBA;
+    // Other formats, or an image wider than the region: read as RGBA and converted into place.
+    const struct
+    {
+        TextureFormat format;
+        int bytes;
+        std::vector<uint8_t> first, below; // the region's first pixel and the one above it in the image
+    } formats[] = {{kTexFormatRGB24, 3, {5, 6, 100}, {5, 7, 100}},
+                   {kTexFormatARGB32, 4, {200, 5, 6, 100}, {200, 5, 7, 100}},
+                   {kTexFormatAlpha8, 1, {200}, {200}},
+                   {kTexFormatRGBA32, 4, {5, 6, 100, 200}, {5, 7, 100, 200}}};
+    for (const auto& f : formats)
+    {
+        Image image(4, 4, f.format);
+        std::memset(image.GetImageData(), 0, size_t(image.GetRowBytes()) * 4);
+        g_Reads.clear();
+        ASSERT_TRUE(ReadbackTextureGLES2(image, 5, 6, 2, 2, 1, 2)) << int(f.format);
+        EXPECT_EQ(std::vector<std::string>{"5,6 2x2 rgba"}, g_Reads) << int(f.format);
+        const uint8_t* at = image.GetImageData() + 2 * image.GetRowBytes() + f.bytes;
+        EXPECT_EQ(f.first, std::vector<uint8_t>(at, at + f.bytes)) << int(f.format);
+        EXPECT_EQ(f.below, std::vector<uint8_t>(at + image.GetRowBytes(), at + image.GetRowBytes() + f.bytes)) << int(f.format);
+        EXPECT_EQ(0, image.GetImageData()[2 * image.GetRowBytes()]) << "left of the region, " << int(f.format);
+        EXPECT_EQ(0, image.GetImageData()[3 * image.GetRowBytes() + 3 * f.bytes]) << "right of it, " << int(f.format);
+    }
+    // Regions that do not fit, and formats it cannot fill, read nothing.
+    Image image(4, 4, kTexFormatRGBA32);
+    const struct
+    {
+        int width, height, x, y;
+    } outside[] = {{3, 1, 2, 0}, {1, 3, 0, 2}, {1, 1, -1, 0}, {1, 1, 0, -1}, {0, 1, 0, 0}, {1, 0, 0, 0}};
+    g_Reads.clear();
+    for (const auto& o : outside)
+        EXPECT_FALSE(ReadbackTextureGLES2(image, 0, 0, o.width, o.height, o.x, o.y)) << o.width << "x" << o.height;
+    EXPECT_TRUE(ReadbackTextureGLES2(image, 0, 0, 4, 4, 0, 0));
+    Image rgba4444(4, 4, kTexFormatRGBA4444);
+    EXPECT_FALSE(ReadbackTextureGLES2(rgba4444, 0, 0, 1, 1, 0, 0));
+    EXPECT_EQ(1u, g_Reads.size());
+}
+
+TEST_F(GLESUploadsScriptedDriver, TheDefaultFramebufferFormatFollowsItsChannelBits)
+{
+    const struct
+    {
+        GLint r, g, b, a;
+        GLenum format;
+    } cases[] = {{8, 8, 8, 8, GL_RGBA8}, {8, 8, 8, 0, GL_RGB8},   {5, 6, 5, 0, GL_RGB565}, {5, 5, 5, 1, GL_RGB5_A1},
+                 {4, 4, 4, 4, GL_RGBA4}, {10, 10, 10, 2, 0},      {8, 8, 0, 8, 0},         {8, 8, 8, 1, 0}};
+    for (const auto& c : cases)
+    {
+        g_Bits[0] = c.r;
+        g_Bits[1] = c.g;
+        g_Bits[2] = c.b;
+        g_Bits[3] = c.a;
+        EXPECT_EQ(c.format, GetDefaultFramebufferColorFormatGLES30()) << c.r << c.g << c.b << c.a;
     }
 }
 } // namespace uploadsdrivertest
