@@ -1540,3 +1540,50 @@ TEST_F(GLES20DrawTest, NormalTexGenWithoutNormalsInTheDrawEnablesNoAttribute)
     EXPECT_EQ("", Errors());
 }
 } // namespace
+
+namespace
+{
+// A mesh draw starts at the first index byte asked for and reads no index past the mesh's own, with
+// quads expanded from that point as well.
+TEST_F(GLES20DrawTest, MeshDrawsStartAtTheirFirstIndexAndStopAtTheMeshsLast)
+{
+    const auto quad = [](float x0, uint8_t r, uint8_t g) {
+        return std::vector<ColorVertex>{{x0, -1, 0, {r, g, 0, 255}}, {x0 + 1, -1, 0, {r, g, 0, 255}},
+                                        {x0 + 1, 1, 0, {r, g, 0, 255}}, {x0, 1, 0, {r, g, 0, 255}}};
+    };
+    std::vector<ColorVertex> vertices = quad(-1, 255, 0); // left red
+    const std::vector<ColorVertex> right = quad(0, 0, 255); // right green
+    vertices.insert(vertices.end(), right.begin(), right.end());
+    const std::vector<uint16_t> quadIndices = {0, 1, 2, 3, 4, 5, 6, 7};
+    const std::vector<uint16_t> triangleIndices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    const struct
+    {
+        GfxPrimitiveType topology;
+        uint32_t firstByte, count;
+        bool left, right;
+        int triangles;
+    } cases[] = {
+        {kPrimitiveQuads, 0, 8, true, true, 4},          {kPrimitiveQuads, 8, 4, false, true, 2},
+        {kPrimitiveQuads, 8, 100, false, true, 2},       {kPrimitiveQuads, 0, 4, true, false, 2},
+        {kPrimitiveTriangles, 12, 6, false, true, 2},    {kPrimitiveTriangles, 12, 600, false, true, 2},
+        {kPrimitiveTriangles, 0, 6, true, false, 2},     {kPrimitiveTriangles, 24, 6, false, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "topology " << c.topology << " from byte " << c.firstByte << ", "
+                                          << c.count << " indices");
+        std::vector<uint16_t> indices = c.topology == kPrimitiveQuads ? quadIndices : triangleIndices;
+        VBO* vbo = MeshVBO(vertices, indices);
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearColor, black, 1.0f, 0);
+        m_Device->GetFrameStats().ResetFrame();
+        vbo->DrawVBO(PositionColor(), c.firstByte, c.count, c.topology, 0, 8);
+        EXPECT_EQ(c.triangles, m_Device->GetFrameStats().GetDrawStats().triangles);
+        const std::vector<uint8_t> pixels = ReadPixels();
+        ExpectPixel(pixels, 16, 32, c.left ? 255 : 0, 0, 0, "left");
+        ExpectPixel(pixels, 48, 32, 0, c.right ? 255 : 0, 0, "right");
+        m_Device->DeleteVBO(vbo);
+    }
+    EXPECT_EQ("", Errors());
+}
+} // namespace

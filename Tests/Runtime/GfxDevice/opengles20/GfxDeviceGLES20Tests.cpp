@@ -616,4 +616,23 @@ TEST_F(GLES20DeviceTest, CombinerConstantColoursComeFromTheirPropertiesOrTheirVa
     m_Device->DeleteTextureCombiners(combiners);
     EXPECT_EQ("", Errors());
 }
+// The framebuffer's depth format follows its depth bits: none, 16-bit, anything else 24-bit; the free
+// function reads it into the real device.
+TEST_F(GLES20DeviceTest, TheFramebufferDepthFormatFollowsTheDepthBits)
+{
+    const struct
+    {
+        GLint bits;
+        int format;
+    } cases[] = {{0, 0}, {16, 1}, {24, 2}, {32, 2}, {8, 2}};
+    for (const auto& c : cases)
+    {
+        m_Decorator->FakeInteger(GL_DEPTH_BITS, c.bits);
+        m_Device->InitFramebufferDepthFormat();
+        EXPECT_EQ(c.format, m_Device->GetFramebufferDepthFormat()) << c.bits;
+        m_Decorator->FakeInteger(GL_DEPTH_BITS, c.bits == 16 ? 24 : 16);
+        GfxDeviceGLES20_InitFramebufferDepthFormat();
+        EXPECT_EQ(c.bits == 16 ? 2 : 1, m_Device->GetFramebufferDepthFormat()) << c.bits;
+    }
+}
 } // namespace

@@ -634,6 +634,81 @@ TEST_F(GLES20SurfacesTest, AResolveDiscardsTheSourcesPendingBuffersOnce)
     EXPECT_EQ("", Errors());
 }
 
+// The frame's end discards the back buffer's depth and stencil only while the back buffer is the target
+// drawn into, and only where the driver discards.
+TEST_F(GLES20SurfacesTest, TheFramesEndDiscardsTheBackBuffersDepthOnlyWhileItIsBound)
+{
+    gExtFuncGLES2.glDiscardFramebufferEXT = reinterpret_cast<void*>(&RecordDiscard);
+    RenderSurfaceHandle target = MakeTarget(16);
+    const struct
+    {
+        bool back, discards;
+        size_t calls;
+    } cases[] = {{true, true, 1}, {false, true, 0}, {true, false, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << (c.back ? "back buffer" : "render texture") << " discards "
+                                          << c.discards);
+        gGraphicsCaps.gles.hasDiscardFramebuffer = c.discards;
+        Target(c.back ? m_Back : target, c.back ? 64 : 16);
+        m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        s_Discards.clear();
+        m_Device->EndFrame();
+        ASSERT_EQ(c.calls, s_Discards.size());
+        if (c.calls == 1)
+            EXPECT_EQ((std::vector<GLenum>{GL_DEPTH_EXT, GL_STENCIL_EXT}), s_Discards[0]);
+    }
+    Target(m_Back, 64);
+    m_Device->DestroyRenderSurface(target);
+    EXPECT_EQ("", Errors());
+}
+
+// The shell names its framebuffer as the default before the device exists (as it does at start-up).
+class GLES20ShellFirstTest : public GLES20Test
+{
+protected:
+    void TearDown() override
+    {
+        GLES20Test::TearDown();
+        VeltoDestroyExternalColorSurfaceGLES(2, m_Color);
+        VeltoDestroyExternalDepthSurfaceGLES(2, m_Depth);
+    }
+
+    VeltoRenderSurface* m_Color = nullptr;
+    VeltoRenderSurface* m_Depth = nullptr;
+};
+
+// The device then takes the shell's surfaces as its back buffer, and its very first clear, before any
+// frame began, lands in the shell's framebuffer.
+TEST_F(GLES20ShellFirstTest, TheFirstClearLandsInTheShellsFramebuffer)
+{
+    gles::ShellFramebuffer shell;
+    ASSERT_TRUE(shell.Create(32, 24, gles::ShellFramebuffer::kRGBA8, 1));
+    const VeltoRenderBufferDesc desc = {32, 24, 1, 0, 0, 0};
+    m_Color = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &desc);
+    m_Depth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &desc);
+    VeltoRegisterFBO(2, m_Color, m_Depth, shell.GetFramebuffer());
+    VeltoSetDefaultFBO(2, m_Color, m_Depth);
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0); // whatever the shell left bound
+    m_Decorator->ForbidDrawingIntoFramebuffer0(true);
+    CreateDevice();
+    for (RenderSurfaceBase* back : {m_Device->GetBackBufferColorSurface(), m_Device->GetBackBufferDepthSurface()})
+    {
+        EXPECT_TRUE(back->backBuffer);
+        EXPECT_EQ(32, back->width);
+        EXPECT_EQ(24, back->height);
+    }
+    EXPECT_TRUE(m_Device->GetBackBufferColorSurface()->colorSurface);
+    EXPECT_FALSE(m_Device->GetBackBufferDepthSurface()->colorSurface);
+    m_Device->SetViewport(0, 0, 32, 24);
+    m_Device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    EXPECT_EQ(GLint(shell.GetFramebuffer()), GetInteger(GL_FRAMEBUFFER_BINDING));
+    std::vector<uint8_t> pixels(32 * 24 * 4);
+    gles::gGL->glReadPixels(0, 0, 32, 24, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    EXPECT_TRUE(PixelNear(pixels, 32, 16, 12, kGreenBytes));
+    EXPECT_EQ("", Errors());
+}
+
 // ---- Pixels ------------------------------------------------------------------------------------------------
 
 // The shell as the context functions see it: the headless contexts, a 64 x 64 screen, OpenGL ES 2.0.
