@@ -1587,3 +1587,94 @@ TEST_F(GLES20DrawTest, MeshDrawsStartAtTheirFirstIndexAndStopAtTheMeshsLast)
     EXPECT_EQ("", Errors());
 }
 } // namespace
+
+namespace
+{
+// After a lost context a mesh kept in memory reports its vertices lost too, so its owner uploads them
+// again; a mesh that keeps its copy is made again by Recreate, with buffers of its own that draw it.
+TEST_F(GLES20DrawTest, LostMeshesAreReportedOrMadeAgain)
+{
+    std::vector<ColorVertex> vertices = {{-1, -1, 0, {255, 0, 255, 255}}, {1, -1, 0, {255, 0, 255, 255}},
+                                         {1, 1, 0, {255, 0, 255, 255}},   {-1, 1, 0, {255, 0, 255, 255}}};
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    IndexBufferData index;
+    index.indices = indices.data();
+    index.count = 6;
+
+    gGraphicsCaps.gles.useClientSideGeometry = true;
+    GLES2VBO* inMemory = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+    inMemory->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    inMemory->UpdateVertexData(MeshData(vertices));
+    ASSERT_FALSE(inMemory->UsesVertexBuffer());
+    ASSERT_FALSE(inMemory->IsVertexBufferLost());
+    inMemory->MarkBuffersLost();
+    EXPECT_TRUE(inMemory->IsVertexBufferLost());
+    EXPECT_TRUE(inMemory->IsUsingSourceVertices());
+    m_Device->DeleteVBO(inMemory);
+
+    gGraphicsCaps.gles.useClientSideGeometry = false;
+    GLES2VBO* dynamic = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+    dynamic->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    dynamic->UpdateVertexData(MeshData(vertices));
+    dynamic->UpdateIndexData(index);
+    dynamic->Recreate();
+    EXPECT_FALSE(dynamic->IsVertexBufferLost());
+    EXPECT_FALSE(dynamic->IsIndexBufferLost());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(0u, dynamic->GetVertexBuffer(i)) << i;
+    EXPECT_NE(0u, dynamic->GetIndexBuffer());
+    dynamic->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    ExpectPixel(ReadPixels(), 32, 32, 255, 0, 255, "the mesh made again");
+    m_Device->DeleteVBO(dynamic);
+    EXPECT_EQ("", Errors());
+}
+
+// An attribute a draw does not feed is turned off even while a texture unit generates coordinates from the
+// positions: only the generating unit's own attribute stays on.
+TEST_F(GLES20DrawTest, TexGenKeepsOnlyItsOwnUnitsAttributeOn)
+{
+    // Positions and two sets of coordinates; the first draw reads the second set through unit 1.
+    std::vector<float> vertices(4 * 7, 0.0f);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelTexCoord0] = {0, 12, kChannelFormatFloat, 2};
+    data.channels[kShaderChannelTexCoord1] = {0, 20, kChannelFormatFloat, 2};
+    data.streams[0].channelMask =
+        (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
+    data.streams[0].stride = 28;
+    data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
+    data.bufferSize = int(vertices.size() * 4);
+    data.vertexCount = 4;
+    VBO* vbo = m_Device->CreateVBO();
+    vbo->UpdateVertexData(data);
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    IndexBufferData index;
+    index.indices = indices.data();
+    index.count = 6;
+    vbo->UpdateIndexData(index);
+    InvalidateVertexInputCacheGLES20();
+    ChannelAssigns withSecondSet;
+    withSecondSet.Bind(kShaderChannelVertex, kVertexCompVertex);
+    withSecondSet.Bind(kShaderChannelTexCoord1, kVertexCompTexCoord1);
+    vbo->DrawVBO(withSecondSet, 0, 6, kPrimitiveTriangles, 0, 4);
+    ASSERT_EQ((1u << kVertexCompVertex) | (1u << kVertexCompTexCoord1), GetEnabledVertexAttributesGLES20());
+
+    // Unit 0 generates from the positions; the second set is no longer fed.
+    m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
+    m_Device->SetTextureTransform(0, kTexDim2D, kTexGenObject, true, nullptr);
+    ChannelAssigns positionOnly;
+    positionOnly.Bind(kShaderChannelVertex, kVertexCompVertex);
+    vbo->DrawVBO(positionOnly, 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ((1u << kVertexCompVertex) | (1u << kVertexCompTexCoord0), GetEnabledVertexAttributesGLES20());
+    const auto getAttribute = reinterpret_cast<void (*)(GLuint, GLenum, GLint*)>(eglGetProcAddress("glGetVertexAttribiv"));
+    ASSERT_NE(nullptr, getAttribute);
+    for (const auto& [location, on] : {std::pair{3u, GL_TRUE}, std::pair{4u, GL_FALSE}})
+    {
+        GLint enabled = -1;
+        getAttribute(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        EXPECT_EQ(on, enabled) << "location " << location;
+    }
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+} // namespace

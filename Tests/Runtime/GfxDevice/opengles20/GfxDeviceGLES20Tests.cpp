@@ -635,4 +635,60 @@ TEST_F(GLES20DeviceTest, TheFramebufferDepthFormatFollowsTheDepthBits)
         EXPECT_EQ(c.bits == 16 ? 2 : 1, m_Device->GetFramebufferDepthFormat()) << c.bits;
     }
 }
+
+// A new device reads the back buffer's depth format at its first clear.
+TEST_F(GLES20DeviceTest, TheFirstClearReadsTheBackBuffersDepthFormat)
+{
+    m_Decorator->FakeInteger(GL_DEPTH_BITS, 16);
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(kGfxClearColor, black, 1.0f, 0);
+    EXPECT_EQ(1, m_Device->GetFramebufferDepthFormat());
+}
+
+// Successive raster states reach GL with their own depth bias, factor and units alike, whichever of
+// the two changed; no bias turns the offset off.
+TEST_F(GLES20DeviceTest, EachRasterStatesDepthBiasReachesGL)
+{
+    const struct
+    {
+        float slope;
+        int bias;
+        bool enabled;
+    } steps[] = {{1, 2, true}, {2, 2, true}, {2, 3, true}, {3, 3, true}, {0, 0, false}, {0, 4, true}, {4, 0, true}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(::testing::Message() << step.slope << ", " << step.bias);
+        GfxRasterState raster;
+        raster.slopeScaledDepthBias = step.slope;
+        raster.depthBias = step.bias;
+        m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+        // Whole values, so the integer query reads them exactly.
+        EXPECT_EQ(int(step.slope), GetInteger(GL_POLYGON_OFFSET_FACTOR));
+        EXPECT_EQ(step.bias, GetInteger(GL_POLYGON_OFFSET_UNITS));
+        EXPECT_EQ(step.enabled ? 1 : 0, GetInteger(GL_POLYGON_OFFSET_FILL));
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// Texgen needs per unit: only units below those in use, each by its mode.
+TEST_F(GLES20DeviceTest, TexGenNeedsPerUnitFollowTheUnitsInUseAndTheirModes)
+{
+    // Unit 0 normal-driven, unit 1 position-driven; no texture bound yet.
+    m_Device->SetTextureTransform(0, kTexDim2D, kTexGenCubeNormal, true, nullptr);
+    m_Device->SetTextureTransform(1, kTexDim2D, kTexGenEyeLinear, true, nullptr);
+    const auto needs = [&](int unit) {
+        return std::pair{m_Device->IsPositionRequiredForTexGen(unit), m_Device->IsNormalRequiredForTexGen(unit)};
+    };
+    for (int unit : {-1, 0, 1, 2})
+        EXPECT_EQ(std::pair(false, false), needs(unit)) << "no unit in use: " << unit;
+    m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
+    EXPECT_EQ(std::pair(false, true), needs(0));
+    EXPECT_EQ(std::pair(false, false), needs(1)) << "beyond the units in use";
+    m_Device->SetTexture(kShaderFragment, 1, 0, TextureID(), kTexDim2D, 0.0f);
+    EXPECT_EQ(std::pair(true, false), needs(1));
+    EXPECT_EQ(std::pair(false, false), needs(-1));
+    EXPECT_EQ(std::pair(false, false), needs(kMaxTextureUnitsGLES));
+    EXPECT_TRUE(m_Device->IsPositionRequiredForTexGen());
+    EXPECT_TRUE(m_Device->IsNormalRequiredForTexGen());
+}
 } // namespace

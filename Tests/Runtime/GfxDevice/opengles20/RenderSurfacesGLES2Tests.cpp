@@ -4,6 +4,7 @@
 // through the entry points) and of render textures, grabs and automatic mipmaps, read back and compared.
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
@@ -706,6 +707,27 @@ TEST_F(GLES20ShellFirstTest, TheFirstClearLandsInTheShellsFramebuffer)
     std::vector<uint8_t> pixels(32 * 24 * 4);
     gles::gGL->glReadPixels(0, 0, 32, 24, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     EXPECT_TRUE(PixelNear(pixels, 32, 16, 12, kGreenBytes));
+    EXPECT_EQ("", Errors());
+}
+
+// The shell owns the framebuffers it registers: destroying its surfaces forgets them and deletes nothing.
+TEST_F(GLES20SurfacesTest, DestroyingTheShellsSurfacesLeavesItsFramebufferToIt)
+{
+    gles::ShellFramebuffer shell;
+    ASSERT_TRUE(shell.Create(16, 16, gles::ShellFramebuffer::kRGBA8, 1));
+    const VeltoRenderBufferDesc desc = {16, 16, 1, 0, 0, 0};
+    VeltoRenderSurface* color = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &desc);
+    VeltoRenderSurface* depth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &desc);
+    VeltoRegisterFBO(2, color, depth, shell.GetFramebuffer());
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_Decorator->ClearLog();
+    VeltoDestroyExternalColorSurfaceGLES(2, color);
+    VeltoDestroyExternalDepthSurfaceGLES(2, depth);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteFramebuffers"));
+    const auto isFramebuffer = reinterpret_cast<GLboolean (*)(GLuint)>(eglGetProcAddress("glIsFramebuffer"));
+    ASSERT_NE(nullptr, isFramebuffer);
+    EXPECT_EQ(GL_TRUE, isFramebuffer(shell.GetFramebuffer()));
+    EXPECT_EQ(0, GetInteger(GL_FRAMEBUFFER_BINDING));
     EXPECT_EQ("", Errors());
 }
 
