@@ -1502,7 +1502,7 @@ TEST_F(GLES20DrawTest, AChunkReleasedWithoutWhatItsModeNeedsDrawsNothing)
         {DynamicVBO::kDrawIndexedTriangles, 4, 0, false}, {DynamicVBO::kDrawIndexedTriangles, 0, 6, false},
         {DynamicVBO::kDrawIndexedTriangles, 4, 6, true},  {DynamicVBO::kDrawIndexedLines, 4, 0, false},
         {DynamicVBO::kDrawTriangleStrip, 4, 0, true},     {DynamicVBO::kDrawQuads, 4, 0, true},
-        {DynamicVBO::kDrawQuads, 0, 0, false},
+        {DynamicVBO::kDrawQuads, 0, 0, false},            {DynamicVBO::kDrawIndexedPoints, 1, 1, true},
     };
     for (const auto& c : cases)
     {
@@ -1674,6 +1674,14 @@ TEST_F(GLES20DrawTest, TexGenKeepsOnlyItsOwnUnitsAttributeOn)
         getAttribute(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
         EXPECT_EQ(on, enabled) << "location " << location;
     }
+    // A draw that feeds no positions generates nothing from them: unit 0's attribute goes off as well.
+    ChannelAssigns secondSetOnly;
+    secondSetOnly.Bind(kShaderChannelTexCoord1, kVertexCompTexCoord1);
+    vbo->DrawVBO(secondSetOnly, 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(1u << kVertexCompTexCoord1, GetEnabledVertexAttributesGLES20());
+    GLint unit0 = -1;
+    getAttribute(3, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &unit0);
+    EXPECT_EQ(GL_FALSE, unit0);
     m_Device->DeleteVBO(vbo);
     EXPECT_EQ("", Errors());
 }

@@ -690,5 +690,9 @@ TEST_F(GLES20DeviceTest, TexGenNeedsPerUnitFollowTheUnitsInUseAndTheirModes)
     EXPECT_EQ(std::pair(false, false), needs(kMaxTextureUnitsGLES));
     EXPECT_TRUE(m_Device->IsPositionRequiredForTexGen());
     EXPECT_TRUE(m_Device->IsNormalRequiredForTexGen());
+    // Invalidation forgets every unit's texgen.
+    m_Device->InvalidateState();
+    EXPECT_FALSE(m_Device->IsPositionRequiredForTexGen());
+    EXPECT_FALSE(m_Device->IsNormalRequiredForTexGen());
 }
 } // namespace
