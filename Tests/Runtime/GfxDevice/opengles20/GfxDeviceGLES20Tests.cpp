@@ -695,4 +695,80 @@ TEST_F(GLES20DeviceTest, TexGenNeedsPerUnitFollowTheUnitsInUseAndTheirModes)
     EXPECT_FALSE(m_Device->IsPositionRequiredForTexGen());
     EXPECT_FALSE(m_Device->IsNormalRequiredForTexGen());
 }
+// Front faces wind clockwise while the user's and the normalization's flips agree, else counter-clockwise;
+// a mode already in effect issues nothing.
+TEST_F(GLES20DeviceTest, TheFrontFaceFollowsBothBackfaceFlips)
+{
+    const struct
+    {
+        bool user, normalization;
+        GLint front;
+    } cases[] = {{false, false, GL_CW}, {true, false, GL_CCW}, {true, true, GL_CW}, {false, true, GL_CCW}};
+    for (const auto& c : cases)
+    {
+        m_Device->SetUserBackfaceMode(c.user);
+        m_Device->SetNormalizationBackface(kNormalizationDisabled, c.normalization);
+        EXPECT_EQ(c.front, GetInteger(GL_FRONT_FACE)) << c.user << " " << c.normalization;
+        m_Decorator->ClearLog();
+        m_Device->SetUserBackfaceMode(c.user);
+        EXPECT_EQ(0, m_Decorator->CountCalls("glFrontFace"));
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// Where the driver needs it, a partial colour mask with blending into a multisampled target writes all
+// four channels; elsewhere the mask stays as asked.
+TEST_F(GLES20DeviceTest, PartialColourMasksWidenOnlyForBlendingIntoMultisampledTargetsWhereNeeded)
+{
+    gGraphicsCaps.gles.maxSamples = 4;
+    RenderSurfaceHandle single =
+        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 0, kTexDim2D, 0, 0);
+    RenderSurfaceHandle multisampled = m_Device->CreateRenderColorSurface(TextureID(), 8, 8, 4, 0, kTexDim2D, 0, 0);
+    ASSERT_EQ(4, multisampled.object->samples);
+    RenderSurfaceHandle back(m_Device->GetBackBufferColorSurface());
+    const struct
+    {
+        bool needed, multisampledTarget, blending;
+        std::vector<GLint> mask;
+    } cases[] = {
+        {true, true, true, {1, 1, 1, 1}},   {false, true, true, {1, 1, 1, 0}}, {true, false, true, {1, 1, 1, 0}},
+        {true, true, false, {1, 1, 1, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "needed " << c.needed << " multisampled " << c.multisampledTarget
+                                          << " blending " << c.blending);
+        gGraphicsCaps.gles.needsMSAAColorMask = c.needed;
+        // Switching the target makes the next blend state decide its mask again.
+        for (RenderSurfaceHandle target : {back, c.multisampledTarget ? multisampled : single})
+            m_Device->SetRenderTargets(1, &target, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+        m_Device->SetBlendState(c.blending ? Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendZero,
+                                                   kBlendOpAdd, 14)
+                                           : Blend(kBlendOne, kBlendZero, kBlendOne, kBlendZero, kBlendOpAdd, 14),
+                                0.0f);
+        EXPECT_EQ(c.mask, Integers(GL_COLOR_WRITEMASK, 4));
+    }
+    m_Device->SetRenderTargets(1, &back, RenderSurfaceHandle(m_Device->GetBackBufferDepthSurface()), 0,
+                               kCubeFaceUnknown);
+    m_Device->DestroyRenderSurface(single);
+    m_Device->DestroyRenderSurface(multisampled);
+    EXPECT_EQ("", Errors());
+}
+
+// The native pointer of a texture is its GL name; 3D textures are refused with an error.
+TEST_F(GLES20DeviceTest, NativeTexturePointersAreGLNamesAnd3DUploadsAreRefused)
+{
+    const TextureID texture = MakeTexture();
+    EXPECT_EQ(reinterpret_cast<void*>(TextureIdMap::QueryNativeTexture(texture)),
+              m_Device->GetNativeTexturePointer(texture));
+    EXPECT_EQ(nullptr, m_Device->GetNativeTexturePointer(m_Device->CreateTextureID()));
+    LogCapture log;
+    m_Decorator->ClearLog();
+    const uint8_t voxels[8] = {};
+    m_Device->UploadTexture3D(texture, voxels, 8, 2, 2, 2, 4, 1, 0);
+    EXPECT_EQ(1u, log.CountContaining("3D textures are not supported by OpenGLES!"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glTexImage2D"));
+    m_Device->DeleteTexture(texture);
+    EXPECT_EQ("", Errors());
+}
 } // namespace
