@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
+#include "Runtime/Interfaces/ISubPrograms.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -1683,6 +1684,90 @@ TEST_F(GLES20DrawTest, TexGenKeepsOnlyItsOwnUnitsAttributeOn)
     getAttribute(3, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &unit0);
     EXPECT_EQ(GL_FALSE, unit0);
     m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+} // namespace
+
+namespace
+{
+// The shader system's sub-programs as the device asks for them: one GLSL program, its fogged layout and
+// its channels, any of which may be missing.
+struct OneSubProgram : ISubPrograms
+{
+    GpuProgram* GetGpuProgram(Tintforge::SubProgram*) override { return program; }
+    GpuProgramParameters* GetReadyParams(Tintforge::SubProgram*, int) override { return params; }
+    GpuProgramParameters* GetParams(Tintforge::SubProgram*, int) override { return params; }
+    const ChannelAssigns* GetChannels(Tintforge::SubProgram*) override { return channels; }
+
+    GpuProgram* program = nullptr;
+    GpuProgramParameters* params = nullptr;
+    const ChannelAssigns* channels = nullptr;
+};
+
+// Asked for a fogged variant, the device makes the GLSL program of that fog mode; nothing is made for no
+// fog or a mode past the last, and a sub-program without a program, layout or channels is left alone.
+TEST_F(GLES20DrawTest, FoggedVariantsAreMadeOnlyForAWholeSubProgramAndARealFogMode)
+{
+    ISubPrograms* previous = GetISubPrograms();
+    Tintforge::SubProgram* const sub = reinterpret_cast<Tintforge::SubProgram*>(uintptr_t(0x10));
+    const struct
+    {
+        int fog;
+        bool program, params, channels, subProgram, access;
+        bool made;
+    } cases[] = {
+        {kFogLinear, true, true, true, true, true, true},    {kFogExp2, true, true, true, true, true, true},
+        {kFogDisabled, true, true, true, true, true, false}, {kFogModeCount, true, true, true, true, true, false},
+        {kFogLinear, false, true, true, true, true, false},  {kFogLinear, true, false, true, true, true, false},
+        {kFogLinear, true, true, false, true, true, false},  {kFogLinear, true, true, true, false, true, false},
+        {kFogLinear, true, true, true, true, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "fog " << c.fog << " program " << c.program << " params " << c.params
+                                          << " channels " << c.channels << " sub-program " << c.subProgram
+                                          << " access " << c.access);
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program(kTintProgram, output);
+        ASSERT_NE(nullptr, output.params);
+        GpuProgramParameters fogged;
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        OneSubProgram access;
+        access.program = c.program ? &program : nullptr;
+        access.params = c.params ? &fogged : nullptr;
+        access.channels = c.channels ? &channels : nullptr;
+        SetISubPrograms(c.access ? &access : nullptr);
+        m_Device->CreateShaderParameters(c.subProgram ? sub : nullptr, FogMode(c.fog));
+        const bool made = c.fog > kFogDisabled && c.fog < kFogModeCount && program.GetProgram(c.fog) != 0;
+        EXPECT_EQ(c.made, made);
+    }
+    SetISubPrograms(previous);
+    EXPECT_EQ("", Errors());
+}
+} // namespace
+
+namespace
+{
+// Immediate mode feeds as many texture-coordinate sets as the context has attributes for after position,
+// colour and normal, and never more than eight.
+TEST_F(GLES20DrawTest, ImmediateModeFeedsTheCoordinateSetsTheAttributesAllow)
+{
+    const struct
+    {
+        int attributes;
+        int sets;
+    } cases[] = {{16, 8}, {8, 5}, {4, 1}, {3, 0}};
+    for (const auto& c : cases)
+    {
+        gGraphicsCaps.gles.maxAttributes = c.attributes;
+        m_Device->ImmediateBegin(kPrimitiveTriangles);
+        for (int v = 0; v < 3; ++v)
+            m_Device->ImmediateVertex(0, 0, 0);
+        m_Decorator->ClearLog();
+        m_Device->ImmediateEnd();
+        EXPECT_EQ(3 + c.sets, m_Decorator->CountCalls("glEnableVertexAttribArray")) << c.attributes;
+    }
     EXPECT_EQ("", Errors());
 }
 } // namespace

@@ -156,6 +156,23 @@ TEST_F(GLES20CapsTest, DrawBuffersAreReadOnlyWithTheNVEntryPointAndClampedToFour
     EXPECT_EQ(1, caps.maxMRTs); // the record's value stays
 }
 
+TEST_F(GLES20CapsTest, DrawBufferCountsAreClampedToOneToFour)
+{
+    FakeExtensions("GL_NV_draw_buffers GL_NV_fbo_color_attachments");
+    const struct
+    {
+        GLint reported;
+        int mrts;
+    } cases[] = {{8, 4}, {4, 4}, {2, 2}, {1, 1}, {0, 1}, {-3, 1}};
+    for (const auto& c : cases)
+    {
+        m_Decorator->FakeInteger(GL_MAX_DRAW_BUFFERS_NV, c.reported);
+        const GraphicsCaps caps = Init();
+        ASSERT_TRUE(caps.gles.hasNVDrawBuffers);
+        EXPECT_EQ(c.mrts, caps.maxMRTs) << c.reported;
+    }
+}
+
 TEST(GLES20CapsRules, TheMultisampleColourMaskRuleNeedsGenerationTenOnOS43To50)
 {
     const struct
