@@ -1767,6 +1767,9 @@ TEST_F(GLES20DrawTest, ImmediateModeFeedsTheCoordinateSetsTheAttributesAllow)
         m_Decorator->ClearLog();
         m_Device->ImmediateEnd();
         EXPECT_EQ(3 + c.sets, m_Decorator->CountCalls("glEnableVertexAttribArray")) << c.attributes;
+        // The batch's buffers are unbound again for whatever draws next.
+        EXPECT_EQ(0, GetInteger(GL_ARRAY_BUFFER_BINDING));
+        EXPECT_EQ(0, GetInteger(GL_ELEMENT_ARRAY_BUFFER_BINDING));
     }
     EXPECT_EQ("", Errors());
 }

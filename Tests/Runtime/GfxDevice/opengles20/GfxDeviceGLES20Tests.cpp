@@ -771,4 +771,46 @@ TEST_F(GLES20DeviceTest, NativeTexturePointersAreGLNamesAnd3DUploadsAreRefused)
     m_Device->DeleteTexture(texture);
     EXPECT_EQ("", Errors());
 }
+// Colour and alpha blend operations reach GL each on its own: a state that changes only one of them
+// changes that one.
+TEST_F(GLES20DeviceTest, ColourAndAlphaBlendOperationsReachGLSeparately)
+{
+    const auto blend = [&](int op, int opAlpha) {
+        GfxBlendState state;
+        state.srcBlend = kBlendSrcAlpha;
+        state.dstBlend = kBlendOneMinusSrcAlpha;
+        state.blendOp = op;
+        state.blendOpAlpha = opAlpha;
+        m_Device->SetBlendState(m_Device->CreateBlendState(state), 0.0f);
+        return std::pair{GetInteger(GL_BLEND_EQUATION_RGB), GetInteger(GL_BLEND_EQUATION_ALPHA)};
+    };
+    EXPECT_EQ(std::pair(GL_FUNC_ADD, GL_FUNC_ADD), blend(kBlendOpAdd, kBlendOpAdd));
+    EXPECT_EQ(std::pair(GL_FUNC_ADD, GL_FUNC_SUBTRACT), blend(kBlendOpAdd, kBlendOpSub));
+    EXPECT_EQ(std::pair(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_SUBTRACT), blend(kBlendOpRevSub, kBlendOpSub));
+    EXPECT_EQ(std::pair(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD), blend(kBlendOpRevSub, kBlendOpAdd));
+    EXPECT_EQ("", Errors());
+}
+
+// A pass's texture stages need an attribute each after position, colour and normal, a unit each, and
+// at most the eight the generated programs combine: whichever limit is lowest refuses the next stage.
+TEST_F(GLES20DeviceTest, TextureStagesAreLimitedByAttributesUnitsAndEight)
+{
+    const struct
+    {
+        int attributes, units, count;
+        bool made;
+    } cases[] = {
+        {8, 32, 4, true},   {8, 32, 5, false}, {16, 3, 3, true},  {16, 3, 4, false}, {16, 32, 8, true},
+        {16, 32, 9, false}, {16, 32, 0, true}, {16, 32, -1, false},
+    };
+    for (const auto& c : cases)
+    {
+        gGraphicsCaps.gles.maxAttributes = c.attributes;
+        gGraphicsCaps.maxTexUnits = c.units;
+        TextureCombinersHandle combiners = m_Device->CreateTextureCombiners(c.count, nullptr, nullptr, false, false);
+        EXPECT_EQ(c.made, combiners.IsValid()) << c.attributes << " attributes, " << c.units << " units, "
+                                               << c.count << " stages";
+        m_Device->DeleteTextureCombiners(combiners);
+    }
+}
 } // namespace

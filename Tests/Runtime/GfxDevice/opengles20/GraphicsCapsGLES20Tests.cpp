@@ -156,6 +156,19 @@ TEST_F(GLES20CapsTest, DrawBuffersAreReadOnlyWithTheNVEntryPointAndClampedToFour
     EXPECT_EQ(1, caps.maxMRTs); // the record's value stays
 }
 
+TEST_F(GLES20CapsTest, TexturesAreRestrictedToPowersOfTwoWithoutAnExtensionThatLiftsIt)
+{
+    m_Decorator->HideExtension("GL_OES_texture_npot", {});
+    m_Decorator->HideExtension("GL_ARB_texture_non_power_of_two", {});
+    GraphicsCaps caps = Init();
+    EXPECT_EQ(1, caps.npot);
+    EXPECT_EQ(1, caps.npotRT);
+    FakeExtensions("GL_OES_texture_npot");
+    caps = Init();
+    EXPECT_EQ(2, caps.npot);
+    EXPECT_EQ(2, caps.npotRT);
+}
+
 TEST_F(GLES20CapsTest, DrawBufferCountsAreClampedToOneToFour)
 {
     FakeExtensions("GL_NV_draw_buffers GL_NV_fbo_color_attachments");
