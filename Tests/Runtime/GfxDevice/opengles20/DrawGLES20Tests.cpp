@@ -556,6 +556,14 @@ TEST_F(GLES20DrawTest, VertexAttributesFollowEachDrawsAssignment)
     EXPECT_EQ(0, m_Decorator->CountCalls("glVertexAttribPointer"));
     EXPECT_EQ(1, m_Decorator->CountCalls("glEnableVertexAttribArray"));
 
+    // An input the program reads from no channel gets no attribute either, and the draw still shows.
+    ChannelAssigns withUnfedInput = PositionColor();
+    withUnfedInput.Bind(kShaderChannelNone, kVertexCompTexCoord1);
+    m_Decorator->ClearLog();
+    vbo->DrawVBO(withUnfedInput, 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(position | color, GetEnabledVertexAttributesGLES20());
+    EXPECT_EQ(0, m_Decorator->CountCalls("glEnableVertexAttribArray"));
+
     m_Device->DeleteVBO(vbo);
     ExpectPixel(ReadPixels(), 32, 32, 0, 255, 0, "mesh");
     EXPECT_EQ("", Errors());

@@ -813,4 +813,38 @@ TEST_F(GLES20DeviceTest, TextureStagesAreLimitedByAttributesUnitsAndEight)
         m_Device->DeleteTextureCombiners(combiners);
     }
 }
+// The default render-texture format is the active target's colour format where the device renders to it,
+// else 32-bit colour; the HDR default is half floats where supported, else that default.
+TEST_F(GLES20DeviceTest, DefaultRenderTextureFormatsFollowTheTargetAndTheSupport)
+{
+    ASSERT_TRUE(gGraphicsCaps.supportsRenderTextureFormat[4]);
+    RenderSurfaceHandle rgb565 = m_Device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 0, kTexDim2D, 4, 0);
+    ASSERT_TRUE(rgb565.IsValid());
+    RenderSurfaceHandle back(m_Device->GetBackBufferColorSurface());
+    RenderSurfaceHandle backDepth(m_Device->GetBackBufferDepthSurface());
+    const struct
+    {
+        bool onTexture, rgb565Supported, halfSupported;
+        int format, hdr;
+    } cases[] = {
+        {false, true, true, 0, 2}, {true, true, true, 4, 2}, {true, false, true, 0, 2}, {true, true, false, 4, 4},
+        {false, true, false, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "on the texture " << c.onTexture << ", 565 " << c.rgb565Supported
+                                          << ", half " << c.halfSupported);
+        gGraphicsCaps.supportsRenderTextureFormat[4] = c.rgb565Supported;
+        gGraphicsCaps.supportsRenderTextureFormat[2] = c.halfSupported;
+        if (c.onTexture)
+            m_Device->SetRenderTargets(1, &rgb565, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+        else
+            m_Device->SetRenderTargets(1, &back, backDepth, 0, kCubeFaceUnknown);
+        EXPECT_EQ(c.format, m_Device->GetDefaultRTFormat());
+        EXPECT_EQ(c.hdr, m_Device->GetDefaultHDRRTFormat());
+    }
+    m_Device->SetRenderTargets(1, &back, backDepth, 0, kCubeFaceUnknown);
+    m_Device->DestroyRenderSurface(rgb565);
+    EXPECT_EQ("", Errors());
+}
 } // namespace
