@@ -1782,3 +1782,54 @@ TEST_F(GLES20DrawTest, ImmediateModeFeedsTheCoordinateSetsTheAttributesAllow)
     EXPECT_EQ("", Errors());
 }
 } // namespace
+
+namespace
+{
+// A dynamic mesh made static again keeps its first buffer and gives up the other two.
+TEST_F(GLES20DrawTest, ADynamicMeshMadeStaticKeepsOnlyItsFirstBuffer)
+{
+    gGraphicsCaps.gles.useClientSideGeometry = false;
+    std::vector<ColorVertex> vertices(4, ColorVertex{0, 0, 0, {1, 2, 3, 4}});
+    GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+    vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    vbo->UpdateVertexData(MeshData(vertices));
+    const GLuint names[3] = {vbo->GetVertexBuffer(0), vbo->GetVertexBuffer(1), vbo->GetVertexBuffer(2)};
+    vbo->SetVertexStreamMode(0, VBO::kStreamModeNoAccess);
+    vbo->UpdateVertexData(MeshData(vertices));
+    EXPECT_EQ(names[0], vbo->GetVertexBuffer(0));
+    EXPECT_EQ(0u, vbo->GetVertexBuffer(1));
+    EXPECT_EQ(0u, vbo->GetVertexBuffer(2));
+    const auto isBuffer = reinterpret_cast<GLboolean (*)(GLuint)>(eglGetProcAddress("glIsBuffer"));
+    ASSERT_NE(nullptr, isBuffer);
+    EXPECT_EQ(GL_TRUE, isBuffer(names[0]));
+    EXPECT_EQ(GL_FALSE, isBuffer(names[1]));
+    EXPECT_EQ(GL_FALSE, isBuffer(names[2]));
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+// A channel the mesh lacks feeds nothing, the position channel too: its attribute stays off.
+TEST_F(GLES20DrawTest, AMeshWithoutPositionsEnablesNoPositionAttribute)
+{
+    std::vector<uint8_t> colors(4 * 4, 255);
+    VertexBufferData data;
+    data.channels[kShaderChannelColor] = {0, 0, kChannelFormatColor, 4};
+    data.streams[0].channelMask = 1u << kShaderChannelColor;
+    data.streams[0].stride = 4;
+    data.buffer = colors.data();
+    data.bufferSize = int(colors.size());
+    data.vertexCount = 4;
+    VBO* vbo = m_Device->CreateVBO();
+    vbo->UpdateVertexData(data);
+    std::vector<uint16_t> indices = {0, 1, 2};
+    IndexBufferData index;
+    index.indices = indices.data();
+    index.count = 3;
+    vbo->UpdateIndexData(index);
+    InvalidateVertexInputCacheGLES20();
+    vbo->DrawVBO(PositionColor(), 0, 3, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(1u << kVertexCompColor, GetEnabledVertexAttributesGLES20());
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+} // namespace
