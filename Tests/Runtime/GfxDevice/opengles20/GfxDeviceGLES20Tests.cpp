@@ -847,4 +847,60 @@ TEST_F(GLES20DeviceTest, DefaultRenderTextureFormatsFollowTheTargetAndTheSupport
     m_Device->DestroyRenderSurface(rgb565);
     EXPECT_EQ("", Errors());
 }
+// Lights from the first disabled one up to the fourth go dark (no colour, pointing down z); the lights in
+// use are the ones before it, held to the device's lights and to four.
+TEST_F(GLES20DeviceTest, DisablingLightsKeepsThoseBeforeTheFirstAndAtMostTheDevicesOwn)
+{
+    const struct
+    {
+        int maxLights, start;
+        int count;
+    } cases[] = {{4, 2, 2}, {4, 0, 0}, {4, -1, 0}, {4, 4, 4}, {4, 9, 4}, {1, 3, 1}, {8, 6, 4}};
+    GfxVertexLight light;
+    light.type = kLightPoint;
+    light.color[0] = 0.5f;
+    light.position[0] = 3.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.maxLights << " lights, disabled from " << c.start);
+        gGraphicsCaps.maxLights = c.maxLights;
+        for (int i = 0; i < 4; ++i)
+            m_Device->SetLight(i, light);
+        m_Device->DisableLights(c.start);
+        EXPECT_EQ(c.count, m_Device->GetState().lightCount);
+        const BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+        for (int i = 0; i < 4; ++i)
+        {
+            const bool kept = i < c.count;
+            EXPECT_EQ(kept ? 0.5f : 0.0f, values.GetVectorParam(kShaderVecLightColor0 + i).x) << i;
+            if (!kept)
+                EXPECT_EQ(Vector4f(0, 0, 1, 0), values.GetVectorParam(kShaderVecLightPosition0 + i)) << i;
+        }
+    }
+}
+
+// The material reaches a lit draw with opaque ambient, specular and emission, the diffuse as given, and
+// the shininess as an exponent: 0 to 1 scaled to 0 to 128, held to that range.
+TEST_F(GLES20DeviceTest, TheMaterialReachesALitDrawWithItsShininessAsAnExponent)
+{
+    m_Device->SetFFLighting(true, false, kColorMatDisabled);
+    const float ambient[4] = {0.1f, 0.2f, 0.3f, 0.0f}, diffuse[4] = {0.4f, 0.5f, 0.6f, 0.25f},
+                specular[4] = {0.7f, 0.8f, 0.9f, 0.0f}, emission[4] = {0.05f, 0.0f, 0.15f, 0.0f};
+    const struct
+    {
+        float shininess, exponent;
+    } cases[] = {{0.5f, 64.0f}, {0.0f, 0.0f}, {1.0f, 128.0f}, {2.0f, 128.0f}, {-1.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        m_Device->SetMaterial(ambient, diffuse, specular, emission, c.shininess);
+        m_Device->BeforeDrawCall(false);
+        const BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+        EXPECT_EQ(c.exponent, values.GetVectorParam(kShaderVecFFMatShininess).x) << c.shininess;
+        EXPECT_EQ(Vector4f(0.1f, 0.2f, 0.3f, 1.0f), values.GetVectorParam(kShaderVecFFMatAmbient));
+        EXPECT_EQ(Vector4f(0.4f, 0.5f, 0.6f, 0.25f), values.GetVectorParam(kShaderVecFFMatDiffuse));
+        EXPECT_EQ(Vector4f(0.7f, 0.8f, 0.9f, 1.0f), values.GetVectorParam(kShaderVecFFMatSpecular));
+        EXPECT_EQ(Vector4f(0.05f, 0.0f, 0.15f, 1.0f), values.GetVectorParam(kShaderVecFFMatEmission));
+    }
+    EXPECT_EQ("", Errors());
+}
 } // namespace
