@@ -1833,3 +1833,45 @@ TEST_F(GLES20DrawTest, AMeshWithoutPositionsEnablesNoPositionAttribute)
     EXPECT_EQ("", Errors());
 }
 } // namespace
+
+namespace
+{
+// Indices the caller brings draw the mesh's vertices from its buffer or, kept in memory, from its copy;
+// the mesh's own indices play no part.
+TEST_F(GLES20DrawTest, CustomIndicesDrawTheMeshsVertices)
+{
+    std::vector<ColorVertex> vertices = {{-1, -1, 0, {0, 0, 255, 255}}, {0, -1, 0, {0, 0, 255, 255}},
+                                         {0, 1, 0, {0, 0, 255, 255}},   {-1, 1, 0, {0, 0, 255, 255}},
+                                         {0, -1, 0, {255, 0, 0, 255}},  {1, -1, 0, {255, 0, 0, 255}},
+                                         {1, 1, 0, {255, 0, 0, 255}},   {0, 1, 0, {255, 0, 0, 255}}};
+    std::vector<uint16_t> ownIndices = {0, 1, 2, 0, 2, 3};
+    for (const bool inMemory : {false, true})
+    {
+        SCOPED_TRACE(inMemory ? "kept in memory" : "in a buffer");
+        gGraphicsCaps.gles.useClientSideGeometry = inMemory;
+        GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+        if (inMemory)
+            vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+        vbo->UpdateVertexData(MeshData(vertices));
+        IndexBufferData index;
+        index.indices = ownIndices.data();
+        index.count = 6;
+        vbo->UpdateIndexData(index);
+        ASSERT_EQ(!inMemory, vbo->UsesVertexBuffer());
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearColor, black, 1.0f, 0);
+        m_Device->GetFrameStats().ResetFrame();
+        uint16_t rightHalf[6] = {4, 5, 6, 4, 6, 7};
+        vbo->DrawCustomIndexed(PositionColor(), rightHalf, 6, kPrimitiveTriangles, 4, 4, 4);
+        const std::vector<uint8_t> pixels = ReadPixels();
+        ExpectPixel(pixels, 48, 32, 255, 0, 0, "the custom indices' quad");
+        ExpectPixel(pixels, 16, 32, 0, 0, 0, "the mesh's own quad");
+        const auto& stats = m_Device->GetFrameStats().GetDrawStats();
+        EXPECT_EQ(1, stats.calls);
+        EXPECT_EQ(2, stats.triangles);
+        EXPECT_EQ(4, stats.vertices);
+        m_Device->DeleteVBO(vbo);
+    }
+    EXPECT_EQ("", Errors());
+}
+} // namespace

@@ -786,6 +786,7 @@ TEST_F(GLES20DeviceTest, ColourAndAlphaBlendOperationsReachGLSeparately)
     };
     EXPECT_EQ(std::pair(GL_FUNC_ADD, GL_FUNC_ADD), blend(kBlendOpAdd, kBlendOpAdd));
     EXPECT_EQ(std::pair(GL_FUNC_ADD, GL_FUNC_SUBTRACT), blend(kBlendOpAdd, kBlendOpSub));
+    EXPECT_EQ(std::pair(GL_FUNC_SUBTRACT, GL_FUNC_SUBTRACT), blend(kBlendOpSub, kBlendOpSub));
     EXPECT_EQ(std::pair(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_SUBTRACT), blend(kBlendOpRevSub, kBlendOpSub));
     EXPECT_EQ(std::pair(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD), blend(kBlendOpRevSub, kBlendOpAdd));
     EXPECT_EQ("", Errors());
@@ -901,6 +902,41 @@ TEST_F(GLES20DeviceTest, TheMaterialReachesALitDrawWithItsShininessAsAnExponent)
         EXPECT_EQ(Vector4f(0.7f, 0.8f, 0.9f, 1.0f), values.GetVectorParam(kShaderVecFFMatSpecular));
         EXPECT_EQ(Vector4f(0.05f, 0.0f, 0.15f, 1.0f), values.GetVectorParam(kShaderVecFFMatEmission));
     }
+    EXPECT_EQ("", Errors());
+}
+std::vector<std::vector<GLuint>> s_DeletedTextures;
+void(GL_APIENTRY* s_RealDeleteTextures)(GLsizei, const GLuint*) = nullptr;
+void GL_APIENTRY RecordDeleteTextures(GLsizei count, const GLuint* names)
+{
+    s_DeletedTextures.emplace_back(names, names + count);
+    s_RealDeleteTextures(count, names);
+}
+
+// Deleting a texture deletes its GL name alone, forgets it in every unit that held it, and a texture that
+// has no GL name deletes nothing.
+TEST_F(GLES20DeviceTest, DeletingATextureDeletesItsNameAloneAndForgetsItInEachUnit)
+{
+    const TextureID doomed = MakeTexture(), kept = MakeTexture();
+    const GLuint name = GLuint(TextureIdMap::QueryNativeTexture(doomed));
+    m_Device->SetTexture(kShaderFragment, 0, 0, doomed, kTexDim2D, 0.0f);
+    m_Device->SetTexture(kShaderFragment, 2, 0, doomed, kTexDim2D, 0.0f);
+    m_Device->SetTexture(kShaderFragment, 1, 0, kept, kTexDim2D, 0.0f);
+    s_DeletedTextures.clear();
+    s_RealDeleteTextures = gles::gGL->glDeleteTextures;
+    gles::gGL->glDeleteTextures = &RecordDeleteTextures;
+    m_Device->DeleteTexture(doomed);
+    m_Device->DeleteTexture(m_Device->CreateTextureID());
+    gles::gGL->glDeleteTextures = s_RealDeleteTextures;
+    EXPECT_EQ((std::vector<std::vector<GLuint>>{{name}}), s_DeletedTextures);
+    const DeviceStateGLES20& state = m_Device->GetState();
+    EXPECT_NE(name, state.textures[0].texture);
+    EXPECT_NE(name, state.textures[2].texture);
+    EXPECT_EQ(GLuint(TextureIdMap::QueryNativeTexture(kept)), state.textures[1].texture);
+    // The unit that holds the other texture still does: binding it again issues nothing.
+    m_Decorator->ClearLog();
+    m_Device->SetTexture(kShaderFragment, 1, 0, kept, kTexDim2D, 0.0f);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture"));
+    m_Device->DeleteTexture(kept);
     EXPECT_EQ("", Errors());
 }
 } // namespace

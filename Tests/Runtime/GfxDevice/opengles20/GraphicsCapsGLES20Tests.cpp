@@ -169,6 +169,34 @@ TEST_F(GLES20CapsTest, TexturesAreRestrictedToPowersOfTwoWithoutAnExtensionThatL
     EXPECT_EQ(2, caps.npotRT);
 }
 
+// Render-target stencil comes with packed depth and stencil, except on Adreno without cube-map depth
+// textures; stencil in depth textures needs both that and depth textures.
+TEST_F(GLES20CapsTest, RenderTargetStencilNeedsPackedDepthAndOnAdrenoCubeMapDepth)
+{
+    const bool packed = Listed("GL_OES_packed_depth_stencil"), depthTexture = Listed("GL_OES_depth_texture");
+    if (!packed)
+        GTEST_SKIP() << "no packed depth and stencil";
+    const struct
+    {
+        const char* renderer;
+        bool cubeDepth;
+        bool stencil;
+    } cases[] = {{"Adreno (TM) 320", false, false}, {"Adreno (TM) 320", true, true}, {"Mali-400 MP", false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.renderer << " cube-map depth " << c.cubeDepth);
+        m_Decorator->FakeString(GL_RENDERER, c.renderer);
+        if (c.cubeDepth)
+            FakeExtensions("GL_OES_depth_texture_cube_map");
+        else
+            m_Decorator->HideExtension("GL_OES_depth_texture_cube_map", {});
+        const GraphicsCaps caps = Init();
+        EXPECT_TRUE(caps.hasPackedDepthStencil);
+        EXPECT_EQ(c.stencil, caps.hasRenderTargetStencil);
+        EXPECT_EQ(c.stencil && depthTexture, caps.hasStencilInDepthTexture);
+    }
+}
+
 TEST_F(GLES20CapsTest, DrawBufferCountsAreClampedToOneToFour)
 {
     FakeExtensions("GL_NV_draw_buffers GL_NV_fbo_color_attachments");

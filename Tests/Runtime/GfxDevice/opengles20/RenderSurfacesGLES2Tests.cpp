@@ -731,6 +731,33 @@ TEST_F(GLES20SurfacesTest, DestroyingTheShellsSurfacesLeavesItsFramebufferToIt)
     EXPECT_EQ("", Errors());
 }
 
+// A target that makes its mipmaps itself makes them once it is left for another target, not while
+// drawing moves between its own faces.
+TEST_F(GLES20SurfacesTest, AutomaticMipmapsAreMadeWhenTheTargetIsLeftNotBetweenItsFaces)
+{
+    RenderSurfaceHandle cube = MakeTarget(16, kTexDimCUBE, kSurfaceCreateMipmap | kSurfaceCreateAutoGenMips);
+    ASSERT_TRUE(cube.IsValid());
+    const struct
+    {
+        bool toCube;
+        int face;
+        int mipmaps;
+    } steps[] = {{true, 0, 0}, {true, 1, 0}, {true, 2, 0}, {false, 0, 1}, {true, 3, 0}, {false, 0, 1}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(::testing::Message() << (step.toCube ? "face " : "back buffer ") << step.face);
+        m_Decorator->ClearLog();
+        if (step.toCube)
+            Target(cube, 16, 0, step.face);
+        else
+            Target(m_Back, 64);
+        m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        EXPECT_EQ(step.mipmaps, m_Decorator->CountCalls("glGenerateMipmap"));
+    }
+    m_Device->DestroyRenderSurface(cube);
+    EXPECT_EQ("", Errors());
+}
+
 // ---- Pixels ------------------------------------------------------------------------------------------------
 
 // The shell as the context functions see it: the headless contexts, a 64 x 64 screen, OpenGL ES 2.0.
