@@ -8,6 +8,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -110,6 +111,30 @@ protected:
         data.count = int(indices.size());
         vbo->UpdateIndexData(data);
         return vbo;
+    }
+
+    // A quad of one colour from x0 to x1, the viewport's whole height.
+    static std::vector<ColorVertex> Quad(uint8_t r, uint8_t g, uint8_t b, float x0 = -1, float x1 = 1)
+    {
+        return {{x0, -1, 0, {r, g, b, 255}}, {x1, -1, 0, {r, g, b, 255}}, {x1, 1, 0, {r, g, b, 255}},
+                {x0, 1, 0, {r, g, b, 255}}};
+    }
+
+    // Two quads side by side, the left half's then the right half's (each colour r, g, b).
+    static std::vector<ColorVertex> Halves(const std::array<uint8_t, 3>& left, const std::array<uint8_t, 3>& right)
+    {
+        std::vector<ColorVertex> vertices = Quad(left[0], left[1], left[2], -1, 0);
+        const std::vector<ColorVertex> second = Quad(right[0], right[1], right[2], 0, 1);
+        vertices.insert(vertices.end(), second.begin(), second.end());
+        return vertices;
+    }
+
+    static IndexBufferData IndexData(std::vector<uint16_t>& indices)
+    {
+        IndexBufferData data;
+        data.indices = indices.data();
+        data.count = int(indices.size());
+        return data;
     }
 
     static ChannelAssigns PositionColor()
@@ -1120,10 +1145,7 @@ TEST_F(GLES20DrawTest, EachImmediatePrimitiveDrawsItsModeAndCountsItsPrimitives)
     EXPECT_EQ((std::vector<int>{0, 0, 0}), DrawStatsOf(*m_Device));
     EXPECT_EQ("", Errors());
 }
-} // namespace
 
-namespace
-{
 const char* kInstanceMatricesProgram = R"(#ifdef VERTEX
 attribute highp vec4 _glesVertex;
 uniform highp mat4 glstate_matrix_mvp;
@@ -1312,10 +1334,7 @@ TEST_F(GLES20DrawTest, TheNormalMatrixIsTheWorldViewsRotationPartRescaledWhereAs
     binding.Unbind();
     EXPECT_EQ("", Errors());
 }
-} // namespace
 
-namespace
-{
 // Each built-in matrix reaches a program that reads it alone, where its uniform is at location 0.
 TEST_F(GLES20DrawTest, EachBuiltinMatrixReachesAProgramThatReadsItAlone)
 {
@@ -1358,10 +1377,7 @@ TEST_F(GLES20DrawTest, EachBuiltinMatrixReachesAProgramThatReadsItAlone)
     }
     EXPECT_EQ("", Errors());
 }
-} // namespace
 
-namespace
-{
 // A mesh of positions in stream 0 and colours in stream 1 (at a 16-byte boundary), both dynamic.
 struct TwoStreamMesh
 {
@@ -1415,9 +1431,7 @@ TEST_F(GLES20DrawTest, AMappedStreamsNewContentsAreDrawnWhicheverWayTheContextMa
         vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
         vbo->SetVertexStreamMode(1, VBO::kStreamModeDynamic);
         vbo->UpdateVertexData(mesh.data);
-        IndexBufferData index;
-        index.indices = indices.data();
-        index.count = 6;
+        IndexBufferData index = IndexData(indices);
         vbo->UpdateIndexData(index);
         VertexStreamData stream;
         ASSERT_TRUE(vbo->MapVertexStream(stream, 1));
@@ -1468,8 +1482,7 @@ TEST_F(GLES20DrawTest, AMeshThatShrinksIntoMemoryDropsItsBuffersAndDrawsFromItsC
 {
     gGraphicsCaps.gles.useClientSideGeometry = true;
     std::vector<ColorVertex> large(80, ColorVertex{0, 0, 0, {0, 0, 255, 255}});
-    std::vector<ColorVertex> small = {{-1, -1, 0, {0, 0, 255, 255}}, {1, -1, 0, {0, 0, 255, 255}},
-                                      {1, 1, 0, {0, 0, 255, 255}},   {-1, 1, 0, {0, 0, 255, 255}}};
+    std::vector<ColorVertex> small = Quad(0, 0, 255);
     std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
     GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
     vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
@@ -1483,19 +1496,14 @@ TEST_F(GLES20DrawTest, AMeshThatShrinksIntoMemoryDropsItsBuffersAndDrawsFromItsC
         EXPECT_EQ(0u, vbo->GetVertexBuffer(i)) << i;
     EXPECT_TRUE(vbo->IsUsingSourceVertices());
     EXPECT_FALSE(vbo->IsVertexBufferLost());
-    IndexBufferData index;
-    index.indices = indices.data();
-    index.count = 6;
+    IndexBufferData index = IndexData(indices);
     vbo->UpdateIndexData(index);
     vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
     ExpectPixel(ReadPixels(), 32, 32, 0, 0, 255, "mesh from memory");
     m_Device->DeleteVBO(vbo);
     EXPECT_EQ("", Errors());
 }
-} // namespace
 
-namespace
-{
 // A chunk draws only what it was released with: an indexed chunk needs indices as well as vertices, a strip
 // or quad chunk vertices alone.
 TEST_F(GLES20DrawTest, AChunkReleasedWithoutWhatItsModeNeedsDrawsNothing)
@@ -1538,8 +1546,7 @@ TEST_F(GLES20DrawTest, NormalTexGenWithoutNormalsInTheDrawEnablesNoAttribute)
     m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
     m_Device->SetTextureTransform(0, kTexDim2D, kTexGenSphereMap, true, nullptr);
     ASSERT_TRUE(m_Device->IsNormalRequiredForTexGen(0));
-    std::vector<ColorVertex> vertices = {{-1, -1, 0, {0, 255, 0, 255}}, {1, -1, 0, {0, 255, 0, 255}},
-                                         {1, 1, 0, {0, 255, 0, 255}},   {-1, 1, 0, {0, 255, 0, 255}}};
+    std::vector<ColorVertex> vertices = Quad(0, 255, 0);
     std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
     VBO* vbo = MeshVBO(vertices, indices);
     InvalidateVertexInputCacheGLES20();
@@ -1548,21 +1555,12 @@ TEST_F(GLES20DrawTest, NormalTexGenWithoutNormalsInTheDrawEnablesNoAttribute)
     m_Device->DeleteVBO(vbo);
     EXPECT_EQ("", Errors());
 }
-} // namespace
 
-namespace
-{
 // A mesh draw starts at the first index byte asked for and reads no index past the mesh's own, with
 // quads expanded from that point as well.
 TEST_F(GLES20DrawTest, MeshDrawsStartAtTheirFirstIndexAndStopAtTheMeshsLast)
 {
-    const auto quad = [](float x0, uint8_t r, uint8_t g) {
-        return std::vector<ColorVertex>{{x0, -1, 0, {r, g, 0, 255}}, {x0 + 1, -1, 0, {r, g, 0, 255}},
-                                        {x0 + 1, 1, 0, {r, g, 0, 255}}, {x0, 1, 0, {r, g, 0, 255}}};
-    };
-    std::vector<ColorVertex> vertices = quad(-1, 255, 0); // left red
-    const std::vector<ColorVertex> right = quad(0, 0, 255); // right green
-    vertices.insert(vertices.end(), right.begin(), right.end());
+    std::vector<ColorVertex> vertices = Halves({255, 0, 0}, {0, 255, 0});
     const std::vector<uint16_t> quadIndices = {0, 1, 2, 3, 4, 5, 6, 7};
     const std::vector<uint16_t> triangleIndices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
     const struct
@@ -1595,20 +1593,14 @@ TEST_F(GLES20DrawTest, MeshDrawsStartAtTheirFirstIndexAndStopAtTheMeshsLast)
     }
     EXPECT_EQ("", Errors());
 }
-} // namespace
 
-namespace
-{
 // After a lost context a mesh kept in memory reports its vertices lost too, so its owner uploads them
 // again; a mesh that keeps its copy is made again by Recreate, with buffers of its own that draw it.
 TEST_F(GLES20DrawTest, LostMeshesAreReportedOrMadeAgain)
 {
-    std::vector<ColorVertex> vertices = {{-1, -1, 0, {255, 0, 255, 255}}, {1, -1, 0, {255, 0, 255, 255}},
-                                         {1, 1, 0, {255, 0, 255, 255}},   {-1, 1, 0, {255, 0, 255, 255}}};
+    std::vector<ColorVertex> vertices = Quad(255, 0, 255);
     std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
-    IndexBufferData index;
-    index.indices = indices.data();
-    index.count = 6;
+    IndexBufferData index = IndexData(indices);
 
     gGraphicsCaps.gles.useClientSideGeometry = true;
     GLES2VBO* inMemory = static_cast<GLES2VBO*>(m_Device->CreateVBO());
@@ -1657,9 +1649,7 @@ TEST_F(GLES20DrawTest, TexGenKeepsOnlyItsOwnUnitsAttributeOn)
     VBO* vbo = m_Device->CreateVBO();
     vbo->UpdateVertexData(data);
     std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
-    IndexBufferData index;
-    index.indices = indices.data();
-    index.count = 6;
+    IndexBufferData index = IndexData(indices);
     vbo->UpdateIndexData(index);
     InvalidateVertexInputCacheGLES20();
     ChannelAssigns withSecondSet;
@@ -1694,10 +1684,7 @@ TEST_F(GLES20DrawTest, TexGenKeepsOnlyItsOwnUnitsAttributeOn)
     m_Device->DeleteVBO(vbo);
     EXPECT_EQ("", Errors());
 }
-} // namespace
 
-namespace
-{
 // The shader system's sub-programs as the device asks for them: one GLSL program, its fogged layout and
 // its channels, any of which may be missing.
 struct OneSubProgram : ISubPrograms
@@ -1753,10 +1740,7 @@ TEST_F(GLES20DrawTest, FoggedVariantsAreMadeOnlyForAWholeSubProgramAndARealFogMo
     SetISubPrograms(previous);
     EXPECT_EQ("", Errors());
 }
-} // namespace
 
-namespace
-{
 // Immediate mode feeds as many texture-coordinate sets as the context has attributes for after position,
 // colour and normal, and never more than eight.
 TEST_F(GLES20DrawTest, ImmediateModeFeedsTheCoordinateSetsTheAttributesAllow)
@@ -1781,10 +1765,7 @@ TEST_F(GLES20DrawTest, ImmediateModeFeedsTheCoordinateSetsTheAttributesAllow)
     }
     EXPECT_EQ("", Errors());
 }
-} // namespace
 
-namespace
-{
 // A dynamic mesh made static again keeps its first buffer and gives up the other two.
 TEST_F(GLES20DrawTest, ADynamicMeshMadeStaticKeepsOnlyItsFirstBuffer)
 {
@@ -1822,9 +1803,7 @@ TEST_F(GLES20DrawTest, AMeshWithoutPositionsEnablesNoPositionAttribute)
     VBO* vbo = m_Device->CreateVBO();
     vbo->UpdateVertexData(data);
     std::vector<uint16_t> indices = {0, 1, 2};
-    IndexBufferData index;
-    index.indices = indices.data();
-    index.count = 3;
+    IndexBufferData index = IndexData(indices);
     vbo->UpdateIndexData(index);
     InvalidateVertexInputCacheGLES20();
     vbo->DrawVBO(PositionColor(), 0, 3, kPrimitiveTriangles, 0, 4);
@@ -1832,18 +1811,12 @@ TEST_F(GLES20DrawTest, AMeshWithoutPositionsEnablesNoPositionAttribute)
     m_Device->DeleteVBO(vbo);
     EXPECT_EQ("", Errors());
 }
-} // namespace
 
-namespace
-{
 // Indices the caller brings draw the mesh's vertices from its buffer or, kept in memory, from its copy;
 // the mesh's own indices play no part.
 TEST_F(GLES20DrawTest, CustomIndicesDrawTheMeshsVertices)
 {
-    std::vector<ColorVertex> vertices = {{-1, -1, 0, {0, 0, 255, 255}}, {0, -1, 0, {0, 0, 255, 255}},
-                                         {0, 1, 0, {0, 0, 255, 255}},   {-1, 1, 0, {0, 0, 255, 255}},
-                                         {0, -1, 0, {255, 0, 0, 255}},  {1, -1, 0, {255, 0, 0, 255}},
-                                         {1, 1, 0, {255, 0, 0, 255}},   {0, 1, 0, {255, 0, 0, 255}}};
+    std::vector<ColorVertex> vertices = Halves({0, 0, 255}, {255, 0, 0});
     std::vector<uint16_t> ownIndices = {0, 1, 2, 0, 2, 3};
     for (const bool inMemory : {false, true})
     {
@@ -1853,9 +1826,7 @@ TEST_F(GLES20DrawTest, CustomIndicesDrawTheMeshsVertices)
         if (inMemory)
             vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
         vbo->UpdateVertexData(MeshData(vertices));
-        IndexBufferData index;
-        index.indices = ownIndices.data();
-        index.count = 6;
+        IndexBufferData index = IndexData(ownIndices);
         vbo->UpdateIndexData(index);
         ASSERT_EQ(!inMemory, vbo->UsesVertexBuffer());
         const float black[4] = {0, 0, 0, 1};

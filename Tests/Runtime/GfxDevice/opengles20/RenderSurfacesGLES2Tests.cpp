@@ -43,6 +43,16 @@ const int kGreenBytes[4] = {0, 255, 0, 255};
     return ::testing::AssertionSuccess();
 }
 
+// The shell's records of its framebuffer's colour and depth, with the framebuffer registered for them.
+void RegisterShellSurfaces(GLuint framebuffer, unsigned width, unsigned height, VeltoRenderSurface*& color,
+                           VeltoRenderSurface*& depth)
+{
+    const VeltoRenderBufferDesc desc = {width, height, 1, 0, 0, 0};
+    color = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &desc);
+    depth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &desc);
+    VeltoRegisterFBO(2, color, depth, framebuffer);
+}
+
 class GLES20SurfacesTest : public GLES20Test
 {
 protected:
@@ -268,10 +278,9 @@ TEST_F(GLES20SurfacesTest, DiscardsNameSystemBuffersOnFramebufferZeroAndAttachme
     // The shell's framebuffer as the back buffer.
     gles::ShellFramebuffer shell;
     ASSERT_TRUE(shell.Create(64, 64, gles::ShellFramebuffer::kRGBA8, 1));
-    const VeltoRenderBufferDesc desc = {64, 64, 1, 0, 0, 0};
-    VeltoRenderSurface* color = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &desc);
-    VeltoRenderSurface* depth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &desc);
-    VeltoRegisterFBO(2, color, depth, shell.GetFramebuffer());
+    VeltoRenderSurface* color = nullptr;
+    VeltoRenderSurface* depth = nullptr;
+    RegisterShellSurfaces(shell.GetFramebuffer(), 64, 64, color, depth);
     VeltoSetDefaultFBO(2, color, depth);
     m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
     EXPECT_EQ(GLint(shell.GetFramebuffer()), GetInteger(GL_FRAMEBUFFER_BINDING));
@@ -685,10 +694,7 @@ TEST_F(GLES20ShellFirstTest, TheFirstClearLandsInTheShellsFramebuffer)
 {
     gles::ShellFramebuffer shell;
     ASSERT_TRUE(shell.Create(32, 24, gles::ShellFramebuffer::kRGBA8, 1));
-    const VeltoRenderBufferDesc desc = {32, 24, 1, 0, 0, 0};
-    m_Color = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &desc);
-    m_Depth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &desc);
-    VeltoRegisterFBO(2, m_Color, m_Depth, shell.GetFramebuffer());
+    RegisterShellSurfaces(shell.GetFramebuffer(), 32, 24, m_Color, m_Depth);
     VeltoSetDefaultFBO(2, m_Color, m_Depth);
     gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0); // whatever the shell left bound
     m_Decorator->ForbidDrawingIntoFramebuffer0(true);
@@ -715,10 +721,9 @@ TEST_F(GLES20SurfacesTest, DestroyingTheShellsSurfacesLeavesItsFramebufferToIt)
 {
     gles::ShellFramebuffer shell;
     ASSERT_TRUE(shell.Create(16, 16, gles::ShellFramebuffer::kRGBA8, 1));
-    const VeltoRenderBufferDesc desc = {16, 16, 1, 0, 0, 0};
-    VeltoRenderSurface* color = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &desc);
-    VeltoRenderSurface* depth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &desc);
-    VeltoRegisterFBO(2, color, depth, shell.GetFramebuffer());
+    VeltoRenderSurface* color = nullptr;
+    VeltoRenderSurface* depth = nullptr;
+    RegisterShellSurfaces(shell.GetFramebuffer(), 16, 16, color, depth);
     gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m_Decorator->ClearLog();
     VeltoDestroyExternalColorSurfaceGLES(2, color);
@@ -755,6 +760,31 @@ TEST_F(GLES20SurfacesTest, AutomaticMipmapsAreMadeWhenTheTargetIsLeftNotBetweenI
         EXPECT_EQ(step.mipmaps, m_Decorator->CountCalls("glGenerateMipmap"));
     }
     m_Device->DestroyRenderSurface(cube);
+    EXPECT_EQ("", Errors());
+}
+
+// The shell's surfaces updated (a resized screen) keep their records, with the new size and stencil.
+TEST_F(GLES20SurfacesTest, UpdatingTheShellsSurfacesKeepsTheirRecords)
+{
+    const VeltoRenderBufferDesc first = {16, 16, 1, 0, 0, 0}, resized = {32, 8, 1, 0, 0, 0};
+    VeltoRenderSurface* color = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &first);
+    VeltoRenderSurface* depth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &first);
+    RenderSurfaceBase* const records[2] = {color->gles2Surface, depth->gles2Surface};
+    ASSERT_TRUE(records[0] != nullptr && records[1] != nullptr);
+    EXPECT_EQ(color, VeltoCreateUpdateExternalColorSurfaceGLES(2, color, &resized));
+    EXPECT_EQ(depth, VeltoCreateUpdateExternalDepthSurfaceGLES(2, depth, &resized));
+    EXPECT_EQ(records[0], color->gles2Surface);
+    EXPECT_EQ(records[1], depth->gles2Surface);
+    for (RenderSurfaceBase* record : records)
+    {
+        EXPECT_EQ(32, record->width);
+        EXPECT_EQ(8, record->height);
+        EXPECT_TRUE(record->backBuffer);
+    }
+    EXPECT_TRUE(records[0]->colorSurface);
+    EXPECT_FALSE(records[1]->colorSurface);
+    VeltoDestroyExternalColorSurfaceGLES(2, color);
+    VeltoDestroyExternalDepthSurfaceGLES(2, depth);
     EXPECT_EQ("", Errors());
 }
 
@@ -823,10 +853,7 @@ TEST_P(GLES20PixelsTest, ClearsOfTheBackBufferAndOfRenderTexturesReadBack)
     {
         // The shell makes its buffers before the device, as it does at start-up.
         ASSERT_TRUE(m_Shell.Create(64, 64, gles::ShellFramebuffer::kRGBA8, 1));
-        const VeltoRenderBufferDesc desc = {64, 64, 1, 0, 0, 0};
-        m_ShellColor = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &desc);
-        m_ShellDepth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &desc);
-        VeltoRegisterFBO(2, m_ShellColor, m_ShellDepth, m_Shell.GetFramebuffer());
+        RegisterShellSurfaces(m_Shell.GetFramebuffer(), 64, 64, m_ShellColor, m_ShellDepth);
         VeltoSetDefaultFBO(2, m_ShellColor, m_ShellDepth);
         m_Decorator->ForbidDrawingIntoFramebuffer0(true);
     }
