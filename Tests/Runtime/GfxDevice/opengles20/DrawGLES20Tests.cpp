@@ -1845,4 +1845,30 @@ TEST_F(GLES20DrawTest, CustomIndicesDrawTheMeshsVertices)
     }
     EXPECT_EQ("", Errors());
 }
+// An index buffer holds two bytes an index, and nothing for a mesh that gave none: the driver memory
+// recorded for it says so.
+TEST_F(GLES20DrawTest, IndexBuffersRecordTwoBytesAnIndexAndNothingWithoutIndices)
+{
+    gGraphicsCaps.gles.useClientSideGeometry = false;
+    std::vector<uint16_t> indices = {0, 1, 2, 2, 1, 3, 3, 1, 0};
+    const struct
+    {
+        bool given;
+        int64_t bytes;
+    } cases[] = {{true, 18}, {false, 0}};
+    for (const auto& c : cases)
+    {
+        GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+        const int64_t before = MemoryManager::m_RegisteredGfxDriverMemory;
+        IndexBufferData data = IndexData(indices);
+        if (!c.given)
+            data.indices = nullptr;
+        vbo->UpdateIndexData(data);
+        EXPECT_TRUE(vbo->UsesIndexBuffer()) << c.given;
+        EXPECT_EQ(c.bytes, MemoryManager::m_RegisteredGfxDriverMemory - before) << c.given;
+        m_Device->DeleteVBO(vbo);
+        EXPECT_EQ(before, MemoryManager::m_RegisteredGfxDriverMemory) << c.given;
+    }
+    EXPECT_EQ("", Errors());
+}
 } // namespace

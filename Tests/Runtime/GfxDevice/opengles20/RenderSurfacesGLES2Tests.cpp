@@ -788,6 +788,49 @@ TEST_F(GLES20SurfacesTest, UpdatingTheShellsSurfacesKeepsTheirRecords)
     EXPECT_EQ("", Errors());
 }
 
+std::vector<GLsizei> s_MultisampleStorage; // the sample count of each multisampled storage asked for
+void RecordMultisampleStorage(GLenum target, GLsizei samples, GLenum internalFormat, GLsizei width, GLsizei height)
+{
+    s_MultisampleStorage.push_back(samples);
+    gles::gGL->glRenderbufferStorage(target, internalFormat, width, height);
+}
+
+// Where the device multisamples, a renderbuffer of more than one sample gets multisampled storage of that
+// many samples (held to the device's most); one sample gets plain storage. A texture surface's GL texture
+// goes with the surface.
+TEST_F(GLES20SurfacesTest, RenderbuffersAreMultisampledOnlyForMoreThanOneSample)
+{
+    gGraphicsCaps.hasMultiSample = true;
+    gGraphicsCaps.gles.maxSamples = 4;
+    gExtFuncGLES2.glRenderbufferStorageMultisample = reinterpret_cast<void*>(&RecordMultisampleStorage);
+    const struct
+    {
+        int samples;
+        std::vector<GLsizei> multisampled;
+    } cases[] = {{1, {}}, {2, {2}}, {8, {4}}, {0, {}}};
+    for (const auto& c : cases)
+    {
+        s_MultisampleStorage.clear();
+        RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(TextureID(), 8, 8, c.samples, 0, kTexDim2D, 0, 0);
+        RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 8, 8, c.samples, kTexDim2D, 2, 0);
+        std::vector<GLsizei> both = c.multisampled;
+        both.insert(both.end(), c.multisampled.begin(), c.multisampled.end());
+        EXPECT_EQ(both, s_MultisampleStorage) << c.samples;
+        m_Device->DestroyRenderSurface(color);
+        m_Device->DestroyRenderSurface(depth);
+    }
+    const TextureID texture = m_Device->CreateTextureID();
+    RenderSurfaceHandle textured = m_Device->CreateRenderColorSurface(texture, 8, 8, 1, 0, kTexDim2D, 0, 0);
+    const GLuint name = GLuint(TextureIdMap::QueryNativeTexture(texture));
+    ASSERT_NE(0u, name);
+    m_Device->DestroyRenderSurface(textured);
+    EXPECT_EQ(0, TextureIdMap::QueryNativeTexture(texture));
+    const auto isTexture = reinterpret_cast<GLboolean (*)(GLuint)>(eglGetProcAddress("glIsTexture"));
+    ASSERT_NE(nullptr, isTexture);
+    EXPECT_EQ(GL_FALSE, isTexture(name));
+    EXPECT_EQ("", Errors());
+}
+
 // ---- Pixels ------------------------------------------------------------------------------------------------
 
 // The shell as the context functions see it: the headless contexts, a 64 x 64 screen, OpenGL ES 2.0.
