@@ -5,6 +5,9 @@
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles20/ExtFuncGLES2.h"
@@ -194,6 +197,42 @@ TEST_F(GLES20CapsTest, RenderTargetStencilNeedsPackedDepthAndOnAdrenoCubeMapDept
         EXPECT_TRUE(caps.hasPackedDepthStencil);
         EXPECT_EQ(c.stencil, caps.hasRenderTargetStencil);
         EXPECT_EQ(c.stencil && depthTexture, caps.hasStencilInDepthTexture);
+    }
+}
+
+// Each texture format is supported by any one of the extensions that bring it, and by no other.
+TEST_F(GLES20CapsTest, EachTextureFormatComesWithAnyOfItsExtensions)
+{
+    const std::vector<int> formats = {14, 10, 11, 12, 30, 31, 32, 33, 34, 35, 36};
+    const struct
+    {
+        const char* extension;
+        std::vector<int> supported;
+    } cases[] = {
+        {"", {}},
+        {"GL_APPLE_texture_format_BGRA8888", {14}},
+        {"GL_EXT_texture_format_BGRA8888", {14}},
+        {"GL_IMG_texture_format_BGRA8888", {14}},
+        {"GL_EXT_texture_compression_s3tc", {10, 11, 12}},
+        {"GL_EXT_texture_compression_dxt1", {10}},
+        {"GL_CHROMIUM_texture_compression_dxt3", {11}},
+        {"GL_ANGLE_texture_compression_dxt3", {11}},
+        {"GL_CHROMIUM_texture_compression_dxt5", {12}},
+        {"GL_ANGLE_texture_compression_dxt5", {12}},
+        {"GL_IMG_texture_compression_pvrtc", {30, 31, 32, 33}},
+        {"GL_OES_compressed_ETC1_RGB8_texture", {34}},
+        {"GL_AMD_compressed_ATC_texture", {35, 36}},
+        {"GL_ATI_texture_compression_atitc", {35, 36}},
+    };
+    for (const auto& c : cases)
+    {
+        m_Decorator->FakeString(GL_EXTENSIONS, c.extension);
+        const GraphicsCaps caps = Init();
+        for (int format : formats)
+        {
+            const bool expected = std::find(c.supported.begin(), c.supported.end(), format) != c.supported.end();
+            EXPECT_EQ(expected, caps.supportsTextureFormat[format]) << c.extension << ": format " << format;
+        }
     }
 }
 
