@@ -6,6 +6,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
@@ -234,6 +235,40 @@ TEST_F(GLES20CapsTest, EachTextureFormatComesWithAnyOfItsExtensions)
             EXPECT_EQ(expected, caps.supportsTextureFormat[format]) << c.extension << ": format " << format;
         }
     }
+}
+
+// Float and half-float targets need both the texture and the colour-buffer extension (the one- and two-
+// channel ones the red-green extension too), 8-bit red needs only that; depth and shadow-map targets follow
+// depth textures and shadow samplers.
+TEST_F(GLES20CapsTest, RenderTextureFormatsNeedTheirExtensions)
+{
+    const struct
+    {
+        const char* extensions;
+        std::vector<int> absent;
+    } cases[] = {
+        {"", {1, 2, 3, 11, 12, 13, 14, 15, 16}},
+        {"GL_EXT_texture_rg", {1, 2, 3, 11, 12, 13, 14, 15}},
+        {"GL_OES_texture_float GL_OES_texture_half_float", {1, 2, 3, 11, 12, 13, 14, 15, 16}},
+        {"GL_EXT_color_buffer_float GL_EXT_color_buffer_half_float GL_EXT_texture_rg", {1, 2, 3, 11, 12, 13, 14, 15}},
+    };
+    for (const auto& c : cases)
+    {
+        m_Decorator->FakeString(GL_EXTENSIONS, c.extensions);
+        const GraphicsCaps caps = Init();
+        for (int format : c.absent)
+            EXPECT_FALSE(caps.supportsRenderTextureFormat[format]) << c.extensions << ": format " << format;
+        EXPECT_TRUE(caps.supportsRenderTextureFormat[0]);
+        EXPECT_EQ(std::string(c.extensions).find("GL_EXT_texture_rg") != std::string::npos,
+                  caps.supportsRenderTextureFormat[16])
+            << c.extensions;
+    }
+    m_Decorator->FakeString(GL_EXTENSIONS, "GL_OES_depth_texture GL_EXT_shadow_samplers");
+    const GraphicsCaps depth = Init();
+    EXPECT_TRUE(depth.supportsRenderTextureFormat[1]);
+    EXPECT_TRUE(depth.supportsRenderTextureFormat[3]);
+    EXPECT_TRUE(depth.hasNativeDepthTexture);
+    EXPECT_TRUE(depth.hasNativeShadowMap);
 }
 
 TEST_F(GLES20CapsTest, DrawBufferCountsAreClampedToOneToFour)
