@@ -1378,6 +1378,32 @@ TEST_F(GLES20DrawTest, EachBuiltinMatrixReachesAProgramThatReadsItAlone)
     EXPECT_EQ("", Errors());
 }
 
+// A unit bound after invalidation, with no texgen set since, reads the identity texture matrix, no error.
+TEST_F(GLES20DrawTest, AUnitBoundAfterInvalidationReadsTheIdentityTextureMatrix)
+{
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(kBuiltinsProgram, output);
+    ASSERT_NE(nullptr, output.params);
+    m_Device->InvalidateState();
+    m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
+    VertexProgramBinding binding(*m_Device, program, output);
+    LogCapture log;
+    PrepareDrawRecordingMatrices(*m_Device);
+    EXPECT_EQ(0u, log.CountContaining("Unknown TexGen mode"));
+    const GLint location = gles::gGL->glGetUniformLocation(program.GetProgram(0), "glstate_matrix_texture0");
+    const std::vector<float> identity(Matrix4x4f::identity.GetPtr(), Matrix4x4f::identity.GetPtr() + 16);
+    bool sent = false;
+    for (const MatrixUpload& u : g_MatrixUploads)
+        if (u.location == location)
+        {
+            sent = true;
+            EXPECT_EQ(identity, u.values);
+        }
+    EXPECT_TRUE(sent);
+    binding.Unbind();
+    EXPECT_EQ("", Errors());
+}
+
 // A mesh of positions in stream 0 and colours in stream 1 (at a 16-byte boundary), both dynamic.
 struct TwoStreamMesh
 {

@@ -939,4 +939,18 @@ TEST_F(GLES20DeviceTest, DeletingATextureDeletesItsNameAloneAndForgetsItInEachUn
     m_Device->DeleteTexture(kept);
     EXPECT_EQ("", Errors());
 }
+// Blending follows each state as it comes, on, off and on again, with no call for a state already in force.
+TEST_F(GLES20DeviceTest, BlendingTurnsOnAndOffWithEachState)
+{
+    const DeviceBlendState* on = Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendZero);
+    const DeviceBlendState* off = Blend(kBlendOne, kBlendZero, kBlendOne, kBlendZero);
+    const DeviceBlendState* additive = Blend(kBlendOne, kBlendOne, kBlendOne, kBlendOne);
+    for (const auto& [state, blending] : {std::pair{on, 1}, std::pair{off, 0}, std::pair{additive, 1},
+                                          std::pair{off, 0}, std::pair{on, 1}})
+    {
+        m_Device->SetBlendState(state, 0.0f);
+        EXPECT_EQ(blending, GetInteger(GL_BLEND));
+    }
+    EXPECT_EQ("", Errors());
+}
 } // namespace
