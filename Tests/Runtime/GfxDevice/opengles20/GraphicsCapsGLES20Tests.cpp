@@ -58,6 +58,10 @@ TEST_F(GLES20CapsTest, LlvmpipesExtensionListGivesTheTable)
     EXPECT_EQ(caps.maxTexUnits, caps.maxTexImageUnits);
     EXPECT_TRUE(caps.hasRenderToTexture);
     EXPECT_FALSE(caps.has3DTexture);
+    // The renderer's paths this device has no room for.
+    EXPECT_FALSE(caps.forwardShadowFlag);
+    EXPECT_FALSE(caps.forwardLoopFlag);
+    EXPECT_FALSE(caps.canCompressOnLoad);
     EXPECT_EQ(GLenum(GL_HALF_FLOAT_OES), caps.gles.halfFloatType);
     EXPECT_FALSE(caps.gles.isES3);
     EXPECT_TRUE(caps.gles.alphaTestNearZero);

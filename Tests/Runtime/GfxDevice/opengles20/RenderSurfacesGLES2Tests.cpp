@@ -386,6 +386,9 @@ TEST_F(GLES20SurfacesTest, AColourSurfaceWithoutWidthOrHeightIsRefused)
             m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), width, height, 1, 0, kTexDim2D, 0, 0)
                 .IsValid())
             << width << " x " << height;
+    // A colour format the device does not render to makes no surface either, whatever its size.
+    ASSERT_FALSE(gGraphicsCaps.supportsRenderTextureFormat[8]);
+    EXPECT_FALSE(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 1, 0, kTexDim2D, 8, 0).IsValid());
     RenderSurfaceHandle line = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 1, 1, 0, kTexDim2D,
                                                                   0, 0);
     EXPECT_TRUE(line.IsValid());
@@ -828,6 +831,36 @@ TEST_F(GLES20SurfacesTest, RenderbuffersAreMultisampledOnlyForMoreThanOneSample)
     const auto isTexture = reinterpret_cast<GLboolean (*)(GLuint)>(eglGetProcAddress("glIsTexture"));
     ASSERT_NE(nullptr, isTexture);
     EXPECT_EQ(GL_FALSE, isTexture(name));
+    EXPECT_EQ("", Errors());
+}
+
+// Where targets start cleared, entering a target clears only what was discarded: its depth after a depth
+// discard, nothing when nothing was.
+TEST_F(GLES20SurfacesTest, EnteringATargetClearsOnlyWhatWasDiscarded)
+{
+    gGraphicsCaps.clearOnRenderTargetStart = true;
+    gGraphicsCaps.gles.hasDiscardFramebuffer = false;
+    RenderSurfaceHandle color = MakeTarget(16);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 16, 16, 1, kTexDim2D, 2, 0);
+    const auto enter = [&] {
+        m_Device->SetRenderTargets(1, &color, depth, 0, kCubeFaceUnknown);
+        m_Decorator->ClearLog();
+        m_Device->BeforePluginRender();
+        return m_Decorator->CountCalls("glClear");
+    };
+    enter();
+    Target(m_Back, 64);
+    m_Device->BeforePluginRender();
+    EXPECT_EQ(0, enter()) << "nothing discarded";
+    m_Device->DiscardContents(depth);
+    Target(m_Back, 64);
+    m_Device->BeforePluginRender();
+    EXPECT_EQ(1, enter()) << "the depth discarded";
+    Target(m_Back, 64);
+    m_Device->BeforePluginRender();
+    EXPECT_EQ(0, enter()) << "cleared once";
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
     EXPECT_EQ("", Errors());
 }
 
