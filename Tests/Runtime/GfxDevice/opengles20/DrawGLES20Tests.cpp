@@ -1897,4 +1897,38 @@ TEST_F(GLES20DrawTest, IndexBuffersRecordTwoBytesAnIndexAndNothingWithoutIndices
     }
     EXPECT_EQ("", Errors());
 }
+// The instance scale reaches a program in as many components as it declares, one to four.
+TEST_F(GLES20DrawTest, TheInstanceScaleReachesAProgramInItsDeclaredComponents)
+{
+    const auto getUniform = reinterpret_cast<void (*)(GLuint, GLint, GLfloat*)>(eglGetProcAddress("glGetUniformfv"));
+    ASSERT_NE(nullptr, getUniform);
+    const struct
+    {
+        const char* type;
+        const char* use;
+        int components;
+    } cases[] = {{"float", "velto_Scale", 1}, {"vec2", "velto_Scale.y", 2}, {"vec4", "velto_Scale.w", 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        const std::string source = std::string("#ifdef VERTEX\nattribute highp vec4 _glesVertex;\nuniform highp ") +
+                                   c.type + " velto_Scale;\nvoid main()\n{\n    gl_Position = _glesVertex * " + c.use +
+                                   ";\n}\n#endif\n#ifdef FRAGMENT\nvoid main()\n{\n    gl_FragColor = vec4(1.0);\n}\n#endif\n";
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program(source.c_str(), output);
+        ASSERT_NE(nullptr, output.params);
+        const GLint location = gles::gGL->glGetUniformLocation(program.GetProgram(0), "velto_Scale");
+        ASSERT_GE(location, 0);
+        VertexProgramBinding binding(*m_Device, program, output);
+        m_Device->GetBuiltinParamValues().SetInstanceVectorParam(0, Vector4f(2, 3, 4, 5));
+        m_Device->BeforeDrawCall(false);
+        float values[4] = {-1, -1, -1, -1};
+        getUniform(program.GetProgram(0), location, values);
+        const float expected[4] = {2, 3, 4, 5};
+        for (int i = 0; i < c.components; ++i)
+            EXPECT_EQ(expected[i], values[i]) << i;
+        binding.Unbind();
+    }
+    EXPECT_EQ("", Errors());
+}
 } // namespace
