@@ -8,6 +8,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
+#include "Runtime/Interfaces/ISubPrograms.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -109,6 +111,30 @@ protected:
         data.count = int(indices.size());
         vbo->UpdateIndexData(data);
         return vbo;
+    }
+
+    // A quad of one colour from x0 to x1, the viewport's whole height.
+    static std::vector<ColorVertex> Quad(uint8_t r, uint8_t g, uint8_t b, float x0 = -1, float x1 = 1)
+    {
+        return {{x0, -1, 0, {r, g, b, 255}}, {x1, -1, 0, {r, g, b, 255}}, {x1, 1, 0, {r, g, b, 255}},
+                {x0, 1, 0, {r, g, b, 255}}};
+    }
+
+    // Two quads side by side, the left half's then the right half's (each colour r, g, b).
+    static std::vector<ColorVertex> Halves(const std::array<uint8_t, 3>& left, const std::array<uint8_t, 3>& right)
+    {
+        std::vector<ColorVertex> vertices = Quad(left[0], left[1], left[2], -1, 0);
+        const std::vector<ColorVertex> second = Quad(right[0], right[1], right[2], 0, 1);
+        vertices.insert(vertices.end(), second.begin(), second.end());
+        return vertices;
+    }
+
+    static IndexBufferData IndexData(std::vector<uint16_t>& indices)
+    {
+        IndexBufferData data;
+        data.indices = indices.data();
+        data.count = int(indices.size());
+        return data;
     }
 
     static ChannelAssigns PositionColor()
@@ -554,6 +580,14 @@ TEST_F(GLES20DrawTest, VertexAttributesFollowEachDrawsAssignment)
     EXPECT_EQ(position | color, GetEnabledVertexAttributesGLES20());
     EXPECT_EQ(0, m_Decorator->CountCalls("glVertexAttribPointer"));
     EXPECT_EQ(1, m_Decorator->CountCalls("glEnableVertexAttribArray"));
+
+    // An input the program reads from no channel gets no attribute either, and the draw still shows.
+    ChannelAssigns withUnfedInput = PositionColor();
+    withUnfedInput.Bind(kShaderChannelNone, kVertexCompTexCoord1);
+    m_Decorator->ClearLog();
+    vbo->DrawVBO(withUnfedInput, 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(position | color, GetEnabledVertexAttributesGLES20());
+    EXPECT_EQ(0, m_Decorator->CountCalls("glEnableVertexAttribArray"));
 
     m_Device->DeleteVBO(vbo);
     ExpectPixel(ReadPixels(), 32, 32, 0, 255, 0, "mesh");
@@ -1111,10 +1145,7 @@ TEST_F(GLES20DrawTest, EachImmediatePrimitiveDrawsItsModeAndCountsItsPrimitives)
     EXPECT_EQ((std::vector<int>{0, 0, 0}), DrawStatsOf(*m_Device));
     EXPECT_EQ("", Errors());
 }
-} // namespace
 
-namespace
-{
 const char* kInstanceMatricesProgram = R"(#ifdef VERTEX
 attribute highp vec4 _glesVertex;
 uniform highp mat4 glstate_matrix_mvp;
@@ -1303,10 +1334,7 @@ TEST_F(GLES20DrawTest, TheNormalMatrixIsTheWorldViewsRotationPartRescaledWhereAs
     binding.Unbind();
     EXPECT_EQ("", Errors());
 }
-} // namespace
 
-namespace
-{
 // Each built-in matrix reaches a program that reads it alone, where its uniform is at location 0.
 TEST_F(GLES20DrawTest, EachBuiltinMatrixReachesAProgramThatReadsItAlone)
 {
@@ -1349,10 +1377,33 @@ TEST_F(GLES20DrawTest, EachBuiltinMatrixReachesAProgramThatReadsItAlone)
     }
     EXPECT_EQ("", Errors());
 }
-} // namespace
 
-namespace
+// A unit bound after invalidation, with no texgen set since, reads the identity texture matrix, no error.
+TEST_F(GLES20DrawTest, AUnitBoundAfterInvalidationReadsTheIdentityTextureMatrix)
 {
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(kBuiltinsProgram, output);
+    ASSERT_NE(nullptr, output.params);
+    m_Device->InvalidateState();
+    m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
+    VertexProgramBinding binding(*m_Device, program, output);
+    LogCapture log;
+    PrepareDrawRecordingMatrices(*m_Device);
+    EXPECT_EQ(0u, log.CountContaining("Unknown TexGen mode"));
+    const GLint location = gles::gGL->glGetUniformLocation(program.GetProgram(0), "glstate_matrix_texture0");
+    const std::vector<float> identity(Matrix4x4f::identity.GetPtr(), Matrix4x4f::identity.GetPtr() + 16);
+    bool sent = false;
+    for (const MatrixUpload& u : g_MatrixUploads)
+        if (u.location == location)
+        {
+            sent = true;
+            EXPECT_EQ(identity, u.values);
+        }
+    EXPECT_TRUE(sent);
+    binding.Unbind();
+    EXPECT_EQ("", Errors());
+}
+
 // A mesh of positions in stream 0 and colours in stream 1 (at a 16-byte boundary), both dynamic.
 struct TwoStreamMesh
 {
@@ -1406,9 +1457,7 @@ TEST_F(GLES20DrawTest, AMappedStreamsNewContentsAreDrawnWhicheverWayTheContextMa
         vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
         vbo->SetVertexStreamMode(1, VBO::kStreamModeDynamic);
         vbo->UpdateVertexData(mesh.data);
-        IndexBufferData index;
-        index.indices = indices.data();
-        index.count = 6;
+        IndexBufferData index = IndexData(indices);
         vbo->UpdateIndexData(index);
         VertexStreamData stream;
         ASSERT_TRUE(vbo->MapVertexStream(stream, 1));
@@ -1459,8 +1508,7 @@ TEST_F(GLES20DrawTest, AMeshThatShrinksIntoMemoryDropsItsBuffersAndDrawsFromItsC
 {
     gGraphicsCaps.gles.useClientSideGeometry = true;
     std::vector<ColorVertex> large(80, ColorVertex{0, 0, 0, {0, 0, 255, 255}});
-    std::vector<ColorVertex> small = {{-1, -1, 0, {0, 0, 255, 255}}, {1, -1, 0, {0, 0, 255, 255}},
-                                      {1, 1, 0, {0, 0, 255, 255}},   {-1, 1, 0, {0, 0, 255, 255}}};
+    std::vector<ColorVertex> small = Quad(0, 0, 255);
     std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
     GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
     vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
@@ -1474,19 +1522,14 @@ TEST_F(GLES20DrawTest, AMeshThatShrinksIntoMemoryDropsItsBuffersAndDrawsFromItsC
         EXPECT_EQ(0u, vbo->GetVertexBuffer(i)) << i;
     EXPECT_TRUE(vbo->IsUsingSourceVertices());
     EXPECT_FALSE(vbo->IsVertexBufferLost());
-    IndexBufferData index;
-    index.indices = indices.data();
-    index.count = 6;
+    IndexBufferData index = IndexData(indices);
     vbo->UpdateIndexData(index);
     vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
     ExpectPixel(ReadPixels(), 32, 32, 0, 0, 255, "mesh from memory");
     m_Device->DeleteVBO(vbo);
     EXPECT_EQ("", Errors());
 }
-} // namespace
 
-namespace
-{
 // A chunk draws only what it was released with: an indexed chunk needs indices as well as vertices, a strip
 // or quad chunk vertices alone.
 TEST_F(GLES20DrawTest, AChunkReleasedWithoutWhatItsModeNeedsDrawsNothing)
@@ -1502,7 +1545,7 @@ TEST_F(GLES20DrawTest, AChunkReleasedWithoutWhatItsModeNeedsDrawsNothing)
         {DynamicVBO::kDrawIndexedTriangles, 4, 0, false}, {DynamicVBO::kDrawIndexedTriangles, 0, 6, false},
         {DynamicVBO::kDrawIndexedTriangles, 4, 6, true},  {DynamicVBO::kDrawIndexedLines, 4, 0, false},
         {DynamicVBO::kDrawTriangleStrip, 4, 0, true},     {DynamicVBO::kDrawQuads, 4, 0, true},
-        {DynamicVBO::kDrawQuads, 0, 0, false},
+        {DynamicVBO::kDrawQuads, 0, 0, false},            {DynamicVBO::kDrawIndexedPoints, 1, 1, true},
     };
     for (const auto& c : cases)
     {
@@ -1529,14 +1572,363 @@ TEST_F(GLES20DrawTest, NormalTexGenWithoutNormalsInTheDrawEnablesNoAttribute)
     m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
     m_Device->SetTextureTransform(0, kTexDim2D, kTexGenSphereMap, true, nullptr);
     ASSERT_TRUE(m_Device->IsNormalRequiredForTexGen(0));
-    std::vector<ColorVertex> vertices = {{-1, -1, 0, {0, 255, 0, 255}}, {1, -1, 0, {0, 255, 0, 255}},
-                                         {1, 1, 0, {0, 255, 0, 255}},   {-1, 1, 0, {0, 255, 0, 255}}};
+    std::vector<ColorVertex> vertices = Quad(0, 255, 0);
     std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
     VBO* vbo = MeshVBO(vertices, indices);
     InvalidateVertexInputCacheGLES20();
     vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
     EXPECT_EQ((1u << kVertexCompVertex) | (1u << kVertexCompColor), GetEnabledVertexAttributesGLES20());
     m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+// A mesh draw starts at the first index byte asked for and reads no index past the mesh's own, with
+// quads expanded from that point as well.
+TEST_F(GLES20DrawTest, MeshDrawsStartAtTheirFirstIndexAndStopAtTheMeshsLast)
+{
+    std::vector<ColorVertex> vertices = Halves({255, 0, 0}, {0, 255, 0});
+    const std::vector<uint16_t> quadIndices = {0, 1, 2, 3, 4, 5, 6, 7};
+    const std::vector<uint16_t> triangleIndices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    const struct
+    {
+        GfxPrimitiveType topology;
+        uint32_t firstByte, count;
+        bool left, right;
+        int triangles;
+    } cases[] = {
+        {kPrimitiveQuads, 0, 8, true, true, 4},          {kPrimitiveQuads, 8, 4, false, true, 2},
+        {kPrimitiveQuads, 8, 100, false, true, 2},       {kPrimitiveQuads, 0, 4, true, false, 2},
+        {kPrimitiveTriangles, 12, 6, false, true, 2},    {kPrimitiveTriangles, 12, 600, false, true, 2},
+        {kPrimitiveTriangles, 0, 6, true, false, 2},     {kPrimitiveTriangles, 24, 6, false, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "topology " << c.topology << " from byte " << c.firstByte << ", "
+                                          << c.count << " indices");
+        std::vector<uint16_t> indices = c.topology == kPrimitiveQuads ? quadIndices : triangleIndices;
+        VBO* vbo = MeshVBO(vertices, indices);
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearColor, black, 1.0f, 0);
+        m_Device->GetFrameStats().ResetFrame();
+        vbo->DrawVBO(PositionColor(), c.firstByte, c.count, c.topology, 0, 8);
+        EXPECT_EQ(c.triangles, m_Device->GetFrameStats().GetDrawStats().triangles);
+        const std::vector<uint8_t> pixels = ReadPixels();
+        ExpectPixel(pixels, 16, 32, c.left ? 255 : 0, 0, 0, "left");
+        ExpectPixel(pixels, 48, 32, 0, c.right ? 255 : 0, 0, "right");
+        m_Device->DeleteVBO(vbo);
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// After a lost context a mesh kept in memory reports its vertices lost too, so its owner uploads them
+// again; a mesh that keeps its copy is made again by Recreate, with buffers of its own that draw it.
+TEST_F(GLES20DrawTest, LostMeshesAreReportedOrMadeAgain)
+{
+    std::vector<ColorVertex> vertices = Quad(255, 0, 255);
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    IndexBufferData index = IndexData(indices);
+
+    gGraphicsCaps.gles.useClientSideGeometry = true;
+    GLES2VBO* inMemory = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+    inMemory->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    inMemory->UpdateVertexData(MeshData(vertices));
+    ASSERT_FALSE(inMemory->UsesVertexBuffer());
+    ASSERT_FALSE(inMemory->IsVertexBufferLost());
+    inMemory->MarkBuffersLost();
+    EXPECT_TRUE(inMemory->IsVertexBufferLost());
+    EXPECT_TRUE(inMemory->IsUsingSourceVertices());
+    m_Device->DeleteVBO(inMemory);
+
+    gGraphicsCaps.gles.useClientSideGeometry = false;
+    GLES2VBO* dynamic = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+    dynamic->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    dynamic->UpdateVertexData(MeshData(vertices));
+    dynamic->UpdateIndexData(index);
+    dynamic->Recreate();
+    EXPECT_FALSE(dynamic->IsVertexBufferLost());
+    EXPECT_FALSE(dynamic->IsIndexBufferLost());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(0u, dynamic->GetVertexBuffer(i)) << i;
+    EXPECT_NE(0u, dynamic->GetIndexBuffer());
+    dynamic->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    ExpectPixel(ReadPixels(), 32, 32, 255, 0, 255, "the mesh made again");
+    m_Device->DeleteVBO(dynamic);
+    EXPECT_EQ("", Errors());
+}
+
+// An attribute a draw does not feed is turned off even while a texture unit generates coordinates from the
+// positions: only the generating unit's own attribute stays on.
+TEST_F(GLES20DrawTest, TexGenKeepsOnlyItsOwnUnitsAttributeOn)
+{
+    // Positions and two sets of coordinates; the first draw reads the second set through unit 1.
+    std::vector<float> vertices(4 * 7, 0.0f);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelTexCoord0] = {0, 12, kChannelFormatFloat, 2};
+    data.channels[kShaderChannelTexCoord1] = {0, 20, kChannelFormatFloat, 2};
+    data.streams[0].channelMask =
+        (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
+    data.streams[0].stride = 28;
+    data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
+    data.bufferSize = int(vertices.size() * 4);
+    data.vertexCount = 4;
+    VBO* vbo = m_Device->CreateVBO();
+    vbo->UpdateVertexData(data);
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    IndexBufferData index = IndexData(indices);
+    vbo->UpdateIndexData(index);
+    InvalidateVertexInputCacheGLES20();
+    ChannelAssigns withSecondSet;
+    withSecondSet.Bind(kShaderChannelVertex, kVertexCompVertex);
+    withSecondSet.Bind(kShaderChannelTexCoord1, kVertexCompTexCoord1);
+    vbo->DrawVBO(withSecondSet, 0, 6, kPrimitiveTriangles, 0, 4);
+    ASSERT_EQ((1u << kVertexCompVertex) | (1u << kVertexCompTexCoord1), GetEnabledVertexAttributesGLES20());
+
+    // Unit 0 generates from the positions; the second set is no longer fed.
+    m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
+    m_Device->SetTextureTransform(0, kTexDim2D, kTexGenObject, true, nullptr);
+    ChannelAssigns positionOnly;
+    positionOnly.Bind(kShaderChannelVertex, kVertexCompVertex);
+    vbo->DrawVBO(positionOnly, 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ((1u << kVertexCompVertex) | (1u << kVertexCompTexCoord0), GetEnabledVertexAttributesGLES20());
+    const auto getAttribute = reinterpret_cast<void (*)(GLuint, GLenum, GLint*)>(eglGetProcAddress("glGetVertexAttribiv"));
+    ASSERT_NE(nullptr, getAttribute);
+    for (const auto& [location, on] : {std::pair{3u, GL_TRUE}, std::pair{4u, GL_FALSE}})
+    {
+        GLint enabled = -1;
+        getAttribute(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        EXPECT_EQ(on, enabled) << "location " << location;
+    }
+    // A draw that feeds no positions generates nothing from them: unit 0's attribute goes off as well.
+    ChannelAssigns secondSetOnly;
+    secondSetOnly.Bind(kShaderChannelTexCoord1, kVertexCompTexCoord1);
+    vbo->DrawVBO(secondSetOnly, 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(1u << kVertexCompTexCoord1, GetEnabledVertexAttributesGLES20());
+    GLint unit0 = -1;
+    getAttribute(3, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &unit0);
+    EXPECT_EQ(GL_FALSE, unit0);
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+// The shader system's sub-programs as the device asks for them: one GLSL program, its fogged layout and
+// its channels, any of which may be missing.
+struct OneSubProgram : ISubPrograms
+{
+    GpuProgram* GetGpuProgram(Tintforge::SubProgram*) override { return program; }
+    GpuProgramParameters* GetReadyParams(Tintforge::SubProgram*, int) override { return params; }
+    GpuProgramParameters* GetParams(Tintforge::SubProgram*, int) override { return params; }
+    const ChannelAssigns* GetChannels(Tintforge::SubProgram*) override { return channels; }
+
+    GpuProgram* program = nullptr;
+    GpuProgramParameters* params = nullptr;
+    const ChannelAssigns* channels = nullptr;
+};
+
+// Asked for a fogged variant, the device makes the GLSL program of that fog mode; nothing is made for no
+// fog or a mode past the last, and a sub-program without a program, layout or channels is left alone.
+TEST_F(GLES20DrawTest, FoggedVariantsAreMadeOnlyForAWholeSubProgramAndARealFogMode)
+{
+    ISubPrograms* previous = GetISubPrograms();
+    Tintforge::SubProgram* const sub = reinterpret_cast<Tintforge::SubProgram*>(uintptr_t(0x10));
+    const struct
+    {
+        int fog;
+        bool program, params, channels, subProgram, access;
+        bool made;
+    } cases[] = {
+        {kFogLinear, true, true, true, true, true, true},    {kFogExp2, true, true, true, true, true, true},
+        {kFogDisabled, true, true, true, true, true, false}, {kFogModeCount, true, true, true, true, true, false},
+        {kFogLinear, false, true, true, true, true, false},  {kFogLinear, true, false, true, true, true, false},
+        {kFogLinear, true, true, false, true, true, false},  {kFogLinear, true, true, true, false, true, false},
+        {kFogLinear, true, true, true, true, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "fog " << c.fog << " program " << c.program << " params " << c.params
+                                          << " channels " << c.channels << " sub-program " << c.subProgram
+                                          << " access " << c.access);
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program(kTintProgram, output);
+        ASSERT_NE(nullptr, output.params);
+        GpuProgramParameters fogged;
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        OneSubProgram access;
+        access.program = c.program ? &program : nullptr;
+        access.params = c.params ? &fogged : nullptr;
+        access.channels = c.channels ? &channels : nullptr;
+        SetISubPrograms(c.access ? &access : nullptr);
+        m_Device->CreateShaderParameters(c.subProgram ? sub : nullptr, FogMode(c.fog));
+        const bool made = c.fog > kFogDisabled && c.fog < kFogModeCount && program.GetProgram(c.fog) != 0;
+        EXPECT_EQ(c.made, made);
+    }
+    SetISubPrograms(previous);
+    EXPECT_EQ("", Errors());
+}
+
+// Immediate mode feeds as many texture-coordinate sets as the context has attributes for after position,
+// colour and normal, and never more than eight.
+TEST_F(GLES20DrawTest, ImmediateModeFeedsTheCoordinateSetsTheAttributesAllow)
+{
+    const struct
+    {
+        int attributes;
+        int sets;
+    } cases[] = {{16, 8}, {8, 5}, {4, 1}, {3, 0}};
+    for (const auto& c : cases)
+    {
+        gGraphicsCaps.gles.maxAttributes = c.attributes;
+        m_Device->ImmediateBegin(kPrimitiveTriangles);
+        for (int v = 0; v < 3; ++v)
+            m_Device->ImmediateVertex(0, 0, 0);
+        m_Decorator->ClearLog();
+        m_Device->ImmediateEnd();
+        EXPECT_EQ(3 + c.sets, m_Decorator->CountCalls("glEnableVertexAttribArray")) << c.attributes;
+        // The batch's buffers are unbound again for whatever draws next.
+        EXPECT_EQ(0, GetInteger(GL_ARRAY_BUFFER_BINDING));
+        EXPECT_EQ(0, GetInteger(GL_ELEMENT_ARRAY_BUFFER_BINDING));
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// A dynamic mesh made static again keeps its first buffer and gives up the other two.
+TEST_F(GLES20DrawTest, ADynamicMeshMadeStaticKeepsOnlyItsFirstBuffer)
+{
+    gGraphicsCaps.gles.useClientSideGeometry = false;
+    std::vector<ColorVertex> vertices(4, ColorVertex{0, 0, 0, {1, 2, 3, 4}});
+    GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+    vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    vbo->UpdateVertexData(MeshData(vertices));
+    const GLuint names[3] = {vbo->GetVertexBuffer(0), vbo->GetVertexBuffer(1), vbo->GetVertexBuffer(2)};
+    vbo->SetVertexStreamMode(0, VBO::kStreamModeNoAccess);
+    vbo->UpdateVertexData(MeshData(vertices));
+    EXPECT_EQ(names[0], vbo->GetVertexBuffer(0));
+    EXPECT_EQ(0u, vbo->GetVertexBuffer(1));
+    EXPECT_EQ(0u, vbo->GetVertexBuffer(2));
+    const auto isBuffer = reinterpret_cast<GLboolean (*)(GLuint)>(eglGetProcAddress("glIsBuffer"));
+    ASSERT_NE(nullptr, isBuffer);
+    EXPECT_EQ(GL_TRUE, isBuffer(names[0]));
+    EXPECT_EQ(GL_FALSE, isBuffer(names[1]));
+    EXPECT_EQ(GL_FALSE, isBuffer(names[2]));
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+// A channel the mesh lacks feeds nothing, the position channel too: its attribute stays off.
+TEST_F(GLES20DrawTest, AMeshWithoutPositionsEnablesNoPositionAttribute)
+{
+    std::vector<uint8_t> colors(4 * 4, 255);
+    VertexBufferData data;
+    data.channels[kShaderChannelColor] = {0, 0, kChannelFormatColor, 4};
+    data.streams[0].channelMask = 1u << kShaderChannelColor;
+    data.streams[0].stride = 4;
+    data.buffer = colors.data();
+    data.bufferSize = int(colors.size());
+    data.vertexCount = 4;
+    VBO* vbo = m_Device->CreateVBO();
+    vbo->UpdateVertexData(data);
+    std::vector<uint16_t> indices = {0, 1, 2};
+    IndexBufferData index = IndexData(indices);
+    vbo->UpdateIndexData(index);
+    InvalidateVertexInputCacheGLES20();
+    vbo->DrawVBO(PositionColor(), 0, 3, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(1u << kVertexCompColor, GetEnabledVertexAttributesGLES20());
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+// Indices the caller brings draw the mesh's vertices from its buffer or, kept in memory, from its copy;
+// the mesh's own indices play no part.
+TEST_F(GLES20DrawTest, CustomIndicesDrawTheMeshsVertices)
+{
+    std::vector<ColorVertex> vertices = Halves({0, 0, 255}, {255, 0, 0});
+    std::vector<uint16_t> ownIndices = {0, 1, 2, 0, 2, 3};
+    for (const bool inMemory : {false, true})
+    {
+        SCOPED_TRACE(inMemory ? "kept in memory" : "in a buffer");
+        gGraphicsCaps.gles.useClientSideGeometry = inMemory;
+        GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+        if (inMemory)
+            vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+        vbo->UpdateVertexData(MeshData(vertices));
+        IndexBufferData index = IndexData(ownIndices);
+        vbo->UpdateIndexData(index);
+        ASSERT_EQ(!inMemory, vbo->UsesVertexBuffer());
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearColor, black, 1.0f, 0);
+        m_Device->GetFrameStats().ResetFrame();
+        uint16_t rightHalf[6] = {4, 5, 6, 4, 6, 7};
+        vbo->DrawCustomIndexed(PositionColor(), rightHalf, 6, kPrimitiveTriangles, 4, 4, 4);
+        const std::vector<uint8_t> pixels = ReadPixels();
+        ExpectPixel(pixels, 48, 32, 255, 0, 0, "the custom indices' quad");
+        ExpectPixel(pixels, 16, 32, 0, 0, 0, "the mesh's own quad");
+        const auto& stats = m_Device->GetFrameStats().GetDrawStats();
+        EXPECT_EQ(1, stats.calls);
+        EXPECT_EQ(2, stats.triangles);
+        EXPECT_EQ(4, stats.vertices);
+        m_Device->DeleteVBO(vbo);
+    }
+    EXPECT_EQ("", Errors());
+}
+// An index buffer holds two bytes an index, and nothing for a mesh that gave none: the driver memory
+// recorded for it says so.
+TEST_F(GLES20DrawTest, IndexBuffersRecordTwoBytesAnIndexAndNothingWithoutIndices)
+{
+    gGraphicsCaps.gles.useClientSideGeometry = false;
+    std::vector<uint16_t> indices = {0, 1, 2, 2, 1, 3, 3, 1, 0};
+    const struct
+    {
+        bool given;
+        int64_t bytes;
+    } cases[] = {{true, 18}, {false, 0}};
+    for (const auto& c : cases)
+    {
+        GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+        const int64_t before = MemoryManager::m_RegisteredGfxDriverMemory;
+        IndexBufferData data = IndexData(indices);
+        if (!c.given)
+            data.indices = nullptr;
+        vbo->UpdateIndexData(data);
+        EXPECT_TRUE(vbo->UsesIndexBuffer()) << c.given;
+        EXPECT_EQ(c.bytes, MemoryManager::m_RegisteredGfxDriverMemory - before) << c.given;
+        m_Device->DeleteVBO(vbo);
+        EXPECT_EQ(before, MemoryManager::m_RegisteredGfxDriverMemory) << c.given;
+    }
+    EXPECT_EQ("", Errors());
+}
+// The instance scale reaches a program in as many components as it declares, one to four.
+TEST_F(GLES20DrawTest, TheInstanceScaleReachesAProgramInItsDeclaredComponents)
+{
+    const auto getUniform = reinterpret_cast<void (*)(GLuint, GLint, GLfloat*)>(eglGetProcAddress("glGetUniformfv"));
+    ASSERT_NE(nullptr, getUniform);
+    const struct
+    {
+        const char* type;
+        const char* use;
+        int components;
+    } cases[] = {{"float", "velto_Scale", 1}, {"vec2", "velto_Scale.y", 2}, {"vec4", "velto_Scale.w", 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        const std::string source = std::string("#ifdef VERTEX\nattribute highp vec4 _glesVertex;\nuniform highp ") +
+                                   c.type + " velto_Scale;\nvoid main()\n{\n    gl_Position = _glesVertex * " + c.use +
+                                   ";\n}\n#endif\n#ifdef FRAGMENT\nvoid main()\n{\n    gl_FragColor = vec4(1.0);\n}\n#endif\n";
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program(source.c_str(), output);
+        ASSERT_NE(nullptr, output.params);
+        const GLint location = gles::gGL->glGetUniformLocation(program.GetProgram(0), "velto_Scale");
+        ASSERT_GE(location, 0);
+        VertexProgramBinding binding(*m_Device, program, output);
+        m_Device->GetBuiltinParamValues().SetInstanceVectorParam(0, Vector4f(2, 3, 4, 5));
+        m_Device->BeforeDrawCall(false);
+        float values[4] = {-1, -1, -1, -1};
+        getUniform(program.GetProgram(0), location, values);
+        const float expected[4] = {2, 3, 4, 5};
+        for (int i = 0; i < c.components; ++i)
+            EXPECT_EQ(expected[i], values[i]) << i;
+        binding.Unbind();
+    }
     EXPECT_EQ("", Errors());
 }
 } // namespace

@@ -616,4 +616,341 @@ TEST_F(GLES20DeviceTest, CombinerConstantColoursComeFromTheirPropertiesOrTheirVa
     m_Device->DeleteTextureCombiners(combiners);
     EXPECT_EQ("", Errors());
 }
+// The framebuffer's depth format follows its depth bits: none, 16-bit, anything else 24-bit; the free
+// function reads it into the real device.
+TEST_F(GLES20DeviceTest, TheFramebufferDepthFormatFollowsTheDepthBits)
+{
+    const struct
+    {
+        GLint bits;
+        int format;
+    } cases[] = {{0, 0}, {16, 1}, {24, 2}, {32, 2}, {8, 2}};
+    for (const auto& c : cases)
+    {
+        m_Decorator->FakeInteger(GL_DEPTH_BITS, c.bits);
+        m_Device->InitFramebufferDepthFormat();
+        EXPECT_EQ(c.format, m_Device->GetFramebufferDepthFormat()) << c.bits;
+        m_Decorator->FakeInteger(GL_DEPTH_BITS, c.bits == 16 ? 24 : 16);
+        GfxDeviceGLES20_InitFramebufferDepthFormat();
+        EXPECT_EQ(c.bits == 16 ? 2 : 1, m_Device->GetFramebufferDepthFormat()) << c.bits;
+    }
+}
+
+// A new device reads the back buffer's depth format at its first clear.
+TEST_F(GLES20DeviceTest, TheFirstClearReadsTheBackBuffersDepthFormat)
+{
+    m_Decorator->FakeInteger(GL_DEPTH_BITS, 16);
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(kGfxClearColor, black, 1.0f, 0);
+    EXPECT_EQ(1, m_Device->GetFramebufferDepthFormat());
+}
+
+// Successive raster states reach GL with their own depth bias, factor and units alike, whichever of
+// the two changed; no bias turns the offset off.
+TEST_F(GLES20DeviceTest, EachRasterStatesDepthBiasReachesGL)
+{
+    const struct
+    {
+        float slope;
+        int bias;
+        bool enabled;
+    } steps[] = {{1, 2, true}, {2, 2, true}, {2, 3, true}, {3, 3, true}, {0, 0, false}, {0, 4, true}, {4, 0, true}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(::testing::Message() << step.slope << ", " << step.bias);
+        GfxRasterState raster;
+        raster.slopeScaledDepthBias = step.slope;
+        raster.depthBias = step.bias;
+        m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+        // Whole values, so the integer query reads them exactly.
+        EXPECT_EQ(int(step.slope), GetInteger(GL_POLYGON_OFFSET_FACTOR));
+        EXPECT_EQ(step.bias, GetInteger(GL_POLYGON_OFFSET_UNITS));
+        EXPECT_EQ(step.enabled ? 1 : 0, GetInteger(GL_POLYGON_OFFSET_FILL));
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// Texgen needs per unit: only units below those in use, each by its mode.
+TEST_F(GLES20DeviceTest, TexGenNeedsPerUnitFollowTheUnitsInUseAndTheirModes)
+{
+    // Unit 0 normal-driven, unit 1 position-driven; no texture bound yet.
+    m_Device->SetTextureTransform(0, kTexDim2D, kTexGenCubeNormal, true, nullptr);
+    m_Device->SetTextureTransform(1, kTexDim2D, kTexGenEyeLinear, true, nullptr);
+    const auto needs = [&](int unit) {
+        return std::pair{m_Device->IsPositionRequiredForTexGen(unit), m_Device->IsNormalRequiredForTexGen(unit)};
+    };
+    for (int unit : {-1, 0, 1, 2})
+        EXPECT_EQ(std::pair(false, false), needs(unit)) << "no unit in use: " << unit;
+    m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
+    EXPECT_EQ(std::pair(false, true), needs(0));
+    EXPECT_EQ(std::pair(false, false), needs(1)) << "beyond the units in use";
+    m_Device->SetTexture(kShaderFragment, 1, 0, TextureID(), kTexDim2D, 0.0f);
+    EXPECT_EQ(std::pair(true, false), needs(1));
+    EXPECT_EQ(std::pair(false, false), needs(-1));
+    EXPECT_EQ(std::pair(false, false), needs(kMaxTextureUnitsGLES));
+    EXPECT_TRUE(m_Device->IsPositionRequiredForTexGen());
+    EXPECT_TRUE(m_Device->IsNormalRequiredForTexGen());
+    // Invalidation forgets every unit's texgen.
+    m_Device->InvalidateState();
+    EXPECT_FALSE(m_Device->IsPositionRequiredForTexGen());
+    EXPECT_FALSE(m_Device->IsNormalRequiredForTexGen());
+}
+// Front faces wind clockwise while the user's and the normalization's flips agree, else counter-clockwise;
+// a mode already in effect issues nothing.
+TEST_F(GLES20DeviceTest, TheFrontFaceFollowsBothBackfaceFlips)
+{
+    const struct
+    {
+        bool user, normalization;
+        GLint front;
+    } cases[] = {{false, false, GL_CW}, {true, false, GL_CCW}, {true, true, GL_CW}, {false, true, GL_CCW}};
+    for (const auto& c : cases)
+    {
+        m_Device->SetUserBackfaceMode(c.user);
+        m_Device->SetNormalizationBackface(kNormalizationDisabled, c.normalization);
+        EXPECT_EQ(c.front, GetInteger(GL_FRONT_FACE)) << c.user << " " << c.normalization;
+        m_Decorator->ClearLog();
+        m_Device->SetUserBackfaceMode(c.user);
+        EXPECT_EQ(0, m_Decorator->CountCalls("glFrontFace"));
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// Where the driver needs it, a partial colour mask with blending into a multisampled target writes all
+// four channels; elsewhere the mask stays as asked.
+TEST_F(GLES20DeviceTest, PartialColourMasksWidenOnlyForBlendingIntoMultisampledTargetsWhereNeeded)
+{
+    gGraphicsCaps.gles.maxSamples = 4;
+    RenderSurfaceHandle single =
+        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 0, kTexDim2D, 0, 0);
+    RenderSurfaceHandle multisampled = m_Device->CreateRenderColorSurface(TextureID(), 8, 8, 4, 0, kTexDim2D, 0, 0);
+    ASSERT_EQ(4, multisampled.object->samples);
+    RenderSurfaceHandle back(m_Device->GetBackBufferColorSurface());
+    const struct
+    {
+        bool needed, multisampledTarget, blending;
+        std::vector<GLint> mask;
+    } cases[] = {
+        {true, true, true, {1, 1, 1, 1}},   {false, true, true, {1, 1, 1, 0}}, {true, false, true, {1, 1, 1, 0}},
+        {true, true, false, {1, 1, 1, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "needed " << c.needed << " multisampled " << c.multisampledTarget
+                                          << " blending " << c.blending);
+        gGraphicsCaps.gles.needsMSAAColorMask = c.needed;
+        // Switching the target makes the next blend state decide its mask again.
+        for (RenderSurfaceHandle target : {back, c.multisampledTarget ? multisampled : single})
+            m_Device->SetRenderTargets(1, &target, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+        m_Device->SetBlendState(c.blending ? Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendZero,
+                                                   kBlendOpAdd, 14)
+                                           : Blend(kBlendOne, kBlendZero, kBlendOne, kBlendZero, kBlendOpAdd, 14),
+                                0.0f);
+        EXPECT_EQ(c.mask, Integers(GL_COLOR_WRITEMASK, 4));
+    }
+    m_Device->SetRenderTargets(1, &back, RenderSurfaceHandle(m_Device->GetBackBufferDepthSurface()), 0,
+                               kCubeFaceUnknown);
+    m_Device->DestroyRenderSurface(single);
+    m_Device->DestroyRenderSurface(multisampled);
+    EXPECT_EQ("", Errors());
+}
+
+// The native pointer of a texture is its GL name; 3D textures are refused with an error.
+TEST_F(GLES20DeviceTest, NativeTexturePointersAreGLNamesAnd3DUploadsAreRefused)
+{
+    const TextureID texture = MakeTexture();
+    EXPECT_EQ(reinterpret_cast<void*>(TextureIdMap::QueryNativeTexture(texture)),
+              m_Device->GetNativeTexturePointer(texture));
+    EXPECT_EQ(nullptr, m_Device->GetNativeTexturePointer(m_Device->CreateTextureID()));
+    LogCapture log;
+    m_Decorator->ClearLog();
+    const uint8_t voxels[8] = {};
+    m_Device->UploadTexture3D(texture, voxels, 8, 2, 2, 2, 4, 1, 0);
+    EXPECT_EQ(1u, log.CountContaining("3D textures are not supported by OpenGLES!"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glTexImage2D"));
+    m_Device->DeleteTexture(texture);
+    EXPECT_EQ("", Errors());
+}
+// Colour and alpha blend operations reach GL each on its own: a state that changes only one of them
+// changes that one.
+TEST_F(GLES20DeviceTest, ColourAndAlphaBlendOperationsReachGLSeparately)
+{
+    const auto blend = [&](int op, int opAlpha) {
+        GfxBlendState state;
+        state.srcBlend = kBlendSrcAlpha;
+        state.dstBlend = kBlendOneMinusSrcAlpha;
+        state.blendOp = op;
+        state.blendOpAlpha = opAlpha;
+        m_Device->SetBlendState(m_Device->CreateBlendState(state), 0.0f);
+        return std::pair{GetInteger(GL_BLEND_EQUATION_RGB), GetInteger(GL_BLEND_EQUATION_ALPHA)};
+    };
+    EXPECT_EQ(std::pair(GL_FUNC_ADD, GL_FUNC_ADD), blend(kBlendOpAdd, kBlendOpAdd));
+    EXPECT_EQ(std::pair(GL_FUNC_ADD, GL_FUNC_SUBTRACT), blend(kBlendOpAdd, kBlendOpSub));
+    EXPECT_EQ(std::pair(GL_FUNC_SUBTRACT, GL_FUNC_SUBTRACT), blend(kBlendOpSub, kBlendOpSub));
+    EXPECT_EQ(std::pair(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_SUBTRACT), blend(kBlendOpRevSub, kBlendOpSub));
+    EXPECT_EQ(std::pair(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD), blend(kBlendOpRevSub, kBlendOpAdd));
+    EXPECT_EQ("", Errors());
+}
+
+// A pass's texture stages need an attribute each after position, colour and normal, a unit each, and
+// at most the eight the generated programs combine: whichever limit is lowest refuses the next stage.
+TEST_F(GLES20DeviceTest, TextureStagesAreLimitedByAttributesUnitsAndEight)
+{
+    const struct
+    {
+        int attributes, units, count;
+        bool made;
+    } cases[] = {
+        {8, 32, 4, true},   {8, 32, 5, false}, {16, 3, 3, true},  {16, 3, 4, false}, {16, 32, 8, true},
+        {16, 32, 9, false}, {16, 32, 0, true}, {16, 32, -1, false},
+    };
+    for (const auto& c : cases)
+    {
+        gGraphicsCaps.gles.maxAttributes = c.attributes;
+        gGraphicsCaps.maxTexUnits = c.units;
+        TextureCombinersHandle combiners = m_Device->CreateTextureCombiners(c.count, nullptr, nullptr, false, false);
+        EXPECT_EQ(c.made, combiners.IsValid()) << c.attributes << " attributes, " << c.units << " units, "
+                                               << c.count << " stages";
+        m_Device->DeleteTextureCombiners(combiners);
+    }
+}
+// The default render-texture format is the active target's colour format where the device renders to it,
+// else 32-bit colour; the HDR default is half floats where supported, else that default.
+TEST_F(GLES20DeviceTest, DefaultRenderTextureFormatsFollowTheTargetAndTheSupport)
+{
+    ASSERT_TRUE(gGraphicsCaps.supportsRenderTextureFormat[4]);
+    RenderSurfaceHandle rgb565 = m_Device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 0, kTexDim2D, 4, 0);
+    ASSERT_TRUE(rgb565.IsValid());
+    RenderSurfaceHandle back(m_Device->GetBackBufferColorSurface());
+    RenderSurfaceHandle backDepth(m_Device->GetBackBufferDepthSurface());
+    const struct
+    {
+        bool onTexture, rgb565Supported, halfSupported;
+        int format, hdr;
+    } cases[] = {
+        {false, true, true, 0, 2}, {true, true, true, 4, 2}, {true, false, true, 0, 2}, {true, true, false, 4, 4},
+        {false, true, false, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "on the texture " << c.onTexture << ", 565 " << c.rgb565Supported
+                                          << ", half " << c.halfSupported);
+        gGraphicsCaps.supportsRenderTextureFormat[4] = c.rgb565Supported;
+        gGraphicsCaps.supportsRenderTextureFormat[2] = c.halfSupported;
+        if (c.onTexture)
+            m_Device->SetRenderTargets(1, &rgb565, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+        else
+            m_Device->SetRenderTargets(1, &back, backDepth, 0, kCubeFaceUnknown);
+        EXPECT_EQ(c.format, m_Device->GetDefaultRTFormat());
+        EXPECT_EQ(c.hdr, m_Device->GetDefaultHDRRTFormat());
+    }
+    m_Device->SetRenderTargets(1, &back, backDepth, 0, kCubeFaceUnknown);
+    m_Device->DestroyRenderSurface(rgb565);
+    EXPECT_EQ("", Errors());
+}
+// Lights from the first disabled one up to the fourth go dark (no colour, pointing down z); the lights in
+// use are the ones before it, held to the device's lights and to four.
+TEST_F(GLES20DeviceTest, DisablingLightsKeepsThoseBeforeTheFirstAndAtMostTheDevicesOwn)
+{
+    const struct
+    {
+        int maxLights, start;
+        int count;
+    } cases[] = {{4, 2, 2}, {4, 0, 0}, {4, -1, 0}, {4, 4, 4}, {4, 9, 4}, {1, 3, 1}, {8, 6, 4}};
+    GfxVertexLight light;
+    light.type = kLightPoint;
+    light.color[0] = 0.5f;
+    light.position[0] = 3.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.maxLights << " lights, disabled from " << c.start);
+        gGraphicsCaps.maxLights = c.maxLights;
+        for (int i = 0; i < 4; ++i)
+            m_Device->SetLight(i, light);
+        m_Device->DisableLights(c.start);
+        EXPECT_EQ(c.count, m_Device->GetState().lightCount);
+        const BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+        for (int i = 0; i < 4; ++i)
+        {
+            const bool kept = i < c.count;
+            EXPECT_EQ(kept ? 0.5f : 0.0f, values.GetVectorParam(kShaderVecLightColor0 + i).x) << i;
+            if (!kept)
+                EXPECT_EQ(Vector4f(0, 0, 1, 0), values.GetVectorParam(kShaderVecLightPosition0 + i)) << i;
+        }
+    }
+}
+
+// The material reaches a lit draw with opaque ambient, specular and emission, the diffuse as given, and
+// the shininess as an exponent: 0 to 1 scaled to 0 to 128, held to that range.
+TEST_F(GLES20DeviceTest, TheMaterialReachesALitDrawWithItsShininessAsAnExponent)
+{
+    m_Device->SetFFLighting(true, false, kColorMatDisabled);
+    const float ambient[4] = {0.1f, 0.2f, 0.3f, 0.0f}, diffuse[4] = {0.4f, 0.5f, 0.6f, 0.25f},
+                specular[4] = {0.7f, 0.8f, 0.9f, 0.0f}, emission[4] = {0.05f, 0.0f, 0.15f, 0.0f};
+    const struct
+    {
+        float shininess, exponent;
+    } cases[] = {{0.5f, 64.0f}, {0.0f, 0.0f}, {1.0f, 128.0f}, {2.0f, 128.0f}, {-1.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        m_Device->SetMaterial(ambient, diffuse, specular, emission, c.shininess);
+        m_Device->BeforeDrawCall(false);
+        const BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+        EXPECT_EQ(c.exponent, values.GetVectorParam(kShaderVecFFMatShininess).x) << c.shininess;
+        EXPECT_EQ(Vector4f(0.1f, 0.2f, 0.3f, 1.0f), values.GetVectorParam(kShaderVecFFMatAmbient));
+        EXPECT_EQ(Vector4f(0.4f, 0.5f, 0.6f, 0.25f), values.GetVectorParam(kShaderVecFFMatDiffuse));
+        EXPECT_EQ(Vector4f(0.7f, 0.8f, 0.9f, 1.0f), values.GetVectorParam(kShaderVecFFMatSpecular));
+        EXPECT_EQ(Vector4f(0.05f, 0.0f, 0.15f, 1.0f), values.GetVectorParam(kShaderVecFFMatEmission));
+    }
+    EXPECT_EQ("", Errors());
+}
+std::vector<std::vector<GLuint>> s_DeletedTextures;
+void(GL_APIENTRY* s_RealDeleteTextures)(GLsizei, const GLuint*) = nullptr;
+void GL_APIENTRY RecordDeleteTextures(GLsizei count, const GLuint* names)
+{
+    s_DeletedTextures.emplace_back(names, names + count);
+    s_RealDeleteTextures(count, names);
+}
+
+// Deleting a texture deletes its GL name alone, forgets it in every unit that held it, and a texture that
+// has no GL name deletes nothing.
+TEST_F(GLES20DeviceTest, DeletingATextureDeletesItsNameAloneAndForgetsItInEachUnit)
+{
+    const TextureID doomed = MakeTexture(), kept = MakeTexture();
+    const GLuint name = GLuint(TextureIdMap::QueryNativeTexture(doomed));
+    m_Device->SetTexture(kShaderFragment, 0, 0, doomed, kTexDim2D, 0.0f);
+    m_Device->SetTexture(kShaderFragment, 2, 0, doomed, kTexDim2D, 0.0f);
+    m_Device->SetTexture(kShaderFragment, 1, 0, kept, kTexDim2D, 0.0f);
+    s_DeletedTextures.clear();
+    s_RealDeleteTextures = gles::gGL->glDeleteTextures;
+    gles::gGL->glDeleteTextures = &RecordDeleteTextures;
+    m_Device->DeleteTexture(doomed);
+    m_Device->DeleteTexture(m_Device->CreateTextureID());
+    gles::gGL->glDeleteTextures = s_RealDeleteTextures;
+    EXPECT_EQ((std::vector<std::vector<GLuint>>{{name}}), s_DeletedTextures);
+    const DeviceStateGLES20& state = m_Device->GetState();
+    EXPECT_NE(name, state.textures[0].texture);
+    EXPECT_NE(name, state.textures[2].texture);
+    EXPECT_EQ(GLuint(TextureIdMap::QueryNativeTexture(kept)), state.textures[1].texture);
+    // The unit that holds the other texture still does: binding it again issues nothing.
+    m_Decorator->ClearLog();
+    m_Device->SetTexture(kShaderFragment, 1, 0, kept, kTexDim2D, 0.0f);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture"));
+    m_Device->DeleteTexture(kept);
+    EXPECT_EQ("", Errors());
+}
+// Blending follows each state as it comes, on, off and on again, with no call for a state already in force.
+TEST_F(GLES20DeviceTest, BlendingTurnsOnAndOffWithEachState)
+{
+    const DeviceBlendState* on = Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendZero);
+    const DeviceBlendState* off = Blend(kBlendOne, kBlendZero, kBlendOne, kBlendZero);
+    const DeviceBlendState* additive = Blend(kBlendOne, kBlendOne, kBlendOne, kBlendOne);
+    for (const auto& [state, blending] : {std::pair{on, 1}, std::pair{off, 0}, std::pair{additive, 1},
+                                          std::pair{off, 0}, std::pair{on, 1}})
+    {
+        m_Device->SetBlendState(state, 0.0f);
+        EXPECT_EQ(blending, GetInteger(GL_BLEND));
+    }
+    EXPECT_EQ("", Errors());
+}
 } // namespace

@@ -5,6 +5,10 @@
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles20/ExtFuncGLES2.h"
@@ -54,6 +58,10 @@ TEST_F(GLES20CapsTest, LlvmpipesExtensionListGivesTheTable)
     EXPECT_EQ(caps.maxTexUnits, caps.maxTexImageUnits);
     EXPECT_TRUE(caps.hasRenderToTexture);
     EXPECT_FALSE(caps.has3DTexture);
+    // The renderer's paths this device has no room for.
+    EXPECT_FALSE(caps.forwardShadowFlag);
+    EXPECT_FALSE(caps.forwardLoopFlag);
+    EXPECT_FALSE(caps.canCompressOnLoad);
     EXPECT_EQ(GLenum(GL_HALF_FLOAT_OES), caps.gles.halfFloatType);
     EXPECT_FALSE(caps.gles.isES3);
     EXPECT_TRUE(caps.gles.alphaTestNearZero);
@@ -154,6 +162,134 @@ TEST_F(GLES20CapsTest, DrawBuffersAreReadOnlyWithTheNVEntryPointAndClampedToFour
     caps = Init();
     EXPECT_FALSE(caps.gles.hasNVDrawBuffers);
     EXPECT_EQ(1, caps.maxMRTs); // the record's value stays
+}
+
+TEST_F(GLES20CapsTest, TexturesAreRestrictedToPowersOfTwoWithoutAnExtensionThatLiftsIt)
+{
+    m_Decorator->HideExtension("GL_OES_texture_npot", {});
+    m_Decorator->HideExtension("GL_ARB_texture_non_power_of_two", {});
+    GraphicsCaps caps = Init();
+    EXPECT_EQ(1, caps.npot);
+    EXPECT_EQ(1, caps.npotRT);
+    FakeExtensions("GL_OES_texture_npot");
+    caps = Init();
+    EXPECT_EQ(2, caps.npot);
+    EXPECT_EQ(2, caps.npotRT);
+}
+
+// Render-target stencil comes with packed depth and stencil, except on Adreno without cube-map depth
+// textures; stencil in depth textures needs both that and depth textures.
+TEST_F(GLES20CapsTest, RenderTargetStencilNeedsPackedDepthAndOnAdrenoCubeMapDepth)
+{
+    const bool packed = Listed("GL_OES_packed_depth_stencil"), depthTexture = Listed("GL_OES_depth_texture");
+    if (!packed)
+        GTEST_SKIP() << "no packed depth and stencil";
+    const struct
+    {
+        const char* renderer;
+        bool cubeDepth;
+        bool stencil;
+    } cases[] = {{"Adreno (TM) 320", false, false}, {"Adreno (TM) 320", true, true}, {"Mali-400 MP", false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.renderer << " cube-map depth " << c.cubeDepth);
+        m_Decorator->FakeString(GL_RENDERER, c.renderer);
+        if (c.cubeDepth)
+            FakeExtensions("GL_OES_depth_texture_cube_map");
+        else
+            m_Decorator->HideExtension("GL_OES_depth_texture_cube_map", {});
+        const GraphicsCaps caps = Init();
+        EXPECT_TRUE(caps.hasPackedDepthStencil);
+        EXPECT_EQ(c.stencil, caps.hasRenderTargetStencil);
+        EXPECT_EQ(c.stencil && depthTexture, caps.hasStencilInDepthTexture);
+    }
+}
+
+// Each texture format is supported by any one of the extensions that bring it, and by no other.
+TEST_F(GLES20CapsTest, EachTextureFormatComesWithAnyOfItsExtensions)
+{
+    const std::vector<int> formats = {14, 10, 11, 12, 30, 31, 32, 33, 34, 35, 36};
+    const struct
+    {
+        const char* extension;
+        std::vector<int> supported;
+    } cases[] = {
+        {"", {}},
+        {"GL_APPLE_texture_format_BGRA8888", {14}},
+        {"GL_EXT_texture_format_BGRA8888", {14}},
+        {"GL_IMG_texture_format_BGRA8888", {14}},
+        {"GL_EXT_texture_compression_s3tc", {10, 11, 12}},
+        {"GL_EXT_texture_compression_dxt1", {10}},
+        {"GL_CHROMIUM_texture_compression_dxt3", {11}},
+        {"GL_ANGLE_texture_compression_dxt3", {11}},
+        {"GL_CHROMIUM_texture_compression_dxt5", {12}},
+        {"GL_ANGLE_texture_compression_dxt5", {12}},
+        {"GL_IMG_texture_compression_pvrtc", {30, 31, 32, 33}},
+        {"GL_OES_compressed_ETC1_RGB8_texture", {34}},
+        {"GL_AMD_compressed_ATC_texture", {35, 36}},
+        {"GL_ATI_texture_compression_atitc", {35, 36}},
+    };
+    for (const auto& c : cases)
+    {
+        m_Decorator->FakeString(GL_EXTENSIONS, c.extension);
+        const GraphicsCaps caps = Init();
+        for (int format : formats)
+        {
+            const bool expected = std::find(c.supported.begin(), c.supported.end(), format) != c.supported.end();
+            EXPECT_EQ(expected, caps.supportsTextureFormat[format]) << c.extension << ": format " << format;
+        }
+    }
+}
+
+// Float and half-float targets need both the texture and the colour-buffer extension (the one- and two-
+// channel ones the red-green extension too), 8-bit red needs only that; depth and shadow-map targets follow
+// depth textures and shadow samplers.
+TEST_F(GLES20CapsTest, RenderTextureFormatsNeedTheirExtensions)
+{
+    const struct
+    {
+        const char* extensions;
+        std::vector<int> absent;
+    } cases[] = {
+        {"", {1, 2, 3, 11, 12, 13, 14, 15, 16}},
+        {"GL_EXT_texture_rg", {1, 2, 3, 11, 12, 13, 14, 15}},
+        {"GL_OES_texture_float GL_OES_texture_half_float", {1, 2, 3, 11, 12, 13, 14, 15, 16}},
+        {"GL_EXT_color_buffer_float GL_EXT_color_buffer_half_float GL_EXT_texture_rg", {1, 2, 3, 11, 12, 13, 14, 15}},
+    };
+    for (const auto& c : cases)
+    {
+        m_Decorator->FakeString(GL_EXTENSIONS, c.extensions);
+        const GraphicsCaps caps = Init();
+        for (int format : c.absent)
+            EXPECT_FALSE(caps.supportsRenderTextureFormat[format]) << c.extensions << ": format " << format;
+        EXPECT_TRUE(caps.supportsRenderTextureFormat[0]);
+        EXPECT_EQ(std::string(c.extensions).find("GL_EXT_texture_rg") != std::string::npos,
+                  caps.supportsRenderTextureFormat[16])
+            << c.extensions;
+    }
+    m_Decorator->FakeString(GL_EXTENSIONS, "GL_OES_depth_texture GL_EXT_shadow_samplers");
+    const GraphicsCaps depth = Init();
+    EXPECT_TRUE(depth.supportsRenderTextureFormat[1]);
+    EXPECT_TRUE(depth.supportsRenderTextureFormat[3]);
+    EXPECT_TRUE(depth.hasNativeDepthTexture);
+    EXPECT_TRUE(depth.hasNativeShadowMap);
+}
+
+TEST_F(GLES20CapsTest, DrawBufferCountsAreClampedToOneToFour)
+{
+    FakeExtensions("GL_NV_draw_buffers GL_NV_fbo_color_attachments");
+    const struct
+    {
+        GLint reported;
+        int mrts;
+    } cases[] = {{8, 4}, {4, 4}, {2, 2}, {1, 1}, {0, 1}, {-3, 1}};
+    for (const auto& c : cases)
+    {
+        m_Decorator->FakeInteger(GL_MAX_DRAW_BUFFERS_NV, c.reported);
+        const GraphicsCaps caps = Init();
+        ASSERT_TRUE(caps.gles.hasNVDrawBuffers);
+        EXPECT_EQ(c.mrts, caps.maxMRTs) << c.reported;
+    }
 }
 
 TEST(GLES20CapsRules, TheMultisampleColourMaskRuleNeedsGenerationTenOnOS43To50)

@@ -4,6 +4,7 @@
 // through the entry points) and of render textures, grabs and automatic mipmaps, read back and compared.
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
@@ -40,6 +41,16 @@ const int kGreenBytes[4] = {0, 255, 0, 255};
             return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(p[0]) << " "
                                                  << int(p[1]) << " " << int(p[2]) << " " << int(p[3]);
     return ::testing::AssertionSuccess();
+}
+
+// The shell's records of its framebuffer's colour and depth, with the framebuffer registered for them.
+void RegisterShellSurfaces(GLuint framebuffer, unsigned width, unsigned height, VeltoRenderSurface*& color,
+                           VeltoRenderSurface*& depth)
+{
+    const VeltoRenderBufferDesc desc = {width, height, 1, 0, 0, 0};
+    color = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &desc);
+    depth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &desc);
+    VeltoRegisterFBO(2, color, depth, framebuffer);
 }
 
 class GLES20SurfacesTest : public GLES20Test
@@ -267,10 +278,9 @@ TEST_F(GLES20SurfacesTest, DiscardsNameSystemBuffersOnFramebufferZeroAndAttachme
     // The shell's framebuffer as the back buffer.
     gles::ShellFramebuffer shell;
     ASSERT_TRUE(shell.Create(64, 64, gles::ShellFramebuffer::kRGBA8, 1));
-    const VeltoRenderBufferDesc desc = {64, 64, 1, 0, 0, 0};
-    VeltoRenderSurface* color = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &desc);
-    VeltoRenderSurface* depth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &desc);
-    VeltoRegisterFBO(2, color, depth, shell.GetFramebuffer());
+    VeltoRenderSurface* color = nullptr;
+    VeltoRenderSurface* depth = nullptr;
+    RegisterShellSurfaces(shell.GetFramebuffer(), 64, 64, color, depth);
     VeltoSetDefaultFBO(2, color, depth);
     m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
     EXPECT_EQ(GLint(shell.GetFramebuffer()), GetInteger(GL_FRAMEBUFFER_BINDING));
@@ -376,6 +386,9 @@ TEST_F(GLES20SurfacesTest, AColourSurfaceWithoutWidthOrHeightIsRefused)
             m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), width, height, 1, 0, kTexDim2D, 0, 0)
                 .IsValid())
             << width << " x " << height;
+    // A colour format the device does not render to makes no surface either, whatever its size.
+    ASSERT_FALSE(gGraphicsCaps.supportsRenderTextureFormat[8]);
+    EXPECT_FALSE(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 1, 0, kTexDim2D, 8, 0).IsValid());
     RenderSurfaceHandle line = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 1, 1, 0, kTexDim2D,
                                                                   0, 0);
     EXPECT_TRUE(line.IsValid());
@@ -634,6 +647,223 @@ TEST_F(GLES20SurfacesTest, AResolveDiscardsTheSourcesPendingBuffersOnce)
     EXPECT_EQ("", Errors());
 }
 
+// The frame's end discards the back buffer's depth and stencil only while the back buffer is the target
+// drawn into, and only where the driver discards.
+TEST_F(GLES20SurfacesTest, TheFramesEndDiscardsTheBackBuffersDepthOnlyWhileItIsBound)
+{
+    gExtFuncGLES2.glDiscardFramebufferEXT = reinterpret_cast<void*>(&RecordDiscard);
+    RenderSurfaceHandle target = MakeTarget(16);
+    const struct
+    {
+        bool back, discards;
+        size_t calls;
+    } cases[] = {{true, true, 1}, {false, true, 0}, {true, false, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << (c.back ? "back buffer" : "render texture") << " discards "
+                                          << c.discards);
+        gGraphicsCaps.gles.hasDiscardFramebuffer = c.discards;
+        Target(c.back ? m_Back : target, c.back ? 64 : 16);
+        m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        s_Discards.clear();
+        m_Device->EndFrame();
+        ASSERT_EQ(c.calls, s_Discards.size());
+        if (c.calls == 1)
+            EXPECT_EQ((std::vector<GLenum>{GL_DEPTH_EXT, GL_STENCIL_EXT}), s_Discards[0]);
+    }
+    Target(m_Back, 64);
+    m_Device->DestroyRenderSurface(target);
+    EXPECT_EQ("", Errors());
+}
+
+// The shell names its framebuffer as the default before the device exists (as it does at start-up).
+class GLES20ShellFirstTest : public GLES20Test
+{
+protected:
+    void TearDown() override
+    {
+        GLES20Test::TearDown();
+        VeltoDestroyExternalColorSurfaceGLES(2, m_Color);
+        VeltoDestroyExternalDepthSurfaceGLES(2, m_Depth);
+    }
+
+    VeltoRenderSurface* m_Color = nullptr;
+    VeltoRenderSurface* m_Depth = nullptr;
+};
+
+// The device then takes the shell's surfaces as its back buffer, and its very first clear, before any
+// frame began, lands in the shell's framebuffer.
+TEST_F(GLES20ShellFirstTest, TheFirstClearLandsInTheShellsFramebuffer)
+{
+    gles::ShellFramebuffer shell;
+    ASSERT_TRUE(shell.Create(32, 24, gles::ShellFramebuffer::kRGBA8, 1));
+    RegisterShellSurfaces(shell.GetFramebuffer(), 32, 24, m_Color, m_Depth);
+    VeltoSetDefaultFBO(2, m_Color, m_Depth);
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0); // whatever the shell left bound
+    m_Decorator->ForbidDrawingIntoFramebuffer0(true);
+    CreateDevice();
+    for (RenderSurfaceBase* back : {m_Device->GetBackBufferColorSurface(), m_Device->GetBackBufferDepthSurface()})
+    {
+        EXPECT_TRUE(back->backBuffer);
+        EXPECT_EQ(32, back->width);
+        EXPECT_EQ(24, back->height);
+    }
+    EXPECT_TRUE(m_Device->GetBackBufferColorSurface()->colorSurface);
+    EXPECT_FALSE(m_Device->GetBackBufferDepthSurface()->colorSurface);
+    m_Device->SetViewport(0, 0, 32, 24);
+    m_Device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    EXPECT_EQ(GLint(shell.GetFramebuffer()), GetInteger(GL_FRAMEBUFFER_BINDING));
+    std::vector<uint8_t> pixels(32 * 24 * 4);
+    gles::gGL->glReadPixels(0, 0, 32, 24, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    EXPECT_TRUE(PixelNear(pixels, 32, 16, 12, kGreenBytes));
+    EXPECT_EQ("", Errors());
+}
+
+// The shell owns the framebuffers it registers: destroying its surfaces forgets them and deletes nothing.
+TEST_F(GLES20SurfacesTest, DestroyingTheShellsSurfacesLeavesItsFramebufferToIt)
+{
+    gles::ShellFramebuffer shell;
+    ASSERT_TRUE(shell.Create(16, 16, gles::ShellFramebuffer::kRGBA8, 1));
+    VeltoRenderSurface* color = nullptr;
+    VeltoRenderSurface* depth = nullptr;
+    RegisterShellSurfaces(shell.GetFramebuffer(), 16, 16, color, depth);
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_Decorator->ClearLog();
+    VeltoDestroyExternalColorSurfaceGLES(2, color);
+    VeltoDestroyExternalDepthSurfaceGLES(2, depth);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteFramebuffers"));
+    const auto isFramebuffer = reinterpret_cast<GLboolean (*)(GLuint)>(eglGetProcAddress("glIsFramebuffer"));
+    ASSERT_NE(nullptr, isFramebuffer);
+    EXPECT_EQ(GL_TRUE, isFramebuffer(shell.GetFramebuffer()));
+    EXPECT_EQ(0, GetInteger(GL_FRAMEBUFFER_BINDING));
+    EXPECT_EQ("", Errors());
+}
+
+// A target that makes its mipmaps itself makes them once it is left for another target, not while
+// drawing moves between its own faces.
+TEST_F(GLES20SurfacesTest, AutomaticMipmapsAreMadeWhenTheTargetIsLeftNotBetweenItsFaces)
+{
+    RenderSurfaceHandle cube = MakeTarget(16, kTexDimCUBE, kSurfaceCreateMipmap | kSurfaceCreateAutoGenMips);
+    ASSERT_TRUE(cube.IsValid());
+    const struct
+    {
+        bool toCube;
+        int face;
+        int mipmaps;
+    } steps[] = {{true, 0, 0}, {true, 1, 0}, {true, 2, 0}, {false, 0, 1}, {true, 3, 0}, {false, 0, 1}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(::testing::Message() << (step.toCube ? "face " : "back buffer ") << step.face);
+        m_Decorator->ClearLog();
+        if (step.toCube)
+            Target(cube, 16, 0, step.face);
+        else
+            Target(m_Back, 64);
+        m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        EXPECT_EQ(step.mipmaps, m_Decorator->CountCalls("glGenerateMipmap"));
+    }
+    m_Device->DestroyRenderSurface(cube);
+    EXPECT_EQ("", Errors());
+}
+
+// The shell's surfaces updated (a resized screen) keep their records, with the new size and stencil.
+TEST_F(GLES20SurfacesTest, UpdatingTheShellsSurfacesKeepsTheirRecords)
+{
+    const VeltoRenderBufferDesc first = {16, 16, 1, 0, 0, 0}, resized = {32, 8, 1, 0, 0, 0};
+    VeltoRenderSurface* color = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &first);
+    VeltoRenderSurface* depth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &first);
+    RenderSurfaceBase* const records[2] = {color->gles2Surface, depth->gles2Surface};
+    ASSERT_TRUE(records[0] != nullptr && records[1] != nullptr);
+    EXPECT_EQ(color, VeltoCreateUpdateExternalColorSurfaceGLES(2, color, &resized));
+    EXPECT_EQ(depth, VeltoCreateUpdateExternalDepthSurfaceGLES(2, depth, &resized));
+    EXPECT_EQ(records[0], color->gles2Surface);
+    EXPECT_EQ(records[1], depth->gles2Surface);
+    for (RenderSurfaceBase* record : records)
+    {
+        EXPECT_EQ(32, record->width);
+        EXPECT_EQ(8, record->height);
+        EXPECT_TRUE(record->backBuffer);
+    }
+    EXPECT_TRUE(records[0]->colorSurface);
+    EXPECT_FALSE(records[1]->colorSurface);
+    VeltoDestroyExternalColorSurfaceGLES(2, color);
+    VeltoDestroyExternalDepthSurfaceGLES(2, depth);
+    EXPECT_EQ("", Errors());
+}
+
+std::vector<GLsizei> s_MultisampleStorage; // the sample count of each multisampled storage asked for
+void RecordMultisampleStorage(GLenum target, GLsizei samples, GLenum internalFormat, GLsizei width, GLsizei height)
+{
+    s_MultisampleStorage.push_back(samples);
+    gles::gGL->glRenderbufferStorage(target, internalFormat, width, height);
+}
+
+// Where the device multisamples, a renderbuffer of more than one sample gets multisampled storage of that
+// many samples (held to the device's most); one sample gets plain storage. A texture surface's GL texture
+// goes with the surface.
+TEST_F(GLES20SurfacesTest, RenderbuffersAreMultisampledOnlyForMoreThanOneSample)
+{
+    gGraphicsCaps.hasMultiSample = true;
+    gGraphicsCaps.gles.maxSamples = 4;
+    gExtFuncGLES2.glRenderbufferStorageMultisample = reinterpret_cast<void*>(&RecordMultisampleStorage);
+    const struct
+    {
+        int samples;
+        std::vector<GLsizei> multisampled;
+    } cases[] = {{1, {}}, {2, {2}}, {8, {4}}, {0, {}}};
+    for (const auto& c : cases)
+    {
+        s_MultisampleStorage.clear();
+        RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(TextureID(), 8, 8, c.samples, 0, kTexDim2D, 0, 0);
+        RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 8, 8, c.samples, kTexDim2D, 2, 0);
+        std::vector<GLsizei> both = c.multisampled;
+        both.insert(both.end(), c.multisampled.begin(), c.multisampled.end());
+        EXPECT_EQ(both, s_MultisampleStorage) << c.samples;
+        m_Device->DestroyRenderSurface(color);
+        m_Device->DestroyRenderSurface(depth);
+    }
+    const TextureID texture = m_Device->CreateTextureID();
+    RenderSurfaceHandle textured = m_Device->CreateRenderColorSurface(texture, 8, 8, 1, 0, kTexDim2D, 0, 0);
+    const GLuint name = GLuint(TextureIdMap::QueryNativeTexture(texture));
+    ASSERT_NE(0u, name);
+    m_Device->DestroyRenderSurface(textured);
+    EXPECT_EQ(0, TextureIdMap::QueryNativeTexture(texture));
+    const auto isTexture = reinterpret_cast<GLboolean (*)(GLuint)>(eglGetProcAddress("glIsTexture"));
+    ASSERT_NE(nullptr, isTexture);
+    EXPECT_EQ(GL_FALSE, isTexture(name));
+    EXPECT_EQ("", Errors());
+}
+
+// Where targets start cleared, entering a target clears only what was discarded: its depth after a depth
+// discard, nothing when nothing was.
+TEST_F(GLES20SurfacesTest, EnteringATargetClearsOnlyWhatWasDiscarded)
+{
+    gGraphicsCaps.clearOnRenderTargetStart = true;
+    gGraphicsCaps.gles.hasDiscardFramebuffer = false;
+    RenderSurfaceHandle color = MakeTarget(16);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 16, 16, 1, kTexDim2D, 2, 0);
+    const auto enter = [&] {
+        m_Device->SetRenderTargets(1, &color, depth, 0, kCubeFaceUnknown);
+        m_Decorator->ClearLog();
+        m_Device->BeforePluginRender();
+        return m_Decorator->CountCalls("glClear");
+    };
+    enter();
+    Target(m_Back, 64);
+    m_Device->BeforePluginRender();
+    EXPECT_EQ(0, enter()) << "nothing discarded";
+    m_Device->DiscardContents(depth);
+    Target(m_Back, 64);
+    m_Device->BeforePluginRender();
+    EXPECT_EQ(1, enter()) << "the depth discarded";
+    Target(m_Back, 64);
+    m_Device->BeforePluginRender();
+    EXPECT_EQ(0, enter()) << "cleared once";
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+    EXPECT_EQ("", Errors());
+}
+
 // ---- Pixels ------------------------------------------------------------------------------------------------
 
 // The shell as the context functions see it: the headless contexts, a 64 x 64 screen, OpenGL ES 2.0.
@@ -699,10 +929,7 @@ TEST_P(GLES20PixelsTest, ClearsOfTheBackBufferAndOfRenderTexturesReadBack)
     {
         // The shell makes its buffers before the device, as it does at start-up.
         ASSERT_TRUE(m_Shell.Create(64, 64, gles::ShellFramebuffer::kRGBA8, 1));
-        const VeltoRenderBufferDesc desc = {64, 64, 1, 0, 0, 0};
-        m_ShellColor = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &desc);
-        m_ShellDepth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &desc);
-        VeltoRegisterFBO(2, m_ShellColor, m_ShellDepth, m_Shell.GetFramebuffer());
+        RegisterShellSurfaces(m_Shell.GetFramebuffer(), 64, 64, m_ShellColor, m_ShellDepth);
         VeltoSetDefaultFBO(2, m_ShellColor, m_ShellDepth);
         m_Decorator->ForbidDrawingIntoFramebuffer0(true);
     }
