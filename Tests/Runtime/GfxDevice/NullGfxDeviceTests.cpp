@@ -544,4 +544,38 @@ TEST_F(NullGfxDeviceTest, WorldMatrixScaleKindPicksTheNormalization)
             << c.type;
     }
 }
+// Buffer draws are not immediate-mode draws; each logs its range and counts its primitives and vertices.
+TEST_F(NullGfxDeviceTest, BufferDrawsLogTheirRangeAndCountTheirPrimitives)
+{
+    VBO* vbo = m_Device.CreateVBO();
+    ChannelAssigns channels;
+    vbo->DrawVBO(channels, 12, 9, kPrimitiveTriangles, 2, 5);
+    EXPECT_EQ("BeforeDrawCall 0", m_Device.GetCallLog()[m_Device.GetCallLog().size() - 2]);
+    EXPECT_EQ("DrawVBO 12 9 0 2 5", m_Device.GetCallLog().back());
+    uint16_t indices[8] = {};
+    vbo->DrawCustomIndexed(channels, indices, 8, kPrimitiveLines, 1, 6, 4);
+    EXPECT_EQ("BeforeDrawCall 0", m_Device.GetCallLog()[m_Device.GetCallLog().size() - 2]);
+    EXPECT_EQ("DrawCustomIndexed 8 3 1 6 4", m_Device.GetCallLog().back());
+    const GfxDeviceStats::DrawStats& stats = m_Device.GetFrameStats().GetDrawStats();
+    EXPECT_EQ(2, stats.calls);
+    EXPECT_EQ(3 + 4, stats.triangles);
+    EXPECT_EQ(5 + 4, stats.vertices);
+    // Index data is kept as given; a null list keeps none.
+    NullVBO* null = static_cast<NullVBO*>(vbo);
+    uint16_t list[3] = {4, 5, 6};
+    IndexBufferData data;
+    data.indices = list;
+    data.count = 3;
+    null->UpdateIndexData(data);
+    EXPECT_EQ((std::vector<uint16_t>{4, 5, 6}), null->GetIndices());
+    EXPECT_EQ("UpdateIndexData 3", m_Device.GetCallLog().back());
+    data.indices = nullptr;
+    null->UpdateIndexData(data);
+    EXPECT_TRUE(null->GetIndices().empty());
+    m_Device.DeleteVBO(vbo);
+    EXPECT_EQ("DeleteVBO", m_Device.GetCallLog().back());
+    m_Device.DeleteVBO(nullptr);
+    EXPECT_EQ("DeleteVBO", m_Device.GetCallLog().back());
+    EXPECT_EQ(1, m_Device.CountCalls("DeleteVBO"));
+}
 } // namespace
