@@ -253,4 +253,23 @@ TEST(VertexBuffers, EveryFieldOfALayoutRecordTellsItApart)
     for (const auto& f : formats)
         EXPECT_EQ(f.size, GetChannelFormatSize(f.format)) << f.format;
 }
+// A stream whose mode is past the known modes is never kept in the copy.
+TEST(BufferedVBO, AStreamOfAnUnknownModeIsNotBuffered)
+{
+    NullGfxDevice device;
+    NullVBO vbo(device);
+    std::vector<uint8_t> bytes;
+    vbo.SetVertexStreamMode(0, VBO::StreamMode(VBO::kStreamModeCount));
+    vbo.SetVertexStreamMode(1, VBO::kStreamModeDynamic);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (pass == 0)
+            vbo.BufferAllVertexData(TwoStreams(bytes));
+        else
+            vbo.BufferAccessibleVertexData(TwoStreams(bytes));
+        EXPECT_EQ(0u, vbo.GetBufferedStream(0).channelMask) << pass;
+        EXPECT_EQ(1u << kShaderChannelColor, vbo.GetBufferedStream(1).channelMask) << pass;
+        EXPECT_EQ(16, vbo.GetVertexDataSize()) << pass;
+    }
+}
 } // namespace

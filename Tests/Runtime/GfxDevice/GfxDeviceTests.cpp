@@ -387,9 +387,10 @@ TEST_F(GfxDeviceTest, PreparedTexturesBindWithTheirTransformOnTheFirstEightUnits
     data.bits = kTexDim2D | (kTexGenSphereMap << 4) | 0x100;
     ApplyTexEnvData(3, 3, data);
     ApplyTexEnvData(9, 9, data);
+    ApplyTexEnvData(kMaxSupportedTextureUnits, 1, data); // one past the last unit: no transform
     SetGfxDevice(previous);
     EXPECT_EQ("SetTexture 2 3 3 12 2 0", m_Device.GetCalls("SetTexture").front());
-    EXPECT_EQ(2, m_Device.CountCalls("SetTexture"));
+    EXPECT_EQ(3, m_Device.CountCalls("SetTexture"));
     EXPECT_EQ(std::vector<std::string>{"SetTextureTransform 3 2 1 1"}, m_Device.GetCalls("SetTextureTransform"));
 }
 } // namespace
