@@ -272,4 +272,33 @@ TEST(BufferedVBO, AStreamOfAnUnknownModeIsNotBuffered)
         EXPECT_EQ(16, vbo.GetVertexDataSize()) << pass;
     }
 }
+// A new buffer has no stream layout; new vertex data brings each stream's channels, offset and stride.
+TEST(BufferedVBO, NewDataBringsEachStreamsLayout)
+{
+    NullGfxDevice device;
+    NullVBO vbo(device);
+    for (unsigned s = 0; s < unsigned(kMaxVertexStreams); ++s)
+    {
+        const VBO::StreamLayout& layout = vbo.GetStream(s);
+        EXPECT_EQ(0u, layout.channelMask) << s;
+        EXPECT_EQ(0u, layout.offset) << s;
+        EXPECT_EQ(0, layout.frequency) << s;
+        EXPECT_EQ(0, layout.stride) << s;
+        EXPECT_EQ(0, layout.dividerOp) << s;
+        EXPECT_EQ(VBO::kStreamModeNoAccess, vbo.GetVertexStreamMode(s)) << s;
+        EXPECT_FALSE(vbo.IsVertexStreamMapped(s)) << s;
+    }
+    EXPECT_FALSE(vbo.AreIndicesDynamic());
+    std::vector<uint8_t> bytes;
+    vbo.UpdateVertexData(TwoStreams(bytes));
+    EXPECT_EQ(1u << kShaderChannelVertex, vbo.GetStream(0).channelMask);
+    EXPECT_EQ(12, vbo.GetStream(0).stride);
+    EXPECT_EQ(1u << kShaderChannelColor, vbo.GetStream(1).channelMask);
+    EXPECT_EQ(36u, vbo.GetStream(1).offset);
+    EXPECT_EQ(4, vbo.GetStream(1).stride);
+    EXPECT_EQ(0u, vbo.GetStream(2).channelMask);
+    EXPECT_EQ("UpdateVertexData 3", device.GetCallLog().back());
+    vbo.SetIndicesDynamic(true);
+    EXPECT_TRUE(vbo.AreIndicesDynamic());
+}
 } // namespace

@@ -100,6 +100,13 @@ TEST_F(GfxDeviceTest, RenderTargetSizesUpToTheLargestRenderTextureAreValid)
                           {0x80000001u, 16, false}, {16, 0xFFFFFFFFu, false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.valid, m_Device.IsRenderTargetConfigValid(c.width, c.height, 0, 0)) << c.width << "x" << c.height;
+    // No render textures at all (a limit of 0, or a negative one read as 0): only an empty target passes.
+    for (int limit : {0, -5})
+    {
+        gGraphicsCaps.maxRenderTextureSize = limit;
+        EXPECT_FALSE(m_Device.IsRenderTargetConfigValid(1, 1, 0, 0)) << limit;
+        EXPECT_TRUE(m_Device.IsRenderTargetConfigValid(0, 0, 0, 0)) << limit;
+    }
 }
 
 TEST_F(GfxDeviceTest, ANewDeviceLightsPointAlongX)

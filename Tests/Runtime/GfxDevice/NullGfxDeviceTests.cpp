@@ -216,16 +216,27 @@ TEST_F(NullGfxDeviceTest, ImmediateBlocksCountOnlyTheirOwnVertices)
 int s_ReloadedTextures = 0;
 int s_ReloadedShaders = 0;
 int s_ReleasedRenderTextures = 0;
+std::string s_ReloadOrder;
 
-// Each flag bit reaches its own subsystem: 4 the textures, 2 the shaders, 1 the render textures; a
-// subsystem that never registered is skipped.
+// Each flag bit reaches its own subsystem: 4 the textures, 2 the shaders, 1 the render textures, in that
+// order; a subsystem that never registered is skipped.
 TEST_F(NullGfxDeviceTest, ReloadFlagsReachTheirOwnSubsystems)
 {
     const GfxReloadResourceCallbacks saved = GetGfxReloadResourceCallbacks();
     GfxReloadResourceCallbacks callbacks;
-    callbacks.reloadAllTextures = [](bool, bool, bool) { ++s_ReloadedTextures; };
-    callbacks.reloadAllShaders = [] { ++s_ReloadedShaders; };
-    callbacks.releaseAllRenderTextures = [] { ++s_ReleasedRenderTextures; };
+    // Textures reload with the first two options on and the third off.
+    callbacks.reloadAllTextures = [](bool a, bool b, bool c) {
+        s_ReloadedTextures += a && b && !c ? 1 : 100;
+        s_ReloadOrder += 'T';
+    };
+    callbacks.reloadAllShaders = [] {
+        ++s_ReloadedShaders;
+        s_ReloadOrder += 'S';
+    };
+    callbacks.releaseAllRenderTextures = [] {
+        ++s_ReleasedRenderTextures;
+        s_ReloadOrder += 'R';
+    };
     for (unsigned flags = 0; flags < 8; ++flags)
     {
         s_ReloadedTextures = s_ReloadedShaders = s_ReleasedRenderTextures = 0;
@@ -239,6 +250,11 @@ TEST_F(NullGfxDeviceTest, ReloadFlagsReachTheirOwnSubsystems)
         GfxDevice::CommonReloadResources(flags);
         EXPECT_EQ((flags & 2) ? 1 : 0, s_ReloadedShaders) << flags;
     }
+    // Textures first, then shaders, then render textures.
+    s_ReloadOrder.clear();
+    SetGfxReloadResourceCallbacks(callbacks);
+    GfxDevice::CommonReloadResources(7);
+    EXPECT_EQ("TSR", s_ReloadOrder);
     SetGfxReloadResourceCallbacks(saved);
 }
 
@@ -482,6 +498,10 @@ TEST_F(NullGfxDeviceTest, TexGenModesAskForPositionsOrNormals)
         }
     m_Device.SetTextureTransform(kMaxSupportedTextureUnits, kTexDim2D, kTexGenObject, true, nullptr);
     m_Device.SetTextureTransform(-1, kTexDim2D, kTexGenObject, true, nullptr);
+    // Modes for units past the last are dropped, not written over the state after the units.
+    EXPECT_FALSE(m_Device.IsScissorEnabled());
+    EXPECT_FALSE(m_Device.GetSRGBWrite());
+    EXPECT_FALSE(m_Device.GetWireframe());
     m_Device.SetScissorRect(0, 0, 1, 1); // the state after the units must not read as a unit's mode
     for (int unit : {-1, kMaxSupportedTextureUnits})
     {
