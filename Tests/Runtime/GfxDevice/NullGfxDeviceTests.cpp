@@ -393,6 +393,7 @@ TEST_F(NullGfxDeviceTest, DrawnChunksCountThePrimitivesOfTheirMode)
         {DynamicVBO::kDrawTriangleStrip, 6, 0, 4},    {DynamicVBO::kDrawQuads, 8, 0, 4},
         {DynamicVBO::kDrawIndexedTriangleStrip, 5, 7, 5}, {DynamicVBO::kDrawIndexedLines, 4, 6, 3},
         {DynamicVBO::kDrawIndexedPoints, 4, 5, 5},    {DynamicVBO::kDrawIndexedTriangles, 0, 0, -1},
+        {DynamicVBO::kDrawModeCount, 4, 6, 0}, // no mode: drawn, no primitives counted
     };
     NullDynamicVBO& chunk = m_Device.GetNullDynamicVBO();
     ChannelAssigns channels;
@@ -466,6 +467,15 @@ TEST_F(NullGfxDeviceTest, RenderSurfacesKeepTheirSizeAndLeaveTheTargetsWhenDestr
     EXPECT_EQ(depth, m_Device.GetActiveRenderDepthSurface());
     m_Device.DestroyRenderSurface(depth);
     EXPECT_FALSE(m_Device.GetActiveRenderDepthSurface().IsValid());
+
+    // A handle this device never made destroys nothing of its own.
+    RenderSurfaceHandle kept = m_Device.CreateRenderColorSurface(TextureID(7), 4, 4, 1, 0, kTexDim2D, 0, 0);
+    RenderSurfaceBase foreign;
+    RenderSurfaceHandle stranger(&foreign);
+    m_Device.DestroyRenderSurface(stranger);
+    EXPECT_FALSE(stranger.IsValid());
+    EXPECT_EQ(4, kept.object->width);
+    m_Device.DestroyRenderSurface(kept);
 
     // No colour surfaces: none active.
     RenderSurfaceHandle other = m_Device.CreateRenderColorSurface(TextureID(6), 2, 2, 2, 0, kTexDim2D,
@@ -592,6 +602,9 @@ TEST_F(NullGfxDeviceTest, BufferDrawsLogTheirRangeAndCountTheirPrimitives)
     data.indices = nullptr;
     null->UpdateIndexData(data);
     EXPECT_TRUE(null->GetIndices().empty());
+    // The CPU buffers are never lost.
+    EXPECT_FALSE(vbo->IsVertexBufferLost());
+    EXPECT_FALSE(vbo->IsIndexBufferLost());
     m_Device.DeleteVBO(vbo);
     EXPECT_EQ("DeleteVBO", m_Device.GetCallLog().back());
     m_Device.DeleteVBO(nullptr);
