@@ -89,9 +89,14 @@ TEST_F(MeshSkinningTest, FourInfluencesBlendTheirBonesAndSkipBonesOutsideThePose
     const BoneInfluence skin[3] = {{{0.25f, 0.75f, 0, 0}, {0, 1, 0, 0}},
                                    {{0.5f, 0.5f, 0.4f, 0.3f}, {1, 0, 2, -1}},
                                    {{0, 1, 0, 0}, {0, 1, 0, 0}}};
-    std::vector<SkinnedVertex> out(3, SkinnedVertex{{}, -5, {}, {}, -5});
+    std::vector<SkinnedVertex> out(4, SkinnedVertex{{-5, -5, -5}, -5, {}, {}, -5});
+    in.push_back(in.back()); // a fourth vertex in both buffers, past the count
     SkinMeshInfo info = Info(skin, 4, out.data());
+    info.vertexCount = 3;
     DeformSkinnedMesh(info);
+    in.pop_back();
+    EXPECT_EQ(-5.0f, out[3].position[0]) << "skinned past the vertex count";
+    out.pop_back();
     const Matrix4x4f expected[3] = {Blend(0.25f, 0.75f), Blend(0.5f, 0.5f), Blend(0, 1)};
     ExpectSkinned(out, expected);
 }

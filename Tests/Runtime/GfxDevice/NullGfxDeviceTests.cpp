@@ -611,4 +611,44 @@ TEST_F(NullGfxDeviceTest, BufferDrawsLogTheirRangeAndCountTheirPrimitives)
     EXPECT_EQ("DeleteVBO", m_Device.GetCallLog().back());
     EXPECT_EQ(1, m_Device.CountCalls("DeleteVBO"));
 }
+// The coarse sphere: 108 vertices that are exactly the 20 corners of its dodecahedron, centre plus radius
+// times each listed direction, every corner shared by three faces.
+TEST_F(NullGfxDeviceTest, TheSphereIsTheDodecahedronOfItsTwentyCorners)
+{
+    const float directions[20][3] = {
+        {0.607f, 0.0f, 0.795f},     {-0.607f, 0.0f, -0.795f},  {0.188f, 0.577f, 0.795f},   {0.188f, -0.577f, 0.795f},
+        {-0.491f, 0.357f, 0.795f},  {-0.491f, -0.357f, 0.795f}, {0.982f, 0.0f, 0.188f},    {0.795f, 0.577f, -0.188f},
+        {0.795f, -0.577f, -0.188f}, {0.304f, 0.934f, 0.188f},   {0.304f, -0.934f, 0.188f}, {-0.304f, 0.934f, -0.188f},
+        {-0.304f, -0.934f, -0.188f}, {-0.795f, 0.577f, 0.188f}, {-0.795f, -0.577f, 0.188f}, {-0.982f, 0.0f, -0.188f},
+        {0.491f, 0.357f, -0.795f},  {0.491f, -0.357f, -0.795f}, {-0.188f, 0.577f, -0.795f}, {-0.188f, -0.577f, -0.795f}};
+    m_Device.ImmediateShape(1, 2, 3, 2.0f, GfxDevice::kShapeDodecahedron);
+    const std::vector<std::string> calls = m_Device.GetCalls("ImmediateVertex");
+    ASSERT_EQ(108u, calls.size());
+    const float r = 1.258408f * 2.0f;
+    int uses[20] = {};
+    for (const std::string& call : calls)
+    {
+        float p[3];
+        ASSERT_EQ(3, std::sscanf(call.c_str(), "ImmediateVertex %f %f %f", &p[0], &p[1], &p[2]));
+        int found = -1;
+        for (int c = 0; c < 20; ++c)
+            if (std::fabs(p[0] - (1 + r * directions[c][0])) < 1e-4f &&
+                std::fabs(p[1] - (2 + r * directions[c][1])) < 1e-4f &&
+                std::fabs(p[2] - (3 + r * directions[c][2])) < 1e-4f)
+                found = c;
+        ASSERT_NE(-1, found) << call;
+        ++uses[found];
+    }
+    // Three pentagons meet at each corner; a pentagon's fan uses its first corner 3 times, its middle ones
+    // twice and its last two once each, so each corner appears between 3 and 9 times, 108 in all.
+    int total = 0;
+    for (int c = 0; c < 20; ++c)
+    {
+        EXPECT_GE(uses[c], 3) << c;
+        EXPECT_LE(uses[c], 9) << c;
+        total += uses[c];
+    }
+    EXPECT_EQ(108, total);
+    EXPECT_EQ(36, m_Device.GetFrameStats().GetDrawStats().triangles);
+}
 } // namespace
