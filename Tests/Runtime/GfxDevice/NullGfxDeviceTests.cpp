@@ -651,4 +651,36 @@ TEST_F(NullGfxDeviceTest, TheSphereIsTheDodecahedronOfItsTwentyCorners)
     EXPECT_EQ(108, total);
     EXPECT_EQ(36, m_Device.GetFrameStats().GetDrawStats().triangles);
 }
+// The base slots of features a back end lacks answer with their neutral results.
+TEST_F(NullGfxDeviceTest, TheBaseSlotsOfMissingFeaturesGiveNeutralResults)
+{
+    GfxDevice& base = m_Device;
+    EXPECT_TRUE(base.GfxDevice::HandleInvalidState());
+    EXPECT_EQ(0u, base.GfxDevice::InsertCPUFence());
+    EXPECT_EQ(0u, base.GfxDevice::GetNextCPUFence());
+    EXPECT_EQ(0, base.GfxDevice::GetCurrentTargetWidth());
+    EXPECT_EQ(0, base.GfxDevice::GetCurrentTargetHeight());
+    EXPECT_EQ(0, base.GfxDevice::GetDefaultRTFormat());
+    EXPECT_EQ(2, base.GfxDevice::GetDefaultHDRRTFormat());
+    EXPECT_EQ(nullptr, base.GfxDevice::GetNativeGfxDevice());
+    EXPECT_EQ(nullptr, base.GfxDevice::GetNativeTexturePointer(TextureID(5)));
+    EXPECT_FALSE(base.GfxDevice::CreateComputeProgram(nullptr, 0).IsValid());
+    EXPECT_FALSE(base.GfxDevice::ActivateDisplay(1));
+    EXPECT_FALSE(base.GfxDevice::SetDisplayTarget(1));
+    const GfxDevice::TileSize tile = base.GfxDevice::CreateSparseTexture(TextureID(5), 64, 64, 0, 1, kTexColorSpaceLinear);
+    EXPECT_EQ(1, tile.width);
+    EXPECT_EQ(1, tile.height);
+    EXPECT_EQ(nullptr, base.GetBackBufferColorSurface());
+    EXPECT_EQ(nullptr, base.GetBackBufferDepthSurface());
+    EXPECT_EQ(0, base.GetFramebufferDepthFormat());
+    EXPECT_EQ(nullptr, base.GetActiveRenderTexture());
+    EXPECT_FALSE(base.IsThreadable());
+    EXPECT_FALSE(base.UsesHalfTexelOffset());
+    EXPECT_TRUE(base.UsesOpenGLTextureCoords());
+    EXPECT_EQ(kGfxRendererNull, base.GetRenderer());
+    // Compute buffer ids count up from the shared counter, one apart.
+    const ComputeBufferID first = base.CreateComputeBufferID();
+    EXPECT_NE(0, first.m_ID);
+    EXPECT_EQ(first.m_ID + 1, base.CreateComputeBufferID().m_ID);
+}
 } // namespace
