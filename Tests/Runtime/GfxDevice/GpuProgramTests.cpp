@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -406,5 +407,25 @@ TEST_F(GpuProgramTest, EachTextFamilyGoesToItsOwnFactoryWithItsBody)
     EXPECT_TRUE(CheckGpuProgramUsable("plain words"));
     EXPECT_TRUE(CheckGpuProgramUsable(nullptr));
     SetGfxDevice(nullptr);
+}
+// The first prepare of a process, before any property layout changed, still packs the values: a set that
+// never resolved is never taken for resolved. Asked in a process of its own, since any other test changes the
+// layout.
+TEST(GpuProgramFreshProcess, TheFirstPrepareOfAProcessPacksTheValues)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto firstPrepare = [] {
+        GpuProgramParameters params;
+        params.AddVectorParam(1, kShaderParamFloat, 1, "_FirstPrepareFloat", -1, nullptr);
+        std::vector<uint8_t> buffer(params.GetValuesSize() + 4, 0xCD);
+        const uint8_t* end = params.PrepareValues(nullptr, buffer.data());
+        float value[4];
+        std::memcpy(value, buffer.data(), sizeof(value));
+        const bool packed = end == buffer.data() + 16 && value[1] == 0.0f && value[3] == 0.0f && buffer[16] == 0xCD;
+        std::exit(packed ? 0 : 1);
+    };
+    EXPECT_EXIT(firstPrepare(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 } // namespace
