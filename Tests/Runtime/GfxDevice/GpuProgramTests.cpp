@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "External/tintforge/Library/BuiltinShaderParamNames.h"
 #include "External/tintforge/Library/ShaderErrors.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -427,5 +428,29 @@ TEST(GpuProgramFreshProcess, TheFirstPrepareOfAProcessPacksTheValues)
     };
     EXPECT_EXIT(firstPrepare(), ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
+}
+// A per-object built-in inside a constant buffer notes that buffer's name, in the first buffer as in any
+// other; outside a buffer it notes none.
+TEST_F(GpuProgramTest, BuiltinsInAConstantBufferNoteItsName)
+{
+    const char* vectorName = GetShaderInstanceVectorParamName(0);
+    const char* matrixName = GetShaderInstanceMatrixParamName(0);
+    ASSERT_NE(nullptr, vectorName);
+    ASSERT_NE(nullptr, matrixName);
+    for (int cb : {0, 1, -1})
+    {
+        GpuProgramParameters params;
+        params.SetConstantBufferCount(2);
+        params.GetConstantBuffers()[0].name = 17;
+        params.GetConstantBuffers()[1].name = 23;
+        params.AddVectorParam(3, kShaderParamFloat, 4, vectorName, cb, nullptr);
+        params.AddMatrixParam(5, kShaderParamFloat, matrixName, 4, 4, cb, nullptr);
+        const int expected = cb == 0 ? 17 : cb == 1 ? 23 : -1;
+        EXPECT_EQ(expected, params.GetBuiltinParams().vec[0].cbIndex) << cb;
+        EXPECT_EQ(3, params.GetBuiltinParams().vec[0].gpuIndex) << cb;
+        EXPECT_EQ(expected, params.GetBuiltinParams().mat[0].cbIndex) << cb;
+        EXPECT_EQ(5, params.GetBuiltinParams().mat[0].gpuIndex) << cb;
+        EXPECT_EQ(0, params.GetValuesSize()) << cb;
+    }
 }
 } // namespace
