@@ -110,12 +110,18 @@ TEST_F(MeshSkinningTest, TwoAndOneInfluenceLayouts)
     const Matrix4x4f twoExpected[3] = {Blend(0.4f, 0.6f), Blend(1, 0), Blend(0, 0.5f)};
     ExpectSkinned(out, twoExpected);
 
-    const int32_t one[3] = {1, 0, 1};
+    const int32_t one[3] = {1, 0, 5};
     std::vector<SkinnedVertex> single(3, SkinnedVertex{{}, -5, {}, {}, -5});
     info = Info(one, 1, single.data());
     DeformSkinnedMesh(info);
-    const Matrix4x4f oneExpected[3] = {Blend(0, 1), Blend(1, 0), Blend(0, 1)};
+    const Matrix4x4f oneExpected[3] = {Blend(0, 1), Blend(1, 0), Blend(0, 0)};
     ExpectSkinned(single, oneExpected);
+    // A vertex on no bone of the pose collapses exactly onto the origin.
+    for (int a = 0; a < 3; ++a)
+    {
+        EXPECT_EQ(0.0f, single[2].position[a]) << a;
+        EXPECT_EQ(0.0f, single[2].normal[a]) << a;
+    }
 }
 
 // Without normals or tangents only positions are written; without input, output or influences nothing is.
