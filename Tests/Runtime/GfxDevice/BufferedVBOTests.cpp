@@ -289,6 +289,8 @@ TEST(BufferedVBO, NewDataBringsEachStreamsLayout)
         EXPECT_FALSE(vbo.IsVertexStreamMapped(s)) << s;
     }
     EXPECT_FALSE(vbo.AreIndicesDynamic());
+    EXPECT_FALSE(vbo.IsUsingSourceVertices());
+    EXPECT_FALSE(vbo.IsUsingSourceIndices());
     std::vector<uint8_t> bytes;
     vbo.UpdateVertexData(TwoStreams(bytes));
     EXPECT_EQ(1u << kShaderChannelVertex, vbo.GetStream(0).channelMask);

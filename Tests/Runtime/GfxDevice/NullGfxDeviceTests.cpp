@@ -683,4 +683,18 @@ TEST_F(NullGfxDeviceTest, TheBaseSlotsOfMissingFeaturesGiveNeutralResults)
     EXPECT_NE(0, first.m_ID);
     EXPECT_EQ(first.m_ID + 1, base.CreateComputeBufferID().m_ID);
 }
+// Each stage reads the built-in index table it was given, and an empty table when given none.
+TEST_F(NullGfxDeviceTest, EachStageReadsItsOwnBuiltinIndexTableOrAnEmptyOne)
+{
+    BuiltinShaderParamIndices table;
+    table.vec[0].gpuIndex = 7;
+    const BuiltinShaderParamIndices& none = m_Device.GetBuiltinParamIndices(kShaderVertex);
+    EXPECT_EQ(-1, none.vec[0].gpuIndex);
+    m_Device.SetBuiltinParamIndices(kShaderFragment, &table);
+    EXPECT_EQ(&table, &m_Device.GetBuiltinParamIndices(kShaderFragment));
+    EXPECT_EQ(&none, &m_Device.GetBuiltinParamIndices(kShaderVertex));
+    m_Device.SetBuiltinParamIndices(kShaderFragment, nullptr);
+    EXPECT_EQ(&none, &m_Device.GetBuiltinParamIndices(kShaderFragment));
+    EXPECT_EQ(-1, m_Device.GetBuiltinParamIndices(kShaderFragment).vec[0].gpuIndex);
+}
 } // namespace
