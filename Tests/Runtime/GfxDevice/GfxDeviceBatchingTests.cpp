@@ -337,11 +337,12 @@ TEST(BatchedVertices, SpritesGetTheirColourNormalTangentAndMovedIndices)
     {
         const size_t stride = 24 + (c.normal ? 12 : 0) + (c.tangent ? 16 : 0);
         std::vector<uint8_t> out(stride * 2 + 4, 0xEE);
-        uint16_t moved[3] = {};
+        uint16_t moved[4] = {0, 0, 0, 0xEEEE};
         TransformSprite(out.data(), moved, c.mask, move, sprite, 2, indices, 3, colour, 7);
         EXPECT_EQ(7, moved[0]);
         EXPECT_EQ(8, moved[1]);
         EXPECT_EQ(7, moved[2]);
+        EXPECT_EQ(0xEEEE, moved[3]) << "an index written past the count";
         for (int v = 0; v < 2; ++v)
         {
             const uint8_t* p = out.data() + stride * size_t(v);
