@@ -697,4 +697,26 @@ TEST_F(NullGfxDeviceTest, EachStageReadsItsOwnBuiltinIndexTableOrAnEmptyOne)
     EXPECT_EQ(&none, &m_Device.GetBuiltinParamIndices(kShaderFragment));
     EXPECT_EQ(-1, m_Device.GetBuiltinParamIndices(kShaderFragment).vec[0].gpuIndex);
 }
+std::vector<int> s_Markers;
+std::vector<int> s_PluginMarkers;
+
+// A custom marker reaches the registered marker callback and every rendering plug-in; without a callback the
+// plug-ins still get it.
+TEST_F(NullGfxDeviceTest, CustomMarkersReachTheCallbackAndThePlugins)
+{
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&m_Device);
+    s_Markers.clear();
+    s_PluginMarkers.clear();
+    const RenderingPluginEvent plugin = [](int id) { s_PluginMarkers.push_back(id); };
+    AddRenderingPlugin(plugin);
+    SetGfxCustomMarkerCallback([](int marker) { s_Markers.push_back(marker); });
+    m_Device.InsertCustomMarker(11);
+    SetGfxCustomMarkerCallback(nullptr);
+    m_Device.InsertCustomMarker(12);
+    RemoveRenderingPlugin(plugin);
+    SetGfxDevice(previous);
+    EXPECT_EQ(std::vector<int>{11}, s_Markers);
+    EXPECT_EQ((std::vector<int>{11, 12}), s_PluginMarkers);
+}
 } // namespace
