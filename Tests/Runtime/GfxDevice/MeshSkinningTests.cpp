@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/MeshSkinning.h"
 
 namespace
@@ -185,5 +186,34 @@ TEST_F(MeshSkinningTest, TheJobRunsTheNamedDeformationAndReleaseFreesTheBlock)
     EXPECT_EQ(nullptr, info.ownedBlock);
     info.Release();
     EXPECT_EQ(nullptr, info.ownedBlock);
+}
+// A GPU skinning record with no back end behind it: four bones a vertex until set, each field kept.
+class PlainGPUSkinningInfo : public GPUSkinningInfo
+{
+public:
+    void UpdateSourceData(const void*, const BoneInfluence*, bool) override {}
+    void UpdateSourceBones(int, const Matrix4x4f*) override {}
+    void SkinMesh(bool) override {}
+};
+
+TEST(GPUSkinningInfo, FieldsKeepWhatWasSetAndStartWithFourBones)
+{
+    PlainGPUSkinningInfo info;
+    EXPECT_EQ(4u, info.GetBonesPerVertex());
+    EXPECT_EQ(0u, info.GetVertexCount());
+    EXPECT_EQ(0u, info.GetChannelMap());
+    EXPECT_EQ(0, info.GetStride());
+    EXPECT_EQ(nullptr, info.GetDestVBO());
+    info.SetVertexCount(12);
+    info.SetChannelMap(GPUSkinningInfo::kChannelPosition | GPUSkinningInfo::kChannelTangent);
+    info.SetStride(40);
+    info.SetBonesPerVertex(2);
+    VBO* vbo = reinterpret_cast<VBO*>(&info); // any address; never used as a buffer
+    info.SetDestVBO(vbo);
+    EXPECT_EQ(12u, info.GetVertexCount());
+    EXPECT_EQ(0x21u, info.GetChannelMap());
+    EXPECT_EQ(40, info.GetStride());
+    EXPECT_EQ(2u, info.GetBonesPerVertex());
+    EXPECT_EQ(vbo, info.GetDestVBO());
 }
 } // namespace
