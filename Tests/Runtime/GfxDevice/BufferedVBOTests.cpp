@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -210,5 +211,97 @@ TEST(VertexBuffers, QuadsStopAtTheLastWholeQuadThatFits)
         uint16_t dst[12] = {};
         EXPECT_EQ(c.written, FillIndexBufferForQuads(dst, c.bytes, quads, c.quads) - dst) << c.bytes << " " << c.quads;
     }
+}
+// Each field of a channel or stream description alone tells two descriptions apart.
+TEST(VertexBuffers, EveryFieldOfALayoutRecordTellsItApart)
+{
+    const ChannelInfo channel = {1, 8, kChannelFormatFloat, 3};
+    const ChannelInfo channels[] = {{0, 8, kChannelFormatFloat, 3},
+                                    {1, 4, kChannelFormatFloat, 3},
+                                    {1, 8, kChannelFormatColor, 3},
+                                    {1, 8, kChannelFormatFloat, 2}};
+    EXPECT_TRUE(channel == ChannelInfo(channel));
+    for (const ChannelInfo& c : channels)
+        EXPECT_FALSE(channel == c) << int(&c - channels);
+
+    StreamInfo stream;
+    stream.channelMask = 3;
+    stream.offset = 64;
+    stream.frequency = 1;
+    stream.stride = 24;
+    stream.dividerOp = 1;
+    EXPECT_TRUE(stream == StreamInfo(stream));
+    const std::vector<std::function<void(StreamInfo&)>> changes = {
+        [](StreamInfo& s) { s.channelMask = 1; }, [](StreamInfo& s) { s.offset = 0; },
+        [](StreamInfo& s) { s.frequency = 0; },   [](StreamInfo& s) { s.stride = 12; },
+        [](StreamInfo& s) { s.dividerOp = 0; }};
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        StreamInfo other = stream;
+        changes[i](other);
+        EXPECT_FALSE(stream == other) << i;
+    }
+    // A channel is present by its components, and its bytes are components times the format's size.
+    EXPECT_EQ(12, channel.GetByteSize());
+    EXPECT_EQ(4, ChannelInfo({0, 0, kChannelFormatColor, 1}).GetByteSize());
+    EXPECT_FALSE(ChannelInfo().IsValid());
+    EXPECT_TRUE(channel.IsValid());
+    const struct
+    {
+        int format, size;
+    } formats[] = {{kChannelFormatFloat, 4}, {kChannelFormatFloat16, 2}, {kChannelFormatColor, 4}, {3, 1},
+                   {-1, 0},                  {kChannelFormatCount, 0}};
+    for (const auto& f : formats)
+        EXPECT_EQ(f.size, GetChannelFormatSize(f.format)) << f.format;
+}
+// A stream whose mode is past the known modes is never kept in the copy.
+TEST(BufferedVBO, AStreamOfAnUnknownModeIsNotBuffered)
+{
+    NullGfxDevice device;
+    NullVBO vbo(device);
+    std::vector<uint8_t> bytes;
+    vbo.SetVertexStreamMode(0, VBO::StreamMode(VBO::kStreamModeCount));
+    vbo.SetVertexStreamMode(1, VBO::kStreamModeDynamic);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (pass == 0)
+            vbo.BufferAllVertexData(TwoStreams(bytes));
+        else
+            vbo.BufferAccessibleVertexData(TwoStreams(bytes));
+        EXPECT_EQ(0u, vbo.GetBufferedStream(0).channelMask) << pass;
+        EXPECT_EQ(1u << kShaderChannelColor, vbo.GetBufferedStream(1).channelMask) << pass;
+        EXPECT_EQ(16, vbo.GetVertexDataSize()) << pass;
+    }
+}
+// A new buffer has no stream layout; new vertex data brings each stream's channels, offset and stride.
+TEST(BufferedVBO, NewDataBringsEachStreamsLayout)
+{
+    NullGfxDevice device;
+    NullVBO vbo(device);
+    for (unsigned s = 0; s < unsigned(kMaxVertexStreams); ++s)
+    {
+        const VBO::StreamLayout& layout = vbo.GetStream(s);
+        EXPECT_EQ(0u, layout.channelMask) << s;
+        EXPECT_EQ(0u, layout.offset) << s;
+        EXPECT_EQ(0, layout.frequency) << s;
+        EXPECT_EQ(0, layout.stride) << s;
+        EXPECT_EQ(0, layout.dividerOp) << s;
+        EXPECT_EQ(VBO::kStreamModeNoAccess, vbo.GetVertexStreamMode(s)) << s;
+        EXPECT_FALSE(vbo.IsVertexStreamMapped(s)) << s;
+    }
+    EXPECT_FALSE(vbo.AreIndicesDynamic());
+    EXPECT_FALSE(vbo.IsUsingSourceVertices());
+    EXPECT_FALSE(vbo.IsUsingSourceIndices());
+    std::vector<uint8_t> bytes;
+    vbo.UpdateVertexData(TwoStreams(bytes));
+    EXPECT_EQ(1u << kShaderChannelVertex, vbo.GetStream(0).channelMask);
+    EXPECT_EQ(12, vbo.GetStream(0).stride);
+    EXPECT_EQ(1u << kShaderChannelColor, vbo.GetStream(1).channelMask);
+    EXPECT_EQ(36u, vbo.GetStream(1).offset);
+    EXPECT_EQ(4, vbo.GetStream(1).stride);
+    EXPECT_EQ(0u, vbo.GetStream(2).channelMask);
+    EXPECT_EQ("UpdateVertexData 3", device.GetCallLog().back());
+    vbo.SetIndicesDynamic(true);
+    EXPECT_TRUE(vbo.AreIndicesDynamic());
 }
 } // namespace

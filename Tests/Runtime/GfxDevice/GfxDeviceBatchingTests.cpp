@@ -307,6 +307,12 @@ TEST(BatchedVertices, EachChannelIsReadWithItsOwnStreamsStride)
     EXPECT_EQ(10.0f, positionsOnly[0]);
     EXPECT_EQ(11.0f, positionsOnly[3]);
     EXPECT_EQ(6.0f, positionsOnly[8]);
+    // A channel in the mask that the mesh lacks is left out, not read from where another lies.
+    std::vector<float> packed(3 * 5 + 4, -7.0f);
+    TransformVertices(reinterpret_cast<uint8_t*>(packed.data()), move, data, 1, 3, both | (1u << kShaderChannelNormal));
+    EXPECT_EQ(uvs[1][0], packed[3]);
+    EXPECT_EQ(positions[3][2], packed[12]);
+    EXPECT_EQ(-7.0f, packed[15]);
 }
 
 // Sprite vertices: position moved, the colour and texture coordinates after it, a normal facing back along
@@ -331,11 +337,12 @@ TEST(BatchedVertices, SpritesGetTheirColourNormalTangentAndMovedIndices)
     {
         const size_t stride = 24 + (c.normal ? 12 : 0) + (c.tangent ? 16 : 0);
         std::vector<uint8_t> out(stride * 2 + 4, 0xEE);
-        uint16_t moved[3] = {};
+        uint16_t moved[4] = {0, 0, 0, 0xEEEE};
         TransformSprite(out.data(), moved, c.mask, move, sprite, 2, indices, 3, colour, 7);
         EXPECT_EQ(7, moved[0]);
         EXPECT_EQ(8, moved[1]);
         EXPECT_EQ(7, moved[2]);
+        EXPECT_EQ(0xEEEE, moved[3]) << "an index written past the count";
         for (int v = 0; v < 2; ++v)
         {
             const uint8_t* p = out.data() + stride * size_t(v);
@@ -369,5 +376,132 @@ TEST(BatchedVertices, SpritesGetTheirColourNormalTangentAndMovedIndices)
         }
         EXPECT_EQ(0xEE, out[stride * 2]) << "written past the second vertex, mask " << c.mask;
     }
+}
+// A buffer that keeps the indices of its last custom draw.
+class IndexKeepingVBO : public NullVBO
+{
+public:
+    using NullVBO::NullVBO;
+    void DrawCustomIndexed(const ChannelAssigns& channels, void* indices, uint32_t indexCount,
+                           GfxPrimitiveType topology, uint32_t begin, uint32_t end, uint32_t vertexCount) override
+    {
+        const uint16_t* list = static_cast<const uint16_t*>(indices);
+        drawn.assign(list, list + indexCount);
+        NullVBO::DrawCustomIndexed(channels, indices, indexCount, topology, begin, end, vertexCount);
+    }
+    std::vector<uint16_t> drawn;
+};
+
+// Each mesh's indices start at its first index byte; the drawn range spans the lowest first vertex to the
+// highest end; a batch never begun takes and draws nothing.
+TEST_F(BatchingTest, StaticMeshesJoinFromTheirFirstIndexAndSpanAllTheirVertices)
+{
+    std::vector<uint16_t> a = {10, 11, 12, 12, 11, 13};
+    std::vector<uint16_t> b = {99, 99, 99, 20, 21, 22};
+    IndexKeepingVBO vbo(m_Device);
+    m_Device.StaticBatchMesh(10, 4, Indices(a), 0, 6); // not begun: ignored
+    m_Device.EndStaticBatching(vbo, Matrix4x4f(kIdentityMatrixData), TransformType(0), 0);
+    EXPECT_EQ(0, m_Device.CountCalls("DrawCustomIndexed"));
+
+    m_Device.BeginStaticBatching(m_Channels, kPrimitiveTriangles);
+    m_Device.StaticBatchMesh(20, 3, Indices(b), 6, 3);
+    m_Device.StaticBatchMesh(10, 4, Indices(a), 0, 6);
+    Matrix4x4f world(kIdentityMatrixData);
+    world[12] = 3.0f;
+    m_Device.EndStaticBatching(vbo, world, TransformType(1), 0);
+    EXPECT_EQ((std::vector<uint16_t>{20, 21, 22, 10, 11, 12, 12, 11, 13}), vbo.drawn);
+    EXPECT_EQ("DrawCustomIndexed 9 0 10 23 7", m_Device.GetCalls("DrawCustomIndexed").back());
+    EXPECT_EQ(3.0f, m_Device.GetWorldMatrix()[12]);
+    EXPECT_EQ("SetNormalizationBackface 1 0", m_Device.GetCalls("SetNormalizationBackface").back());
+    const GfxDeviceStats::DrawStats& stats = m_Device.GetFrameStats().GetDrawStats();
+    EXPECT_EQ(1, stats.batches);
+    EXPECT_EQ(2, stats.batchedCalls);
+    EXPECT_EQ(3, stats.batchedTriangles);
+    EXPECT_EQ(7, stats.batchedVertices);
+    // Ended once: a second end draws nothing more.
+    m_Device.EndStaticBatching(vbo, world, TransformType(1), 0);
+    EXPECT_EQ(1, m_Device.CountCalls("DrawCustomIndexed"));
+}
+
+// A batch takes meshes up to its vertex and index room exactly; one more is refused with the error.
+TEST_F(BatchingTest, ADynamicBatchFillsToItsRoomAndRefusesTheNext)
+{
+    std::vector<float> xyz = {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0};
+    std::vector<uint16_t> list = {7, 7, 7, 5, 6, 4}; // from byte 6: the last three, of vertices 4-6
+    const struct
+    {
+        size_t maxVertices, maxIndices;
+        int accepted;
+    } cases[] = {{6, 6, 2}, {5, 6, 1}, {6, 5, 1}, {9, 9, 3}, {2, 9, 0}};
+    for (const auto& c : cases)
+    {
+        NullGfxDevice device;
+        LogCapture cap;
+        device.BeginDynamicBatching(m_Channels, 1, c.maxVertices, c.maxIndices, kPrimitiveTriangles);
+        for (int mesh = 0; mesh < 3; ++mesh)
+            device.DynamicBatchMesh(Matrix4x4f(kIdentityMatrixData), Positions(xyz), 4, 3, Indices(list), 6, 3);
+        device.EndDynamicBatching(TransformType(0));
+        const NullDynamicVBO& chunk = device.GetNullDynamicVBO();
+        const size_t n = size_t(c.accepted);
+        EXPECT_EQ(3 * n, chunk.GetChunkIndexCount()) << c.maxVertices << " " << c.maxIndices;
+        EXPECT_EQ(3 * n, chunk.GetChunkVertexCount()) << c.maxVertices << " " << c.maxIndices;
+        EXPECT_EQ(3 - n, cap.CountContaining("Dynamic batch is full")) << c.maxVertices << " " << c.maxIndices;
+        std::vector<uint16_t> expected;
+        for (size_t m = 0; m < n; ++m)
+            for (uint16_t i : {1, 2, 0})
+                expected.push_back(uint16_t(i + 3 * m));
+        EXPECT_EQ(expected, chunk.GetIndices()) << c.maxVertices << " " << c.maxIndices;
+        if (n > 0)
+        {
+            float x;
+            std::memcpy(&x, chunk.GetVertices().data() + 12 * (3 * n - 1), 4);
+            EXPECT_EQ(6.0f, x); // each mesh's last vertex is vertex 6
+        }
+        EXPECT_EQ(c.accepted, device.GetFrameStats().GetDrawStats().batchedCalls);
+    }
+}
+
+// Sprites after a mesh index from the vertices already there, and take the batch's matrix or none.
+TEST_F(BatchingTest, SpritesAfterAMeshAreIndexedFromItsVertices)
+{
+    std::vector<float> xyz = {0, 0, 0, 1, 0, 0, 2, 0, 0};
+    std::vector<uint16_t> mesh = {0, 1, 2, 2, 1, 0}; // more indices than vertices
+    std::vector<uint16_t> list = {0, 1, 2};
+    const unsigned channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    VertexBufferData data = Positions(xyz);
+    m_Device.BeginDynamicBatching(m_Channels, channels, 12, 12, kPrimitiveTriangles);
+    m_Device.DynamicBatchMesh(Matrix4x4f(kIdentityMatrixData), data, 0, 3, Indices(mesh), 0, 6);
+    const SpriteVertex sprite[3] = {{{1, 1, 1}, {0, 0}}, {{2, 2, 2}, {1, 0}}, {{3, 3, 3}, {1, 1}}};
+    m_Device.DynamicBatchSprite(nullptr, sprite, 3, list.data(), 3, ColorRGBA32(1, 2, 3, 4));
+    Matrix4x4f lift(kIdentityMatrixData);
+    lift[13] = 10.0f;
+    m_Device.DynamicBatchSprite(&lift, sprite, 3, list.data(), 3, ColorRGBA32(1, 2, 3, 4));
+    m_Device.EndDynamicBatching(TransformType(0));
+    const NullDynamicVBO& chunk = m_Device.GetNullDynamicVBO();
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 2, 1, 0, 3, 4, 5, 6, 7, 8}), chunk.GetIndices());
+    ASSERT_EQ(9u * 24u, chunk.GetVertices().size());
+    float y[2];
+    std::memcpy(&y[0], chunk.GetVertices().data() + 24 * 4 + 4, 4); // second sprite vertex, unmoved
+    std::memcpy(&y[1], chunk.GetVertices().data() + 24 * 7 + 4, 4); // the same vertex, lifted
+    EXPECT_EQ(2.0f, y[0]);
+    EXPECT_EQ(12.0f, y[1]);
+    EXPECT_EQ(3, m_Device.GetFrameStats().GetDrawStats().batchedCalls);
+    EXPECT_EQ(4, m_Device.GetFrameStats().GetDrawStats().batchedTriangles);
+}
+
+TEST(BatchIndices, EachTopologyDrawsInItsChunkMode)
+{
+    const struct
+    {
+        GfxPrimitiveType topology;
+        DynamicVBO::RenderMode mode;
+    } cases[] = {{kPrimitiveTriangles, DynamicVBO::kDrawIndexedTriangles},
+                 {kPrimitiveTriangleStripDeprecated, DynamicVBO::kDrawIndexedTriangleStrip},
+                 {kPrimitiveQuads, DynamicVBO::kDrawIndexedQuads},
+                 {kPrimitiveLines, DynamicVBO::kDrawIndexedLines},
+                 {kPrimitiveLineStrip, DynamicVBO::kDrawIndexedTriangles},
+                 {kPrimitivePoints, DynamicVBO::kDrawIndexedPoints}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.mode, GetDynamicRenderMode(c.topology)) << c.topology;
 }
 } // namespace

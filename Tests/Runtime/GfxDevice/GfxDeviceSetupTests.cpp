@@ -246,13 +246,15 @@ TEST(GraphicsCaps, AnUnfilledRecordOffersNoOptionalFeature)
     EXPECT_TRUE(caps.rendererString.empty());
 }
 
-// Before the first device of a process is made, no creation flags are reported. Asked in a process of its
+// Before the first device of a process is made, no creation flags are reported and no threading mode is
+// forced. Asked in a process of its
 // own, since any other test may have made a device already.
 TEST(GfxDeviceSetupFreshProcess, NoCreationFlagsBeforeTheFirstDevice)
 {
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(GetLastGfxDeviceCreationFlags() == 0u ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(GetLastGfxDeviceCreationFlags() == 0u && g_ForcedGfxThreadingMode == 0 ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
 }
 

@@ -100,6 +100,13 @@ TEST_F(GfxDeviceTest, RenderTargetSizesUpToTheLargestRenderTextureAreValid)
                           {0x80000001u, 16, false}, {16, 0xFFFFFFFFu, false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.valid, m_Device.IsRenderTargetConfigValid(c.width, c.height, 0, 0)) << c.width << "x" << c.height;
+    // No render textures at all (a limit of 0, or a negative one read as 0): only an empty target passes.
+    for (int limit : {0, -5})
+    {
+        gGraphicsCaps.maxRenderTextureSize = limit;
+        EXPECT_FALSE(m_Device.IsRenderTargetConfigValid(1, 1, 0, 0)) << limit;
+        EXPECT_TRUE(m_Device.IsRenderTargetConfigValid(0, 0, 0, 0)) << limit;
+    }
 }
 
 TEST_F(GfxDeviceTest, ANewDeviceLightsPointAlongX)
@@ -387,9 +394,10 @@ TEST_F(GfxDeviceTest, PreparedTexturesBindWithTheirTransformOnTheFirstEightUnits
     data.bits = kTexDim2D | (kTexGenSphereMap << 4) | 0x100;
     ApplyTexEnvData(3, 3, data);
     ApplyTexEnvData(9, 9, data);
+    ApplyTexEnvData(kMaxSupportedTextureUnits, 1, data); // one past the last unit: no transform
     SetGfxDevice(previous);
     EXPECT_EQ("SetTexture 2 3 3 12 2 0", m_Device.GetCalls("SetTexture").front());
-    EXPECT_EQ(2, m_Device.CountCalls("SetTexture"));
+    EXPECT_EQ(3, m_Device.CountCalls("SetTexture"));
     EXPECT_EQ(std::vector<std::string>{"SetTextureTransform 3 2 1 1"}, m_Device.GetCalls("SetTextureTransform"));
 }
 } // namespace

@@ -1,8 +1,13 @@
 // Program texts per renderer, parameter lists and the packed value buffer, byte by byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "External/tintforge/Library/BuiltinShaderParamNames.h"
 #include "External/tintforge/Library/ShaderErrors.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -332,5 +337,120 @@ TEST(PropertyNamesSet, BuiltinNamesAreNeverNoted)
     names.Add(-1, 8);
     EXPECT_EQ(2u, names.GetCount());
     EXPECT_EQ(24, names.GetValueBytes());
+}
+int s_MadeKind = -1;
+std::string s_MadeBody;
+
+template <GpuProgramKind K>
+GpuProgram* MakeRecording(const std::string& body, CreateGpuProgramOutput&)
+{
+    s_MadeKind = K;
+    s_MadeBody = body;
+    return new MarkerProgram();
+}
+
+// Every program text family on every renderer: which factory makes it, from which part of the text, and
+// whether the renderer can use it. Retired and foreign texts are never made and unusable on a real device.
+TEST_F(GpuProgramTest, EachTextFamilyGoesToItsOwnFactoryWithItsBody)
+{
+    SetGpuProgramFactory(kGpuProgramGLES, &MakeRecording<kGpuProgramGLES>);
+    SetGpuProgramFactory(kGpuProgramGLES3, &MakeRecording<kGpuProgramGLES3>);
+    SetGpuProgramFactory(kGpuProgramMetal, &MakeRecording<kGpuProgramMetal>);
+    const GfxDeviceRenderer renderers[] = {kGfxRendererNull, kGfxRendererOpenGLES20Mobile,
+                                           kGfxRendererOpenGLES20Desktop, kGfxRendererOpenGLES30, kGfxRendererMetal};
+    struct Family
+    {
+        std::string text;
+        int kind;         // -1: never made
+        std::string body; // what the factory receives
+        std::vector<GfxDeviceRenderer> on;
+    };
+    std::vector<Family> families = {
+        {"!!GLES3 precision", kGpuProgramGLES3, " precision", {kGfxRendererOpenGLES30}},
+        {"!!GLESvoid", kGpuProgramGLES, "void", {kGfxRendererOpenGLES20Mobile, kGfxRendererOpenGLES20Desktop}},
+        {"metal_vs main", kGpuProgramMetal, "metal_vs main", {kGfxRendererMetal}},
+        {"metal_fs main", kGpuProgramMetal, "metal_fs main", {kGfxRendererMetal}},
+        {"!!ATIfs1.0 x", -1, "", {}},
+    };
+    for (const char* retired : {"!!ARBvp1.0", "3.0-!!ARBvp1.0", "!!ARBfp1.0", "3.0-!!ARBfp1.0", "!!GLSL"})
+        families.push_back({std::string(retired) + " x", -1, "", {}});
+    for (const char* foreign :
+         {"vs_1_1", "vs_2_0", "vs_3_0", "ps_2_0", "ps_3_0", "vs_4_0_level_9", "ps_4_0_level_9", "vs_dx11", "vs_4_0",
+          "vs_5_0", "ps_dx11", "ps_4_0", "ps_5_0", "gs_4_0", "gs_5_0", "hs_5_0", "ds_5_0", "vs_360", "ps_360",
+          "sce_vp_rsx", "sce_fp_rsx", "agal_vs", "agal_ps", "sce_vp_psp2", "sce_fp_psp2", "sce_vs", "sce_ps", "sce_hs",
+          "sce_ds", "sce_gs"})
+        families.push_back({std::string(foreign) + " x", -1, "", {}});
+    LogCapture quiet;
+    for (const Family& f : families)
+        for (GfxDeviceRenderer r : renderers)
+        {
+            RendererDevice device(r);
+            SetGfxDevice(&device);
+            s_MadeKind = -1;
+            s_MadeBody.clear();
+            CreateGpuProgramOutput out;
+            GpuProgram* program = CreateGpuProgram(f.text, out);
+            const bool here = std::find(f.on.begin(), f.on.end(), r) != f.on.end();
+            EXPECT_EQ(here, program != nullptr) << f.text << " on " << r;
+            EXPECT_EQ(here ? f.kind : -1, s_MadeKind) << f.text << " on " << r;
+            if (here)
+            {
+                EXPECT_EQ(f.body, s_MadeBody) << f.text << " on " << r;
+            }
+            EXPECT_EQ(nullptr, out.shaderErrors) << f.text << " on " << r;
+            EXPECT_EQ(r == kGfxRendererNull || here, CheckGpuProgramUsable(f.text.c_str())) << f.text << " on " << r;
+            delete program;
+            SetGfxDevice(nullptr);
+        }
+    // Unknown texts are usable anywhere (they fail only when made), and no text at all likewise.
+    RendererDevice device(kGfxRendererOpenGLES30);
+    SetGfxDevice(&device);
+    EXPECT_TRUE(CheckGpuProgramUsable("plain words"));
+    EXPECT_TRUE(CheckGpuProgramUsable(nullptr));
+    SetGfxDevice(nullptr);
+}
+// The first prepare of a process, before any property layout changed, still packs the values: a set that
+// never resolved is never taken for resolved. Asked in a process of its own, since any other test changes the
+// layout.
+TEST(GpuProgramFreshProcess, TheFirstPrepareOfAProcessPacksTheValues)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto firstPrepare = [] {
+        GpuProgramParameters params;
+        params.AddVectorParam(1, kShaderParamFloat, 1, "_FirstPrepareFloat", -1, nullptr);
+        std::vector<uint8_t> buffer(params.GetValuesSize() + 4, 0xCD);
+        const uint8_t* end = params.PrepareValues(nullptr, buffer.data());
+        float value[4];
+        std::memcpy(value, buffer.data(), sizeof(value));
+        const bool packed = end == buffer.data() + 16 && value[1] == 0.0f && value[3] == 0.0f && buffer[16] == 0xCD;
+        std::exit(packed ? 0 : 1);
+    };
+    EXPECT_EXIT(firstPrepare(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+// A per-object built-in inside a constant buffer notes that buffer's name, in the first buffer as in any
+// other; outside a buffer it notes none.
+TEST_F(GpuProgramTest, BuiltinsInAConstantBufferNoteItsName)
+{
+    const char* vectorName = GetShaderInstanceVectorParamName(0);
+    const char* matrixName = GetShaderInstanceMatrixParamName(0);
+    ASSERT_NE(nullptr, vectorName);
+    ASSERT_NE(nullptr, matrixName);
+    for (int cb : {0, 1, -1})
+    {
+        GpuProgramParameters params;
+        params.SetConstantBufferCount(2);
+        params.GetConstantBuffers()[0].name = 17;
+        params.GetConstantBuffers()[1].name = 23;
+        params.AddVectorParam(3, kShaderParamFloat, 4, vectorName, cb, nullptr);
+        params.AddMatrixParam(5, kShaderParamFloat, matrixName, 4, 4, cb, nullptr);
+        const int expected = cb == 0 ? 17 : cb == 1 ? 23 : -1;
+        EXPECT_EQ(expected, params.GetBuiltinParams().vec[0].cbIndex) << cb;
+        EXPECT_EQ(3, params.GetBuiltinParams().vec[0].gpuIndex) << cb;
+        EXPECT_EQ(expected, params.GetBuiltinParams().mat[0].cbIndex) << cb;
+        EXPECT_EQ(5, params.GetBuiltinParams().mat[0].gpuIndex) << cb;
+        EXPECT_EQ(0, params.GetValuesSize()) << cb;
+    }
 }
 } // namespace

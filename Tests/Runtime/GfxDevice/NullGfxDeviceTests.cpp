@@ -216,16 +216,27 @@ TEST_F(NullGfxDeviceTest, ImmediateBlocksCountOnlyTheirOwnVertices)
 int s_ReloadedTextures = 0;
 int s_ReloadedShaders = 0;
 int s_ReleasedRenderTextures = 0;
+std::string s_ReloadOrder;
 
-// Each flag bit reaches its own subsystem: 4 the textures, 2 the shaders, 1 the render textures; a
-// subsystem that never registered is skipped.
+// Each flag bit reaches its own subsystem: 4 the textures, 2 the shaders, 1 the render textures, in that
+// order; a subsystem that never registered is skipped.
 TEST_F(NullGfxDeviceTest, ReloadFlagsReachTheirOwnSubsystems)
 {
     const GfxReloadResourceCallbacks saved = GetGfxReloadResourceCallbacks();
     GfxReloadResourceCallbacks callbacks;
-    callbacks.reloadAllTextures = [](bool, bool, bool) { ++s_ReloadedTextures; };
-    callbacks.reloadAllShaders = [] { ++s_ReloadedShaders; };
-    callbacks.releaseAllRenderTextures = [] { ++s_ReleasedRenderTextures; };
+    // Textures reload with the first two options on and the third off.
+    callbacks.reloadAllTextures = [](bool a, bool b, bool c) {
+        s_ReloadedTextures += a && b && !c ? 1 : 100;
+        s_ReloadOrder += 'T';
+    };
+    callbacks.reloadAllShaders = [] {
+        ++s_ReloadedShaders;
+        s_ReloadOrder += 'S';
+    };
+    callbacks.releaseAllRenderTextures = [] {
+        ++s_ReleasedRenderTextures;
+        s_ReloadOrder += 'R';
+    };
     for (unsigned flags = 0; flags < 8; ++flags)
     {
         s_ReloadedTextures = s_ReloadedShaders = s_ReleasedRenderTextures = 0;
@@ -239,6 +250,11 @@ TEST_F(NullGfxDeviceTest, ReloadFlagsReachTheirOwnSubsystems)
         GfxDevice::CommonReloadResources(flags);
         EXPECT_EQ((flags & 2) ? 1 : 0, s_ReloadedShaders) << flags;
     }
+    // Textures first, then shaders, then render textures.
+    s_ReloadOrder.clear();
+    SetGfxReloadResourceCallbacks(callbacks);
+    GfxDevice::CommonReloadResources(7);
+    EXPECT_EQ("TSR", s_ReloadOrder);
     SetGfxReloadResourceCallbacks(saved);
 }
 
@@ -377,6 +393,7 @@ TEST_F(NullGfxDeviceTest, DrawnChunksCountThePrimitivesOfTheirMode)
         {DynamicVBO::kDrawTriangleStrip, 6, 0, 4},    {DynamicVBO::kDrawQuads, 8, 0, 4},
         {DynamicVBO::kDrawIndexedTriangleStrip, 5, 7, 5}, {DynamicVBO::kDrawIndexedLines, 4, 6, 3},
         {DynamicVBO::kDrawIndexedPoints, 4, 5, 5},    {DynamicVBO::kDrawIndexedTriangles, 0, 0, -1},
+        {DynamicVBO::kDrawModeCount, 4, 6, 0}, // no mode: drawn, no primitives counted
     };
     NullDynamicVBO& chunk = m_Device.GetNullDynamicVBO();
     ChannelAssigns channels;
@@ -451,6 +468,15 @@ TEST_F(NullGfxDeviceTest, RenderSurfacesKeepTheirSizeAndLeaveTheTargetsWhenDestr
     m_Device.DestroyRenderSurface(depth);
     EXPECT_FALSE(m_Device.GetActiveRenderDepthSurface().IsValid());
 
+    // A handle this device never made destroys nothing of its own.
+    RenderSurfaceHandle kept = m_Device.CreateRenderColorSurface(TextureID(7), 4, 4, 1, 0, kTexDim2D, 0, 0);
+    RenderSurfaceBase foreign;
+    RenderSurfaceHandle stranger(&foreign);
+    m_Device.DestroyRenderSurface(stranger);
+    EXPECT_FALSE(stranger.IsValid());
+    EXPECT_EQ(4, kept.object->width);
+    m_Device.DestroyRenderSurface(kept);
+
     // No colour surfaces: none active.
     RenderSurfaceHandle other = m_Device.CreateRenderColorSurface(TextureID(6), 2, 2, 2, 0, kTexDim2D,
                                                                   RenderTextureFormat(0), 0);
@@ -482,6 +508,10 @@ TEST_F(NullGfxDeviceTest, TexGenModesAskForPositionsOrNormals)
         }
     m_Device.SetTextureTransform(kMaxSupportedTextureUnits, kTexDim2D, kTexGenObject, true, nullptr);
     m_Device.SetTextureTransform(-1, kTexDim2D, kTexGenObject, true, nullptr);
+    // Modes for units past the last are dropped, not written over the state after the units.
+    EXPECT_FALSE(m_Device.IsScissorEnabled());
+    EXPECT_FALSE(m_Device.GetSRGBWrite());
+    EXPECT_FALSE(m_Device.GetWireframe());
     m_Device.SetScissorRect(0, 0, 1, 1); // the state after the units must not read as a unit's mode
     for (int unit : {-1, kMaxSupportedTextureUnits})
     {
@@ -543,5 +573,150 @@ TEST_F(NullGfxDeviceTest, WorldMatrixScaleKindPicksTheNormalization)
                   m_Device.GetCalls("SetNormalizationBackface").back())
             << c.type;
     }
+}
+// Buffer draws are not immediate-mode draws; each logs its range and counts its primitives and vertices.
+TEST_F(NullGfxDeviceTest, BufferDrawsLogTheirRangeAndCountTheirPrimitives)
+{
+    VBO* vbo = m_Device.CreateVBO();
+    ChannelAssigns channels;
+    vbo->DrawVBO(channels, 12, 9, kPrimitiveTriangles, 2, 5);
+    EXPECT_EQ("BeforeDrawCall 0", m_Device.GetCallLog()[m_Device.GetCallLog().size() - 2]);
+    EXPECT_EQ("DrawVBO 12 9 0 2 5", m_Device.GetCallLog().back());
+    uint16_t indices[8] = {};
+    vbo->DrawCustomIndexed(channels, indices, 8, kPrimitiveLines, 1, 6, 4);
+    EXPECT_EQ("BeforeDrawCall 0", m_Device.GetCallLog()[m_Device.GetCallLog().size() - 2]);
+    EXPECT_EQ("DrawCustomIndexed 8 3 1 6 4", m_Device.GetCallLog().back());
+    const GfxDeviceStats::DrawStats& stats = m_Device.GetFrameStats().GetDrawStats();
+    EXPECT_EQ(2, stats.calls);
+    EXPECT_EQ(3 + 4, stats.triangles);
+    EXPECT_EQ(5 + 4, stats.vertices);
+    // Index data is kept as given; a null list keeps none.
+    NullVBO* null = static_cast<NullVBO*>(vbo);
+    uint16_t list[3] = {4, 5, 6};
+    IndexBufferData data;
+    data.indices = list;
+    data.count = 3;
+    null->UpdateIndexData(data);
+    EXPECT_EQ((std::vector<uint16_t>{4, 5, 6}), null->GetIndices());
+    EXPECT_EQ("UpdateIndexData 3", m_Device.GetCallLog().back());
+    data.indices = nullptr;
+    null->UpdateIndexData(data);
+    EXPECT_TRUE(null->GetIndices().empty());
+    // The CPU buffers are never lost.
+    EXPECT_FALSE(vbo->IsVertexBufferLost());
+    EXPECT_FALSE(vbo->IsIndexBufferLost());
+    m_Device.DeleteVBO(vbo);
+    EXPECT_EQ("DeleteVBO", m_Device.GetCallLog().back());
+    m_Device.DeleteVBO(nullptr);
+    EXPECT_EQ("DeleteVBO", m_Device.GetCallLog().back());
+    EXPECT_EQ(1, m_Device.CountCalls("DeleteVBO"));
+}
+// The coarse sphere: 108 vertices that are exactly the 20 corners of its dodecahedron, centre plus radius
+// times each listed direction, every corner shared by three faces.
+TEST_F(NullGfxDeviceTest, TheSphereIsTheDodecahedronOfItsTwentyCorners)
+{
+    const float directions[20][3] = {
+        {0.607f, 0.0f, 0.795f},     {-0.607f, 0.0f, -0.795f},  {0.188f, 0.577f, 0.795f},   {0.188f, -0.577f, 0.795f},
+        {-0.491f, 0.357f, 0.795f},  {-0.491f, -0.357f, 0.795f}, {0.982f, 0.0f, 0.188f},    {0.795f, 0.577f, -0.188f},
+        {0.795f, -0.577f, -0.188f}, {0.304f, 0.934f, 0.188f},   {0.304f, -0.934f, 0.188f}, {-0.304f, 0.934f, -0.188f},
+        {-0.304f, -0.934f, -0.188f}, {-0.795f, 0.577f, 0.188f}, {-0.795f, -0.577f, 0.188f}, {-0.982f, 0.0f, -0.188f},
+        {0.491f, 0.357f, -0.795f},  {0.491f, -0.357f, -0.795f}, {-0.188f, 0.577f, -0.795f}, {-0.188f, -0.577f, -0.795f}};
+    m_Device.ImmediateShape(1, 2, 3, 2.0f, GfxDevice::kShapeDodecahedron);
+    const std::vector<std::string> calls = m_Device.GetCalls("ImmediateVertex");
+    ASSERT_EQ(108u, calls.size());
+    const float r = 1.258408f * 2.0f;
+    int uses[20] = {};
+    for (const std::string& call : calls)
+    {
+        float p[3];
+        ASSERT_EQ(3, std::sscanf(call.c_str(), "ImmediateVertex %f %f %f", &p[0], &p[1], &p[2]));
+        int found = -1;
+        for (int c = 0; c < 20; ++c)
+            if (std::fabs(p[0] - (1 + r * directions[c][0])) < 1e-4f &&
+                std::fabs(p[1] - (2 + r * directions[c][1])) < 1e-4f &&
+                std::fabs(p[2] - (3 + r * directions[c][2])) < 1e-4f)
+                found = c;
+        ASSERT_NE(-1, found) << call;
+        ++uses[found];
+    }
+    // Three pentagons meet at each corner; a pentagon's fan uses its first corner 3 times, its middle ones
+    // twice and its last two once each, so each corner appears between 3 and 9 times, 108 in all.
+    int total = 0;
+    for (int c = 0; c < 20; ++c)
+    {
+        EXPECT_GE(uses[c], 3) << c;
+        EXPECT_LE(uses[c], 9) << c;
+        total += uses[c];
+    }
+    EXPECT_EQ(108, total);
+    EXPECT_EQ(36, m_Device.GetFrameStats().GetDrawStats().triangles);
+}
+// The base slots of features a back end lacks answer with their neutral results.
+TEST_F(NullGfxDeviceTest, TheBaseSlotsOfMissingFeaturesGiveNeutralResults)
+{
+    GfxDevice& base = m_Device;
+    EXPECT_TRUE(base.GfxDevice::HandleInvalidState());
+    EXPECT_EQ(0u, base.GfxDevice::InsertCPUFence());
+    EXPECT_EQ(0u, base.GfxDevice::GetNextCPUFence());
+    EXPECT_EQ(0, base.GfxDevice::GetCurrentTargetWidth());
+    EXPECT_EQ(0, base.GfxDevice::GetCurrentTargetHeight());
+    EXPECT_EQ(0, base.GfxDevice::GetDefaultRTFormat());
+    EXPECT_EQ(2, base.GfxDevice::GetDefaultHDRRTFormat());
+    EXPECT_EQ(nullptr, base.GfxDevice::GetNativeGfxDevice());
+    EXPECT_EQ(nullptr, base.GfxDevice::GetNativeTexturePointer(TextureID(5)));
+    EXPECT_FALSE(base.GfxDevice::CreateComputeProgram(nullptr, 0).IsValid());
+    EXPECT_FALSE(base.GfxDevice::ActivateDisplay(1));
+    EXPECT_FALSE(base.GfxDevice::SetDisplayTarget(1));
+    const GfxDevice::TileSize tile = base.GfxDevice::CreateSparseTexture(TextureID(5), 64, 64, 0, 1, kTexColorSpaceLinear);
+    EXPECT_EQ(1, tile.width);
+    EXPECT_EQ(1, tile.height);
+    EXPECT_EQ(nullptr, base.GetBackBufferColorSurface());
+    EXPECT_EQ(nullptr, base.GetBackBufferDepthSurface());
+    EXPECT_EQ(0, base.GetFramebufferDepthFormat());
+    EXPECT_EQ(nullptr, base.GetActiveRenderTexture());
+    EXPECT_FALSE(base.IsThreadable());
+    EXPECT_FALSE(base.UsesHalfTexelOffset());
+    EXPECT_TRUE(base.UsesOpenGLTextureCoords());
+    EXPECT_EQ(kGfxRendererNull, base.GetRenderer());
+    // Compute buffer ids count up from the shared counter, one apart.
+    const ComputeBufferID first = base.CreateComputeBufferID();
+    EXPECT_NE(0, first.m_ID);
+    EXPECT_EQ(first.m_ID + 1, base.CreateComputeBufferID().m_ID);
+}
+// Each stage reads the built-in index table it was given, and an empty table when given none.
+TEST_F(NullGfxDeviceTest, EachStageReadsItsOwnBuiltinIndexTableOrAnEmptyOne)
+{
+    BuiltinShaderParamIndices table;
+    table.vec[0].gpuIndex = 7;
+    const BuiltinShaderParamIndices& none = m_Device.GetBuiltinParamIndices(kShaderVertex);
+    EXPECT_EQ(-1, none.vec[0].gpuIndex);
+    m_Device.SetBuiltinParamIndices(kShaderFragment, &table);
+    EXPECT_EQ(&table, &m_Device.GetBuiltinParamIndices(kShaderFragment));
+    EXPECT_EQ(&none, &m_Device.GetBuiltinParamIndices(kShaderVertex));
+    m_Device.SetBuiltinParamIndices(kShaderFragment, nullptr);
+    EXPECT_EQ(&none, &m_Device.GetBuiltinParamIndices(kShaderFragment));
+    EXPECT_EQ(-1, m_Device.GetBuiltinParamIndices(kShaderFragment).vec[0].gpuIndex);
+}
+std::vector<int> s_Markers;
+std::vector<int> s_PluginMarkers;
+
+// A custom marker reaches the registered marker callback and every rendering plug-in; without a callback the
+// plug-ins still get it.
+TEST_F(NullGfxDeviceTest, CustomMarkersReachTheCallbackAndThePlugins)
+{
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&m_Device);
+    s_Markers.clear();
+    s_PluginMarkers.clear();
+    const RenderingPluginEvent plugin = [](int id) { s_PluginMarkers.push_back(id); };
+    AddRenderingPlugin(plugin);
+    SetGfxCustomMarkerCallback([](int marker) { s_Markers.push_back(marker); });
+    m_Device.InsertCustomMarker(11);
+    SetGfxCustomMarkerCallback(nullptr);
+    m_Device.InsertCustomMarker(12);
+    RemoveRenderingPlugin(plugin);
+    SetGfxDevice(previous);
+    EXPECT_EQ(std::vector<int>{11}, s_Markers);
+    EXPECT_EQ((std::vector<int>{11, 12}), s_PluginMarkers);
 }
 } // namespace

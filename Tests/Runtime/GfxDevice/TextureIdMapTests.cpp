@@ -44,7 +44,14 @@ TEST(TextureIdMap, TheReservedKeysAreRefusedWithAnError)
     const TextureID id = device.CreateExternalTextureFromNative(900123);
     device.UpdateExternalTextureFromNative(id, 77);
     EXPECT_EQ(77, device.GetNativeTextureID(id));
+    // Removing a reserved id is refused too: the map and its other entries stay as they were.
+    const size_t withOne = TextureIdMap::GetEntryCount();
+    TextureIdMap::RemoveTexture(TextureID(-1));
+    TextureIdMap::RemoveTexture(TextureID(-2));
+    EXPECT_EQ(withOne, TextureIdMap::GetEntryCount());
+    EXPECT_EQ(77, device.GetNativeTextureID(id));
     TextureIdMap::RemoveTexture(id);
+    EXPECT_EQ(withOne - 1, TextureIdMap::GetEntryCount());
 }
 
 TEST(TextureIdMap, NativeIdsAreCutTo32Bits)

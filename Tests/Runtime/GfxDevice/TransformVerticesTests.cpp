@@ -239,3 +239,21 @@ TEST_F(TransformVerticesTest, EveryMatrixTermReachesPositionsNormalsAndTangents)
         }
     }
 }
+
+// Under a turn and a move (no scale, so the two paths agree), every channel set gives the same bytes from
+// whichever routine it takes as from the generic loop: each pass-through run copies its own words.
+TEST_F(TransformVerticesTest, EveryChannelSetWritesTheSameBytesOnBothPaths)
+{
+    const float data[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 3, -4, 5, 1}; // a quarter turn about z
+    const Matrix4x4f m(data);
+    for (unsigned set = 0; set < 32; ++set)
+    {
+        const Channels c{(set & 1) != 0, (set & 2) != 0, (set & 4) != 0, (set & 8) != 0, (set & 16) != 0};
+        const size_t size = 12 + (c.normal ? 12 : 0) + (c.color ? 4 : 0) + (c.uv0 ? 8 : 0) + (c.uv1 ? 8 : 0) +
+                            (c.tangent ? 16 : 0);
+        SCOPED_TRACE(set);
+        const std::vector<uint8_t> chosen = Run(c, m, size, false);
+        const std::vector<uint8_t> generic = Run(c, m, size, true);
+        EXPECT_EQ(generic, chosen);
+    }
+}
