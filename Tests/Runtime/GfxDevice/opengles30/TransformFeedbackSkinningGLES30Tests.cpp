@@ -261,6 +261,10 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
         m_Decorator->ClearLog();
         m_Device->DeleteGPUSkinningInfo(info);
         EXPECT_EQ(c.palette == TFMethod::kTexture ? 1 : 0, m_Decorator->CountCalls("glDeleteTextures")) << c.bones;
+        // So do its feedback object, vertex array and source buffer.
+        EXPECT_EQ(1, m_Decorator->CountCalls("glDeleteTransformFeedbacks")) << c.bones;
+        EXPECT_EQ(1, m_Decorator->CountCalls("glDeleteVertexArrays")) << c.bones;
+        EXPECT_LE(1, m_Decorator->CountCalls("glDeleteBuffers")) << c.bones;
         m_Device->DeleteVBO(mesh.vbo);
     }
     EXPECT_EQ("", Errors());
