@@ -119,6 +119,54 @@ TEST_F(GLES30DeviceTest, TheCreatorMakesTheOpenGLES3DeviceWithItsCapabilities)
     EXPECT_TRUE(gles.useUniformBufferBones);
     EXPECT_FALSE(gles.isMaliEmulator);
 
+    // What the engine chooses by: fixed on this back end, whatever the driver.
+    const struct
+    {
+        const char* name;
+        bool value, expected;
+    } flags[] = {
+        {"mip level bias", caps.hasMipLevelBias, true},
+        {"mip max level", caps.hasMipMaxLevel, true},
+        {"blend src/dst colour", caps.hasBlendSrcDstColor, true},
+        {"separate alpha blend", caps.hasSeparateAlphaBlend, true},
+        {"blend subtract", caps.hasBlendSub, true},
+        {"compress on load", caps.canCompressOnLoad, false},
+        {"render to texture", caps.hasRenderToTexture, true},
+        {"render to cubemap", caps.hasRenderToCubemap, true},
+        {"forward shadows", caps.forwardShadowFlag, false},
+        {"forward loop", caps.forwardLoopFlag, false},
+        {"target stencil", caps.hasRenderTargetStencil, true},
+        {"stencil in depth texture", caps.hasStencilInDepthTexture, true},
+        {"depth texture", gles.hasDepthTexture, true},
+        {"shadow samplers", gles.hasShadowSamplers, true},
+        {"swizzled vertex colours", caps.needsToSwizzleVertexColors, false},
+        {"soft shadows", caps.softShadowFlag, false},
+        {"mesh batching", caps.meshBatchFlag, false},
+        {"MSAA colour mask", gles.needsMSAAColorMask, false},
+        {"emulated colour write", gles.emulateColorWrite, false},
+        {"alpha test near zero", gles.alphaTestNearZero, false},
+        {"upload workaround", gles.needsTextureUploadWorkaround, false},
+        {"client-side geometry", gles.useClientSideGeometry, false},
+        {"discard extension", gles.hasDiscardFramebuffer, false},
+    };
+    for (const auto& f : flags)
+        EXPECT_EQ(f.expected, f.value) << f.name;
+    // Limits come from the driver.
+    auto driver = [](GLenum name) {
+        GLint value = -1;
+        gles::gGL->glGetIntegerv(name, &value);
+        return int(value);
+    };
+    EXPECT_EQ(std::min(driver(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32), caps.maxTexUnits);
+    EXPECT_EQ(caps.maxTexUnits, caps.maxTexImageUnits);
+    EXPECT_EQ(caps.maxTexUnits, caps.maxTexCoords);
+    EXPECT_EQ(std::min(driver(GL_MAX_COLOR_ATTACHMENTS), 4), caps.maxMRTs);
+    EXPECT_EQ(driver(GL_MAX_TEXTURE_SIZE), caps.maxTextureSize);
+    EXPECT_EQ(driver(GL_MAX_CUBE_MAP_TEXTURE_SIZE), caps.maxCubeMapSize);
+    EXPECT_EQ(driver(GL_MAX_RENDERBUFFER_SIZE), caps.maxRenderTextureSize);
+    EXPECT_EQ(driver(GL_MAX_UNIFORM_BLOCK_SIZE), gles.maxUniformBlockSize);
+    EXPECT_EQ(driver(GL_MAX_VERTEX_UNIFORM_COMPONENTS), gles.maxVertexUniformComponents);
+
     // The core entry points, taken as they are.
     ASSERT_EQ(&gExtFuncGLES3, gExtFuncGLES);
     EXPECT_EQ(reinterpret_cast<void*>(gles::gGL->glMapBufferRange), gExtFuncGLES3.glMapBufferRange);
