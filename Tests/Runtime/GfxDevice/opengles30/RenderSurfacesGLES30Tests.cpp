@@ -162,6 +162,91 @@ TEST_F(GLES30SurfacesTest, OneFramebufferPerAttachmentSetAndFaceAndALostContextD
     EXPECT_EQ("", Errors());
 }
 
+// What each request makes: a texture or a renderbuffer (multisampled ones are always renderbuffers), 2D or
+// cube, its format and sample count clamped to what the context has; a surface never used or without a
+// depth format is a placeholder, and a dimension no surface has makes nothing.
+TEST_F(GLES30SurfacesTest, EachRequestMakesTheSurfaceOfItsKindFormatAndSampleCount)
+{
+    const int most = std::max(gGraphicsCaps.gles.maxSamples, 1);
+    using S = RenderSurfaceGLES30;
+    struct Case
+    {
+        const char* name;
+        bool color, texture;
+        int samples;
+        TextureDimension dim;
+        int format;
+        unsigned flags;
+        bool made;
+        uint32_t type;
+        GLenum internalFormat;
+        int expectedSamples;
+        GLint compare; // depth textures: the comparison mode they sample with
+    };
+    const Case cases[] = {
+        {"colour texture", true, true, 1, kTexDim2D, 0, 0, true, S::kType2DTexture, GL_RGBA8, 1, 0},
+        {"sRGB colour texture", true, true, 1, kTexDim2D, 0, kSurfaceCreateSRGB, true, S::kType2DTexture,
+         GL_SRGB8_ALPHA8, 1, 0},
+        {"half-float cube", true, true, 1, kTexDimCUBE, 2, 0, true, S::kTypeCubeTexture, GL_RGBA16F, 1, 0},
+        {"colour renderbuffer", true, false, 1, kTexDim2D, 4, 0, true, S::kTypeRenderBuffer, GL_RGB565, 1, 0},
+        {"multisampled texture request", true, true, 2, kTexDim2D, 0, 0, true, S::kTypeRenderBuffer, GL_RGBA8,
+         std::min(2, most), 0},
+        {"more samples than the context has", true, false, most + 8, kTexDim2D, 0, 0, true, S::kTypeRenderBuffer,
+         GL_RGBA8, most, 0},
+        {"no samples", true, false, 0, kTexDim2D, 0, 0, true, S::kTypeRenderBuffer, GL_RGBA8, 1, 0},
+        {"negative samples", true, false, -3, kTexDim2D, 0, 0, true, S::kTypeRenderBuffer, GL_RGBA8, 1, 0},
+        {"cube renderbuffer", true, false, 1, kTexDimCUBE, 0, 0, true, S::kTypeCubeRenderBuffer, GL_RGBA8, 1, 0},
+        {"3D colour", true, true, 1, kTexDim3D, 0, 0, false, 0, 0, 0, 0},
+        {"colour never used", true, true, 1, kTexDim2D, 0, kSurfaceCreateNeverUsed, true, S::kTypePlaceholder, 0, 1,
+         0},
+        {"depth texture", false, true, 1, kTexDim2D, 2, 0, true, S::kType2DTexture, GL_DEPTH24_STENCIL8, 1, GL_NONE},
+        {"24-bit shadow map", false, true, 1, kTexDim2D, 2, kSurfaceCreateShadowmap, true, S::kType2DTexture,
+         GL_DEPTH_COMPONENT24, 1, GL_COMPARE_REF_TO_TEXTURE},
+        {"16-bit shadow cube", false, true, 1, kTexDimCUBE, 1, kSurfaceCreateShadowmap, true, S::kTypeCubeTexture,
+         GL_DEPTH_COMPONENT16, 1, GL_COMPARE_REF_TO_TEXTURE},
+        {"multisampled depth", false, false, 2, kTexDim2D, 1, 0, true, S::kTypeRenderBuffer, GL_DEPTH24_STENCIL8,
+         std::min(2, most), 0},
+        {"depth cube renderbuffer", false, false, 1, kTexDimCUBE, 2, 0, true, S::kTypeCubeRenderBuffer,
+         GL_DEPTH24_STENCIL8, 1, 0},
+        {"3D depth", false, true, 1, kTexDim3D, 2, 0, false, 0, 0, 0, 0},
+        {"no depth format", false, true, 1, kTexDim2D, 0, 0, true, S::kTypePlaceholder, 0, 1, 0},
+        {"depth never used", false, true, 1, kTexDim2D, 2, kSurfaceCreateNeverUsed, true, S::kTypePlaceholder, 0, 1,
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        const TextureID texture = c.texture ? m_Device->CreateTextureID() : TextureID();
+        RenderSurfaceHandle surface =
+            c.color ? m_Device->CreateRenderColorSurface(texture, 8, 8, c.samples, 0, c.dim, c.format, c.flags)
+                    : m_Device->CreateRenderDepthSurface(texture, 8, 8, c.samples, c.dim, c.format, c.flags);
+        ASSERT_EQ(c.made, surface.IsValid()) << c.name;
+        if (!c.made)
+            continue;
+        Keep(surface);
+        const S* gl = AsGLES30(surface.object);
+        EXPECT_EQ(c.type, gl->type) << c.name;
+        EXPECT_EQ(c.internalFormat, gl->internalFormat) << c.name;
+        EXPECT_EQ(c.expectedSamples, gl->samples) << c.name;
+        EXPECT_EQ(8, gl->width) << c.name;
+        if (c.type != S::kTypePlaceholder)
+        {
+            EXPECT_EQ(c.color, gl->colorSurface) << c.name;
+            EXPECT_EQ(c.flags, gl->flags) << c.name;
+        }
+        if (!c.color && c.texture && c.type != S::kTypePlaceholder)
+        {
+            const GLenum target = c.dim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+            gles::gGL->glBindTexture(target, GLuint(TextureIdMap::QueryNativeTexture(gl->textureID)));
+            GLint compare = -1;
+            gles::gGL->glGetTexParameteriv(target, GL_TEXTURE_COMPARE_MODE, &compare);
+            gles::gGL->glBindTexture(target, 0);
+            EXPECT_EQ(c.compare, compare) << c.name;
+        }
+    }
+    m_Device->InvalidateState();
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES30SurfacesTest, DepthFormatsAttachToTheirPointsPlaceholdersNeverAndIncompleteSetsAreReported)
 {
     struct Case
