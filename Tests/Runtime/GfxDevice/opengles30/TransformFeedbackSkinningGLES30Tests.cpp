@@ -270,8 +270,9 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
     EXPECT_EQ("", Errors());
 }
 
-// Bones in a texture are bound on unit 0 behind the device's back: the device is told, so the texture an
-// object had on unit 0 is really bound again when it asks for it after the skinning.
+// Bones in a texture (a ring of three, filled frame after frame) are bound on unit 0 behind the device's
+// back: the device is told, so the texture an object had on unit 0 is really bound again when it asks for
+// it after the skinning.
 TEST_F(GLES30SkinningTest, ATextureOfBonesLeavesTheDevicesRecordOfUnitZeroTrue)
 {
     gGraphicsCaps.gles.maxVertexUniformComponents = 1024;
@@ -286,10 +287,21 @@ TEST_F(GLES30SkinningTest, ATextureOfBonesLeavesTheDevicesRecordOfUnitZeroTrue)
 
     Mesh mesh = MakeMesh(kPos | kNormal, 2, 88);
     TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 2);
-    std::vector<Matrix4x4f> poses(88, BonePose(1));
-    m_Device->UpdateSkinBonePoses(info, 88, poses.data());
-    ASSERT_EQ(TFMethod::kTexture, info->GetMethod()->GetKind());
-    m_Device->SkinOnGPU(info, true);
+    // Frame after frame the bones go through the texture ring; each frame skins with its own poses.
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        std::vector<Matrix4x4f> poses;
+        for (int b = 0; b < 88; ++b)
+            poses.push_back(BonePose(b + 3 * frame));
+        m_Device->UpdateSkinBonePoses(info, 88, poses.data());
+        ASSERT_EQ(TFMethod::kTexture, info->GetMethod()->GetKind());
+        m_Device->SkinOnGPU(info, true);
+        const std::vector<float> gpu = ReadStream(mesh), cpu = SkinOnCPU(mesh, 2, poses);
+        float worst = 0.0f;
+        for (size_t i = 0; i < gpu.size(); ++i)
+            worst = std::max(worst, std::fabs(gpu[i] - cpu[i]));
+        EXPECT_LE(worst, 1e-5f) << "frame " << frame;
+    }
 
     m_Device->SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, noBias);
     GLint active = 0, bound = 0;

@@ -270,6 +270,13 @@ TEST_F(GLES30GeometryTest, LargeChunksAreMappedSmallOnesStayInMemoryAndEachModeC
             EXPECT_EQ(24, dynamic.GetQuadArrayIndexBuffer(8)->GetSize());
         }
     }
+    // The quad indices are made again only for more quads than they hold.
+    m_Decorator->ClearLog();
+    dynamic.GetQuadArrayIndexBuffer(8);
+    dynamic.GetQuadArrayIndexBuffer(4);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBufferData"));
+    EXPECT_EQ(36, dynamic.GetQuadArrayIndexBuffer(12)->GetSize());
+    EXPECT_EQ(1, m_Decorator->CountCalls("glBufferData"));
     EXPECT_EQ("", Errors());
 }
 
