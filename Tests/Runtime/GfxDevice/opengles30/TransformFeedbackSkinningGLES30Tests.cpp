@@ -270,6 +270,69 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
     EXPECT_EQ("", Errors());
 }
 
+// The palette is the uniform array below its limit, else a uniform buffer up to the block's size, else a
+// texture; a record whose bone count grows past its palette takes the next one.
+TEST_F(GLES30SkinningTest, ThePaletteFollowsTheBoneCountAcrossEachLimit)
+{
+    gGraphicsCaps.gles.maxVertexUniformComponents = 1096; // an array of fewer than 88 bones
+    struct Case
+    {
+        const char* name;
+        int bones, blockSize;
+        bool bufferBones;
+        TFMethod::Kind palette;
+    };
+    const Case cases[] = {
+        {"just under the array's limit", 80, 16384, true, TFMethod::kUniformArray},
+        {"at the array's limit", 88, 16384, true, TFMethod::kUniformBuffer},
+        {"a block that just holds them", 88, 48 * 88, true, TFMethod::kUniformBuffer},
+        {"a block one byte short", 88, 48 * 88 - 1, true, TFMethod::kTexture},
+        {"no buffer bones", 88, 16384, false, TFMethod::kTexture},
+    };
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.gles.maxUniformBlockSize = c.blockSize;
+        gGraphicsCaps.gles.useUniformBufferBones = c.bufferBones;
+        Mesh mesh = MakeMesh(kPos, 1, c.bones, 4);
+        TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 1);
+        std::vector<Matrix4x4f> poses(size_t(c.bones), BonePose(2));
+        m_Device->UpdateSkinBonePoses(info, c.bones, poses.data());
+        ASSERT_NE(nullptr, info->GetMethod()) << c.name;
+        EXPECT_EQ(c.palette, info->GetMethod()->GetKind()) << c.name;
+        m_Device->DeleteGPUSkinningInfo(info);
+        m_Device->DeleteVBO(mesh.vbo);
+    }
+
+    // Growing: array, then buffer, then texture; shrinking keeps the palette that holds the bones.
+    gGraphicsCaps.gles.maxUniformBlockSize = 48 * 96;
+    gGraphicsCaps.gles.useUniformBufferBones = true;
+    Mesh mesh = MakeMesh(kPos, 1, 104, 4);
+    TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 1);
+    std::vector<Matrix4x4f> poses(104, BonePose(2));
+    const struct
+    {
+        int bones;
+        TFMethod::Kind palette;
+    } steps[] = {{80, TFMethod::kUniformArray}, {88, TFMethod::kUniformBuffer}, {96, TFMethod::kUniformBuffer},
+                 {104, TFMethod::kTexture}, {80, TFMethod::kTexture}};
+    for (const auto& step : steps)
+    {
+        m_Device->UpdateSkinBonePoses(info, step.bones, poses.data());
+        ASSERT_NE(nullptr, info->GetMethod()) << step.bones;
+        EXPECT_EQ(step.palette, info->GetMethod()->GetKind()) << step.bones << " bones";
+        m_Device->SkinOnGPU(info, true);
+        const std::vector<Matrix4x4f> used(poses.begin(), poses.begin() + step.bones);
+        const std::vector<float> gpu = ReadStream(mesh), cpu = SkinOnCPU(mesh, 1, used);
+        float worst = 0.0f;
+        for (size_t i = 0; i < gpu.size(); ++i)
+            worst = std::max(worst, std::fabs(gpu[i] - cpu[i]));
+        EXPECT_LE(worst, 1e-5f) << step.bones << " bones";
+    }
+    m_Device->DeleteGPUSkinningInfo(info);
+    m_Device->DeleteVBO(mesh.vbo);
+    EXPECT_EQ("", Errors());
+}
+
 // Bones in a texture (a ring of three, filled frame after frame) are bound on unit 0 behind the device's
 // back: the device is told, so the texture an object had on unit 0 is really bound again when it asks for
 // it after the skinning.
