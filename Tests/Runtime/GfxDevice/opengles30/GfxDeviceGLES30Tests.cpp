@@ -444,6 +444,63 @@ TEST_F(GLES30DeviceTest, ClearsAndImmediateQuadsGiveTheirColours)
 
 namespace
 {
+// A frame starts on the default framebuffer, wholly cleared to black with depth 1 whatever the viewport
+// and scissor, which are the same after it as before.
+TEST_F(GLES30DeviceTest, BeginFrameClearsTheWholeDefaultFramebufferAndKeepsViewportAndScissor)
+{
+    for (const bool scissor : {true, false})
+    {
+        const float red[4] = {1, 0, 0, 1};
+        m_Device->Clear(kGfxClearAll, red, 0.0f, 0);
+        RenderSurfaceHandle target =
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 0, kTexDim2D, 0, 0);
+        m_Device->SetRenderTargets(1, &target, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+        m_Device->SetViewport(8, 4, 32, 16);
+        if (scissor)
+            m_Device->SetScissorRect(2, 3, 10, 12);
+        else
+            m_Device->DisableScissor();
+
+        m_Device->BeginFrame();
+        EXPECT_TRUE(m_Device->IsInsideFrame());
+        EXPECT_EQ(nullptr, m_Device->GetActiveRenderColorSurface(0).object) << scissor;
+        EXPECT_EQ(0, GetInteger(GL_FRAMEBUFFER_BINDING)) << scissor;
+        GLint viewport[4] = {}, box[4] = {};
+        gles::gGL->glGetIntegerv(GL_VIEWPORT, viewport);
+        gles::gGL->glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ((std::vector<GLint>{8, 4, 32, 16}), std::vector<GLint>(viewport, viewport + 4)) << scissor;
+        EXPECT_EQ(scissor ? 1 : 0, GetInteger(GL_SCISSOR_TEST)) << scissor;
+        if (scissor)
+            EXPECT_EQ((std::vector<GLint>{2, 3, 10, 12}), std::vector<GLint>(box, box + 4));
+        const std::vector<uint8_t> pixels = ReadPixels();
+        for (const int corner : {0, kSize - 1})
+            ExpectPixel(pixels, corner, corner, 0, 0, 0, "cleared");
+
+        // Depth is 1 everywhere: a quad at 0.5 passes a less-than test.
+        m_Device->SetViewport(0, 0, kSize, kSize);
+        m_Device->DisableScissor();
+        GfxDepthState less;
+        less.depthWrite = false;
+        less.depthFunc = kFuncLess;
+        m_Device->SetDepthState(m_Device->CreateDepthState(less));
+        m_Device->ImmediateBegin(kPrimitiveQuads);
+        m_Device->ImmediateColor(0.0f, 1.0f, 0.0f, 1.0f);
+        m_Device->ImmediateVertex(-1.0f, -1.0f, 0.0f);
+        m_Device->ImmediateVertex(1.0f, -1.0f, 0.0f);
+        m_Device->ImmediateVertex(1.0f, 1.0f, 0.0f);
+        m_Device->ImmediateVertex(-1.0f, 1.0f, 0.0f);
+        m_Device->ImmediateEnd();
+        ExpectPixel(ReadPixels(), 60, 60, 0, 255, 0, "quad over the cleared depth");
+        GfxDepthState always;
+        always.depthWrite = false;
+        always.depthFunc = kFuncAlways;
+        m_Device->SetDepthState(m_Device->CreateDepthState(always));
+        m_Device->EndFrame();
+        m_Device->DestroyRenderSurface(target);
+    }
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES30DeviceTest, ImmediateBatchesOfFourDrawFromMemoryAndLargerOnesFromAPooledBuffer)
 {
     const float black[4] = {0, 0, 0, 1};

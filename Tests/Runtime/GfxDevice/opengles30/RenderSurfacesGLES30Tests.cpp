@@ -554,6 +554,49 @@ TEST_F(GLES30SurfacesTest, ResolvedDepthKeepsTheTargetsDepthAndAResolveMissingAS
     EXPECT_EQ("", Errors());
 }
 
+// A grab from a half-float target into a half-float texture stays in that format, straight from the corner
+// and through a half-float resolve copy at an offset.
+TEST_F(GLES30SurfacesTest, GrabsFromAHalfFloatTargetKeepItsFormat)
+{
+    const RenderSurfaceHandle source(
+        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 1, 0, kTexDim2D, 2, 0));
+    Keep(source);
+    Target(source, RenderSurfaceHandle());
+    if (gles::gGL->glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        Target(m_Back, m_BackDepth);
+        m_Decorator->ClearLog();
+        GTEST_SKIP() << "half-float targets cannot be drawn to on this context";
+    }
+    const float value[4] = {0.25f, 2.0f, 0.5f, 1.0f}; // 2 only a float target keeps
+    m_Device->Clear(kGfxClearColor, value, 1.0f, 0);
+    struct Grab
+    {
+        int x, y;
+        size_t blits;
+    };
+    for (const Grab& g : {Grab{0, 0, 1}, Grab{4, 2, 2}})
+    {
+        const RenderSurfaceHandle destination(
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 0, kTexDim2D, 2, 0));
+        Keep(destination);
+        Target(source, RenderSurfaceHandle());
+        s_Captured.blits.clear();
+        m_Device->GrabIntoRenderTexture(destination, RenderSurfaceHandle(), g.x, g.y, 8, 8);
+        EXPECT_EQ(g.blits, s_Captured.blits.size()) << g.x << "," << g.y;
+        Target(destination, RenderSurfaceHandle());
+        std::vector<float> texels(8 * 8 * 4, -1.0f);
+        gles::gGL->glReadPixels(0, 0, 8, 8, GL_RGBA, GL_FLOAT, texels.data());
+        for (size_t i = 0; i < texels.size(); i += 4)
+        {
+            ASSERT_FLOAT_EQ(0.25f, texels[i]) << g.x << "," << g.y << " texel " << i / 4;
+            ASSERT_FLOAT_EQ(2.0f, texels[i + 1]) << g.x << "," << g.y << " texel " << i / 4;
+        }
+    }
+    Target(m_Back, m_BackDepth);
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES30SurfacesTest, GrabsCopyFromTheDefaultFramebufferAndFromTargetsAtAnyOffset)
 {
     const float left[4] = {1, 0, 0, 1}, right[4] = {0, 0, 1, 1};
