@@ -244,6 +244,9 @@ TEST_F(GLES30SurfacesTest, EachRequestMakesTheSurfaceOfItsKindFormatAndSampleCou
         }
     }
     m_Device->InvalidateState();
+    // A context without multisampling makes every request single-sampled.
+    gGraphicsCaps.gles.maxSamples = 0;
+    EXPECT_EQ(1, MakeColor(8, 4).object->samples);
     EXPECT_EQ("", Errors());
 }
 

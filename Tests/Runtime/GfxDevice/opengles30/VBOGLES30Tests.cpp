@@ -434,6 +434,17 @@ TEST_F(GLES30GeometryTest, AChunkOfNoVerticesOrNoIndicesLendsNothingForThem)
     EXPECT_EQ(nullptr, vertices);
     EXPECT_NE(nullptr, indices);
     dynamic.ReleaseChunk(0, 0);
+    // Nothing released draws nothing; a single point is a draw.
+    m_Device->GetFrameStats().ResetFrame();
+    dynamic.DrawChunk(PositionColor());
+    EXPECT_EQ(0, m_Device->GetFrameStats().GetDrawStats().calls);
+    ASSERT_TRUE(dynamic.GetChunk(mask, 1, 1, DynamicVBO::kDrawIndexedPoints, &vertices, &indices));
+    std::memset(vertices, 0, 16);
+    std::memset(indices, 0, 2);
+    dynamic.ReleaseChunk(1, 1);
+    dynamic.DrawChunk(PositionColor());
+    EXPECT_EQ(1, m_Device->GetFrameStats().GetDrawStats().calls);
+    EXPECT_EQ(1, m_Device->GetFrameStats().GetDrawStats().vertices);
     EXPECT_EQ("", Errors());
 }
 
