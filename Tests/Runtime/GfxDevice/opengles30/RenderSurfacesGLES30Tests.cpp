@@ -6,6 +6,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -247,6 +248,38 @@ TEST_F(GLES30SurfacesTest, EachRequestMakesTheSurfaceOfItsKindFormatAndSampleCou
     // A context without multisampling makes every request single-sampled.
     gGraphicsCaps.gles.maxSamples = 0;
     EXPECT_EQ(1, MakeColor(8, 4).object->samples);
+    EXPECT_EQ("", Errors());
+}
+
+// Each face of a cube target, texture or renderbuffer, holds what was drawn to it; a face past the last
+// draws to the last.
+TEST_F(GLES30SurfacesTest, EachCubeFaceHoldsItsOwnClear)
+{
+    for (const bool texture : {true, false})
+    {
+        const RenderSurfaceHandle cube = Keep(m_Device->CreateRenderColorSurface(
+            texture ? m_Device->CreateTextureID() : TextureID(), 8, 8, 1, 0, kTexDimCUBE, 0, 0));
+        const RenderSurfaceHandle depth = Keep(m_Device->CreateRenderDepthSurface(
+            texture ? m_Device->CreateTextureID() : TextureID(), 8, 8, 1, kTexDimCUBE, 2, 0));
+        for (int face = 0; face < 6; ++face)
+        {
+            Target(cube, depth, CubemapFace(face));
+            const float shade[4] = {float(face) / 5.0f, 1.0f - float(face) / 5.0f, 0.5f, 1.0f};
+            m_Device->Clear(kGfxClearAll, shade, 1.0f, 0);
+        }
+        Target(cube, depth, CubemapFace(6));
+        const float last[4] = {1, 1, 1, 1};
+        m_Device->Clear(kGfxClearColor, last, 1.0f, 0);
+        for (int face = 0; face < 6; ++face)
+        {
+            Target(cube, depth, CubemapFace(face));
+            const int r = face == 5 ? 255 : int(std::lround(255.0 * face / 5.0));
+            const int g = face == 5 ? 255 : 255 - r;
+            EXPECT_TRUE(AllPixels(Capture(0, 0, 8, 8), r, g, face == 5 ? 255 : 128))
+                << (texture ? "texture" : "renderbuffer") << " face " << face;
+        }
+        Target(m_Back, m_BackDepth);
+    }
     EXPECT_EQ("", Errors());
 }
 
