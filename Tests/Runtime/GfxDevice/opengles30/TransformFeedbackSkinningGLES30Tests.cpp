@@ -270,6 +270,59 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
     EXPECT_EQ("", Errors());
 }
 
+// Vertices marked dirty are skinned anew; after a flush the context draws again (no rasterizer discard, no
+// feedback or vertex array left bound); a request still pending dies with its record.
+TEST_F(GLES30SkinningTest, DirtySourcesSkinAnewAndAPendingRequestDiesWithItsRecord)
+{
+    Mesh mesh = MakeMesh(kPos, 1, 8, 6);
+    TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 1);
+    std::vector<Matrix4x4f> poses;
+    for (int b = 0; b < 8; ++b)
+        poses.push_back(BonePose(b));
+    m_Device->UpdateSkinBonePoses(info, 8, poses.data());
+    auto worst = [&] {
+        const std::vector<float> gpu = ReadStream(mesh), cpu = SkinOnCPU(mesh, 1, poses);
+        float most = 0.0f;
+        for (size_t i = 0; i < gpu.size(); ++i)
+            most = std::max(most, std::fabs(gpu[i] - cpu[i]));
+        return most;
+    };
+    m_Device->SkinOnGPU(info, true);
+    EXPECT_LE(worst(), 1e-5f);
+    for (float& value : mesh.vertices)
+        value = value * 2.0f + 0.5f;
+    m_Device->UpdateSkinSourceData(info, mesh.vertices.data(),
+                                   reinterpret_cast<const BoneInfluence*>(mesh.influences.data()), true);
+    m_Device->SkinOnGPU(info, true);
+    EXPECT_LE(worst(), 1e-5f) << "after new vertices";
+    auto integer = [](GLenum name) {
+        GLint value = -1;
+        gles::gGL->glGetIntegerv(name, &value);
+        return value;
+    };
+    EXPECT_EQ(0, integer(GL_RASTERIZER_DISCARD));
+    EXPECT_EQ(0, integer(GL_TRANSFORM_FEEDBACK_BINDING));
+    EXPECT_EQ(0, integer(GL_VERTEX_ARRAY_BINDING));
+    EXPECT_EQ(0, integer(GL_UNIFORM_BUFFER_BINDING));
+
+    Mesh other = MakeMesh(kPos, 1, 8, 6);
+    TransformFeedbackSkinningInfo* second = MakeInfo(other, 1);
+    m_Device->UpdateSkinBonePoses(second, 8, poses.data());
+    m_Device->SkinOnGPU(info, false);
+    m_Device->SkinOnGPU(second, false);
+    m_Device->DeleteGPUSkinningInfo(info);
+    m_Decorator->ClearLog();
+    TransformFeedbackSkinningInfo::Flush();
+    EXPECT_EQ(1, m_Decorator->CountCalls("glDrawArrays"));
+    m_Decorator->ClearLog();
+    TransformFeedbackSkinningInfo::Flush();
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDrawArrays"));
+    m_Device->DeleteGPUSkinningInfo(second);
+    m_Device->DeleteVBO(other.vbo);
+    m_Device->DeleteVBO(mesh.vbo);
+    EXPECT_EQ("", Errors());
+}
+
 // The palette is the uniform array below its limit, else a uniform buffer up to the block's size, else a
 // texture; a record whose bone count grows past its palette takes the next one.
 TEST_F(GLES30SkinningTest, ThePaletteFollowsTheBoneCountAcrossEachLimit)
