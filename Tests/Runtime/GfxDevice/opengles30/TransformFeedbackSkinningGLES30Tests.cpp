@@ -323,6 +323,48 @@ TEST_F(GLES30SkinningTest, DirtySourcesSkinAnewAndAPendingRequestDiesWithItsReco
     EXPECT_EQ("", Errors());
 }
 
+// No bones, or a negative count, with no poses: a palette of none, no shader, and the mesh keeps its vertices.
+TEST_F(GLES30SkinningTest, NoBonesOrANegativeCountSkinNothing)
+{
+    for (const int bones : {0, -5})
+    {
+        Mesh mesh = MakeMesh(kPos, 1, 8, 6);
+        const std::vector<float> before = ReadStream(mesh);
+        TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 1);
+        LogCapture log; // the shader of no bones does not build, and says so
+        m_Device->UpdateSkinBonePoses(info, bones, nullptr);
+        EXPECT_EQ(0u, info->GetBoneCount()) << bones;
+        EXPECT_EQ(nullptr, info->GetShader()) << bones;
+        m_Decorator->ClearLog();
+        m_Device->SkinOnGPU(info, true);
+        EXPECT_EQ(0, m_Decorator->CountCalls("glDrawArrays")) << bones;
+        EXPECT_EQ(before, ReadStream(mesh)) << bones;
+        m_Device->DeleteGPUSkinningInfo(info);
+        m_Device->DeleteVBO(mesh.vbo);
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// Releasing the shaders deletes every cached program and the shared fragment shader.
+TEST_F(GLES30SkinningTest, ReleasingTheShadersDeletesEveryProgramAndTheFragmentShader)
+{
+    Mesh mesh = MakeMesh(kPos, 1, 8, 6);
+    TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 1);
+    std::vector<Matrix4x4f> poses(16, BonePose(1));
+    m_Device->UpdateSkinBonePoses(info, 8, poses.data());
+    m_Device->UpdateSkinBonePoses(info, 16, poses.data());
+    const size_t cached = TransformFeedbackSkinningInfo::GetCachedShaderCount();
+    ASSERT_LE(2u, cached);
+    m_Device->DeleteGPUSkinningInfo(info);
+    m_Decorator->ClearLog();
+    TransformFeedbackSkinningInfo::CleanupTransformFeedbackShaders();
+    EXPECT_EQ(0u, TransformFeedbackSkinningInfo::GetCachedShaderCount());
+    EXPECT_EQ(int(cached), m_Decorator->CountCalls("glDeleteProgram"));
+    EXPECT_LE(int(cached) + 1, m_Decorator->CountCalls("glDeleteShader"));
+    m_Device->DeleteVBO(mesh.vbo);
+    EXPECT_EQ("", Errors());
+}
+
 // The palette is the uniform array below its limit, else a uniform buffer up to the block's size, else a
 // texture; a record whose bone count grows past its palette takes the next one.
 TEST_F(GLES30SkinningTest, ThePaletteFollowsTheBoneCountAcrossEachLimit)
