@@ -419,6 +419,11 @@ TEST_F(GLES30GeometryTest, OnlyStreamsHoldingChannelsMap)
 TEST_F(GLES30GeometryTest, AChunkOfNoVerticesOrNoIndicesLendsNothingForThem)
 {
     DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    // A release with nothing lent releases nothing.
+    dynamic.ReleaseChunk(4, 6);
+    m_Device->GetFrameStats().ResetFrame();
+    dynamic.DrawChunk(PositionColor());
+    EXPECT_EQ(0, m_Device->GetFrameStats().GetDrawStats().calls);
     const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
     void* vertices = nullptr;
     void* indices = nullptr;
@@ -611,6 +616,18 @@ TEST_F(GLES30GeometryTest, TheSkinningTargetIsATransformFeedbackBufferWhateverTh
         EXPECT_EQ(target, current->GetName());
         EXPECT_EQ(DataBufferGLES30::kBufferUsageTransformFeedback, current->GetUsage());
         EXPECT_GE(current->GetSize(), int(4 * sizeof(VboColorVertex)));
+        // Asked again while the GPU reads it, the target moves round a ring of three and back to the first.
+        std::vector<GLuint> names{target};
+        for (int turn = 0; turn < 3; ++turn)
+        {
+            const_cast<DataBufferGLES30*>(vbo->GetCurrentStreamBuffer(0))->RecordRender();
+            names.push_back(vbo->GetSkinningTargetVBO());
+            EXPECT_EQ(DataBufferGLES30::kBufferUsageTransformFeedback, vbo->GetCurrentStreamBuffer(0)->GetUsage());
+        }
+        EXPECT_NE(names[0], names[1]);
+        EXPECT_NE(names[1], names[2]);
+        EXPECT_NE(names[0], names[2]);
+        EXPECT_EQ(names[0], names[3]);
         m_Device->DeleteVBO(vbo);
     }
     EXPECT_EQ("", Errors());
