@@ -373,18 +373,25 @@ TEST_F(GLES30GeometryTest, MeshesAndChunksDrawInTheirVertexColourOnlyWhenTheyAss
         const ChannelAssigns channels = c.withColour ? PositionColor() : positionsOnly;
         if (c.chunk)
         {
+            // Two quads side by side, each corner to corner, as four vertices each.
             void* vertices = nullptr;
             const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
-            ASSERT_TRUE(dynamic.GetChunk(mask, 4, 0, DynamicVBO::kDrawQuads, &vertices, nullptr));
-            const VboColorVertex quad[4] = {{-1, -1, 0, {255, 0, 0, 255}}, {1, -1, 0, {255, 0, 0, 255}},
-                                         {1, 1, 0, {255, 0, 0, 255}},   {-1, 1, 0, {255, 0, 0, 255}}};
-            std::memcpy(vertices, quad, sizeof(quad));
-            dynamic.ReleaseChunk(4, 0);
+            ASSERT_TRUE(dynamic.GetChunk(mask, 8, 0, DynamicVBO::kDrawQuads, &vertices, nullptr));
+            const VboColorVertex quads[8] = {
+                {-1, -1, 0, {255, 0, 0, 255}}, {0, -1, 0, {255, 0, 0, 255}}, {0, 1, 0, {255, 0, 0, 255}},
+                {-1, 1, 0, {255, 0, 0, 255}},  {0, -1, 0, {255, 0, 0, 255}}, {1, -1, 0, {255, 0, 0, 255}},
+                {1, 1, 0, {255, 0, 0, 255}},   {0, 1, 0, {255, 0, 0, 255}}};
+            std::memcpy(vertices, quads, sizeof(quads));
+            dynamic.ReleaseChunk(8, 0);
             dynamic.DrawChunk(channels);
         }
         else
             mesh->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
-        ExpectPixel(ReadPixels(), 32, 32, c.r, c.g, c.b, c.name);
+        const std::vector<uint8_t> pixels = ReadPixels();
+        // Near the middle of each edge of each half: both triangles of every quad, each way they can be cut.
+        for (const int x : {16, 48})
+            for (const auto& at : {std::pair{0, -28}, std::pair{0, 28}, std::pair{-14, 0}, std::pair{14, 0}})
+                ExpectPixel(pixels, x + at.first, 32 + at.second, c.r, c.g, c.b, c.name);
     }
     m_Device->DeleteVBO(mesh);
     EXPECT_EQ("", Errors());
