@@ -777,6 +777,25 @@ TEST_F(GLES30SurfacesTest, ExternalSurfacesWrapTheShellsObjectsInTheirFormats)
     EXPECT_EQ("", Errors());
 }
 
+// A multisampled 16-bit shell framebuffer resolves in its own format: a screenshot gives its colours.
+TEST_F(GLES30SurfacesTest, AScreenshotOfASixteenBitMultisampledShellResolvesInItsFormat)
+{
+    gles::ShellFramebuffer shell;
+    ASSERT_TRUE(shell.Create(32, 32, gles::ShellFramebuffer::kRGB565, 4));
+    RenderSurfaceBase* color = VeltoCreateUpdateExternalColorSurfaceGLES30(nullptr, 0, 0, 32, 32, false, 4, true);
+    RenderSurfaceBase* depth = VeltoCreateUpdateExternalDepthSurfaceGLES30(nullptr, 0, 0, 32, 32, true, 4, true);
+    internal::RegisterExternalFBOGLES30(color, depth, shell.GetFramebuffer());
+    internal::SetExternalDefaultFBOGLES30(color, depth);
+    const float red[4] = {1, 0, 0, 1};
+    m_Device->SetViewport(0, 0, 32, 32);
+    m_Device->Clear(kGfxClearAll, red, 1.0f, 0);
+    EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), 255, 0, 0));
+    VeltoDestroyExternalColorSurfaceGLES30(color);
+    VeltoDestroyExternalDepthSurfaceGLES30(depth);
+    shell.Destroy();
+    EXPECT_EQ("", Errors());
+}
+
 // Clearing the framebuffer records, even when the shell's default is the only one, forgets the default.
 TEST_F(GLES30SurfacesTest, ClearingTheFramebufferRecordsForgetsTheDefaultOne)
 {
