@@ -6,6 +6,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -27,6 +28,7 @@ struct CapturedCalls
     std::vector<std::vector<GLenum>> invalidations;
     std::vector<GLbitfield> clears;
     std::vector<std::vector<GLint>> blits;
+    std::vector<GLuint> deletedFramebuffers;
 };
 CapturedCalls s_Captured;
 gles::GLFunctions s_Forward;
@@ -52,6 +54,12 @@ void GL_APIENTRY CaptureBlit(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint d
     s_Forward.glBlitFramebuffer(sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter);
 }
 
+void GL_APIENTRY CaptureDeleteFramebuffers(GLsizei count, const GLuint* names)
+{
+    s_Captured.deletedFramebuffers.insert(s_Captured.deletedFramebuffers.end(), names, names + count);
+    s_Forward.glDeleteFramebuffers(count, names);
+}
+
 class GLES30SurfacesTest : public GLES30Test
 {
 protected:
@@ -66,6 +74,7 @@ protected:
         gles::gGL->glInvalidateFramebuffer = &CaptureInvalidate;
         gles::gGL->glClear = &CaptureClear;
         gles::gGL->glBlitFramebuffer = &CaptureBlit;
+        gles::gGL->glDeleteFramebuffers = &CaptureDeleteFramebuffers;
         m_Device->SetViewport(0, 0, kSize, kSize);
         m_Device->DisableScissor();
         m_Back = RenderSurfaceHandle(m_Device->GetBackBufferColorSurface());
@@ -790,6 +799,33 @@ TEST_F(GLES30SurfacesTest, AScreenshotOfASixteenBitMultisampledShellResolvesInIt
     m_Device->SetViewport(0, 0, 32, 32);
     m_Device->Clear(kGfxClearAll, red, 1.0f, 0);
     EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), 255, 0, 0));
+    VeltoDestroyExternalColorSurfaceGLES30(color);
+    VeltoDestroyExternalDepthSurfaceGLES30(depth);
+    shell.Destroy();
+    EXPECT_EQ("", Errors());
+}
+
+// Clearing the records deletes each framebuffer the engine made, once, and not the shell's own.
+TEST_F(GLES30SurfacesTest, ClearingTheRecordsDeletesEachOwnFramebufferOnce)
+{
+    gles::ShellFramebuffer shell;
+    ASSERT_TRUE(shell.Create(16, 16, gles::ShellFramebuffer::kRGBA8, 1));
+    RenderSurfaceBase* color = VeltoCreateUpdateExternalColorSurfaceGLES30(nullptr, 0, 0, 16, 16, true, 1, true);
+    RenderSurfaceBase* depth = VeltoCreateUpdateExternalDepthSurfaceGLES30(nullptr, 0, 0, 16, 16, true, 1, true);
+    internal::RegisterExternalFBOGLES30(color, depth, shell.GetFramebuffer());
+    std::vector<GLuint> made;
+    for (int i = 0; i < 2; ++i)
+    {
+        Target(MakeColor(16), RenderSurfaceHandle());
+        made.push_back(m_Device->GetCurrentFramebuffer()->name);
+    }
+    Target(m_Back, m_BackDepth);
+    s_Captured.deletedFramebuffers.clear();
+    GetFBOManagerGLES30().Clear();
+    std::vector<GLuint> deleted = s_Captured.deletedFramebuffers;
+    std::sort(deleted.begin(), deleted.end());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, deleted);
     VeltoDestroyExternalColorSurfaceGLES30(color);
     VeltoDestroyExternalDepthSurfaceGLES30(depth);
     shell.Destroy();
