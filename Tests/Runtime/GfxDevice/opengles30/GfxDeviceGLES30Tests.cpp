@@ -375,7 +375,7 @@ TEST_F(GLES30DeviceTest, ReadbackFillsTheRectangleAtTheOffsetOrFails)
         int width, height, destX, destY;
     } placed[] = {
         {"whole rows at the top", 4, 2, 0, 2}, {"the whole image", 4, 4, 0, 0}, {"the left column", 1, 4, 0, 0},
-        {"the top right corner", 2, 2, 2, 2},
+        {"the top right corner", 2, 2, 2, 2}, {"one row", 4, 1, 0, 1}, {"one pixel", 1, 1, 3, 3},
     };
     for (const auto& p : placed)
     {
