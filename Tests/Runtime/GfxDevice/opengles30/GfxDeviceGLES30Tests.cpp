@@ -461,6 +461,10 @@ TEST_F(GLES30DeviceTest, BeginFrameClearsTheWholeDefaultFramebufferAndKeepsViewp
         else
             m_Device->DisableScissor();
 
+        int kept[4] = {};
+        m_Device->GetViewport(kept);
+        EXPECT_EQ((std::vector<int>{8, 4, 32, 16}), std::vector<int>(kept, kept + 4));
+
         m_Device->BeginFrame();
         EXPECT_TRUE(m_Device->IsInsideFrame());
         EXPECT_EQ(nullptr, m_Device->GetActiveRenderColorSurface(0).object) << scissor;
