@@ -340,6 +340,13 @@ TEST_F(GLES30DeviceTest, ThreeDTexturesBindAndGetTheirSamplerStateAndUnknownText
     EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture"));
     EXPECT_EQ(0, m_Decorator->CountCalls("glActiveTexture"));
     EXPECT_EQ(GLint(name), GetInteger(GL_TEXTURE_BINDING_3D));
+    // Units outside the device's range bind nothing either.
+    for (const int unit : {-1, kMaxTextureUnitsGLES, kMaxTextureUnitsGLES + 5})
+    {
+        m_Device->SetTexture(kShaderFragment, unit, 0, volume, kTexDim3D, 0.0f);
+        EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture")) << unit;
+        EXPECT_EQ(0, m_Decorator->CountCalls("glActiveTexture")) << unit;
+    }
     m_Device->DeleteTexture(volume);
     EXPECT_EQ("", Errors());
 }
