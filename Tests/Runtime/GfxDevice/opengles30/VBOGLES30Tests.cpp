@@ -280,6 +280,41 @@ TEST_F(GLES30GeometryTest, LargeChunksAreMappedSmallOnesStayInMemoryAndEachModeC
     EXPECT_EQ("", Errors());
 }
 
+// A chunk drawn from an index buffer leaves none bound: the next chunk, its indices in memory, draws its quad.
+TEST_F(GLES30GeometryTest, AChunkAfterOneFromAnIndexBufferDrawsFromItsOwnIndices)
+{
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    const VboColorVertex quad[4] = {{-1, -1, 0, {0, 0, 255, 255}}, {1, -1, 0, {0, 0, 255, 255}},
+                                 {1, 1, 0, {0, 0, 255, 255}},   {-1, 1, 0, {0, 0, 255, 255}}};
+    const uint16_t corners[6] = {0, 1, 2, 0, 2, 3};
+    struct Chunk
+    {
+        uint32_t indices;
+        bool buffered;
+    };
+    for (const Chunk& c : {Chunk{600, true}, Chunk{6, false}})
+    {
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, 4, c.indices, DynamicVBO::kDrawIndexedTriangles, &vertices, &indices));
+        std::memcpy(vertices, quad, sizeof(quad));
+        uint16_t* out = static_cast<uint16_t*>(indices);
+        for (uint32_t i = 0; i < c.indices; ++i)
+            out[i] = corners[i % 6];
+        dynamic.ReleaseChunk(4, c.indices);
+        ASSERT_EQ(c.buffered, dynamic.GetChunkIndexBuffer() != nullptr) << c.indices;
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        dynamic.DrawChunk(PositionColor());
+        GLint bound = -1;
+        gles::gGL->glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+        EXPECT_EQ(0, bound) << c.indices;
+        ExpectPixel(ReadPixels(), 40, 24, 0, 0, 255, c.buffered ? "from a buffer" : "from memory");
+    }
+    EXPECT_EQ("", Errors());
+}
+
 // A chunk lent and never released is given back unmapped when the next one is asked for: the buffers it
 // mapped can be mapped and drawn from again.
 TEST_F(GLES30GeometryTest, AnAbandonedMappedChunkIsUnmappedByTheNext)
