@@ -315,6 +315,43 @@ TEST_F(GLES30GeometryTest, AChunkAfterOneFromAnIndexBufferDrawsFromItsOwnIndices
     EXPECT_EQ("", Errors());
 }
 
+// Without mapping, a chunk of 1024 bytes or more is uploaded into a buffer and a smaller one is drawn from
+// memory; both draw their quad.
+TEST_F(GLES30GeometryTest, WithoutMappingChunksFromAKilobyteUpGoToABuffer)
+{
+    gGraphicsCaps.gles.hasMapBufferRange = false;
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    struct Case
+    {
+        uint32_t vertices, indices;
+        bool vertexBuffer, indexBuffer;
+    };
+    for (const Case& c : {Case{64, 512, true, true}, Case{63, 510, false, false}})
+    {
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, c.vertices, c.indices, DynamicVBO::kDrawIndexedTriangles, &vertices,
+                                     &indices));
+        VboColorVertex* out = static_cast<VboColorVertex*>(vertices);
+        const VboColorVertex quad[4] = {{-1, -1, 0, {0, 255, 0, 255}}, {1, -1, 0, {0, 255, 0, 255}},
+                                     {1, 1, 0, {0, 255, 0, 255}},   {-1, 1, 0, {0, 255, 0, 255}}};
+        for (uint32_t v = 0; v < c.vertices; ++v)
+            out[v] = quad[v % 4];
+        const uint16_t corners[6] = {0, 1, 2, 0, 2, 3};
+        for (uint32_t i = 0; i < c.indices; ++i)
+            static_cast<uint16_t*>(indices)[i] = corners[i % 6];
+        dynamic.ReleaseChunk(c.vertices, c.indices);
+        EXPECT_EQ(c.vertexBuffer, dynamic.GetChunkVertexBuffer() != nullptr) << c.vertices;
+        EXPECT_EQ(c.indexBuffer, dynamic.GetChunkIndexBuffer() != nullptr) << c.indices;
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        dynamic.DrawChunk(PositionColor());
+        ExpectPixel(ReadPixels(), 24, 40, 0, 255, 0, "chunk");
+    }
+    EXPECT_EQ("", Errors());
+}
+
 // A chunk lent and never released is given back unmapped when the next one is asked for: the buffers it
 // mapped can be mapped and drawn from again.
 TEST_F(GLES30GeometryTest, AnAbandonedMappedChunkIsUnmappedByTheNext)
