@@ -228,6 +228,11 @@ void RenderManager::SetOnRenderObjectInvoker(OnRenderObjectInvoker invoker)
     s_OnRenderObjectInvoker = invoker;
 }
 
+RenderManager::OnRenderObjectInvoker RenderManager::GetOnRenderObjectInvoker()
+{
+    return s_OnRenderObjectInvoker;
+}
+
 void RenderManager::InvokeOnRenderObjectCallbacks()
 {
     // Each behaviour goes back into the list before its call, so a callback may remove itself or others

@@ -65,6 +65,7 @@ public:
     void InvokeOnRenderObjectCallbacks();
     typedef void (*OnRenderObjectInvoker)(Behaviour& behaviour);
     static void SetOnRenderObjectInvoker(OnRenderObjectInvoker invoker);
+    static OnRenderObjectInvoker GetOnRenderObjectInvoker();
 
     // Brings every renderer queued for a scene update up to date (the player loop's renderer step, which
     // the renderers' module fills).

@@ -36,6 +36,13 @@ VBO* CellVBO(ThreadedStreamBuffer& stream)
     return cell != nullptr ? cell->vbo.load(std::memory_order_acquire) : nullptr;
 }
 
+// A state set without a record (no state) reaches the device as none, as the direct call hands it on.
+template <typename Record>
+auto RealState(const Record* record)
+{
+    return record != nullptr ? record->realState : nullptr;
+}
+
 struct WorkerDrawVBO
 {
     VBOHandleCell* cell;
@@ -269,21 +276,21 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     {
         const ClientDeviceBlendState* record = ReadValue<const ClientDeviceBlendState*>(stream);
         const float alphaRef = ReadValue<float>(stream);
-        device.SetBlendState(record->realState, alphaRef);
+        device.SetBlendState(RealState(record), alphaRef);
         break;
     }
     case kGfxCmd_SetDepthState:
-        device.SetDepthState(ReadValue<const ClientDeviceDepthState*>(stream)->realState);
+        device.SetDepthState(RealState(ReadValue<const ClientDeviceDepthState*>(stream)));
         break;
     case kGfxCmd_SetStencilState:
     {
         const ClientDeviceStencilState* record = ReadValue<const ClientDeviceStencilState*>(stream);
         const int32_t stencilRef = ReadValue<int32_t>(stream);
-        device.SetStencilState(record->realState, stencilRef);
+        device.SetStencilState(RealState(record), stencilRef);
         break;
     }
     case kGfxCmd_SetRasterState:
-        device.SetRasterState(ReadValue<const ClientDeviceRasterState*>(stream)->realState);
+        device.SetRasterState(RealState(ReadValue<const ClientDeviceRasterState*>(stream)));
         break;
     case kGfxCmd_SetSRGBWrite: device.SetSRGBWrite(ReadValue<int32_t>(stream) != 0); break;
     case kGfxCmd_SetWorldMatrix: device.SetWorldMatrix(Floats(ReadValue<GfxCmdMatrix>(stream))); break;

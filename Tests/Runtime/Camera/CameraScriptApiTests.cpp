@@ -116,6 +116,19 @@ TEST_F(CameraScriptApiTest, EveryMemberReadsAndWritesItsCamera)
     EXPECT_FLOAT_EQ(64.0f, scripted.m_Width);
 }
 
+// A window placed away from the origin still gives scripts a pixel rectangle counted from its corner.
+TEST_F(CameraScriptApiTest, ThePixelRectangleIsCountedFromTheWindowsCorner)
+{
+    Camera* camera = MakeCamera("Placed");
+    camera->SetNormalizedViewportRect(Rectf(0.25f, 0.5f, 0.5f, 0.5f));
+    GetRenderManager().SetWindowRect(Rectf(10.0f, 20.0f, 200.0f, 100.0f));
+    const api::Rect pixels = Script(camera)->get_pixelRect();
+    EXPECT_FLOAT_EQ(50.0f, pixels.m_XMin);
+    EXPECT_FLOAT_EQ(50.0f, pixels.m_YMin);
+    EXPECT_FLOAT_EQ(100.0f, pixels.m_Width);
+    EXPECT_FLOAT_EQ(50.0f, pixels.m_Height);
+}
+
 TEST_F(CameraScriptApiTest, ConversionsRoundTripAndTheRayIgnoresTheScreenDepth)
 {
     for (bool ortho : {false, true})

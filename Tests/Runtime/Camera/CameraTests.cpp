@@ -4,10 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <utility>
 
+#include "External/tintforge/Library/BuiltinShaderParamNames.h"
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Camera/CameraServices.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -160,6 +170,20 @@ TEST_F(CameraTest, ValidToRenderNeedsAViewportAndAProjection)
     EXPECT_FALSE(camera->IsValidToRender()) << "entirely right of the target";
     camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1e-6f));
     EXPECT_FALSE(camera->IsValidToRender());
+    // No depth between the clip planes, perspective or orthographic.
+    camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    for (const bool orthographic : {false, true})
+    {
+        camera->SetOrthographic(orthographic);
+        camera->SetOrthographicSize(5.0f);
+        for (const float farPlane : {0.3f, 0.2f})
+        {
+            camera->SetFar(farPlane);
+            EXPECT_FALSE(camera->IsValidToRender()) << orthographic << " far " << farPlane;
+        }
+        camera->SetFar(0.31f);
+        EXPECT_TRUE(camera->IsValidToRender()) << orthographic;
+    }
 }
 
 // A camera drawing into a texture other than its target (an image filter's intermediate) renders over that
@@ -519,4 +543,467 @@ TEST_F(CameraTest, TheClearFollowsTheClearFlagsAndTheColourSpace)
         EXPECT_NEAR(0.75f, a, 1e-4) << what << ": alpha is never converted";
     }
     GetModuleHooks() = savedHooks;
+}
+
+namespace
+{
+void ExpectVector(const Vector3f& expected, const Vector3f& actual, float tolerance, const std::string& what)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
+    EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
+    EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
+}
+} // namespace
+
+// The conversions between world, screen, viewport and camera space of a camera at the origin looking down
+// +z, drawing into the right half of a 200 x 100 window (its pixel rectangle starts at x = 100), for a
+// perspective camera (60 degrees, the far plane 2 tan 30 far wide) and an orthographic one (size 5).
+TEST_F(CameraTest, PointsConvertBetweenWorldScreenViewportAndCameraSpace)
+{
+    Manager().SetWindowRect(Rectf(0, 0, 200, 100));
+    Camera* camera = MakeCamera();
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    camera->SetNear(0.5f);
+    camera->SetFar(40.0f);
+    const float t = std::tan(30.0f * 3.14159265f / 180.0f);
+    struct Case
+    {
+        const char* name;
+        bool orthographic;
+        // half the width of the view at depth 1 (perspective) or at any depth (orthographic)
+        float halfWidthAt1, halfWidth;
+    };
+    const Case cases[] = {{"perspective", false, t, 0.0f}, {"orthographic", true, 0.0f, 5.0f}};
+    for (const Case& c : cases)
+    {
+        camera->SetOrthographic(c.orthographic);
+        camera->SetOrthographicSize(5.0f);
+        const auto half = [&c](float depth) { return c.halfWidth + c.halfWidthAt1 * depth; };
+        const std::string name = c.name;
+        // The viewport's corners and middle in pixels, and back.
+        ExpectVector(Vector3f(125, 50, 7), camera->ViewportToScreenPoint(Vector3f(0.25f, 0.5f, 7)), 1e-4f, name);
+        ExpectVector(Vector3f(200, 0, 3), camera->ViewportToScreenPoint(Vector3f(1, 0, 3)), 1e-4f, name);
+        ExpectVector(Vector3f(0.25f, 0.5f, 7), camera->ScreenToViewportPoint(Vector3f(125, 50, 7)), 1e-5f, name);
+        // The right edge of the view at depth 10 is the viewport's right edge, halfway up.
+        const Vector3f edge(half(10), 0, 10);
+        ExpectVector(Vector3f(1, 0.5f, 10), camera->WorldToViewportPoint(edge), 1e-4f, name + " to viewport");
+        ExpectVector(Vector3f(200, 50, 10), camera->WorldToScreenPoint(edge), 1e-2f, name + " to screen");
+        ExpectVector(edge, camera->ViewportToWorldPoint(Vector3f(1, 0.5f, 10)), 1e-3f, name + " from viewport");
+        ExpectVector(Vector3f(-half(20), half(20), 20), camera->ScreenToWorldPoint(Vector3f(100, 100, 20)), 1e-3f,
+                     name + " from the top left");
+        // Camera space keeps the asked z; x and y are those at the near plane (z = near) or the far one
+        // (z = near + far).
+        ExpectVector(Vector3f(half(0.5f), -half(0.5f), 0.5f), camera->ViewportToCameraPoint(Vector3f(1, 0, 0.5f)),
+                     1e-4f, name + " camera space, near");
+        ExpectVector(Vector3f(-0.5f * half(40), 0, 40.5f), camera->ViewportToCameraPoint(Vector3f(0.25f, 0.5f, 40.5f)),
+                     1e-3f, name + " camera space, far");
+        EXPECT_NEAR(2.0f * half(40), camera->CalculateFarPlaneWorldSpaceLength(), 1e-2f) << name;
+    }
+    // A viewport raised off the bottom: its pixel rectangle starts at y = 25.
+    camera->SetNormalizedViewportRect(Rectf(0, 0.25f, 1, 0.5f));
+    ExpectVector(Vector3f(50, 50, 1), camera->ViewportToScreenPoint(Vector3f(0.25f, 0.5f, 1)), 1e-4f, "raised");
+    ExpectVector(Vector3f(0.25f, 0.5f, 1), camera->ScreenToViewportPoint(Vector3f(50, 50, 1)), 1e-5f, "raised");
+}
+
+// The frustum's near and far planes: from the camera's position and axis while its view matrix is implicit
+// (or when asked), else from the projection, with the base far distance such that adding the far distance
+// gives the far plane.
+TEST_F(CameraTest, FrustumPlanesComeFromTheCameraAxisOrFromTheMatrix)
+{
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -10));
+    camera->SetNear(0.5f);
+    camera->SetFar(100.0f);
+    Plane planes[6];
+    float base = 0.0f;
+    for (const bool custom : {false, true})
+        for (const bool force : {false, true})
+        {
+            if (custom)
+                camera->SetWorldToCameraMatrix(camera->GetWorldToCameraMatrix());
+            const std::string what = std::string(custom ? "custom view" : "implicit view") + (force ? ", forced" : "");
+            camera->CalculateFrustumPlanes(planes, camera->GetWorldToClipMatrix(), 60.0f, base, force);
+            if (custom && !force)
+            {
+                // Far as the projection has it (z = 90); the base is that less the distance asked.
+                EXPECT_NEAR(0.0f, planes[5].GetDistanceToPoint(Vector3f(0, 0, 90)), 1e-2f) << what;
+                EXPECT_NEAR(planes[5].GetDistance() - 60.0f, base, 1e-4f) << what;
+                EXPECT_NEAR(30.0f, base, 1e-2f) << what;
+                continue;
+            }
+            EXPECT_NEAR(0.0f, planes[4].GetDistanceToPoint(Vector3f(3, 1, -9.5f)), 1e-4f) << what;
+            EXPECT_GT(planes[4].GetDistanceToPoint(Vector3f(0, 0, 0)), 0.0f) << what;
+            EXPECT_NEAR(-10.0f, base, 1e-4f) << what;
+            EXPECT_NEAR(0.0f, planes[5].GetDistanceToPoint(Vector3f(2, 2, 50)), 1e-4f) << what;
+            EXPECT_GT(planes[5].GetDistanceToPoint(Vector3f(0, 0, 49)), 0.0f) << what;
+            // The side planes come from the matrix either way.
+            EXPECT_NEAR(0.0f, planes[0].GetDistanceToPoint(Vector3f(0, 0, -10)), 1e-4f) << what;
+        }
+}
+
+namespace
+{
+Vector4f BuiltinVector(GfxDevice& device, const char* name)
+{
+    const BuiltinVectorSlot slot(name);
+    EXPECT_GE(slot.Get(), 0) << name;
+    return slot.Get() >= 0 ? device.GetBuiltinParamValues().GetVectorParam(slot.Get()) : Vector4f(0, 0, 0, 0);
+}
+
+void ExpectVector4(const Vector4f& expected, const Vector4f& actual, float tolerance, const std::string& what)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
+    EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
+    EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
+    EXPECT_NEAR(expected.w, actual.w, tolerance) << what;
+}
+} // namespace
+
+// What a camera sets up before it draws: the device's viewport, projection and view, and the shaders'
+// built-in values of the camera (position, placement, clip planes, pixel size, depth conversion, the grey of
+// the colour space) and of the clock (time, its sines and cosines, the step clamped to [0.005, 0.2]).
+TEST_F(CameraTest, SetUpGivesTheDeviceItsMatricesAndTheShadersTheCameraAndClockValues)
+{
+    static bool s_Linear = false;
+    const ModuleHooks savedHooks = GetModuleHooks();
+    GetModuleHooks().engineQueries[kEngineQueryActiveColorSpaceIsLinear] = [] { return s_Linear; };
+    // A device whose screen rectangles need no flip.
+    class UnflippedDevice : public NullGfxDevice
+    {
+    public:
+        UnflippedDevice() { m_Renderer = kGfxRendererOpenGLES30; }
+    } device;
+    SetGfxDevice(&device);
+    Manager().SetWindowRect(Rectf(0, 0, 200, 100));
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(1, 2, 3));
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    camera->SetNear(0.5f);
+    camera->SetFar(50.0f);
+    TimeManager* time = Create<TimeManager>();
+    struct Case
+    {
+        const char* name;
+        bool clock, linear;
+        double from, to; // the clock's last two readings
+    };
+    const Case cases[] = {
+        {"no clock", false, false, 0, 0},       {"a step of 0.1", true, false, 3.9, 4.0},
+        {"a long step", true, true, 4.0, 5.0},  {"a short step", true, false, 5.0, 5.001},
+    };
+    for (const Case& c : cases)
+    {
+        s_Linear = c.linear;
+        SetManagerPtrInContext(kTimeManager, c.clock ? time : nullptr);
+        time->SetTime(c.from);
+        time->SetTime(c.to);
+        camera->StandaloneSetup();
+        const std::string what = c.name;
+
+        int viewport[4];
+        device.GetViewport(viewport);
+        EXPECT_EQ((std::vector<int>{100, 0, 100, 100}), std::vector<int>(viewport, viewport + 4)) << what;
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_FLOAT_EQ(camera->GetProjectionMatrix()[i], device.GetProjectionMatrix()[i]) << what << i;
+            EXPECT_FLOAT_EQ(camera->GetWorldToCameraMatrix()[i], device.GetViewMatrix()[i]) << what << i;
+        }
+        const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+        const Matrix4x4f& worldToCamera = values.GetMatrixParam(kShaderMatWorldToCamera);
+        const Matrix4x4f& cameraToWorld = values.GetMatrixParam(kShaderMatCameraToWorld);
+        ExpectVector(Vector3f(-1, -2, -3), worldToCamera.GetPosition(), 1e-5f, what + " world to camera");
+        ExpectVector(Vector3f(1, 2, 3), cameraToWorld.GetPosition(), 1e-5f, what + " camera to world");
+
+        ExpectVector4(Vector4f(1, 2, 3, 0), BuiltinVector(device, "_WorldSpaceCameraPos"), 1e-6f, what);
+        ExpectVector4(Vector4f(1, 0.5f, 50, 0.02f), BuiltinVector(device, "_ProjectionParams"), 1e-6f, what);
+        ExpectVector4(Vector4f(100, 100, 1.01f, 1.01f), BuiltinVector(device, "_ScreenParams"), 1e-5f, what);
+        ExpectVector4(Vector4f(-99, 100, -99.0f / 50, 2), BuiltinVector(device, "_ZBufferParams"), 1e-4f, what);
+        const float grey = c.linear ? 0.214041f : 0.5f;
+        ExpectVector4(Vector4f(grey, grey, grey, 0.5f), BuiltinVector(device, "velto_ColorSpaceGrey"), 1e-6f, what);
+
+        const float t = c.clock ? float(c.to) : 0.0f;
+        ExpectVector4(Vector4f(t / 20, t, 2 * t, 3 * t), BuiltinVector(device, "_Time"), 1e-5f, what);
+        ExpectVector4(Vector4f(std::sin(t / 8), std::sin(t / 4), std::sin(t / 2), std::sin(t)),
+                      BuiltinVector(device, "_SinTime"), 1e-5f, what);
+        ExpectVector4(Vector4f(std::cos(t / 8), std::cos(t / 4), std::cos(t / 2), std::cos(t)),
+                      BuiltinVector(device, "_CosTime"), 1e-5f, what);
+        const float pi = 3.14159265f;
+        ExpectVector4(Vector4f(std::fmod(t, pi), std::fmod(2 * t, pi), std::fmod(3 * t, pi), std::fmod(4 * t, pi)),
+                      BuiltinVector(device, "_PiTime"), 1e-4f, what);
+        const float dt = std::clamp(c.clock ? float(c.to - c.from) : 0.0f, 0.005f, 0.2f);
+        const float sdt = std::clamp(c.clock ? time->GetSmoothDeltaTime() : 0.0f, 0.005f, 0.2f);
+        ExpectVector4(Vector4f(dt, 1 / dt, sdt, 1 / sdt), BuiltinVector(device, "velto_DeltaTime"), 1e-3f, what);
+    }
+    // A device drawing upside down (into a flipped texture) tells the shaders so.
+    device.SetInvertProjectionMatrix(true);
+    camera->SetCameraShaderProps();
+    EXPECT_FLOAT_EQ(-1.0f, BuiltinVector(device, "_ProjectionParams").x);
+    device.SetInvertProjectionMatrix(false);
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    GetModuleHooks() = savedHooks;
+    DestroySingleObject(time);
+    DestroyEveryObject();
+    SetGfxDevice(&m_Device);
+}
+
+// What a camera's cull hands on: the culling parameters (placement, frustum, layers, LOD inputs, the path's
+// lighting choices) and the light pass's inputs (clip range, view, mask, the shadow distance capped by the
+// far plane).
+TEST_F(CameraTest, CullingHandsOnTheCamerasFrustumLayersAndLightInputs)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    gGraphicsCaps.hasPrePassRenderLoop = true;
+    gGraphicsCaps.hasRenderToTexture = true;
+    Manager().SetWindowRect(Rectf(0, 0, 200, 100));
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(1, 0, -10));
+    camera->SetNear(0.5f);
+    camera->SetFov(45.0f);
+    camera->SetOrthographicSize(3.0f);
+    camera->SetCullingMask(0x0F0Fu);
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 0.5f));
+    // Quality settings whose shadows reach 50 units.
+    struct ShadowDistance : LightingServices
+    {
+        float GetQualityShadowDistance() override { return 50.0f; }
+    } services;
+    LightingServices& previous = GetLightingServices();
+    SetLightingServices(&services);
+    struct Case
+    {
+        int path, shaderCaps;
+        float farPlane;
+        int expectedPath;
+        uint8_t excludeLightmapped;
+    };
+    const Case cases[] = {
+        {kRenderPathForward, 30, 80.0f, kRenderPathForward, 1},
+        {kRenderPathPrePass, 30, 30.0f, kRenderPathPrePass, 0},
+        {kRenderPathForward, 10, 80.0f, kRenderPathVertex, 0},
+    };
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.shaderCaps = c.shaderCaps;
+        camera->SetRenderingPath(c.path);
+        camera->SetFar(c.farPlane);
+        CullResults results;
+        camera->Cull(results);
+        const std::string what = "path " + std::to_string(c.path) + ", far " + std::to_string(c.farPlane);
+        ASSERT_TRUE(results.isCulled) << what;
+        const SceneCullingParameters& p = results.sceneCullParameters;
+        ExpectVector(Vector3f(1, 0, -10), p.position, 1e-6f, what);
+        ExpectVector(Vector3f(1, 0, -10), p.lodPosition, 1e-6f, what);
+        EXPECT_FLOAT_EQ(45.0f, p.lodFieldOfView) << what;
+        EXPECT_FLOAT_EQ(3.0f, p.orthoSize) << what;
+        EXPECT_EQ(50, p.cameraPixelHeight) << what;
+        EXPECT_EQ(0, p.isOrthographic) << what;
+        EXPECT_EQ(0x0F0Fu, p.cullingMask) << what;
+        ASSERT_EQ(6, p.cullingPlaneCount) << what;
+        // Every layer is cut at the far plane, z = far - 10.
+        EXPECT_EQ(int(kLayerCullPlanar), p.layerCull) << what;
+        for (int layer : {0, 7, 31})
+        {
+            const Plane far(Vector3f(0, 0, -1), p.layerFarCullDistances[layer]);
+            EXPECT_NEAR(0.0f, far.GetDistanceToPoint(Vector3f(0, 0, c.farPlane - 10.0f)), 1e-3f) << what << layer;
+        }
+        EXPECT_NEAR(0.0f, p.cullingPlanes[4].GetDistanceToPoint(Vector3f(5, 0, -9.5f)), 1e-4f) << what;
+        EXPECT_EQ(c.expectedPath, p.renderPath) << what;
+        EXPECT_EQ(c.excludeLightmapped, p.excludeLightmappedShadowCasters) << what;
+        EXPECT_EQ(1, p.computePerObjectLights) << what;
+        EXPECT_EQ(1, p.cullLights) << what;
+
+        const LightCullingInput& lights = results.lightCullingInput;
+        EXPECT_EQ(0x0F0Fu, lights.cullingMask) << what;
+        EXPECT_EQ(6, lights.cullingPlaneCount) << what;
+        EXPECT_FLOAT_EQ(0.5f, lights.nearClip) << what;
+        EXPECT_FLOAT_EQ(c.farPlane, lights.farClip) << what;
+        ExpectVector(Vector3f(1, 0, -10), lights.viewPosition, 1e-6f, what);
+        ExpectVector(Vector3f(0, 0, 1), lights.viewDirection, 1e-5f, what);
+        EXPECT_FLOAT_EQ(std::min(c.farPlane, 50.0f), lights.shadowDistance) << what;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(camera->GetWorldToClipMatrix()[i], lights.worldToClip[i]) << what << i;
+    }
+    // Turned a quarter about y, the camera looks down +x.
+    camera->GetGameObject().GetTransform().SetLocalEulerAngles(Vector3f(0, 90, 0));
+    CullResults turned;
+    camera->Cull(turned);
+    ExpectVector(Vector3f(1, 0, 0), turned.lightCullingInput.viewDirection, 1e-5f, "turned");
+    SetLightingServices(&previous);
+    gGraphicsCaps = saved;
+}
+
+// A render on its own (a terrain imposter's): it opens and closes a frame unless one is open, draws nothing
+// on a device that cannot draw, and, asked not to restore, leaves the camera's own set-up on the device.
+TEST_F(CameraTest, AStandaloneRenderOpensAFrameWhenNeededAndCanLeaveItsSetUp)
+{
+    Camera* other = MakeCamera("Other");
+    Camera* camera = MakeCamera();
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -3));
+    struct Case
+    {
+        const char* name;
+        bool insideFrame, valid;
+        std::vector<std::string> frames;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a frame of its own", false, true, {"BeginFrame", "EndFrame"}, true},
+        {"inside a frame", true, true, {}, true},
+        {"a device that cannot draw", false, false, {"BeginFrame", "EndFrame"}, false},
+    };
+    const int flags = kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState;
+    for (const Case& c : cases)
+    {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        m_Device.SetProjectionMatrix(identity);
+        Manager().SetCurrentCamera(other);
+        m_Device.SetInsideFrame(c.insideFrame);
+        m_Device.SetValidState(c.valid);
+        m_Device.ClearCallLog();
+        camera->StandaloneRender(flags, nullptr, "");
+        std::vector<std::string> frames;
+        for (const std::string& call : m_Device.GetCallLog())
+            if (call.rfind("BeginFrame", 0) == 0 || call.rfind("EndFrame", 0) == 0)
+                frames.push_back(call);
+        EXPECT_EQ(c.frames, frames) << c.name;
+        EXPECT_EQ(c.insideFrame, m_Device.IsInsideFrame()) << c.name;
+        EXPECT_EQ(c.drawn, !m_Device.GetCalls("Clear").empty()) << c.name;
+        EXPECT_EQ(camera, Manager().GetCurrentCameraPtr()) << c.name;
+        if (c.drawn)
+        {
+            for (int i = 0; i < 16; ++i)
+                EXPECT_FLOAT_EQ(camera->GetProjectionMatrix()[i], m_Device.GetProjectionMatrix()[i]) << c.name << i;
+        }
+    }
+    m_Device.SetInsideFrame(false);
+    m_Device.SetValidState(true);
+    Manager().SetCurrentCamera(nullptr);
+}
+
+namespace
+{
+struct FixedCameraSettings : CameraSettings
+{
+    int antiAliasing = 0;
+    bool softParticles = false;
+    int playerPath = kRenderPathForward;
+    int GetQualityAntiAliasing() override { return antiAliasing; }
+    bool GetQualitySoftParticles() override { return softParticles; }
+    int GetPlayerRenderingPath() override { return playerPath; }
+};
+
+void NoFilter(Object*, RenderTexture*, RenderTexture*) {}
+} // namespace
+
+// How a camera draws: HDR needs the flag, a device with the HDR format, and no multisampling outside the
+// light pre-pass; the pre-pass and image filters draw into a texture unless the device multisamples;
+// the screen is drawn to directly for compositing when multisampling, or when the camera keeps what is
+// there; soft particles come with the pre-pass; the player's path stands for "use player settings".
+TEST_F(CameraTest, HDRTexturesCompositingAndSoftParticlesFollowTheSettingsAndTheDevice)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    gGraphicsCaps.hasPrePassRenderLoop = true;
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.shaderCaps = 30;
+    gGraphicsCaps.hasNativeDepthTexture = true;
+    CameraSettings* previous = GetCameraSettings();
+    FixedCameraSettings settings;
+    SetCameraSettings(&settings);
+    RenderSurfaceBase screen;
+    RenderSurfaceBase_Init(screen);
+    screen.colorSurface = screen.backBuffer = true;
+    m_Device.SetBackBufferColorSurface(&screen);
+    Camera* camera = MakeCamera();
+    const int hdrFormat = m_Device.GetDefaultHDRRTFormat();
+    struct Case
+    {
+        const char* name;
+        int path;
+        bool hdr, hdrFormat, multisample, filter;
+        int antiAliasing;
+        uint32_t clear;
+        bool usingHDR, intoRT, screenCompositing;
+    };
+    const Case cases[] = {
+        {"forward", kRenderPathForward, false, true, false, false, 0, Camera::kSkybox, false, false, false},
+        {"forward HDR", kRenderPathForward, true, true, false, false, 0, Camera::kSkybox, true, false, false},
+        {"HDR without the format", kRenderPathForward, true, false, false, false, 0, Camera::kSkybox, false, false, false},
+        {"HDR, multisampled", kRenderPathForward, true, true, true, false, 4, Camera::kSolidColor, false, false, true},
+        {"HDR, multisampled pre-pass", kRenderPathPrePass, true, true, true, false, 4, Camera::kSkybox, true, true, true},
+        {"a filter", kRenderPathForward, false, true, false, true, 0, Camera::kSkybox, false, true, false},
+        {"a filter, multisampled", kRenderPathForward, false, true, true, true, 2, Camera::kSkybox, false, false, true},
+        {"a filter, one sample", kRenderPathForward, false, true, true, true, 1, Camera::kSkybox, false, true, false},
+        {"a filter, no multisampling device", kRenderPathForward, false, true, false, true, 4, Camera::kSkybox, false, true, false},
+        {"depth only", kRenderPathForward, false, true, false, false, 0, Camera::kDepthOnly, false, false, true},
+        {"don't clear", kRenderPathForward, false, true, false, false, 0, Camera::kDontClear, false, false, true},
+        {"player's pre-pass", kRenderPathUsePlayerSettings, true, true, false, false, 4, Camera::kSkybox, true, true, false},
+    };
+    const ImageFilter filter(camera, &NoFilter, false, false);
+    for (const Case& c : cases)
+    {
+        camera->SetRenderingPath(c.path);
+        settings.playerPath = kRenderPathPrePass;
+        settings.antiAliasing = c.antiAliasing;
+        camera->SetHDR(c.hdr);
+        camera->SetClearFlags(c.clear);
+        gGraphicsCaps.supportsRenderTextureFormat[hdrFormat] = c.hdrFormat;
+        gGraphicsCaps.hasMultiSample = c.multisample;
+        if (c.filter)
+            camera->AddImageFilter(filter);
+        EXPECT_EQ(c.usingHDR, camera->CalculateUsingHDR()) << c.name;
+        EXPECT_EQ(c.intoRT, camera->CalculateNeedsToRenderIntoRT()) << c.name;
+        EXPECT_EQ(c.screenCompositing, camera->GetUsesScreenForCompositing(false)) << c.name;
+        EXPECT_FALSE(camera->GetUsesScreenForCompositing(true)) << c.name << ": forced into a texture";
+        EXPECT_EQ(1, camera->CalculateAntiAliasingForRT()) << c.name << ": no target texture";
+        camera->RemoveImageFilter(filter);
+
+        for (const bool soft : {false, true})
+        {
+            settings.softParticles = soft;
+            CullResults results;
+            camera->UpdateDepthTextures(results);
+            const bool prePass = camera->CalculateRenderingPath() == kRenderPathPrePass;
+            EXPECT_EQ(soft && prePass, g_ShaderKeywords.IsEnabled(keywords::kSoftParticlesOn)) << c.name << soft;
+        }
+    }
+    // Without settings the player's path is forward.
+    SetCameraSettings(nullptr);
+    camera->SetRenderingPath(kRenderPathUsePlayerSettings);
+    EXPECT_EQ(int(kRenderPathForward), camera->CalculateRenderingPath());
+    g_ShaderKeywords.Disable(keywords::kSoftParticlesOn);
+    SetCameraSettings(previous);
+    gGraphicsCaps = saved;
+    DestroyEveryObject();
+    m_Device.SetBackBufferColorSurface(nullptr);
+}
+
+// Values changed through the stored form take effect at the awake that follows: a camera already in the
+// manager is sorted again by its new depth, unless it has just been loaded from disk (it is added then).
+TEST_F(CameraTest, AnAwakeAfterAnEditSortsTheCameraByItsNewDepth)
+{
+    for (const bool fromDisk : {false, true})
+    {
+        Camera* a = MakeCamera("A", 1.25f);
+        MakeCamera("B", 2.0f);
+        ASSERT_EQ((std::vector<std::string>{"A", "B"}), Order());
+        // A's stored form with its depth edited from 1.25 to 3.
+        std::vector<uint8_t> data;
+        WriteObjectToVector(*a, &data);
+        const float from = 1.25f, to = 3.0f;
+        uint8_t fromBytes[4], toBytes[4];
+        std::memcpy(fromBytes, &from, 4);
+        std::memcpy(toBytes, &to, 4);
+        const auto at = std::search(data.begin(), data.end(), fromBytes, fromBytes + 4);
+        ASSERT_NE(data.end(), at);
+        ASSERT_EQ(data.end(), std::search(at + 1, data.end(), fromBytes, fromBytes + 4));
+        std::copy(toBytes, toBytes + 4, at);
+        ReadObjectFromVector(a, data);
+        a->AwakeFromLoad(fromDisk ? kDidLoadFromDisk : kDefaultAwakeFromLoad);
+        EXPECT_FLOAT_EQ(3.0f, a->GetDepth());
+        EXPECT_EQ(fromDisk ? (std::vector<std::string>{"A", "B"}) : (std::vector<std::string>{"B", "A"}), Order())
+            << fromDisk;
+        DestroyEveryObject();
+    }
 }

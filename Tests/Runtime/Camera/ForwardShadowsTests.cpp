@@ -5,11 +5,14 @@
 // allocator), the unblurred fallback and a shadowed light's half-texel offsets.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "External/tintforge/Library/FastPropertyName.h"
 #include "External/tintforge/Library/TintforgeRuntime.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -126,6 +129,13 @@ protected:
     {
         const Tintforge::FastPropertyName property(name);
         return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(property.BuiltinIndex());
+    }
+
+    // A shader vector that is not built in, as the global properties hold it (zero when never set).
+    static Vector4f GlobalVector(const char* name)
+    {
+        const Vector4f* value = Tintforge::GetGlobalProperties().GetVector(Tintforge::FastPropertyName(name));
+        return value != nullptr ? *value : Vector4f(0, 0, 0, 0);
     }
 
     GraphicsCaps m_SavedCaps;
@@ -653,5 +663,245 @@ TEST_F(ForwardShadowsTest, ObjectsDrawnInMoreThanOnePassAreNotBatched)
         RenderFrame();
         EXPECT_EQ(shader == onePass ? 1 : 0, GetGfxDevice().GetFrameStats().GetDrawStats().batches)
             << (shader == onePass ? "one pass" : "two passes");
+    }
+}
+
+// A shadowed light's fade values, as its receivers read them, for the camera at z = -3 looking along +z
+// (60 degrees): the shadow's strength, the far plane over the shadow distance, the fade over the last fifth
+// of the range, and the range's centre; the stable fit moves the range forward into a sphere.
+TEST_F(ForwardShadowsTest, AShadowedLightsFadeValuesFollowTheShadowDistanceAndTheFit)
+{
+    QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
+    Light* light = MakeLight(kLightPoint, Vector3f(1, 2, 3), 4.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct Case
+    {
+        int projection;
+        float distance, far, strength;
+        bool zeroFadeZW;
+        Vector4f fade, centre;
+    } cases[] = {
+        {0, 5.0f, 1000.0f, 0.6f, false, Vector4f(0.4f, 200.0f, 1.0f, -4.0f), Vector4f(0, 0, -3, 0)},
+        {0, 5.0f, 1000.0f, 0.6f, true, Vector4f(0.4f, 200.0f, 1.0f, -4.0f), Vector4f(0, 0, -3, 0)},
+        // The sphere's offset for 60 degrees is 0.4 * 2/3 of the range.
+        {1, 5.0f, 1000.0f, 1.0f, false, Vector4f(0.0f, 200.0f, 1.0f, -8.0f / 3.0f), Vector4f(0, 0, -5.0f / 3.0f, 1)},
+        // A far plane nearer than the shadow distance bounds the range.
+        {0, 5.0f, 3.0f, 0.25f, false, Vector4f(0.75f, 1.0f, 1.0f / 0.6f, -4.0f), Vector4f(0, 0, -3, 0)},
+        {1, 5.0f, 3.0f, 0.25f, false, Vector4f(0.75f, 1.0f, 1.0f / 0.6f, -8.0f / 3.0f), Vector4f(0, 0, -2.2f, 1)},
+        // No range at all: nothing fades in, everything is past it.
+        {0, 0.0f, 1000.0f, 1.0f, false, Vector4f(0.0f, inf, 0.0f, 1.0f), Vector4f(0, 0, -3, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        level.shadowProjection = c.projection;
+        level.shadowDistance = c.distance;
+        m_Camera->SetFar(c.far);
+        light->GetShadowsWritable().m_Strength = c.strength;
+        SetLightShadowProps(*m_Camera, *light, nullptr, Matrix4x4f::identity, c.zeroFadeZW);
+        const Vector4f fade = BuiltinVector("velto_LightmapFade"), data = BuiltinVector("_LightShadowData");
+        const Vector4f centre = BuiltinVector("velto_ShadowFadeCenterAndType");
+        const Vector4f expectedData(c.fade.x, c.fade.y, c.zeroFadeZW ? 0.0f : c.fade.z, c.zeroFadeZW ? 0.0f : c.fade.w);
+        const auto near = [](float expected, float actual) {
+            return std::isinf(expected) ? expected == actual : std::fabs(expected - actual) <= 1e-4f;
+        };
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_PRED2(near, c.fade[k], fade[k]) << c.projection << " " << c.far << " " << c.distance << " fade " << k;
+            EXPECT_PRED2(near, expectedData[k], data[k]) << c.projection << " " << c.far << " data " << k;
+            EXPECT_PRED2(near, c.centre[k], centre[k]) << c.projection << " " << c.far << " centre " << k;
+        }
+        // A point light's receivers also get its place and reciprocal range.
+        const Vector4f place = BuiltinVector("_LightPositionRange");
+        EXPECT_EQ(Vector4f(1, 2, 3, 0.25f), place);
+    }
+}
+
+// The values each kind of light's map is drawn with: the depth range of its projection and its bias, and
+// for cascades the split distances and the lookups of the cascades past the first.
+TEST_F(ForwardShadowsTest, EachMapIsDrawnWithItsKindsDepthRangeBiasAndSplits)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
+    MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    const struct Case
+    {
+        int type;
+        float range, bias;
+        Vector4f projection, shadowBias;
+    } cases[] = {
+        {kLightSpot, 4.0f, 0.3f, Vector4f(0, 0.16f, 4.0f, 0), Vector4f(0.3f, 0, 0, 0)},
+        {kLightPoint, 4.0f, 0.3f, Vector4f(0, 0.01f, 4.04f, 0), Vector4f(0.3f, 0, 0, 0)},
+        {kLightPoint, 0.5f, 0.3f, Vector4f(0, 0.005f, 0.505f, 0), Vector4f(0.3f, 0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        Light* light = MakeLight(c.type, Vector3f(0, 0, -0.4f), c.range);
+        light->GetShadowsWritable().m_Bias = c.bias;
+        SetShadowShaderVector("velto_LightShadowBias", c.shadowBias);
+        RenderFrame();
+        ASSERT_EQ(1u, GetLastForwardShadowBookkeeping().additive.size()) << c.type;
+        const Vector4f projection = GlobalVector("_ShadowProjectionParams");
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_NEAR(c.projection[k], projection[k], 1e-5f) << c.type << " " << c.range << " " << k;
+            if (c.type == kLightSpot)
+                EXPECT_NEAR(c.shadowBias[k], BuiltinVector("velto_LightShadowBias")[k], 1e-6f) << k;
+        }
+        if (c.type == kLightPoint)
+            EXPECT_EQ(Vector4f(0, 0, -0.4f, 1.0f / c.range), BuiltinVector("_LightPositionRange"));
+        DestroyObjectHighLevel(&light->GetGameObject());
+    }
+
+    // The sun's map over a fitted depth range twenty-two times its near end, its bias against the depth,
+    // and the split distances of four cascades: the shadow distance 5 cut at 1/15, 3/15 and 7/15 from 0.3.
+    gGraphicsCaps.forwardShadowFlag = true;
+    QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
+    level.shadowCascades = 4;
+    Light* sun = MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    sun->GetShadowsWritable().m_Bias = 0.3f;
+    RenderFrame();
+    ASSERT_TRUE(GetLastForwardShadowBookkeeping().mainTexture);
+    const Vector4f projection = GlobalVector("_ShadowProjectionParams");
+    EXPECT_GT(projection.y, 0.0f);
+    EXPECT_NEAR(22.0f, projection.z / projection.y, 1e-3f);
+    const Vector4f bias = BuiltinVector("velto_LightShadowBias");
+    EXPECT_GT(bias.x, 0.0f);
+    EXPECT_EQ(1.0f, bias.y);
+    const float d[5] = {0.3f, 0.3f + 4.7f / 15.0f, 0.3f + 4.7f * 3.0f / 15.0f, 0.3f + 4.7f * 7.0f / 15.0f, 5.0f};
+    const Vector4f splitsNear = BuiltinVector("_LightSplitsNear"), splitsFar = BuiltinVector("_LightSplitsFar");
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_NEAR(d[k], splitsNear[k], 1e-4f) << k;
+        EXPECT_NEAR(d[k + 1], splitsFar[k], 1e-4f) << k;
+    }
+    // Each later cascade looks up its own cell of the atlas: the cell's centre for the fitted slice's.
+    for (int k = 1; k < 4; ++k)
+    {
+        const Tintforge::FastPropertyName name(("_World2Shadow" + std::to_string(k)).c_str());
+        const Matrix4x4f& lookup = GetGfxDevice().GetBuiltinParamValues().GetMatrixParam(name.BuiltinIndex());
+        EXPECT_FALSE(CompareApproximately(lookup, Matrix4x4f::identity)) << k;
+        EXPECT_TRUE(CompareApproximately(lookup, GetLastShadowMapDrawStats().lookups[k], 1e-4f)) << k;
+    }
+    const Vector4f radii = BuiltinVector("velto_ShadowSplitSqRadii");
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FLOAT_EQ(BuiltinVector(("velto_ShadowSplitSpheres" + std::to_string(k)).c_str()).w, radii[k]) << k;
+}
+
+// The shadow culling values of a camera 100 units out, near 0.3, far 10, under a shadow distance of 5: the
+// range and its ratio to the far plane, the view direction, the sphere of the stable fit, and the matrix the
+// casters are culled with, the camera's own for a perspective view; a custom projection whose far corners
+// are not its near ones pushed out from the eye (here a narrow orthographic one) culls with the camera's
+// implicit perspective instead.
+TEST_F(ForwardShadowsTest, ShadowCullingTakesTheCamerasRangeViewAndPerspective)
+{
+    m_Camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -100));
+    m_Camera->SetNear(0.3f);
+    m_Camera->SetFar(10.0f);
+    Shader* replacement = m_Shader;
+    ShaderReplaceData replace;
+    replace.replacementShader = replacement;
+    replace.replacementTagID = 7;
+    replace.replacementTagSet = 1;
+    Matrix4x4f implicitProjection;
+    m_Camera->GetImplicitProjectionMatrix(0.3f, 10.0f, implicitProjection);
+    const Matrix4x4f perspective = implicitProjection * m_Camera->GetWorldToCameraMatrix();
+    for (const bool custom : {false, true})
+    {
+        if (custom)
+        {
+            Matrix4x4f narrow;
+            narrow.SetOrtho(-0.1f, 0.1f, -0.1f, 0.1f, 0.3f, 10.0f);
+            m_Camera->SetProjectionMatrix(narrow);
+        }
+        ShadowCullData data = ShadowCullData();
+        SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), replace, nullptr, data);
+        EXPECT_FLOAT_EQ(5.0f, data.shadowDistance) << custom;
+        EXPECT_FLOAT_EQ(0.5f, data.shadowDistanceRatio) << custom;
+        EXPECT_NEAR(1.0f, data.viewDirection.z, 1e-5f) << custom;
+        EXPECT_EQ(m_Camera, data.camera);
+        EXPECT_EQ(replacement, data.replacementShader);
+        EXPECT_EQ(7, data.replacementTagID);
+        EXPECT_TRUE(data.replacementTagSet);
+        EXPECT_TRUE(CompareApproximately(m_Camera->GetWorldToClipMatrix(), data.worldToClipMatrix)) << custom;
+        EXPECT_TRUE(CompareApproximately(custom ? perspective : m_Camera->GetWorldToClipMatrix(), data.cullingMatrix,
+                                         1e-4f))
+            << custom;
+        // The stable fit's sphere: moved forward by the sphere offset of the range (5, under the far plane).
+        const float offset = CalculateShadowSphereOffset(m_Camera->GetFov());
+        ASSERT_TRUE(data.useSphere);
+        EXPECT_NEAR(-100.0f + offset * 5.0f, data.sphereCentre.z, 1e-4f) << custom;
+        EXPECT_NEAR((1.0f - offset) * 5.0f, data.sphereRadius, 1e-4f) << custom;
+        EXPECT_NEAR(data.sphereRadius * data.sphereRadius, data.sphereRadiusSquared, 1e-3f) << custom;
+    }
+    m_Camera->ResetProjectionMatrix();
+    m_Quality->GetLevelsForEditing()[0].shadowProjection = 0;
+    ShadowCullData data = ShadowCullData();
+    SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), ShaderReplaceData(), nullptr, data);
+    EXPECT_FALSE(data.useSphere);
+    EXPECT_FALSE(data.replacementTagSet);
+}
+
+// No map at all where none can be had: a video memory whose share halves the map below a few texels, a point
+// light on a device that cannot draw into cube maps; the light then draws unshadowed and no buffer is kept.
+TEST_F(ForwardShadowsTest, NoMapWhereTheMemoryOrTheDeviceAllowsNone)
+{
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
+    MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    const struct Case
+    {
+        int type;
+        float videoMemoryMB;
+        bool cubeMaps;
+        bool map;
+    } cases[] = {
+        {kLightDirectional, 0.001f, true, false}, {kLightDirectional, 1024.0f, true, true},
+        {kLightPoint, 1024.0f, false, false},     {kLightPoint, 1024.0f, true, true},
+        {kLightSpot, 0.001f, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        Light* light = MakeLight(c.type, Vector3f(0, 0, -1));
+        gGraphicsCaps.videoMemoryMB = c.videoMemoryMB;
+        gGraphicsCaps.hasRenderToCubemap = c.cubeMaps;
+        RenderFrame();
+        const ForwardShadowBookkeeping& record = GetLastForwardShadowBookkeeping();
+        const bool drawn = c.type == kLightDirectional ? record.mainTexture
+                                                       : record.additive.size() == 1 && record.additive[0].texture;
+        EXPECT_EQ(c.map, drawn) << c.type << " " << c.videoMemoryMB << " " << c.cubeMaps;
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount()) << c.type;
+        DestroyObjectHighLevel(&light->GetGameObject());
+    }
+}
+
+// An additive pass that does not take shadows gets no map for the light it draws, whatever that light casts;
+// nor does a light without a shadow type, nor a main light without one.
+TEST_F(ForwardShadowsTest, OnlyAShadowedLightOnAnAdditivePassTakingShadowsGetsAMap)
+{
+    Shader* unshadowed = Create<Shader>();
+    unshadowed->SetShaderScript("Shader \"Test/AddWithoutShadows\" { SubShader {\n"
+                                " Pass { Tags { \"LightMode\" = \"ForwardBase\" } Color (1,1,1,1) }\n"
+                                " Pass { Tags { \"LightMode\" = \"ForwardAdd\" } Blend One One Color (1,1,1,1) }\n"
+                                " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Color (1,1,1,1) }\n} }");
+    MeshRenderer* quad = MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    Light* lamp = MakeLight(kLightPoint, Vector3f(0, 0, -1), 5.0f);
+    Light* sun = MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    sun->SetRenderMode(kLightRenderModeAuto);
+    const struct Case
+    {
+        bool shadowedPass;
+        int lampShadows, sunShadows;
+        size_t additive;
+        bool main;
+    } cases[] = {
+        {true, 1, 1, 1, true}, {false, 1, 1, 0, true}, {true, 0, 1, 0, true}, {true, 1, 0, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        quad->SetMaterial(Velto::Material::CreateMaterial(c.shadowedPass ? m_Shader : unshadowed, 0), 0);
+        lamp->GetShadowsWritable().m_Type = c.lampShadows;
+        sun->GetShadowsWritable().m_Type = c.sunShadows;
+        RenderFrame();
+        const ForwardShadowBookkeeping& record = GetLastForwardShadowBookkeeping();
+        EXPECT_EQ(c.additive, record.additive.size()) << c.shadowedPass << c.lampShadows << c.sunShadows;
+        EXPECT_EQ(c.main, record.mainLight != nullptr) << c.shadowedPass << c.lampShadows << c.sunShadows;
     }
 }

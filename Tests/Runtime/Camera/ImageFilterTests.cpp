@@ -25,6 +25,8 @@ public:
     bool CanUseRenderTextures() override { return renderTextures; }
     RenderTexture* GetTempBuffer(int, int, int depthFormat, int colorFormat, unsigned, int, int) override
     {
+        if (!buffersAvailable)
+            return nullptr;
         RenderTexture* rt = reinterpret_cast<RenderTexture*>(&m_Storage[taken.size()]);
         taken.push_back(rt);
         formats.push_back(colorFormat);
@@ -37,8 +39,41 @@ public:
         released.push_back(texture);
         Log().push_back("release " + Name(texture));
     }
+    // Records the textures whose texel size is set for drawing upside down (false: upright).
+    void CorrectVerticalTexelSize(RenderTexture& texture, bool flipped) override
+    {
+        corrected.push_back(Name(&texture) + (flipped ? " flipped" : " upright"));
+    }
     bool IsCreated(RenderTexture&) override { return true; }
-    void GetSize(RenderTexture&, int& width, int& height) override { width = height = 64; }
+    void GetSize(RenderTexture&, int& width, int& height) override
+    {
+        width = dataWidth;
+        height = 64;
+    }
+    void GetDeviceSize(RenderTexture&, int& width, int& height) override
+    {
+        width = deviceWidth;
+        height = deviceHeight;
+    }
+    int GetDimension(RenderTexture&) override { return dimension; }
+    int GetAntiAliasing(RenderTexture&) override { return antiAliasing; }
+    float GetTexelSizeY(RenderTexture&) override { return texelY; }
+    int GetPassCount(Velto::Material&) override { return passCount; }
+    bool SetPass(Velto::Material&, int pass) override
+    {
+        passesSet.push_back(pass);
+        return pass != refusedPass;
+    }
+    bool SetMaterialTexture(Velto::Material&, const char* name, Object* texture) override
+    {
+        materialTextures.push_back(std::string(name) + (texture == &sourceObject ? " = source" : " = ?"));
+        return true;
+    }
+    Object* AsObject(RenderTexture*) override { return &sourceObject; }
+    void SetActive(RenderSurfaceHandle, RenderSurfaceHandle, RenderTexture* texture, int flags, bool) override
+    {
+        activated.push_back(Name(texture) + " " + std::to_string(flags));
+    }
     // With `surfaces` on: a colour surface for every texture, a depth surface for those taken with depth.
     RenderSurfaceHandle GetColorSurface(RenderTexture& rt) override { return Surface(rt, false); }
     RenderSurfaceHandle GetDepthSurface(RenderTexture& rt) override { return Surface(rt, true); }
@@ -70,10 +105,17 @@ public:
         return s_Log;
     }
 
-    bool renderTextures = true, surfaces = false;
+    bool renderTextures = true, surfaces = false, buffersAvailable = true;
     RenderTexture* finalTarget = nullptr;
     std::vector<RenderTexture*> taken, released;
     std::vector<int> formats, depths;
+    std::vector<std::string> corrected;
+    // What the blit reads back.
+    int antiAliasing = 1, dataWidth = 64, deviceWidth = 64, deviceHeight = 64, dimension = 2, passCount = 0, refusedPass = -2;
+    float texelY = 1.0f / 64.0f;
+    std::vector<int> passesSet;
+    std::vector<std::string> materialTextures, activated;
+    Object& sourceObject = *reinterpret_cast<Object*>(&m_Storage[31]);
 
 private:
     long long m_Storage[32] = {};
@@ -319,5 +361,122 @@ TEST_F(ImageFilterTest, EachFilterDiscardsItsTargetButKeepsTheScreensAndTheScene
         filters.DoRender(destination, false, false, false, false);
         EXPECT_EQ(c.said, device.said) << c.filters << (c.toScreen ? " into the screen" : " into the final target");
     }
+    SetGfxDevice(previous);
+}
+
+// Every buffer the chain takes is set to be read upside down, and so is each buffer handed on to be written
+// next; a buffer that could not be had is left alone.
+TEST_F(ImageFilterTest, TakenAndHandedOnBuffersAreFlippedForReading)
+{
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, false));
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<1>, false, false));
+    m_Filters.Prepare(false, false, 1);
+    EXPECT_EQ((std::vector<std::string>{"T0 flipped", "T1 flipped"}), m_Fake.corrected);
+    m_Fake.corrected.clear();
+    m_Filters.DoRender(m_Fake.finalTarget, false, true, false, false);
+    m_Filters.DoRender(m_Fake.finalTarget, false, false, false, false);
+    EXPECT_EQ((std::vector<std::string>{"A: T0 -> T2", "B: T2 -> final"}), Filtered());
+    // T2 as it is taken, then T0 and T2 as each filter's source becomes the spare.
+    EXPECT_EQ((std::vector<std::string>{"T2 flipped", "T0 flipped", "T2 flipped"}), m_Fake.corrected);
+
+    ImageFilters starved;
+    starved.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, false));
+    m_Fake.buffersAvailable = false;
+    m_Fake.corrected.clear();
+    starved.Prepare(false, false, 1);
+    EXPECT_EQ(nullptr, starved.GetTargetBeforeOpaque());
+    EXPECT_TRUE(m_Fake.corrected.empty());
+}
+
+// The blit draws one full-screen quad per pass it sets: pass -1 every pass, else just the one asked for
+// (one it cannot set draws nothing). Its texture corners run upside down for a flipped source and stop
+// short of the padding of a rectangle texture whose device size is larger.
+TEST_F(ImageFilterTest, TheBlitsPassesAndItsTextureCorners)
+{
+    NullGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    Velto::Material* material = reinterpret_cast<Velto::Material*>(&m_FinalStorage);
+    RenderTexture* source = m_Fake.GetTempBuffer(0, 0, 0, 0, 0, 0, 1);
+    m_Fake.passCount = 3;
+    m_Fake.refusedPass = 1;
+    const struct PassCase
+    {
+        int pass;
+        std::vector<int> set;
+        int quads;
+    } passCases[] = {{-1, {0, 1, 2}, 2}, {2, {2}, 1}, {1, {1}, 0}, {3, {}, 0}, {-2, {}, 0}};
+    for (const PassCase& c : passCases)
+    {
+        m_Fake.passesSet.clear();
+        device.ClearCallLog();
+        LogCapture log;
+        ImageFilters::Blit(source, m_Fake.finalTarget, material, c.pass, true);
+        EXPECT_EQ(c.set, m_Fake.passesSet) << c.pass;
+        EXPECT_EQ(c.quads, device.CountCalls("ImmediateEnd")) << c.pass;
+        EXPECT_EQ(c.pass >= 3 || c.pass < -1 ? 1u : 0u, log.CountContaining("Invalid pass number for Graphics.Blit"));
+    }
+    EXPECT_EQ("_MainTex = source", m_Fake.materialTextures.back());
+    EXPECT_EQ("final 0", m_Fake.activated.back()) << "the destination becomes the target";
+    // Without being asked the target stays, unless the active one is multisampled: then the destination
+    // is set with the resolve flag.
+    m_Fake.activated.clear();
+    ImageFilters::Blit(source, m_Fake.finalTarget, material, 0, false);
+    EXPECT_TRUE(m_Fake.activated.empty());
+    device.SetActiveRenderTexture(source);
+    ImageFilters::Blit(source, m_Fake.finalTarget, material, 0, false);
+    m_Fake.antiAliasing = 4;
+    ImageFilters::Blit(source, m_Fake.finalTarget, material, 0, false);
+    EXPECT_EQ((std::vector<std::string>{"final 2"}), m_Fake.activated);
+    m_Fake.antiAliasing = 1;
+    device.SetActiveRenderTexture(nullptr);
+
+    m_Fake.passCount = 1;
+    m_Fake.refusedPass = -2;
+    const struct CornerCase
+    {
+        float texelY;
+        int dimension, deviceWidth, deviceHeight;
+        std::vector<std::string> corners;
+        int dataWidth = 64;
+    } cornerCases[] = {
+        {0.01f, 2, 128, 128, {"0 0 0", "0 1 0", "1 1 0", "1 0 0"}},
+        {-0.01f, 2, 128, 128, {"0 1 0", "0 0 0", "1 0 0", "1 1 0"}},
+        {0.01f, 6, 128, 256, {"0 0 0", "0 0.25 0", "0.5 0.25 0", "0.5 0 0"}},
+        {-0.01f, 6, 128, 256, {"0 0.25 0", "0 0 0", "0.5 0 0", "0.5 0.25 0"}},
+        {0.01f, 6, 0, 0, {"0 0 0", "0 1 0", "1 1 0", "1 0 0"}},
+        {0.01f, 6, 128, 0, {"0 0 0", "0 1 0", "1 1 0", "1 0 0"}},
+        {0.01f, 6, 1, 128, {"0 0 0", "0 0.5 0", "1 0.5 0", "1 0 0"}, 1},
+    };
+    for (const CornerCase& c : cornerCases)
+    {
+        m_Fake.texelY = c.texelY;
+        m_Fake.dimension = c.dimension;
+        m_Fake.deviceWidth = c.deviceWidth;
+        m_Fake.deviceHeight = c.deviceHeight;
+        m_Fake.dataWidth = c.dataWidth;
+        device.ClearCallLog();
+        ImageFilters::Blit(source, nullptr, material, 0, false);
+        std::vector<std::string> corners;
+        for (const std::string& call : device.GetCalls("ImmediateTexCoordAll"))
+            corners.push_back(call.substr(std::string("ImmediateTexCoordAll ").size()));
+        EXPECT_EQ(c.corners, corners) << c.texelY << " dimension " << c.dimension;
+        EXPECT_EQ((std::vector<std::string>{"ImmediateVertex 0 0 0.100000001", "ImmediateVertex 0 1 0.100000001",
+                                            "ImmediateVertex 1 1 0.100000001", "ImmediateVertex 1 0 0.100000001"}),
+                  device.GetCalls("ImmediateVertex"));
+    }
+    // Without a source the material's texture is left as it is and the corners are upright.
+    m_Fake.materialTextures.clear();
+    device.ClearCallLog();
+    ImageFilters::Blit(nullptr, nullptr, material, 0, false);
+    EXPECT_TRUE(m_Fake.materialTextures.empty());
+    EXPECT_EQ("ImmediateTexCoordAll 0 0 0", device.GetCalls("ImmediateTexCoordAll").front());
+    // No material (its shader missing): nothing is set or drawn.
+    m_Fake.passesSet.clear();
+    device.ClearCallLog();
+    ImageFilters::Blit(source, nullptr, nullptr, -1, false);
+    ImageFilters::Blit(source, nullptr, nullptr, 0, false);
+    EXPECT_TRUE(m_Fake.passesSet.empty());
+    EXPECT_EQ(0, device.CountCalls("ImmediateBegin"));
     SetGfxDevice(previous);
 }

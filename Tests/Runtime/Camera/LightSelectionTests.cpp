@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "External/tintforge/Library/FastPropertyName.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/ViewportUtility.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -452,12 +454,17 @@ TEST_F(LightSelectionTest, LightsBeyondThePassesAndVertexSlotsShineFromTheirSide
         EXPECT_NEAR(expected, AmbientAt(block, up).x, expected * 1e-3f);
     }
 
-    // A point light at the object's centre has no side: finite, alike left and right.
+    // A point light at the object's centre has no side: finite, alike left and right. Dim, it stays the
+    // least important and so is the one folded into the ambient term.
     points[4]->SetRange(10.0f);
+    points[4]->SetIntensity(0.1f);
     points[4]->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 0));
     Activate(points);
     {
         const ForwardLightsBlock& block = Select(object, 0);
+        ASSERT_EQ(4, block.vertexLightCount);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NE(points[4], block.GetVertexLights()[i]->light);
         const Vector3f left = AmbientAt(block, Vector3f(-1, 0, 0)), right = AmbientAt(block, Vector3f(1, 0, 0));
         EXPECT_TRUE(std::isfinite(left.x));
         EXPECT_GT(left.x, 0.0f);
@@ -542,4 +549,163 @@ TEST_F(LightSelectionTest, ScreenRectanglesBoundTheProjectedLightVolume)
     }
     Rectf none;
     EXPECT_FALSE(CalculateLightScreenBounds(input, *sun, Matrix4x4f::identity, none)) << "a sun has no rectangle";
+}
+
+// What the culling works out for one light of range 2 seen by a camera at the origin (near 0.3, far 100) with a
+// shadow distance of 20: whether its volume crosses the near or the far plane (a point light's sphere grown by
+// 1.27 for its drawn volume), whether shadows are possible (its nearest point within the shadow distance, which
+// must reach past the near plane, and within the stable fit's sphere), and for a light baked in auto mode that
+// one without possible shadows is left to the vertex-lit path.
+TEST_F(LightSelectionTest, ALocalLightsPlaneCrossingsAndPossibleShadowsFollowItsDepth)
+{
+    Camera* camera = MakeCamera();
+    camera->SetFar(100.0f);
+    Plane planes[6];
+    LightCullingInput input = ViewAlongZ(*camera, planes);
+    const struct Case
+    {
+        int type;
+        float z, shadowDistance;
+        bool sphere, baked;
+        bool crossesNear, crossesFar, shadows, onScreen;
+    } cases[] = {
+        {kLightPoint, 10.0f, 20.0f, false, false, false, false, true, true},
+        // 1.27 times the range reaches the near plane from 2.8 but not from 2.9.
+        {kLightPoint, 2.8f, 20.0f, false, false, true, false, true, true},
+        {kLightPoint, 2.9f, 20.0f, false, false, false, false, true, true},
+        {kLightPoint, 97.4f, 20.0f, false, false, false, true, false, true},
+        {kLightPoint, 97.4f, 20.0f, false, true, false, true, false, false},
+        // Nearest point at 18, then at 20: inside the shadow distance, then at it.
+        {kLightPoint, 20.0f, 20.0f, false, true, false, false, true, true},
+        {kLightPoint, 22.0f, 20.0f, false, true, false, false, false, false},
+        // A shadow distance short of the near plane allows none.
+        {kLightPoint, 1.0f, 0.2f, false, false, true, false, false, true},
+        {kLightPoint, 1.0f, 0.3f, false, false, true, false, false, true},
+        {kLightPoint, 1.0f, 0.31f, false, false, true, false, true, true},
+        // The sphere (centre 5, radius 3) takes in lights whose range reaches it.
+        {kLightPoint, 9.9f, 20.0f, true, false, false, false, true, true},
+        {kLightPoint, 10.1f, 20.0f, true, true, false, false, false, false},
+        // A spot light along the view: its cone from its place to 2 further on.
+        {kLightSpot, 10.0f, 20.0f, false, false, false, false, true, true},
+        {kLightSpot, 0.2f, 20.0f, false, false, true, false, true, true},
+        {kLightSpot, 97.95f, 20.0f, false, false, false, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        input.shadowDistance = c.shadowDistance;
+        input.useShadowSphere = c.sphere;
+        input.shadowSphereCenter = Vector3f(0, 0, 5);
+        input.shadowSphereRadius = 3.0f;
+        Light* light = MakeLight(c.type, Vector3f(0, 0, c.z));
+        light->SetRange(2.0f);
+        light->SetActuallyLightmapped(c.baked);
+        light->SetLightmappingMode(kLightmappingAuto);
+        ActiveLights active;
+        FindAndCullActiveLights(input, active);
+        const std::string what = std::string(c.type == kLightSpot ? "spot" : "point") + " at " + std::to_string(c.z) +
+                                 (c.baked ? " baked" : "") + (c.sphere ? " sphere" : "");
+        ASSERT_EQ(1u, active.lights.size()) << what;
+        const ActiveLight& a = active.lights[0];
+        EXPECT_EQ(c.crossesNear, a.crossesNearPlane) << what;
+        EXPECT_EQ(c.crossesFar, a.crossesFarPlane) << what;
+        EXPECT_EQ(c.shadows, a.shadowsPossible) << what;
+        EXPECT_EQ(c.onScreen, a.onScreen) << what;
+        EXPECT_EQ(!c.onScreen, a.screenRect.width == 0.0f && a.screenRect.height == 0.0f) << what;
+        if (c.type == kLightPoint)
+        {
+            EXPECT_EQ(Vector3f(0, 0, c.z), a.bounds.GetCenter()) << what;
+            EXPECT_EQ(Vector3f(2, 2, 2), a.bounds.GetExtent()) << what;
+        }
+        else
+        {
+            EXPECT_NEAR(c.z, a.bounds.GetCenter().z - a.bounds.GetExtent().z, 1e-4f) << what;
+            EXPECT_NEAR(c.z + 2.0f, a.bounds.GetCenter().z + a.bounds.GetExtent().z, 1e-4f) << what;
+        }
+        DestroyObjectHighLevel(&light->GetGameObject());
+    }
+}
+
+// A light folded into the ambient term adds its colour at twice its intensity times its weight; a point light
+// at the object's very centre has no direction, so it adds nothing to the bands of a direction, while one
+// off to a side adds them along its direction.
+TEST_F(LightSelectionTest, APointLightAtTheCentreAddsNoDirectionToTheAmbientTerm)
+{
+    LitTestRenderer object(Vector3f(1, 2, 3));
+    const VisibleNode node = object.Node();
+    Light* light = MakeLight(kLightPoint, Vector3f(1, 2, 3));
+    light->SetRange(10.0f);
+    light->SetIntensity(0.5f);
+    light->SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f));
+    float sh[9][3] = {};
+    LightManager::AddLightToSH(node, *light, sh, 0.5f);
+    // At no distance, attenuated at the object's size (0.75): 1 / (1 + 25 / 100 * 0.75).
+    const float scale = 0.5f * 2.0f * 0.5f * 2.956793f / (1.0f + 0.25f * 0.75f);
+    EXPECT_NEAR(0.2820948f * scale, sh[0][0], 1e-5f);
+    EXPECT_NEAR(0.2820948f * scale * 0.25f, sh[0][2], 1e-5f);
+    // The sixth band's constant part (z² - 1/3 with no z) is all the rest.
+    EXPECT_NEAR(-0.9461747f / 3.0f * scale, sh[6][0], 1e-5f);
+    for (int k = 1; k < 9; ++k)
+        for (int c = 0; c < 3 && k != 6; ++c)
+            EXPECT_EQ(0.0f, sh[k][c]) << k << " " << c;
+
+    // Along +x (3 away): the x band (index 3) takes it, y and z stay empty.
+    light->GetGameObject().GetTransform().SetPosition(Vector3f(4, 2, 3));
+    float side[9][3] = {};
+    LightManager::AddLightToSH(node, *light, side, 1.0f);
+    EXPECT_LT(side[3][0], 0.0f);
+    EXPECT_NEAR(0.0f, side[1][0], 1e-6f);
+    EXPECT_NEAR(0.0f, side[2][0], 1e-6f);
+}
+
+// Each vertex light reaches the device in its own slot with its final colour times its fade (alpha kept):
+// the fade of an off-screen light dims it.
+TEST_F(LightSelectionTest, EachVertexLightReachesTheDeviceWithItsColourTimesItsFade)
+{
+    gGraphicsCaps.maxLights = 8;
+    Light* red = MakeLight(kLightPoint, Vector3f(1, 2, 3));
+    red->SetColor(ColorRGBAf(0.9f, 0.3f, 0.1f, 0.5f));
+    red->SetRange(4.0f);
+    Light* blue = MakeLight(kLightSpot, Vector3f(-1, 0, 2));
+    blue->SetColor(ColorRGBAf(0.1f, 0.2f, 0.8f, 1.0f));
+    blue->SetIntensity(2.0f);
+    Activate({red, blue});
+    m_Active.lights[1].fade = 0.25f;
+    const ActiveLight* pointers[2] = {&m_Active.lights[0], &m_Active.lights[1]};
+    LightManager::SetupVertexLights(2, pointers);
+    const BuiltinShaderParamValues& values = m_Device.GetBuiltinParamValues();
+    const Vector4f colours[2] = {Vector4f(0.9f, 0.3f, 0.1f, 0.5f), Vector4f(0.1f * 0.5f, 0.2f * 0.5f, 0.8f * 0.5f, 2.0f)};
+    for (int i = 0; i < 2; ++i)
+    {
+        const Vector4f c = values.GetVectorParam(kShaderVecLightColor0 + i);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(colours[i][k], c[k], 1e-5f) << "light " << i << " channel " << k;
+    }
+}
+
+// Without pixel lights six point lights at the object (importance their intensity) fill the four vertex slots
+// in importance order; the last slot's light blends out by where it stands between its neighbours, and the
+// device gets it at that share.
+TEST_F(LightSelectionTest, TheLastVertexLightBlendsByItsPlaceBetweenItsNeighbours)
+{
+    LitTestRenderer object(Vector3f(0, 0, 0));
+    const float intensities[6] = {0.5f, 1.0f, 0.1f, 0.8f, 0.4f, 0.9f};
+    std::vector<Light*> lights;
+    for (const float intensity : intensities)
+    {
+        lights.push_back(MakeLight(kLightPoint, Vector3f(0, 0, 0)));
+        lights.back()->SetIntensity(intensity);
+    }
+    Activate(lights);
+    const ForwardLightsBlock& block = Select(object, 0);
+    ASSERT_EQ(4, block.vertexLightCount);
+    EXPECT_EQ(0, block.addLightCount);
+    const float order[4] = {1.0f, 0.9f, 0.8f, 0.5f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(order[i], block.GetVertexLights()[i]->light->GetIntensity()) << i;
+    const float blend = (0.5f - 0.4f) / (0.8f - 0.4f + 0.001f);
+    EXPECT_NEAR(blend, block.lastVertexLightBlend, 1e-4f);
+    EXPECT_FLOAT_EQ(1.0f, block.lastAddLightBlend);
+    LightManager::SetupForwardBaseLights(block);
+    EXPECT_NEAR(2.0f * 0.5f * blend, Builtin("velto_LightColor3").x, 1e-4f);
+    EXPECT_NEAR(2.0f * 1.0f, Builtin("velto_LightColor0").x, 1e-4f);
 }

@@ -7,6 +7,9 @@
 
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Camera/LightFixture.h"
@@ -360,5 +363,89 @@ TEST_F(LightTest, OnlyLightsWithARangeAndAConeToSpeakOfRender)
         light->SetRange(c.range);
         light->SetSpotAngle(c.spotAngle);
         EXPECT_EQ(c.valid, light->IsValidToRender()) << c.type << " " << c.range << " " << c.spotAngle;
+    }
+}
+
+// A light drawing a halo keeps one halo in the manager while it is enabled on an active object: at its
+// place, its range and colour scaled by the halo strength (a half without render settings), on its layer;
+// it leaves when the light is disabled or stops drawing it and comes back when enabled again.
+TEST_F(LightTest, AHaloFollowsItsLightsStateAndValues)
+{
+    HaloManager* halos = Create<HaloManager>();
+    SetManagerPtrInContext(kHaloManager, halos);
+    Light* light = MakeLight(kLightPoint, Vector3f(1, 2, 3));
+    light->GetGameObject().SetLayer(4);
+    light->SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 0.5f));
+    light->SetIntensity(1.5f);
+    light->SetRange(6.0f);
+    ASSERT_TRUE(halos->GetHalos().empty());
+    light->SetDrawHalo(true);
+    const auto expectHalo = [&](float strength, const char* what) {
+        ASSERT_EQ(1u, halos->GetHalos().size()) << what;
+        const HaloManager::Halo& halo = halos->GetHalos()[0];
+        EXPECT_EQ(Vector3f(1, 2, 3), halo.position) << what;
+        EXPECT_FLOAT_EQ(strength * 6.0f, halo.size) << what;
+        EXPECT_EQ(1u << 4, halo.layers) << what;
+        // The colour's alpha dims the halo too.
+        const ColorRGBA32 colour(ColorRGBAf(1.0f, 0.5f, 0.25f, 0.5f) * (strength * 1.5f * 0.5f));
+        EXPECT_EQ(colour.r, halo.color.r) << what;
+        EXPECT_EQ(colour.g, halo.color.g) << what;
+        EXPECT_EQ(colour.b, halo.color.b) << what;
+    };
+    expectHalo(0.5f, "no render settings");
+    // Another light, drawing none, leaves this one's halo alone.
+    MakeLight(kLightSpot, Vector3f(4, 0, 0), "Other");
+    expectHalo(0.5f, "another light made");
+
+    light->SetEnabled(false);
+    EXPECT_TRUE(halos->GetHalos().empty()) << "disabled";
+    light->SetEnabled(true);
+    expectHalo(0.5f, "enabled again");
+
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetHaloStrength(0.25f);
+    light->GetGameObject().GetTransform().SetPosition(Vector3f(1, 2, 3));
+    light->SetRange(6.0f);
+    expectHalo(0.25f, "render settings");
+
+    light->SetDrawHalo(false);
+    EXPECT_TRUE(halos->GetHalos().empty()) << "no halo drawn";
+    light->SetDrawHalo(true);
+    light->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    EXPECT_TRUE(halos->GetHalos().empty()) << "inactive object";
+}
+
+// The fixed-function record of each kind of light turned to face along (0.6, 0, 0.8): a spot light's place and
+// facing, a directional light's facing as a direction, a point light's place with no facing.
+TEST_F(LightTest, TheVertexLightRecordOfEachKindTakesItsPlaceAndFacing)
+{
+    const Vector3f facing(0.6f, 0.0f, 0.8f);
+    Quaternionf rotation;
+    LookRotationToQuaternion(facing, Vector3f(0, 1, 0), &rotation);
+    const struct Case
+    {
+        int type;
+        Vector4f position, spotDirection;
+        float spotAngle;
+    } cases[] = {
+        {kLightSpot, Vector4f(1, 2, 3, 1), Vector4f(0.6f, 0, 0.8f, 0), 30.0f},
+        {kLightDirectional, Vector4f(0.6f, 0, 0.8f, 0), Vector4f(1, 0, 0, 0), -1.0f},
+        {kLightPoint, Vector4f(1, 2, 3, 1), Vector4f(1, 0, 0, 0), -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Light* light = MakeLight(c.type, Vector3f(1, 2, 3));
+        light->GetGameObject().GetTransform().SetRotation(rotation);
+        light->SetRange(4.0f);
+        GfxVertexLight record;
+        light->ComputeGfxLight(record);
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_NEAR(c.position[k], record.position[k], 1e-5f) << c.type << " position " << k;
+            EXPECT_NEAR(c.spotDirection[k], record.spotDirection[k], 1e-5f) << c.type << " direction " << k;
+        }
+        EXPECT_FLOAT_EQ(c.spotAngle, record.spotAngle) << c.type;
+        EXPECT_FLOAT_EQ(c.type == kLightDirectional ? 0.0f : Light::CalcQuadFac(4.0f), record.quadAtten) << c.type;
+        EXPECT_FLOAT_EQ(4.0f, record.range) << c.type;
     }
 }

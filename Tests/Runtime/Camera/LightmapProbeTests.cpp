@@ -181,3 +181,41 @@ TEST_F(LightmapSettingsTest, ForwardSelectionAddsTheProbeCoefficientsOfProbeLitR
     EXPECT_EQ(0.0f, select(true).sh[0][0]);
     SetManagerPtrInContext(kLightmapSettings, nullptr);
 }
+
+// Filling up to the limit exactly is quiet; each mode has its name and anything else is "Unknown".
+TEST_F(LightmapSettingsTest, AppendingUpToTheLimitIsQuietAndModesHaveNames)
+{
+    LightmapSettings* settings = Create<LightmapSettings>();
+    settings->SetLightmaps(std::vector<LightmapData>(250));
+    settings->Rebuild();
+    LogCapture log;
+    settings->AppendLightmaps(std::vector<LightmapData>(4));
+    settings->AppendLightmaps({});
+    EXPECT_EQ(0u, log.Count()) << log.All();
+    EXPECT_EQ(254u, settings->GetLightmaps().size());
+    EXPECT_EQ(254, settings->GetTextureIDLightmapCount());
+
+    const std::pair<int, const char*> names[] = {{0, "Single Lightmaps"}, {1, "Dual Lightmaps"},
+                                                 {2, "Directional Lightmaps"}, {3, "RNM"},
+                                                 {4, "Unknown"}, {-1, "Unknown"}};
+    for (const auto& [mode, name] : names)
+        EXPECT_STREQ(name, LightmapSettings::GetLightmapsModeName(mode)) << mode;
+}
+
+// The level's probes count only while the level's lightmap settings hold a set with cells.
+TEST_F(LightmapSettingsTest, TheLevelsProbesNeedSettingsAndCells)
+{
+    EXPECT_EQ(nullptr, GetLevelLightProbes());
+    LightmapSettings* settings = Create<LightmapSettings>();
+    SetManagerPtrInContext(kLightmapSettings, settings);
+    EXPECT_EQ(nullptr, GetLevelLightProbes());
+    LightProbes probes;
+    settings->SetLightProbes(&probes);
+    EXPECT_EQ(nullptr, GetLevelLightProbes()) << "no tetrahedra yet";
+    probes.data.tetrahedra.resize(1);
+    EXPECT_EQ(&probes, GetLevelLightProbes());
+    // Other settings, without probes, in the slot give none.
+    SetManagerPtrInContext(kLightmapSettings, Create<LightmapSettings>());
+    EXPECT_EQ(nullptr, GetLevelLightProbes());
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
+}

@@ -134,6 +134,40 @@ TEST_F(PrePassPictures, APointLightHoldingTheNearPlaneAndAForwardOnlyObjectAfter
     ExpectNear(prePass.At(94, 64), green, 1, "forward-only quad");
 }
 
+// A spot light whose culling mask leaves out the right quad's layer lights only the left quad, and so does a
+// point light leaving out the left quad's: through the pre-pass (each light's stencil test skips the layers
+// it leaves out) as on the forward path.
+TEST_F(PrePassPictures, ALightLeavesOutTheLayersItsCullingMaskSkipsAsOnTheForwardPath)
+{
+    Camera* camera = MakeCamera(2, ColorRGBAf(0.1f, 0.1f, 0.1f, 1.0f), 30.0f);
+    Velto::Material* material = MakeMaterial(m_Diffuse, kPrePassAlbedo);
+    MeshRenderer* left = MakeQuad(material, Vector3f(-0.7f, 0, 0), 1.2f);
+    MeshRenderer* right = MakeQuad(material, Vector3f(0.7f, 0, 0), 1.2f);
+    left->GetGameObject().SetLayer(4);
+    right->GetGameObject().SetLayer(3);
+    Light* spot = MakeLight(kLightSpot, Vector3f(0, 0, -1.5f), Vector3f(0, 0, 1), ColorRGBAf(0.2f, 0.3f, 0.4f, 1), 4.0f);
+    spot->SetSpotAngle(90.0f);
+    spot->SetCookieInstanceID(builtintex::GetWhiteTexture()->GetInstanceID());
+    spot->Precalc();
+    spot->SetCullingMask(~(1u << 3));
+    Light* point = MakeLight(kLightPoint, Vector3f(0, 0.2f, -0.6f), Vector3f(0, 0, 1), ColorRGBAf(0.4f, 0.3f, 0.2f, 1), 2.5f);
+    point->SetCullingMask(~(1u << 4));
+    const picture::Image prePass = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es3-prepass-culling-mask-actual.png", prePass);
+    camera->SetRenderingPath(1);
+    const picture::Image forward = RenderFrame();
+    const uint8_t background[3] = {26, 26, 26};
+    EXPECT_GT(CompareInteriors(forward, prePass, background), 200);
+    // Each light left out something: with both masks full each quad is brighter.
+    spot->SetCullingMask(~0u);
+    point->SetCullingMask(~0u);
+    camera->SetRenderingPath(2);
+    const picture::Image full = RenderFrame();
+    for (const int x : {34, 94})
+        EXPECT_GT(int(full.At(x, 64)[0]) + full.At(x, 64)[2], int(prePass.At(x, 64)[0]) + prePass.At(x, 64)[2] + 8)
+            << x;
+}
+
 TEST_F(PrePassPictures, ALightCrossingBothPlanesIsDrawnAsAScreenQuad)
 {
     Camera* camera = MakeCamera(2, ColorRGBAf(0.1f, 0.1f, 0.1f, 1.0f), 30.0f);

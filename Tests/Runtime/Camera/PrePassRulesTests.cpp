@@ -281,6 +281,13 @@ TEST(LightingLayersTest, TheFirstFourExcludedLayersGetBitsThreeToZero)
         EXPECT_EQ(pair[1], layers.layerToStencilBit[pair[0]]) << "layer " << pair[0];
     EXPECT_EQ(-1, layers.layerToStencilBit[0]);
     EXPECT_EQ(0, LightingLayers(0).layerCount);
+    // The first and the last layer count like any other.
+    const LightingLayers ends(1u | (1u << 31));
+    EXPECT_EQ(2, ends.layerCount);
+    EXPECT_EQ(3, ends.layerToStencilBit[0]);
+    EXPECT_EQ(2, ends.layerToStencilBit[31]);
+    for (int layer = 1; layer < 31; ++layer)
+        EXPECT_EQ(-1, ends.layerToStencilBit[layer]) << "layer " << layer;
 }
 
 TEST_F(PrePassRulesTest, BaseStencilMarksByLayerLightmapProbesAndShadowDistance)
@@ -529,3 +536,52 @@ TEST_F(PrePassRulesTest, DualLightmapsGiveALightmappedLightASecondPassForLightma
     }
 }
 
+
+// The shadow values a light's last pass leaves: the first pass of each light (the only one of a real-time or a
+// singly lightmapped light) fades its shadow over the camera's range, the second (lightmapped objects under
+// dual lightmaps) takes no fade; both take the shadow's strength.
+TEST_F(PrePassRulesTest, EachLightPassSetsTheShadowStrengthAndOnlyTheFirstTheFade)
+{
+    LightmapSettings* settings = Create<LightmapSettings>();
+    SetManagerPtrInContext(kLightmapSettings, settings);
+    m_Services.lightMaterial = m_Material;
+    m_Loop.m_Camera = AddCamera();
+    StencilRenderer plain("plain", Vector3f(0, 0, -5), 0);
+    AddNode(plain);
+    Light* sun = AddLight(~0u);
+    sun->SetType(kLightDirectional);
+    sun->SetLightmappingMode(kLightmappingAuto);
+    sun->GetShadowsWritable().m_Strength = 0.75f;
+    // Without quality settings there is no shadow distance: the fade is (strength, inf, 0, 1).
+    const struct Case
+    {
+        int lightmapsMode;
+        bool lightmapped;
+        Vector4f shadowData;
+    } cases[] = {
+        {0, false, Vector4f(0.25f, 0, 0, 1)},
+        {0, true, Vector4f(0.25f, 0, 0, 1)},
+        {LightmapSettings::kDualLightmapsMode, true, Vector4f(0.25f, 0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        settings->SetLightmapsMode(c.lightmapsMode);
+        sun->SetActuallyLightmapped(c.lightmapped);
+        ActiveLights lights;
+        ActiveLight& active = lights.lights.push_back() = ActiveLight();
+        active.light = sun;
+        active.kind = kLightDirectional;
+        active.onScreen = true;
+        active.screenRect = Rectf(0, 0, 1, 1);
+        lights.counts[ActiveLights::kDirectional] = 1;
+        CleanupAfterRenderLoop(m_Loop);
+        const Tintforge::FastPropertyName name("_LightShadowData");
+        GetGfxDevice().GetBuiltinParamValues().SetVectorParam(name.BuiltinIndex(), Vector4f(9, 9, 9, 9));
+        Run(lights);
+        const Vector4f data = GetGfxDevice().GetBuiltinParamValues().GetVectorParam(name.BuiltinIndex());
+        const std::string what = std::to_string(c.lightmapsMode) + (c.lightmapped ? " lightmapped" : " real-time");
+        EXPECT_FLOAT_EQ(c.shadowData.x, data.x) << what;
+        EXPECT_FLOAT_EQ(c.shadowData.z, data.z) << what;
+        EXPECT_FLOAT_EQ(c.shadowData.w, data.w) << what;
+    }
+}

@@ -11,6 +11,7 @@
 
 #include "External/tintforge/Library/FastPropertyName.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
+#include "External/tintforge/Library/TintforgeRuntime.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -153,6 +154,25 @@ TEST_F(RenderLoopTest, TransparentBackToFrontAndEqualStateSkipsPassSetup)
     // One material, one pass, equal state: set up once, skipped twice.
     EXPECT_EQ(1u, GetForwardRenderLoopStats().passSetups);
     EXPECT_EQ(2u, GetForwardRenderLoopStats().passSetupsSkipped);
+}
+
+// A draw of another transform kind (a non-uniform scale between two plain ones) is not equal state: each of
+// the three sets its pass up.
+TEST_F(RenderLoopTest, ADrawOfAnotherTransformKindSetsItsPassUp)
+{
+    Velto::Material* glass = MakeQueueMaterial(3000);
+    LoggingRenderer nearest("near", Vector3f(0, 0, -2)), middle("middle", Vector3f(0, 0, -5)),
+        farthest("far", Vector3f(0, 0, -9));
+    for (LoggingRenderer* r : {&nearest, &farthest, &middle})
+    {
+        r->materials = {glass};
+        AddNode(*r);
+    }
+    m_Results.nodes[2].transformType = kTransformTypeNonUniformScale;
+    DoRenderLoop(m_Loop, 1, m_Results, false);
+    EXPECT_EQ((std::vector<std::string>{"far:0", "middle:0", "near:0"}), Draws());
+    EXPECT_EQ(3u, GetForwardRenderLoopStats().passSetups);
+    EXPECT_EQ(0u, GetForwardRenderLoopStats().passSetupsSkipped);
 }
 
 // A camera's sort mode picks the transparent order: by distance from the camera (perspective) or along its
@@ -468,4 +488,153 @@ TEST_F(RenderLoopTest, VertexLitObjectsOfDifferentMaterialsSetTheirOwnPassUp)
     EXPECT_NE(red.lastColour, blue.lastColour) << red.lastColour;
     EXPECT_NE(std::string::npos, red.lastColour.find("SetColor 1 0 0")) << red.lastColour;
     EXPECT_NE(std::string::npos, blue.lastColour.find("SetColor 0 0 1")) << blue.lastColour;
+}
+
+// Gathered under a replacement shader, each slot takes the replacement: with a tag, the first sub-shader
+// answering the slot's own shader's value (its queue that sub-shader's), slots whose value none answers or
+// whose shader has no value left out; without a tag, the first sub-shader for every slot.
+TEST_F(RenderLoopTest, UnderAReplacementEachSlotTakesTheSubShaderAnsweringItsTag)
+{
+    Shader* replacement = MakeShader(
+        "Shader \"Test/GatherReplacement\" {"
+        " SubShader { Tags { \"RenderType\"=\"Transparent\" \"Queue\"=\"Transparent\" } Pass { Color (1,0,0,1) } }"
+        " SubShader { Tags { \"RenderType\"=\"Opaque\" \"Queue\"=\"Geometry+5\" } Pass { Color (0,1,0,1) } } }");
+    const auto tagged = [&](const char* name, const char* renderType) {
+        return MakeMaterial(MakeShader(std::string("Shader \"") + name + "\" { SubShader { Tags { \"RenderType\"=\"" +
+                                       renderType + "\" } Pass { Color (1,1,1,1) } } }"));
+    };
+    Velto::Material* opaque = tagged("Test/GatherOpaque", "Opaque");
+    Velto::Material* transparent = tagged("Test/GatherTransparent", "Transparent");
+    Velto::Material* cutout = tagged("Test/GatherCutout", "TransparentCutout");
+    Velto::Material* untagged = MakeMaterial(m_Shader);
+    LoggingRenderer a("a", Vector3f(0, 0, -5));
+    a.materials = {opaque, cutout, transparent, untagged};
+    AddNode(a);
+
+    m_Results.shaderReplaceData.replacementShader = replacement;
+    m_Results.shaderReplaceData.replacementTagID = Tintforge::GetShaderTagID("RenderType");
+    m_Results.shaderReplaceData.replacementTagSet = 1;
+    m_Loop.PrepareFrame(false);
+    m_Loop.GatherRenderObjects(m_Results);
+    ASSERT_EQ(1u, m_Loop.m_Objects[0].size());
+    ASSERT_EQ(1u, m_Loop.m_Objects[1].size());
+    const RenderObjectData& o = m_Loop.m_Objects[0][0];
+    EXPECT_EQ(opaque, o.material);
+    EXPECT_EQ(replacement, o.shader);
+    EXPECT_EQ(1, o.subShaderIndex);
+    EXPECT_EQ(2005, o.queueIndex);
+    const RenderObjectData& t = m_Loop.m_Objects[1][0];
+    EXPECT_EQ(transparent, t.material);
+    EXPECT_EQ(0, t.subShaderIndex);
+    EXPECT_EQ(3000, t.queueIndex);
+
+    m_Results.shaderReplaceData.replacementTagSet = 0;
+    m_Loop.PrepareFrame(false);
+    m_Loop.GatherRenderObjects(m_Results);
+    EXPECT_EQ(0u, m_Loop.m_Objects[0].size());
+    ASSERT_EQ(4u, m_Loop.m_Objects[1].size());
+    for (const RenderObjectData& entry : m_Loop.m_Objects[1])
+    {
+        EXPECT_EQ(replacement, entry.shader) << entry.sourceMaterialIndex;
+        EXPECT_EQ(0, entry.subShaderIndex) << entry.sourceMaterialIndex;
+    }
+}
+
+// Each rule of the forward sort deciding alone, every other field equal, in both orders: the sorting layer
+// and the order within it, the queue, then for transparent entries back to front and the lower priority,
+// then the lightmap, the larger static batch, the slot, and for opaque entries front to back and the higher
+// priority.
+TEST(ForwardSortTest, EachRuleDecidesWhenTheOnesBeforeItTie)
+{
+    using Set = void (*)(RenderObjectData&, RenderObjectData&);
+    const struct Case
+    {
+        const char* rule;
+        Set set;
+        bool opaque, aFirst;
+    } cases[] = {
+        {"layer", [](RenderObjectData& a, RenderObjectData& b) { a.globalLayeringData = 1; b.globalLayeringData = 0; }, true, false},
+        {"negative layer", [](RenderObjectData& a, RenderObjectData& b) { a.globalLayeringData = 0xFFFF; b.globalLayeringData = 0; }, false, true},
+        {"order in layer", [](RenderObjectData& a, RenderObjectData& b) { a.globalLayeringData = 2u << 16; b.globalLayeringData = 1u << 16; }, true, false},
+        {"queue", [](RenderObjectData& a, RenderObjectData& b) { a.queueIndex = 2000; b.queueIndex = 2001; }, false, true},
+        {"queue before distance", [](RenderObjectData& a, RenderObjectData& b) { a.queueIndex = 2001; b.queueIndex = 2000; a.distance = -9; }, false, false},
+        {"farther first", [](RenderObjectData& a, RenderObjectData& b) { a.distance = -4; b.distance = -9; }, false, false},
+        {"lower priority first", [](RenderObjectData& a, RenderObjectData& b) { a.distanceSortPriority = 1; b.distanceSortPriority = 2; }, false, true},
+        {"distance before lightmap", [](RenderObjectData& a, RenderObjectData& b) { a.distance = -9; a.lightmapIndex = 3; b.lightmapIndex = 0; }, false, true},
+        {"lightmap", [](RenderObjectData& a, RenderObjectData& b) { a.lightmapIndex = 2; b.lightmapIndex = 1; }, true, false},
+        {"lightmap before distance", [](RenderObjectData& a, RenderObjectData& b) { a.lightmapIndex = 1; b.distance = -1; }, true, false},
+        {"larger static batch", [](RenderObjectData& a, RenderObjectData& b) { a.staticBatchIndex = 1; b.staticBatchIndex = 2; }, true, false},
+        {"slot", [](RenderObjectData& a, RenderObjectData& b) { a.sourceMaterialIndex = 1; b.sourceMaterialIndex = 0; }, false, false},
+        {"slot within a static batch ties", [](RenderObjectData& a, RenderObjectData& b) { a.staticBatchIndex = b.staticBatchIndex = 3; a.sourceMaterialIndex = 1; b.distance = -1; }, true, true},
+        {"nearer first", [](RenderObjectData& a, RenderObjectData& b) { a.distance = -9; b.distance = -4; }, true, false},
+        {"higher priority first", [](RenderObjectData& a, RenderObjectData& b) { a.distanceSortPriority = 1; b.distanceSortPriority = 2; }, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        RenderObjectData a{}, b{};
+        a.queueIndex = b.queueIndex = 2000;
+        c.set(a, b);
+        EXPECT_EQ(c.aFirst, ForwardPassSorts(a, b, c.opaque)) << c.rule;
+        EXPECT_EQ(!c.aFirst, ForwardPassSorts(b, a, c.opaque)) << c.rule << " (swapped)";
+    }
+}
+
+// On the forward path an object whose shader has only vertex-lit passes falls back to them: unlightmapped, it
+// draws the vertex pass and the pass for every case, never the lightmapped ones.
+TEST_F(RenderLoopTest, TheForwardPathFallsBackToTheVertexAndAlwaysPassesOfAVertexLitShader)
+{
+    Shader* vertexLit = MakeShader("Shader \"Test/ForwardFallback\" { SubShader {"
+                                   " Pass { Tags { \"LightMode\" = \"Vertex\" } Color (1,0,0,1) }"
+                                   " Pass { Tags { \"LightMode\" = \"VertexLM\" } Color (0,1,0,1) }"
+                                   " Pass { Tags { \"LightMode\" = \"VertexLMRGBM\" } Color (1,1,0,1) }"
+                                   " Pass { Color (0,0,1,1) } } }");
+    LoggingRenderer plain("plain", Vector3f(0, 0, -3));
+    plain.materials = {MakeMaterial(vertexLit)};
+    AddNode(plain);
+    DoRenderLoop(m_Loop, 1, m_Results, false);
+    EXPECT_EQ((std::vector<std::string>{"plain:0", "plain:0"}), Draws());
+    EXPECT_NE(std::string::npos, plain.lastColour.find("SetColor 0 0 1")) << plain.lastColour;
+}
+
+namespace
+{
+// Logs each draw as its name and the fixed-function colour the device holds then.
+std::vector<std::string>& ColouredDraws()
+{
+    static std::vector<std::string> s_Draws;
+    return s_Draws;
+}
+
+class ColourLoggingRenderer : public LoggingRenderer
+{
+public:
+    using LoggingRenderer::LoggingRenderer;
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        LoggingRenderer::Render(subset, channels);
+        ColouredDraws().push_back(Draws().back() + " " + lastColour);
+    }
+};
+} // namespace
+
+// On the vertex-lit path the first passes of all opaque objects come before their later passes, each group
+// front to back.
+TEST_F(RenderLoopTest, TheVertexLitPathDrawsEveryFirstPassBeforeTheLaterOnes)
+{
+    ColouredDraws().clear();
+    Shader* twoPasses = MakeShader("Shader \"Test/VertexTwoPasses\" { SubShader {"
+                                   " Pass { Tags { \"LightMode\" = \"Vertex\" } Color (1,0,0,1) }"
+                                   " Pass { Color (0,0,1,1) } } }");
+    Velto::Material* material = MakeMaterial(twoPasses);
+    ColourLoggingRenderer farther("far", Vector3f(0, 0, -9)), nearer("near", Vector3f(0, 0, -3));
+    for (ColourLoggingRenderer* r : {&farther, &nearer})
+    {
+        r->materials = {material};
+        AddNode(*r);
+    }
+    DoRenderLoop(m_Loop, 0, m_Results, false);
+    EXPECT_EQ((std::vector<std::string>{"near:0 SetColor 1 0 0 1", "far:0 SetColor 1 0 0 1", "near:0 SetColor 0 0 1 1",
+                                        "far:0 SetColor 0 0 1 1"}),
+              ColouredDraws());
+    ColouredDraws().clear();
 }

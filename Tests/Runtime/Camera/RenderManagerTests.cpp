@@ -2,6 +2,8 @@
 // window rectangle.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
@@ -11,7 +13,35 @@ namespace
 {
 class RenderManagerTest : public CameraFixture
 {
+protected:
+    void SetUp() override
+    {
+        CameraFixture::SetUp();
+        m_SavedInvoker = RenderManager::GetOnRenderObjectInvoker();
+        s_Called.clear();
+        s_OnCall = nullptr;
+    }
+    void TearDown() override
+    {
+        RenderManager::SetOnRenderObjectInvoker(m_SavedInvoker);
+        s_OnCall = nullptr;
+        CameraFixture::TearDown();
+    }
+
+    // Records the behaviour called, then runs the test's step for it.
+    static void Record(Behaviour& behaviour)
+    {
+        s_Called.push_back(behaviour.GetName());
+        if (s_OnCall)
+            s_OnCall(behaviour);
+    }
+
+    RenderManager::OnRenderObjectInvoker m_SavedInvoker = nullptr;
+    static std::vector<std::string> s_Called;
+    static std::function<void(Behaviour&)> s_OnCall;
 };
+std::vector<std::string> RenderManagerTest::s_Called;
+std::function<void(Behaviour&)> RenderManagerTest::s_OnCall;
 
 typedef std::vector<std::string> Names;
 
@@ -87,7 +117,10 @@ TEST_F(RenderManagerTest, RenderablesKeepRegistrationOrderAtOneQueuePosition)
         order.push_back(entry.second);
     EXPECT_EQ((std::vector<Renderable*>{&second, &first, &third, &first}), order);
     Manager().RemoveCameraRenderable(&first);
-    EXPECT_EQ(2u, Manager().GetRenderables().size());
+    order.clear();
+    for (const auto& entry : Manager().GetRenderables())
+        order.push_back(entry.second);
+    EXPECT_EQ((std::vector<Renderable*>{&second, &third}), order) << "every entry of the removed one goes, no other";
     Manager().RemoveCameraRenderable(&second);
     Manager().RemoveCameraRenderable(&third);
 }
@@ -166,5 +199,171 @@ TEST_F(RenderManagerTest, OnlyACurrentCameraMovingBetweenTargetsStaysCurrent)
         Manager().SetCurrentCamera(nullptr);
         DestroyEveryObject();
     }
+}
+
+// "OnRenderObject" goes to each behaviour once per walk in the order they were added (adding again moves one
+// to the end); a behaviour removed by an earlier callback of the same walk is not called.
+TEST_F(RenderManagerTest, OnRenderObjectCallsEachBehaviourOnceInOrderAndSkipsThoseRemovedOnTheWay)
+{
+    RenderManager::SetOnRenderObjectInvoker(&Record);
+    Camera* a = MakeCamera("a");
+    Camera* b = MakeCamera("b");
+    Camera* c = MakeCamera("c");
+    for (Camera* camera : {a, b, c, a})
+        Manager().AddOnRenderObject(*camera);
+    Manager().InvokeOnRenderObjectCallbacks();
+    EXPECT_EQ((Names{"b", "c", "a"}), s_Called);
+
+    // b takes c out (not yet called) and itself; each stays out of later walks.
+    s_OnCall = [&](Behaviour& behaviour) {
+        if (&behaviour == b)
+        {
+            Manager().RemoveOnRenderObject(*c);
+            Manager().RemoveOnRenderObject(*b);
+        }
+    };
+    s_Called.clear();
+    Manager().InvokeOnRenderObjectCallbacks();
+    EXPECT_EQ((Names{"b", "a"}), s_Called);
+    s_OnCall = nullptr;
+    s_Called.clear();
+    Manager().InvokeOnRenderObjectCallbacks();
+    EXPECT_EQ((Names{"a"}), s_Called);
+    // Without an invoker nothing is called and the list is kept.
+    RenderManager::SetOnRenderObjectInvoker(nullptr);
+    s_Called.clear();
+    Manager().InvokeOnRenderObjectCallbacks();
+    RenderManager::SetOnRenderObjectInvoker(&Record);
+    Manager().InvokeOnRenderObjectCallbacks();
+    EXPECT_EQ((Names{"a"}), s_Called);
+    Manager().RemoveOnRenderObject(*a);
+}
+
+// Cameras enabled, disabled or destroyed while the cameras render join or leave the lists only once the
+// pass is over; a camera disabled during the pass is not drawn by it.
+TEST_F(RenderManagerTest, CamerasChangedDuringThePassTakeEffectAfterIt)
+{
+    RenderManager::SetOnRenderObjectInvoker(&Record);
+    Camera* a = MakeCamera("a", 0.0f);
+    Camera* b = MakeCamera("b", 1.0f);
+    Camera* c = MakeCamera("c", 2.0f);
+    Camera* late = MakeCamera("late", 0.5f);
+    late->SetEnabled(false);
+    Manager().AddOnRenderObject(*a);
+    std::vector<std::string> rendered;
+    std::vector<bool> inside;
+    s_OnCall = [&](Behaviour&) {
+        Camera* current = Manager().GetCurrentCameraPtr();
+        rendered.push_back(current != nullptr ? current->GetName() : "none");
+        inside.push_back(Manager().IsInsideRenderOrCull());
+        if (current == a)
+        {
+            b->SetEnabled(false);
+            late->SetEnabled(true);
+            DestroyObjectHighLevel(&c->GetGameObject());
+            EXPECT_EQ((Names{"a", "b"}), Order()) << "the lists hold still during the pass";
+        }
+    };
+    Manager().RenderCameras();
+    EXPECT_EQ((Names{"a"}), rendered);
+    EXPECT_EQ((std::vector<bool>{true}), inside);
+    EXPECT_FALSE(Manager().IsInsideRenderOrCull());
+    EXPECT_EQ((Names{"a", "late"}), Order());
+    EXPECT_EQ(2u, Manager().GetOnscreenCameras().size()) << "the destroyed camera's entry is gone too";
+
+    s_OnCall = [&](Behaviour&) { rendered.push_back(Manager().GetCurrentCameraPtr()->GetName()); };
+    rendered.clear();
+    Manager().RenderCameras();
+    EXPECT_EQ((Names{"a", "late"}), rendered);
+    Manager().RemoveOnRenderObject(*a);
+}
+
+// The off-screen pass draws only the cameras with a target texture, each as the current camera, and gives
+// back the viewport it found.
+TEST_F(RenderManagerTest, TheOffscreenPassDrawsTheTextureCamerasAndRestoresTheViewport)
+{
+    RenderManager::SetOnRenderObjectInvoker(&Record);
+    Camera* screen = MakeCamera("screen", 0.0f);
+    Camera* first = MakeCamera("first", 3.0f);
+    Camera* second = MakeCamera("second", 1.0f);
+    Camera* off = MakeCamera("off", 2.0f);
+    RenderTexture* texture = Create<RenderTexture>();
+    texture->SetWidth(16);
+    texture->SetHeight(8);
+    for (Camera* camera : {first, second, off})
+        camera->SetTargetTexture(texture);
+    off->SetEnabled(false);
+    Manager().AddOnRenderObject(*screen);
+    std::vector<std::string> rendered;
+    s_OnCall = [&](Behaviour&) { rendered.push_back(Manager().GetCurrentCameraPtr()->GetName()); };
+    int* viewport = Manager().GetCurrentViewPortWriteable();
+    const int before[4] = {1, 2, 30, 40};
+    std::copy(before, before + 4, viewport);
+    Manager().RenderOffscreenCameras();
+    EXPECT_EQ((Names{"second", "first"}), rendered);
+    EXPECT_EQ((std::vector<int>{1, 2, 30, 40}), std::vector<int>(viewport, viewport + 4));
+    EXPECT_FALSE(Manager().IsInsideRenderOrCull());
+    Manager().RemoveOnRenderObject(*screen);
+}
+
+// The full-screen projection maps 0..1 onto the clip square; a device with the half-texel offset moves it
+// by half a pixel of the current target unless told not to. View and world become identity.
+TEST_F(RenderManagerTest, FullScreenOrthoMatrixAndTheHalfTexelOffset)
+{
+    class HalfTexelDevice : public NullGfxDevice
+    {
+    public:
+        HalfTexelDevice() { m_UsesHalfTexelOffset = true; }
+        int GetCurrentTargetWidth() const override { return width; }
+        int GetCurrentTargetHeight() const override { return height; }
+        int width = 200, height = 100;
+    };
+    HalfTexelDevice device;
+    const struct Case
+    {
+        bool force;
+        int width, height;
+        float dx, dy;
+    } cases[] = {{false, 200, 100, -0.005f, 0.01f}, {true, 200, 100, 0, 0}, {false, 0, 100, 0, 0}, {false, 200, 0, 0, 0}};
+    for (const Case& c : cases)
+    {
+        device.width = c.width;
+        device.height = c.height;
+        Matrix4x4f scrambled;
+        scrambled.SetTranslate(Vector3f(5, 6, 7));
+        device.SetViewMatrix(scrambled.GetPtr());
+        device.SetWorldMatrix(scrambled.GetPtr());
+        LoadFullScreenOrthoMatrix(-1.0f, 100.0f, c.force, device);
+        const Matrix4x4f projection(device.GetProjectionMatrix());
+        EXPECT_FLOAT_EQ(2.0f, projection[0]);
+        EXPECT_FLOAT_EQ(2.0f, projection[5]);
+        EXPECT_FLOAT_EQ(-1.0f + c.dx, projection[12]) << c.force << " " << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(-1.0f + c.dy, projection[13]) << c.force << " " << c.width << "x" << c.height;
+        EXPECT_TRUE(CompareApproximately(Matrix4x4f::identity, Matrix4x4f(device.GetViewMatrix())));
+        EXPECT_TRUE(CompareApproximately(Matrix4x4f::identity, Matrix4x4f(device.GetWorldMatrix())));
+    }
+    // Without the offset the corner is exact whatever the target.
+    LoadFullScreenOrthoMatrix(-1.0f, 100.0f, false, m_Device);
+    EXPECT_FLOAT_EQ(-1.0f, m_Device.GetProjectionMatrix()[12]);
+    EXPECT_FLOAT_EQ(-1.0f, m_Device.GetProjectionMatrix()[13]);
+}
+
+// The matrices saved on entry come back when the guard goes, whatever was set in between.
+TEST_F(RenderManagerTest, TheMatrixGuardRestoresWorldViewAndProjection)
+{
+    Matrix4x4f world, view, projection;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    view.SetScale(Vector3f(2, 2, 2));
+    projection.SetOrtho(-4, 4, -2, 2, 0.5f, 50.0f);
+    m_Device.SetWorldMatrix(world.GetPtr());
+    m_Device.SetViewMatrix(view.GetPtr());
+    m_Device.SetProjectionMatrix(projection);
+    {
+        DeviceMVPMatricesState saved(m_Device);
+        LoadFullScreenOrthoMatrix(-1.0f, 100.0f, false, m_Device);
+    }
+    EXPECT_TRUE(CompareApproximately(world, Matrix4x4f(m_Device.GetWorldMatrix())));
+    EXPECT_TRUE(CompareApproximately(view, Matrix4x4f(m_Device.GetViewMatrix())));
+    EXPECT_TRUE(CompareApproximately(projection, Matrix4x4f(m_Device.GetProjectionMatrix())));
 }
 } // namespace

@@ -2,6 +2,7 @@
 // and flare managers (handles, halo fading and culling, flare visibility).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,8 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -289,11 +292,16 @@ public:
     const ChannelAssigns* SetMaterialPass(Velto::Material&, int pass) override
     {
         passes.push_back(pass);
-        return &channels;
+        const GfxDevice& device = GetGfxDevice();
+        world = Matrix4x4f(device.GetWorldMatrix());
+        projection = Matrix4x4f(device.GetProjectionMatrix());
+        return std::find(refused.begin(), refused.end(), pass) == refused.end() ? &channels : nullptr;
     }
     int passCount = 1;
-    std::vector<int> passes;
+    std::vector<int> passes, refused;
     ChannelAssigns channels;
+    // The device's matrices as the last pass was set.
+    Matrix4x4f world, projection;
 };
 
 class SkyboxTest : public LightFixture
@@ -457,4 +465,404 @@ TEST_F(HaloTest, FlareQuadsAndTheirDrawForTheCurrentCamera)
     EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
     GetRenderManager().SetCurrentCamera(nullptr);
     SetLightingServices(&m_Services);
+}
+
+// Both ends of each clamp, and values inside left alone.
+TEST_F(RenderSettingsTest, ConsistencyClampsFogDensityAndHaloStrengthToZeroOne)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    const struct Case
+    {
+        float given, kept;
+    } cases[] = {{-0.5f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f}, {3.0f, 1.0f}};
+    for (const Case& c : cases)
+    {
+        settings->SetFogDensity(c.given);
+        settings->SetHaloStrength(c.given);
+        settings->SetFlareStrength(c.given);
+        settings->CheckConsistency();
+        EXPECT_EQ(c.kept, settings->GetFogDensity()) << c.given;
+        EXPECT_EQ(c.kept, settings->GetHaloStrength()) << c.given;
+        EXPECT_EQ(c.given, settings->GetFlareStrength()) << "flare strength is not clamped";
+    }
+}
+
+// Reset brings back every default the constructor set, whatever was changed.
+TEST_F(RenderSettingsTest, ResetRestoresTheFogAndFlareDefaults)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetUseFog(true);
+    settings->SetFogColor(ColorRGBAf(1, 0, 0, 0));
+    settings->SetFogMode(1);
+    settings->SetFogDensity(0.5f);
+    settings->SetLinearFogStart(7.0f);
+    settings->SetLinearFogEnd(8.0f);
+    settings->SetFlareStrength(4.0f);
+    settings->SetFlareFadeSpeed(9.0f);
+    settings->Reset();
+    EXPECT_FALSE(settings->GetUseFog());
+    EXPECT_EQ(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), settings->GetFogColor());
+    EXPECT_EQ(3, settings->GetFogMode());
+    EXPECT_FLOAT_EQ(0.01f, settings->GetFogDensity());
+    EXPECT_EQ(0.0f, settings->GetLinearFogStart());
+    EXPECT_EQ(300.0f, settings->GetLinearFogEnd());
+    EXPECT_EQ(1.0f, settings->GetFlareStrength());
+    EXPECT_EQ(3.0f, settings->GetFlareFadeSpeed());
+    EXPECT_EQ(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f), settings->GetAmbientLight());
+}
+
+// With fog on, the device gets the stored start, end and density; the colour is linearised in linear space.
+TEST_F(RenderSettingsTest, FogValuesAndTheLinearisedColourReachTheDevice)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetUseFog(true);
+    settings->SetFogMode(1);
+    settings->SetLinearFogStart(12.0f);
+    settings->SetFogDensity(0.125f);
+    settings->SetFogColor(ColorRGBAf(0.5f, 0.04045f, 1.0f, 0.25f));
+    m_Services.colorSpace = 1;
+    settings->SetLinearFogEnd(80.0f);
+    EXPECT_EQ(1, m_Services.fogMode);
+    const Vector4f start = m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecFogStart);
+    const Vector4f end = m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecFogEnd);
+    const Vector4f density = m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecFogDensity);
+    const Vector4f colour = m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecFogColor);
+    EXPECT_EQ(Vector4f(12, 12, 12, 12), start);
+    EXPECT_EQ(Vector4f(80, 80, 80, 80), end);
+    EXPECT_EQ(Vector4f(0.125f, 0.125f, 0.125f, 0.125f), density);
+    EXPECT_FLOAT_EQ(std::pow((0.5f + 0.055f) / 1.055f, 2.4f), colour.x);
+    EXPECT_FLOAT_EQ(0.04045f / 12.92f, colour.y);
+    EXPECT_FLOAT_EQ(1.0f, colour.z);
+    EXPECT_FLOAT_EQ(0.25f, colour.w) << "alpha is not converted";
+    m_Services.colorSpace = 0;
+    settings->ApplyFog();
+    EXPECT_FLOAT_EQ(0.5f, m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecFogColor).x);
+}
+
+// The fog factor grows as 1 - exp(-(density * distance)^2) and is 0 with fog off, whatever the distance.
+TEST_F(RenderSettingsTest, FogFactorAcrossDistances)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetFogDensity(0.1f);
+    settings->SetUseFog(false);
+    EXPECT_EQ(0.0f, settings->CalcFogFactor(50.0f));
+    settings->SetUseFog(true);
+    for (float distance : {0.0f, 2.5f, 5.0f, 20.0f, -5.0f})
+    {
+        const float x = 0.1f * distance;
+        EXPECT_NEAR(1.0f - std::exp(-x * x), settings->CalcFogFactor(distance), 1e-6f) << distance;
+    }
+    EXPECT_LT(settings->CalcFogFactor(2.5f), settings->CalcFogFactor(5.0f));
+}
+
+// The halo falloff texture is the settings' own when it is a texture, else the built-in one.
+TEST_F(RenderSettingsTest, HaloTextureIsTheOwnTextureElseTheBuiltIn)
+{
+    Object* builtin = ProduceObject(kTexture2DClassID);
+    Object* own = ProduceObject(kTexture2DClassID);
+    Object* notATexture = ProduceObject(kMaterialClassID);
+    m_Services.halo = builtin;
+    RenderSettings* settings = MakeRenderSettings();
+    const struct Case
+    {
+        int instanceID;
+        Object* expected;
+    } cases[] = {{0, builtin}, {own->GetInstanceID(), own}, {notATexture->GetInstanceID(), builtin}, {987654, builtin}};
+    for (const Case& c : cases)
+    {
+        settings->SetHaloTextureInstanceID(c.instanceID);
+        m_Services.globalTextures.clear();
+        settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(c.expected->GetInstanceID(), m_Services.globalTextures["_HaloFalloff"]) << c.instanceID;
+    }
+}
+
+// A spot cookie that is not a texture is passed over for the built-in one, which is looked up once and kept.
+TEST_F(RenderSettingsTest, SpotCookieThatIsNotATextureFallsBackToTheCachedBuiltIn)
+{
+    Object* soft = ProduceObject(kTexture2DClassID);
+    m_Services.softCookie = soft;
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetSpotCookieInstanceID(ProduceObject(kMaterialClassID)->GetInstanceID());
+    EXPECT_EQ(soft, settings->GetDefaultSpotCookie());
+    // Once found, the built-in cookie is remembered even when the services would answer another.
+    m_Services.softCookie = ProduceObject(kTexture2DClassID);
+    EXPECT_EQ(soft, settings->GetDefaultSpotCookie());
+    RenderSettings::CleanupClass();
+    RenderSettings::InitializeClass();
+    EXPECT_EQ(m_Services.softCookie, settings->GetDefaultSpotCookie()) << "clean-up forgets the cached cookie";
+    m_Services.softCookie = nullptr;
+    RenderSettings::CleanupClass();
+    RenderSettings::InitializeClass();
+    EXPECT_EQ(nullptr, settings->GetDefaultSpotCookie());
+}
+
+// Waking from the disk leaves the lights' halos for their own awakening; any other wake updates them with the
+// current halo strength. Every wake turns the device's fixed-function lights off.
+TEST_F(RenderSettingsTest, AwakeUpdatesTheLightsHalosUnlessLoadedFromDisk)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetHaloStrength(0.5f);
+    HaloManager* halos = Create<HaloManager>();
+    SetManagerPtrInContext(kHaloManager, halos);
+    Light* light = MakeLight(kLightPoint);
+    light->SetRange(4.0f);
+    light->SetDrawHalo(true);
+    ASSERT_EQ(1u, halos->GetHalos().size());
+    EXPECT_FLOAT_EQ(2.0f, halos->GetHalos()[0].size);
+
+    settings->SetHaloStrength(0.25f);
+    m_Device.ClearCallLog();
+    settings->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_FLOAT_EQ(2.0f, halos->GetHalos()[0].size);
+    EXPECT_EQ(std::vector<std::string>{"DisableLights 0"}, m_Device.GetCalls("DisableLights"));
+    settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_FLOAT_EQ(1.0f, halos->GetHalos()[0].size);
+}
+
+// The sky is drawn around the eye, scaled far beyond the far plane, with a projection that puts every
+// fragment just before the far plane (perspective from the camera's own skybox matrix, none when
+// orthographic); the camera's matrices come back afterwards.
+TEST_F(SkyboxTest, TheSkyIsCentredOnTheEyeAndPushedToTheFarPlane)
+{
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(1, 2, 3));
+    camera->SetNear(0.5f);
+    camera->SetFar(40.0f);
+    Velto::Material* material = Create<Velto::Material>();
+    Matrix4x4f before;
+    before.SetTranslate(Vector3f(9, 9, 9));
+    for (bool orthographic : {false, true})
+    {
+        SCOPED_TRACE(orthographic);
+        camera->SetOrthographic(orthographic);
+        m_Device.SetWorldMatrix(before.GetPtr());
+        m_Device.SetProjectionMatrix(before);
+        RenderSkyboxMaterial(material, *camera);
+        const Matrix4x4f& world = m_Sky.world;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_FLOAT_EQ(400.0f, world.Get(axis, axis)) << axis;
+        EXPECT_EQ(Vector3f(1, 2, 3), world.GetPosition());
+        Matrix4x4f expected;
+        if (orthographic)
+            expected.SetIdentity();
+        else
+            camera->GetSkyboxProjectionMatrix(0.005f, expected);
+        const Matrix4x4f& projection = m_Sky.projection;
+        EXPECT_FLOAT_EQ(expected.Get(0, 0), projection.Get(0, 0));
+        EXPECT_FLOAT_EQ(expected.Get(1, 1), projection.Get(1, 1));
+        EXPECT_FLOAT_EQ(-0.99999899f, projection.Get(2, 2));
+        EXPECT_FLOAT_EQ(-1.0f, projection.Get(3, 2));
+        EXPECT_FLOAT_EQ(-1.99999905f * 0.005f, projection.Get(2, 3));
+        EXPECT_FLOAT_EQ(expected.Get(3, 3), projection.Get(3, 3));
+        EXPECT_TRUE(CompareApproximately(before, Matrix4x4f(m_Device.GetWorldMatrix())));
+        EXPECT_TRUE(CompareApproximately(before, Matrix4x4f(m_Device.GetProjectionMatrix())));
+    }
+}
+
+// The cube's vertices as drawn: each face's four corners with their texture corners; a six-pass material
+// gets one face per pass, a pass that cannot run draws nothing.
+TEST_F(SkyboxTest, TheCubesFacesAndTheirTextureCorners)
+{
+    Camera* camera = MakeCamera();
+    Velto::Material* material = Create<Velto::Material>();
+    m_Sky.passCount = 2;
+    m_Sky.refused = {0};
+    m_Device.ClearCallLog();
+    RenderSkyboxMaterial(material, *camera);
+    EXPECT_EQ((std::vector<int>{0, 1}), m_Sky.passes);
+    EXPECT_EQ(1, m_Device.CountCalls("ImmediateBegin")) << "the refused pass begins no draw";
+    const std::vector<std::string> vertices = m_Device.GetCalls("ImmediateVertex");
+    const std::vector<std::string> corners = m_Device.GetCalls("ImmediateTexCoordAll");
+    ASSERT_EQ(24u, vertices.size());
+    ASSERT_EQ(24u, corners.size());
+    EXPECT_EQ("ImmediateVertex -1 1 1", vertices[0]);
+    EXPECT_EQ("ImmediateVertex -1 -1 -1", vertices[6]);
+    EXPECT_EQ("ImmediateVertex 1 -1 -1", vertices[7]);
+    EXPECT_EQ("ImmediateVertex -1 -1 -1", vertices[23]);
+    EXPECT_EQ(corners[0].substr(std::string("ImmediateTexCoordAll").size()),
+              vertices[0].substr(std::string("ImmediateVertex").size()));
+
+    // Six passes: face by face through the dynamic buffer, position then texture corner per vertex.
+    m_Sky.passCount = 6;
+    m_Sky.refused.clear();
+    m_Sky.passes.clear();
+    RenderSkyboxMaterial(material, *camera);
+    const NullDynamicVBO& vbo = m_Device.GetNullDynamicVBO();
+    ASSERT_EQ(4u, vbo.GetChunkVertexCount());
+    ASSERT_GE(vbo.GetVertices().size(), 20 * sizeof(float));
+    float last[20];
+    std::memcpy(last, vbo.GetVertices().data(), sizeof(last));
+    const float bottom[20] = {-1, -1, 1, 0, 1, 1, -1, 1, 1, 1, 1, -1, -1, 1, 0, -1, -1, -1, 0, 0};
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(bottom[i], last[i]) << i;
+    // Nothing at all for no material.
+    m_Sky.passes.clear();
+    RenderSkyboxMaterial(nullptr, *camera);
+    EXPECT_TRUE(m_Sky.passes.empty());
+}
+
+// Each element's quad: centred on the line from the flare to the screen centre at its offset, square or
+// turned toward the centre (1.4 × its half size along the line), sized by depth and optionally brightness,
+// coloured by its colour, the light's, the brightness and the fog as its flags ask.
+TEST_F(HaloTest, FlareElementQuadsFollowTheirFlags)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetUseFog(true);
+    settings->SetFogDensity(0.05f);
+    const Vector3f p(3, 4, 10); // 5 from the centre: direction (0.6, 0.8)
+    const ColorRGBAf light(0.5f, 1.0f, 1.0f, 1.0f);
+    const float fogged = 0.5f * (1.0f - settings->CalcFogFactor(10.0f));
+    struct Case
+    {
+        const char* name;
+        bool rotate, scale, tint, fade, fog;
+        float lineOffset;
+        float corners[4][2];
+        ColorRGBAf color;
+    } const cases[] = {
+        {"square", false, false, false, false, false, 0.0f,
+         {{2, 3}, {4, 3}, {4, 5}, {2, 5}}, ColorRGBAf(0.4f, 0.2f, 0.1f, 0.5f)},
+        {"on the line, brightness-sized", false, true, false, false, false, 0.5f,
+         {{1, 1.5f}, {2, 1.5f}, {2, 2.5f}, {1, 2.5f}}, ColorRGBAf(0.4f, 0.2f, 0.1f, 0.5f)},
+        {"turned to the centre", true, false, true, false, false, 0.0f,
+         {{3 - 0.84f, 4 - 1.12f}, {3 + 1.12f, 4 - 0.84f}, {3 + 0.84f, 4 + 1.12f}, {3 - 1.12f, 4 + 0.84f}},
+         ColorRGBAf(0.4f, 0.4f, 0.2f, 1.0f)},
+        {"tinted and faded", false, false, true, true, false, 0.0f,
+         {{2, 3}, {4, 3}, {4, 5}, {2, 5}}, ColorRGBAf(0.2f, 0.2f, 0.1f, 0.5f)},
+        {"in fog", false, false, false, false, true, 0.0f, {{2, 3}, {4, 3}, {4, 5}, {2, 5}},
+         ColorRGBAf(0.8f, 0.4f, 0.2f, 1.0f) * fogged},
+    };
+    for (const Case& c : cases)
+    {
+        Flare flare;
+        flare.useFog = c.fog;
+        Flare::Element element;
+        element.size = 10.0f;
+        element.color = ColorRGBAf(0.8f, 0.4f, 0.2f, 1.0f);
+        element.rotateToCentre = c.rotate;
+        element.scaleWithBrightness = c.scale;
+        element.tintByLight = c.tint;
+        element.fadeWithBrightness = c.fade;
+        element.lineOffset = c.lineOffset;
+        flare.elements.push_back(element);
+        std::vector<Flare::Vertex> quads;
+        flare.BuildQuads(p, 0.5f, light, quads);
+        ASSERT_EQ(4u, quads.size()) << c.name;
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(c.corners[i][0], quads[size_t(i)].position.x, 1e-5f) << c.name << " corner " << i;
+            EXPECT_NEAR(c.corners[i][1], quads[size_t(i)].position.y, 1e-5f) << c.name << " corner " << i;
+            EXPECT_EQ(10.0f, quads[size_t(i)].position.z) << c.name;
+            EXPECT_EQ(ColorRGBA32(c.color), quads[size_t(i)].color) << c.name;
+        }
+    }
+    // A flare at the screen centre turns its quads along x.
+    Flare centred;
+    Flare::Element element;
+    element.size = 10.0f;
+    element.rotateToCentre = true;
+    centred.elements = {element, element};
+    std::vector<Flare::Vertex> quads;
+    centred.BuildQuads(Vector3f(0, 0, 10), 1.0f, light, quads);
+    ASSERT_EQ(8u, quads.size());
+    EXPECT_NEAR(-1.4f, quads[0].position.x, 1e-5f);
+    EXPECT_NEAR(0.0f, quads[0].position.y, 1e-5f);
+    EXPECT_NEAR(1.4f, quads[7].position.y, 1e-5f);
+}
+
+namespace
+{
+// Answers every ray cast with `blocked` and records the last one asked.
+class RecordingRaycast : public IRaycast
+{
+public:
+    int BatchIntersect(const std::vector<BatchedRaycast>&, BatchedRaycastResult*, unsigned int, bool) const override
+    {
+        return 0;
+    }
+    bool Raycast(const Ray& ray, float distance, int layerMask, HitInfo&) const override
+    {
+        ++casts;
+        origin = ray.m_Origin;
+        direction = ray.m_Direction;
+        lastDistance = distance;
+        mask = layerMask;
+        return blocked;
+    }
+    bool blocked = false;
+    mutable int casts = 0, mask = 0;
+    mutable Vector3f origin, direction;
+    mutable float lastDistance = 0.0f;
+};
+} // namespace
+
+// A point flare inside the view fades in unless a ray from the eye to it, against every layer but the ignored
+// ones, is blocked; outside the view or beyond the far plane it fades out without a cast; an entry not in use,
+// or on ignored layers only, is left as it is.
+TEST_F(HaloTest, FlareVisibilityFollowsTheViewAndTheRayCast)
+{
+    RecordingRaycast raycast;
+    IRaycast* previous = GetRaycastInterface();
+    SetRaycastInterface(&raycast);
+    Camera* camera = MakeCamera();
+    camera->SetFar(100.0f);
+    FlareManager& flares = FlareManager::Get();
+    const int handle = flares.AddFlare();
+    flares.AddCamera(*camera);
+    Flare flare;
+    struct Case
+    {
+        const char* name;
+        Vector3f position;
+        bool blocked, inUse;
+        uint32_t layers;
+        float after;
+        int casts;
+    } const cases[] = {
+        {"ahead", Vector3f(0, 0, 10), false, true, 1u, 0.75f, 1},
+        {"ahead, blocked", Vector3f(0, 0, 10), true, true, 1u, 0.375f, 1},
+        {"right of the view", Vector3f(100, 0, 10), false, true, 1u, 0.375f, 0},
+        {"above the view", Vector3f(0, 100, 10), false, true, 1u, 0.375f, 0},
+        {"below the view", Vector3f(0, -100, 10), false, true, 1u, 0.375f, 0},
+        {"left of the view", Vector3f(-100, 0, 10), false, true, 1u, 0.375f, 0},
+        {"beyond the far plane", Vector3f(0, 0, 150), false, true, 1u, 0.375f, 0},
+        {"on an ignored layer", Vector3f(0, 0, 10), false, true, 2u, 0.5f, 0},
+        {"deleted", Vector3f(0, 0, 10), false, false, 1u, 0.5f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        if (!c.inUse)
+            flares.DeleteFlare(handle);
+        flares.UpdateFlare(handle, &flare, c.position, false, 1.0f, ColorRGBAf(1, 1, 1, 1), 1.0f, c.layers, 6u);
+        (*flares.GetVisibilities(*camera))[size_t(handle)] = 0.5f;
+        raycast.blocked = c.blocked;
+        raycast.casts = 0;
+        flares.Update(*camera, 0.25f);
+        EXPECT_FLOAT_EQ(c.after, (*flares.GetVisibilities(*camera))[size_t(handle)]) << c.name;
+        EXPECT_EQ(c.casts, raycast.casts) << c.name;
+        if (c.casts == 1)
+        {
+            EXPECT_EQ(Vector3f(0, 0, 0), raycast.origin) << c.name;
+            EXPECT_TRUE(CompareApproximately(Vector3f(0, 0, 1), raycast.direction)) << c.name;
+            EXPECT_FLOAT_EQ(10.0f, raycast.lastDistance) << c.name;
+            EXPECT_EQ(int(~6u), raycast.mask) << c.name;
+        }
+    }
+    // The view's edges are outside it: an orthographic view of half-height 5 puts y = ±5 exactly on them.
+    ASSERT_EQ(handle, flares.AddFlare());
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(5.0f);
+    for (const Vector3f& edge : {Vector3f(0, 5, 10), Vector3f(0, -5, 10), Vector3f(5, 0, 10), Vector3f(-5, 0, 10)})
+    {
+        flares.UpdateFlare(handle, &flare, edge, false, 1.0f, ColorRGBAf(1, 1, 1, 1), 1.0f, 1u, 6u);
+        (*flares.GetVisibilities(*camera))[size_t(handle)] = 0.5f;
+        flares.Update(*camera, 0.25f);
+        EXPECT_FLOAT_EQ(0.375f, (*flares.GetVisibilities(*camera))[size_t(handle)]) << edge.x << ", " << edge.y;
+    }
+    // A camera that never asked keeps no list; an update for it changes nothing.
+    Camera* other = MakeCamera("other");
+    flares.Update(*other, 1.0f);
+    EXPECT_EQ(nullptr, flares.GetVisibilities(*other));
+    SetRaycastInterface(previous);
 }

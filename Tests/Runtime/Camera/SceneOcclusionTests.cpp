@@ -208,3 +208,47 @@ TEST_F(SceneOcclusionTest, ShadowCastersOfASecondDynamicListKeepTheirOwnNumberin
     EXPECT_EQ((std::vector<int>{0}), Listed(casterOutput.visible[kSceneIntermediate]));
     DestroyCullingOutput(casterOutput);
 }
+
+// Casters are culled through the kit only with its query, the level's data and the camera's record all
+// there; with the query or the data missing they are culled by frustum.
+TEST_F(SceneOcclusionTest, ShadowCastersWithoutTheQueryOrTheDataAreCulledByFrustum)
+{
+    CullSceneWithUmbra(m_Parameters, m_Output);
+    for (const bool withQuery : {false, true})
+    {
+        SceneCullingParameters camera = m_Parameters;
+        if (withQuery)
+            camera.umbraTome.tome = nullptr;
+        else
+            camera.umbraQuery = nullptr;
+        SceneCullingParameters casters = m_Parameters;
+        casters.lightDir = Vector3f(0, 1, 0);
+        CullingOutput casterOutput;
+        CreateCullingOutput(casters.renderers, casterOutput);
+        CullShadowCastersWithUmbra(camera, m_Output, casters, casterOutput);
+        EXPECT_EQ((std::vector<int>{0, 1}), Listed(casterOutput.visible[kStaticRenderers])) << withQuery;
+        EXPECT_EQ((std::vector<int>{0, 1}), Listed(casterOutput.visible[kDynamicRenderers])) << withQuery;
+        DestroyCullingOutput(casterOutput);
+    }
+}
+
+// A crate of the second list, in view and lit from below, shadows nothing else in view: it is a caster
+// only because the camera sees it, through its own list's numbering.
+TEST_F(SceneOcclusionTest, AVisibleRendererOfASecondListCastsOntoItself)
+{
+    const AABB intermediateBounds[1] = {AABB(Vector3f(2.2f, 1, -6), Vector3f(0.5f, 0.5f, 0.5f))};
+    SceneNode intermediateNodes[1];
+    intermediateNodes[0].renderer = &m_Renderer;
+    m_Parameters.renderers[kSceneIntermediate] = {intermediateBounds, intermediateNodes, 1};
+    DestroyCullingOutput(m_Output);
+    CreateCullingOutput(m_Parameters.renderers, m_Output, m_Parameters.umbraTome);
+    CullSceneWithUmbra(m_Parameters, m_Output);
+    ASSERT_EQ((std::vector<int>{0}), Listed(m_Output.visible[kSceneIntermediate]));
+    SceneCullingParameters casters = m_Parameters;
+    casters.lightDir = Vector3f(0, -1, 0);
+    CullingOutput casterOutput;
+    CreateCullingOutput(casters.renderers, casterOutput);
+    CullShadowCastersWithUmbra(m_Parameters, m_Output, casters, casterOutput);
+    EXPECT_EQ((std::vector<int>{0}), Listed(casterOutput.visible[kSceneIntermediate]));
+    DestroyCullingOutput(casterOutput);
+}

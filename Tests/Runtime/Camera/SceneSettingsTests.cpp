@@ -239,6 +239,42 @@ TEST_F(SceneSettingsTest, ForeignOrDamagedOcclusionBytesGetOneWarningAndTheLevel
     DestroySingleObject(plain);
 }
 
+// Occlusion bytes the kit refuses are kept as they came and written back unchanged, so saving the level
+// again loses nothing; bytes handed in directly are refused without the level's warning. New bytes, or
+// none, replace what was kept.
+TEST_F(SceneSettingsTest, RefusedOcclusionBytesAreKeptAndWrittenBackUnchanged)
+{
+    const std::vector<uint8_t> foreign = {9, 9, 9, 9, 7};
+    const std::vector<uint8_t> stored = StoredWithBytes(foreign);
+    SceneSettings* settings = Create<SceneSettings>();
+    {
+        LogCapture log;
+        ReadObjectFromVector(settings, stored);
+    }
+    std::vector<uint8_t> image;
+    WriteObjectToVector(*settings, &image);
+    EXPECT_EQ(stored, image);
+
+    LogCapture log;
+    const std::vector<uint8_t> other = {1, 2, 3};
+    settings->SetOcclusionData(other.data(), other.size());
+    EXPECT_EQ(0u, log.Count());
+    EXPECT_EQ(nullptr, settings->GetUmbraTome().tome);
+    WriteObjectToVector(*settings, &image);
+    EXPECT_EQ(StoredWithBytes(other), image);
+
+    const std::vector<uint8_t> baked = BakedBytes();
+    settings->SetOcclusionData(baked.data(), baked.size());
+    ASSERT_NE(nullptr, settings->GetUmbraTome().tome);
+    WriteObjectToVector(*settings, &image);
+    EXPECT_EQ(StoredWithBytes(baked), image);
+    settings->SetOcclusionData(nullptr, 0);
+    EXPECT_EQ(nullptr, settings->GetUmbraTome().tome);
+    WriteObjectToVector(*settings, &image);
+    EXPECT_EQ(StoredWithBytes({}), image);
+    DestroySingleObject(settings);
+}
+
 TEST_F(SceneSettingsTest, DamagedStoredFormsLoadNoOcclusionData)
 {
     const std::vector<uint8_t> stored = StoredWithBytes(BakedBytes());

@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/OcclusionKit/OcclusionData.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/ViewportUtility.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Runtime/Camera/CameraFixture.h"
+#include "Tests/Runtime/Camera/PictureScene.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -265,6 +270,8 @@ TEST_F(SceneTest, NodeTestsLayerMaskLodAndLayerDistances)
     EXPECT_EQ((std::vector<int>{0, 1}), culling.Cull());
     culling.parameters.layerFarCullDistances[3] = 9.0f;
     EXPECT_EQ((std::vector<int>{0}), culling.Cull());
+    culling.parameters.layerFarCullDistances[3] = 9.5f; // the centre exactly at the distance is kept
+    EXPECT_EQ((std::vector<int>{0, 1}), culling.Cull());
 
     // Planar: the far plane's normal at the layer distance.
     culling.parameters.layerCull = kLayerCullPlanar;
@@ -425,4 +432,230 @@ TEST(ViewportTest, RectRoundingFlippingAndPlanes)
     EXPECT_NEAR(0.0f, planes[5].GetDistanceToPoint(Vector3f(0, 0, -10)), 1e-5f);
     EXPECT_GT(planes[4].GetDistanceToPoint(Vector3f(0, 0, -5)), 0.0f);
     EXPECT_GT(planes[5].GetDistanceToPoint(Vector3f(0, 0, -5)), 0.0f);
+}
+
+namespace
+{
+class SceneOcclusionDataTest : public CameraFixture
+{
+protected:
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kSceneSettings, nullptr);
+        if (m_Settings != nullptr)
+            DestroySingleObject(m_Settings);
+        CameraFixture::TearDown();
+    }
+    // Three renderers in the scene, renderers[i] in node i.
+    void MakeRenderers(MeshRenderer* (&renderers)[3])
+    {
+        Mesh* mesh = Create<Mesh>();
+        FillQuadMesh(*mesh, false);
+        const char* names[3] = {"A", "B", "C"};
+        MeshRenderer* made[3];
+        for (int i = 0; i < 3; ++i)
+            made[i] = MakeMeshObject(names[i], mesh, Vector3f(float(2 * i), 0, 0), 1.0f);
+        RenderManager::UpdateAllRenderers();
+        for (MeshRenderer* renderer : made)
+        {
+            ASSERT_TRUE(renderer->GetSceneHandle() >= 0 && renderer->GetSceneHandle() < 3);
+            renderers[renderer->GetSceneHandle()] = renderer;
+        }
+    }
+    // Level settings whose occlusion objects are the listed renderers, object i for listed[i], and whose
+    // doors each join the first cell to one more, the gate of doors[i] numbered i past the renderers.
+    void LoadSettings(std::initializer_list<MeshRenderer*> listed, std::initializer_list<OcclusionPortal*> doors = {})
+    {
+        Occlusion::TomeBuilder builder;
+        builder.AddCell({Vector3f(-10, -10, -10), Vector3f(10, 10, 10)});
+        for (size_t i = 0; i < doors.size(); ++i)
+        {
+            const float x = 10.0f + 20.0f * float(i);
+            builder.AddCell({Vector3f(x, -10, -10), Vector3f(x + 20, 10, 10)});
+            builder.AddPortal(0, int(i) + 1, {Vector3f(9.9f, -1 - float(i), -1), Vector3f(10.1f, 1, 1)},
+                              uint32_t(listed.size() + i));
+        }
+        uint32_t user = 0;
+        for (MeshRenderer* renderer : listed)
+        {
+            AABB bounds;
+            renderer->GetWorldAABB(bounds);
+            builder.AddObject(user++, {bounds.GetMin(), bounds.GetMax()});
+        }
+        const std::vector<uint8_t> bytes = builder.Build();
+        m_Settings = Create<SceneSettings>();
+        m_Settings->SetOcclusionData(bytes.data(), bytes.size());
+        ASSERT_NE(nullptr, m_Settings->GetUmbraTome().tome);
+        for (MeshRenderer* renderer : listed)
+            m_Settings->GetPVSObjects().push_back(PPtr<Renderer>(renderer));
+        for (OcclusionPortal* door : doors)
+            m_Settings->GetPVSPortals().push_back(PPtr<OcclusionPortal>(door));
+        SetManagerPtrInContext(kSceneSettings, m_Settings);
+        m_Settings->AwakeFromLoad(kDidLoadFromDisk);
+    }
+    SceneSettings* m_Settings = nullptr;
+};
+} // namespace
+
+// A renderer removed while removals are deferred is still waiting when a level's occlusion data arrives:
+// the rebuild moves the nodes into the data's order, and the waiting removal follows its node, so that
+// when it runs it takes that node away and no other.
+TEST_F(SceneOcclusionDataTest, AWaitingRemovalFollowsItsNodeThroughTheRebuild)
+{
+    MeshRenderer* r[3];
+    MakeRenderers(r);
+    Velto::Scene& scene = Velto::GetScene();
+    scene.SetPreventAddRemoveRenderer(true);
+    r[1]->SetEnabled(false);
+    scene.SetPreventAddRemoveRenderer(false);
+    ASSERT_TRUE(scene.GetRendererNode(1).pendingRemoval);
+
+    // Object 0 is C, object 1 is A: the waiting node is swapped out of slot 1 and then out of slot 0.
+    LoadSettings({r[2], r[0]});
+    scene.BeginCameraRender();
+    ASSERT_EQ(2, scene.GetStaticObjectCount());
+    ASSERT_EQ(3, scene.GetNodeCount());
+    EXPECT_TRUE(scene.GetRendererNode(2).pendingRemoval);
+    scene.EndCameraRender();
+
+    ASSERT_EQ(2, scene.GetNodeCount());
+    EXPECT_EQ(0, scene.GetDynamicObjectCount());
+    EXPECT_EQ(r[2], scene.GetRendererNode(0).renderer);
+    EXPECT_EQ(r[0], scene.GetRendererNode(1).renderer);
+    EXPECT_EQ(0, r[2]->GetSceneHandle());
+    EXPECT_EQ(1, r[0]->GetSceneHandle());
+    EXPECT_EQ(-1, r[1]->GetSceneHandle());
+}
+
+// A door's gate follows the door from the moment the scene numbered it: closed while the door is shut and
+// its object active, open when opened or when its object goes inactive; the first gate (number 0) as
+// much as the second. A door the scene never numbered changes no gate.
+TEST_F(SceneOcclusionDataTest, EachNumberedDoorOpensAndClosesItsOwnGate)
+{
+    OcclusionPortal* doors[3];
+    for (OcclusionPortal*& door : doors)
+        door = static_cast<OcclusionPortal*>(CreateGameObject("Door", "Transform", "OcclusionPortal", nullptr)
+                                                 ->QueryComponentImplementation(kOcclusionPortalClassID));
+    LoadSettings({}, {doors[0], doors[1]});
+    Velto::Scene& scene = Velto::GetScene();
+    scene.BeginCameraRender();
+    scene.EndCameraRender();
+    const Occlusion::Tome* tome = scene.GetUmbraTome().tome;
+    ASSERT_NE(nullptr, tome);
+    ASSERT_EQ(2, tome->getGateCount());
+    EXPECT_EQ(-1, doors[2]->GetPortalIndex());
+    for (int d = 0; d < 2; ++d)
+    {
+        const int gate = doors[d]->GetPortalIndex();
+        ASSERT_TRUE(gate == 0 || gate == 1) << d;
+        const int other = 1 - gate;
+        EXPECT_TRUE(scene.GetGateState(gate)) << d;
+        doors[d]->SetIsOpen(false);
+        EXPECT_FALSE(scene.GetGateState(gate)) << d;
+        EXPECT_TRUE(scene.GetGateState(other)) << d;
+        doors[2]->SetIsOpen(true); // numbered by nobody: no gate follows it
+        EXPECT_FALSE(scene.GetGateState(gate)) << d;
+        doors[d]->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+        EXPECT_TRUE(scene.GetGateState(gate)) << d << ": an inactive door does not block the view";
+        doors[d]->GetGameObject().Activate();
+        doors[d]->SetIsOpen(false);
+        EXPECT_FALSE(scene.GetGateState(gate)) << d;
+        doors[d]->SetIsOpen(true);
+        EXPECT_TRUE(scene.GetGateState(gate)) << d;
+    }
+}
+
+// A renderer removed while removals wait sits in the last node, with no renderer; another removed after
+// the window closed goes at once: the waiting node moves into its hole and still goes at the end of the
+// camera's render.
+TEST_F(SceneTest, ARemovalAtOnceMovesAWaitingLastNodeAndItsEntry)
+{
+    TestRenderer a("a", Vector3f(0, 0, 0)), b("b", Vector3f(1, 0, 0)), c("c", Vector3f(2, 0, 0));
+    Add(a);
+    Add(b);
+    Add(c);
+    scene.SetPreventAddRemoveRenderer(true);
+    EXPECT_EQ(&c, scene.RemoveRenderer(2));
+    scene.SetPreventAddRemoveRenderer(false);
+    EXPECT_EQ(&a, scene.RemoveRenderer(0));
+    ASSERT_EQ(2, scene.GetNodeCount());
+    EXPECT_TRUE(scene.GetRendererNode(0).pendingRemoval);
+    EXPECT_EQ(nullptr, scene.GetRendererNode(0).renderer);
+    EXPECT_EQ(&b, scene.GetRendererNode(1).renderer);
+    scene.EndCameraRender();
+    ASSERT_EQ(1, scene.GetNodeCount());
+    EXPECT_EQ(&b, scene.GetRendererNode(0).renderer);
+    EXPECT_EQ(0, b.handle);
+    Culling culling(scene);
+    EXPECT_EQ(std::vector<int>{0}, culling.Cull());
+}
+
+// A camera culls through the level's occlusion data when it asks for occlusion culling and the data is
+// there; the shadow casters and the lights are then culled through it too. Without either, nothing is.
+TEST_F(SceneOcclusionDataTest, ACameraUsingTheLevelsDataCullsCastersAndLightsThroughItToo)
+{
+    MeshRenderer* r[3];
+    MakeRenderers(r);
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(2, 0, -5));
+    struct Case
+    {
+        const char* name;
+        bool data, occlusion;
+    };
+    const Case cases[] = {{"data, occlusion on", true, true}, {"data, occlusion off", true, false},
+                          {"no data", false, true}};
+    for (const Case& c : cases)
+    {
+        if (c.data && m_Settings == nullptr)
+            LoadSettings({r[0], r[1], r[2]});
+        if (!c.data && m_Settings != nullptr)
+        {
+            SetManagerPtrInContext(kSceneSettings, nullptr);
+            DestroySingleObject(m_Settings);
+            m_Settings = nullptr;
+        }
+        Velto::GetScene().BeginCameraRender();
+        camera->SetOcclusionCulling(c.occlusion);
+        CullResults results;
+        camera->Cull(results);
+        Velto::GetScene().EndCameraRender();
+        const int expected = c.data && c.occlusion ? 1 : 0;
+        const SceneCullingParameters& p = results.sceneCullParameters;
+        EXPECT_EQ(expected, p.useOcclusionCulling) << c.name;
+        EXPECT_EQ(expected, p.useShadowCasterCulling) << c.name;
+        EXPECT_EQ(expected, p.useLightOcclusionCulling) << c.name;
+        EXPECT_EQ(3u, results.nodes.size()) << c.name;
+    }
+}
+
+// The scene is made on first use, also after it was cleaned up; making it again keeps the one there is.
+TEST(SceneRegistryTest, TheSceneIsMadeOnFirstUseAndKept)
+{
+    Velto::Scene::CleanupClass();
+    EXPECT_EQ(nullptr, Velto::GetScenePtr());
+    Velto::Scene& scene = Velto::GetScene();
+    EXPECT_EQ(&scene, Velto::GetScenePtr());
+    EXPECT_EQ(&scene, &Velto::GetScene());
+    EXPECT_EQ(0, scene.GetNodeCount());
+    Velto::Scene::InitializeClass();
+    EXPECT_EQ(&scene, Velto::GetScenePtr());
+}
+
+// A projection with nothing in a row gives planes of no normal and no distance, never NaN: everything
+// lies on them.
+TEST(ViewportTest, ADegenerateProjectionGivesEmptyPlanesNotNaN)
+{
+    Matrix4x4f zero;
+    for (int i = 0; i < 16; ++i)
+        zero[i] = 0.0f;
+    Plane planes[6];
+    ExtractProjectionPlanes(zero, planes);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(0.0f, planes[i].GetNormal().x) << i;
+        EXPECT_EQ(0.0f, planes[i].GetNormal().y) << i;
+        EXPECT_EQ(0.0f, planes[i].GetNormal().z) << i;
+        EXPECT_EQ(0.0f, planes[i].GetDistance()) << i;
+    }
 }

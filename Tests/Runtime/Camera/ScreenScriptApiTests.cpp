@@ -66,6 +66,23 @@ TEST_F(ScreenScriptApiTest, ScreenSizeFollowsTheScreenManager)
     EXPECT_EQ(GetScreenManager().GetDPI(), api::Screen::get_dpi());
 }
 
+// Before the shell makes its screen manager, scripts read a screen of no size and no density.
+TEST_F(ScreenScriptApiTest, WithoutAScreenManagerTheScreenIsEmpty)
+{
+    if (!m_OwnsScreen)
+        GTEST_SKIP() << "the screen manager belongs to the program";
+    const float savedDpi = ScreenManagerIPhone::GetDeviceDPI();
+    ScreenManagerIPhone::SetDeviceDPI(326.0f);
+    ViewInfo_OnBackbufferResized(320, 480);
+    EXPECT_EQ(326.0f, api::Screen::get_dpi()) << "the device's density, as the shell reports it";
+    ReleaseScreenManager();
+    EXPECT_EQ(0, api::Screen::get_width());
+    EXPECT_EQ(0, api::Screen::get_height());
+    EXPECT_EQ(0.0f, api::Screen::get_dpi());
+    InitScreenManager();
+    ScreenManagerIPhone::SetDeviceDPI(savedDpi);
+}
+
 TEST_F(ScreenScriptApiTest, ResolutionCopiesAreIndependentValues)
 {
     api::Resolution a = {};

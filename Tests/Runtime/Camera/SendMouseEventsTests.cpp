@@ -14,6 +14,9 @@
 #include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/GUI/GUIElement.h"
+#include "Runtime/GUI/GUITexture.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Tests/Runtime/Camera/CameraScriptFixture.h"
@@ -325,5 +328,39 @@ TEST_F(SendMouseEventsToScriptsTest, ThePlayerLoopStepReachesTheRealMethod)
     EXPECT_EQ(zx::ClassOf<api::Display>(), m_Manager->GetCommonClasses().fireDisplaysUpdated.method->parent);
     SendMouseEventsToScripts(0);
     EXPECT_EQ((Lines{"A:OnMouseEnter", "A:OnMouseOver"}), Heard());
+}
+
+// A camera's GUI layer answers first: the element under the pointer gets the messages, even on a camera that
+// takes no ray-cast events; the GUI slot keeps its own press apart from the one a collider gets.
+TEST_F(SendMouseEventsToScriptsTest, TheGUIElementUnderThePointerGetsItsOwnMessages)
+{
+    Camera* camera = MakeCamera("Camera");
+    GUILayer* layer = AddComponent<GUILayer>(&camera->GetGameObject());
+    Texture2D* texture = Create<Texture2D>();
+    texture->InitTexture(16, 16, kTexFormatARGB32);
+    Velto::GameObject* button = MakeGameObject("Button");
+    button->GetTransform().SetLocalPosition(Vector3f(0.25f, 0.5f, 0)); // the left half's middle
+    button->GetTransform().SetLocalScale(Vector3f(0.5f, 0.5f, 1));
+    AddComponent<GUITexture>(button)->SetTexture(texture);
+    AddScript(button, GameClass("MouseTest", "Receiver"))->AwakeFromLoad(kDefaultAwakeFromLoad);
+    layer->RenderGUILayer();
+    zx::Ref<api::Collider> a = MakeTarget("A");
+
+    s_Pointer.position = api::Vector3(32.0f, 64.0f, 0.0f);
+    EXPECT_EQ((Lines{"Button:OnMouseDown", "Button:OnMouseEnter", "Button:OnMouseOver", "A:OnMouseDown",
+                     "A:OnMouseEnter", "A:OnMouseOver"}),
+              Frame(true, true, {a}));
+    camera->SetEventMask(0);
+    EXPECT_EQ((Lines{"Button:OnMouseDrag", "Button:OnMouseOver", "A:OnMouseDrag", "A:OnMouseExit"}),
+              Frame(false, true, {a}));
+    EXPECT_TRUE(s_Casts3D.empty());
+    // Off the element: the layer hits nothing and the element hears its release and exit.
+    s_Pointer.position = api::Vector3(96.0f, 64.0f, 0.0f);
+    EXPECT_EQ((Lines{"Button:OnMouseUp", "Button:OnMouseExit", "A:OnMouseUp"}), Frame(false, false, {a}));
+    // Each frame starts with no GUI hit: a camera that no longer sees the pointer leaves none behind.
+    s_Pointer.position = api::Vector3(32.0f, 64.0f, 0.0f);
+    EXPECT_EQ((Lines{"Button:OnMouseEnter", "Button:OnMouseOver"}), Frame(false, false, {}));
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+    EXPECT_EQ((Lines{"Button:OnMouseExit"}), Frame(false, false, {}));
 }
 } // namespace

@@ -3,6 +3,8 @@
 // distances, map sizes per light kind, the atlas layout, the blur's screen factor and the keyword table.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/ShadowKeywords.h"
@@ -251,6 +253,41 @@ TEST(ShadowCullingTest, SphereOffsetSplitsMapSizesAndLayout)
     EXPECT_EQ(4, data.splitCount);
 }
 
+// The split distances and shares of the view each cascade count gets from near 1 to a shadow distance of 31;
+// the splits past the count run on by a tenth each. A light other than the sun, or an orthographic view, has
+// one split from the near plane to the shadow distance and nothing past it.
+TEST(ShadowCullingTest, SplitDistancesAndSharesForEachCascadeCount)
+{
+    const struct Case
+    {
+        int type;
+        bool orthographic;
+        int cascades, count;
+        float distances[5], shares[5];
+    } cases[] = {
+        {kLightDirectional, false, 1, 1, {1, 31, 34.1f, 37.51f, 41.261f}, {0, 1, 1.1f, 1.21f, 1.331f}},
+        {kLightDirectional, false, 2, 2, {1, 11, 31, 34.1f, 37.51f}, {0, 1.0f / 3.0f, 1, 1.1f, 1.21f}},
+        {kLightDirectional, false, 3, 2, {1, 11, 31, 34.1f, 37.51f}, {0, 1.0f / 3.0f, 1, 1.1f, 1.21f}},
+        {kLightDirectional, false, 4, 4, {1, 3, 7, 15, 31}, {0, 1.0f / 15.0f, 3.0f / 15.0f, 7.0f / 15.0f, 1}},
+        {kLightDirectional, true, 4, 1, {1, 31, 0, 0, 0}, {0, 1, 0, 0, 0}},
+        {kLightSpot, false, 4, 1, {1, 31, 0, 0, 0}, {0, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        ShadowCameraData data;
+        for (int i = 0; i < 5; ++i)
+            data.splitDistances[i] = data.splitPercentages[i] = 99.0f;
+        data.shadowDistance = 31.0f;
+        CalculateShadowSplits(data, c.type, c.orthographic, true, c.cascades, 1.0f);
+        EXPECT_EQ(c.count, data.splitCount) << c.type << " " << c.cascades;
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_NEAR(c.distances[i], data.splitDistances[i], 1e-4f) << c.type << " " << c.cascades << " split " << i;
+            EXPECT_NEAR(c.shares[i], data.splitPercentages[i], 1e-5f) << c.type << " " << c.cascades << " share " << i;
+        }
+    }
+}
+
 TEST(ShadowCullingTest, KeywordTableBlurFactorAndSoftSwitch)
 {
     LightingServices* previous = &GetLightingServices();
@@ -304,6 +341,100 @@ TEST(ShadowCullingTest, KeywordTableBlurFactorAndSoftSwitch)
     gGraphicsCaps = saved;
     SetNoShadowsKeywords();
     SetLightingServices(previous);
+}
+
+// Every shadow keyword for each light kind, shadow type, collection path, soft switch and device flag: the
+// whole set is checked, so a keyword left on from the case before shows too.
+TEST(ShadowCullingTest, EachLightKindPathAndDeviceFlagSetsExactlyItsShadowKeywords)
+{
+    LightingServices* previous = &GetLightingServices();
+    QualityServices services;
+    SetLightingServices(&services);
+    const GraphicsCaps saved = gGraphicsCaps;
+    enum
+    {
+        D = 1,
+        S = 2,
+        C = 4,
+        Soft = 8,
+        Split = 16,
+        N = 32
+    };
+    const struct
+    {
+        int type, shadowType;
+        bool screen, soft, native, forwardFlag, keywordFlag;
+        int projection, expected;
+    } cases[] = {
+        // The sun collected into screen space: native only where the device samples it outside collection.
+        {kLightDirectional, 2, true, true, true, false, false, 1, S | Soft | Split | N},
+        {kLightDirectional, 2, true, true, true, true, false, 1, S | Soft | Split},
+        {kLightDirectional, 1, true, true, false, false, false, 0, S},
+        // Soft needs both the soft shadow type and the switch.
+        {kLightDirectional, 2, true, false, false, false, false, 0, S},
+        {kLightDirectional, 1, false, true, false, false, false, 1, D | Split},
+        // A spot light reads its map directly; the keyword flag takes native away from spots alone.
+        {kLightSpot, 2, false, true, true, false, false, 1, D | Soft | N},
+        {kLightSpot, 1, false, false, true, false, true, 1, D},
+        {kLightDirectional, 1, false, false, true, false, true, 0, D | N},
+        // A point light reads its cube map, never native.
+        {kLightPoint, 2, false, true, true, false, false, 1, C | Soft},
+        {kLightPoint, 0, false, false, true, false, false, 1, C},
+    };
+    const char* names[] = {"SHADOWS_DEPTH", "SHADOWS_SCREEN", "SHADOWS_CUBE", "SHADOWS_SOFT", "SHADOWS_SPLIT_SPHERES",
+                           "SHADOWS_NATIVE"};
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const auto& c = cases[i];
+        gGraphicsCaps.hasNativeShadowMap = c.native;
+        gGraphicsCaps.forwardShadowFlag = c.forwardFlag;
+        gGraphicsCaps.shadowKeywordFlag = c.keywordFlag;
+        services.projection = c.projection;
+        // Every keyword on first, so that one the call leaves alone shows up.
+        for (int k = keywords::kShadowsOff; k <= keywords::kShadowsNative; ++k)
+            g_ShaderKeywords.Enable(k);
+        SetShadowsKeywords(c.type, c.shadowType, c.screen, c.soft);
+        EXPECT_FALSE(KeywordOn("SHADOWS_OFF")) << "case " << i;
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ((c.expected & (1 << k)) != 0, KeywordOn(names[k])) << "case " << i << " " << names[k];
+    }
+    SetNoShadowsKeywords();
+    EXPECT_TRUE(KeywordOn("SHADOWS_OFF"));
+    for (const char* name : names)
+        EXPECT_FALSE(KeywordOn(name)) << name;
+    gGraphicsCaps = saved;
+    SetLightingServices(previous);
+}
+
+// Shadows need shader model 2.0, render textures and cube maps, a native depth texture and render textures
+// of any size: without any one of them there are none.
+TEST(ShadowCullingTest, ThePlatformSupportsShadowsOnlyWithEveryCapabilityTheyNeed)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    const auto capable = [] {
+        gGraphicsCaps.shaderCaps = 20;
+        gGraphicsCaps.hasRenderToTexture = gGraphicsCaps.hasRenderToCubemap = true;
+        gGraphicsCaps.hasNativeDepthTexture = true;
+        gGraphicsCaps.npotRT = 1;
+    };
+    capable();
+    EXPECT_TRUE(CheckPlatformSupportsShadows());
+    gGraphicsCaps.npotRT = 2;
+    EXPECT_TRUE(CheckPlatformSupportsShadows());
+    const std::pair<const char*, void (*)()> missing[] = {
+        {"shader model 1.9", [] { gGraphicsCaps.shaderCaps = 19; }},
+        {"no render textures", [] { gGraphicsCaps.hasRenderToTexture = false; }},
+        {"no render cube maps", [] { gGraphicsCaps.hasRenderToCubemap = false; }},
+        {"no native depth texture", [] { gGraphicsCaps.hasNativeDepthTexture = false; }},
+        {"power-of-two render textures only", [] { gGraphicsCaps.npotRT = 0; }},
+    };
+    for (const auto& [what, take] : missing)
+    {
+        capable();
+        take();
+        EXPECT_FALSE(CheckPlatformSupportsShadows()) << what;
+    }
+    gGraphicsCaps = saved;
 }
 
 TEST(ShadowCullingTest, ShadowRangeByTheSphereOrTheFarPlane)

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "Runtime/GfxDevice/MeshSkinning.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -264,6 +266,108 @@ TEST_F(CpuSkinning, TwoBoneAndOneBoneInfluences)
         DeformSkinnedMesh(info);
         EXPECT_EQ(4.0f + 3.0f, out[6 * 3]); // vertex 3 moved by bone 0's (4, 0, 0)
         EXPECT_EQ(1.0f, out[6 * 3 + 4]);    // its normal untouched by a translation
+    }
+}
+// Positions in stream 0 and texture coordinates in stream 1, from the second vertex on, moved by (10, 0, 0):
+// each channel is read with its own stream's stride, and only the channels of the mask are written.
+TEST(BatchedVertices, EachChannelIsReadWithItsOwnStreamsStride)
+{
+    const float positions[4][3] = {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    const float uvs[4][2] = {{0.0f, 0.5f}, {0.1f, 0.6f}, {0.2f, 0.7f}, {0.3f, 0.8f}};
+    std::vector<uint8_t> bytes(sizeof(positions) + sizeof(uvs));
+    std::memcpy(bytes.data(), positions, sizeof(positions));
+    std::memcpy(bytes.data() + sizeof(positions), uvs, sizeof(uvs));
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelTexCoord0] = {1, 0, kChannelFormatFloat, 2};
+    data.streams[0].channelMask = 1u << kShaderChannelVertex;
+    data.streams[0].stride = 12;
+    data.streams[1].channelMask = 1u << kShaderChannelTexCoord0;
+    data.streams[1].offset = sizeof(positions);
+    data.streams[1].stride = 8;
+    data.buffer = bytes.data();
+    data.vertexCount = 4;
+    Matrix4x4f move(kIdentityMatrixData);
+    move[12] = 10.0f;
+
+    float out[3 * 5] = {};
+    const unsigned both = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    EXPECT_EQ(3u, TransformVertices(reinterpret_cast<uint8_t*>(out), move, data, 1, 3, both));
+    for (int v = 0; v < 3; ++v)
+    {
+        EXPECT_EQ(positions[v + 1][0] + 10.0f, out[5 * v]) << v;
+        EXPECT_EQ(positions[v + 1][1], out[5 * v + 1]) << v;
+        EXPECT_EQ(positions[v + 1][2], out[5 * v + 2]) << v;
+        EXPECT_EQ(uvs[v + 1][0], out[5 * v + 3]) << v;
+        EXPECT_EQ(uvs[v + 1][1], out[5 * v + 4]) << v;
+    }
+    // Without the coordinates in the mask: packed positions only.
+    float positionsOnly[3 * 3] = {};
+    TransformVertices(reinterpret_cast<uint8_t*>(positionsOnly), move, data, 0, 3, 1u << kShaderChannelVertex);
+    EXPECT_EQ(10.0f, positionsOnly[0]);
+    EXPECT_EQ(11.0f, positionsOnly[3]);
+    EXPECT_EQ(6.0f, positionsOnly[8]);
+}
+
+// Sprite vertices: position moved, the colour and texture coordinates after it, a normal facing back along
+// the matrix's z and a tangent along its x when the mask asks; the indices moved by the base vertex.
+TEST(BatchedVertices, SpritesGetTheirColourNormalTangentAndMovedIndices)
+{
+    const SpriteVertex sprite[2] = {{{1, 2, 3}, {0.25f, 0.75f}}, {{4, 5, 6}, {0.5f, 1.0f}}};
+    const uint16_t indices[3] = {0, 1, 0};
+    const ColorRGBA32 colour(10, 20, 30, 40);
+    Matrix4x4f move(kIdentityMatrixData);
+    move[13] = 2.0f;
+    struct Case
+    {
+        unsigned mask;
+        bool normal, tangent;
+    };
+    const unsigned base = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    const Case cases[] = {{base, false, false},
+                          {base | (1u << kShaderChannelNormal), true, false},
+                          {base | (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent), true, true}};
+    for (const Case& c : cases)
+    {
+        const size_t stride = 24 + (c.normal ? 12 : 0) + (c.tangent ? 16 : 0);
+        std::vector<uint8_t> out(stride * 2 + 4, 0xEE);
+        uint16_t moved[3] = {};
+        TransformSprite(out.data(), moved, c.mask, move, sprite, 2, indices, 3, colour, 7);
+        EXPECT_EQ(7, moved[0]);
+        EXPECT_EQ(8, moved[1]);
+        EXPECT_EQ(7, moved[2]);
+        for (int v = 0; v < 2; ++v)
+        {
+            const uint8_t* p = out.data() + stride * size_t(v);
+            float f[4];
+            std::memcpy(f, p, 12);
+            EXPECT_EQ(sprite[v].pos[0], f[0]) << c.mask;
+            EXPECT_EQ(sprite[v].pos[1] + 2.0f, f[1]) << c.mask;
+            EXPECT_EQ(sprite[v].pos[2], f[2]) << c.mask;
+            p += 12;
+            if (c.normal)
+            {
+                std::memcpy(f, p, 12);
+                EXPECT_EQ(0.0f, f[0]);
+                EXPECT_EQ(0.0f, f[1]);
+                EXPECT_EQ(-1.0f, f[2]) << c.mask;
+                p += 12;
+            }
+            EXPECT_EQ(0, std::memcmp(p, &colour, 4)) << c.mask;
+            std::memcpy(f, p + 4, 8);
+            EXPECT_EQ(sprite[v].uv[0], f[0]) << c.mask;
+            EXPECT_EQ(sprite[v].uv[1], f[1]) << c.mask;
+            p += 12;
+            if (c.tangent)
+            {
+                std::memcpy(f, p, 16);
+                EXPECT_EQ(1.0f, f[0]);
+                EXPECT_EQ(0.0f, f[1]);
+                EXPECT_EQ(0.0f, f[2]);
+                EXPECT_EQ(-1.0f, f[3]);
+            }
+        }
+        EXPECT_EQ(0xEE, out[stride * 2]) << "written past the second vertex, mask " << c.mask;
     }
 }
 } // namespace

@@ -2,6 +2,9 @@
 // whole-word extension lookup.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -115,6 +118,142 @@ TEST(GraphicsCaps, DefaultsOfTheRecord)
     EXPECT_FALSE(caps.supportsRenderTextureFormat[1]);
     EXPECT_TRUE(caps.clearIgnoresViewport);
     EXPECT_TRUE(caps.CheckGPUSupported().empty());
+}
+
+// A record no back end has filled: the least capable GPU, every optional feature off, the few always-on
+// paths on, every OpenGL ES limit 0.
+TEST(GraphicsCaps, AnUnfilledRecordOffersNoOptionalFeature)
+{
+    const GraphicsCaps caps;
+    const struct
+    {
+        const char* name;
+        int value, expected;
+    } numbers[] = {
+        {"vendorID", caps.vendorID, 0},
+        {"rendererID", caps.rendererID, 0},
+        {"shaderCaps", caps.shaderCaps, 20},
+        {"metalMarker", caps.metalMarker, 0},
+        {"maxLights", caps.maxLights, 8},
+        {"maxAnisoLevel", caps.maxAnisoLevel, 1},
+        {"maxTexImageUnits", caps.maxTexImageUnits, 8},
+        {"maxTexCoords", caps.maxTexCoords, 1},
+        {"maxTexUnits", caps.maxTexUnits, 1},
+        {"maxTextureSize", caps.maxTextureSize, 256},
+        {"maxCubeMapSize", caps.maxCubeMapSize, 64},
+        {"maxRenderTextureSize", caps.maxRenderTextureSize, 128},
+        {"maxMRTs", caps.maxMRTs, 1},
+        {"npot", caps.npot, 0},
+        {"npotRT", caps.npotRT, 0},
+        {"gles.maxAttributes", int(caps.gles.maxAttributes), 0},
+        {"gles.maxVaryings", int(caps.gles.maxVaryings), 0},
+        {"gles.maxSamples", int(caps.gles.maxSamples), 0},
+        {"gles.maxVertexTextureUnits", int(caps.gles.maxVertexTextureUnits), 0},
+        {"gles.maxSamplesQueryEnum", int(caps.gles.maxSamplesQueryEnum), 0},
+        {"gles.halfFloatType", int(caps.gles.halfFloatType), 0},
+        {"gles.maxUniformBlockSize", int(caps.gles.maxUniformBlockSize), 0},
+        {"gles.maxVertexUniformComponents", int(caps.gles.maxVertexUniformComponents), 0},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(n.expected, n.value) << n.name;
+    const struct
+    {
+        const char* name;
+        bool value;
+    } on[] = {
+        {"hasFixedFunction", caps.hasFixedFunction},
+        {"clearIgnoresViewport", caps.clearIgnoresViewport},
+        {"forwardShadowFlag", caps.forwardShadowFlag},
+        {"forwardLoopFlag", caps.forwardLoopFlag},
+        {"passSupportFlag", caps.passSupportFlag},
+    }, off[] = {
+        {"hasAnisoFilter", caps.hasAnisoFilter},
+        {"hasMipLevelBias", caps.hasMipLevelBias},
+        {"hasMipMaxLevel", caps.hasMipMaxLevel},
+        {"hasMultiSample", caps.hasMultiSample},
+        {"hasBlendSrcDstColor", caps.hasBlendSrcDstColor},
+        {"hasSeparateAlphaBlend", caps.hasSeparateAlphaBlend},
+        {"hasBlendSub", caps.hasBlendSub},
+        {"hasBlendMinMax", caps.hasBlendMinMax},
+        {"hasBlendLogicOps", caps.hasBlendLogicOps},
+        {"canCompressOnLoad", caps.canCompressOnLoad},
+        {"metalMipFlag", caps.metalMipFlag},
+        {"hasRenderTextureMips", caps.hasRenderTextureMips},
+        {"has3DTexture", caps.has3DTexture},
+        {"npotRestrictedFlag", caps.npotRestrictedFlag},
+        {"hasSRGBReadWrite", caps.hasSRGBReadWrite},
+        {"hasRenderToTexture", caps.hasRenderToTexture},
+        {"hasRenderToCubemap", caps.hasRenderToCubemap},
+        {"hasPackedDepthStencil", caps.hasPackedDepthStencil},
+        {"hasRenderTargetStencil", caps.hasRenderTargetStencil},
+        {"hasNativeDepthTexture", caps.hasNativeDepthTexture},
+        {"hasStencilInDepthTexture", caps.hasStencilInDepthTexture},
+        {"hasNativeShadowMap", caps.hasNativeShadowMap},
+        {"clearOnRenderTargetStart", caps.clearOnRenderTargetStart},
+        {"hasTwoSidedStencil", caps.hasTwoSidedStencil},
+        {"hasVertexHalfFloat", caps.hasVertexHalfFloat},
+        {"needsToSwizzleVertexColors", caps.needsToSwizzleVertexColors},
+        {"fontTextureFlag", caps.fontTextureFlag},
+        {"hasPrePassRenderLoop", caps.hasPrePassRenderLoop},
+        {"softShadowFlag", caps.softShadowFlag},
+        {"meshBatchFlag", caps.meshBatchFlag},
+        {"noMipmappedCubeRT", caps.noMipmappedCubeRT},
+        {"noMipmapped3DRT", caps.noMipmapped3DRT},
+        {"shadowKeywordFlag", caps.shadowKeywordFlag},
+        {"shadowMapBilinearUnusable", caps.shadowMapBilinearUnusable},
+        {"gles.isPvrGpu", caps.gles.isPvrGpu},
+        {"gles.isMaliGpu", caps.gles.isMaliGpu},
+        {"gles.isAdrenoGpu", caps.gles.isAdrenoGpu},
+        {"gles.isTegraGpu", caps.gles.isTegraGpu},
+        {"gles.isIntelGpu", caps.gles.isIntelGpu},
+        {"gles.hasBinaryShaders", caps.gles.hasBinaryShaders},
+        {"gles.isES3", caps.gles.isES3},
+        {"gles.hasDebugMarkers", caps.gles.hasDebugMarkers},
+        {"gles.useHighpDefaultFSPrec", caps.gles.useHighpDefaultFSPrec},
+        {"gles.hasAlphaTestQCOM", caps.gles.hasAlphaTestQCOM},
+        {"gles.hasDebugKHR", caps.gles.hasDebugKHR},
+        {"gles.hasDiscardFramebuffer", caps.gles.hasDiscardFramebuffer},
+        {"gles.hasMapBuffer", caps.gles.hasMapBuffer},
+        {"gles.hasMapBufferRange", caps.gles.hasMapBufferRange},
+        {"gles.hasDepthTexture", caps.gles.hasDepthTexture},
+        {"gles.hasShadowSamplers", caps.gles.hasShadowSamplers},
+        {"gles.hasAppleMSAA", caps.gles.hasAppleMSAA},
+        {"gles.hasMSAARenderToTexture", caps.gles.hasMSAARenderToTexture},
+        {"gles.needsMSAAColorMask", caps.gles.needsMSAAColorMask},
+        {"gles.needsTextureUploadWorkaround", caps.gles.needsTextureUploadWorkaround},
+        {"gles.emulateColorWrite", caps.gles.emulateColorWrite},
+        {"gles.alphaTestNearZero", caps.gles.alphaTestNearZero},
+        {"gles.useClientSideGeometry", caps.gles.useClientSideGeometry},
+        {"gles.useClientIndexMemory", caps.gles.useClientIndexMemory},
+        {"gles.orphanSharedBuffers", caps.gles.orphanSharedBuffers},
+        {"gles.hasDepth24", caps.gles.hasDepth24},
+        {"gles.hasNonLinearDepth", caps.gles.hasNonLinearDepth},
+        {"gles.hasNVDrawBuffers", caps.gles.hasNVDrawBuffers},
+        {"gles.hasHalfFloatLinearFilter", caps.gles.hasHalfFloatLinearFilter},
+        {"gles.hasTransformFeedbackSkinning", caps.gles.hasTransformFeedbackSkinning},
+        {"gles.useUniformBufferBones", caps.gles.useUniformBufferBones},
+        {"gles.dynamicChunksWithoutMapping", caps.gles.dynamicChunksWithoutMapping},
+        {"gles.isMaliEmulator", caps.gles.isMaliEmulator},
+    };
+    for (const auto& f : on)
+        EXPECT_TRUE(f.value) << f.name;
+    for (const auto& f : off)
+        EXPECT_FALSE(f.value) << f.name;
+    for (int i = 0; i < kTexFormatCount; ++i)
+        EXPECT_EQ(i <= 14, caps.supportsTextureFormat[i]) << "texture format " << i;
+    for (int i = 0; i < kRTFormatCount; ++i)
+        EXPECT_EQ(i == 7 || i == 9, caps.supportsRenderTextureFormat[i]) << "render texture format " << i;
+    EXPECT_TRUE(caps.rendererString.empty());
+}
+
+// Before the first device of a process is made, no creation flags are reported. Asked in a process of its
+// own, since any other test may have made a device already.
+TEST(GfxDeviceSetupFreshProcess, NoCreationFlagsBeforeTheFirstDevice)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(GetLastGfxDeviceCreationFlags() == 0u ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(GLExtensions, OnlyWholeWordsMatch)

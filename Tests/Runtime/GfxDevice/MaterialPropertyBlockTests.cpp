@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -133,5 +134,48 @@ TEST_F(MaterialPropertyBlockTest, AdoptedStorageIsReadInPlaceAndCopiedOnGrowth)
     NullGfxDevice device;
     device.SetMaterialProperties(block);
     EXPECT_EQ(2.0f, *device.GetMaterialProperties().FindFloat(Name("_B"))) << "the device holds what it received";
+}
+// Each replacement writes only over a record of its own shape: a vector over 1 x 4, a texture over 1 x 1, a
+// partial float over 1 x its columns, never over an array; any other shape is refused with the error and
+// keeps its values.
+TEST_F(MaterialPropertyBlockTest, EachReplacementAcceptsOnlyItsOwnShape)
+{
+    const struct
+    {
+        const char* name;
+        int rows, cols, arraySize;
+    } shapes[] = {{"float", 1, 1, 1},      {"vector", 1, 4, 1},     {"matrix", 4, 4, 1}, {"column", 4, 1, 1},
+                  {"float array", 1, 1, 3}, {"vector array", 1, 4, 2}, {"pair", 1, 2, 1}};
+    const struct
+    {
+        const char* name;
+        std::function<void(MaterialPropertyBlock&)> replace;
+        int rows, cols; // the one shape accepted, as a single record
+    } replacements[] = {
+        {"vector", [](MaterialPropertyBlock& b) { b.ReplacePropertyVector(Name("_P"), Vector4f(-1, -1, -1, -1)); }, 1, 4},
+        {"texture", [](MaterialPropertyBlock& b) { b.ReplacePropertyTexture(Name("_P"), kTexDim3D, TextureID(-1)); },
+         1, 1},
+        {"float", [](MaterialPropertyBlock& b) { b.ReplacePropertyFloat(Name("_P"), -1.0f); }, 1, 1},
+        {"partial pair", [](MaterialPropertyBlock& b) { b.ReplacePartialFloatProperty(Name("_P"), -1.0f, 2, 1); }, 1, 2},
+        {"partial vector", [](MaterialPropertyBlock& b) { b.ReplacePartialFloatProperty(Name("_P"), -1.0f, 4, 3); },
+         1, 4},
+    };
+    const float values[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    for (const auto& shape : shapes)
+        for (const auto& r : replacements)
+        {
+            MaterialPropertyBlock block;
+            block.AddProperty(Name("_P"), values, shape.rows, shape.cols, shape.arraySize);
+            const size_t count = size_t(shape.rows * shape.cols * shape.arraySize);
+            LogCapture log;
+            r.replace(block);
+            const bool accepted = shape.rows == r.rows && shape.cols == r.cols && shape.arraySize == 1;
+            const bool changed = std::memcmp(block.GetValues().data(), values, count * sizeof(float)) != 0;
+            EXPECT_EQ(accepted, changed) << r.name << " over " << shape.name;
+            EXPECT_EQ(!accepted, log.Contains("The material property is different from already stored property."))
+                << r.name << " over " << shape.name;
+            EXPECT_EQ(1u, block.GetProperties().size()) << r.name << " over " << shape.name;
+            EXPECT_EQ(count, block.GetValues().size()) << r.name << " over " << shape.name;
+        }
 }
 } // namespace

@@ -200,3 +200,42 @@ TEST_F(TransformVerticesTest, RotationTurnsPositionsNormalsAndTangentsOnEveryPat
     const std::vector<uint8_t> tangent = Run({false, false, false, false, true}, m, 28);
     EXPECT_EQ(Vector3f(0, 0, 1), At3(tangent, 12));
 }
+
+// A matrix with every entry of its upper three rows different: each term of each product counts. The vector
+// routines turn normals and tangents as they are; the generic loop divides them by the length of the x axis.
+TEST_F(TransformVerticesTest, EveryMatrixTermReachesPositionsNormalsAndTangents)
+{
+    const float data[16] = {0.5f, 0.25f, -0.75f, 0, 1.5f, -2.0f, 0.125f, 0, -0.5f, 3.0f, 2.5f, 0, 5, -6, 7, 1};
+    const Matrix4x4f m(data);
+    const float axisX = Magnitude(m.GetAxisX());
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        FullVertex& v = vertices[i];
+        v.position = Vector3f(float(i) + 0.5f, -1.5f - float(i), 2.0f * float(i) + 1.0f);
+        v.normal = Vector3f(0.25f, -0.5f + float(i), 0.75f);
+        v.tangent = Vector4f(-1.0f, 0.5f, 0.25f * float(i) + 0.5f, 1.0f);
+    }
+    for (const bool multiStream : {false, true})
+    {
+        SCOPED_TRACE(multiStream ? "generic loop" : "vector routine");
+        const float scale = multiStream ? 1.0f / axisX : 1.0f;
+        const std::vector<uint8_t> out = Run({true, false, false, false, true}, m, 40, multiStream);
+        for (size_t i = 0; i < vertices.size(); ++i)
+        {
+            const Vector3f p = m.MultiplyPoint3(vertices[i].position);
+            const Vector3f n = m.MultiplyVector3(vertices[i].normal) * scale;
+            const Vector4f& t4 = vertices[i].tangent;
+            const Vector3f t = m.MultiplyVector3(Vector3f(t4.x, t4.y, t4.z)) * scale;
+            const Vector3f gotP = At3(out, 40 * i), gotN = At3(out, 40 * i + 12), gotT = At3(out, 40 * i + 24);
+            for (int a = 0; a < 3; ++a)
+            {
+                EXPECT_NEAR(p[a], gotP[a], 1e-5f) << "position " << i << " axis " << a;
+                EXPECT_NEAR(n[a], gotN[a], 1e-5f) << "normal " << i << " axis " << a;
+                EXPECT_NEAR(t[a], gotT[a], 1e-5f) << "tangent " << i << " axis " << a;
+            }
+            float w;
+            std::memcpy(&w, &out[40 * i + 36], 4);
+            EXPECT_EQ(1.0f, w) << i;
+        }
+    }
+}

@@ -530,6 +530,7 @@ TEST_F(GLES20DrawTest, VertexAttributesFollowEachDrawsAssignment)
     std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
     VBO* vbo = MeshVBO(vertices, indices);
     InvalidateVertexInputCacheGLES20();
+    EXPECT_EQ(0u, GetEnabledVertexAttributesGLES20());
     const uint32_t position = 1u << kVertexCompVertex, color = 1u << kVertexCompColor;
 
     m_Decorator->ClearLog();
@@ -951,6 +952,591 @@ TEST_F(GLES20DrawTest, AProgramsValuesAreSentOnlyWhenTheyChange)
     const float* sent = reinterpret_cast<const float*>(program.GetUniformCache(0).Entry(location));
     EXPECT_EQ(1.0f, sent[0]);
     EXPECT_EQ(0.0f, sent[1]);
+    EXPECT_EQ("", Errors());
+}
+} // namespace
+
+namespace
+{
+// Every draw call the device makes, mode and count, while installed.
+struct DrawCall
+{
+    GLenum mode;
+    GLsizei count;
+    GLint first = 0; // of an array draw
+    bool operator==(const DrawCall& o) const { return mode == o.mode && count == o.count && first == o.first; }
+};
+std::vector<DrawCall> g_DrawCalls;
+void(GL_APIENTRY* g_RealDrawArrays)(GLenum, GLint, GLsizei) = nullptr;
+void(GL_APIENTRY* g_RealDrawElements)(GLenum, GLsizei, GLenum, const void*) = nullptr;
+
+void GL_APIENTRY CaptureDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    g_DrawCalls.push_back({mode, count, first});
+    g_RealDrawArrays(mode, first, count);
+}
+
+void GL_APIENTRY CaptureDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    g_DrawCalls.push_back({mode, count});
+    g_RealDrawElements(mode, count, type, indices);
+}
+
+struct DrawCapture
+{
+    DrawCapture()
+    {
+        g_DrawCalls.clear();
+        g_RealDrawArrays = gles::gGL->glDrawArrays;
+        g_RealDrawElements = gles::gGL->glDrawElements;
+        gles::gGL->glDrawArrays = &CaptureDrawArrays;
+        gles::gGL->glDrawElements = &CaptureDrawElements;
+    }
+    ~DrawCapture()
+    {
+        gles::gGL->glDrawArrays = g_RealDrawArrays;
+        gles::gGL->glDrawElements = g_RealDrawElements;
+    }
+};
+
+struct TopologyCase
+{
+    int topology; // GfxPrimitiveType, or a DynamicVBO::RenderMode for chunks
+    int count;    // indices (or vertices where nothing is indexed)
+    DrawCall call;
+    int primitives;
+};
+
+// The frame statistics of one draw after a reset: calls, primitives, vertices.
+std::vector<int> DrawStatsOf(GfxDevice& device)
+{
+    const auto& stats = device.GetFrameStats().GetDrawStats();
+    return {stats.calls, stats.triangles, stats.vertices};
+}
+
+// Each mesh topology reaches GL in its own mode with the indices asked for, and the frame statistics count
+// its primitives: a strip of n indices makes n - 2 triangles, a line strip n - 1 lines.
+TEST_F(GLES20DrawTest, EachMeshTopologyDrawsItsModeAndCountsItsPrimitives)
+{
+    std::vector<ColorVertex> vertices(8, ColorVertex{0, 0, 0, {255, 255, 255, 255}});
+    std::vector<uint16_t> indices = {0, 1, 2, 3, 4, 5, 6, 7};
+    VBO* vbo = MeshVBO(vertices, indices);
+    const TopologyCase cases[] = {
+        {kPrimitiveTriangles, 6, {GL_TRIANGLES, 6}, 2},
+        {kPrimitiveTriangleStripDeprecated, 5, {GL_TRIANGLE_STRIP, 5}, 3},
+        {kPrimitiveLines, 6, {GL_LINES, 6}, 3},
+        {kPrimitiveLineStrip, 5, {GL_LINE_STRIP, 5}, 4},
+        {kPrimitivePoints, 5, {GL_POINTS, 5}, 5},
+        {kPrimitiveQuads, 8, {GL_TRIANGLES, 12}, 4},
+    };
+    for (const TopologyCase& c : cases)
+    {
+        m_Device->GetFrameStats().ResetFrame();
+        DrawCapture capture;
+        vbo->DrawVBO(PositionColor(), 0, uint32_t(c.count), GfxPrimitiveType(c.topology), 0, 8);
+        EXPECT_EQ(std::vector<DrawCall>{c.call}, g_DrawCalls) << c.topology;
+        EXPECT_EQ((std::vector<int>{1, c.primitives, 8}), DrawStatsOf(*m_Device)) << c.topology;
+    }
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+// The same for each mode of a streamed chunk; quads come from the shared quad index list.
+TEST_F(GLES20DrawTest, EachChunkModeDrawsItsModeAndCountsItsPrimitives)
+{
+    DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    const TopologyCase cases[] = {
+        {DynamicVBO::kDrawIndexedTriangles, 6, {GL_TRIANGLES, 6}, 2},
+        {DynamicVBO::kDrawTriangleStrip, 5, {GL_TRIANGLE_STRIP, 5}, 3},
+        {DynamicVBO::kDrawQuads, 8, {GL_TRIANGLES, 12}, 4},
+        {DynamicVBO::kDrawIndexedTriangleStrip, 5, {GL_TRIANGLE_STRIP, 5}, 3},
+        {DynamicVBO::kDrawIndexedLines, 6, {GL_LINES, 6}, 3},
+        {DynamicVBO::kDrawIndexedPoints, 5, {GL_POINTS, 5}, 5},
+    };
+    for (const TopologyCase& c : cases)
+    {
+        const auto mode = DynamicVBO::RenderMode(c.topology);
+        const bool indexed = mode != DynamicVBO::kDrawTriangleStrip && mode != DynamicVBO::kDrawQuads;
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, 8, indexed ? 8 : 0, mode, &vertices, &indices)) << c.topology;
+        std::memset(vertices, 0, 8 * sizeof(ColorVertex));
+        if (indexed)
+        {
+            ASSERT_NE(nullptr, indices);
+            const uint16_t list[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+            std::memcpy(indices, list, sizeof(list));
+        }
+        const uint32_t vertexCount = indexed ? 8 : uint32_t(c.count);
+        dynamic.ReleaseChunk(vertexCount, indexed ? uint32_t(c.count) : 0);
+        m_Device->GetFrameStats().ResetFrame();
+        DrawCapture capture;
+        dynamic.DrawChunk(PositionColor());
+        EXPECT_EQ(std::vector<DrawCall>{c.call}, g_DrawCalls) << c.topology;
+        EXPECT_EQ((std::vector<int>{1, c.primitives, int(vertexCount)}), DrawStatsOf(*m_Device)) << c.topology;
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// And for immediate mode, whose quads are drawn from its own index list.
+TEST_F(GLES20DrawTest, EachImmediatePrimitiveDrawsItsModeAndCountsItsPrimitives)
+{
+    const TopologyCase cases[] = {
+        {kPrimitiveTriangles, 6, {GL_TRIANGLES, 6}, 2},
+        {kPrimitiveTriangleStripDeprecated, 5, {GL_TRIANGLE_STRIP, 5}, 3},
+        {kPrimitiveQuads, 8, {GL_TRIANGLES, 12}, 4},
+        {kPrimitiveLines, 6, {GL_LINES, 6}, 3},
+    };
+    for (const TopologyCase& c : cases)
+    {
+        m_Device->ImmediateBegin(GfxPrimitiveType(c.topology));
+        for (int v = 0; v < c.count; ++v)
+            m_Device->ImmediateVertex(0, 0, 0);
+        m_Device->GetFrameStats().ResetFrame();
+        DrawCapture capture;
+        m_Device->ImmediateEnd();
+        EXPECT_EQ(std::vector<DrawCall>{c.call}, g_DrawCalls) << c.topology;
+        EXPECT_EQ((std::vector<int>{1, c.primitives, c.count}), DrawStatsOf(*m_Device)) << c.topology;
+    }
+    // A primitive immediate mode does not draw issues no call and counts nothing.
+    m_Device->ImmediateBegin(kPrimitivePoints);
+    m_Device->ImmediateVertex(0, 0, 0);
+    m_Device->GetFrameStats().ResetFrame();
+    {
+        DrawCapture capture;
+        m_Device->ImmediateEnd();
+        EXPECT_TRUE(g_DrawCalls.empty());
+    }
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), DrawStatsOf(*m_Device));
+    EXPECT_EQ("", Errors());
+}
+} // namespace
+
+namespace
+{
+const char* kInstanceMatricesProgram = R"(#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp mat4 glstate_matrix_transpose_modelview0;
+uniform highp mat4 glstate_matrix_invtrans_modelview0;
+uniform highp mat4 glstate_matrix_texture0;
+uniform highp mat4 glstate_matrix_texture1;
+uniform highp mat4 glstate_matrix_texture2;
+uniform highp mat4 glstate_matrix_texture3;
+uniform highp mat4 glstate_matrix_texture4;
+varying lowp vec4 c;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    c = glstate_matrix_modelview0[0] + _Object2World[0] + _World2Object[0] + glstate_matrix_transpose_modelview0[0] +
+        glstate_matrix_invtrans_modelview0[0] + glstate_matrix_texture0[0] + glstate_matrix_texture1[0] +
+        glstate_matrix_texture2[0] + glstate_matrix_texture3[0] + glstate_matrix_texture4[0];
+}
+#endif
+#ifdef FRAGMENT
+varying lowp vec4 c;
+void main()
+{
+    gl_FragColor = c;
+}
+#endif
+)";
+
+// The normal matrix alone: its uniform is the program's only one, at location 0.
+const char* kNormalMatrixProgram = R"(#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat3 _glesNormalMatrix;
+varying lowp vec4 c;
+void main()
+{
+    gl_Position = _glesVertex;
+    c = vec4(_glesNormalMatrix * vec3(1.0, 2.0, 3.0), 1.0);
+}
+#endif
+#ifdef FRAGMENT
+varying lowp vec4 c;
+void main()
+{
+    gl_FragColor = c;
+}
+#endif
+)";
+
+std::vector<MatrixUpload> g_Matrix3Uploads;
+void(GL_APIENTRY* g_RealUniformMatrix3fv)(GLint, GLsizei, GLboolean, const GLfloat*) = nullptr;
+
+void GL_APIENTRY CaptureUniformMatrix3fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)
+{
+    g_Matrix3Uploads.push_back({location, std::vector<float>(value, value + 9)});
+    g_RealUniformMatrix3fv(location, count, transpose, value);
+}
+
+::testing::AssertionResult MatricesNear(const Matrix4x4f& expected, const std::vector<float>& actual)
+{
+    if (actual.size() != 16)
+        return ::testing::AssertionFailure() << "not sent";
+    for (int i = 0; i < 16; ++i)
+        if (std::fabs(expected[i] - actual[size_t(i)]) > 1e-4f)
+            return ::testing::AssertionFailure() << "element " << i << " is " << actual[size_t(i)] << ", not "
+                                                 << expected[i];
+    return ::testing::AssertionSuccess();
+}
+
+// A view turned a quarter about y and moved back, a world scaled by two and moved, a projection that
+// halves x: each built-in matrix a program names reaches it made from these, and each texture matrix
+// follows its unit's texgen mode.
+TEST_F(GLES20DrawTest, EachBuiltinMatrixAProgramNamesReachesItFromTheTransforms)
+{
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(kInstanceMatricesProgram, output);
+    ASSERT_NE(nullptr, output.params);
+    ASSERT_NE(0u, program.GetProgram(0));
+
+    Matrix4x4f view;
+    view.SetIdentity();
+    view.Get(0, 0) = 0.0f;
+    view.Get(0, 2) = 1.0f;
+    view.Get(2, 0) = -1.0f;
+    view.Get(2, 2) = 0.0f;
+    view.SetPosition(Vector3f(0, 0, -5));
+    Matrix4x4f world;
+    world.SetScale(Vector3f(2, 2, 2));
+    world.SetPosition(Vector3f(1, 2, 3));
+    Matrix4x4f projection;
+    projection.SetScale(Vector3f(0.5f, 1, 1));
+    m_Device->SetViewMatrix(view.GetPtr());
+    m_Device->SetWorldMatrix(world.GetPtr());
+    m_Device->SetProjectionMatrix(projection);
+    m_Device->SetNormalizationBackface(kNormalizationDisabled, false);
+
+    // Units 0 to 3 in use: eye-linear, cube reflection, object space with a transform, sphere map with
+    // none; unit 4 beyond the units in use.
+    Matrix4x4f shift;
+    shift.SetIdentity();
+    shift.SetPosition(Vector3f(5, 6, 7));
+    for (int unit = 0; unit < 4; ++unit)
+        m_Device->SetTexture(kShaderFragment, unit, 0, TextureID(), kTexDim2D, 0.0f);
+    m_Device->SetTextureTransform(0, kTexDim2D, kTexGenEyeLinear, false, shift.GetPtr());
+    m_Device->SetTextureTransform(1, kTexDim2D, kTexGenCubeReflect, true, nullptr);
+    m_Device->SetTextureTransform(2, kTexDim2D, kTexGenObject, false, shift.GetPtr());
+    m_Device->SetTextureTransform(3, kTexDim2D, kTexGenSphereMap, true, nullptr);
+    m_Device->SetTextureTransform(4, kTexDim2D, kTexGenObject, false, shift.GetPtr());
+
+    VertexProgramBinding binding(*m_Device, program, output);
+    PrepareDrawRecordingMatrices(*m_Device);
+    const GLuint name = program.GetProgram(0);
+    const auto uploaded = [&](const char* uniform) {
+        const GLint location = gles::gGL->glGetUniformLocation(name, uniform);
+        for (const MatrixUpload& u : g_MatrixUploads)
+            if (u.location == location)
+                return u.values;
+        return std::vector<float>();
+    };
+    const Matrix4x4f worldView = view * world;
+    Matrix4x4f transposed, inverseWorldView, inverseTransposed, inverseWorld;
+    TransposeMatrix4x4(&worldView, &transposed);
+    InvertMatrix4x4_General3D(worldView.GetPtr(), inverseWorldView.GetPtr());
+    TransposeMatrix4x4(&inverseWorldView, &inverseTransposed);
+    InvertMatrix4x4_General3D(world.GetPtr(), inverseWorld.GetPtr());
+    // The cube units' matrix: the view's rotation alone (the world's scale divided out, no translation).
+    Matrix4x4f rotation = view;
+    rotation.SetPosition(Vector3f(0, 0, 0));
+    const struct
+    {
+        const char* uniform;
+        Matrix4x4f expected;
+    } cases[] = {
+        {"glstate_matrix_mvp", projection * worldView},
+        {"glstate_matrix_modelview0", worldView},
+        {"_Object2World", world},
+        {"_World2Object", inverseWorld},
+        {"glstate_matrix_transpose_modelview0", transposed},
+        {"glstate_matrix_invtrans_modelview0", inverseTransposed},
+        {"glstate_matrix_texture0", shift * worldView},
+        {"glstate_matrix_texture1", rotation},
+        {"glstate_matrix_texture2", shift},
+        {"glstate_matrix_texture3", Matrix4x4f::identity},
+        {"glstate_matrix_texture4", Matrix4x4f::identity},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(MatricesNear(c.expected, uploaded(c.uniform))) << c.uniform;
+    binding.Unbind();
+    EXPECT_EQ("", Errors());
+}
+
+// The normal matrix is the world-view's upper 3 x 3, with the inverse scale applied when normals are
+// rescaled rather than normalized.
+TEST_F(GLES20DrawTest, TheNormalMatrixIsTheWorldViewsRotationPartRescaledWhereAsked)
+{
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(kNormalMatrixProgram, output);
+    ASSERT_NE(nullptr, output.params);
+    ASSERT_EQ(0, gles::gGL->glGetUniformLocation(program.GetProgram(0), "_glesNormalMatrix"));
+    Matrix4x4f world;
+    world.SetScale(Vector3f(2, 2, 2));
+    world.SetPosition(Vector3f(1, 2, 3));
+    m_Device->SetWorldMatrix(world.GetPtr());
+    m_Device->SetInverseScale(0.5f);
+    VertexProgramBinding binding(*m_Device, program, output);
+    const struct
+    {
+        NormalizationMode mode;
+        float diagonal;
+    } cases[] = {{kNormalizationDisabled, 2.0f}, {kNormalizationScale, 1.0f}, {kNormalizationFull, 2.0f}};
+    for (const auto& c : cases)
+    {
+        m_Device->SetNormalizationBackface(c.mode, false);
+        g_Matrix3Uploads.clear();
+        g_RealUniformMatrix3fv = gles::gGL->glUniformMatrix3fv;
+        gles::gGL->glUniformMatrix3fv = &CaptureUniformMatrix3fv;
+        m_Device->BeforeDrawCall(false);
+        gles::gGL->glUniformMatrix3fv = g_RealUniformMatrix3fv;
+        ASSERT_EQ(1u, g_Matrix3Uploads.size()) << c.mode;
+        EXPECT_EQ(0, g_Matrix3Uploads[0].location);
+        const std::vector<float> expected = {c.diagonal, 0, 0, 0, c.diagonal, 0, 0, 0, c.diagonal};
+        EXPECT_EQ(expected, g_Matrix3Uploads[0].values) << c.mode;
+    }
+    binding.Unbind();
+    EXPECT_EQ("", Errors());
+}
+} // namespace
+
+namespace
+{
+// Each built-in matrix reaches a program that reads it alone, where its uniform is at location 0.
+TEST_F(GLES20DrawTest, EachBuiltinMatrixReachesAProgramThatReadsItAlone)
+{
+    const struct
+    {
+        const char* uniform;
+        bool mat3;
+    } cases[] = {{"glstate_matrix_mvp", false},
+                 {"glstate_matrix_modelview0", false},
+                 {"_Object2World", false},
+                 {"_World2Object", false},
+                 {"glstate_matrix_transpose_modelview0", false},
+                 {"glstate_matrix_invtrans_modelview0", false},
+                 {"glstate_matrix_texture0", false},
+                 {"glstate_matrix_texture7", false},
+                 {"_glesNormalMatrix", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.uniform);
+        const std::string name = c.uniform;
+        const std::string source = std::string("#ifdef VERTEX\nattribute highp vec4 _glesVertex;\nuniform highp ") +
+                                   (c.mat3 ? "mat3 " : "mat4 ") + name + ";\nvoid main()\n{\n    gl_Position = " +
+                                   (c.mat3 ? "vec4(" + name + " * _glesVertex.xyz, 1.0)" : name + " * _glesVertex") +
+                                   ";\n}\n#endif\n#ifdef FRAGMENT\nvoid main()\n{\n    gl_FragColor = vec4(1.0);\n}\n#endif\n";
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program(source.c_str(), output);
+        ASSERT_NE(nullptr, output.params);
+        ASSERT_EQ(0, gles::gGL->glGetUniformLocation(program.GetProgram(0), c.uniform));
+        VertexProgramBinding binding(*m_Device, program, output);
+        g_Matrix3Uploads.clear();
+        g_RealUniformMatrix3fv = gles::gGL->glUniformMatrix3fv;
+        gles::gGL->glUniformMatrix3fv = &CaptureUniformMatrix3fv;
+        PrepareDrawRecordingMatrices(*m_Device);
+        gles::gGL->glUniformMatrix3fv = g_RealUniformMatrix3fv;
+        const std::vector<MatrixUpload>& sent = c.mat3 ? g_Matrix3Uploads : g_MatrixUploads;
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(0, sent[0].location);
+        EXPECT_TRUE((c.mat3 ? g_MatrixUploads : g_Matrix3Uploads).empty());
+        binding.Unbind();
+    }
+    EXPECT_EQ("", Errors());
+}
+} // namespace
+
+namespace
+{
+// A mesh of positions in stream 0 and colours in stream 1 (at a 16-byte boundary), both dynamic.
+struct TwoStreamMesh
+{
+    std::vector<uint8_t> bytes;
+    VertexBufferData data;
+
+    explicit TwoStreamMesh(uint8_t red, uint8_t green)
+    {
+        const float positions[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+        bytes.resize(48 + 16);
+        std::memcpy(bytes.data(), positions, sizeof(positions));
+        for (int v = 0; v < 4; ++v)
+        {
+            const uint8_t rgba[4] = {red, green, 0, 255};
+            std::memcpy(bytes.data() + 48 + v * 4, rgba, 4);
+        }
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.channels[kShaderChannelColor] = {1, 0, kChannelFormatColor, 4};
+        data.streams[0].channelMask = 1u << kShaderChannelVertex;
+        data.streams[0].stride = 12;
+        data.streams[1].channelMask = 1u << kShaderChannelColor;
+        data.streams[1].offset = 48;
+        data.streams[1].stride = 4;
+        data.buffer = bytes.data();
+        data.bufferSize = int(bytes.size());
+        data.vertexCount = 4;
+    }
+};
+
+// A stream written through a mapping reaches the draw whichever way the context maps: a range of the
+// buffer, the whole buffer only (so a stream that is not all of it is written in the copy and uploaded on
+// unmapping), or not at all; a mapped range leaves the rest of the buffer as it was.
+TEST_F(GLES20DrawTest, AMappedStreamsNewContentsAreDrawnWhicheverWayTheContextMaps)
+{
+    gGraphicsCaps.gles.useClientSideGeometry = false;
+    const bool range = gGraphicsCaps.gles.hasMapBufferRange, whole = gGraphicsCaps.gles.hasMapBuffer;
+    const struct
+    {
+        bool range, whole;
+    } cases[] = {{true, true}, {false, true}, {false, false}};
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    for (const auto& c : cases)
+    {
+        if ((c.range && !range) || (c.whole && !whole))
+            continue;
+        SCOPED_TRACE(::testing::Message() << "range " << c.range << " whole " << c.whole);
+        gGraphicsCaps.gles.hasMapBufferRange = c.range;
+        gGraphicsCaps.gles.hasMapBuffer = c.whole;
+        TwoStreamMesh mesh(255, 0);
+        GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+        vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+        vbo->SetVertexStreamMode(1, VBO::kStreamModeDynamic);
+        vbo->UpdateVertexData(mesh.data);
+        IndexBufferData index;
+        index.indices = indices.data();
+        index.count = 6;
+        vbo->UpdateIndexData(index);
+        VertexStreamData stream;
+        ASSERT_TRUE(vbo->MapVertexStream(stream, 1));
+        EXPECT_EQ(4u, stream.stride);
+        EXPECT_EQ(4u, stream.vertexCount);
+        for (int v = 0; v < 4; ++v)
+        {
+            const uint8_t green[4] = {0, 255, 0, 255};
+            std::memcpy(stream.buffer + v * 4, green, 4);
+        }
+        vbo->UnmapVertexStream(1);
+        vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+        ExpectPixel(ReadPixels(), 32, 32, 0, 255, 0, "mapped colours");
+        // The positions: the first stream, not the whole buffer, so the colours in the buffer stay. Each map
+        // of a dynamic mesh moves to the next of its three buffers: mapped in GL, that one still holds the
+        // first upload's red; mapped in the copy, the whole copy (green) goes up.
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearColor, black, 1.0f, 0);
+        ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
+        EXPECT_EQ(12u, stream.stride);
+        const float rightHalf[12] = {0, -1, 0, 1, -1, 0, 1, 1, 0, 0, 1, 0};
+        std::memcpy(stream.buffer, rightHalf, sizeof(rightHalf));
+        vbo->UnmapVertexStream(0);
+        vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+        const std::vector<uint8_t> pixels = ReadPixels();
+        ExpectPixel(pixels, 48, 32, c.range ? 255 : 0, c.range ? 0 : 255, 0, "the buffer's colours");
+        ExpectPixel(pixels, 16, 32, 0, 0, 0, "left of the mapped positions");
+        // Every buffer was unmapped again (the engine's call table carries no buffer queries).
+        const auto getParameter =
+            reinterpret_cast<void (*)(GLenum, GLenum, GLint*)>(eglGetProcAddress("glGetBufferParameteriv"));
+        ASSERT_NE(nullptr, getParameter);
+        for (int i = 0; i < 3; ++i)
+        {
+            gles::gGL->glBindBuffer(GL_ARRAY_BUFFER, vbo->GetVertexBuffer(i));
+            GLint mapped = -1;
+            getParameter(GL_ARRAY_BUFFER, GL_BUFFER_MAPPED_OES, &mapped);
+            EXPECT_EQ(GL_FALSE, mapped) << "buffer " << i;
+        }
+        gles::gGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        ForgetVertexInputBindingsGLES20();
+        m_Device->DeleteVBO(vbo);
+        EXPECT_EQ("", Errors());
+    }
+}
+
+// A dynamic mesh that shrinks to what is kept in memory gives up its buffers and draws from its own copy.
+TEST_F(GLES20DrawTest, AMeshThatShrinksIntoMemoryDropsItsBuffersAndDrawsFromItsCopy)
+{
+    gGraphicsCaps.gles.useClientSideGeometry = true;
+    std::vector<ColorVertex> large(80, ColorVertex{0, 0, 0, {0, 0, 255, 255}});
+    std::vector<ColorVertex> small = {{-1, -1, 0, {0, 0, 255, 255}}, {1, -1, 0, {0, 0, 255, 255}},
+                                      {1, 1, 0, {0, 0, 255, 255}},   {-1, 1, 0, {0, 0, 255, 255}}};
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+    vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    vbo->UpdateVertexData(MeshData(large));
+    ASSERT_TRUE(vbo->UsesVertexBuffer());
+    m_Decorator->ClearLog();
+    vbo->UpdateVertexData(MeshData(small));
+    EXPECT_FALSE(vbo->UsesVertexBuffer());
+    EXPECT_EQ(1, m_Decorator->CountCalls("glDeleteBuffers"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0u, vbo->GetVertexBuffer(i)) << i;
+    EXPECT_TRUE(vbo->IsUsingSourceVertices());
+    EXPECT_FALSE(vbo->IsVertexBufferLost());
+    IndexBufferData index;
+    index.indices = indices.data();
+    index.count = 6;
+    vbo->UpdateIndexData(index);
+    vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    ExpectPixel(ReadPixels(), 32, 32, 0, 0, 255, "mesh from memory");
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+} // namespace
+
+namespace
+{
+// A chunk draws only what it was released with: an indexed chunk needs indices as well as vertices, a strip
+// or quad chunk vertices alone.
+TEST_F(GLES20DrawTest, AChunkReleasedWithoutWhatItsModeNeedsDrawsNothing)
+{
+    DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    const struct
+    {
+        DynamicVBO::RenderMode mode;
+        uint32_t vertices, indices;
+        bool draws;
+    } cases[] = {
+        {DynamicVBO::kDrawIndexedTriangles, 4, 0, false}, {DynamicVBO::kDrawIndexedTriangles, 0, 6, false},
+        {DynamicVBO::kDrawIndexedTriangles, 4, 6, true},  {DynamicVBO::kDrawIndexedLines, 4, 0, false},
+        {DynamicVBO::kDrawTriangleStrip, 4, 0, true},     {DynamicVBO::kDrawQuads, 4, 0, true},
+        {DynamicVBO::kDrawQuads, 0, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", " << c.vertices << " vertices, " << c.indices
+                                          << " indices");
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, 4, 6, c.mode, &vertices, &indices));
+        std::memset(vertices, 0, 4 * sizeof(ColorVertex));
+        if (indices != nullptr)
+            std::memset(indices, 0, 12);
+        dynamic.ReleaseChunk(c.vertices, c.indices);
+        DrawCapture capture;
+        dynamic.DrawChunk(PositionColor());
+        EXPECT_EQ(c.draws ? 1u : 0u, g_DrawCalls.size());
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// Texture coordinates generated from normals read the normal channel only where the draw feeds it: a mesh
+// drawn without normals leaves the unit's attribute off rather than pointing it at no data.
+TEST_F(GLES20DrawTest, NormalTexGenWithoutNormalsInTheDrawEnablesNoAttribute)
+{
+    m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
+    m_Device->SetTextureTransform(0, kTexDim2D, kTexGenSphereMap, true, nullptr);
+    ASSERT_TRUE(m_Device->IsNormalRequiredForTexGen(0));
+    std::vector<ColorVertex> vertices = {{-1, -1, 0, {0, 255, 0, 255}}, {1, -1, 0, {0, 255, 0, 255}},
+                                         {1, 1, 0, {0, 255, 0, 255}},   {-1, 1, 0, {0, 255, 0, 255}}};
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    VBO* vbo = MeshVBO(vertices, indices);
+    InvalidateVertexInputCacheGLES20();
+    vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ((1u << kVertexCompVertex) | (1u << kVertexCompColor), GetEnabledVertexAttributesGLES20());
+    m_Device->DeleteVBO(vbo);
     EXPECT_EQ("", Errors());
 }
 } // namespace

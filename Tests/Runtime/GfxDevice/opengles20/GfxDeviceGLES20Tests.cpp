@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles20/ExtFuncGLES2.h"
@@ -529,6 +531,89 @@ TEST_F(GLES20DeviceTest, ResolvingNullOrDepthSurfacesWarns)
     EXPECT_EQ(1u, log.CountContaining("RenderTexture: Resolving non-color surfaces."));
     EXPECT_EQ(LogType_Warning, log.Entries().back().type);
     m_Device->DestroyRenderSurface(depth);
+    EXPECT_EQ("", Errors());
+}
+// The viewport and scissor rectangles read back as set and reach GL at the first draw; the scissor test
+// is on from the first rectangle until disabled, and a second disable issues nothing.
+TEST_F(GLES20DeviceTest, ViewportAndScissorReadBackAsSetAndReachGL)
+{
+    m_Device->SetViewport(1, 2, 30, 40);
+    m_Device->SetScissorRect(3, 4, 10, 12);
+    int viewport[4] = {-1, -1, -1, -1}, scissor[4] = {-1, -1, -1, -1};
+    m_Device->GetViewport(viewport);
+    m_Device->GetScissorRect(scissor);
+    EXPECT_EQ((std::vector<int>{1, 2, 30, 40}), std::vector<int>(viewport, viewport + 4));
+    EXPECT_EQ((std::vector<int>{3, 4, 10, 12}), std::vector<int>(scissor, scissor + 4));
+    EXPECT_TRUE(m_Device->IsScissorEnabled());
+    m_Device->BeforePluginRender();
+    EXPECT_EQ((std::vector<GLint>{1, 2, 30, 40}), Integers(GL_VIEWPORT, 4));
+    EXPECT_EQ((std::vector<GLint>{3, 4, 10, 12}), Integers(GL_SCISSOR_BOX, 4));
+    EXPECT_EQ(1, GetInteger(GL_SCISSOR_TEST));
+    m_Device->DisableScissor();
+    EXPECT_FALSE(m_Device->IsScissorEnabled());
+    EXPECT_EQ(0, GetInteger(GL_SCISSOR_TEST));
+    m_Decorator->ClearLog();
+    m_Device->DisableScissor();
+    EXPECT_TRUE(m_Decorator->GetCallLog().empty());
+    EXPECT_EQ("", Errors());
+}
+
+// Descriptions with values past the tables (a caller's bad enum) take the safe value: depth and stencil
+// functions always pass, stencil operations keep, blend factors one and zero, and an unknown blend
+// operation leaves the equations in force.
+TEST_F(GLES20DeviceTest, StateValuesPastTheTablesTakeTheSafeValue)
+{
+    for (const int bad : {-1, 9, 99})
+    {
+        SCOPED_TRACE(bad);
+        GfxDepthState depth;
+        depth.depthFunc = bad;
+        EXPECT_EQ(GLenum(GL_ALWAYS), static_cast<DeviceDepthStateGLES20*>(m_Device->CreateDepthState(depth))->depthFunc);
+        GfxStencilState stencil;
+        stencil.stencilFuncFront = stencil.stencilFuncBack = bad;
+        stencil.stencilFailOpFront = stencil.stencilZFailOpFront = stencil.stencilPassOpFront = bad;
+        stencil.stencilFailOpBack = stencil.stencilZFailOpBack = stencil.stencilPassOpBack = bad;
+        const auto* s = static_cast<DeviceStencilStateGLES20*>(m_Device->CreateStencilState(stencil));
+        for (GLenum func : {s->stencilFuncFront, s->stencilFuncBack})
+            EXPECT_EQ(GLenum(GL_ALWAYS), func);
+        for (GLenum op : {s->stencilFailOpFront, s->depthFailOpFront, s->depthPassOpFront, s->stencilFailOpBack,
+                          s->depthFailOpBack, s->depthPassOpBack})
+            EXPECT_EQ(GLenum(GL_KEEP), op);
+    }
+    m_Device->SetBlendState(Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendZero, kBlendOpSub), 0.0f);
+    m_Device->SetBlendState(Blend(99, 99, -1, -1, 99), 0.0f);
+    EXPECT_EQ(1, GetInteger(GL_BLEND));
+    EXPECT_EQ(GL_ONE, GetInteger(GL_BLEND_SRC_RGB));
+    EXPECT_EQ(GL_ZERO, GetInteger(GL_BLEND_DST_RGB));
+    EXPECT_EQ(GL_ONE, GetInteger(GL_BLEND_SRC_ALPHA));
+    EXPECT_EQ(GL_ZERO, GetInteger(GL_BLEND_DST_ALPHA));
+    EXPECT_EQ(GL_FUNC_SUBTRACT, GetInteger(GL_BLEND_EQUATION_RGB));
+    EXPECT_EQ("", Errors());
+}
+// Each stage's constant colour is its named vector property, or its four values, each of which may be a
+// named float property.
+TEST_F(GLES20DeviceTest, CombinerConstantColoursComeFromTheirPropertiesOrTheirValues)
+{
+    Tintforge::PropertySheet sheet;
+    sheet.SetVector(Tintforge::FastPropertyName("_Tint"), Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+    sheet.SetFloat(Tintforge::FastPropertyName("_Fade"), 0.125f);
+    Tintforge::TextureBinding bindings[2];
+    bindings[0].constantColor.name = Tintforge::FastPropertyName("_Tint");
+    for (int k = 0; k < 4; ++k)
+        bindings[1].constantColor.val[k].val = 0.1f * float(k + 1);
+    bindings[1].constantColor.val[3].name = Tintforge::FastPropertyName("_Fade");
+    TextureCombinersHandle combiners = m_Device->CreateTextureCombiners(2, bindings, &sheet, false, false);
+    ASSERT_TRUE(combiners.IsValid());
+    m_Device->SetTextureCombiners(combiners, &sheet);
+    const DeviceStateGLES20& state = m_Device->GetState();
+    const auto color = [&](int unit) {
+        const float* c = state.textures[unit].color;
+        return std::vector<float>(c, c + 4);
+    };
+    EXPECT_EQ((std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}), color(0));
+    EXPECT_EQ((std::vector<float>{0.1f, 0.2f, 0.3f, 0.125f}), color(1));
+    EXPECT_EQ(2, state.ffUnitCount);
+    m_Device->DeleteTextureCombiners(combiners);
     EXPECT_EQ("", Errors());
 }
 } // namespace

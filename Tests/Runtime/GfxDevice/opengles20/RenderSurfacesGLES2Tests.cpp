@@ -289,6 +289,63 @@ TEST_F(GLES20SurfacesTest, DiscardsNameSystemBuffersOnFramebufferZeroAndAttachme
     EXPECT_EQ("", Errors());
 }
 
+// A render texture's depth discarded while its target is active is discarded, depth and stencil, when the
+// target is left, and only then; discarding a surface that is not active asks for nothing.
+TEST_F(GLES20SurfacesTest, ADiscardedDepthIsDiscardedOnceWhenItsTargetIsLeft)
+{
+    gExtFuncGLES2.glDiscardFramebufferEXT = reinterpret_cast<void*>(&RecordDiscard);
+    gGraphicsCaps.gles.hasDiscardFramebuffer = true;
+    s_Discards.clear();
+    RenderSurfaceHandle color = MakeTarget(16);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 16, 16, 1, kTexDim2D, 2, 0);
+    RenderSurfaceHandle idle = MakeTarget(16);
+    ASSERT_TRUE(depth.IsValid());
+    const auto drawInto = [&](RenderSurfaceHandle target, RenderSurfaceHandle targetDepth) {
+        m_Device->SetRenderTargets(1, &target, targetDepth, 0, kCubeFaceUnknown);
+        m_Device->Clear(kGfxClearAll, kRed, 1.0f, 0);
+    };
+    drawInto(color, depth);
+    m_Device->DiscardContents(idle);
+    m_Device->DiscardContents(depth);
+    drawInto(m_Back, m_BackDepth);
+    ASSERT_EQ(1u, s_Discards.size());
+    EXPECT_EQ((std::vector<GLenum>{GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT}), s_Discards[0]);
+    drawInto(color, depth);
+    drawInto(idle, RenderSurfaceHandle());
+    drawInto(m_Back, m_BackDepth);
+    EXPECT_EQ(1u, s_Discards.size());
+    for (RenderSurfaceHandle* rs : {&color, &depth, &idle})
+        m_Device->DestroyRenderSurface(*rs);
+    EXPECT_EQ("", Errors());
+}
+
+// Destroying a target leaves the framebuffer drawn into bound: the next clear lands in it, whether the
+// destroyed target had been drawn into before or was bound still while another was already active.
+TEST_F(GLES20SurfacesTest, DestroyingAnotherTargetKeepsDrawingIntoTheCurrentOne)
+{
+    for (const bool goneStillBound : {false, true})
+    {
+        SCOPED_TRACE(goneStillBound ? "the destroyed target still bound" : "the destroyed target left");
+        RenderSurfaceHandle kept = MakeTarget(16);
+        RenderSurfaceHandle gone = MakeTarget(16);
+        Target(kept, 16);
+        m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        const GLint keptFramebuffer = GetInteger(GL_FRAMEBUFFER_BINDING);
+        Target(gone, 16);
+        m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        Target(kept, 16);
+        if (!goneStillBound)
+            m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        m_Device->DestroyRenderSurface(gone);
+        m_Device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+        EXPECT_EQ(keptFramebuffer, GetInteger(GL_FRAMEBUFFER_BINDING));
+        EXPECT_TRUE(PixelNear(Capture(16), 16, 8, 8, kGreenBytes));
+        Target(m_Back, 64);
+        m_Device->DestroyRenderSurface(kept);
+    }
+    EXPECT_EQ("", Errors());
+}
+
 // Where the capabilities ask for it (tiled GPUs), a target whose contents were discarded starts cleared to
 // black the next time it is drawn into or read; elsewhere it keeps what it held.
 TEST_F(GLES20SurfacesTest, ADiscardedTargetStartsClearedWhereTheCapabilitiesAskForIt)
@@ -326,6 +383,34 @@ TEST_F(GLES20SurfacesTest, AColourSurfaceWithoutWidthOrHeightIsRefused)
     EXPECT_EQ("", Errors());
 }
 
+// A depth surface needs a size and a device that renders to textures; without either none is made, with
+// or without a texture, and the depth of one line is made.
+TEST_F(GLES20SurfacesTest, ADepthSurfaceWithoutSizeOrRenderTexturesIsRefused)
+{
+    const struct
+    {
+        int width, height;
+        bool renderToTexture;
+    } refused[] = {{0, 16, true}, {16, 0, true}, {-1, 16, true}, {16, -1, true}, {16, 16, false}, {0, 0, false}};
+    const bool hadRenderToTexture = gGraphicsCaps.hasRenderToTexture;
+    for (const auto& c : refused)
+        for (const bool withTexture : {false, true})
+        {
+            gGraphicsCaps.hasRenderToTexture = c.renderToTexture;
+            const TextureID texture = withTexture ? m_Device->CreateTextureID() : TextureID();
+            RenderSurfaceHandle depth =
+                m_Device->CreateRenderDepthSurface(texture, c.width, c.height, 1, kTexDim2D, 2, 0);
+            EXPECT_FALSE(depth.IsValid()) << c.width << " x " << c.height << " render textures "
+                                          << c.renderToTexture << " texture " << withTexture;
+            m_Device->DestroyRenderSurface(depth);
+        }
+    gGraphicsCaps.hasRenderToTexture = hadRenderToTexture;
+    RenderSurfaceHandle line = m_Device->CreateRenderDepthSurface(TextureID(), 16, 1, 1, kTexDim2D, 2, 0);
+    EXPECT_TRUE(line.IsValid());
+    m_Device->DestroyRenderSurface(line);
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES20SurfacesTest, ADepthTextureIsAttachedAsATexture)
 {
     RenderSurfaceHandle color = MakeTarget(16);
@@ -350,6 +435,97 @@ TEST_F(GLES20SurfacesTest, ADepthTextureIsAttachedAsATexture)
     Target(m_Back, 64);
     m_Device->DestroyRenderSurface(color);
     m_Device->DestroyRenderSurface(depth);
+    EXPECT_EQ("", Errors());
+}
+
+// A depth texture samples linearly and clamps; only one made as a shadow map compares against the
+// reference (where the driver has shadow samplers), and made on a device without depth textures the depth
+// goes into a renderbuffer.
+TEST_F(GLES20SurfacesTest, DepthTexturesCompareOnlyAsShadowMaps)
+{
+    if (!gGraphicsCaps.hasNativeDepthTexture)
+        GTEST_SKIP() << "no depth textures";
+    const bool shadowSamplers = gGraphicsCaps.hasNativeShadowMap;
+    for (const bool shadowMap : {false, true})
+    {
+        SCOPED_TRACE(shadowMap ? "shadow map" : "depth texture");
+        const TextureID texture = m_Device->CreateTextureID();
+        RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(
+            texture, 16, 16, 1, kTexDim2D, 2, shadowMap ? unsigned(kSurfaceCreateShadowmap) : 0u);
+        ASSERT_TRUE(depth.IsValid());
+        EXPECT_EQ(0u, static_cast<RenderSurfaceGLES2*>(depth.object)->renderBuffer);
+        gles::gGL->glBindTexture(GL_TEXTURE_2D, GLuint(TextureIdMap::QueryNativeTexture(texture)));
+        const auto parameter = [](GLenum name) {
+            GLint value = -1;
+            gles::gGL->glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+            return value;
+        };
+        EXPECT_EQ(GL_LINEAR, parameter(GL_TEXTURE_MIN_FILTER));
+        EXPECT_EQ(GL_LINEAR, parameter(GL_TEXTURE_MAG_FILTER));
+        EXPECT_EQ(GL_CLAMP_TO_EDGE, parameter(GL_TEXTURE_WRAP_S));
+        EXPECT_EQ(GL_CLAMP_TO_EDGE, parameter(GL_TEXTURE_WRAP_T));
+        if (shadowSamplers)
+        {
+            EXPECT_EQ(shadowMap ? GL_COMPARE_REF_TO_TEXTURE_EXT : GL_NONE, parameter(GL_TEXTURE_COMPARE_MODE_EXT));
+            if (shadowMap)
+                EXPECT_EQ(GL_LEQUAL, parameter(GL_TEXTURE_COMPARE_FUNC_EXT));
+        }
+        gles::gGL->glBindTexture(GL_TEXTURE_2D, 0);
+        m_Device->DestroyRenderSurface(depth);
+    }
+    gGraphicsCaps.hasNativeDepthTexture = false;
+    RenderSurfaceHandle fallback =
+        m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), 16, 16, 1, kTexDim2D, 2, 0);
+    ASSERT_TRUE(fallback.IsValid());
+    EXPECT_NE(0u, static_cast<RenderSurfaceGLES2*>(fallback.object)->renderBuffer);
+    m_Device->DestroyRenderSurface(fallback);
+    // Without shadow samplers a shadow map asks for no comparison: the driver would refuse it.
+    EXPECT_EQ("", Errors());
+}
+
+// A depth surface without a texture is a renderbuffer of its format: 16 bits, 24 bits with stencil where
+// depth and stencil pack, else 24 bits alone where the driver has them, else 16; no depth format, none.
+TEST_F(GLES20SurfacesTest, DepthRenderbuffersTakeTheirFormatFromTheRequestAndTheDriver)
+{
+    const bool packed = gGraphicsCaps.hasPackedDepthStencil, depth24 = gGraphicsCaps.gles.hasDepth24;
+    const struct
+    {
+        int format;
+        bool packed, depth24;
+        GLint internal; // 0: no renderbuffer
+        bool stencil;
+    } cases[] = {
+        {0, true, true, 0, false},
+        {1, true, true, GL_DEPTH_COMPONENT16, false},
+        {2, true, true, GL_DEPTH24_STENCIL8_OES, true},
+        {2, false, true, GL_DEPTH_COMPONENT24_OES, false},
+        {2, false, false, GL_DEPTH_COMPONENT16, false},
+    };
+    for (const auto& c : cases)
+    {
+        if ((c.packed && !packed) || (c.depth24 && !depth24))
+            continue;
+        SCOPED_TRACE(::testing::Message() << "format " << c.format << " packed " << c.packed << " depth24 "
+                                          << c.depth24);
+        gGraphicsCaps.hasPackedDepthStencil = c.packed;
+        gGraphicsCaps.gles.hasDepth24 = c.depth24;
+        RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 8, 8, 1, kTexDim2D, c.format, 0);
+        ASSERT_TRUE(depth.IsValid());
+        const RenderSurfaceGLES2* rs = static_cast<RenderSurfaceGLES2*>(depth.object);
+        EXPECT_EQ(c.stencil, rs->hasStencil);
+        EXPECT_FALSE(rs->colorSurface);
+        ASSERT_EQ(c.internal != 0, rs->renderBuffer != 0);
+        if (c.internal != 0)
+        {
+            gles::gGL->glBindRenderbuffer(GL_RENDERBUFFER, rs->renderBuffer);
+            GLint internal = 0, width = 0;
+            gles::gGL->glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &internal);
+            gles::gGL->glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+            EXPECT_EQ(c.internal, internal);
+            EXPECT_EQ(8, width);
+        }
+        m_Device->DestroyRenderSurface(depth);
+    }
     EXPECT_EQ("", Errors());
 }
 
@@ -378,6 +554,82 @@ TEST_F(GLES20SurfacesTest, OnlyARenderbufferSourceResolvesIntoATexture)
     EXPECT_EQ(1, s_Resolves);
     gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = previous;
     for (RenderSurfaceHandle rs : {texture, into, renderbuffer})
+        m_Device->DestroyRenderSurface(rs);
+    EXPECT_EQ("", Errors());
+}
+
+// Grabbing from a multisampled target with Apple's multisampling resolves first: the whole target straight
+// into the texture, a part of it through a temporary texture that is copied from and then deleted. Either
+// way the target drawn into stays bound.
+TEST_F(GLES20SurfacesTest, GrabbingFromAMultisampledTargetResolvesFirst)
+{
+    gGraphicsCaps.gles.hasAppleMSAA = true;
+    gGraphicsCaps.gles.hasDiscardFramebuffer = false;
+    gGraphicsCaps.gles.maxSamples = 4;
+    void* const previous = gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE;
+    gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = reinterpret_cast<void*>(&RecordResolve);
+    RenderSurfaceHandle multisampled = m_Device->CreateRenderColorSurface(TextureID(), 16, 16, 4, 0, kTexDim2D, 0, 0);
+    ASSERT_TRUE(multisampled.IsValid());
+    ASSERT_EQ(4, multisampled.object->samples);
+    RenderSurfaceHandle into = MakeTarget(16);
+    Target(multisampled, 16);
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    const GLint drawnInto = GetInteger(GL_FRAMEBUFFER_BINDING);
+    const struct
+    {
+        int x, y, width, height;
+        int temporaries;
+    } cases[] = {{0, 0, 16, 16, 0}, {0, 0, 8, 8, 1}, {4, 4, 12, 12, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.width << " x " << c.height);
+        s_Resolves = 0;
+        m_Decorator->ClearLog();
+        m_Device->GrabIntoRenderTexture(into, RenderSurfaceHandle(), c.x, c.y, c.width, c.height);
+        EXPECT_EQ(1, s_Resolves);
+        EXPECT_EQ(c.temporaries, m_Decorator->CountCalls("glDeleteTextures"));
+        EXPECT_EQ(c.temporaries, m_Decorator->CountCalls("glCopyTexSubImage2D"));
+        EXPECT_EQ(drawnInto, GetInteger(GL_FRAMEBUFFER_BINDING));
+    }
+    gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = previous;
+    Target(m_Back, 64);
+    for (RenderSurfaceHandle rs : {multisampled, into})
+        m_Device->DestroyRenderSurface(rs);
+    EXPECT_EQ("", Errors());
+}
+
+// A resolve discards what the source will not be read for again: its pending depth discard first, then its
+// colour once resolved; leaving the target afterwards discards nothing more.
+TEST_F(GLES20SurfacesTest, AResolveDiscardsTheSourcesPendingBuffersOnce)
+{
+    gGraphicsCaps.gles.hasAppleMSAA = true;
+    gGraphicsCaps.gles.hasDiscardFramebuffer = true;
+    gGraphicsCaps.gles.maxSamples = 4;
+    void* const previous = gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE;
+    gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = reinterpret_cast<void*>(&RecordResolve);
+    gExtFuncGLES2.glDiscardFramebufferEXT = reinterpret_cast<void*>(&RecordDiscard);
+    RenderSurfaceHandle multisampled = m_Device->CreateRenderColorSurface(TextureID(), 16, 16, 4, 0, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 16, 16, 4, kTexDim2D, 2, 0);
+    RenderSurfaceHandle into = MakeTarget(16);
+    m_Device->SetRenderTargets(1, &multisampled, depth, 0, kCubeFaceUnknown);
+    m_Device->Clear(kGfxClearAll, kRed, 1.0f, 0);
+    m_Device->DiscardContents(multisampled);
+    m_Device->DiscardContents(depth);
+    s_Discards.clear();
+    s_Resolves = 0;
+    m_Device->ResolveColorSurface(multisampled, into);
+    EXPECT_EQ(1, s_Resolves);
+    EXPECT_EQ((std::vector<std::vector<GLenum>>{{GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT}, {GL_COLOR_ATTACHMENT0}}),
+              s_Discards);
+    // Again, with nothing pending: the colour alone.
+    s_Discards.clear();
+    m_Device->ResolveColorSurface(multisampled, into);
+    EXPECT_EQ((std::vector<std::vector<GLenum>>{{GL_COLOR_ATTACHMENT0}}), s_Discards);
+    Target(m_Back, 64);
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    EXPECT_EQ(1u, s_Discards.size());
+    gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = previous;
+    for (RenderSurfaceHandle rs : {multisampled, depth, into})
         m_Device->DestroyRenderSurface(rs);
     EXPECT_EQ("", Errors());
 }

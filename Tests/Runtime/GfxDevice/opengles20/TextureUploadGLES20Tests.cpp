@@ -523,4 +523,39 @@ TEST_F(GLES20TextureTest, TwentyFourBitFramebufferWithoutAlphaIsRGB8)
     m_Decorator->FakeInteger(GL_ALPHA_BITS, 0);
     EXPECT_EQ(GLenum(GL_RGB8), GetDefaultFramebufferColorFormatGLES30());
 }
+
+// A fixed-function pass combines only the units of its own stages. A texture bound outside a pass (an
+// upload binds unit 0) takes no part in the next plain pass, on a new device and after the state was
+// invalidated, even when the pass before had a textured stage.
+TEST_F(GLES20TextureTest, ATextureBoundOutsideAPassTakesNoPartAfterInvalidation)
+{
+    const int kSize = 16;
+    const TextureID red = NewTexture();
+    m_Device->SetTextureParams(red, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false, TextureColorSpace(0));
+    Upload(red, {255, 0, 0, 255}, 1, 1, 4);
+    const float white[4] = {1, 1, 1, 1};
+    const auto centre = [&] {
+        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+        gles::gGL->glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const uint8_t* p = pixels.data() + (size_t(kSize / 2) * kSize + kSize / 2) * 4;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const auto plainQuad = [&] {
+        PrepareToDraw(kSize, kSize);
+        m_Device->SetTexture(kShaderFragment, 0, 0, red, kTexDim2D, 0.0f);
+        m_Device->ImmediateBegin(kPrimitiveQuads);
+        m_Device->ImmediateColor(1, 1, 1, 1);
+        for (const auto& c : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{1, 1}, std::pair{-1, 1}})
+            m_Device->ImmediateVertex(float(c.first), float(c.second), 0);
+        m_Device->ImmediateEnd();
+        return centre();
+    };
+    EXPECT_EQ((std::vector<int>{255, 255, 255}), plainQuad()) << "a new device";
+    PrepareToDraw(kSize, kSize);
+    DrawTexture(red, 1u << 16 | 1u << 24, white); // replace: texture
+    EXPECT_EQ((std::vector<int>{255, 0, 0}), centre()) << "the textured pass";
+    m_Device->InvalidateState();
+    EXPECT_EQ((std::vector<int>{255, 255, 255}), plainQuad()) << "after invalidation";
+    EXPECT_EQ("", Errors());
+}
 } // namespace

@@ -666,6 +666,25 @@ TEST_F(GLES30GeometryTest, TexGenFeedsEachUnitsLocationFromItsSourceUpToTheLastU
     EXPECT_EQ("", Errors());
 }
 
+// A chunk mask or a channel binding naming a channel past the last one (a caller's slip) feeds no
+// attribute: only the real channels are enabled.
+TEST_F(GLES30GeometryTest, AChunkChannelPastTheLastFeedsNoAttribute)
+{
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelCount);
+    void* chunk = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(mask, 3, 0, DynamicVBO::kDrawTriangleStrip, &chunk, nullptr));
+    std::memset(chunk, 0, 3 * 12);
+    dynamic.ReleaseChunk(3, 0);
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(ShaderChannel(kShaderChannelCount), kVertexCompColor);
+    VertexArrayInfoGLES30 info;
+    dynamic.ComputeVertexInputState(info, channels);
+    EXPECT_EQ(1u, info.enabledMask);
+    EXPECT_EQ("", Errors());
+}
+
 // Skinning writes into a transform-feedback buffer of the stream's size: a stream holding a drawn buffer
 // or none at all gets one in its place.
 TEST_F(GLES30GeometryTest, TheSkinningTargetIsATransformFeedbackBufferWhateverTheStreamHeld)
