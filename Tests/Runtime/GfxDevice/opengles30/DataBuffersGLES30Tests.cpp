@@ -300,6 +300,9 @@ TEST_F(GLES30BufferPoolTest, AnInvalidUsageIsReportedAndBecomesACopyBuffer)
     // No pool serves it: once its frames are over it is deleted, not kept.
     EXPECT_EQ(1, m_Decorator->CountCalls("glDeleteBuffers"));
     EXPECT_EQ(0u, m_Pool->GetPendingCount());
+    // Nor does any pool count its free buffers.
+    for (int usage : {-1, int(DataBufferGLES30::kBufferUsageCount), 7})
+        EXPECT_EQ(0u, m_Pool->GetFreeCount(usage)) << usage;
     EXPECT_EQ("", Errors());
 }
 } // namespace

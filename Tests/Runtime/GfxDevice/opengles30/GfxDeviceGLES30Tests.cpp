@@ -119,6 +119,54 @@ TEST_F(GLES30DeviceTest, TheCreatorMakesTheOpenGLES3DeviceWithItsCapabilities)
     EXPECT_TRUE(gles.useUniformBufferBones);
     EXPECT_FALSE(gles.isMaliEmulator);
 
+    // What the engine chooses by: fixed on this back end, whatever the driver.
+    const struct
+    {
+        const char* name;
+        bool value, expected;
+    } flags[] = {
+        {"mip level bias", caps.hasMipLevelBias, true},
+        {"mip max level", caps.hasMipMaxLevel, true},
+        {"blend src/dst colour", caps.hasBlendSrcDstColor, true},
+        {"separate alpha blend", caps.hasSeparateAlphaBlend, true},
+        {"blend subtract", caps.hasBlendSub, true},
+        {"compress on load", caps.canCompressOnLoad, false},
+        {"render to texture", caps.hasRenderToTexture, true},
+        {"render to cubemap", caps.hasRenderToCubemap, true},
+        {"forward shadows", caps.forwardShadowFlag, false},
+        {"forward loop", caps.forwardLoopFlag, false},
+        {"target stencil", caps.hasRenderTargetStencil, true},
+        {"stencil in depth texture", caps.hasStencilInDepthTexture, true},
+        {"depth texture", gles.hasDepthTexture, true},
+        {"shadow samplers", gles.hasShadowSamplers, true},
+        {"swizzled vertex colours", caps.needsToSwizzleVertexColors, false},
+        {"soft shadows", caps.softShadowFlag, false},
+        {"mesh batching", caps.meshBatchFlag, false},
+        {"MSAA colour mask", gles.needsMSAAColorMask, false},
+        {"emulated colour write", gles.emulateColorWrite, false},
+        {"alpha test near zero", gles.alphaTestNearZero, false},
+        {"upload workaround", gles.needsTextureUploadWorkaround, false},
+        {"client-side geometry", gles.useClientSideGeometry, false},
+        {"discard extension", gles.hasDiscardFramebuffer, false},
+    };
+    for (const auto& f : flags)
+        EXPECT_EQ(f.expected, f.value) << f.name;
+    // Limits come from the driver.
+    auto driver = [](GLenum name) {
+        GLint value = -1;
+        gles::gGL->glGetIntegerv(name, &value);
+        return int(value);
+    };
+    EXPECT_EQ(std::min(driver(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32), caps.maxTexUnits);
+    EXPECT_EQ(caps.maxTexUnits, caps.maxTexImageUnits);
+    EXPECT_EQ(caps.maxTexUnits, caps.maxTexCoords);
+    EXPECT_EQ(std::min(driver(GL_MAX_COLOR_ATTACHMENTS), 4), caps.maxMRTs);
+    EXPECT_EQ(driver(GL_MAX_TEXTURE_SIZE), caps.maxTextureSize);
+    EXPECT_EQ(driver(GL_MAX_CUBE_MAP_TEXTURE_SIZE), caps.maxCubeMapSize);
+    EXPECT_EQ(driver(GL_MAX_RENDERBUFFER_SIZE), caps.maxRenderTextureSize);
+    EXPECT_EQ(driver(GL_MAX_UNIFORM_BLOCK_SIZE), gles.maxUniformBlockSize);
+    EXPECT_EQ(driver(GL_MAX_VERTEX_UNIFORM_COMPONENTS), gles.maxVertexUniformComponents);
+
     // The core entry points, taken as they are.
     ASSERT_EQ(&gExtFuncGLES3, gExtFuncGLES);
     EXPECT_EQ(reinterpret_cast<void*>(gles::gGL->glMapBufferRange), gExtFuncGLES3.glMapBufferRange);
@@ -292,6 +340,13 @@ TEST_F(GLES30DeviceTest, ThreeDTexturesBindAndGetTheirSamplerStateAndUnknownText
     EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture"));
     EXPECT_EQ(0, m_Decorator->CountCalls("glActiveTexture"));
     EXPECT_EQ(GLint(name), GetInteger(GL_TEXTURE_BINDING_3D));
+    // Units outside the device's range bind nothing either.
+    for (const int unit : {-1, kMaxTextureUnitsGLES, kMaxTextureUnitsGLES + 5})
+    {
+        m_Device->SetTexture(kShaderFragment, unit, 0, volume, kTexDim3D, 0.0f);
+        EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture")) << unit;
+        EXPECT_EQ(0, m_Decorator->CountCalls("glActiveTexture")) << unit;
+    }
     m_Device->DeleteTexture(volume);
     EXPECT_EQ("", Errors());
 }
@@ -327,7 +382,7 @@ TEST_F(GLES30DeviceTest, ReadbackFillsTheRectangleAtTheOffsetOrFails)
         int width, height, destX, destY;
     } placed[] = {
         {"whole rows at the top", 4, 2, 0, 2}, {"the whole image", 4, 4, 0, 0}, {"the left column", 1, 4, 0, 0},
-        {"the top right corner", 2, 2, 2, 2},
+        {"the top right corner", 2, 2, 2, 2}, {"one row", 4, 1, 0, 1}, {"one pixel", 1, 1, 3, 3},
     };
     for (const auto& p : placed)
     {
@@ -396,6 +451,67 @@ TEST_F(GLES30DeviceTest, ClearsAndImmediateQuadsGiveTheirColours)
 
 namespace
 {
+// A frame starts on the default framebuffer, wholly cleared to black with depth 1 whatever the viewport
+// and scissor, which are the same after it as before.
+TEST_F(GLES30DeviceTest, BeginFrameClearsTheWholeDefaultFramebufferAndKeepsViewportAndScissor)
+{
+    for (const bool scissor : {true, false})
+    {
+        const float red[4] = {1, 0, 0, 1};
+        m_Device->Clear(kGfxClearAll, red, 0.0f, 0);
+        RenderSurfaceHandle target =
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 0, kTexDim2D, 0, 0);
+        m_Device->SetRenderTargets(1, &target, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+        m_Device->SetViewport(8, 4, 32, 16);
+        if (scissor)
+            m_Device->SetScissorRect(2, 3, 10, 12);
+        else
+            m_Device->DisableScissor();
+
+        int kept[4] = {};
+        m_Device->GetViewport(kept);
+        EXPECT_EQ((std::vector<int>{8, 4, 32, 16}), std::vector<int>(kept, kept + 4));
+
+        m_Device->BeginFrame();
+        EXPECT_TRUE(m_Device->IsInsideFrame());
+        EXPECT_EQ(nullptr, m_Device->GetActiveRenderColorSurface(0).object) << scissor;
+        EXPECT_EQ(0, GetInteger(GL_FRAMEBUFFER_BINDING)) << scissor;
+        GLint viewport[4] = {}, box[4] = {};
+        gles::gGL->glGetIntegerv(GL_VIEWPORT, viewport);
+        gles::gGL->glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ((std::vector<GLint>{8, 4, 32, 16}), std::vector<GLint>(viewport, viewport + 4)) << scissor;
+        EXPECT_EQ(scissor ? 1 : 0, GetInteger(GL_SCISSOR_TEST)) << scissor;
+        if (scissor)
+            EXPECT_EQ((std::vector<GLint>{2, 3, 10, 12}), std::vector<GLint>(box, box + 4));
+        const std::vector<uint8_t> pixels = ReadPixels();
+        for (const int corner : {0, kSize - 1})
+            ExpectPixel(pixels, corner, corner, 0, 0, 0, "cleared");
+
+        // Depth is 1 everywhere: a quad at 0.5 passes a less-than test.
+        m_Device->SetViewport(0, 0, kSize, kSize);
+        m_Device->DisableScissor();
+        GfxDepthState less;
+        less.depthWrite = false;
+        less.depthFunc = kFuncLess;
+        m_Device->SetDepthState(m_Device->CreateDepthState(less));
+        m_Device->ImmediateBegin(kPrimitiveQuads);
+        m_Device->ImmediateColor(0.0f, 1.0f, 0.0f, 1.0f);
+        m_Device->ImmediateVertex(-1.0f, -1.0f, 0.0f);
+        m_Device->ImmediateVertex(1.0f, -1.0f, 0.0f);
+        m_Device->ImmediateVertex(1.0f, 1.0f, 0.0f);
+        m_Device->ImmediateVertex(-1.0f, 1.0f, 0.0f);
+        m_Device->ImmediateEnd();
+        ExpectPixel(ReadPixels(), 60, 60, 0, 255, 0, "quad over the cleared depth");
+        GfxDepthState always;
+        always.depthWrite = false;
+        always.depthFunc = kFuncAlways;
+        m_Device->SetDepthState(m_Device->CreateDepthState(always));
+        m_Device->EndFrame();
+        m_Device->DestroyRenderSurface(target);
+    }
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES30DeviceTest, ImmediateBatchesOfFourDrawFromMemoryAndLargerOnesFromAPooledBuffer)
 {
     const float black[4] = {0, 0, 0, 1};

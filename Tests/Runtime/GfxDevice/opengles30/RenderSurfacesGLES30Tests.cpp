@@ -6,6 +6,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -26,6 +28,7 @@ struct CapturedCalls
     std::vector<std::vector<GLenum>> invalidations;
     std::vector<GLbitfield> clears;
     std::vector<std::vector<GLint>> blits;
+    std::vector<GLuint> deletedFramebuffers;
 };
 CapturedCalls s_Captured;
 gles::GLFunctions s_Forward;
@@ -51,6 +54,12 @@ void GL_APIENTRY CaptureBlit(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint d
     s_Forward.glBlitFramebuffer(sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter);
 }
 
+void GL_APIENTRY CaptureDeleteFramebuffers(GLsizei count, const GLuint* names)
+{
+    s_Captured.deletedFramebuffers.insert(s_Captured.deletedFramebuffers.end(), names, names + count);
+    s_Forward.glDeleteFramebuffers(count, names);
+}
+
 class GLES30SurfacesTest : public GLES30Test
 {
 protected:
@@ -65,6 +74,7 @@ protected:
         gles::gGL->glInvalidateFramebuffer = &CaptureInvalidate;
         gles::gGL->glClear = &CaptureClear;
         gles::gGL->glBlitFramebuffer = &CaptureBlit;
+        gles::gGL->glDeleteFramebuffers = &CaptureDeleteFramebuffers;
         m_Device->SetViewport(0, 0, kSize, kSize);
         m_Device->DisableScissor();
         m_Back = RenderSurfaceHandle(m_Device->GetBackBufferColorSurface());
@@ -159,6 +169,126 @@ TEST_F(GLES30SurfacesTest, OneFramebufferPerAttachmentSetAndFaceAndALostContextD
     EXPECT_EQ(0u, manager.GetRenderBufferCount());
     EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteFramebuffers"));
     EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteRenderbuffers"));
+    EXPECT_EQ("", Errors());
+}
+
+// What each request makes: a texture or a renderbuffer (multisampled ones are always renderbuffers), 2D or
+// cube, its format and sample count clamped to what the context has; a surface never used or without a
+// depth format is a placeholder, and a dimension no surface has makes nothing.
+TEST_F(GLES30SurfacesTest, EachRequestMakesTheSurfaceOfItsKindFormatAndSampleCount)
+{
+    const int most = std::max(gGraphicsCaps.gles.maxSamples, 1);
+    using S = RenderSurfaceGLES30;
+    struct Case
+    {
+        const char* name;
+        bool color, texture;
+        int samples;
+        TextureDimension dim;
+        int format;
+        unsigned flags;
+        bool made;
+        uint32_t type;
+        GLenum internalFormat;
+        int expectedSamples;
+        GLint compare; // depth textures: the comparison mode they sample with
+    };
+    const Case cases[] = {
+        {"colour texture", true, true, 1, kTexDim2D, 0, 0, true, S::kType2DTexture, GL_RGBA8, 1, 0},
+        {"sRGB colour texture", true, true, 1, kTexDim2D, 0, kSurfaceCreateSRGB, true, S::kType2DTexture,
+         GL_SRGB8_ALPHA8, 1, 0},
+        {"half-float cube", true, true, 1, kTexDimCUBE, 2, 0, true, S::kTypeCubeTexture, GL_RGBA16F, 1, 0},
+        {"colour renderbuffer", true, false, 1, kTexDim2D, 4, 0, true, S::kTypeRenderBuffer, GL_RGB565, 1, 0},
+        {"multisampled texture request", true, true, 2, kTexDim2D, 0, 0, true, S::kTypeRenderBuffer, GL_RGBA8,
+         std::min(2, most), 0},
+        {"more samples than the context has", true, false, most + 8, kTexDim2D, 0, 0, true, S::kTypeRenderBuffer,
+         GL_RGBA8, most, 0},
+        {"no samples", true, false, 0, kTexDim2D, 0, 0, true, S::kTypeRenderBuffer, GL_RGBA8, 1, 0},
+        {"negative samples", true, false, -3, kTexDim2D, 0, 0, true, S::kTypeRenderBuffer, GL_RGBA8, 1, 0},
+        {"cube renderbuffer", true, false, 1, kTexDimCUBE, 0, 0, true, S::kTypeCubeRenderBuffer, GL_RGBA8, 1, 0},
+        {"3D colour", true, true, 1, kTexDim3D, 0, 0, false, 0, 0, 0, 0},
+        {"colour never used", true, true, 1, kTexDim2D, 0, kSurfaceCreateNeverUsed, true, S::kTypePlaceholder, 0, 1,
+         0},
+        {"depth texture", false, true, 1, kTexDim2D, 2, 0, true, S::kType2DTexture, GL_DEPTH24_STENCIL8, 1, GL_NONE},
+        {"24-bit shadow map", false, true, 1, kTexDim2D, 2, kSurfaceCreateShadowmap, true, S::kType2DTexture,
+         GL_DEPTH_COMPONENT24, 1, GL_COMPARE_REF_TO_TEXTURE},
+        {"16-bit shadow cube", false, true, 1, kTexDimCUBE, 1, kSurfaceCreateShadowmap, true, S::kTypeCubeTexture,
+         GL_DEPTH_COMPONENT16, 1, GL_COMPARE_REF_TO_TEXTURE},
+        {"multisampled depth", false, false, 2, kTexDim2D, 1, 0, true, S::kTypeRenderBuffer, GL_DEPTH24_STENCIL8,
+         std::min(2, most), 0},
+        {"depth cube renderbuffer", false, false, 1, kTexDimCUBE, 2, 0, true, S::kTypeCubeRenderBuffer,
+         GL_DEPTH24_STENCIL8, 1, 0},
+        {"3D depth", false, true, 1, kTexDim3D, 2, 0, false, 0, 0, 0, 0},
+        {"no depth format", false, true, 1, kTexDim2D, 0, 0, true, S::kTypePlaceholder, 0, 1, 0},
+        {"depth never used", false, true, 1, kTexDim2D, 2, kSurfaceCreateNeverUsed, true, S::kTypePlaceholder, 0, 1,
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        const TextureID texture = c.texture ? m_Device->CreateTextureID() : TextureID();
+        RenderSurfaceHandle surface =
+            c.color ? m_Device->CreateRenderColorSurface(texture, 8, 8, c.samples, 0, c.dim, c.format, c.flags)
+                    : m_Device->CreateRenderDepthSurface(texture, 8, 8, c.samples, c.dim, c.format, c.flags);
+        ASSERT_EQ(c.made, surface.IsValid()) << c.name;
+        if (!c.made)
+            continue;
+        Keep(surface);
+        const S* gl = AsGLES30(surface.object);
+        EXPECT_EQ(c.type, gl->type) << c.name;
+        EXPECT_EQ(c.internalFormat, gl->internalFormat) << c.name;
+        EXPECT_EQ(c.expectedSamples, gl->samples) << c.name;
+        EXPECT_EQ(8, gl->width) << c.name;
+        if (c.type != S::kTypePlaceholder)
+        {
+            EXPECT_EQ(c.color, gl->colorSurface) << c.name;
+            EXPECT_EQ(c.flags, gl->flags) << c.name;
+        }
+        if (!c.color && c.texture && c.type != S::kTypePlaceholder)
+        {
+            const GLenum target = c.dim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+            gles::gGL->glBindTexture(target, GLuint(TextureIdMap::QueryNativeTexture(gl->textureID)));
+            GLint compare = -1;
+            gles::gGL->glGetTexParameteriv(target, GL_TEXTURE_COMPARE_MODE, &compare);
+            gles::gGL->glBindTexture(target, 0);
+            EXPECT_EQ(c.compare, compare) << c.name;
+        }
+    }
+    m_Device->InvalidateState();
+    // A context without multisampling makes every request single-sampled.
+    gGraphicsCaps.gles.maxSamples = 0;
+    EXPECT_EQ(1, MakeColor(8, 4).object->samples);
+    EXPECT_EQ("", Errors());
+}
+
+// Each face of a cube target, texture or renderbuffer, holds what was drawn to it; a face past the last
+// draws to the last.
+TEST_F(GLES30SurfacesTest, EachCubeFaceHoldsItsOwnClear)
+{
+    for (const bool texture : {true, false})
+    {
+        const RenderSurfaceHandle cube = Keep(m_Device->CreateRenderColorSurface(
+            texture ? m_Device->CreateTextureID() : TextureID(), 8, 8, 1, 0, kTexDimCUBE, 0, 0));
+        const RenderSurfaceHandle depth = Keep(m_Device->CreateRenderDepthSurface(
+            texture ? m_Device->CreateTextureID() : TextureID(), 8, 8, 1, kTexDimCUBE, 2, 0));
+        for (int face = 0; face < 6; ++face)
+        {
+            Target(cube, depth, CubemapFace(face));
+            const float shade[4] = {float(face) / 5.0f, 1.0f - float(face) / 5.0f, 0.5f, 1.0f};
+            m_Device->Clear(kGfxClearAll, shade, 1.0f, 0);
+        }
+        Target(cube, depth, CubemapFace(6));
+        const float last[4] = {1, 1, 1, 1};
+        m_Device->Clear(kGfxClearColor, last, 1.0f, 0);
+        for (int face = 0; face < 6; ++face)
+        {
+            Target(cube, depth, CubemapFace(face));
+            const int r = face == 5 ? 255 : int(std::lround(255.0 * face / 5.0));
+            const int g = face == 5 ? 255 : 255 - r;
+            EXPECT_TRUE(AllPixels(Capture(0, 0, 8, 8), r, g, face == 5 ? 255 : 128))
+                << (texture ? "texture" : "renderbuffer") << " face " << face;
+        }
+        Target(m_Back, m_BackDepth);
+    }
     EXPECT_EQ("", Errors());
 }
 
@@ -469,6 +599,49 @@ TEST_F(GLES30SurfacesTest, ResolvedDepthKeepsTheTargetsDepthAndAResolveMissingAS
     EXPECT_EQ("", Errors());
 }
 
+// A grab from a half-float target into a half-float texture stays in that format, straight from the corner
+// and through a half-float resolve copy at an offset.
+TEST_F(GLES30SurfacesTest, GrabsFromAHalfFloatTargetKeepItsFormat)
+{
+    const RenderSurfaceHandle source(
+        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 1, 0, kTexDim2D, 2, 0));
+    Keep(source);
+    Target(source, RenderSurfaceHandle());
+    if (gles::gGL->glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        Target(m_Back, m_BackDepth);
+        m_Decorator->ClearLog();
+        GTEST_SKIP() << "half-float targets cannot be drawn to on this context";
+    }
+    const float value[4] = {0.25f, 2.0f, 0.5f, 1.0f}; // 2 only a float target keeps
+    m_Device->Clear(kGfxClearColor, value, 1.0f, 0);
+    struct Grab
+    {
+        int x, y;
+        size_t blits;
+    };
+    for (const Grab& g : {Grab{0, 0, 1}, Grab{4, 2, 2}})
+    {
+        const RenderSurfaceHandle destination(
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 0, kTexDim2D, 2, 0));
+        Keep(destination);
+        Target(source, RenderSurfaceHandle());
+        s_Captured.blits.clear();
+        m_Device->GrabIntoRenderTexture(destination, RenderSurfaceHandle(), g.x, g.y, 8, 8);
+        EXPECT_EQ(g.blits, s_Captured.blits.size()) << g.x << "," << g.y;
+        Target(destination, RenderSurfaceHandle());
+        std::vector<float> texels(8 * 8 * 4, -1.0f);
+        gles::gGL->glReadPixels(0, 0, 8, 8, GL_RGBA, GL_FLOAT, texels.data());
+        for (size_t i = 0; i < texels.size(); i += 4)
+        {
+            ASSERT_FLOAT_EQ(0.25f, texels[i]) << g.x << "," << g.y << " texel " << i / 4;
+            ASSERT_FLOAT_EQ(2.0f, texels[i + 1]) << g.x << "," << g.y << " texel " << i / 4;
+        }
+    }
+    Target(m_Back, m_BackDepth);
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES30SurfacesTest, GrabsCopyFromTheDefaultFramebufferAndFromTargetsAtAnyOffset)
 {
     const float left[4] = {1, 0, 0, 1}, right[4] = {0, 0, 1, 1};
@@ -610,6 +783,52 @@ TEST_F(GLES30SurfacesTest, ExternalSurfacesWrapTheShellsObjectsInTheirFormats)
         if (c.texture)
             gles::gGL->glDeleteTextures(1, &name);
     }
+    EXPECT_EQ("", Errors());
+}
+
+// A multisampled 16-bit shell framebuffer resolves in its own format: a screenshot gives its colours.
+TEST_F(GLES30SurfacesTest, AScreenshotOfASixteenBitMultisampledShellResolvesInItsFormat)
+{
+    gles::ShellFramebuffer shell;
+    ASSERT_TRUE(shell.Create(32, 32, gles::ShellFramebuffer::kRGB565, 4));
+    RenderSurfaceBase* color = VeltoCreateUpdateExternalColorSurfaceGLES30(nullptr, 0, 0, 32, 32, false, 4, true);
+    RenderSurfaceBase* depth = VeltoCreateUpdateExternalDepthSurfaceGLES30(nullptr, 0, 0, 32, 32, true, 4, true);
+    internal::RegisterExternalFBOGLES30(color, depth, shell.GetFramebuffer());
+    internal::SetExternalDefaultFBOGLES30(color, depth);
+    const float red[4] = {1, 0, 0, 1};
+    m_Device->SetViewport(0, 0, 32, 32);
+    m_Device->Clear(kGfxClearAll, red, 1.0f, 0);
+    EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), 255, 0, 0));
+    VeltoDestroyExternalColorSurfaceGLES30(color);
+    VeltoDestroyExternalDepthSurfaceGLES30(depth);
+    shell.Destroy();
+    EXPECT_EQ("", Errors());
+}
+
+// Clearing the records deletes each framebuffer the engine made, once, and not the shell's own.
+TEST_F(GLES30SurfacesTest, ClearingTheRecordsDeletesEachOwnFramebufferOnce)
+{
+    gles::ShellFramebuffer shell;
+    ASSERT_TRUE(shell.Create(16, 16, gles::ShellFramebuffer::kRGBA8, 1));
+    RenderSurfaceBase* color = VeltoCreateUpdateExternalColorSurfaceGLES30(nullptr, 0, 0, 16, 16, true, 1, true);
+    RenderSurfaceBase* depth = VeltoCreateUpdateExternalDepthSurfaceGLES30(nullptr, 0, 0, 16, 16, true, 1, true);
+    internal::RegisterExternalFBOGLES30(color, depth, shell.GetFramebuffer());
+    std::vector<GLuint> made;
+    for (int i = 0; i < 2; ++i)
+    {
+        Target(MakeColor(16), RenderSurfaceHandle());
+        made.push_back(m_Device->GetCurrentFramebuffer()->name);
+    }
+    Target(m_Back, m_BackDepth);
+    s_Captured.deletedFramebuffers.clear();
+    GetFBOManagerGLES30().Clear();
+    std::vector<GLuint> deleted = s_Captured.deletedFramebuffers;
+    std::sort(deleted.begin(), deleted.end());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, deleted);
+    VeltoDestroyExternalColorSurfaceGLES30(color);
+    VeltoDestroyExternalDepthSurfaceGLES30(depth);
+    shell.Destroy();
     EXPECT_EQ("", Errors());
 }
 

@@ -261,13 +261,176 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
         m_Decorator->ClearLog();
         m_Device->DeleteGPUSkinningInfo(info);
         EXPECT_EQ(c.palette == TFMethod::kTexture ? 1 : 0, m_Decorator->CountCalls("glDeleteTextures")) << c.bones;
+        // So do its feedback object, vertex array and source buffer.
+        EXPECT_EQ(1, m_Decorator->CountCalls("glDeleteTransformFeedbacks")) << c.bones;
+        EXPECT_EQ(1, m_Decorator->CountCalls("glDeleteVertexArrays")) << c.bones;
+        EXPECT_LE(1, m_Decorator->CountCalls("glDeleteBuffers")) << c.bones;
         m_Device->DeleteVBO(mesh.vbo);
     }
     EXPECT_EQ("", Errors());
 }
 
-// Bones in a texture are bound on unit 0 behind the device's back: the device is told, so the texture an
-// object had on unit 0 is really bound again when it asks for it after the skinning.
+// Vertices marked dirty are skinned anew; after a flush the context draws again (no rasterizer discard, no
+// feedback or vertex array left bound); a request still pending dies with its record.
+TEST_F(GLES30SkinningTest, DirtySourcesSkinAnewAndAPendingRequestDiesWithItsRecord)
+{
+    Mesh mesh = MakeMesh(kPos, 1, 8, 6);
+    TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 1);
+    std::vector<Matrix4x4f> poses;
+    for (int b = 0; b < 8; ++b)
+        poses.push_back(BonePose(b));
+    m_Device->UpdateSkinBonePoses(info, 8, poses.data());
+    auto worst = [&] {
+        const std::vector<float> gpu = ReadStream(mesh), cpu = SkinOnCPU(mesh, 1, poses);
+        float most = 0.0f;
+        for (size_t i = 0; i < gpu.size(); ++i)
+            most = std::max(most, std::fabs(gpu[i] - cpu[i]));
+        return most;
+    };
+    m_Device->SkinOnGPU(info, true);
+    EXPECT_LE(worst(), 1e-5f);
+    for (float& value : mesh.vertices)
+        value = value * 2.0f + 0.5f;
+    m_Device->UpdateSkinSourceData(info, mesh.vertices.data(),
+                                   reinterpret_cast<const BoneInfluence*>(mesh.influences.data()), true);
+    m_Device->SkinOnGPU(info, true);
+    EXPECT_LE(worst(), 1e-5f) << "after new vertices";
+    auto integer = [](GLenum name) {
+        GLint value = -1;
+        gles::gGL->glGetIntegerv(name, &value);
+        return value;
+    };
+    EXPECT_EQ(0, integer(GL_RASTERIZER_DISCARD));
+    EXPECT_EQ(0, integer(GL_TRANSFORM_FEEDBACK_BINDING));
+    EXPECT_EQ(0, integer(GL_VERTEX_ARRAY_BINDING));
+    EXPECT_EQ(0, integer(GL_UNIFORM_BUFFER_BINDING));
+
+    Mesh other = MakeMesh(kPos, 1, 8, 6);
+    TransformFeedbackSkinningInfo* second = MakeInfo(other, 1);
+    m_Device->UpdateSkinBonePoses(second, 8, poses.data());
+    m_Device->SkinOnGPU(info, false);
+    m_Device->SkinOnGPU(second, false);
+    m_Device->DeleteGPUSkinningInfo(info);
+    m_Decorator->ClearLog();
+    TransformFeedbackSkinningInfo::Flush();
+    EXPECT_EQ(1, m_Decorator->CountCalls("glDrawArrays"));
+    m_Decorator->ClearLog();
+    TransformFeedbackSkinningInfo::Flush();
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDrawArrays"));
+    m_Device->DeleteGPUSkinningInfo(second);
+    m_Device->DeleteVBO(other.vbo);
+    m_Device->DeleteVBO(mesh.vbo);
+    EXPECT_EQ("", Errors());
+}
+
+// No bones, or a negative count, with no poses: a palette of none, no shader, and the mesh keeps its vertices.
+TEST_F(GLES30SkinningTest, NoBonesOrANegativeCountSkinNothing)
+{
+    for (const int bones : {0, -5})
+    {
+        Mesh mesh = MakeMesh(kPos, 1, 8, 6);
+        const std::vector<float> before = ReadStream(mesh);
+        TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 1);
+        LogCapture log; // the shader of no bones does not build, and says so
+        m_Device->UpdateSkinBonePoses(info, bones, nullptr);
+        EXPECT_EQ(0u, info->GetBoneCount()) << bones;
+        EXPECT_EQ(nullptr, info->GetShader()) << bones;
+        m_Decorator->ClearLog();
+        m_Device->SkinOnGPU(info, true);
+        EXPECT_EQ(0, m_Decorator->CountCalls("glDrawArrays")) << bones;
+        EXPECT_EQ(before, ReadStream(mesh)) << bones;
+        m_Device->DeleteGPUSkinningInfo(info);
+        m_Device->DeleteVBO(mesh.vbo);
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// Releasing the shaders deletes every cached program and the shared fragment shader.
+TEST_F(GLES30SkinningTest, ReleasingTheShadersDeletesEveryProgramAndTheFragmentShader)
+{
+    Mesh mesh = MakeMesh(kPos, 1, 8, 6);
+    TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 1);
+    std::vector<Matrix4x4f> poses(16, BonePose(1));
+    m_Device->UpdateSkinBonePoses(info, 8, poses.data());
+    m_Device->UpdateSkinBonePoses(info, 16, poses.data());
+    const size_t cached = TransformFeedbackSkinningInfo::GetCachedShaderCount();
+    ASSERT_LE(2u, cached);
+    m_Device->DeleteGPUSkinningInfo(info);
+    m_Decorator->ClearLog();
+    TransformFeedbackSkinningInfo::CleanupTransformFeedbackShaders();
+    EXPECT_EQ(0u, TransformFeedbackSkinningInfo::GetCachedShaderCount());
+    EXPECT_EQ(int(cached), m_Decorator->CountCalls("glDeleteProgram"));
+    EXPECT_LE(int(cached) + 1, m_Decorator->CountCalls("glDeleteShader"));
+    m_Device->DeleteVBO(mesh.vbo);
+    EXPECT_EQ("", Errors());
+}
+
+// The palette is the uniform array below its limit, else a uniform buffer up to the block's size, else a
+// texture; a record whose bone count grows past its palette takes the next one.
+TEST_F(GLES30SkinningTest, ThePaletteFollowsTheBoneCountAcrossEachLimit)
+{
+    gGraphicsCaps.gles.maxVertexUniformComponents = 1096; // an array of fewer than 88 bones
+    struct Case
+    {
+        const char* name;
+        int bones, blockSize;
+        bool bufferBones;
+        TFMethod::Kind palette;
+    };
+    const Case cases[] = {
+        {"just under the array's limit", 80, 16384, true, TFMethod::kUniformArray},
+        {"at the array's limit", 88, 16384, true, TFMethod::kUniformBuffer},
+        {"a block that just holds them", 88, 48 * 88, true, TFMethod::kUniformBuffer},
+        {"a block one byte short", 88, 48 * 88 - 1, true, TFMethod::kTexture},
+        {"no buffer bones", 88, 16384, false, TFMethod::kTexture},
+    };
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.gles.maxUniformBlockSize = c.blockSize;
+        gGraphicsCaps.gles.useUniformBufferBones = c.bufferBones;
+        Mesh mesh = MakeMesh(kPos, 1, c.bones, 4);
+        TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 1);
+        std::vector<Matrix4x4f> poses(size_t(c.bones), BonePose(2));
+        m_Device->UpdateSkinBonePoses(info, c.bones, poses.data());
+        ASSERT_NE(nullptr, info->GetMethod()) << c.name;
+        EXPECT_EQ(c.palette, info->GetMethod()->GetKind()) << c.name;
+        m_Device->DeleteGPUSkinningInfo(info);
+        m_Device->DeleteVBO(mesh.vbo);
+    }
+
+    // Growing: array, then buffer, then texture; shrinking keeps the palette that holds the bones.
+    gGraphicsCaps.gles.maxUniformBlockSize = 48 * 96;
+    gGraphicsCaps.gles.useUniformBufferBones = true;
+    Mesh mesh = MakeMesh(kPos, 1, 104, 4);
+    TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 1);
+    std::vector<Matrix4x4f> poses(104, BonePose(2));
+    const struct
+    {
+        int bones;
+        TFMethod::Kind palette;
+    } steps[] = {{80, TFMethod::kUniformArray}, {88, TFMethod::kUniformBuffer}, {96, TFMethod::kUniformBuffer},
+                 {104, TFMethod::kTexture}, {80, TFMethod::kTexture}};
+    for (const auto& step : steps)
+    {
+        m_Device->UpdateSkinBonePoses(info, step.bones, poses.data());
+        ASSERT_NE(nullptr, info->GetMethod()) << step.bones;
+        EXPECT_EQ(step.palette, info->GetMethod()->GetKind()) << step.bones << " bones";
+        m_Device->SkinOnGPU(info, true);
+        const std::vector<Matrix4x4f> used(poses.begin(), poses.begin() + step.bones);
+        const std::vector<float> gpu = ReadStream(mesh), cpu = SkinOnCPU(mesh, 1, used);
+        float worst = 0.0f;
+        for (size_t i = 0; i < gpu.size(); ++i)
+            worst = std::max(worst, std::fabs(gpu[i] - cpu[i]));
+        EXPECT_LE(worst, 1e-5f) << step.bones << " bones";
+    }
+    m_Device->DeleteGPUSkinningInfo(info);
+    m_Device->DeleteVBO(mesh.vbo);
+    EXPECT_EQ("", Errors());
+}
+
+// Bones in a texture (a ring of three, filled frame after frame) are bound on unit 0 behind the device's
+// back: the device is told, so the texture an object had on unit 0 is really bound again when it asks for
+// it after the skinning.
 TEST_F(GLES30SkinningTest, ATextureOfBonesLeavesTheDevicesRecordOfUnitZeroTrue)
 {
     gGraphicsCaps.gles.maxVertexUniformComponents = 1024;
@@ -282,10 +445,21 @@ TEST_F(GLES30SkinningTest, ATextureOfBonesLeavesTheDevicesRecordOfUnitZeroTrue)
 
     Mesh mesh = MakeMesh(kPos | kNormal, 2, 88);
     TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 2);
-    std::vector<Matrix4x4f> poses(88, BonePose(1));
-    m_Device->UpdateSkinBonePoses(info, 88, poses.data());
-    ASSERT_EQ(TFMethod::kTexture, info->GetMethod()->GetKind());
-    m_Device->SkinOnGPU(info, true);
+    // Frame after frame the bones go through the texture ring; each frame skins with its own poses.
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        std::vector<Matrix4x4f> poses;
+        for (int b = 0; b < 88; ++b)
+            poses.push_back(BonePose(b + 3 * frame));
+        m_Device->UpdateSkinBonePoses(info, 88, poses.data());
+        ASSERT_EQ(TFMethod::kTexture, info->GetMethod()->GetKind());
+        m_Device->SkinOnGPU(info, true);
+        const std::vector<float> gpu = ReadStream(mesh), cpu = SkinOnCPU(mesh, 2, poses);
+        float worst = 0.0f;
+        for (size_t i = 0; i < gpu.size(); ++i)
+            worst = std::max(worst, std::fabs(gpu[i] - cpu[i]));
+        EXPECT_LE(worst, 1e-5f) << "frame " << frame;
+    }
 
     m_Device->SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, noBias);
     GLint active = 0, bound = 0;

@@ -270,6 +270,85 @@ TEST_F(GLES30GeometryTest, LargeChunksAreMappedSmallOnesStayInMemoryAndEachModeC
             EXPECT_EQ(24, dynamic.GetQuadArrayIndexBuffer(8)->GetSize());
         }
     }
+    // The quad indices are made again only for more quads than they hold.
+    m_Decorator->ClearLog();
+    dynamic.GetQuadArrayIndexBuffer(8);
+    dynamic.GetQuadArrayIndexBuffer(4);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBufferData"));
+    EXPECT_EQ(36, dynamic.GetQuadArrayIndexBuffer(12)->GetSize());
+    EXPECT_EQ(1, m_Decorator->CountCalls("glBufferData"));
+    EXPECT_EQ("", Errors());
+}
+
+// A chunk drawn from an index buffer leaves none bound: the next chunk, its indices in memory, draws its quad.
+TEST_F(GLES30GeometryTest, AChunkAfterOneFromAnIndexBufferDrawsFromItsOwnIndices)
+{
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    const VboColorVertex quad[4] = {{-1, -1, 0, {0, 0, 255, 255}}, {1, -1, 0, {0, 0, 255, 255}},
+                                 {1, 1, 0, {0, 0, 255, 255}},   {-1, 1, 0, {0, 0, 255, 255}}};
+    const uint16_t corners[6] = {0, 1, 2, 0, 2, 3};
+    struct Chunk
+    {
+        uint32_t indices;
+        bool buffered;
+    };
+    for (const Chunk& c : {Chunk{600, true}, Chunk{6, false}})
+    {
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, 4, c.indices, DynamicVBO::kDrawIndexedTriangles, &vertices, &indices));
+        std::memcpy(vertices, quad, sizeof(quad));
+        uint16_t* out = static_cast<uint16_t*>(indices);
+        for (uint32_t i = 0; i < c.indices; ++i)
+            out[i] = corners[i % 6];
+        dynamic.ReleaseChunk(4, c.indices);
+        ASSERT_EQ(c.buffered, dynamic.GetChunkIndexBuffer() != nullptr) << c.indices;
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        dynamic.DrawChunk(PositionColor());
+        GLint bound = -1;
+        gles::gGL->glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+        EXPECT_EQ(0, bound) << c.indices;
+        ExpectPixel(ReadPixels(), 40, 24, 0, 0, 255, c.buffered ? "from a buffer" : "from memory");
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// Without mapping, a chunk of 1024 bytes or more is uploaded into a buffer and a smaller one is drawn from
+// memory; both draw their quad.
+TEST_F(GLES30GeometryTest, WithoutMappingChunksFromAKilobyteUpGoToABuffer)
+{
+    gGraphicsCaps.gles.hasMapBufferRange = false;
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    struct Case
+    {
+        uint32_t vertices, indices;
+        bool vertexBuffer, indexBuffer;
+    };
+    for (const Case& c : {Case{64, 512, true, true}, Case{63, 510, false, false}})
+    {
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, c.vertices, c.indices, DynamicVBO::kDrawIndexedTriangles, &vertices,
+                                     &indices));
+        VboColorVertex* out = static_cast<VboColorVertex*>(vertices);
+        const VboColorVertex quad[4] = {{-1, -1, 0, {0, 255, 0, 255}}, {1, -1, 0, {0, 255, 0, 255}},
+                                     {1, 1, 0, {0, 255, 0, 255}},   {-1, 1, 0, {0, 255, 0, 255}}};
+        for (uint32_t v = 0; v < c.vertices; ++v)
+            out[v] = quad[v % 4];
+        const uint16_t corners[6] = {0, 1, 2, 0, 2, 3};
+        for (uint32_t i = 0; i < c.indices; ++i)
+            static_cast<uint16_t*>(indices)[i] = corners[i % 6];
+        dynamic.ReleaseChunk(c.vertices, c.indices);
+        EXPECT_EQ(c.vertexBuffer, dynamic.GetChunkVertexBuffer() != nullptr) << c.vertices;
+        EXPECT_EQ(c.indexBuffer, dynamic.GetChunkIndexBuffer() != nullptr) << c.indices;
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        dynamic.DrawChunk(PositionColor());
+        ExpectPixel(ReadPixels(), 24, 40, 0, 255, 0, "chunk");
+    }
     EXPECT_EQ("", Errors());
 }
 
@@ -366,18 +445,25 @@ TEST_F(GLES30GeometryTest, MeshesAndChunksDrawInTheirVertexColourOnlyWhenTheyAss
         const ChannelAssigns channels = c.withColour ? PositionColor() : positionsOnly;
         if (c.chunk)
         {
+            // Two quads side by side, each corner to corner, as four vertices each.
             void* vertices = nullptr;
             const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
-            ASSERT_TRUE(dynamic.GetChunk(mask, 4, 0, DynamicVBO::kDrawQuads, &vertices, nullptr));
-            const VboColorVertex quad[4] = {{-1, -1, 0, {255, 0, 0, 255}}, {1, -1, 0, {255, 0, 0, 255}},
-                                         {1, 1, 0, {255, 0, 0, 255}},   {-1, 1, 0, {255, 0, 0, 255}}};
-            std::memcpy(vertices, quad, sizeof(quad));
-            dynamic.ReleaseChunk(4, 0);
+            ASSERT_TRUE(dynamic.GetChunk(mask, 8, 0, DynamicVBO::kDrawQuads, &vertices, nullptr));
+            const VboColorVertex quads[8] = {
+                {-1, -1, 0, {255, 0, 0, 255}}, {0, -1, 0, {255, 0, 0, 255}}, {0, 1, 0, {255, 0, 0, 255}},
+                {-1, 1, 0, {255, 0, 0, 255}},  {0, -1, 0, {255, 0, 0, 255}}, {1, -1, 0, {255, 0, 0, 255}},
+                {1, 1, 0, {255, 0, 0, 255}},   {0, 1, 0, {255, 0, 0, 255}}};
+            std::memcpy(vertices, quads, sizeof(quads));
+            dynamic.ReleaseChunk(8, 0);
             dynamic.DrawChunk(channels);
         }
         else
             mesh->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
-        ExpectPixel(ReadPixels(), 32, 32, c.r, c.g, c.b, c.name);
+        const std::vector<uint8_t> pixels = ReadPixels();
+        // Near the middle of each edge of each half: both triangles of every quad, each way they can be cut.
+        for (const int x : {16, 48})
+            for (const auto& at : {std::pair{0, -28}, std::pair{0, 28}, std::pair{-14, 0}, std::pair{14, 0}})
+                ExpectPixel(pixels, x + at.first, 32 + at.second, c.r, c.g, c.b, c.name);
     }
     m_Device->DeleteVBO(mesh);
     EXPECT_EQ("", Errors());
@@ -412,6 +498,11 @@ TEST_F(GLES30GeometryTest, OnlyStreamsHoldingChannelsMap)
 TEST_F(GLES30GeometryTest, AChunkOfNoVerticesOrNoIndicesLendsNothingForThem)
 {
     DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    // A release with nothing lent releases nothing.
+    dynamic.ReleaseChunk(4, 6);
+    m_Device->GetFrameStats().ResetFrame();
+    dynamic.DrawChunk(PositionColor());
+    EXPECT_EQ(0, m_Device->GetFrameStats().GetDrawStats().calls);
     const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
     void* vertices = nullptr;
     void* indices = nullptr;
@@ -427,6 +518,17 @@ TEST_F(GLES30GeometryTest, AChunkOfNoVerticesOrNoIndicesLendsNothingForThem)
     EXPECT_EQ(nullptr, vertices);
     EXPECT_NE(nullptr, indices);
     dynamic.ReleaseChunk(0, 0);
+    // Nothing released draws nothing; a single point is a draw.
+    m_Device->GetFrameStats().ResetFrame();
+    dynamic.DrawChunk(PositionColor());
+    EXPECT_EQ(0, m_Device->GetFrameStats().GetDrawStats().calls);
+    ASSERT_TRUE(dynamic.GetChunk(mask, 1, 1, DynamicVBO::kDrawIndexedPoints, &vertices, &indices));
+    std::memset(vertices, 0, 16);
+    std::memset(indices, 0, 2);
+    dynamic.ReleaseChunk(1, 1);
+    dynamic.DrawChunk(PositionColor());
+    EXPECT_EQ(1, m_Device->GetFrameStats().GetDrawStats().calls);
+    EXPECT_EQ(1, m_Device->GetFrameStats().GetDrawStats().vertices);
     EXPECT_EQ("", Errors());
 }
 
@@ -612,6 +714,18 @@ TEST_F(GLES30GeometryTest, TheSkinningTargetIsATransformFeedbackBufferWhateverTh
         EXPECT_EQ(target, current->GetName());
         EXPECT_EQ(DataBufferGLES30::kBufferUsageTransformFeedback, current->GetUsage());
         EXPECT_GE(current->GetSize(), int(4 * sizeof(VboColorVertex)));
+        // Asked again while the GPU reads it, the target moves round a ring of three and back to the first.
+        std::vector<GLuint> names{target};
+        for (int turn = 0; turn < 3; ++turn)
+        {
+            const_cast<DataBufferGLES30*>(vbo->GetCurrentStreamBuffer(0))->RecordRender();
+            names.push_back(vbo->GetSkinningTargetVBO());
+            EXPECT_EQ(DataBufferGLES30::kBufferUsageTransformFeedback, vbo->GetCurrentStreamBuffer(0)->GetUsage());
+        }
+        EXPECT_NE(names[0], names[1]);
+        EXPECT_NE(names[1], names[2]);
+        EXPECT_NE(names[0], names[2]);
+        EXPECT_EQ(names[0], names[3]);
         m_Device->DeleteVBO(vbo);
     }
     EXPECT_EQ("", Errors());
