@@ -724,4 +724,23 @@ TEST_F(ClientStateForwardingTest, StatesDifferingInAnyOneFieldGetRecordsOfTheirO
         [&](const GfxRasterState& d) { return device->CreateRasterState(d); });
     delete device;
 }
+
+// A back end that cannot be made.
+struct NoDevice
+{
+    static GfxDevice* Create() { return nullptr; }
+};
+using ClientWithoutADeviceTest = RecorderClientFixture<NoDevice>;
+
+TEST_F(ClientWithoutADeviceTest, NoClientIsMadeAndTheThreadingModeIsDirectAgain)
+{
+    GfxDevice* before = GetUncheckedGfxDevice();
+    for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+    {
+        LogCapture quiet;
+        EXPECT_EQ(nullptr, CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr)) << flags;
+        EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode()) << flags;
+        EXPECT_EQ(before, GetUncheckedGfxDevice()) << flags;
+    }
+}
 } // namespace
