@@ -296,6 +296,18 @@ std::vector<std::string> RunStateCalls(GfxDevice& device, bool client)
     device.DisableScissor();
     if (client)
         answers.push_back(device.IsScissorEnabled() ? "scissor on" : "scissor off");
+    // Forgetting the state: the matrices are the identity again and the fog is unknown.
+    device.InvalidateState();
+    if (client)
+    {
+        float modelView[16];
+        device.GetMatrix(modelView);
+        answers.push_back(Join(modelView, 16) + " / " + Join(device.GetWorldMatrix(), 16) + " / " +
+                          Join(device.GetViewMatrix(), 16) + " / " + Join(device.GetProjectionMatrix(), 16) +
+                          " / fog " + std::to_string(device.GetFogParams().mode));
+    }
+    device.SetViewMatrix(view.GetPtr());
+    device.SetWorldMatrix(world.GetPtr());
 
     device.DisableLights(1);
     GfxVertexLight light;
@@ -443,9 +455,12 @@ TEST_F(ClientStateForwardingTest, ThreadedAndInlineClientsHandTheDeviceEveryArgu
         Matrix4x4f projection;
         for (int i = 0; i < 16; ++i)
             projection[i] = 0.5f * float(16 - i);
+        const std::string identity = Join(Matrix4x4f::identity.GetPtr(), 16);
+        const std::string identities =
+            identity + " / " + identity + " / " + identity + " / " + identity + " / fog -1";
         std::vector<std::string> expected = {"3 4 50 60 / 5 6 20 30 on", Join(modelView, 16),
                                              Join(view.GetPtr(), 16), Join(world.GetPtr(), 16),
-                                             Join(projection.GetPtr(), 16), "scissor off", "AB000D", "B0"};
+                                             Join(projection.GetPtr(), 16), "scissor off", identities, "AB000D", "B0"};
         expected.insert(expected.end(), directAnswers.begin(), directAnswers.end());
         EXPECT_EQ(expected, answers);
         delete device;
