@@ -10,6 +10,8 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Interfaces/ISubPrograms.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -757,5 +759,71 @@ TEST_F(ClientWithoutADeviceTest, NoClientIsMadeAndTheThreadingModeIsDirectAgain)
         EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode()) << flags;
         EXPECT_EQ(before, GetUncheckedGfxDevice()) << flags;
     }
+}
+
+// One vertex program without values.
+class VertexProgramOnly : public ISubPrograms
+{
+public:
+    class Program : public GpuProgram
+    {
+    public:
+        Program() { m_ImplType = kShaderVertex; }
+        void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+    };
+    GpuProgram* GetGpuProgram(Tintforge::SubProgram*) override { return &program; }
+    GpuProgramParameters* GetReadyParams(Tintforge::SubProgram*, int) override
+    {
+        params.MakeReady();
+        return &params;
+    }
+    const ChannelAssigns* GetChannels(Tintforge::SubProgram*) override { return nullptr; }
+    Program program;
+    GpuProgramParameters params;
+};
+
+TEST_F(ClientStateForwardingTest, CallingAListLeavesTheShaderStagesItSetAndKeepsThoseOfAListThatSetNone)
+{
+    VertexProgramOnly subPrograms;
+    ISubPrograms* previous = GetISubPrograms();
+    SetISubPrograms(&subPrograms);
+    Tintforge::SubProgram* vertexOnly[kShaderTypeCount] = {};
+    vertexOnly[kShaderVertex] = reinterpret_cast<Tintforge::SubProgram*>(uintptr_t(0x10));
+    Tintforge::SubProgram* none[kShaderTypeCount] = {};
+    for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+    {
+        SCOPED_TRACE(flags ? "threaded" : "without a thread");
+        LogCapture quiet;
+        GfxDeviceClient* client =
+            static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr));
+        ASSERT_NE(nullptr, client);
+        SetGfxDevice(client);
+        GfxDisplayList* withShaders = nullptr;
+        ASSERT_TRUE(client->BeginRecording());
+        client->SetShadersMainThread(vertexOnly, nullptr);
+        ASSERT_TRUE(client->EndRecording(&withShaders));
+        GfxDisplayList* withoutShaders = nullptr;
+        ASSERT_TRUE(client->BeginRecording());
+        const float red[4] = {1, 0, 0, 1};
+        client->SetColor(red);
+        ASSERT_TRUE(client->EndRecording(&withoutShaders));
+
+        client->SetShadersMainThread(none, nullptr);
+        EXPECT_FALSE(client->IsShaderActive(kShaderVertex));
+        withShaders->Call();
+        EXPECT_TRUE(client->IsShaderActive(kShaderVertex));
+        EXPECT_FALSE(client->IsShaderActive(kShaderFragment));
+        withoutShaders->Call();
+        EXPECT_TRUE(client->IsShaderActive(kShaderVertex)) << "a list that set no shaders keeps the stages";
+        client->SetShadersMainThread(none, nullptr);
+        withoutShaders->Call();
+        EXPECT_FALSE(client->IsShaderActive(kShaderVertex));
+        withShaders->Release();
+        withoutShaders->Release();
+        client->FinishRendering();
+        SetGfxDevice(nullptr);
+        delete client;
+    }
+    SetISubPrograms(previous);
 }
 } // namespace
