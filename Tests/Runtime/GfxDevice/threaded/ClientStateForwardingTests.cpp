@@ -826,4 +826,37 @@ TEST_F(ClientStateForwardingTest, CallingAListLeavesTheShaderStagesItSetAndKeeps
     }
     SetISubPrograms(previous);
 }
+
+TEST_F(ClientStateForwardingTest, AFreshClientAnswersTheStartingState)
+{
+    for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+    {
+        SCOPED_TRACE(flags ? "threaded" : "without a thread");
+        LogCapture quiet;
+        GfxDeviceClient* client =
+            static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr));
+        ASSERT_NE(nullptr, client);
+        int viewport[4] = {9, 9, 9, 9}, scissor[4] = {9, 9, 9, 9};
+        client->GetViewport(viewport);
+        client->GetScissorRect(scissor);
+        EXPECT_EQ("0 0 0 0 / 0 0 0 0", Join(viewport, 4) + " / " + Join(scissor, 4));
+        EXPECT_FALSE(client->IsScissorEnabled());
+        EXPECT_FALSE(client->GetWireframe());
+        EXPECT_FALSE(client->GetSRGBWrite());
+        EXPECT_FALSE(client->IsRecording());
+        EXPECT_EQ(flags != 0, client->IsCommandMode());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(nullptr, client->GetActiveRenderColorSurface(i).object) << i;
+        EXPECT_EQ(nullptr, client->GetActiveRenderDepthSurface().object);
+        EXPECT_FALSE(client->IsPositionRequiredForTexGen());
+        EXPECT_FALSE(client->IsNormalRequiredForTexGen());
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+            EXPECT_FALSE(client->IsShaderActive(ShaderType(stage))) << stage;
+        // Fences count from one with a thread; without one there are none.
+        EXPECT_EQ(flags != 0 ? 1u : 0u, client->GetNextCPUFence());
+        EXPECT_EQ(flags != 0 ? 1u : 0u, client->InsertCPUFence());
+        client->FinishRendering();
+        delete client;
+    }
+}
 } // namespace
