@@ -10,6 +10,8 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Interfaces/ISubPrograms.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -296,6 +298,18 @@ std::vector<std::string> RunStateCalls(GfxDevice& device, bool client)
     device.DisableScissor();
     if (client)
         answers.push_back(device.IsScissorEnabled() ? "scissor on" : "scissor off");
+    // Forgetting the state: the matrices are the identity again and the fog is unknown.
+    device.InvalidateState();
+    if (client)
+    {
+        float modelView[16];
+        device.GetMatrix(modelView);
+        answers.push_back(Join(modelView, 16) + " / " + Join(device.GetWorldMatrix(), 16) + " / " +
+                          Join(device.GetViewMatrix(), 16) + " / " + Join(device.GetProjectionMatrix(), 16) +
+                          " / fog " + std::to_string(device.GetFogParams().mode));
+    }
+    device.SetViewMatrix(view.GetPtr());
+    device.SetWorldMatrix(world.GetPtr());
 
     device.DisableLights(1);
     GfxVertexLight light;
@@ -443,9 +457,12 @@ TEST_F(ClientStateForwardingTest, ThreadedAndInlineClientsHandTheDeviceEveryArgu
         Matrix4x4f projection;
         for (int i = 0; i < 16; ++i)
             projection[i] = 0.5f * float(16 - i);
+        const std::string identity = Join(Matrix4x4f::identity.GetPtr(), 16);
+        const std::string identities =
+            identity + " / " + identity + " / " + identity + " / " + identity + " / fog -1";
         std::vector<std::string> expected = {"3 4 50 60 / 5 6 20 30 on", Join(modelView, 16),
                                              Join(view.GetPtr(), 16), Join(world.GetPtr(), 16),
-                                             Join(projection.GetPtr(), 16), "scissor off", "AB000D", "B0"};
+                                             Join(projection.GetPtr(), 16), "scissor off", identities, "AB000D", "B0"};
         expected.insert(expected.end(), directAnswers.begin(), directAnswers.end());
         EXPECT_EQ(expected, answers);
         delete device;
@@ -723,5 +740,123 @@ TEST_F(ClientStateForwardingTest, StatesDifferingInAnyOneFieldGetRecordsOfTheirO
          [](GfxRasterState& s) { s.slopeScaledDepthBias = 0.5f; }},
         [&](const GfxRasterState& d) { return device->CreateRasterState(d); });
     delete device;
+}
+
+// A back end that cannot be made.
+struct NoDevice
+{
+    static GfxDevice* Create() { return nullptr; }
+};
+using ClientWithoutADeviceTest = RecorderClientFixture<NoDevice>;
+
+TEST_F(ClientWithoutADeviceTest, NoClientIsMadeAndTheThreadingModeIsDirectAgain)
+{
+    GfxDevice* before = GetUncheckedGfxDevice();
+    for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+    {
+        LogCapture quiet;
+        EXPECT_EQ(nullptr, CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr)) << flags;
+        EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode()) << flags;
+        EXPECT_EQ(before, GetUncheckedGfxDevice()) << flags;
+    }
+}
+
+// One vertex program without values.
+class VertexProgramOnly : public ISubPrograms
+{
+public:
+    class Program : public GpuProgram
+    {
+    public:
+        Program() { m_ImplType = kShaderVertex; }
+        void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+    };
+    GpuProgram* GetGpuProgram(Tintforge::SubProgram*) override { return &program; }
+    GpuProgramParameters* GetReadyParams(Tintforge::SubProgram*, int) override
+    {
+        params.MakeReady();
+        return &params;
+    }
+    const ChannelAssigns* GetChannels(Tintforge::SubProgram*) override { return nullptr; }
+    Program program;
+    GpuProgramParameters params;
+};
+
+TEST_F(ClientStateForwardingTest, CallingAListLeavesTheShaderStagesItSetAndKeepsThoseOfAListThatSetNone)
+{
+    VertexProgramOnly subPrograms;
+    ISubPrograms* previous = GetISubPrograms();
+    SetISubPrograms(&subPrograms);
+    Tintforge::SubProgram* vertexOnly[kShaderTypeCount] = {};
+    vertexOnly[kShaderVertex] = reinterpret_cast<Tintforge::SubProgram*>(uintptr_t(0x10));
+    Tintforge::SubProgram* none[kShaderTypeCount] = {};
+    for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+    {
+        SCOPED_TRACE(flags ? "threaded" : "without a thread");
+        LogCapture quiet;
+        GfxDeviceClient* client =
+            static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr));
+        ASSERT_NE(nullptr, client);
+        SetGfxDevice(client);
+        GfxDisplayList* withShaders = nullptr;
+        ASSERT_TRUE(client->BeginRecording());
+        client->SetShadersMainThread(vertexOnly, nullptr);
+        ASSERT_TRUE(client->EndRecording(&withShaders));
+        GfxDisplayList* withoutShaders = nullptr;
+        ASSERT_TRUE(client->BeginRecording());
+        const float red[4] = {1, 0, 0, 1};
+        client->SetColor(red);
+        ASSERT_TRUE(client->EndRecording(&withoutShaders));
+
+        client->SetShadersMainThread(none, nullptr);
+        EXPECT_FALSE(client->IsShaderActive(kShaderVertex));
+        withShaders->Call();
+        EXPECT_TRUE(client->IsShaderActive(kShaderVertex));
+        EXPECT_FALSE(client->IsShaderActive(kShaderFragment));
+        withoutShaders->Call();
+        EXPECT_TRUE(client->IsShaderActive(kShaderVertex)) << "a list that set no shaders keeps the stages";
+        client->SetShadersMainThread(none, nullptr);
+        withoutShaders->Call();
+        EXPECT_FALSE(client->IsShaderActive(kShaderVertex));
+        withShaders->Release();
+        withoutShaders->Release();
+        client->FinishRendering();
+        SetGfxDevice(nullptr);
+        delete client;
+    }
+    SetISubPrograms(previous);
+}
+
+TEST_F(ClientStateForwardingTest, AFreshClientAnswersTheStartingState)
+{
+    for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+    {
+        SCOPED_TRACE(flags ? "threaded" : "without a thread");
+        LogCapture quiet;
+        GfxDeviceClient* client =
+            static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr));
+        ASSERT_NE(nullptr, client);
+        int viewport[4] = {9, 9, 9, 9}, scissor[4] = {9, 9, 9, 9};
+        client->GetViewport(viewport);
+        client->GetScissorRect(scissor);
+        EXPECT_EQ("0 0 0 0 / 0 0 0 0", Join(viewport, 4) + " / " + Join(scissor, 4));
+        EXPECT_FALSE(client->IsScissorEnabled());
+        EXPECT_FALSE(client->GetWireframe());
+        EXPECT_FALSE(client->GetSRGBWrite());
+        EXPECT_FALSE(client->IsRecording());
+        EXPECT_EQ(flags != 0, client->IsCommandMode());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(nullptr, client->GetActiveRenderColorSurface(i).object) << i;
+        EXPECT_EQ(nullptr, client->GetActiveRenderDepthSurface().object);
+        EXPECT_FALSE(client->IsPositionRequiredForTexGen());
+        EXPECT_FALSE(client->IsNormalRequiredForTexGen());
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+            EXPECT_FALSE(client->IsShaderActive(ShaderType(stage))) << stage;
+        // Fences count from one with a thread; without one there are none.
+        EXPECT_EQ(flags != 0 ? 1u : 0u, client->GetNextCPUFence());
+        EXPECT_EQ(flags != 0 ? 1u : 0u, client->InsertCPUFence());
+        client->FinishRendering();
+        delete client;
+    }
 }
 } // namespace

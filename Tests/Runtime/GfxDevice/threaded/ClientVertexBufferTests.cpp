@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,34 @@ TEST_F(ClientVertexBufferTest, AChunkReachesTheRealDeviceAsLentWrittenAndRelease
         for (uint32_t i = 0; i < usedIndices; ++i)
             EXPECT_EQ(uint16_t(c.lentIndices - i), chunk.GetIndices()[i]) << i;
     }
+    delete device;
+}
+
+TEST_F(ClientVertexBufferTest, TheThreadedClientKeepsACopyToMapOnlyOfBuffersNotMappedOnTheRenderThread)
+{
+    LogCapture quiet;
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererMetal, kGfxClientThreaded, 0, nullptr);
+    ASSERT_NE(nullptr, device);
+    for (const bool renderThread : {false, true})
+    {
+        SCOPED_TRACE(renderThread ? "mapped on the render thread" : "mapped here");
+        VBO* vbo = device->CreateVBO();
+        vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+        vbo->SetMappedFromRenderThread(renderThread);
+        Streams streams;
+        vbo->UpdateVertexData(streams.data);
+        VertexStreamData mapped;
+        const bool got = vbo->MapVertexStream(mapped, 0);
+        EXPECT_EQ(!renderThread, got);
+        if (got)
+        {
+            ASSERT_NE(nullptr, mapped.buffer);
+            EXPECT_EQ(0, std::memcmp(mapped.buffer, streams.bytes.data(), 36)) << "the client's copy of stream 0";
+            vbo->UnmapVertexStream(0);
+        }
+        device->DeleteVBO(vbo);
+    }
+    device->FinishRendering();
     delete device;
 }
 } // namespace

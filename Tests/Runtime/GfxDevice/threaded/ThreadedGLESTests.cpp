@@ -211,7 +211,17 @@ TEST_F(ThreadedGLESTest, ThreadedAndUnthreadedClientsDrawTheDirectPictureAndCoun
         // Default render-texture formats without asking the worker: OpenGL ES 2.0 answers with the
         // bound target's format (the back buffer's here), the others with 8-bit and half-float ARGB.
         if (m_Renderer == kGfxRendererOpenGLES20Mobile)
+        {
             EXPECT_EQ(GetColorFormatGLES20(nullptr), client.GetDefaultRTFormat());
+            // A 565 target bound first, then destroyed: its format while it is bound, the back buffer's after.
+            RenderSurfaceHandle target =
+                client.CreateRenderColorSurface(client.CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 4, 0);
+            client.SetRenderTargets(1, &target, RenderSurfaceHandle(), 0, kCubeFacePX);
+            client.FinishRendering();
+            EXPECT_EQ(4, client.GetDefaultRTFormat());
+            client.DestroyRenderSurface(target);
+            EXPECT_EQ(GetColorFormatGLES20(nullptr), client.GetDefaultRTFormat());
+        }
         else
         {
             EXPECT_EQ(0, client.GetDefaultRTFormat());
