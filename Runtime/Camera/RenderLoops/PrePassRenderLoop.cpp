@@ -42,6 +42,8 @@ const int kPrePassLightModeFinal = 7; // "PREPASSFINAL"
 const int kPrePassARGB32 = 0;
 const int kPrePassDepthFormat = 1;
 
+} // namespace
+
 float PrePassShadowDistance(const RenderLoopContext& context)
 {
     if (s_PrePassShadowHooks.shadowDistance != nullptr)
@@ -51,6 +53,8 @@ float PrePassShadowDistance(const RenderLoopContext& context)
     return GetLightingServices().GetQualityShadowDistance();
 }
 
+namespace
+{
 float PrePassToLinear(float c)
 {
     if (c <= 0.04045f)

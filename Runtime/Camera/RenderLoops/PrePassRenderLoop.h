@@ -46,4 +46,6 @@ struct PrePassShadowHooks
     float (*shadowDistance)(const RenderLoopContext& context) = nullptr;
 };
 void SetPrePassShadowHooks(const PrePassShadowHooks& hooks);
+// The distance shadows reach in this frame: the hook's, else the frame's shadow culling's, else the quality's.
+float PrePassShadowDistance(const RenderLoopContext& context);
 const PrePassShadowHooks& GetPrePassShadowHooks();
