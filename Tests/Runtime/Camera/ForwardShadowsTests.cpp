@@ -26,6 +26,7 @@
 #include "Runtime/Camera/RenderMaterials.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
@@ -640,6 +641,45 @@ TEST_F(ForwardShadowsTest, EachCascadeDrawsTheCastersItsSliceOfTheViewNeeds)
         const ShadowMapDrawStats& stats = GetLastShadowMapDrawStats();
         EXPECT_EQ(c.viewports, stats.viewportCount) << c.sun.x << " " << c.projection << " " << c.z;
         EXPECT_EQ(c.records, stats.drawnRecords) << c.sun.x << " " << c.projection << " " << c.z;
+    }
+}
+
+// A later cascade's near plane is the culling frustum's (at the camera's near clip, 0.3) moved by the
+// cascade's near distance less the camera's near clip, also under a custom projection whose own near plane
+// (1) differs: with the second cascade's near distance at 2 the plane lies 1.4 behind the eye, and under a
+// sun shining back toward the camera a caster behind it is culled from that cascade, one in front kept; the
+// first cascade culls nothing by its near plane, which the frustum tested already.
+TEST_F(ForwardShadowsTest, ALaterCascadesNearPlaneMovesByItsDistanceFromTheCamerasNearClip)
+{
+    m_Camera->SetNear(0.3f);
+    m_Camera->SetFar(10.0f);
+    Matrix4x4f custom;
+    m_Camera->GetImplicitProjectionMatrix(1.0f, 10.0f, custom);
+    m_Camera->SetProjectionMatrix(custom);
+    ShadowCullData data = ShadowCullData();
+    SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), ShaderReplaceData(), nullptr, data);
+    m_Camera->ResetProjectionMatrix();
+    ASSERT_FLOAT_EQ(1.0f, data.projectionNear);
+    ShadowCascadeInfo cascades[2];
+    cascades[0].enabled = cascades[1].enabled = true;
+    cascades[0].nearDistance = 1.0f;
+    cascades[0].farDistance = cascades[1].nearDistance = 2.0f;
+    cascades[1].farDistance = 5.0f;
+    const Vector3f sun = Normalize(Vector3f(0.3f, -0.2f, -1.0f));
+    const struct Case
+    {
+        float depth; // from the camera, at z = -3 looking along +z
+        uint32_t cascades;
+    } cases[] = {{-2.0f, 1u}, {-1.6f, 1u}, {-1.2f, 3u}, {-0.5f, 3u}, {1.7f, 3u}, {4.0f, 3u}};
+    for (const Case& c : cases)
+    {
+        const AABB box(Vector3f(0, 0, -3.0f + c.depth), Vector3f(0.05f, 0.05f, 0.05f));
+        ShadowCasters casters(kMemTempAlloc);
+        ShadowCasterData caster = ShadowCasterData();
+        caster.worldAABB = &box;
+        casters.push_back(caster);
+        CullDirectionalCascades(casters, cascades, 2, Matrix4x4f::identity, sun, data, 0);
+        EXPECT_EQ(c.cascades, casters[0].visibleCascades) << c.depth;
     }
 }
 
