@@ -137,6 +137,15 @@ TEST_F(LightSelectionTest, ForwardSelectionTable)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(expected, seen);
     }
+    // With one pixel light the first light is the last add light: it is also the first vertex light, ahead
+    // of three of the other four (the fourth goes to the ambient term).
+    {
+        const ForwardLightsBlock& block = Select(object, 1);
+        ASSERT_EQ(1, block.addLightCount);
+        ASSERT_EQ(4, block.vertexLightCount);
+        EXPECT_EQ(block.GetAddLights()[0], block.GetVertexLights()[0]);
+        EXPECT_FLOAT_EQ(1.0f, block.lastAddLightBlend);
+    }
 
     // A shadow-casting directional light of intensity 1 outranks one of 10 without shadows.
     Light* weak = MakeLight(kLightDirectional);
