@@ -316,6 +316,19 @@ TEST_F(ForwardShadowsTest, NoBlurShaderLeavesTheShadowsUnblurredAndOffsetsAreHal
         EXPECT_FLOAT_EQ(expected[i].x, v.x) << i;
         EXPECT_FLOAT_EQ(expected[i].y, v.y) << i;
     }
+    // A map one texel wide or high, or one of no size, offsets by half of one texel on that axis.
+    const struct Case
+    {
+        int width, height;
+        float a, b;
+    } cases[] = {{1, 64, 0.5f, 0.5f / 64.0f}, {32, 1, 0.5f / 32.0f, 0.5f}, {0, 0, 0.5f, 0.5f}};
+    for (const Case& c : cases)
+    {
+        SetShadowTapOffsets(c.width, c.height);
+        const Vector4f last = BuiltinVector("_ShadowOffsets3");
+        EXPECT_FLOAT_EQ(c.a, last.x) << c.width << " x " << c.height;
+        EXPECT_FLOAT_EQ(c.b, last.y) << c.width << " x " << c.height;
+    }
 }
 
 TEST_F(ForwardShadowsTest, CascadeAtlasesTheSingleCascadesInsetAndNoCasterNoMap)
@@ -944,4 +957,24 @@ TEST_F(ForwardShadowsTest, OnlyAShadowedLightOnAnAdditivePassTakingShadowsGetsAM
         EXPECT_EQ(c.additive, record.additive.size()) << c.shadowedPass << c.lampShadows << c.sunShadows;
         EXPECT_EQ(c.main, record.mainLight != nullptr) << c.shadowedPass << c.lampShadows << c.sunShadows;
     }
+}
+
+// A world-to-camera matrix that stretches depth so far that the view direction cannot be told (a script's
+// own, here by a million) leaves the shadow sphere centred on the camera rather than pushed off anywhere.
+TEST_F(ForwardShadowsTest, AViewWithoutADirectionLeavesTheShadowSphereOnTheCamera)
+{
+    m_Quality->GetLevelsForEditing()[0].shadowProjection = 1;
+    Matrix4x4f stretched;
+    stretched.SetScale(Vector3f(1.0f, 1.0f, 1e6f));
+    stretched.SetPosition(Vector3f(0, 0, 3e6f));
+    m_Camera->SetWorldToCameraMatrix(stretched);
+    Vector3f centre;
+    float radius = 0.0f;
+    ASSERT_TRUE(CalculateSphericalShadowRange(*m_Camera, centre, radius));
+    const Vector3f eye = m_Camera->GetCameraToWorldMatrix().GetPosition();
+    EXPECT_NEAR(eye.x, centre.x, 1e-4f);
+    EXPECT_NEAR(eye.y, centre.y, 1e-4f);
+    EXPECT_NEAR(eye.z, centre.z, 1e-4f);
+    EXPECT_GT(radius, 0.0f);
+    m_Camera->ResetWorldToCameraMatrix();
 }
