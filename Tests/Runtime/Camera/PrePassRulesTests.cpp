@@ -643,3 +643,37 @@ TEST_F(PrePassRulesTest, ALightPassTakesItsCookieOrForASpotLightTheDefaultOne)
     }
     SetManagerPtrInContext(kRenderSettings, nullptr);
 }
+
+// The pre-pass draw order: the sorting layer, the queue, the lightmap, the larger static batch, then front to
+// back and the higher priority, each rule deciding when the ones before it tie; entries equal in all of them
+// come before neither.
+TEST(PrePassSortTest, EachRuleDecidesWhenTheOnesBeforeItTie)
+{
+    using Set = void (*)(RenderObjectData&, RenderObjectData&);
+    const struct Case
+    {
+        const char* rule;
+        Set set;
+        bool aFirst;
+    } cases[] = {
+        {"layer", [](RenderObjectData& a, RenderObjectData& b) { a.globalLayeringData = 1; b.globalLayeringData = 0; a.queueIndex = 1000; }, false},
+        {"queue", [](RenderObjectData& a, RenderObjectData& b) { a.queueIndex = 2000; b.queueIndex = 2001; a.lightmapIndex = 5; }, true},
+        {"lightmap", [](RenderObjectData& a, RenderObjectData& b) { a.lightmapIndex = 2; b.lightmapIndex = 1; a.staticBatchIndex = 4; }, false},
+        {"larger static batch", [](RenderObjectData& a, RenderObjectData& b) { a.staticBatchIndex = 1; b.staticBatchIndex = 2; b.distance = -1; }, false},
+        {"nearer first", [](RenderObjectData& a, RenderObjectData& b) { a.distance = -4; b.distance = -9; b.distanceSortPriority = 3; }, true},
+        {"higher priority first", [](RenderObjectData& a, RenderObjectData& b) { a.distanceSortPriority = 1; b.distanceSortPriority = 2; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        RenderObjectData a{}, b{};
+        a.queueIndex = b.queueIndex = 2000;
+        c.set(a, b);
+        EXPECT_EQ(c.aFirst, RenderPrePassObjectSorter(a, b)) << c.rule;
+        EXPECT_EQ(!c.aFirst, RenderPrePassObjectSorter(b, a)) << c.rule << " (swapped)";
+    }
+    RenderObjectData a{}, b{};
+    a.distance = b.distance = -4;
+    a.distanceSortPriority = b.distanceSortPriority = 2;
+    EXPECT_FALSE(RenderPrePassObjectSorter(a, b));
+    EXPECT_FALSE(RenderPrePassObjectSorter(b, a));
+}
