@@ -26,6 +26,7 @@
 #include "Runtime/Camera/RenderMaterials.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
@@ -314,6 +315,19 @@ TEST_F(ForwardShadowsTest, NoBlurShaderLeavesTheShadowsUnblurredAndOffsetsAreHal
         const Vector4f v = BuiltinVector(("_ShadowOffsets" + std::to_string(i)).c_str());
         EXPECT_FLOAT_EQ(expected[i].x, v.x) << i;
         EXPECT_FLOAT_EQ(expected[i].y, v.y) << i;
+    }
+    // A map one texel wide or high, or one of no size, offsets by half of one texel on that axis.
+    const struct Case
+    {
+        int width, height;
+        float a, b;
+    } cases[] = {{1, 64, 0.5f, 0.5f / 64.0f}, {32, 1, 0.5f / 32.0f, 0.5f}, {0, 0, 0.5f, 0.5f}};
+    for (const Case& c : cases)
+    {
+        SetShadowTapOffsets(c.width, c.height);
+        const Vector4f last = BuiltinVector("_ShadowOffsets3");
+        EXPECT_FLOAT_EQ(c.a, last.x) << c.width << " x " << c.height;
+        EXPECT_FLOAT_EQ(c.b, last.y) << c.width << " x " << c.height;
     }
 }
 
@@ -643,6 +657,45 @@ TEST_F(ForwardShadowsTest, EachCascadeDrawsTheCastersItsSliceOfTheViewNeeds)
     }
 }
 
+// A later cascade's near plane is the culling frustum's (at the camera's near clip, 0.3) moved by the
+// cascade's near distance less the camera's near clip, also under a custom projection whose own near plane
+// (1) differs: with the second cascade's near distance at 2 the plane lies 1.4 behind the eye, and under a
+// sun shining back toward the camera a caster behind it is culled from that cascade, one in front kept; the
+// first cascade culls nothing by its near plane, which the frustum tested already.
+TEST_F(ForwardShadowsTest, ALaterCascadesNearPlaneMovesByItsDistanceFromTheCamerasNearClip)
+{
+    m_Camera->SetNear(0.3f);
+    m_Camera->SetFar(10.0f);
+    Matrix4x4f custom;
+    m_Camera->GetImplicitProjectionMatrix(1.0f, 10.0f, custom);
+    m_Camera->SetProjectionMatrix(custom);
+    ShadowCullData data = ShadowCullData();
+    SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), ShaderReplaceData(), nullptr, data);
+    m_Camera->ResetProjectionMatrix();
+    ASSERT_FLOAT_EQ(1.0f, data.projectionNear);
+    ShadowCascadeInfo cascades[2];
+    cascades[0].enabled = cascades[1].enabled = true;
+    cascades[0].nearDistance = 1.0f;
+    cascades[0].farDistance = cascades[1].nearDistance = 2.0f;
+    cascades[1].farDistance = 5.0f;
+    const Vector3f sun = Normalize(Vector3f(0.3f, -0.2f, -1.0f));
+    const struct Case
+    {
+        float depth; // from the camera, at z = -3 looking along +z
+        uint32_t cascades;
+    } cases[] = {{-2.0f, 1u}, {-1.6f, 1u}, {-1.2f, 3u}, {-0.5f, 3u}, {1.7f, 3u}, {4.0f, 3u}};
+    for (const Case& c : cases)
+    {
+        const AABB box(Vector3f(0, 0, -3.0f + c.depth), Vector3f(0.05f, 0.05f, 0.05f));
+        ShadowCasters casters(kMemTempAlloc);
+        ShadowCasterData caster = ShadowCasterData();
+        caster.worldAABB = &box;
+        casters.push_back(caster);
+        CullDirectionalCascades(casters, cascades, 2, Matrix4x4f::identity, sun, data, 0);
+        EXPECT_EQ(c.cascades, casters[0].visibleCascades) << c.depth;
+    }
+}
+
 // Small meshes sharing a material are drawn as one batch, but not when their shader draws them in more than
 // one pass.
 TEST_F(ForwardShadowsTest, ObjectsDrawnInMoreThanOnePassAreNotBatched)
@@ -904,4 +957,24 @@ TEST_F(ForwardShadowsTest, OnlyAShadowedLightOnAnAdditivePassTakingShadowsGetsAM
         EXPECT_EQ(c.additive, record.additive.size()) << c.shadowedPass << c.lampShadows << c.sunShadows;
         EXPECT_EQ(c.main, record.mainLight != nullptr) << c.shadowedPass << c.lampShadows << c.sunShadows;
     }
+}
+
+// A world-to-camera matrix that stretches depth so far that the view direction cannot be told (a script's
+// own, here by a million) leaves the shadow sphere centred on the camera rather than pushed off anywhere.
+TEST_F(ForwardShadowsTest, AViewWithoutADirectionLeavesTheShadowSphereOnTheCamera)
+{
+    m_Quality->GetLevelsForEditing()[0].shadowProjection = 1;
+    Matrix4x4f stretched;
+    stretched.SetScale(Vector3f(1.0f, 1.0f, 1e6f));
+    stretched.SetPosition(Vector3f(0, 0, 3e6f));
+    m_Camera->SetWorldToCameraMatrix(stretched);
+    Vector3f centre;
+    float radius = 0.0f;
+    ASSERT_TRUE(CalculateSphericalShadowRange(*m_Camera, centre, radius));
+    const Vector3f eye = m_Camera->GetCameraToWorldMatrix().GetPosition();
+    EXPECT_NEAR(eye.x, centre.x, 1e-4f);
+    EXPECT_NEAR(eye.y, centre.y, 1e-4f);
+    EXPECT_NEAR(eye.z, centre.z, 1e-4f);
+    EXPECT_GT(radius, 0.0f);
+    m_Camera->ResetWorldToCameraMatrix();
 }

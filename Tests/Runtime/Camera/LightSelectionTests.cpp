@@ -137,6 +137,15 @@ TEST_F(LightSelectionTest, ForwardSelectionTable)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(expected, seen);
     }
+    // With one pixel light the first light is the last add light: it is also the first vertex light, ahead
+    // of three of the other four (the fourth goes to the ambient term).
+    {
+        const ForwardLightsBlock& block = Select(object, 1);
+        ASSERT_EQ(1, block.addLightCount);
+        ASSERT_EQ(4, block.vertexLightCount);
+        EXPECT_EQ(block.GetAddLights()[0], block.GetVertexLights()[0]);
+        EXPECT_FLOAT_EQ(1.0f, block.lastAddLightBlend);
+    }
 
     // A shadow-casting directional light of intensity 1 outranks one of 10 without shadows.
     Light* weak = MakeLight(kLightDirectional);
@@ -589,6 +598,11 @@ TEST_F(LightSelectionTest, ALocalLightsPlaneCrossingsAndPossibleShadowsFollowIts
         {kLightSpot, 10.0f, 20.0f, false, false, false, false, true, true},
         {kLightSpot, 0.2f, 20.0f, false, false, true, false, true, true},
         {kLightSpot, 97.95f, 20.0f, false, false, false, true, false, true},
+        // A cone ending exactly at 0.999 of the far plane crosses it; one a step short does not.
+        {kLightSpot, 97.9f, 20.0f, false, false, false, true, false, true},
+        {kLightSpot, 97.89f, 20.0f, false, false, false, false, false, true},
+        // Its apex exactly at 1.001 of the near plane crosses that.
+        {kLightSpot, 0.3f * 1.001f, 20.0f, false, false, true, false, true, true},
     };
     for (const Case& c : cases)
     {

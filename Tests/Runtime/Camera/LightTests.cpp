@@ -183,6 +183,12 @@ TEST_F(LightTest, CookieTextureMatrixAndKeywordPerKind)
         light->SetLightKeyword();
         EXPECT_EQ((uint64_t(1) << keywords::Create(c.keywordName)) | (uint64_t(1) << 20), g_ShaderKeywords.GetMask());
     }
+    // A point light without a cookie where there is no attenuation texture has no light texture at all.
+    m_Services.attenuation = nullptr;
+    Light* bare = MakeLight(kLightPoint);
+    bare->Precalc();
+    EXPECT_EQ(0, bare->GetLightTextureInstanceID());
+    EXPECT_EQ(3, bare->GetKeywordIndex());
 }
 
 TEST_F(LightTest, WrongCookiesAreDroppedAndANonSquareSpotCookieIsReported)

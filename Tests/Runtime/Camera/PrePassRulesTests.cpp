@@ -25,6 +25,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
@@ -148,6 +149,11 @@ public:
     void SetGlobalTexture(const char* name, RenderTexture* texture) override { globals[name] = texture; }
     void SetGlobalBuiltinTexture(const char* name, bool black) override { builtinGlobals[name] = black; }
     void SetGlobalAllowShaderStencil(bool allow) override { Tintforge::g_GlobalAllowShaderStencil = allow; }
+    bool SetMaterialTexture(Velto::Material&, const char* name, Object* texture) override
+    {
+        materialTextures[name] = texture;
+        return true;
+    }
     Velto::Material* GetHiddenMaterial(const char* name) override
     {
         return std::string(name) == "Hidden/Internal-PrePassLighting" ? lightMaterial : nullptr;
@@ -171,6 +177,7 @@ public:
     std::vector<ClearCall> clears;
     std::map<std::string, RenderTexture*> globals;
     std::map<std::string, bool> builtinGlobals;
+    std::map<std::string, Object*> materialTextures;
     RenderTexture* active = nullptr;
 
 private:
@@ -584,4 +591,89 @@ TEST_F(PrePassRulesTest, EachLightPassSetsTheShadowStrengthAndOnlyTheFirstTheFad
         EXPECT_FLOAT_EQ(c.shadowData.z, data.z) << what;
         EXPECT_FLOAT_EQ(c.shadowData.w, data.w) << what;
     }
+}
+
+// The texture a local light's pass draws with: its own cookie, else for a spot light the render settings'
+// spot cookie; a point light without a cookie is given none.
+TEST_F(PrePassRulesTest, ALightPassTakesItsCookieOrForASpotLightTheDefaultOne)
+{
+    m_Services.lightMaterial = m_Material;
+    m_Loop.m_Camera = AddCamera();
+    StencilRenderer plain("plain", Vector3f(0, 0, 5), 0);
+    AddNode(plain);
+    Object* spotCookie = Object::Produce(kTexture2DClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
+    Object* own = Object::Produce(kTexture2DClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
+    RenderSettings* settings = Create<RenderSettings>();
+    settings->Reset();
+    settings->SetSpotCookieInstanceID(spotCookie->GetInstanceID());
+    SetManagerPtrInContext(kRenderSettings, settings);
+    const struct Case
+    {
+        int type;
+        Object* cookie;
+        Object* expected;
+    } cases[] = {
+        {kLightSpot, nullptr, spotCookie},
+        {kLightSpot, own, own},
+        {kLightPoint, nullptr, nullptr},
+        {kLightPoint, own, own},
+    };
+    for (const Case& c : cases)
+    {
+        Light* light = AddLight(~0u);
+        light->SetType(c.type);
+        light->SetRange(3.0f);
+        light->SetCookieInstanceID(c.cookie != nullptr ? c.cookie->GetInstanceID() : 0);
+        light->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 4));
+        ActiveLights lights;
+        ActiveLight& active = lights.lights.push_back() = ActiveLight();
+        active.light = light;
+        active.kind = c.type;
+        active.onScreen = true;
+        active.screenRect = Rectf(0.25f, 0.25f, 0.5f, 0.5f);
+        active.bounds = AABB(Vector3f(0, 0, 4), Vector3f(3, 3, 3));
+        lights.counts[c.type == kLightSpot ? ActiveLights::kOnScreenSpot : ActiveLights::kOnScreenPoint] = 1;
+        m_Services.materialTextures.clear();
+        CleanupAfterRenderLoop(m_Loop);
+        Run(lights);
+        const auto found = m_Services.materialTextures.find("_LightTexture0");
+        const std::string what = std::string(c.type == kLightSpot ? "spot" : "point") + (c.cookie ? " own" : " none");
+        EXPECT_EQ(c.expected, found != m_Services.materialTextures.end() ? found->second : nullptr) << what;
+        DestroyObjectHighLevel(&light->GetGameObject());
+    }
+    SetManagerPtrInContext(kRenderSettings, nullptr);
+}
+
+// The pre-pass draw order: the sorting layer, the queue, the lightmap, the larger static batch, then front to
+// back and the higher priority, each rule deciding when the ones before it tie; entries equal in all of them
+// come before neither.
+TEST(PrePassSortTest, EachRuleDecidesWhenTheOnesBeforeItTie)
+{
+    using Set = void (*)(RenderObjectData&, RenderObjectData&);
+    const struct Case
+    {
+        const char* rule;
+        Set set;
+        bool aFirst;
+    } cases[] = {
+        {"layer", [](RenderObjectData& a, RenderObjectData& b) { a.globalLayeringData = 1; b.globalLayeringData = 0; a.queueIndex = 1000; }, false},
+        {"queue", [](RenderObjectData& a, RenderObjectData& b) { a.queueIndex = 2000; b.queueIndex = 2001; a.lightmapIndex = 5; }, true},
+        {"lightmap", [](RenderObjectData& a, RenderObjectData& b) { a.lightmapIndex = 2; b.lightmapIndex = 1; a.staticBatchIndex = 4; }, false},
+        {"larger static batch", [](RenderObjectData& a, RenderObjectData& b) { a.staticBatchIndex = 1; b.staticBatchIndex = 2; b.distance = -1; }, false},
+        {"nearer first", [](RenderObjectData& a, RenderObjectData& b) { a.distance = -4; b.distance = -9; b.distanceSortPriority = 3; }, true},
+        {"higher priority first", [](RenderObjectData& a, RenderObjectData& b) { a.distanceSortPriority = 1; b.distanceSortPriority = 2; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        RenderObjectData a{}, b{};
+        a.queueIndex = b.queueIndex = 2000;
+        c.set(a, b);
+        EXPECT_EQ(c.aFirst, RenderPrePassObjectSorter(a, b)) << c.rule;
+        EXPECT_EQ(!c.aFirst, RenderPrePassObjectSorter(b, a)) << c.rule << " (swapped)";
+    }
+    RenderObjectData a{}, b{};
+    a.distance = b.distance = -4;
+    a.distanceSortPriority = b.distanceSortPriority = 2;
+    EXPECT_FALSE(RenderPrePassObjectSorter(a, b));
+    EXPECT_FALSE(RenderPrePassObjectSorter(b, a));
 }

@@ -638,3 +638,36 @@ TEST_F(RenderLoopTest, TheVertexLitPathDrawsEveryFirstPassBeforeTheLaterOnes)
               ColouredDraws());
     ColouredDraws().clear();
 }
+
+// On the vertex-lit path objects of equal state share one pass set-up when their shader has one pass; with
+// two passes every object sets each of its passes up again, even right after an equal one.
+TEST_F(RenderLoopTest, TheVertexLitPathSetsPassesUpOncePerEqualRunOnlyForASinglePass)
+{
+    auto& device = static_cast<NullGfxDevice&>(GetGfxDevice());
+    const struct Case
+    {
+        const char* shader;
+        int setUps;
+    } cases[] = {
+        {"Shader \"Test/VertexOnePass\" { SubShader { Pass { Tags { \"LightMode\" = \"Vertex\" } Color (1,0,0,1) } } }", 1},
+        {"Shader \"Test/VertexPassPair\" { SubShader { Pass { Tags { \"LightMode\" = \"Vertex\" } Color (1,0,0,1) }"
+         " Pass { Color (0,0,1,1) } } }",
+         4},
+    };
+    for (const Case& c : cases)
+    {
+        Velto::Material* material = MakeMaterial(MakeShader(c.shader));
+        LoggingRenderer farther("far", Vector3f(0, 0, -9)), nearer("near", Vector3f(0, 0, -3));
+        m_Results.nodes.clear();
+        for (LoggingRenderer* r : {&farther, &nearer})
+        {
+            r->materials = {material};
+            AddNode(*r);
+        }
+        device.ClearCallLog();
+        DoRenderLoop(m_Loop, 0, m_Results, false);
+        EXPECT_EQ(c.setUps, device.CountCalls("SetColor")) << c.setUps;
+        EXPECT_EQ(size_t(c.setUps == 1 ? 2 : 4), Draws().size()) << c.setUps;
+        Draws().clear();
+    }
+}
