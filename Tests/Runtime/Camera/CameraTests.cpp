@@ -1007,6 +1007,38 @@ void NoFilter(Object*, RenderTexture*, RenderTexture*) {}
 // light pre-pass; the pre-pass and image filters draw into a texture unless the device multisamples;
 // the screen is drawn to directly for compositing when multisampling, or when the camera keeps what is
 // there; soft particles come with the pre-pass; the player's path stands for "use player settings".
+// HDR needs the device's HDR format to be a known format the device can render to; the plain format (0),
+// which a device without half floats offers, counts too.
+TEST_F(CameraTest, HDRRendersIntoTheDevicesHDRFormatWhenItIsAKnownSupportedFormat)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    class FormatDevice : public NullGfxDevice
+    {
+    public:
+        RenderTextureFormat GetDefaultHDRRTFormat() const override { return format; }
+        RenderTextureFormat format = 0;
+    } device;
+    SetGfxDevice(&device);
+    const struct
+    {
+        int format;
+        bool supported, expected;
+    } cases[] = {
+        {0, true, true}, {0, false, false}, {2, true, true}, {-1, true, false}, {kRTFormatCount, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        device.format = RenderTextureFormat(c.format);
+        for (int f = 0; f < kRTFormatCount; ++f)
+            gGraphicsCaps.supportsRenderTextureFormat[f] = c.supported;
+        EXPECT_EQ(c.expected, DeviceSupportsHDRRenderTexture()) << c.format << (c.supported ? " supported" : "");
+    }
+    SetGfxDevice(nullptr);
+    EXPECT_FALSE(DeviceSupportsHDRRenderTexture()) << "no device";
+    SetGfxDevice(&m_Device);
+    gGraphicsCaps = saved;
+}
+
 TEST_F(CameraTest, HDRTexturesCompositingAndSoftParticlesFollowTheSettingsAndTheDevice)
 {
     const GraphicsCaps saved = gGraphicsCaps;
