@@ -20,10 +20,11 @@ protected:
     {
         m_PreviousDevice = GetUncheckedGfxDevice();
         SetGfxDevice(&m_Device);
-        ObjectModelFixture::SetUp();
+        StartRegistry([this] { RegisterExtraClasses(); });
         // As the engine starts: messages are numbered before classes register their handlers.
         Velto::GameObject::InitializeMessageIdentifiers();
         Object::CallInitializeClass();
+        RegisterHandlers();
         Velto::GameObject::InitializeMessageHandlers();
         Manager().SetWindowRect(Rectf(0.0f, 0.0f, 128.0f, 128.0f));
     }
@@ -34,6 +35,10 @@ protected:
         ObjectModelFixture::TearDown();
         SetGfxDevice(m_PreviousDevice);
     }
+
+    // Hooks for derived fixtures, run while the registry starts.
+    virtual void RegisterExtraClasses() {}
+    virtual void RegisterHandlers() {}
 
     RenderManager& Manager() { return GetRenderManager(); }
 

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "External/tintforge/Library/BuiltinShaderParamNames.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
@@ -220,6 +222,98 @@ TEST_F(CameraTest, TheRenderRectangleIsTheWholeOfAnIntermediateTextureElseTheVie
         ExpectRect(c.expected, camera->GetRenderRectangle(), c.name);
     }
     camera->SetCurrentTargetTexture(nullptr);
+}
+
+// Render targets that log what a camera asks of them; the one texture they know is 64 by 32.
+class LoggingRenderTargets : public CameraRenderTargets
+{
+public:
+    RenderTexture* ResolveRenderTexture(int instanceID) override
+    {
+        return texture != nullptr && instanceID == texture->GetInstanceID() ? texture : nullptr;
+    }
+    int GetInstanceID(const RenderTexture& t) override { return t.GetInstanceID(); }
+    void GetSize(const RenderTexture&, int& width, int& height) override
+    {
+        width = 64;
+        height = 32;
+    }
+    RenderSurfaceHandle GetColorSurface(const RenderTexture&) override { return RenderSurfaceHandle(); }
+    RenderSurfaceHandle GetDepthSurface(const RenderTexture&) override { return RenderSurfaceHandle(); }
+    bool IsCubemap(const RenderTexture&) override { return false; }
+    int GetAntiAliasing(const RenderTexture&) override { return 1; }
+    RenderTexture* EnsureCreated(RenderTexture* t) override
+    {
+        log.push_back(t == texture ? "create target" : "create other");
+        return creatable ? t : nullptr;
+    }
+    void SetActive(RenderTexture* t, int face) override
+    {
+        log.push_back(std::string(t == texture ? "target" : "other") + " active, face " + std::to_string(face));
+    }
+    void SetActiveSurfaces(int, RenderSurfaceHandle*, RenderSurfaceHandle, RenderTexture* owner) override
+    {
+        log.push_back(owner == nullptr ? "surfaces active" : "surfaces of a texture active");
+    }
+    void ReleaseTempBuffer(RenderTexture*) override {}
+    void Clear(unsigned, const float*, float, int) override {}
+    bool IsScreenStereoscopic() override { return false; }
+
+    RenderTexture* texture = nullptr;
+    bool creatable = true;
+    std::vector<std::string> log;
+};
+
+// Setting up the target: a camera with its own texture has it created and made active and draws into the
+// whole of it (scaled by the viewport); one without, or whose texture cannot be made, draws to its surfaces.
+TEST_F(CameraTest, SettingUpTheTargetCreatesAndActivatesTheCamerasOwnTexture)
+{
+    class UnflippedDevice : public NullGfxDevice
+    {
+    public:
+        UnflippedDevice() { m_Renderer = kGfxRendererOpenGLES30; }
+    } device;
+    SetGfxDevice(&device);
+    CameraRenderTargets* previous = GetCameraRenderTargets();
+    LoggingRenderTargets targets;
+    SetCameraRenderTargets(&targets);
+    targets.texture = Create<RenderTexture>();
+    Manager().SetWindowRect(Rectf(0, 0, 200, 100));
+    Camera* camera = MakeCamera();
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    const struct
+    {
+        const char* name;
+        bool ownTexture, creatable;
+        std::vector<std::string> log;
+        std::vector<int> viewport;
+        bool drawsIntoTexture;
+    } cases[] = {
+        {"no texture", false, true, {"surfaces active"}, {100, 0, 100, 100}, false},
+        {"own texture", true, true, {"create target", "target active, face -1"}, {32, 0, 32, 32}, true},
+        {"texture not made", true, false, {"create target", "surfaces active"}, {32, 0, 32, 32}, false},
+    };
+    for (const auto& c : cases)
+    {
+        camera->SetTargetTexture(c.ownTexture ? targets.texture : nullptr);
+        targets.creatable = c.creatable;
+        targets.log.clear();
+        camera->SetupRender(kRenderFlagSetRenderTarget);
+        EXPECT_EQ(c.log, targets.log) << c.name;
+        int viewport[4];
+        device.GetViewport(viewport);
+        EXPECT_EQ(c.viewport, std::vector<int>(viewport, viewport + 4)) << c.name;
+        EXPECT_EQ(c.drawsIntoTexture ? targets.texture : nullptr, camera->GetCurrentTargetTexture()) << c.name;
+    }
+    // Without the flag the target is left as it is.
+    targets.log.clear();
+    camera->SetupRender(0);
+    EXPECT_TRUE(targets.log.empty());
+    camera->SetTargetTexture(nullptr);
+    camera->SetCurrentTargetTexture(nullptr);
+    SetCameraRenderTargets(previous);
+    DestroyEveryObject();
+    SetGfxDevice(&m_Device);
 }
 
 TEST_F(CameraTest, WorldPointsProjectIntoThePixelRectangle)
@@ -561,7 +655,8 @@ void ExpectVector(const Vector3f& expected, const Vector3f& actual, float tolera
 // perspective camera (60 degrees, the far plane 2 tan 30 far wide) and an orthographic one (size 5).
 TEST_F(CameraTest, PointsConvertBetweenWorldScreenViewportAndCameraSpace)
 {
-    Manager().SetWindowRect(Rectf(0, 0, 200, 100));
+    // A window away from the screen's origin: points and rays are in the window's own pixels.
+    Manager().SetWindowRect(Rectf(30, 40, 200, 100));
     Camera* camera = MakeCamera();
     camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
     camera->SetNear(0.5f);
@@ -590,6 +685,10 @@ TEST_F(CameraTest, PointsConvertBetweenWorldScreenViewportAndCameraSpace)
         ExpectVector(Vector3f(1, 0.5f, 10), camera->WorldToViewportPoint(edge), 1e-4f, name + " to viewport");
         ExpectVector(Vector3f(200, 50, 10), camera->WorldToScreenPoint(edge), 1e-2f, name + " to screen");
         ExpectVector(edge, camera->ViewportToWorldPoint(Vector3f(1, 0.5f, 10)), 1e-3f, name + " from viewport");
+        // The ray through that pixel passes through the edge point, going away from the camera.
+        const Ray ray = camera->ScreenPointToRay(Vector2f(200, 50));
+        EXPECT_GT(ray.GetDirection().z, 0.0f) << name;
+        EXPECT_NEAR(0.0f, Magnitude(Cross(edge - ray.GetOrigin(), ray.GetDirection())), 1e-3f) << name << " ray";
         ExpectVector(Vector3f(-half(20), half(20), 20), camera->ScreenToWorldPoint(Vector3f(100, 100, 20)), 1e-3f,
                      name + " from the top left");
         // Camera space keeps the asked z; x and y are those at the near plane (z = near) or the far one
@@ -908,6 +1007,38 @@ void NoFilter(Object*, RenderTexture*, RenderTexture*) {}
 // light pre-pass; the pre-pass and image filters draw into a texture unless the device multisamples;
 // the screen is drawn to directly for compositing when multisampling, or when the camera keeps what is
 // there; soft particles come with the pre-pass; the player's path stands for "use player settings".
+// HDR needs the device's HDR format to be a known format the device can render to; the plain format (0),
+// which a device without half floats offers, counts too.
+TEST_F(CameraTest, HDRRendersIntoTheDevicesHDRFormatWhenItIsAKnownSupportedFormat)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    class FormatDevice : public NullGfxDevice
+    {
+    public:
+        RenderTextureFormat GetDefaultHDRRTFormat() const override { return format; }
+        RenderTextureFormat format = 0;
+    } device;
+    SetGfxDevice(&device);
+    const struct
+    {
+        int format;
+        bool supported, expected;
+    } cases[] = {
+        {0, true, true}, {0, false, false}, {2, true, true}, {-1, true, false}, {kRTFormatCount, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        device.format = RenderTextureFormat(c.format);
+        for (int f = 0; f < kRTFormatCount; ++f)
+            gGraphicsCaps.supportsRenderTextureFormat[f] = c.supported;
+        EXPECT_EQ(c.expected, DeviceSupportsHDRRenderTexture()) << c.format << (c.supported ? " supported" : "");
+    }
+    SetGfxDevice(nullptr);
+    EXPECT_FALSE(DeviceSupportsHDRRenderTexture()) << "no device";
+    SetGfxDevice(&m_Device);
+    gGraphicsCaps = saved;
+}
+
 TEST_F(CameraTest, HDRTexturesCompositingAndSoftParticlesFollowTheSettingsAndTheDevice)
 {
     const GraphicsCaps saved = gGraphicsCaps;

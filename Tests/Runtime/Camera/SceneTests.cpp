@@ -9,6 +9,7 @@
 
 #include "Platform/OcclusionKit/OcclusionData.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/LocalAABB.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/Scene.h"
@@ -371,6 +372,66 @@ TEST_F(SceneTest, WillRenderCacheCopiesPlacementAfterRefresh)
     EXPECT_FLOAT_EQ(4.0f, nodes[0].worldAABB.GetCenter().x);
     EXPECT_FALSE(a.IsBoundsDirty());
     EXPECT_FALSE(a.IsTransformDirty());
+}
+
+// A new renderer has not been seen, casts and receives shadows, has no lightmap, no property block and no
+// forward need, and refreshes its placement on first use.
+TEST(BaseRendererTest, ANewRendererStartsUnseenWithShadowsAndDirtyPlacement)
+{
+    TestRenderer r("r", Vector3f(1, 2, 3));
+    EXPECT_EQ(kRendererMesh, r.GetRendererType());
+    EXPECT_FALSE(r.IsVisibleInScene());
+    EXPECT_TRUE(r.GetCastShadows());
+    EXPECT_TRUE(r.GetReceiveShadows());
+    EXPECT_FALSE(r.GetNeedsForward());
+    EXPECT_EQ(nullptr, r.GetCustomProperties());
+    EXPECT_EQ(-1, r.GetLightmapIndexInt());
+    EXPECT_TRUE(r.IsTransformDirty());
+    EXPECT_TRUE(r.IsBoundsDirty());
+    EXPECT_FLOAT_EQ(2.0f, r.GetUpdatedTransformInfo().worldAABB.GetCenter().y);
+    EXPECT_EQ(1, r.updates);
+    r.GetUpdatedTransformInfo();
+    EXPECT_EQ(1, r.updates);
+}
+
+// The level is chosen by the group's distance from the camera's LOD position, scaled by the field of view
+// and the bias: switch distances 10, 20, 30, 40.
+TEST(LODDistanceTest, TheDistanceIsMeasuredFromTheCameraAndScaledByViewAndBias)
+{
+    struct Case
+    {
+        Vector3f camera, group;
+        float fieldOfView, bias;
+        uint8_t mask;
+    };
+    const Case cases[] = {
+        {Vector3f(0, 0, 10), Vector3f(0, 0, 25), 90.0f, 2.0f, 2},   // 15 away: level 1
+        {Vector3f(0, 0, -10), Vector3f(0, 0, 25), 90.0f, 2.0f, 8},  // 35 away: level 3
+        {Vector3f(3, 4, 0), Vector3f(0, 0, 0), 90.0f, 2.0f, 1},     // 5 away: level 0
+        {Vector3f(0, 0, 0), Vector3f(0, 0, 12), 90.0f, 1.0f, 4},    // 12 at twice the scale: level 2
+        {Vector3f(0, 0, 0), Vector3f(0, 0, 12), 90.0f, 4.0f, 1},    // 12 at half the scale: level 0
+        {Vector3f(0, 0, 0), Vector3f(0, 0, 25), 53.130102f, 1.0f, 4}, // half-angle tangent 0.5: scale 1, level 2
+    };
+    for (const Case& c : cases)
+    {
+        LODGroupManager manager;
+        manager.SetLODBias(c.bias);
+        LODSelectionData group;
+        group.worldReferencePoint = c.group;
+        group.maxDistanceSqr = 1e6f;
+        group.lodCount = 4;
+        for (int i = 0; i < 4; ++i)
+            group.lodDistances[i] = 10.0f * float(i + 1);
+        manager.AddLODGroup(group);
+        CullingParameters parameters;
+        parameters.lodPosition = c.camera;
+        parameters.lodFieldOfView = c.fieldOfView;
+        dynamic_array<uint8_t> masks;
+        dynamic_array<float> fades;
+        manager.CalculateLODMasks(parameters, masks, fades);
+        ASSERT_EQ(2u, masks.size());
+        EXPECT_EQ(c.mask, masks[1]) << c.camera.x << "," << c.camera.z << " bias " << c.bias;
+    }
 }
 
 TEST(BaseRendererTest, LightmapIndexStoresAndReports)
