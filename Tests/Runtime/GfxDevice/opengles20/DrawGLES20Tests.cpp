@@ -455,6 +455,9 @@ TEST_F(GLES20DrawTest, DeletingAMeshDeletesEachBufferItMadeAndForgetsTheirMemory
         m_Device->DeleteVBO(vbo);
         EXPECT_EQ(2, m_Decorator->CountCalls("glDeleteBuffers")) << dynamic; // the vertex buffers, the index buffer
         EXPECT_EQ(before, MemoryManager::m_RegisteredGfxDriverMemory) << dynamic;
+        // Nothing is left bound: a later draw from memory must not read through some other buffer.
+        EXPECT_EQ(0, GetInteger(GL_ARRAY_BUFFER_BINDING)) << dynamic;
+        EXPECT_EQ(0, GetInteger(GL_ELEMENT_ARRAY_BUFFER_BINDING)) << dynamic;
     }
     EXPECT_EQ("", Errors());
 }

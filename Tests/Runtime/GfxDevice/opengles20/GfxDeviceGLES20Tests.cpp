@@ -604,8 +604,12 @@ TEST_F(GLES20DeviceTest, CombinerConstantColoursComeFromTheirPropertiesOrTheirVa
     bindings[1].constantColor.val[3].name = Tintforge::FastPropertyName("_Fade");
     TextureCombinersHandle combiners = m_Device->CreateTextureCombiners(2, bindings, &sheet, false, false);
     ASSERT_TRUE(combiners.IsValid());
+    m_Device->SetTexture(kShaderFragment, 1, 0, TextureID(), kTexDim2D, 0.0f);
     m_Device->SetTextureCombiners(combiners, &sheet);
     const DeviceStateGLES20& state = m_Device->GetState();
+    // The combiners leave unit 0 active, though another unit was.
+    EXPECT_EQ(GL_TEXTURE0, GetInteger(GL_ACTIVE_TEXTURE));
+    EXPECT_EQ(0, state.activeTextureUnit);
     const auto color = [&](int unit) {
         const float* c = state.textures[unit].color;
         return std::vector<float>(c, c + 4);

@@ -83,8 +83,10 @@ TEST_F(GLES20CapsTest, EveryRendererGetsTheNearZeroAlphaTestAndClientMemoryOnlyA
     {
         const char* renderer;
         bool workaround;
-    } cases[] = {{"Adreno (TM) 320 OpenGL ES 2.0", true}, {"Adreno (TM) 530", false},
-                 {"Mali-400 MP", false}, {"PowerVR SGX 543", false}, {"NVIDIA Tegra 3 OpenGL ES 2", false}};
+        bool highpFragments; // Adreno and Tegra default fragment shaders to high precision
+    } cases[] = {{"Adreno (TM) 320 OpenGL ES 2.0", true, true}, {"Adreno (TM) 530", false, true},
+                 {"Mali-400 MP", false, false}, {"PowerVR SGX 543", false, false},
+                 {"NVIDIA Tegra 3 OpenGL ES 2", false, true}};
     for (const auto& c : cases)
     {
         m_Decorator->FakeString(GL_RENDERER, c.renderer);
@@ -93,6 +95,7 @@ TEST_F(GLES20CapsTest, EveryRendererGetsTheNearZeroAlphaTestAndClientMemoryOnlyA
         EXPECT_TRUE(caps.gles.useClientSideGeometry) << c.renderer;
         EXPECT_TRUE(caps.gles.useClientIndexMemory) << c.renderer;
         EXPECT_EQ(c.workaround, caps.gles.needsTextureUploadWorkaround) << c.renderer;
+        EXPECT_EQ(c.highpFragments, caps.gles.useHighpDefaultFSPrec) << c.renderer;
     }
     EXPECT_EQ("", Errors());
 }

@@ -591,15 +591,17 @@ TEST_F(GLES20SurfacesTest, GrabbingFromAMultisampledTargetResolvesFirst)
     const struct
     {
         int x, y, width, height;
-        int temporaries;
-    } cases[] = {{0, 0, 16, 16, 0}, {0, 0, 8, 8, 1}, {4, 4, 12, 12, 1}};
+        int resolves, temporaries;
+    } cases[] = {{0, 0, 16, 16, 1, 0}, {0, 0, 8, 8, 1, 1}, {4, 4, 12, 12, 1, 1},
+                 // An empty rectangle, given so or left by the clamp to the texture, grabs nothing.
+                 {0, 0, 16, 0, 0, 0},  {0, 0, 0, 16, 0, 0}, {0, 0, -4, 16, 0, 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.width << " x " << c.height);
         s_Resolves = 0;
         m_Decorator->ClearLog();
         m_Device->GrabIntoRenderTexture(into, RenderSurfaceHandle(), c.x, c.y, c.width, c.height);
-        EXPECT_EQ(1, s_Resolves);
+        EXPECT_EQ(c.resolves, s_Resolves);
         EXPECT_EQ(c.temporaries, m_Decorator->CountCalls("glDeleteTextures"));
         EXPECT_EQ(c.temporaries, m_Decorator->CountCalls("glCopyTexSubImage2D"));
         EXPECT_EQ(drawnInto, GetInteger(GL_FRAMEBUFFER_BINDING));
@@ -644,6 +646,51 @@ TEST_F(GLES20SurfacesTest, AResolveDiscardsTheSourcesPendingBuffersOnce)
     gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = previous;
     for (RenderSurfaceHandle rs : {multisampled, depth, into})
         m_Device->DestroyRenderSurface(rs);
+    EXPECT_EQ("", Errors());
+}
+
+std::vector<std::vector<GLenum>> s_DrawBuffers;
+void RecordDrawBuffers(GLsizei count, const GLenum* buffers)
+{
+    s_DrawBuffers.emplace_back(buffers, buffers + count);
+}
+
+// A framebuffer takes as many of the targets asked for as the driver draws into at once, and with NV draw
+// buffers names exactly those; without them, one.
+TEST_F(GLES20SurfacesTest, AFramebufferAttachesNoMoreTargetsThanTheDriverDrawsInto)
+{
+    void* const previous = gExtFuncGLES2.glDrawBuffersNV;
+    gExtFuncGLES2.glDrawBuffersNV = reinterpret_cast<void*>(&RecordDrawBuffers);
+    const struct
+    {
+        bool nvDrawBuffers;
+        int maxMRTs, asked, attached;
+    } cases[] = {{false, 1, 2, 1}, {true, 1, 2, 1}, {true, 2, 3, 2}, {true, 2, 1, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "NV " << c.nvDrawBuffers << ", " << c.maxMRTs << " at once, "
+                                          << c.asked << " asked");
+        gGraphicsCaps.gles.hasNVDrawBuffers = c.nvDrawBuffers;
+        gGraphicsCaps.maxMRTs = c.maxMRTs;
+        RenderSurfaceHandle targets[3] = {MakeTarget(16), MakeTarget(16), MakeTarget(16)};
+        m_Device->SetRenderTargets(c.asked, targets, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+        s_DrawBuffers.clear();
+        m_Decorator->ClearLog();
+        m_Device->BeforePluginRender(); // makes and binds the framebuffer
+        EXPECT_EQ(c.attached, m_Decorator->CountCalls("glFramebufferTexture2D"));
+        std::vector<std::vector<GLenum>> expected;
+        if (c.nvDrawBuffers)
+        {
+            expected.emplace_back();
+            for (int i = 0; i < c.attached; ++i)
+                expected.back().push_back(GL_COLOR_ATTACHMENT0 + GLenum(i));
+        }
+        EXPECT_EQ(expected, s_DrawBuffers);
+        Target(m_Back, 64);
+        for (RenderSurfaceHandle& rs : targets)
+            m_Device->DestroyRenderSurface(rs);
+    }
+    gExtFuncGLES2.glDrawBuffersNV = previous;
     EXPECT_EQ("", Errors());
 }
 
