@@ -728,6 +728,11 @@ TEST_F(GLES30GeometryTest, TheSkinningTargetIsATransformFeedbackBufferWhateverTh
         EXPECT_EQ(names[0], names[3]);
         m_Device->DeleteVBO(vbo);
     }
+    // A mesh with no vertices has nothing to skin into: no target, and no buffer made for one.
+    GLES3VBO* empty = static_cast<GLES3VBO*>(m_Device->CreateVBO());
+    EXPECT_EQ(0u, empty->GetSkinningTargetVBO());
+    EXPECT_EQ(nullptr, empty->GetCurrentStreamBuffer(0));
+    m_Device->DeleteVBO(empty);
     EXPECT_EQ("", Errors());
 }
 } // namespace
