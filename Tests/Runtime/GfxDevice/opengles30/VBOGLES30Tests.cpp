@@ -579,6 +579,13 @@ TEST_F(GLES30GeometryTest, ALostContextMakesEveryMeshBufferAgainAndTheMeshesDraw
     m_Device->GetFrameStats().ResetFrame();
     dynamic.DrawChunk(PositionColor());
     EXPECT_EQ(0, m_Device->GetFrameStats().GetDrawStats().calls);
+    // Nothing is left mapped: a release finds no buffer to unmap and leaves nothing to draw.
+    dynamic.ReleaseChunk(0, 0);
+    dynamic.DrawChunk(PositionColor());
+    EXPECT_EQ(0, m_Device->GetFrameStats().GetDrawStats().calls);
+    // The meshes made their buffers again from their own copies: the caller has nothing to send again.
+    EXPECT_FALSE(mesh->IsVertexBufferLost());
+    EXPECT_FALSE(mesh->IsIndexBufferLost());
     struct Case
     {
         GLES3VBO* vbo;
