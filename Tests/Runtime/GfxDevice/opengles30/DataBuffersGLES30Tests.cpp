@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -303,6 +304,34 @@ TEST_F(GLES30BufferPoolTest, AnInvalidUsageIsReportedAndBecomesACopyBuffer)
     // Nor does any pool count its free buffers.
     for (int usage : {-1, int(DataBufferGLES30::kBufferUsageCount), 7})
         EXPECT_EQ(0u, m_Pool->GetFreeCount(usage)) << usage;
+    EXPECT_EQ("", Errors());
+}
+// The driver memory on record follows each buffer's storage: its size as made again (none for an empty or a
+// negative size), nothing once the name is disowned or deleted.
+TEST_F(GLES30BufferPoolTest, RecordedDriverMemoryFollowsEachBuffersStorage)
+{
+    const int64_t before = MemoryManager::m_RegisteredGfxDriverMemory;
+    auto recorded = [before] { return MemoryManager::m_RegisteredGfxDriverMemory - before; };
+    DataBufferGLES30* kept = m_Pool->AcquireBuffer(100, kVertex);
+    DataBufferGLES30* disowned = m_Pool->AcquireBuffer(100, kVertex);
+    struct Case
+    {
+        int size;
+        int64_t recorded;
+    };
+    for (const Case& c : {Case{0, 0}, Case{256, 256}, Case{64, 64}, Case{-8, 0}, Case{32, 32}})
+    {
+        kept->RecreateWithData(c.size, nullptr);
+        EXPECT_EQ(c.recorded, recorded()) << c.size;
+    }
+    disowned->RecreateWithData(500, nullptr);
+    EXPECT_EQ(532, recorded());
+    disowned->Disown();
+    EXPECT_EQ(32, recorded());
+    delete disowned;
+    m_Pool.reset();
+    delete kept;
+    EXPECT_EQ(0, recorded());
     EXPECT_EQ("", Errors());
 }
 } // namespace

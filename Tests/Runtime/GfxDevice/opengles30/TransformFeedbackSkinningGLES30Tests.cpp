@@ -14,6 +14,7 @@
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/MeshSkinning.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/TransformFeedbackSkinningGLES30.h"
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
@@ -304,6 +305,10 @@ TEST_F(GLES30SkinningTest, DirtySourcesSkinAnewAndAPendingRequestDiesWithItsReco
     EXPECT_EQ(0, integer(GL_TRANSFORM_FEEDBACK_BINDING));
     EXPECT_EQ(0, integer(GL_VERTEX_ARRAY_BINDING));
     EXPECT_EQ(0, integer(GL_UNIFORM_BUFFER_BINDING));
+    // The skinning program is left in use and the device knows it, so its next draw selects its own.
+    ASSERT_NE(nullptr, g_DeviceStateGLES);
+    EXPECT_NE(0, integer(GL_CURRENT_PROGRAM));
+    EXPECT_EQ(GLuint(integer(GL_CURRENT_PROGRAM)), g_DeviceStateGLES->activeProgram);
 
     Mesh other = MakeMesh(kPos, 1, 8, 6);
     TransformFeedbackSkinningInfo* second = MakeInfo(other, 1);

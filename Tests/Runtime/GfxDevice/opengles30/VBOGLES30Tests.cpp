@@ -579,6 +579,13 @@ TEST_F(GLES30GeometryTest, ALostContextMakesEveryMeshBufferAgainAndTheMeshesDraw
     m_Device->GetFrameStats().ResetFrame();
     dynamic.DrawChunk(PositionColor());
     EXPECT_EQ(0, m_Device->GetFrameStats().GetDrawStats().calls);
+    // Nothing is left mapped: a release finds no buffer to unmap and leaves nothing to draw.
+    dynamic.ReleaseChunk(0, 0);
+    dynamic.DrawChunk(PositionColor());
+    EXPECT_EQ(0, m_Device->GetFrameStats().GetDrawStats().calls);
+    // The meshes made their buffers again from their own copies: the caller has nothing to send again.
+    EXPECT_FALSE(mesh->IsVertexBufferLost());
+    EXPECT_FALSE(mesh->IsIndexBufferLost());
     struct Case
     {
         GLES3VBO* vbo;
@@ -728,6 +735,11 @@ TEST_F(GLES30GeometryTest, TheSkinningTargetIsATransformFeedbackBufferWhateverTh
         EXPECT_EQ(names[0], names[3]);
         m_Device->DeleteVBO(vbo);
     }
+    // A mesh with no vertices has nothing to skin into: no target, and no buffer made for one.
+    GLES3VBO* empty = static_cast<GLES3VBO*>(m_Device->CreateVBO());
+    EXPECT_EQ(0u, empty->GetSkinningTargetVBO());
+    EXPECT_EQ(nullptr, empty->GetCurrentStreamBuffer(0));
+    m_Device->DeleteVBO(empty);
     EXPECT_EQ("", Errors());
 }
 } // namespace
