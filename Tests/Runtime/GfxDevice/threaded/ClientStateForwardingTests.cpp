@@ -761,6 +761,42 @@ TEST_F(ClientWithoutADeviceTest, NoClientIsMadeAndTheThreadingModeIsDirectAgain)
     }
 }
 
+// The factory makes an OpenGL ES 3 client the engine's device while its worker starts (the back end's
+// start-up reaches the device through it) and any other client not; when the back end cannot be made,
+// the engine's device is what it was, or none in place of the client that is gone.
+TEST_F(ClientStateForwardingTest, OnlyAnOpenGLES3ClientBecomesTheEnginesDeviceAndAFailedOneLeavesNoneBehind)
+{
+    const GfxDeviceCreator previousES3 = GetGfxDeviceCreator(kGfxRendererOpenGLES30);
+    NullGfxDevice engineDevice;
+    const struct
+    {
+        GfxDeviceRenderer renderer;
+        bool made;
+        const char* expected; // "before", "client" or "none"
+    } cases[] = {{kGfxRendererMetal, true, "before"},
+                 {kGfxRendererMetal, false, "before"},
+                 {kGfxRendererOpenGLES30, true, "client"},
+                 {kGfxRendererOpenGLES30, false, "none"}};
+    for (const auto& c : cases)
+        for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+        {
+            SCOPED_TRACE(testing::Message() << "renderer " << int(c.renderer) << (c.made ? " made" : " not made")
+                                            << (flags ? " threaded" : " without a thread"));
+            SetGfxDeviceCreator(c.renderer, c.made ? &StateRecorder::Create : &NoDevice::Create);
+            SetGfxDevice(&engineDevice);
+            LogCapture quiet;
+            GfxDevice* client = CreateClientGfxDevice(c.renderer, flags, 0, nullptr);
+            EXPECT_EQ(c.made, client != nullptr);
+            GfxDevice* const expected = std::string(c.expected) == "before"   ? &engineDevice
+                                        : std::string(c.expected) == "client" ? client
+                                                                              : nullptr;
+            EXPECT_EQ(expected, GetUncheckedGfxDevice());
+            SetGfxDevice(nullptr);
+            delete client;
+        }
+    SetGfxDeviceCreator(kGfxRendererOpenGLES30, previousES3);
+}
+
 // One vertex program without values.
 class VertexProgramOnly : public ISubPrograms
 {
