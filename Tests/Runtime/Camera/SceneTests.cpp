@@ -434,6 +434,39 @@ TEST(LODDistanceTest, TheDistanceIsMeasuredFromTheCameraAndScaledByViewAndBias)
     }
 }
 
+// Only the group's own levels count: distances stored past its level count (a group whose count was
+// lowered) are never chosen, and a group of no levels has none to show.
+TEST(LODDistanceTest, OnlyTheGroupsOwnLevelsAreChosen)
+{
+    const struct
+    {
+        int count;
+        float away;
+        uint8_t mask;
+    } cases[] = {{4, 45.0f, 0}, {4, 35.0f, 8}, {0, 15.0f, 0}};
+    for (const auto& c : cases)
+    {
+        LODGroupManager manager;
+        manager.SetLODBias(2.0f);
+        LODSelectionData group;
+        group.worldReferencePoint = Vector3f(0, 0, c.away);
+        group.maxDistanceSqr = 1e6f;
+        group.lodCount = c.count;
+        for (int i = 0; i < 4; ++i)
+            group.lodDistances[i] = 10.0f * float(i + 1);
+        group.lodDistances[4] = 100.0f;
+        manager.AddLODGroup(group);
+        CullingParameters parameters;
+        parameters.lodPosition = Vector3f(0, 0, 0);
+        parameters.lodFieldOfView = 90.0f;
+        dynamic_array<uint8_t> masks;
+        dynamic_array<float> fades;
+        manager.CalculateLODMasks(parameters, masks, fades);
+        ASSERT_EQ(2u, masks.size());
+        EXPECT_EQ(c.mask, masks[1]) << c.count << " levels, " << c.away << " away";
+    }
+}
+
 TEST(BaseRendererTest, LightmapIndexStoresAndReports)
 {
     struct Case
