@@ -249,7 +249,8 @@ public:
     }
     void SetActive(RenderTexture* t, int face) override
     {
-        log.push_back(std::string(t == texture ? "target" : "other") + " active, face " + std::to_string(face));
+        log.push_back(std::string(t == nullptr ? "none" : t == texture ? "target" : "other") + " active, face " +
+                      std::to_string(face));
     }
     void SetActiveSurfaces(int, RenderSurfaceHandle*, RenderSurfaceHandle, RenderTexture* owner) override
     {
@@ -1037,6 +1038,56 @@ TEST_F(CameraTest, HDRRendersIntoTheDevicesHDRFormatWhenItIsAKnownSupportedForma
     EXPECT_FALSE(DeviceSupportsHDRRenderTexture()) << "no device";
     SetGfxDevice(&m_Device);
     gGraphicsCaps = saved;
+}
+
+// Unless asked not to, a render on its own puts back what it found: the current camera, the device's target,
+// viewport and matrices.
+TEST_F(CameraTest, AStandaloneRenderPutsBackTheCurrentCameraTargetViewportAndMatrices)
+{
+    Camera* other = MakeCamera("Other");
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -3));
+    camera->SetClearFlags(Camera::kSolidColor);
+    CameraRenderTargets* previous = GetCameraRenderTargets();
+    LoggingRenderTargets targets;
+    SetCameraRenderTargets(&targets);
+    targets.texture = Create<RenderTexture>();
+    Matrix4x4f world, view, projection;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    view.SetScale(Vector3f(2, 3, 4));
+    projection.SetTranslate(Vector3f(-1, 0, 0.5f));
+    for (bool textureActive : {false, true})
+    {
+        const std::string what = textureActive ? "over a texture" : "over the screen";
+        Manager().SetCurrentCamera(other);
+        m_Device.SetActiveRenderTexture(textureActive ? targets.texture : nullptr);
+        m_Device.SetViewport(1, 2, 30, 40);
+        m_Device.SetWorldMatrix(world.GetPtr());
+        m_Device.SetViewMatrix(view.GetPtr());
+        m_Device.SetProjectionMatrix(projection);
+        targets.log.clear();
+        camera->StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+
+        EXPECT_EQ(other, Manager().GetCurrentCameraPtr()) << what;
+        EXPECT_FALSE(camera->IsRendering()) << what;
+        ASSERT_FALSE(targets.log.empty()) << what;
+        EXPECT_EQ(textureActive ? "target active, face -1" : "none active, face -1", targets.log.back()) << what;
+        int viewport[4];
+        m_Device.GetViewport(viewport);
+        EXPECT_EQ((std::vector<int>{1, 2, 30, 40}), std::vector<int>(viewport, viewport + 4)) << what;
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_FLOAT_EQ(world[i], m_Device.GetWorldMatrix()[i]) << what << i;
+            EXPECT_FLOAT_EQ(view[i], m_Device.GetViewMatrix()[i]) << what << i;
+            EXPECT_FLOAT_EQ(projection[i], m_Device.GetProjectionMatrix()[i]) << what << i;
+        }
+    }
+    // With no camera current before, none is afterwards.
+    Manager().SetCurrentCamera(nullptr);
+    camera->StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_EQ(nullptr, Manager().GetCurrentCameraPtr());
+    m_Device.SetActiveRenderTexture(nullptr);
+    SetCameraRenderTargets(previous);
 }
 
 TEST_F(CameraTest, HDRTexturesCompositingAndSoftParticlesFollowTheSettingsAndTheDevice)
