@@ -1,5 +1,6 @@
 // The scene registry, scene culling and the renderer base: node bookkeeping, deferred removals,
 // visibility notices, frustum and node tests, the lightmap slot and the viewport helpers.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -527,7 +528,9 @@ protected:
     }
     // Level settings whose occlusion objects are the listed renderers, object i for listed[i], and whose
     // doors each join the first cell to one more, the gate of doors[i] numbered i past the renderers.
-    void LoadSettings(std::initializer_list<MeshRenderer*> listed, std::initializer_list<OcclusionPortal*> doors = {})
+    // With `listDoors` false the data has the doors' gates but the level lists no door.
+    void LoadSettings(std::initializer_list<MeshRenderer*> listed, std::initializer_list<OcclusionPortal*> doors = {},
+                      bool listDoors = true)
     {
         Occlusion::TomeBuilder builder;
         builder.AddCell({Vector3f(-10, -10, -10), Vector3f(10, 10, 10)});
@@ -552,7 +555,8 @@ protected:
         for (MeshRenderer* renderer : listed)
             m_Settings->GetPVSObjects().push_back(PPtr<Renderer>(renderer));
         for (OcclusionPortal* door : doors)
-            m_Settings->GetPVSPortals().push_back(PPtr<OcclusionPortal>(door));
+            if (listDoors)
+                m_Settings->GetPVSPortals().push_back(PPtr<OcclusionPortal>(door));
         SetManagerPtrInContext(kSceneSettings, m_Settings);
         m_Settings->AwakeFromLoad(kDidLoadFromDisk);
     }
@@ -690,6 +694,45 @@ TEST_F(SceneOcclusionDataTest, ACameraUsingTheLevelsDataCullsCastersAndLightsThr
         EXPECT_EQ(expected, p.useLightOcclusionCulling) << c.name;
         EXPECT_EQ(3u, results.nodes.size()) << c.name;
     }
+}
+
+// Behind a door: a renderer in the second cell shows while the door is open and hides when it shuts; data
+// whose doors the level does not list leaves every gate open.
+TEST_F(SceneOcclusionDataTest, ARendererBehindADoorShowsUnlessTheListedDoorIsShut)
+{
+    MeshRenderer* r[3];
+    MakeRenderers(r);
+    r[2]->GetGameObject().GetTransform().SetPosition(Vector3f(15, 0, 0));
+    RenderManager::UpdateAllRenderers();
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetLocalEulerAngles(Vector3f(0, 90, 0));
+    OcclusionPortal* door = static_cast<OcclusionPortal*>(
+        CreateGameObject("Door", "Transform", "OcclusionPortal", nullptr)->QueryComponentImplementation(kOcclusionPortalClassID));
+    const auto seen = [&]() {
+        Velto::GetScene().BeginCameraRender();
+        CullResults results;
+        camera->Cull(results);
+        Velto::GetScene().EndCameraRender();
+        std::vector<std::string> names;
+        for (const VisibleNode& node : results.nodes)
+            names.push_back(static_cast<MeshRenderer*>(node.renderer)->GetGameObject().GetName());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> all{"A", "B", "C"};
+    std::vector<std::string> front = all;
+    front.erase(std::find(front.begin(), front.end(), std::string(r[2]->GetGameObject().GetName())));
+    LoadSettings({r[0], r[1], r[2]}, {door});
+    EXPECT_EQ(all, seen()) << "open door";
+    door->SetIsOpen(false);
+    EXPECT_EQ(front, seen()) << "shut door";
+
+    // The same data with no door listed.
+    SetManagerPtrInContext(kSceneSettings, nullptr);
+    DestroySingleObject(m_Settings);
+    m_Settings = nullptr;
+    LoadSettings({r[0], r[1], r[2]}, {door}, false);
+    EXPECT_EQ(all, seen()) << "no door listed";
 }
 
 // The scene is made on first use, also after it was cleaned up; making it again keeps the one there is.
