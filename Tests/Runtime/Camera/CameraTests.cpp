@@ -310,6 +310,11 @@ TEST_F(CameraTest, SettingUpTheTargetCreatesAndActivatesTheCamerasOwnTexture)
     targets.log.clear();
     camera->SetupRender(0);
     EXPECT_TRUE(targets.log.empty());
+    // Without render-target services the device itself gets the camera's surfaces, at the top level.
+    SetCameraRenderTargets(nullptr);
+    device.ClearCallLog();
+    camera->SetupRender(kRenderFlagSetRenderTarget);
+    EXPECT_EQ(std::vector<std::string>{"SetRenderTargets 1 0 -1"}, device.GetCalls("SetRenderTargets"));
     camera->SetTargetTexture(nullptr);
     camera->SetCurrentTargetTexture(nullptr);
     SetCameraRenderTargets(previous);
