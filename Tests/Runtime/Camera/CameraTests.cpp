@@ -1202,6 +1202,27 @@ TEST_F(CameraTest, AnAwakeAfterAnEditSortsTheCameraByItsNewDepth)
     }
 }
 
+// A new depth re-sorts a camera that is in the list; a disabled camera, or one on an inactive object, stays
+// out of it.
+TEST_F(CameraTest, ANewDepthResortsOnlyACameraInTheList)
+{
+    Camera* a = MakeCamera("A", 1.0f);
+    MakeCamera("B", 2.0f);
+    a->SetDepth(3.0f);
+    EXPECT_EQ((std::vector<std::string>{"B", "A"}), Order());
+    a->SetEnabled(false);
+    ASSERT_EQ(std::vector<std::string>{"B"}, Order());
+    a->SetDepth(0.0f);
+    EXPECT_EQ(std::vector<std::string>{"B"}, Order()) << "disabled";
+    a->SetEnabled(true);
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), Order());
+    a->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    a->SetDepth(4.0f);
+    EXPECT_EQ(std::vector<std::string>{"B"}, Order()) << "inactive";
+    a->GetGameObject().Activate();
+    EXPECT_EQ((std::vector<std::string>{"B", "A"}), Order());
+}
+
 // A camera's velocity is how far it moved since its last render over the frame's step; results that were
 // never culled are not rendered and change nothing.
 TEST_F(CameraTest, ARenderMeasuresTheCamerasVelocityAndSkipsUnculledResults)
