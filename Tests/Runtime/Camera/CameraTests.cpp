@@ -1175,6 +1175,38 @@ TEST_F(CameraTest, HDRTexturesCompositingAndSoftParticlesFollowTheSettingsAndThe
 
 // Values changed through the stored form take effect at the awake that follows: a camera already in the
 // manager is sorted again by its new depth, unless it has just been loaded from disk (it is added then).
+// A light pre-pass camera on a device without native depth textures asks for a depth texture; when the depth
+// shader is missing none is made, and the target is not made active again on its account.
+TEST_F(CameraTest, ADepthTextureThatCannotBeMadeLeavesTheTargetAlone)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    gGraphicsCaps.hasPrePassRenderLoop = true;
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.hasNativeDepthTexture = false;
+    gGraphicsCaps.shaderCaps = 30;
+    gGraphicsCaps.supportsRenderTextureFormat[1] = true;
+    class UnflippedDevice : public NullGfxDevice
+    {
+    public:
+        UnflippedDevice() { m_Renderer = kGfxRendererOpenGLES30; }
+    } device;
+    SetGfxDevice(&device);
+    CameraRenderTargets* previous = GetCameraRenderTargets();
+    LoggingRenderTargets targets;
+    SetCameraRenderTargets(&targets);
+    Camera* camera = MakeCamera();
+    camera->SetRenderingPath(kRenderPathPrePass);
+    ASSERT_EQ(int(kRenderPathPrePass), camera->CalculateRenderingPath());
+    CullResults results;
+    camera->UpdateDepthTextures(results);
+    EXPECT_TRUE(targets.log.empty());
+    camera->CleanupDepthTextures();
+    SetCameraRenderTargets(previous);
+    DestroyEveryObject();
+    SetGfxDevice(&m_Device);
+    gGraphicsCaps = saved;
+}
+
 TEST_F(CameraTest, AnAwakeAfterAnEditSortsTheCameraByItsNewDepth)
 {
     for (const bool fromDisk : {false, true})
