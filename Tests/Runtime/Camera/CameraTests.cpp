@@ -720,6 +720,26 @@ TEST_F(CameraTest, PointsConvertBetweenWorldScreenViewportAndCameraSpace)
 // The frustum's near and far planes: from the camera's position and axis while its view matrix is implicit
 // (or when asked), else from the projection, with the base far distance such that adding the far distance
 // gives the far plane.
+// A view set by hand holds while the camera moves; once reset, the camera's transform leads again, and the
+// clip matrix follows in both steps.
+TEST_F(CameraTest, AViewSetByHandHoldsUntilResetThenTheTransformLeadsAgain)
+{
+    Camera* other = MakeCamera("Other");
+    other->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -10));
+    Camera* camera = MakeCamera();
+    camera->WorldToScreenPoint(Vector3f(0, 0, 0)); // its matrices are now cached
+    camera->SetWorldToCameraMatrix(other->GetWorldToCameraMatrix());
+    ExpectVector(Vector3f(64, 64, 10), camera->WorldToScreenPoint(Vector3f(0, 0, 0)), 1e-3f, "set");
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(5, 0, 0));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(other->GetWorldToCameraMatrix()[i], camera->GetWorldToCameraMatrix()[i]) << i;
+    ExpectVector(Vector3f(64, 64, 10), camera->WorldToScreenPoint(Vector3f(0, 0, 0)), 1e-3f, "moved");
+
+    camera->ResetWorldToCameraMatrix();
+    ExpectVector(Vector3f(64, 64, 7), camera->WorldToScreenPoint(Vector3f(5, 0, 7)), 1e-3f, "reset");
+    ExpectVector(Vector3f(-5, 0, 0), camera->GetWorldToCameraMatrix().GetPosition(), 1e-5f, "reset");
+}
+
 TEST_F(CameraTest, FrustumPlanesComeFromTheCameraAxisOrFromTheMatrix)
 {
     Camera* camera = MakeCamera();
