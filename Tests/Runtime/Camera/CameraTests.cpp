@@ -256,7 +256,7 @@ public:
     {
         log.push_back(owner == nullptr ? "surfaces active" : "surfaces of a texture active");
     }
-    void ReleaseTempBuffer(RenderTexture*) override {}
+    void ReleaseTempBuffer(RenderTexture*) override { log.push_back("release"); }
     void Clear(unsigned, const float*, float, int) override {}
     bool IsScreenStereoscopic() override { return false; }
 
@@ -1219,8 +1219,8 @@ TEST_F(CameraTest, ADepthTextureThatCannotBeMadeLeavesTheTargetAlone)
     ASSERT_EQ(int(kRenderPathPrePass), camera->CalculateRenderingPath());
     CullResults results;
     camera->UpdateDepthTextures(results);
-    EXPECT_TRUE(targets.log.empty());
     camera->CleanupDepthTextures();
+    EXPECT_TRUE(targets.log.empty()) << "nothing made, nothing to give back";
     SetCameraRenderTargets(previous);
     DestroyEveryObject();
     SetGfxDevice(&m_Device);
