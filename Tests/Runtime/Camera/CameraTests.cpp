@@ -336,6 +336,21 @@ TEST_F(CameraTest, WorldPointsProjectIntoThePixelRectangle)
     const Vector3f back = camera->ScreenToWorldPoint(screen);
     EXPECT_NEAR(0.0f, Magnitude(back), 1e-3f);
 
+    // Rolled a quarter turn about its view axis, the camera sees above it what it saw to its right.
+    Camera* rolled = MakeCamera("Rolled");
+    rolled->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -10));
+    rolled->GetGameObject().GetTransform().SetLocalEulerAngles(Vector3f(0, 0, 90));
+    for (const Vector3f& point : {Vector3f(2, 3, 0), Vector3f(-1, 0.5f, 4)})
+    {
+        const Vector3f expected = camera->WorldToScreenPoint(Vector3f(point.y, -point.x, point.z));
+        const Vector3f seen = rolled->WorldToScreenPoint(point), back = rolled->ScreenToWorldPoint(expected);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(expected[i], seen[i], 1e-3f) << "rolled " << i;
+            EXPECT_NEAR(point[i], back[i], 1e-3f) << "rolled back " << i;
+        }
+    }
+
     // A point in the camera plane cannot be projected.
     screen = camera->WorldToScreenPoint(Vector3f(3, 0, -10), &canProject);
     EXPECT_FALSE(canProject);

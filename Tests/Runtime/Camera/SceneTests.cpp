@@ -375,6 +375,30 @@ TEST_F(SceneTest, WillRenderCacheCopiesPlacementAfterRefresh)
     EXPECT_FALSE(a.IsTransformDirty());
 }
 
+// The masks and fades end at the last group: nothing past them is written.
+TEST(LODDistanceTest, NothingIsWrittenPastTheLastGroup)
+{
+    LODGroupManager manager;
+    manager.SetLODBias(2.0f);
+    LODSelectionData group;
+    group.worldReferencePoint = Vector3f(0, 0, 5);
+    group.maxDistanceSqr = 1e6f;
+    group.lodCount = 1;
+    group.lodDistances[0] = 10.0f;
+    manager.AddLODGroup(group);
+    CullingParameters parameters;
+    parameters.lodFieldOfView = 90.0f;
+    dynamic_array<uint8_t> masks;
+    dynamic_array<float> fades;
+    masks.resize_initialized(8, 0xAB);
+    fades.resize_initialized(8, -3.0f);
+    manager.CalculateLODMasks(parameters, masks, fades);
+    ASSERT_EQ(2u, masks.size());
+    EXPECT_EQ(1, masks[1]);
+    EXPECT_EQ(0xAB, masks.data()[2]);
+    EXPECT_EQ(-3.0f, fades.data()[2]);
+}
+
 // A new renderer has not been seen, casts and receives shadows, has no lightmap, no property block and no
 // forward need, and refreshes its placement on first use.
 TEST(BaseRendererTest, ANewRendererStartsUnseenWithShadowsAndDirtyPlacement)
