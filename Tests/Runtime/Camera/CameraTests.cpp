@@ -241,7 +241,7 @@ public:
     RenderSurfaceHandle GetColorSurface(const RenderTexture&) override { return RenderSurfaceHandle(); }
     RenderSurfaceHandle GetDepthSurface(const RenderTexture&) override { return RenderSurfaceHandle(); }
     bool IsCubemap(const RenderTexture&) override { return false; }
-    int GetAntiAliasing(const RenderTexture&) override { return 1; }
+    int GetAntiAliasing(const RenderTexture&) override { return 4; }
     RenderTexture* EnsureCreated(RenderTexture* t) override
     {
         log.push_back(t == texture ? "create target" : "create other");
@@ -305,6 +305,13 @@ TEST_F(CameraTest, SettingUpTheTargetCreatesAndActivatesTheCamerasOwnTexture)
         device.GetViewport(viewport);
         EXPECT_EQ(c.viewport, std::vector<int>(viewport, viewport + 4)) << c.name;
         EXPECT_EQ(c.drawsIntoTexture ? targets.texture : nullptr, camera->GetCurrentTargetTexture()) << c.name;
+        // A multisampling device draws with the texture's own sample count; the screen's is 1.
+        const GraphicsCaps saved = gGraphicsCaps;
+        gGraphicsCaps.hasMultiSample = true;
+        EXPECT_EQ(c.ownTexture ? 4 : 1, camera->CalculateAntiAliasingForRT()) << c.name;
+        gGraphicsCaps.hasMultiSample = false;
+        EXPECT_EQ(1, camera->CalculateAntiAliasingForRT()) << c.name;
+        gGraphicsCaps = saved;
     }
     // Without the flag the target is left as it is.
     targets.log.clear();

@@ -256,6 +256,17 @@ TEST_F(SceneTest, DirtyBoundsAreRefreshedOncePerCull)
     EXPECT_TRUE(culling.Cull().empty());
 }
 
+// A lone renderer in the frustum still meets the node tests: on a layer the mask leaves out it is culled.
+TEST_F(SceneTest, ALoneRendererOnAMaskedOutLayerIsCulled)
+{
+    TestRenderer lone("lone", Vector3f(0, 0, 0), 4);
+    Add(lone);
+    Culling culling(scene);
+    EXPECT_EQ(std::vector<int>{0}, culling.Cull());
+    culling.parameters.cullingMask = ~(1u << 4);
+    EXPECT_EQ(std::vector<int>{}, culling.Cull());
+}
+
 TEST_F(SceneTest, NodeTestsLayerMaskLodAndLayerDistances)
 {
     TestRenderer near("near", Vector3f(0, 0, 0), 3), far("far", Vector3f(0, 0, 9.5f), 3), other("other", Vector3f(0, 0, 0), 4);
