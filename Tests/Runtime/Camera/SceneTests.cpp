@@ -386,6 +386,17 @@ TEST_F(SceneTest, WillRenderCacheCopiesPlacementAfterRefresh)
     EXPECT_FALSE(a.IsTransformDirty());
 }
 
+// The LOD manager is made again on first use after a clean-up, and then kept.
+TEST(LODGroupManagerRegistryTest, TheManagerIsMadeOnFirstUseAfterACleanup)
+{
+    CleanupLODGroupManager();
+    EXPECT_EQ(nullptr, GetLODGroupManagerPtr());
+    LODGroupManager& made = GetLODGroupManager();
+    ASSERT_NE(nullptr, GetLODGroupManagerPtr());
+    EXPECT_EQ(&made, GetLODGroupManagerPtr());
+    EXPECT_EQ(&made, &GetLODGroupManager());
+}
+
 // The masks and fades end at the last group: nothing past them is written.
 TEST(LODDistanceTest, NothingIsWrittenPastTheLastGroup)
 {
