@@ -18,6 +18,8 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LightingServices.h"
+#include "Runtime/Camera/RenderMaterials.h"
+#include "Runtime/Camera/ViewportUtility.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -888,6 +890,22 @@ TEST_F(CameraTest, SetUpGivesTheDeviceItsMatricesAndTheShadersTheCameraAndClockV
         const float sdt = std::clamp(c.clock ? time->GetSmoothDeltaTime() : 0.0f, 0.005f, 0.2f);
         ExpectVector4(Vector4f(dt, 1 / dt, sdt, 1 / sdt), BuiltinVector(device, "velto_DeltaTime"), 1e-3f, what);
     }
+    // The view's six clip planes in world space, each in its own slot.
+    if (GetRenderMaterials() != nullptr)
+    {
+        Plane planes[6];
+        ExtractProjectionPlanes(Matrix4x4f(device.GetDeviceProjectionMatrix()) * Matrix4x4f(device.GetViewMatrix()),
+                                planes);
+        for (int i = 0; i < 6; ++i)
+        {
+            const Vector3f& n = planes[i].GetNormal();
+            ExpectVector4(Vector4f(n.x, n.y, n.z, planes[i].GetDistance()),
+                          BuiltinVector(device, ("velto_CameraWorldClipPlanes" + std::to_string(i)).c_str()), 1e-5f,
+                          "clip plane " + std::to_string(i));
+        }
+    }
+    else
+        ADD_FAILURE() << "no render materials to take the clip planes";
     // A device drawing upside down (into a flipped texture) tells the shaders so.
     device.SetInvertProjectionMatrix(true);
     camera->SetCameraShaderProps();
