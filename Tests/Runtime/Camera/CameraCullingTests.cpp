@@ -35,10 +35,18 @@ public:
         log.push_back(std::string(go.GetName()) + (Velto::GetScene().IsPreventAddRemoveRenderer() ? " (locked)" : ""));
         if (self.moveTo != nullptr)
             go.GetTransform().SetPosition(*self.moveTo);
+        // As a script drawing by hand would.
+        if (self.scribble)
+        {
+            Matrix4x4f scribbled;
+            scribbled.SetScale(Vector3f(7, 7, 7));
+            GetGfxDevice().SetWorldMatrix(scribbled.GetPtr());
+        }
     }
 
     static std::vector<std::string> log;
     const Vector3f* moveTo = nullptr;
+    bool scribble = false;
 };
 std::vector<std::string> WillRenderRecorder::log;
 
@@ -115,5 +123,23 @@ TEST_F(CameraCullingTest, KeptRenderersThatAskGetTheWillRenderMessageAndTheirNew
     }
     ASSERT_EQ(2u, expected.size());
     EXPECT_EQ(expected, WillRenderRecorder::log);
+}
+
+// A render on its own culls inside the state it saved: what a will-render handler does to the device's
+// world matrix is undone with the rest.
+TEST_F(CameraCullingTest, AStandaloneRenderPutsBackTheWorldMatrixAHandlerChanged)
+{
+    Camera* camera = MakePictureCamera(ColorRGBAf(0, 0, 0, 1));
+    MeshRenderer* quad = MakeQuad("quad", Vector3f(0, 0, 0), true);
+    static_cast<WillRenderRecorder*>(quad->GetGameObject().QueryComponentImplementation(kRecordingComponentClassID))
+        ->scribble = true;
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    GetGfxDevice().SetWorldMatrix(world.GetPtr());
+    camera->StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_EQ(std::vector<std::string>{"quad (locked)"}, WillRenderRecorder::log);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(world[i], GetGfxDevice().GetWorldMatrix()[i]) << i;
+    GetRenderManager().SetCurrentCamera(nullptr);
 }
 } // namespace

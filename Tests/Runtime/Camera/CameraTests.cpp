@@ -18,6 +18,8 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LightingServices.h"
+#include "Runtime/Camera/RenderMaterials.h"
+#include "Runtime/Camera/ViewportUtility.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -241,7 +243,7 @@ public:
     RenderSurfaceHandle GetColorSurface(const RenderTexture&) override { return RenderSurfaceHandle(); }
     RenderSurfaceHandle GetDepthSurface(const RenderTexture&) override { return RenderSurfaceHandle(); }
     bool IsCubemap(const RenderTexture&) override { return false; }
-    int GetAntiAliasing(const RenderTexture&) override { return 1; }
+    int GetAntiAliasing(const RenderTexture&) override { return 4; }
     RenderTexture* EnsureCreated(RenderTexture* t) override
     {
         log.push_back(t == texture ? "create target" : "create other");
@@ -249,13 +251,14 @@ public:
     }
     void SetActive(RenderTexture* t, int face) override
     {
-        log.push_back(std::string(t == texture ? "target" : "other") + " active, face " + std::to_string(face));
+        log.push_back(std::string(t == nullptr ? "none" : t == texture ? "target" : "other") + " active, face " +
+                      std::to_string(face));
     }
     void SetActiveSurfaces(int, RenderSurfaceHandle*, RenderSurfaceHandle, RenderTexture* owner) override
     {
         log.push_back(owner == nullptr ? "surfaces active" : "surfaces of a texture active");
     }
-    void ReleaseTempBuffer(RenderTexture*) override {}
+    void ReleaseTempBuffer(RenderTexture*) override { log.push_back("release"); }
     void Clear(unsigned, const float*, float, int) override {}
     bool IsScreenStereoscopic() override { return false; }
 
@@ -304,11 +307,23 @@ TEST_F(CameraTest, SettingUpTheTargetCreatesAndActivatesTheCamerasOwnTexture)
         device.GetViewport(viewport);
         EXPECT_EQ(c.viewport, std::vector<int>(viewport, viewport + 4)) << c.name;
         EXPECT_EQ(c.drawsIntoTexture ? targets.texture : nullptr, camera->GetCurrentTargetTexture()) << c.name;
+        // A multisampling device draws with the texture's own sample count; the screen's is 1.
+        const GraphicsCaps saved = gGraphicsCaps;
+        gGraphicsCaps.hasMultiSample = true;
+        EXPECT_EQ(c.ownTexture ? 4 : 1, camera->CalculateAntiAliasingForRT()) << c.name;
+        gGraphicsCaps.hasMultiSample = false;
+        EXPECT_EQ(1, camera->CalculateAntiAliasingForRT()) << c.name;
+        gGraphicsCaps = saved;
     }
     // Without the flag the target is left as it is.
     targets.log.clear();
     camera->SetupRender(0);
     EXPECT_TRUE(targets.log.empty());
+    // Without render-target services the device itself gets the camera's surfaces, at the top level.
+    SetCameraRenderTargets(nullptr);
+    device.ClearCallLog();
+    camera->SetupRender(kRenderFlagSetRenderTarget);
+    EXPECT_EQ(std::vector<std::string>{"SetRenderTargets 1 0 -1"}, device.GetCalls("SetRenderTargets"));
     camera->SetTargetTexture(nullptr);
     camera->SetCurrentTargetTexture(nullptr);
     SetCameraRenderTargets(previous);
@@ -329,6 +344,21 @@ TEST_F(CameraTest, WorldPointsProjectIntoThePixelRectangle)
     EXPECT_NEAR(10.0f, screen.z, 1e-4f);
     const Vector3f back = camera->ScreenToWorldPoint(screen);
     EXPECT_NEAR(0.0f, Magnitude(back), 1e-3f);
+
+    // Rolled a quarter turn about its view axis, the camera sees above it what it saw to its right.
+    Camera* rolled = MakeCamera("Rolled");
+    rolled->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -10));
+    rolled->GetGameObject().GetTransform().SetLocalEulerAngles(Vector3f(0, 0, 90));
+    for (const Vector3f& point : {Vector3f(2, 3, 0), Vector3f(-1, 0.5f, 4)})
+    {
+        const Vector3f expected = camera->WorldToScreenPoint(Vector3f(point.y, -point.x, point.z));
+        const Vector3f seen = rolled->WorldToScreenPoint(point), back = rolled->ScreenToWorldPoint(expected);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(expected[i], seen[i], 1e-3f) << "rolled " << i;
+            EXPECT_NEAR(point[i], back[i], 1e-3f) << "rolled back " << i;
+        }
+    }
 
     // A point in the camera plane cannot be projected.
     screen = camera->WorldToScreenPoint(Vector3f(3, 0, -10), &canProject);
@@ -714,6 +744,26 @@ TEST_F(CameraTest, PointsConvertBetweenWorldScreenViewportAndCameraSpace)
 // The frustum's near and far planes: from the camera's position and axis while its view matrix is implicit
 // (or when asked), else from the projection, with the base far distance such that adding the far distance
 // gives the far plane.
+// A view set by hand holds while the camera moves; once reset, the camera's transform leads again, and the
+// clip matrix follows in both steps.
+TEST_F(CameraTest, AViewSetByHandHoldsUntilResetThenTheTransformLeadsAgain)
+{
+    Camera* other = MakeCamera("Other");
+    other->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -10));
+    Camera* camera = MakeCamera();
+    camera->WorldToScreenPoint(Vector3f(0, 0, 0)); // its matrices are now cached
+    camera->SetWorldToCameraMatrix(other->GetWorldToCameraMatrix());
+    ExpectVector(Vector3f(64, 64, 10), camera->WorldToScreenPoint(Vector3f(0, 0, 0)), 1e-3f, "set");
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(5, 0, 0));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(other->GetWorldToCameraMatrix()[i], camera->GetWorldToCameraMatrix()[i]) << i;
+    ExpectVector(Vector3f(64, 64, 10), camera->WorldToScreenPoint(Vector3f(0, 0, 0)), 1e-3f, "moved");
+
+    camera->ResetWorldToCameraMatrix();
+    ExpectVector(Vector3f(64, 64, 7), camera->WorldToScreenPoint(Vector3f(5, 0, 7)), 1e-3f, "reset");
+    ExpectVector(Vector3f(-5, 0, 0), camera->GetWorldToCameraMatrix().GetPosition(), 1e-5f, "reset");
+}
+
 TEST_F(CameraTest, FrustumPlanesComeFromTheCameraAxisOrFromTheMatrix)
 {
     Camera* camera = MakeCamera();
@@ -840,6 +890,22 @@ TEST_F(CameraTest, SetUpGivesTheDeviceItsMatricesAndTheShadersTheCameraAndClockV
         const float sdt = std::clamp(c.clock ? time->GetSmoothDeltaTime() : 0.0f, 0.005f, 0.2f);
         ExpectVector4(Vector4f(dt, 1 / dt, sdt, 1 / sdt), BuiltinVector(device, "velto_DeltaTime"), 1e-3f, what);
     }
+    // The view's six clip planes in world space, each in its own slot.
+    if (GetRenderMaterials() != nullptr)
+    {
+        Plane planes[6];
+        ExtractProjectionPlanes(Matrix4x4f(device.GetDeviceProjectionMatrix()) * Matrix4x4f(device.GetViewMatrix()),
+                                planes);
+        for (int i = 0; i < 6; ++i)
+        {
+            const Vector3f& n = planes[i].GetNormal();
+            ExpectVector4(Vector4f(n.x, n.y, n.z, planes[i].GetDistance()),
+                          BuiltinVector(device, ("velto_CameraWorldClipPlanes" + std::to_string(i)).c_str()), 1e-5f,
+                          "clip plane " + std::to_string(i));
+        }
+    }
+    else
+        ADD_FAILURE() << "no render materials to take the clip planes";
     // A device drawing upside down (into a flipped texture) tells the shaders so.
     device.SetInvertProjectionMatrix(true);
     camera->SetCameraShaderProps();
@@ -1039,6 +1105,56 @@ TEST_F(CameraTest, HDRRendersIntoTheDevicesHDRFormatWhenItIsAKnownSupportedForma
     gGraphicsCaps = saved;
 }
 
+// Unless asked not to, a render on its own puts back what it found: the current camera, the device's target,
+// viewport and matrices.
+TEST_F(CameraTest, AStandaloneRenderPutsBackTheCurrentCameraTargetViewportAndMatrices)
+{
+    Camera* other = MakeCamera("Other");
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -3));
+    camera->SetClearFlags(Camera::kSolidColor);
+    CameraRenderTargets* previous = GetCameraRenderTargets();
+    LoggingRenderTargets targets;
+    SetCameraRenderTargets(&targets);
+    targets.texture = Create<RenderTexture>();
+    Matrix4x4f world, view, projection;
+    world.SetTranslate(Vector3f(1, 2, 3));
+    view.SetScale(Vector3f(2, 3, 4));
+    projection.SetTranslate(Vector3f(-1, 0, 0.5f));
+    for (bool textureActive : {false, true})
+    {
+        const std::string what = textureActive ? "over a texture" : "over the screen";
+        Manager().SetCurrentCamera(other);
+        m_Device.SetActiveRenderTexture(textureActive ? targets.texture : nullptr);
+        m_Device.SetViewport(1, 2, 30, 40);
+        m_Device.SetWorldMatrix(world.GetPtr());
+        m_Device.SetViewMatrix(view.GetPtr());
+        m_Device.SetProjectionMatrix(projection);
+        targets.log.clear();
+        camera->StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+
+        EXPECT_EQ(other, Manager().GetCurrentCameraPtr()) << what;
+        EXPECT_FALSE(camera->IsRendering()) << what;
+        ASSERT_FALSE(targets.log.empty()) << what;
+        EXPECT_EQ(textureActive ? "target active, face -1" : "none active, face -1", targets.log.back()) << what;
+        int viewport[4];
+        m_Device.GetViewport(viewport);
+        EXPECT_EQ((std::vector<int>{1, 2, 30, 40}), std::vector<int>(viewport, viewport + 4)) << what;
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_FLOAT_EQ(world[i], m_Device.GetWorldMatrix()[i]) << what << i;
+            EXPECT_FLOAT_EQ(view[i], m_Device.GetViewMatrix()[i]) << what << i;
+            EXPECT_FLOAT_EQ(projection[i], m_Device.GetProjectionMatrix()[i]) << what << i;
+        }
+    }
+    // With no camera current before, none is afterwards.
+    Manager().SetCurrentCamera(nullptr);
+    camera->StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_EQ(nullptr, Manager().GetCurrentCameraPtr());
+    m_Device.SetActiveRenderTexture(nullptr);
+    SetCameraRenderTargets(previous);
+}
+
 TEST_F(CameraTest, HDRTexturesCompositingAndSoftParticlesFollowTheSettingsAndTheDevice)
 {
     const GraphicsCaps saved = gGraphicsCaps;
@@ -1119,6 +1235,38 @@ TEST_F(CameraTest, HDRTexturesCompositingAndSoftParticlesFollowTheSettingsAndThe
 
 // Values changed through the stored form take effect at the awake that follows: a camera already in the
 // manager is sorted again by its new depth, unless it has just been loaded from disk (it is added then).
+// A light pre-pass camera on a device without native depth textures asks for a depth texture; when the depth
+// shader is missing none is made, and the target is not made active again on its account.
+TEST_F(CameraTest, ADepthTextureThatCannotBeMadeLeavesTheTargetAlone)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    gGraphicsCaps.hasPrePassRenderLoop = true;
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.hasNativeDepthTexture = false;
+    gGraphicsCaps.shaderCaps = 30;
+    gGraphicsCaps.supportsRenderTextureFormat[1] = true;
+    class UnflippedDevice : public NullGfxDevice
+    {
+    public:
+        UnflippedDevice() { m_Renderer = kGfxRendererOpenGLES30; }
+    } device;
+    SetGfxDevice(&device);
+    CameraRenderTargets* previous = GetCameraRenderTargets();
+    LoggingRenderTargets targets;
+    SetCameraRenderTargets(&targets);
+    Camera* camera = MakeCamera();
+    camera->SetRenderingPath(kRenderPathPrePass);
+    ASSERT_EQ(int(kRenderPathPrePass), camera->CalculateRenderingPath());
+    CullResults results;
+    camera->UpdateDepthTextures(results);
+    camera->CleanupDepthTextures();
+    EXPECT_TRUE(targets.log.empty()) << "nothing made, nothing to give back";
+    SetCameraRenderTargets(previous);
+    DestroyEveryObject();
+    SetGfxDevice(&m_Device);
+    gGraphicsCaps = saved;
+}
+
 TEST_F(CameraTest, AnAwakeAfterAnEditSortsTheCameraByItsNewDepth)
 {
     for (const bool fromDisk : {false, true})
@@ -1144,6 +1292,27 @@ TEST_F(CameraTest, AnAwakeAfterAnEditSortsTheCameraByItsNewDepth)
             << fromDisk;
         DestroyEveryObject();
     }
+}
+
+// A new depth re-sorts a camera that is in the list; a disabled camera, or one on an inactive object, stays
+// out of it.
+TEST_F(CameraTest, ANewDepthResortsOnlyACameraInTheList)
+{
+    Camera* a = MakeCamera("A", 1.0f);
+    MakeCamera("B", 2.0f);
+    a->SetDepth(3.0f);
+    EXPECT_EQ((std::vector<std::string>{"B", "A"}), Order());
+    a->SetEnabled(false);
+    ASSERT_EQ(std::vector<std::string>{"B"}, Order());
+    a->SetDepth(0.0f);
+    EXPECT_EQ(std::vector<std::string>{"B"}, Order()) << "disabled";
+    a->SetEnabled(true);
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), Order());
+    a->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    a->SetDepth(4.0f);
+    EXPECT_EQ(std::vector<std::string>{"B"}, Order()) << "inactive";
+    a->GetGameObject().Activate();
+    EXPECT_EQ((std::vector<std::string>{"B", "A"}), Order());
 }
 
 // A camera's velocity is how far it moved since its last render over the frame's step; results that were

@@ -1,5 +1,6 @@
 // The scene registry, scene culling and the renderer base: node bookkeeping, deferred removals,
 // visibility notices, frustum and node tests, the lightmap slot and the viewport helpers.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -255,6 +256,17 @@ TEST_F(SceneTest, DirtyBoundsAreRefreshedOncePerCull)
     EXPECT_TRUE(culling.Cull().empty());
 }
 
+// A lone renderer in the frustum still meets the node tests: on a layer the mask leaves out it is culled.
+TEST_F(SceneTest, ALoneRendererOnAMaskedOutLayerIsCulled)
+{
+    TestRenderer lone("lone", Vector3f(0, 0, 0), 4);
+    Add(lone);
+    Culling culling(scene);
+    EXPECT_EQ(std::vector<int>{0}, culling.Cull());
+    culling.parameters.cullingMask = ~(1u << 4);
+    EXPECT_EQ(std::vector<int>{}, culling.Cull());
+}
+
 TEST_F(SceneTest, NodeTestsLayerMaskLodAndLayerDistances)
 {
     TestRenderer near("near", Vector3f(0, 0, 0), 3), far("far", Vector3f(0, 0, 9.5f), 3), other("other", Vector3f(0, 0, 0), 4);
@@ -372,6 +384,41 @@ TEST_F(SceneTest, WillRenderCacheCopiesPlacementAfterRefresh)
     EXPECT_FLOAT_EQ(4.0f, nodes[0].worldAABB.GetCenter().x);
     EXPECT_FALSE(a.IsBoundsDirty());
     EXPECT_FALSE(a.IsTransformDirty());
+}
+
+// The LOD manager is made again on first use after a clean-up, and then kept.
+TEST(LODGroupManagerRegistryTest, TheManagerIsMadeOnFirstUseAfterACleanup)
+{
+    CleanupLODGroupManager();
+    EXPECT_EQ(nullptr, GetLODGroupManagerPtr());
+    LODGroupManager& made = GetLODGroupManager();
+    ASSERT_NE(nullptr, GetLODGroupManagerPtr());
+    EXPECT_EQ(&made, GetLODGroupManagerPtr());
+    EXPECT_EQ(&made, &GetLODGroupManager());
+}
+
+// The masks and fades end at the last group: nothing past them is written.
+TEST(LODDistanceTest, NothingIsWrittenPastTheLastGroup)
+{
+    LODGroupManager manager;
+    manager.SetLODBias(2.0f);
+    LODSelectionData group;
+    group.worldReferencePoint = Vector3f(0, 0, 5);
+    group.maxDistanceSqr = 1e6f;
+    group.lodCount = 1;
+    group.lodDistances[0] = 10.0f;
+    manager.AddLODGroup(group);
+    CullingParameters parameters;
+    parameters.lodFieldOfView = 90.0f;
+    dynamic_array<uint8_t> masks;
+    dynamic_array<float> fades;
+    masks.resize_initialized(8, 0xAB);
+    fades.resize_initialized(8, -3.0f);
+    manager.CalculateLODMasks(parameters, masks, fades);
+    ASSERT_EQ(2u, masks.size());
+    EXPECT_EQ(1, masks[1]);
+    EXPECT_EQ(0xAB, masks.data()[2]);
+    EXPECT_EQ(-3.0f, fades.data()[2]);
 }
 
 // A new renderer has not been seen, casts and receives shadows, has no lightmap, no property block and no
@@ -560,7 +607,9 @@ protected:
     }
     // Level settings whose occlusion objects are the listed renderers, object i for listed[i], and whose
     // doors each join the first cell to one more, the gate of doors[i] numbered i past the renderers.
-    void LoadSettings(std::initializer_list<MeshRenderer*> listed, std::initializer_list<OcclusionPortal*> doors = {})
+    // With `listDoors` false the data has the doors' gates but the level lists no door.
+    void LoadSettings(std::initializer_list<MeshRenderer*> listed, std::initializer_list<OcclusionPortal*> doors = {},
+                      bool listDoors = true)
     {
         Occlusion::TomeBuilder builder;
         builder.AddCell({Vector3f(-10, -10, -10), Vector3f(10, 10, 10)});
@@ -585,7 +634,8 @@ protected:
         for (MeshRenderer* renderer : listed)
             m_Settings->GetPVSObjects().push_back(PPtr<Renderer>(renderer));
         for (OcclusionPortal* door : doors)
-            m_Settings->GetPVSPortals().push_back(PPtr<OcclusionPortal>(door));
+            if (listDoors)
+                m_Settings->GetPVSPortals().push_back(PPtr<OcclusionPortal>(door));
         SetManagerPtrInContext(kSceneSettings, m_Settings);
         m_Settings->AwakeFromLoad(kDidLoadFromDisk);
     }
@@ -723,6 +773,45 @@ TEST_F(SceneOcclusionDataTest, ACameraUsingTheLevelsDataCullsCastersAndLightsThr
         EXPECT_EQ(expected, p.useLightOcclusionCulling) << c.name;
         EXPECT_EQ(3u, results.nodes.size()) << c.name;
     }
+}
+
+// Behind a door: a renderer in the second cell shows while the door is open and hides when it shuts; data
+// whose doors the level does not list leaves every gate open.
+TEST_F(SceneOcclusionDataTest, ARendererBehindADoorShowsUnlessTheListedDoorIsShut)
+{
+    MeshRenderer* r[3];
+    MakeRenderers(r);
+    r[2]->GetGameObject().GetTransform().SetPosition(Vector3f(15, 0, 0));
+    RenderManager::UpdateAllRenderers();
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetLocalEulerAngles(Vector3f(0, 90, 0));
+    OcclusionPortal* door = static_cast<OcclusionPortal*>(
+        CreateGameObject("Door", "Transform", "OcclusionPortal", nullptr)->QueryComponentImplementation(kOcclusionPortalClassID));
+    const auto seen = [&]() {
+        Velto::GetScene().BeginCameraRender();
+        CullResults results;
+        camera->Cull(results);
+        Velto::GetScene().EndCameraRender();
+        std::vector<std::string> names;
+        for (const VisibleNode& node : results.nodes)
+            names.push_back(static_cast<MeshRenderer*>(node.renderer)->GetGameObject().GetName());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> all{"A", "B", "C"};
+    std::vector<std::string> front = all;
+    front.erase(std::find(front.begin(), front.end(), std::string(r[2]->GetGameObject().GetName())));
+    LoadSettings({r[0], r[1], r[2]}, {door});
+    EXPECT_EQ(all, seen()) << "open door";
+    door->SetIsOpen(false);
+    EXPECT_EQ(front, seen()) << "shut door";
+
+    // The same data with no door listed.
+    SetManagerPtrInContext(kSceneSettings, nullptr);
+    DestroySingleObject(m_Settings);
+    m_Settings = nullptr;
+    LoadSettings({r[0], r[1], r[2]}, {door}, false);
+    EXPECT_EQ(all, seen()) << "no door listed";
 }
 
 // The scene is made on first use, also after it was cleaned up; making it again keeps the one there is.
