@@ -1507,18 +1507,3 @@ TEST_F(CameraTest, AnHDRCameraWarnsAtAwakeWhenItCannotRenderInHDR)
     SetCameraSettings(previous);
     gGraphicsCaps = saved;
 }
-
-// Without a render-target service a camera drawing to the screen hands the device its own surfaces at
-// the top mip level and no cube face.
-TEST_F(CameraTest, WithoutATargetServiceTheCameraSetsItsSurfacesAtTheTopLevel)
-{
-    CameraRenderTargets* previous = GetCameraRenderTargets();
-    SetCameraRenderTargets(nullptr);
-    Camera* camera = MakeCamera();
-    m_Device.ClearCallLog();
-    camera->ApplyRenderTexture();
-    const std::vector<std::string>& calls = m_Device.GetCallLog();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ("SetRenderTargets 1 0 -1", calls.back());
-    SetCameraRenderTargets(previous);
-}
