@@ -582,6 +582,8 @@ TEST_F(LightSelectionTest, ALocalLightsPlaneCrossingsAndPossibleShadowsFollowIts
         // 1.27 times the range reaches the near plane from 2.8 but not from 2.9.
         {kLightPoint, 2.8f, 20.0f, false, false, true, false, true, true},
         {kLightPoint, 2.9f, 20.0f, false, false, false, false, true, true},
+        // Reaching exactly 0.999 of the far plane it crosses that.
+        {kLightPoint, 100.0f * 0.999f - 1.27f * 2.0f, 20.0f, false, false, false, true, false, true},
         {kLightPoint, 97.4f, 20.0f, false, false, false, true, false, true},
         {kLightPoint, 97.4f, 20.0f, false, true, false, true, false, false},
         // Nearest point at 18, then at 20: inside the shadow distance, then at it.

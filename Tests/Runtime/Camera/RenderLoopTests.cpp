@@ -257,6 +257,31 @@ TEST_F(RenderLoopTest, TheVertexLitLoopSortsOpaqueByMaterialAndTransparentBackTo
     }
 }
 
+// The forward loop groups opaque objects of one shader by material (the lower instance id first) before
+// drawing them front to back: the nearer object draws second when its material has the higher id.
+TEST_F(RenderLoopTest, TheForwardLoopSortsOpaqueByMaterialBeforeDistance)
+{
+    LoggingRenderer nearest("near", Vector3f(0, 0, -2)), farthest("far", Vector3f(0, 0, -9));
+    for (const bool nearHasTheLowerMaterial : {true, false})
+    {
+        Velto::Material* a = MakeQueueMaterial(2000);
+        Velto::Material* b = MakeQueueMaterial(2000);
+        Velto::Material* lower = a->GetInstanceID() < b->GetInstanceID() ? a : b;
+        Velto::Material* higher = lower == a ? b : a;
+        nearest.materials = {nearHasTheLowerMaterial ? lower : higher};
+        farthest.materials = {nearHasTheLowerMaterial ? higher : lower};
+        m_Results.nodes.clear();
+        AddNode(farthest);
+        AddNode(nearest);
+        Draws().clear();
+        DoRenderLoop(m_Loop, 1, m_Results, false);
+        EXPECT_EQ(nearHasTheLowerMaterial ? (std::vector<std::string>{"near:0", "far:0"})
+                                          : (std::vector<std::string>{"far:0", "near:0"}),
+                  Draws())
+            << nearHasTheLowerMaterial;
+    }
+}
+
 // Opaque objects of one queue group by shader before material: the object of the lower shader id draws first
 // though its material's id is the higher.
 TEST_F(RenderLoopTest, OpaqueObjectsGroupByShaderBeforeMaterial)
