@@ -603,6 +603,8 @@ TEST_F(LightSelectionTest, ALocalLightsPlaneCrossingsAndPossibleShadowsFollowIts
         // A cone ending exactly at 0.999 of the far plane crosses it; one a step short does not.
         {kLightSpot, 97.9f, 20.0f, false, false, false, true, false, true},
         {kLightSpot, 97.89f, 20.0f, false, false, false, false, false, true},
+        // Its apex on the far plane itself still leaves it on the screen.
+        {kLightSpot, 100.0f, 20.0f, false, false, false, true, false, true},
         // Its apex exactly at 1.001 of the near plane crosses that.
         {kLightSpot, 0.3f * 1.001f, 20.0f, false, false, true, false, true, true},
     };
