@@ -727,3 +727,29 @@ TEST_F(LightSelectionTest, TheLastVertexLightBlendsByItsPlaceBetweenItsNeighbour
     EXPECT_NEAR(2.0f * 0.5f * blend, Builtin("velto_LightColor3").x, 1e-4f);
     EXPECT_NEAR(2.0f * 1.0f, Builtin("velto_LightColor0").x, 1e-4f);
 }
+
+// The last automatic add light, also the first vertex light, reaches the device at the share its additive
+// pass leaves out; the vertex lights after it at full weight (the last one's blend is whole here).
+TEST_F(LightSelectionTest, TheLastAddLightGoesToTheDeviceAtTheShareItsPassLeavesOut)
+{
+    LitTestRenderer object(Vector3f(0, 0, 0));
+    const float intensities[4] = {1.0f, 0.6f, 0.3f, 0.2f};
+    std::vector<Light*> lights;
+    for (const float intensity : intensities)
+    {
+        lights.push_back(MakeLight(kLightPoint, Vector3f(0, 0, 0)));
+        lights.back()->SetIntensity(intensity);
+    }
+    Activate(lights);
+    const ForwardLightsBlock& block = Select(object, 2);
+    ASSERT_EQ(2, block.addLightCount);
+    ASSERT_EQ(3, block.vertexLightCount);
+    const float blend = (0.6f - 0.3f) / (1.0f - 0.3f + 0.001f);
+    EXPECT_NEAR(blend, block.lastAddLightBlend, 1e-4f);
+    EXPECT_FLOAT_EQ(1.0f, block.lastVertexLightBlend);
+    LightManager::SetupForwardBaseLights(block);
+    EXPECT_NEAR(2.0f * 0.6f * (1.0f - blend), Builtin("velto_LightColor0").x, 1e-4f);
+    EXPECT_NEAR(2.0f * 0.3f, Builtin("velto_LightColor1").x, 1e-4f);
+    EXPECT_NEAR(2.0f * 0.2f, Builtin("velto_LightColor2").x, 1e-4f);
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), Builtin("velto_LightColor3"));
+}
