@@ -19,6 +19,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -695,4 +696,42 @@ TEST_F(RenderLoopTest, TheVertexLitPathSetsPassesUpOncePerEqualRunOnlyForASingle
         EXPECT_EQ(size_t(c.setUps == 1 ? 2 : 4), Draws().size()) << c.setUps;
         Draws().clear();
     }
+}
+
+// Both forward loops write sRGB only under linear lighting into the screen: a camera without a target
+// texture, or no camera at all; gamma lighting never does.
+TEST_F(RenderLoopTest, TheForwardLoopsWriteSRGBOnlyUnderLinearLightingToTheScreen)
+{
+    auto& device = static_cast<NullGfxDevice&>(GetGfxDevice());
+    Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+    Camera* camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
+    LoggingRenderer stone("stone", Vector3f(0, 0, -3));
+    stone.materials = {MakeQueueMaterial(2000)};
+    AddNode(stone);
+    const struct Case
+    {
+        bool vertexLit, withCamera, linear;
+        const char* write;
+    } cases[] = {
+        {false, false, true, "SetSRGBWrite 1"}, {false, true, true, "SetSRGBWrite 1"},
+        {false, true, false, "SetSRGBWrite 0"}, {true, false, true, "SetSRGBWrite 1"},
+        {true, true, true, "SetSRGBWrite 1"},   {true, true, false, "SetSRGBWrite 0"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Loop.PrepareFrame(false);
+        m_Loop.GatherRenderObjects(m_Results);
+        m_Loop.m_Camera = c.withCamera ? camera : nullptr;
+        ActiveLights lights;
+        device.ClearCallLog();
+        if (c.vertexLit)
+            DoForwardVertexRenderLoop(m_Loop, m_Loop.m_Objects[0], true, lights, c.linear, false);
+        else
+            DoForwardShaderRenderLoop(m_Loop, m_Loop.m_Objects[0], true, false, nullptr, lights, c.linear, false);
+        const std::vector<std::string> writes = device.GetCalls("SetSRGBWrite");
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(c.write, writes.front()) << c.vertexLit << c.withCamera << c.linear;
+    }
+    m_Loop.m_Camera = nullptr;
+    DestroyObjectHighLevel(go);
 }
