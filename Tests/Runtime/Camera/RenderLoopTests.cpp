@@ -140,6 +140,28 @@ TEST_F(RenderLoopTest, QueueSplitDefaultMaterialAndDegenerateScale)
     EXPECT_EQ((std::vector<std::string>{"a:1", "a:0", "a:2"}), Draws());
 }
 
+// The distances an entry sorts by are taken from a camera that stands away from the origin: along the view
+// from the camera's own place (its view matrix's translation counted), and for an orthographic sort the
+// distance is that depth too.
+TEST_F(RenderLoopTest, SortDistancesAreMeasuredFromACameraAwayFromTheOrigin)
+{
+    LoggingRenderer a("a", Vector3f(1, 0, -5));
+    a.materials = {MakeQueueMaterial(2000)};
+    AddNode(a);
+    for (const bool orthographic : {false, true})
+    {
+        m_Loop.PrepareFrame(false);
+        m_Loop.m_CurCameraMatrix.SetTranslate(Vector3f(0, 0, -3)); // a camera at z = 3 looking down -z
+        m_Loop.m_CurCameraPos = Vector3f(0, 0, 3);
+        m_Loop.m_SortOrthographic = orthographic;
+        m_Loop.GatherRenderObjects(m_Results);
+        ASSERT_EQ(1u, m_Loop.m_Objects[0].size());
+        EXPECT_FLOAT_EQ(8.0f, m_Loop.m_Objects[0][0].distanceAlongView) << orthographic;
+        EXPECT_FLOAT_EQ(orthographic ? -8.0f : -65.0f, m_Loop.m_Objects[0][0].distance) << orthographic;
+    }
+    m_Loop.m_SortOrthographic = false;
+}
+
 TEST_F(RenderLoopTest, TransparentBackToFrontAndEqualStateSkipsPassSetup)
 {
     Velto::Material* glass = MakeQueueMaterial(3000);
