@@ -753,3 +753,19 @@ TEST_F(LightSelectionTest, TheLastAddLightGoesToTheDeviceAtTheShareItsPassLeaves
     EXPECT_NEAR(2.0f * 0.2f, Builtin("velto_LightColor2").x, 1e-4f);
     EXPECT_EQ(Vector4f(0, 0, 0, 0), Builtin("velto_LightColor3"));
 }
+
+// The scene's main light, automatically lightmapped and not important, stays the main light of an object that
+// takes no light probes (a sun that is not important would not otherwise be made the main light).
+TEST_F(LightSelectionTest, AnAutomaticallyLightmappedMainLightStaysItForAnObjectWithoutProbes)
+{
+    LitTestRenderer object(Vector3f(0, 0, 0));
+    Light* sun = MakeLight(kLightDirectional);
+    sun->SetRenderMode(kLightRenderModeNotImportant);
+    sun->SetLightmappingMode(kLightmappingAuto);
+    sun->SetActuallyLightmapped(true);
+    Activate({sun}, true);
+    ASSERT_EQ(kLightmappingAuto, m_Active.lights[0].lightmapMode);
+    const ForwardLightsBlock& block = Select(object, 1);
+    ASSERT_NE(nullptr, block.mainLight);
+    EXPECT_EQ(sun, block.mainLight->light);
+}
