@@ -687,6 +687,26 @@ TEST_F(RenderLoopTest, TheVertexLitPathDrawsEveryFirstPassBeforeTheLaterOnes)
     ColouredDraws().clear();
 }
 
+// The first passes come first also across materials: two objects of one two-pass shader but different
+// materials draw both first passes (the lower material id first) before either later pass.
+TEST_F(RenderLoopTest, TheVertexLitPathDrawsFirstPassesOfEveryMaterialBeforeTheLaterOnes)
+{
+    Shader* twoPasses = MakeShader("Shader \"Test/VertexPairAcross\" { SubShader {"
+                                   " Pass { Tags { \"LightMode\" = \"Vertex\" } Color (1,0,0,1) }"
+                                   " Pass { Color (0,0,1,1) } } }");
+    Velto::Material* a = MakeMaterial(twoPasses);
+    Velto::Material* b = MakeMaterial(twoPasses);
+    Velto::Material* lower = a->GetInstanceID() < b->GetInstanceID() ? a : b;
+    Velto::Material* higher = lower == a ? b : a;
+    LoggingRenderer first("low", Vector3f(0, 0, -9)), second("high", Vector3f(0, 0, -3));
+    first.materials = {lower};
+    second.materials = {higher};
+    AddNode(second);
+    AddNode(first);
+    DoRenderLoop(m_Loop, 0, m_Results, false);
+    EXPECT_EQ((std::vector<std::string>{"low:0", "high:0", "low:0", "high:0"}), Draws());
+}
+
 // On the vertex-lit path objects of equal state share one pass set-up when their shader has one pass; with
 // two passes every object sets each of its passes up again, even right after an equal one.
 TEST_F(RenderLoopTest, TheVertexLitPathSetsPassesUpOncePerEqualRunOnlyForASinglePass)
