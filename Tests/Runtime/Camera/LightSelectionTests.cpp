@@ -582,6 +582,8 @@ TEST_F(LightSelectionTest, ALocalLightsPlaneCrossingsAndPossibleShadowsFollowIts
         // 1.27 times the range reaches the near plane from 2.8 but not from 2.9.
         {kLightPoint, 2.8f, 20.0f, false, false, true, false, true, true},
         {kLightPoint, 2.9f, 20.0f, false, false, false, false, true, true},
+        // Reaching exactly 0.999 of the far plane it crosses that.
+        {kLightPoint, 100.0f * 0.999f - 1.27f * 2.0f, 20.0f, false, false, false, true, false, true},
         {kLightPoint, 97.4f, 20.0f, false, false, false, true, false, true},
         {kLightPoint, 97.4f, 20.0f, false, true, false, true, false, false},
         // Nearest point at 18, then at 20: inside the shadow distance, then at it.
@@ -601,6 +603,8 @@ TEST_F(LightSelectionTest, ALocalLightsPlaneCrossingsAndPossibleShadowsFollowIts
         // A cone ending exactly at 0.999 of the far plane crosses it; one a step short does not.
         {kLightSpot, 97.9f, 20.0f, false, false, false, true, false, true},
         {kLightSpot, 97.89f, 20.0f, false, false, false, false, false, true},
+        // Its apex on the far plane itself still leaves it on the screen.
+        {kLightSpot, 100.0f, 20.0f, false, false, false, true, false, true},
         // Its apex exactly at 1.001 of the near plane crosses that.
         {kLightSpot, 0.3f * 1.001f, 20.0f, false, false, true, false, true, true},
     };
@@ -722,4 +726,46 @@ TEST_F(LightSelectionTest, TheLastVertexLightBlendsByItsPlaceBetweenItsNeighbour
     LightManager::SetupForwardBaseLights(block);
     EXPECT_NEAR(2.0f * 0.5f * blend, Builtin("velto_LightColor3").x, 1e-4f);
     EXPECT_NEAR(2.0f * 1.0f, Builtin("velto_LightColor0").x, 1e-4f);
+}
+
+// The last automatic add light, also the first vertex light, reaches the device at the share its additive
+// pass leaves out; the vertex lights after it at full weight (the last one's blend is whole here).
+TEST_F(LightSelectionTest, TheLastAddLightGoesToTheDeviceAtTheShareItsPassLeavesOut)
+{
+    LitTestRenderer object(Vector3f(0, 0, 0));
+    const float intensities[4] = {1.0f, 0.6f, 0.3f, 0.2f};
+    std::vector<Light*> lights;
+    for (const float intensity : intensities)
+    {
+        lights.push_back(MakeLight(kLightPoint, Vector3f(0, 0, 0)));
+        lights.back()->SetIntensity(intensity);
+    }
+    Activate(lights);
+    const ForwardLightsBlock& block = Select(object, 2);
+    ASSERT_EQ(2, block.addLightCount);
+    ASSERT_EQ(3, block.vertexLightCount);
+    const float blend = (0.6f - 0.3f) / (1.0f - 0.3f + 0.001f);
+    EXPECT_NEAR(blend, block.lastAddLightBlend, 1e-4f);
+    EXPECT_FLOAT_EQ(1.0f, block.lastVertexLightBlend);
+    LightManager::SetupForwardBaseLights(block);
+    EXPECT_NEAR(2.0f * 0.6f * (1.0f - blend), Builtin("velto_LightColor0").x, 1e-4f);
+    EXPECT_NEAR(2.0f * 0.3f, Builtin("velto_LightColor1").x, 1e-4f);
+    EXPECT_NEAR(2.0f * 0.2f, Builtin("velto_LightColor2").x, 1e-4f);
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), Builtin("velto_LightColor3"));
+}
+
+// The scene's main light, automatically lightmapped and not important, stays the main light of an object that
+// takes no light probes (a sun that is not important would not otherwise be made the main light).
+TEST_F(LightSelectionTest, AnAutomaticallyLightmappedMainLightStaysItForAnObjectWithoutProbes)
+{
+    LitTestRenderer object(Vector3f(0, 0, 0));
+    Light* sun = MakeLight(kLightDirectional);
+    sun->SetRenderMode(kLightRenderModeNotImportant);
+    sun->SetLightmappingMode(kLightmappingAuto);
+    sun->SetActuallyLightmapped(true);
+    Activate({sun}, true);
+    ASSERT_EQ(kLightmappingAuto, m_Active.lights[0].lightmapMode);
+    const ForwardLightsBlock& block = Select(object, 1);
+    ASSERT_NE(nullptr, block.mainLight);
+    EXPECT_EQ(sun, block.mainLight->light);
 }

@@ -32,6 +32,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderState.h"
 #include "Tests/Runtime/Shaders/MaterialFixture.h"
@@ -676,4 +677,26 @@ TEST(PrePassSortTest, EachRuleDecidesWhenTheOnesBeforeItTie)
     a.distanceSortPriority = b.distanceSortPriority = 2;
     EXPECT_FALSE(RenderPrePassObjectSorter(a, b));
     EXPECT_FALSE(RenderPrePassObjectSorter(b, a));
+}
+
+// A lightmapped object's final pass looks its lightmap up through the object's own scale and offset.
+TEST_F(PrePassRulesTest, TheFinalPassTakesTheObjectsLightmapScaleAndOffset)
+{
+    LightmapSettings* settings = Create<LightmapSettings>();
+    SetManagerPtrInContext(kLightmapSettings, settings);
+    LightmapData data;
+    data.m_Lightmap = PPtr<Object>::FromInstanceID(Create<Texture2D>()->GetInstanceID());
+    settings->SetLightmaps({data});
+    StencilRenderer mapped("mapped", Vector3f(0, 0, -5), 0);
+    mapped.SetLightmapIndexIntNoDirty(0);
+    mapped.SetLightmapST(Vector4f(2.0f, 3.0f, 0.25f, 0.5f));
+    AddNode(mapped);
+    const Tintforge::FastPropertyName name("velto_LightmapST");
+    GetGfxDevice().GetBuiltinParamValues().SetVectorParam(name.BuiltinIndex(), Vector4f(9, 9, 9, 9));
+    Run();
+    const Vector4f st = GetGfxDevice().GetBuiltinParamValues().GetVectorParam(name.BuiltinIndex());
+    EXPECT_FLOAT_EQ(2.0f, st.x);
+    EXPECT_FLOAT_EQ(3.0f, st.y);
+    EXPECT_FLOAT_EQ(0.25f, st.z);
+    EXPECT_FLOAT_EQ(0.5f, st.w);
 }

@@ -19,6 +19,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -139,6 +140,28 @@ TEST_F(RenderLoopTest, QueueSplitDefaultMaterialAndDegenerateScale)
     EXPECT_EQ((std::vector<std::string>{"a:1", "a:0", "a:2"}), Draws());
 }
 
+// The distances an entry sorts by are taken from a camera that stands away from the origin: along the view
+// from the camera's own place (its view matrix's translation counted), and for an orthographic sort the
+// distance is that depth too.
+TEST_F(RenderLoopTest, SortDistancesAreMeasuredFromACameraAwayFromTheOrigin)
+{
+    LoggingRenderer a("a", Vector3f(1, 0, -5));
+    a.materials = {MakeQueueMaterial(2000)};
+    AddNode(a);
+    for (const bool orthographic : {false, true})
+    {
+        m_Loop.PrepareFrame(false);
+        m_Loop.m_CurCameraMatrix.SetTranslate(Vector3f(0, 0, -3)); // a camera at z = 3 looking down -z
+        m_Loop.m_CurCameraPos = Vector3f(0, 0, 3);
+        m_Loop.m_SortOrthographic = orthographic;
+        m_Loop.GatherRenderObjects(m_Results);
+        ASSERT_EQ(1u, m_Loop.m_Objects[0].size());
+        EXPECT_FLOAT_EQ(8.0f, m_Loop.m_Objects[0][0].distanceAlongView) << orthographic;
+        EXPECT_FLOAT_EQ(orthographic ? -8.0f : -65.0f, m_Loop.m_Objects[0][0].distance) << orthographic;
+    }
+    m_Loop.m_SortOrthographic = false;
+}
+
 TEST_F(RenderLoopTest, TransparentBackToFrontAndEqualStateSkipsPassSetup)
 {
     Velto::Material* glass = MakeQueueMaterial(3000);
@@ -254,6 +277,31 @@ TEST_F(RenderLoopTest, TheVertexLitLoopSortsOpaqueByMaterialAndTransparentBackTo
         Draws().clear();
         DoRenderLoop(m_Loop, 0, m_Results, false);
         EXPECT_EQ(c.order, Draws()) << "queue " << c.queue << ", near has the lower material " << c.nearHasTheLowerMaterial;
+    }
+}
+
+// The forward loop groups opaque objects of one shader by material (the lower instance id first) before
+// drawing them front to back: the nearer object draws second when its material has the higher id.
+TEST_F(RenderLoopTest, TheForwardLoopSortsOpaqueByMaterialBeforeDistance)
+{
+    LoggingRenderer nearest("near", Vector3f(0, 0, -2)), farthest("far", Vector3f(0, 0, -9));
+    for (const bool nearHasTheLowerMaterial : {true, false})
+    {
+        Velto::Material* a = MakeQueueMaterial(2000);
+        Velto::Material* b = MakeQueueMaterial(2000);
+        Velto::Material* lower = a->GetInstanceID() < b->GetInstanceID() ? a : b;
+        Velto::Material* higher = lower == a ? b : a;
+        nearest.materials = {nearHasTheLowerMaterial ? lower : higher};
+        farthest.materials = {nearHasTheLowerMaterial ? higher : lower};
+        m_Results.nodes.clear();
+        AddNode(farthest);
+        AddNode(nearest);
+        Draws().clear();
+        DoRenderLoop(m_Loop, 1, m_Results, false);
+        EXPECT_EQ(nearHasTheLowerMaterial ? (std::vector<std::string>{"near:0", "far:0"})
+                                          : (std::vector<std::string>{"far:0", "near:0"}),
+                  Draws())
+            << nearHasTheLowerMaterial;
     }
 }
 
@@ -639,6 +687,26 @@ TEST_F(RenderLoopTest, TheVertexLitPathDrawsEveryFirstPassBeforeTheLaterOnes)
     ColouredDraws().clear();
 }
 
+// The first passes come first also across materials: two objects of one two-pass shader but different
+// materials draw both first passes (the lower material id first) before either later pass.
+TEST_F(RenderLoopTest, TheVertexLitPathDrawsFirstPassesOfEveryMaterialBeforeTheLaterOnes)
+{
+    Shader* twoPasses = MakeShader("Shader \"Test/VertexPairAcross\" { SubShader {"
+                                   " Pass { Tags { \"LightMode\" = \"Vertex\" } Color (1,0,0,1) }"
+                                   " Pass { Color (0,0,1,1) } } }");
+    Velto::Material* a = MakeMaterial(twoPasses);
+    Velto::Material* b = MakeMaterial(twoPasses);
+    Velto::Material* lower = a->GetInstanceID() < b->GetInstanceID() ? a : b;
+    Velto::Material* higher = lower == a ? b : a;
+    LoggingRenderer first("low", Vector3f(0, 0, -9)), second("high", Vector3f(0, 0, -3));
+    first.materials = {lower};
+    second.materials = {higher};
+    AddNode(second);
+    AddNode(first);
+    DoRenderLoop(m_Loop, 0, m_Results, false);
+    EXPECT_EQ((std::vector<std::string>{"low:0", "high:0", "low:0", "high:0"}), Draws());
+}
+
 // On the vertex-lit path objects of equal state share one pass set-up when their shader has one pass; with
 // two passes every object sets each of its passes up again, even right after an equal one.
 TEST_F(RenderLoopTest, TheVertexLitPathSetsPassesUpOncePerEqualRunOnlyForASinglePass)
@@ -670,4 +738,42 @@ TEST_F(RenderLoopTest, TheVertexLitPathSetsPassesUpOncePerEqualRunOnlyForASingle
         EXPECT_EQ(size_t(c.setUps == 1 ? 2 : 4), Draws().size()) << c.setUps;
         Draws().clear();
     }
+}
+
+// Both forward loops write sRGB only under linear lighting into the screen: a camera without a target
+// texture, or no camera at all; gamma lighting never does.
+TEST_F(RenderLoopTest, TheForwardLoopsWriteSRGBOnlyUnderLinearLightingToTheScreen)
+{
+    auto& device = static_cast<NullGfxDevice&>(GetGfxDevice());
+    Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+    Camera* camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
+    LoggingRenderer stone("stone", Vector3f(0, 0, -3));
+    stone.materials = {MakeQueueMaterial(2000)};
+    AddNode(stone);
+    const struct Case
+    {
+        bool vertexLit, withCamera, linear;
+        const char* write;
+    } cases[] = {
+        {false, false, true, "SetSRGBWrite 1"}, {false, true, true, "SetSRGBWrite 1"},
+        {false, true, false, "SetSRGBWrite 0"}, {true, false, true, "SetSRGBWrite 1"},
+        {true, true, true, "SetSRGBWrite 1"},   {true, true, false, "SetSRGBWrite 0"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Loop.PrepareFrame(false);
+        m_Loop.GatherRenderObjects(m_Results);
+        m_Loop.m_Camera = c.withCamera ? camera : nullptr;
+        ActiveLights lights;
+        device.ClearCallLog();
+        if (c.vertexLit)
+            DoForwardVertexRenderLoop(m_Loop, m_Loop.m_Objects[0], true, lights, c.linear, false);
+        else
+            DoForwardShaderRenderLoop(m_Loop, m_Loop.m_Objects[0], true, false, nullptr, lights, c.linear, false);
+        const std::vector<std::string> writes = device.GetCalls("SetSRGBWrite");
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(c.write, writes.front()) << c.vertexLit << c.withCamera << c.linear;
+    }
+    m_Loop.m_Camera = nullptr;
+    DestroyObjectHighLevel(go);
 }

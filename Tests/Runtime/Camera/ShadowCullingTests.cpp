@@ -455,3 +455,22 @@ TEST(ShadowCullingTest, ShadowRangeByTheSphereOrTheFarPlane)
     EXPECT_TRUE(IsObjectWithinShadowRange(data, AABB(Vector3f(0, 0, 10.4f), Vector3f(0.5f, 0.5f, 0.5f))));
     EXPECT_FALSE(IsObjectWithinShadowRange(data, AABB(Vector3f(0, 0, 10.6f), Vector3f(0.5f, 0.5f, 0.5f))));
 }
+
+// A point light lying on a side plane and beyond the next side in the ring: the side it lies on gives no
+// silhouette edge with that next side (the two cannot make a plane through the light), so the volume has one
+// edge plane fewer than for the light moved clearly inside that side.
+TEST(ShadowCullingTest, ALightOnASidePlaneMakesNoEdgeOfThatSide)
+{
+    Plane planes[6];
+    Matrix4x4f clipToWorld;
+    MakeFrustum(planes, clipToWorld);
+    const bool none[6] = {false, false, false, false, false, false};
+    // On the left plane (x = z) and far above the top one.
+    const Vector3f on(-5.0f, 8.0f, -5.0f), inside(-4.5f, 8.0f, -5.0f);
+    ASSERT_NEAR(0.0f, planes[kShadowPlaneLeft].GetDistanceToPoint(on), 1e-4f);
+    ASSERT_LT(planes[kShadowPlaneTop].GetDistanceToPoint(on), -0.01f);
+    ShadowCasterCull onSide, insideSide;
+    CalculateShadowCasterCull(planes, clipToWorld, Vector3f(0, 0, 0), 1.0f, 1.0f, kLightPoint, on, onSide, none);
+    CalculateShadowCasterCull(planes, clipToWorld, Vector3f(0, 0, 0), 1.0f, 1.0f, kLightPoint, inside, insideSide, none);
+    EXPECT_EQ(insideSide.planeCount - 1, onSide.planeCount);
+}
