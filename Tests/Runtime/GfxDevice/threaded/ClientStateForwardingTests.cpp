@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -795,6 +796,109 @@ TEST_F(ClientStateForwardingTest, OnlyAnOpenGLES3ClientBecomesTheEnginesDeviceAn
             delete client;
         }
     SetGfxDeviceCreator(kGfxRendererOpenGLES30, previousES3);
+}
+
+// A back end with facts unlike the null device's: clip space with depth from 0 to 1, half-texel offsets.
+class FactsRecorder : public NullGfxDevice
+{
+public:
+    static inline bool s_OpenGLCoords = false;
+    static GfxDevice* Create()
+    {
+        FactsRecorder* device = new FactsRecorder();
+        device->m_Renderer = kGfxRendererOpenGLES20Desktop;
+        device->m_UsesOpenGLTextureCoords = s_OpenGLCoords;
+        device->m_UsesHalfTexelOffset = true;
+        device->m_MaxBufferedFrames = 3;
+        device->m_FramebufferDepthFormat = 2;
+        return device;
+    }
+};
+using ClientFactsTest = RecorderClientFixture<FactsRecorder>;
+
+std::string JoinMatrix(const Matrix4x4f& m)
+{
+    return Join(m.GetPtr(), 16);
+}
+
+// The client prepares the programs' built-in values on the caller's side: the matrices, lights and ambient it
+// keeps are the ones a program gets, and the device facts it copied decide the projection's form.
+TEST_F(ClientFactsTest, TheClientKeepsTheBuiltInMatricesLightsAndAmbientInTheRealDevicesConventions)
+{
+    Matrix4x4f projection, view;
+    for (int i = 0; i < 16; ++i)
+    {
+        projection[i] = float(i + 1);
+        view[i] = float(i % 3) - 1.0f;
+    }
+    for (const bool openGLCoords : {false, true})
+        for (const bool invert : {false, true})
+            for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+            {
+                SCOPED_TRACE(testing::Message() << (openGLCoords ? "OpenGL coordinates" : "depth 0 to 1")
+                                                << (invert ? ", inverted" : "") << (flags ? ", threaded" : ""));
+                FactsRecorder::s_OpenGLCoords = openGLCoords;
+                LogCapture quiet;
+                GfxDevice* client = CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr);
+                ASSERT_NE(nullptr, client);
+                EXPECT_EQ(kGfxRendererOpenGLES20Desktop, client->GetRenderer());
+                EXPECT_EQ(openGLCoords, client->UsesOpenGLTextureCoords());
+                EXPECT_TRUE(client->UsesHalfTexelOffset());
+                EXPECT_EQ(3, client->GetMaxBufferedFrames());
+                EXPECT_EQ(2, client->GetFramebufferDepthFormat());
+                client->SetMaxBufferedFrames(5);
+                EXPECT_EQ(5, client->GetMaxBufferedFrames());
+
+                client->SetInvertProjectionMatrix(invert);
+                client->SetProjectionMatrix(projection);
+                client->SetViewMatrix(view.GetPtr());
+                // Worked by hand: without OpenGL coordinates each column's depth row becomes the mean of its
+                // depth and w rows, and inverting negates its y row.
+                Matrix4x4f device = projection;
+                if (!openGLCoords)
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        device[4 * c + 2] = float(4 * c) + 3.5f;
+                        if (invert)
+                            device[4 * c + 1] = -device[4 * c + 1];
+                    }
+                const BuiltinShaderParamValues& values = client->GetBuiltinParamValues();
+                EXPECT_EQ(JoinMatrix(device), Join(client->GetDeviceProjectionMatrix(), 16));
+                EXPECT_EQ(JoinMatrix(device), JoinMatrix(values.GetMatrixParam(kShaderMatProj)));
+                EXPECT_EQ(JoinMatrix(view), JoinMatrix(values.GetMatrixParam(kShaderMatView)));
+                EXPECT_EQ(JoinMatrix(device * view), JoinMatrix(values.GetMatrixParam(kShaderMatViewProj)));
+
+                GfxVertexLight light;
+                for (int i = 0; i < 4; ++i)
+                    light.color[i] = 0.125f * float(i + 1);
+                const float ambient[4] = {0.5f, 0.25f, 0.75f, 1.0f};
+                client->SetAmbient(ambient);
+                for (int i = 0; i < kMaxSupportedVertexLights; ++i)
+                    client->SetLight(i, light);
+                client->DisableLights(6);
+                const float litColor[4] = {0.125f, 0.25f, 0.375f, 0.5f}, dark[4] = {};
+                const std::string lit = Join(litColor, 4), unlit = Join(dark, 4);
+                for (int i = 0; i < kMaxSupportedVertexLights; ++i)
+                {
+                    const Vector4f c = values.GetVectorParam(kShaderVecLightColor0 + i);
+                    const float color[4] = {c.x, c.y, c.z, c.w};
+                    EXPECT_EQ(i < 6 ? lit : unlit, Join(color, 4)) << "light " << i;
+                }
+                // Below the first light: all of them.
+                client->DisableLights(-1);
+                const Vector4f first = values.GetVectorParam(kShaderVecLightColor0);
+                EXPECT_EQ(0.0f, first.x + first.y + first.z + first.w);
+                const Vector4f a = values.GetVectorParam(kShaderVecLightModelAmbient);
+                const float ambientNow[4] = {a.x, a.y, a.z, a.w};
+                EXPECT_EQ(Join(ambient, 4), Join(ambientNow, 4));
+
+                client->InvalidateState();
+                const std::string identity = JoinMatrix(Matrix4x4f::identity);
+                EXPECT_EQ(identity, Join(client->GetDeviceProjectionMatrix(), 16));
+                EXPECT_EQ(identity, JoinMatrix(values.GetMatrixParam(kShaderMatViewProj)));
+                client->FinishRendering();
+                delete client;
+            }
 }
 
 // One vertex program without values.
