@@ -782,9 +782,15 @@ TEST_P(ThreadedDisplayListTest, CombinersDrawTheTextureAndRecordedOnesFollowTheG
 // caller's vertex buffer. One bone per vertex, bones that only translate along x.
 TEST_P(ThreadedDisplayListTest, SkinningOnTheGPUWritesTheCallersVertexBuffer)
 {
-    GPUSkinningInfo* info = m_Client->CreateGPUSkinningInfo();
-    if (info == nullptr)
+    // The client's answer must not decide whether the test runs: the device's capability does.
+    if (m_Renderer != kGfxRendererOpenGLES30 || !gGraphicsCaps.gles.hasTransformFeedbackSkinning)
+    {
+        // Nothing to skin with: no record, so the caller skins on the CPU.
+        EXPECT_EQ(nullptr, m_Client->CreateGPUSkinningInfo());
         GTEST_SKIP() << "no transform-feedback skinning on this device";
+    }
+    GPUSkinningInfo* info = m_Client->CreateGPUSkinningInfo();
+    ASSERT_NE(nullptr, info);
     const int kVertices = 8, kBones = 2;
     std::vector<float> positions;
     std::vector<int32_t> bones;
