@@ -15,6 +15,7 @@
 #include "Runtime/Interfaces/ISubPrograms.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Tests/Runtime/GfxDevice/threaded/RecorderClientFixture.h"
@@ -199,6 +200,20 @@ public:
     {
         LogCall("UpdateExternal", {double(id.m_ID), double(native)});
     }
+    // Refuses stage sets without lighting; a set it makes is named by its number.
+    TextureCombinersHandle CreateTextureCombiners(int count, const Tintforge::TextureBinding*,
+                                                  const Tintforge::PropertySheet*, bool lit, bool) override
+    {
+        LogCall("Combiners", {double(count), double(lit)});
+        return lit ? TextureCombinersHandle(reinterpret_cast<void*>(intptr_t(++m_CombinersMade)))
+                   : TextureCombinersHandle();
+    }
+    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override
+    {
+        LogCall("DeleteCombiners", {double(reinterpret_cast<intptr_t>(combiners.object))});
+        combiners.Reset();
+    }
+    int m_CombinersMade = 0;
     // Says so, becomes valid and answers what the test set.
     bool HandleInvalidState() override
     {
@@ -688,6 +703,32 @@ TEST_F(ClientStateForwardingTest, ListsCalledDeeperThanTheWorkerKeepsAreSaidAndS
         for (GfxDisplayList* list : lists)
             list->Release();
         SetGfxDevice(nullptr);
+        delete client;
+    }
+}
+
+TEST_F(ClientStateForwardingTest, CombinersTheDeviceMadeAreDeletedOnceAndOnesItRefusedNever)
+{
+    for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+    {
+        SCOPED_TRACE(flags ? "threaded" : "without a thread");
+        LogCapture quiet;
+        GfxDevice* client = CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr);
+        ASSERT_NE(nullptr, client);
+        StateRecorder* real = StateRecorder::s_Last;
+        real->ClearCallLog();
+        Tintforge::TextureBinding binding[1];
+        TextureCombinersHandle made = client->CreateTextureCombiners(1, binding, nullptr, true, false);
+        TextureCombinersHandle refused = client->CreateTextureCombiners(1, binding, nullptr, false, false);
+        TextureCombinersHandle second = client->CreateTextureCombiners(1, binding, nullptr, true, true);
+        TextureCombinersHandle none;
+        for (TextureCombinersHandle* handle : {&refused, &second, &made, &none})
+        {
+            client->DeleteTextureCombiners(*handle);
+            EXPECT_FALSE(handle->IsValid());
+        }
+        client->FinishRendering();
+        EXPECT_EQ("Combiners 1 1|Combiners 1 0|Combiners 1 1|DeleteCombiners 2|DeleteCombiners 1", Said(*real));
         delete client;
     }
 }

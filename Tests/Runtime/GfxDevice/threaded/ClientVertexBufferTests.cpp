@@ -49,13 +49,15 @@ public:
                            uint32_t begin, uint32_t end, uint32_t drawn) override
     {
         NullVBO::DrawCustomIndexed(channels, indices, count, topology, begin, end, drawn);
-        m_Log.LogCall("custom indices", {Checksum(indices, size_t(count) * 2), double(channels.GetSourceMap())});
+        m_Log.LogCall("custom indices", {Checksum(indices, size_t(count) * 2), double(channels.GetSourceMap()),
+                                         double(count), double(topology), double(begin), double(end), double(drawn)});
     }
     void DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount,
                  GfxPrimitiveType topology, uint32_t firstVertex, uint32_t vertexCount) override
     {
         NullVBO::DrawVBO(channels, firstIndexByte, indexCount, topology, firstVertex, vertexCount);
-        m_Log.LogCall("channels", {double(channels.GetSourceMap())});
+        m_Log.LogCall("draw", {double(channels.GetSourceMap()), double(firstIndexByte), double(indexCount),
+                               double(topology), double(firstVertex), double(vertexCount)});
     }
     bool MapVertexStream(VertexStreamData& out, unsigned stream) override
     {
@@ -192,6 +194,16 @@ TEST_F(ClientVertexBufferTest, ThreadedAndInlineClientsHandTheBufferWhatTheDirec
     char unmap[64];
     std::snprintf(unmap, sizeof(unmap), "unmap 0 %.9g", Checksum(doubled.bytes.data(), 36));
     EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), std::string(unmap)));
+    // Each draw with its ranges and topology, after the checksum and the channels.
+    const auto endsWith = [&](const std::string& name, const std::string& tail) {
+        return std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+            return call.rfind(name, 0) == 0 && call.size() >= tail.size() &&
+                   call.compare(call.size() - tail.size(), tail.size(), tail) == 0;
+        });
+    };
+    EXPECT_EQ(1, endsWith("draw ", " 2 4 3 1 2"));
+    EXPECT_EQ(1, endsWith("draw ", " 0 0 0 0 3"));
+    EXPECT_EQ(1, endsWith("custom indices ", " 5 5 1 3 2"));
 
     for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
     {
