@@ -153,8 +153,9 @@ std::vector<std::string> RunBufferCalls(GfxDevice& device, bool client)
     channels.Bind(kShaderChannelVertex, kVertexCompVertex);
     channels.Bind(kShaderChannelColor, kVertexCompColor);
     vbo->DrawVBO(channels, 2, 4, kPrimitiveLines, 1, 2);
-    uint16_t custom[5] = {2, 0, 1, 1, 2};
-    vbo->DrawCustomIndexed(channels, custom, 5, kPrimitivePoints, 1, 3, 2);
+    // A count unlike every other argument, so that each is seen in its place.
+    uint16_t custom[4] = {2, 0, 1, 1};
+    vbo->DrawCustomIndexed(channels, custom, 4, kPrimitivePoints, 1, 3, 2);
 
     // The first stream rewritten in place: each of its bytes doubled.
     VertexStreamData mapped;
@@ -203,7 +204,7 @@ TEST_F(ClientVertexBufferTest, ThreadedAndInlineClientsHandTheBufferWhatTheDirec
     };
     EXPECT_EQ(1, endsWith("draw ", " 2 4 3 1 2"));
     EXPECT_EQ(1, endsWith("draw ", " 0 0 0 0 3"));
-    EXPECT_EQ(1, endsWith("custom indices ", " 5 5 1 3 2"));
+    EXPECT_EQ(1, endsWith("custom indices ", " 4 5 1 3 2"));
 
     for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
     {

@@ -298,8 +298,9 @@ namespace
 {
 TEST(GfxReadbackExchange, RepliesOfAnyLengthEndWithAShortChunk)
 {
-    // Shorter than a chunk, exactly one chunk, and several chunks with a remainder.
-    for (uint32_t length : {5u, 16u, 40u})
+    // Empty, one byte, shorter than a chunk, exactly one chunk and one byte more, two whole chunks (ended by
+    // an empty one), and several chunks with a remainder.
+    for (uint32_t length : {0u, 1u, 5u, 16u, 17u, 32u, 40u})
     {
         ThreadedStreamBuffer ring;
         ring.Create(ThreadedStreamBuffer::kModeThreaded, 4096);
