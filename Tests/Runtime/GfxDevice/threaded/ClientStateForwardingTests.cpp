@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/TextureBinding.h"
+#include "Runtime/GfxDevice/VertexBufferData.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Tests/Runtime/GfxDevice/threaded/RecorderClientFixture.h"
@@ -844,10 +845,13 @@ class FactsRecorder : public NullGfxDevice
 {
 public:
     static inline bool s_OpenGLCoords = false;
+    static inline GfxDeviceRenderer s_Renderer = kGfxRendererOpenGLES20Desktop;
+    static inline FactsRecorder* s_Last = nullptr;
     static GfxDevice* Create()
     {
         FactsRecorder* device = new FactsRecorder();
-        device->m_Renderer = kGfxRendererOpenGLES20Desktop;
+        s_Last = device;
+        device->m_Renderer = s_Renderer;
         device->m_UsesOpenGLTextureCoords = s_OpenGLCoords;
         device->m_UsesHalfTexelOffset = true;
         device->m_MaxBufferedFrames = 3;
@@ -940,6 +944,52 @@ TEST_F(ClientFactsTest, TheClientKeepsTheBuiltInMatricesLightsAndAmbientInTheRea
                 client->FinishRendering();
                 delete client;
             }
+}
+
+// OpenGL ES 2.0 loses its buffers with its context: after a lost device every buffer must be given again.
+TEST_F(ClientFactsTest, AnOpenGLES2DeviceHandledAfterItWasLostMarksEveryBufferLost)
+{
+    const struct
+    {
+        GfxDeviceRenderer renderer;
+        bool lost;
+    } cases[] = {{kGfxRendererOpenGLES20Mobile, true},
+                 {kGfxRendererOpenGLES20Desktop, true},
+                 {kGfxRendererOpenGLES30, false},
+                 {kGfxRendererNull, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "renderer " << int(c.renderer));
+        FactsRecorder::s_Renderer = c.renderer;
+        LogCapture quiet;
+        GfxDevice* client = CreateClientGfxDevice(kGfxRendererMetal, kGfxClientThreaded, 0, nullptr);
+        FactsRecorder::s_Renderer = kGfxRendererOpenGLES20Desktop;
+        ASSERT_NE(nullptr, client);
+        VBO* buffers[2] = {client->CreateVBO(), client->CreateVBO()};
+        uint16_t indices[3] = {0, 1, 2};
+        IndexBufferData indexData;
+        indexData.indices = indices;
+        indexData.count = 3;
+        for (VBO* vbo : buffers)
+        {
+            vbo->UpdateVertexData(VertexBufferData());
+            vbo->UpdateIndexData(indexData);
+        }
+        // Still valid: nothing is lost.
+        EXPECT_TRUE(client->HandleInvalidState());
+        EXPECT_FALSE(buffers[1]->IsVertexBufferLost());
+        client->FinishRendering();
+        FactsRecorder::s_Last->SetValidState(false);
+        client->HandleInvalidState();
+        for (VBO* vbo : buffers)
+        {
+            EXPECT_EQ(c.lost, vbo->IsVertexBufferLost());
+            EXPECT_EQ(c.lost, vbo->IsIndexBufferLost());
+            client->DeleteVBO(vbo);
+        }
+        client->FinishRendering();
+        delete client;
+    }
 }
 
 // One vertex program without values.

@@ -351,3 +351,44 @@ TEST_F(ClientVertexBufferTest, TheThreadedClientKeepsACopyToMapOnlyOfBuffersNotM
     delete device;
 }
 } // namespace
+
+namespace
+{
+TEST_F(ClientVertexBufferTest, AStreamUnmappedWhileTheDeviceIsLostIsDroppedAndTheNextOneArrives)
+{
+    LogCapture quiet;
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererMetal, kGfxClientThreaded, 0, nullptr);
+    ASSERT_NE(nullptr, device);
+    BufferRecorder* real = BufferRecorder::s_Last;
+    VBO* vbo = device->CreateVBO();
+    vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    Streams streams;
+    vbo->UpdateVertexData(streams.data);
+    // Each pass writes the first stream's bytes times its factor; only the pass on a valid device reaches it.
+    for (const int factor : {2, 3})
+    {
+        const bool valid = factor == 3;
+        SCOPED_TRACE(valid ? "valid" : "lost");
+        device->FinishRendering();
+        real->SetValidState(valid);
+        real->ClearCallLog();
+        VertexStreamData mapped;
+        ASSERT_TRUE(vbo->MapVertexStream(mapped, 0));
+        std::vector<uint8_t> written(36);
+        for (size_t i = 0; i < 36; ++i)
+            written[i] = mapped.buffer[i] = uint8_t(streams.bytes[i] * factor);
+        vbo->UnmapVertexStream(0);
+        device->FinishRendering();
+        std::vector<std::string> said = real->GetCallLog();
+        said.erase(std::remove(said.begin(), said.end(), "FinishRendering"), said.end());
+        char unmap[64];
+        std::snprintf(unmap, sizeof(unmap), "unmap 0 %.9g", Checksum(written.data(), 36));
+        const std::vector<std::string> expected =
+            valid ? std::vector<std::string>{"map 0 1", unmap} : std::vector<std::string>{};
+        EXPECT_EQ(expected, said);
+    }
+    device->DeleteVBO(vbo);
+    device->FinishRendering();
+    delete device;
+}
+} // namespace
