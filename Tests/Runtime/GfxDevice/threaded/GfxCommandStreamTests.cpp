@@ -606,6 +606,12 @@ TEST_F(GfxCommandStreamTest, ShadersWithoutProgramAccessAreSaidOnceAndBindNothin
     Tintforge::SubProgram* programs[kShaderTypeCount] = {nullptr, FakeSubPrograms::VertexSub(),
                                                          FakeSubPrograms::FragmentSub()};
     LogCapture cap;
+    // Binding no program at all needs no access: nothing to say yet.
+    Tintforge::SubProgram* none[kShaderTypeCount] = {};
+    m_Client->SetShadersMainThread(none, nullptr);
+    EXPECT_EQ(kGfxCmd_SetShadersMainThread, ReadId());
+    Queue().ReadValueType<GfxCmdSetShaders>();
+    EXPECT_EQ(0u, cap.CountContaining("no shader program access registered")) << cap.All();
     for (int i = 0; i < 2; ++i)
     {
         m_Client->SetShadersMainThread(programs, nullptr);
