@@ -312,6 +312,15 @@ std::vector<std::string> RunStateCalls(GfxDevice& device, bool client)
         answers.push_back(Join(device.GetWorldMatrix(), 16));
         answers.push_back(Join(device.GetProjectionMatrix(), 16));
     }
+    // A new world matrix after the model-view was asked for: asked again, it is the view alone.
+    device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    if (client)
+    {
+        float viewOnly[16];
+        device.GetMatrix(viewOnly);
+        answers.push_back(Join(viewOnly, 16));
+    }
+    device.SetWorldMatrix(world.GetPtr());
     device.DisableScissor();
     if (client)
         answers.push_back(device.IsScissorEnabled() ? "scissor on" : "scissor off");
@@ -398,6 +407,9 @@ std::vector<std::string> RunStateCalls(GfxDevice& device, bool client)
     answers.push_back(device.CaptureScreenshot(0, 0, 0, 1, shot) ? "captured" : "not captured");
     answers.push_back(Join(std::vector<int>(shot, shot + 8).data(), 8));
     device.EndFrame();
+    // Ending a frame that is not open reaches nothing.
+    if (client)
+        device.EndFrame();
     device.PresentFrame();
     ChannelAssigns channels;
     channels.Bind(kShaderChannelNormal, kVertexCompNormal);
@@ -411,9 +423,22 @@ std::vector<std::string> RunStateCalls(GfxDevice& device, bool client)
     device.UpdateExternalTextureFromNative(TextureID(81), 82);
     device.DestroySubProgram(reinterpret_cast<Tintforge::SubProgram*>(intptr_t(0x90)));
 
-    device.DestroyRenderSurface(colorA);
+    // Targets destroyed while active are answered as active no more; destroying another leaves them.
+    device.SetRenderTargets(1, &colorA, depthSurface, 0, kCubeFacePX);
+    const RenderSurfaceHandle activeA = colorA, activeDepth = depthSurface;
+    const auto active = [&] {
+        const RenderSurfaceHandle color = device.GetActiveRenderColorSurface(0);
+        const RenderSurfaceHandle depth = device.GetActiveRenderDepthSurface();
+        return std::string(color == activeA ? "A" : color.object == nullptr ? "0" : "?") +
+               (depth == activeDepth ? "D" : depth.object == nullptr ? "0" : "?");
+    };
     device.DestroyRenderSurface(colorB);
+    if (client)
+        answers.push_back(active());
+    device.DestroyRenderSurface(colorA);
     device.DestroyRenderSurface(depthSurface);
+    if (client)
+        answers.push_back(active());
     return answers;
 }
 
@@ -479,8 +504,11 @@ TEST_F(ClientStateForwardingTest, ThreadedAndInlineClientsHandTheDeviceEveryArgu
             identity + " / " + identity + " / " + identity + " / " + identity + " / fog -1";
         std::vector<std::string> expected = {"3 4 50 60 / 5 6 20 30 on", Join(modelView, 16),
                                              Join(view.GetPtr(), 16), Join(world.GetPtr(), 16),
-                                             Join(projection.GetPtr(), 16), "scissor off", identities, "AB000D", "B0"};
+                                             Join(projection.GetPtr(), 16), Join(view.GetPtr(), 16),
+                                             "scissor off", identities, "AB000D", "B0"};
         expected.insert(expected.end(), directAnswers.begin(), directAnswers.end());
+        expected.push_back("AD");
+        expected.push_back("00");
         EXPECT_EQ(expected, answers);
         delete device;
     }
