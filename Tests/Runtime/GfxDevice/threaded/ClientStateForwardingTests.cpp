@@ -1086,6 +1086,33 @@ TEST_F(ClientStateForwardingTest, CallingAListLeavesTheShaderStagesItSetAndKeeps
     SetISubPrograms(previous);
 }
 
+// A vertex program makes its own coordinates: while one is bound no unit needs positions or normals.
+TEST_F(ClientStateForwardingTest, TexGenNeedsNothingWhileAVertexProgramIsBound)
+{
+    VertexProgramOnly subPrograms;
+    ISubPrograms* previous = GetISubPrograms();
+    SetISubPrograms(&subPrograms);
+    Tintforge::SubProgram* vertexOnly[kShaderTypeCount] = {};
+    vertexOnly[kShaderVertex] = reinterpret_cast<Tintforge::SubProgram*>(uintptr_t(0x10));
+    Tintforge::SubProgram* none[kShaderTypeCount] = {};
+    LogCapture quiet;
+    GfxDevice* client = CreateClientGfxDevice(kGfxRendererMetal, 0, 0, nullptr);
+    ASSERT_NE(nullptr, client);
+    client->SetTextureTransform(2, kTexDim2D, kTexGenObject, true, Matrix4x4f::identity.GetPtr());
+    client->SetTextureTransform(3, kTexDim2D, kTexGenSphereMap, true, Matrix4x4f::identity.GetPtr());
+    for (const bool bound : {true, false})
+    {
+        SCOPED_TRACE(bound ? "vertex program bound" : "no program");
+        client->SetShadersMainThread(bound ? vertexOnly : none, nullptr);
+        EXPECT_EQ(!bound, client->IsPositionRequiredForTexGen(2));
+        EXPECT_EQ(!bound, client->IsNormalRequiredForTexGen(3));
+        EXPECT_EQ(!bound, client->IsPositionRequiredForTexGen());
+        EXPECT_EQ(!bound, client->IsNormalRequiredForTexGen());
+    }
+    delete client;
+    SetISubPrograms(previous);
+}
+
 TEST_F(ClientStateForwardingTest, AFreshClientAnswersTheStartingState)
 {
     for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
