@@ -170,7 +170,11 @@ std::vector<std::string> RunBufferCalls(GfxDevice& device, bool client)
         answers.push_back(vbo->MapVertexStream(mapped, kMaxVertexStreams) ? "mapped" : "not mapped");
     vbo->Recreate();
     vbo->UseAsStreamOutput();
-    // An empty index update after a full one.
+    // An empty vertex update that still points at bytes, then an empty index update after a full one.
+    VertexBufferData empty = streams.data;
+    empty.bufferSize = 0;
+    empty.vertexCount = 0;
+    vbo->UpdateVertexData(empty);
     indexData.indices = nullptr;
     indexData.count = 0;
     vbo->UpdateIndexData(indexData);
