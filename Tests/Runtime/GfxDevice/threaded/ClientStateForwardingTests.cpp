@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Interfaces/ISubPrograms.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -736,6 +737,21 @@ TEST_F(ClientStateForwardingTest, ListsCalledDeeperThanTheWorkerKeepsAreSaidAndS
     }
 }
 
+TEST_F(ClientStateForwardingTest, EndingARecordingThatWasNeverBegunGivesNoList)
+{
+    LogCapture quiet;
+    GfxDeviceClient* client =
+        static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererMetal, kGfxClientThreaded, 0, nullptr));
+    ASSERT_NE(nullptr, client);
+    GfxDisplayList* list = reinterpret_cast<GfxDisplayList*>(uintptr_t(0x40));
+    EXPECT_FALSE(client->EndRecording(&list));
+    EXPECT_EQ(nullptr, list);
+    EXPECT_FALSE(client->EndRecording(nullptr));
+    EXPECT_FALSE(client->IsRecording());
+    client->FinishRendering();
+    delete client;
+}
+
 TEST_F(ClientStateForwardingTest, CombinersTheDeviceMadeAreDeletedOnceAndOnesItRefusedNever)
 {
     for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
@@ -758,6 +774,15 @@ TEST_F(ClientStateForwardingTest, CombinersTheDeviceMadeAreDeletedOnceAndOnesItR
         }
         client->FinishRendering();
         EXPECT_EQ("Combiners 1 1|Combiners 1 0|Combiners 1 1|DeleteCombiners 2|DeleteCombiners 1", Said(*real));
+        // No stage at all is a set too (lighting or vertex colours alone); fewer than none or more stages than
+        // the device has units are refused before they reach it.
+        TextureCombinersHandle noStage = client->CreateTextureCombiners(0, binding, nullptr, true, false);
+        EXPECT_TRUE(noStage.IsValid());
+        for (const int count : {-1, gGraphicsCaps.maxTexUnits + 1})
+            EXPECT_FALSE(client->CreateTextureCombiners(count, binding, nullptr, true, false).IsValid()) << count;
+        client->DeleteTextureCombiners(noStage);
+        client->FinishRendering();
+        EXPECT_EQ("Combiners 0 1|DeleteCombiners 3", Said(*real));
         delete client;
     }
 }
