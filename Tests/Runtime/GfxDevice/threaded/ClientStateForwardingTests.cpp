@@ -128,6 +128,11 @@ public:
             return NullGfxDevice::PresentFrame();
         LogCall("PresentWith", {double(channels->GetSourceMap()), double(channels->GetTargetMap())});
     }
+    void DestroyRenderSurface(RenderSurfaceHandle& rs) override
+    {
+        LogCall("DestroySurface", {Id(rs)});
+        NullGfxDevice::DestroyRenderSurface(rs);
+    }
     void SetSurfaceFlags(RenderSurfaceHandle surf, unsigned flags, unsigned keepFlags) override
     {
         LogCall("SurfaceFlags", {Id(surf), double(flags), double(keepFlags)});
@@ -464,6 +469,7 @@ TEST_F(ClientStateForwardingTest, ThreadedAndInlineClientsHandTheDeviceEveryArgu
     EXPECT_TRUE(has("TargetFlags 6"));
     EXPECT_EQ(2, std::count(directCalls.begin(), directCalls.end(), "Targets 1 90 -1 91 0 0"));
     EXPECT_EQ(1, direct.CountCalls("PresentWith"));
+    EXPECT_EQ(3, direct.CountCalls("DestroySurface"));
     EXPECT_EQ(1, direct.CountCalls("Light"));
     EXPECT_EQ((std::vector<std::string>{"grass", ""}), direct.m_CallLogNames);
 
