@@ -213,6 +213,13 @@ TEST_F(ThreadedGLESTest, ThreadedAndUnthreadedClientsDrawTheDirectPictureAndCoun
         if (m_Renderer == kGfxRendererOpenGLES20Mobile)
         {
             EXPECT_EQ(GetColorFormatGLES20(nullptr), client.GetDefaultRTFormat());
+            // Half-float ARGB for high dynamic range where the device renders to it, else the default format.
+            for (const bool halfFloat : {true, false})
+            {
+                gGraphicsCaps.supportsRenderTextureFormat[2] = halfFloat;
+                EXPECT_EQ(halfFloat ? 2 : client.GetDefaultRTFormat(), client.GetDefaultHDRRTFormat()) << halfFloat;
+            }
+            gGraphicsCaps.supportsRenderTextureFormat[2] = m_SavedCaps.supportsRenderTextureFormat[2];
             // A 565 target bound first, then destroyed: its format while it is bound, the back buffer's after.
             RenderSurfaceHandle target =
                 client.CreateRenderColorSurface(client.CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 4, 0);
