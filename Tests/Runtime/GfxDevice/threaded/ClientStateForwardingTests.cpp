@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Interfaces/ISubPrograms.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
+#include "Runtime/GfxDevice/VertexBufferData.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Tests/Runtime/GfxDevice/threaded/RecorderClientFixture.h"
@@ -124,6 +128,11 @@ public:
             return NullGfxDevice::PresentFrame();
         LogCall("PresentWith", {double(channels->GetSourceMap()), double(channels->GetTargetMap())});
     }
+    void DestroyRenderSurface(RenderSurfaceHandle& rs) override
+    {
+        LogCall("DestroySurface", {Id(rs)});
+        NullGfxDevice::DestroyRenderSurface(rs);
+    }
     void SetSurfaceFlags(RenderSurfaceHandle surf, unsigned flags, unsigned keepFlags) override
     {
         LogCall("SurfaceFlags", {Id(surf), double(flags), double(keepFlags)});
@@ -198,6 +207,20 @@ public:
     {
         LogCall("UpdateExternal", {double(id.m_ID), double(native)});
     }
+    // Refuses stage sets without lighting; a set it makes is named by its number.
+    TextureCombinersHandle CreateTextureCombiners(int count, const Tintforge::TextureBinding*,
+                                                  const Tintforge::PropertySheet*, bool lit, bool) override
+    {
+        LogCall("Combiners", {double(count), double(lit)});
+        return lit ? TextureCombinersHandle(reinterpret_cast<void*>(intptr_t(++m_CombinersMade)))
+                   : TextureCombinersHandle();
+    }
+    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override
+    {
+        LogCall("DeleteCombiners", {double(reinterpret_cast<intptr_t>(combiners.object))});
+        combiners.Reset();
+    }
+    int m_CombinersMade = 0;
     // Says so, becomes valid and answers what the test set.
     bool HandleInvalidState() override
     {
@@ -295,6 +318,15 @@ std::vector<std::string> RunStateCalls(GfxDevice& device, bool client)
         answers.push_back(Join(device.GetWorldMatrix(), 16));
         answers.push_back(Join(device.GetProjectionMatrix(), 16));
     }
+    // A new world matrix after the model-view was asked for: asked again, it is the view alone.
+    device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    if (client)
+    {
+        float viewOnly[16];
+        device.GetMatrix(viewOnly);
+        answers.push_back(Join(viewOnly, 16));
+    }
+    device.SetWorldMatrix(world.GetPtr());
     device.DisableScissor();
     if (client)
         answers.push_back(device.IsScissorEnabled() ? "scissor on" : "scissor off");
@@ -381,6 +413,9 @@ std::vector<std::string> RunStateCalls(GfxDevice& device, bool client)
     answers.push_back(device.CaptureScreenshot(0, 0, 0, 1, shot) ? "captured" : "not captured");
     answers.push_back(Join(std::vector<int>(shot, shot + 8).data(), 8));
     device.EndFrame();
+    // Ending a frame that is not open reaches nothing.
+    if (client)
+        device.EndFrame();
     device.PresentFrame();
     ChannelAssigns channels;
     channels.Bind(kShaderChannelNormal, kVertexCompNormal);
@@ -394,9 +429,22 @@ std::vector<std::string> RunStateCalls(GfxDevice& device, bool client)
     device.UpdateExternalTextureFromNative(TextureID(81), 82);
     device.DestroySubProgram(reinterpret_cast<Tintforge::SubProgram*>(intptr_t(0x90)));
 
-    device.DestroyRenderSurface(colorA);
+    // Targets destroyed while active are answered as active no more; destroying another leaves them.
+    device.SetRenderTargets(1, &colorA, depthSurface, 0, kCubeFacePX);
+    const RenderSurfaceHandle activeA = colorA, activeDepth = depthSurface;
+    const auto active = [&] {
+        const RenderSurfaceHandle color = device.GetActiveRenderColorSurface(0);
+        const RenderSurfaceHandle depth = device.GetActiveRenderDepthSurface();
+        return std::string(color == activeA ? "A" : color.object == nullptr ? "0" : "?") +
+               (depth == activeDepth ? "D" : depth.object == nullptr ? "0" : "?");
+    };
     device.DestroyRenderSurface(colorB);
+    if (client)
+        answers.push_back(active());
+    device.DestroyRenderSurface(colorA);
     device.DestroyRenderSurface(depthSurface);
+    if (client)
+        answers.push_back(active());
     return answers;
 }
 
@@ -421,6 +469,7 @@ TEST_F(ClientStateForwardingTest, ThreadedAndInlineClientsHandTheDeviceEveryArgu
     EXPECT_TRUE(has("TargetFlags 6"));
     EXPECT_EQ(2, std::count(directCalls.begin(), directCalls.end(), "Targets 1 90 -1 91 0 0"));
     EXPECT_EQ(1, direct.CountCalls("PresentWith"));
+    EXPECT_EQ(3, direct.CountCalls("DestroySurface"));
     EXPECT_EQ(1, direct.CountCalls("Light"));
     EXPECT_EQ((std::vector<std::string>{"grass", ""}), direct.m_CallLogNames);
 
@@ -462,8 +511,11 @@ TEST_F(ClientStateForwardingTest, ThreadedAndInlineClientsHandTheDeviceEveryArgu
             identity + " / " + identity + " / " + identity + " / " + identity + " / fog -1";
         std::vector<std::string> expected = {"3 4 50 60 / 5 6 20 30 on", Join(modelView, 16),
                                              Join(view.GetPtr(), 16), Join(world.GetPtr(), 16),
-                                             Join(projection.GetPtr(), 16), "scissor off", identities, "AB000D", "B0"};
+                                             Join(projection.GetPtr(), 16), Join(view.GetPtr(), 16),
+                                             "scissor off", identities, "AB000D", "B0"};
         expected.insert(expected.end(), directAnswers.begin(), directAnswers.end());
+        expected.push_back("AD");
+        expected.push_back("00");
         EXPECT_EQ(expected, answers);
         delete device;
     }
@@ -691,6 +743,56 @@ TEST_F(ClientStateForwardingTest, ListsCalledDeeperThanTheWorkerKeepsAreSaidAndS
     }
 }
 
+TEST_F(ClientStateForwardingTest, EndingARecordingThatWasNeverBegunGivesNoList)
+{
+    LogCapture quiet;
+    GfxDeviceClient* client =
+        static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererMetal, kGfxClientThreaded, 0, nullptr));
+    ASSERT_NE(nullptr, client);
+    GfxDisplayList* list = reinterpret_cast<GfxDisplayList*>(uintptr_t(0x40));
+    EXPECT_FALSE(client->EndRecording(&list));
+    EXPECT_EQ(nullptr, list);
+    EXPECT_FALSE(client->EndRecording(nullptr));
+    EXPECT_FALSE(client->IsRecording());
+    client->FinishRendering();
+    delete client;
+}
+
+TEST_F(ClientStateForwardingTest, CombinersTheDeviceMadeAreDeletedOnceAndOnesItRefusedNever)
+{
+    for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+    {
+        SCOPED_TRACE(flags ? "threaded" : "without a thread");
+        LogCapture quiet;
+        GfxDevice* client = CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr);
+        ASSERT_NE(nullptr, client);
+        StateRecorder* real = StateRecorder::s_Last;
+        real->ClearCallLog();
+        Tintforge::TextureBinding binding[1];
+        TextureCombinersHandle made = client->CreateTextureCombiners(1, binding, nullptr, true, false);
+        TextureCombinersHandle refused = client->CreateTextureCombiners(1, binding, nullptr, false, false);
+        TextureCombinersHandle second = client->CreateTextureCombiners(1, binding, nullptr, true, true);
+        TextureCombinersHandle none;
+        for (TextureCombinersHandle* handle : {&refused, &second, &made, &none})
+        {
+            client->DeleteTextureCombiners(*handle);
+            EXPECT_FALSE(handle->IsValid());
+        }
+        client->FinishRendering();
+        EXPECT_EQ("Combiners 1 1|Combiners 1 0|Combiners 1 1|DeleteCombiners 2|DeleteCombiners 1", Said(*real));
+        // No stage at all is a set too (lighting or vertex colours alone); fewer than none or more stages than
+        // the device has units are refused before they reach it.
+        TextureCombinersHandle noStage = client->CreateTextureCombiners(0, binding, nullptr, true, false);
+        EXPECT_TRUE(noStage.IsValid());
+        for (const int count : {-1, gGraphicsCaps.maxTexUnits + 1})
+            EXPECT_FALSE(client->CreateTextureCombiners(count, binding, nullptr, true, false).IsValid()) << count;
+        client->DeleteTextureCombiners(noStage);
+        client->FinishRendering();
+        EXPECT_EQ("Combiners 0 1|DeleteCombiners 3", Said(*real));
+        delete client;
+    }
+}
+
 // Records from descriptions that differ in one field each: each its own, each made once.
 template <class Desc, class Create>
 void ExpectOneRecordPerDescription(const std::vector<void (*)(Desc&)>& changes, Create create)
@@ -797,6 +899,158 @@ TEST_F(ClientStateForwardingTest, OnlyAnOpenGLES3ClientBecomesTheEnginesDeviceAn
     SetGfxDeviceCreator(kGfxRendererOpenGLES30, previousES3);
 }
 
+// A back end with facts unlike the null device's: clip space with depth from 0 to 1, half-texel offsets.
+class FactsRecorder : public NullGfxDevice
+{
+public:
+    static inline bool s_OpenGLCoords = false;
+    static inline GfxDeviceRenderer s_Renderer = kGfxRendererOpenGLES20Desktop;
+    static inline FactsRecorder* s_Last = nullptr;
+    static GfxDevice* Create()
+    {
+        FactsRecorder* device = new FactsRecorder();
+        s_Last = device;
+        device->m_Renderer = s_Renderer;
+        device->m_UsesOpenGLTextureCoords = s_OpenGLCoords;
+        device->m_UsesHalfTexelOffset = true;
+        device->m_MaxBufferedFrames = 3;
+        device->m_FramebufferDepthFormat = 2;
+        return device;
+    }
+};
+using ClientFactsTest = RecorderClientFixture<FactsRecorder>;
+
+std::string JoinMatrix(const Matrix4x4f& m)
+{
+    return Join(m.GetPtr(), 16);
+}
+
+// The client prepares the programs' built-in values on the caller's side: the matrices, lights and ambient it
+// keeps are the ones a program gets, and the device facts it copied decide the projection's form.
+TEST_F(ClientFactsTest, TheClientKeepsTheBuiltInMatricesLightsAndAmbientInTheRealDevicesConventions)
+{
+    Matrix4x4f projection, view;
+    for (int i = 0; i < 16; ++i)
+    {
+        projection[i] = float(i + 1);
+        view[i] = float(i % 3) - 1.0f;
+    }
+    for (const bool openGLCoords : {false, true})
+        for (const bool invert : {false, true})
+            for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+            {
+                SCOPED_TRACE(testing::Message() << (openGLCoords ? "OpenGL coordinates" : "depth 0 to 1")
+                                                << (invert ? ", inverted" : "") << (flags ? ", threaded" : ""));
+                FactsRecorder::s_OpenGLCoords = openGLCoords;
+                LogCapture quiet;
+                GfxDevice* client = CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr);
+                ASSERT_NE(nullptr, client);
+                EXPECT_EQ(kGfxRendererOpenGLES20Desktop, client->GetRenderer());
+                EXPECT_EQ(openGLCoords, client->UsesOpenGLTextureCoords());
+                EXPECT_TRUE(client->UsesHalfTexelOffset());
+                EXPECT_EQ(3, client->GetMaxBufferedFrames());
+                EXPECT_EQ(2, client->GetFramebufferDepthFormat());
+                client->SetMaxBufferedFrames(5);
+                EXPECT_EQ(5, client->GetMaxBufferedFrames());
+
+                client->SetInvertProjectionMatrix(invert);
+                client->SetProjectionMatrix(projection);
+                client->SetViewMatrix(view.GetPtr());
+                // Worked by hand: without OpenGL coordinates each column's depth row becomes the mean of its
+                // depth and w rows, and inverting negates its y row.
+                Matrix4x4f device = projection;
+                if (!openGLCoords)
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        device[4 * c + 2] = float(4 * c) + 3.5f;
+                        if (invert)
+                            device[4 * c + 1] = -device[4 * c + 1];
+                    }
+                const BuiltinShaderParamValues& values = client->GetBuiltinParamValues();
+                EXPECT_EQ(JoinMatrix(device), Join(client->GetDeviceProjectionMatrix(), 16));
+                EXPECT_EQ(JoinMatrix(device), JoinMatrix(values.GetMatrixParam(kShaderMatProj)));
+                EXPECT_EQ(JoinMatrix(view), JoinMatrix(values.GetMatrixParam(kShaderMatView)));
+                EXPECT_EQ(JoinMatrix(device * view), JoinMatrix(values.GetMatrixParam(kShaderMatViewProj)));
+
+                GfxVertexLight light;
+                for (int i = 0; i < 4; ++i)
+                    light.color[i] = 0.125f * float(i + 1);
+                const float ambient[4] = {0.5f, 0.25f, 0.75f, 1.0f};
+                client->SetAmbient(ambient);
+                for (int i = 0; i < kMaxSupportedVertexLights; ++i)
+                    client->SetLight(i, light);
+                client->DisableLights(6);
+                const float litColor[4] = {0.125f, 0.25f, 0.375f, 0.5f}, dark[4] = {};
+                const std::string lit = Join(litColor, 4), unlit = Join(dark, 4);
+                for (int i = 0; i < kMaxSupportedVertexLights; ++i)
+                {
+                    const Vector4f c = values.GetVectorParam(kShaderVecLightColor0 + i);
+                    const float color[4] = {c.x, c.y, c.z, c.w};
+                    EXPECT_EQ(i < 6 ? lit : unlit, Join(color, 4)) << "light " << i;
+                }
+                // Below the first light: all of them.
+                client->DisableLights(-1);
+                const Vector4f first = values.GetVectorParam(kShaderVecLightColor0);
+                EXPECT_EQ(0.0f, first.x + first.y + first.z + first.w);
+                const Vector4f a = values.GetVectorParam(kShaderVecLightModelAmbient);
+                const float ambientNow[4] = {a.x, a.y, a.z, a.w};
+                EXPECT_EQ(Join(ambient, 4), Join(ambientNow, 4));
+
+                client->InvalidateState();
+                const std::string identity = JoinMatrix(Matrix4x4f::identity);
+                EXPECT_EQ(identity, Join(client->GetDeviceProjectionMatrix(), 16));
+                EXPECT_EQ(identity, JoinMatrix(values.GetMatrixParam(kShaderMatViewProj)));
+                client->FinishRendering();
+                delete client;
+            }
+}
+
+// OpenGL ES 2.0 loses its buffers with its context: after a lost device every buffer must be given again.
+TEST_F(ClientFactsTest, AnOpenGLES2DeviceHandledAfterItWasLostMarksEveryBufferLost)
+{
+    const struct
+    {
+        GfxDeviceRenderer renderer;
+        bool lost;
+    } cases[] = {{kGfxRendererOpenGLES20Mobile, true},
+                 {kGfxRendererOpenGLES20Desktop, true},
+                 {kGfxRendererOpenGLES30, false},
+                 {kGfxRendererNull, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "renderer " << int(c.renderer));
+        FactsRecorder::s_Renderer = c.renderer;
+        LogCapture quiet;
+        GfxDevice* client = CreateClientGfxDevice(kGfxRendererMetal, kGfxClientThreaded, 0, nullptr);
+        FactsRecorder::s_Renderer = kGfxRendererOpenGLES20Desktop;
+        ASSERT_NE(nullptr, client);
+        VBO* buffers[2] = {client->CreateVBO(), client->CreateVBO()};
+        uint16_t indices[3] = {0, 1, 2};
+        IndexBufferData indexData;
+        indexData.indices = indices;
+        indexData.count = 3;
+        for (VBO* vbo : buffers)
+        {
+            vbo->UpdateVertexData(VertexBufferData());
+            vbo->UpdateIndexData(indexData);
+        }
+        // Still valid: nothing is lost.
+        EXPECT_TRUE(client->HandleInvalidState());
+        EXPECT_FALSE(buffers[1]->IsVertexBufferLost());
+        client->FinishRendering();
+        FactsRecorder::s_Last->SetValidState(false);
+        client->HandleInvalidState();
+        for (VBO* vbo : buffers)
+        {
+            EXPECT_EQ(c.lost, vbo->IsVertexBufferLost());
+            EXPECT_EQ(c.lost, vbo->IsIndexBufferLost());
+            client->DeleteVBO(vbo);
+        }
+        client->FinishRendering();
+        delete client;
+    }
+}
+
 // One vertex program without values.
 class VertexProgramOnly : public ISubPrograms
 {
@@ -860,6 +1114,33 @@ TEST_F(ClientStateForwardingTest, CallingAListLeavesTheShaderStagesItSetAndKeeps
         SetGfxDevice(nullptr);
         delete client;
     }
+    SetISubPrograms(previous);
+}
+
+// A vertex program makes its own coordinates: while one is bound no unit needs positions or normals.
+TEST_F(ClientStateForwardingTest, TexGenNeedsNothingWhileAVertexProgramIsBound)
+{
+    VertexProgramOnly subPrograms;
+    ISubPrograms* previous = GetISubPrograms();
+    SetISubPrograms(&subPrograms);
+    Tintforge::SubProgram* vertexOnly[kShaderTypeCount] = {};
+    vertexOnly[kShaderVertex] = reinterpret_cast<Tintforge::SubProgram*>(uintptr_t(0x10));
+    Tintforge::SubProgram* none[kShaderTypeCount] = {};
+    LogCapture quiet;
+    GfxDevice* client = CreateClientGfxDevice(kGfxRendererMetal, 0, 0, nullptr);
+    ASSERT_NE(nullptr, client);
+    client->SetTextureTransform(2, kTexDim2D, kTexGenObject, true, Matrix4x4f::identity.GetPtr());
+    client->SetTextureTransform(3, kTexDim2D, kTexGenSphereMap, true, Matrix4x4f::identity.GetPtr());
+    for (const bool bound : {true, false})
+    {
+        SCOPED_TRACE(bound ? "vertex program bound" : "no program");
+        client->SetShadersMainThread(bound ? vertexOnly : none, nullptr);
+        EXPECT_EQ(!bound, client->IsPositionRequiredForTexGen(2));
+        EXPECT_EQ(!bound, client->IsNormalRequiredForTexGen(3));
+        EXPECT_EQ(!bound, client->IsPositionRequiredForTexGen());
+        EXPECT_EQ(!bound, client->IsNormalRequiredForTexGen());
+    }
+    delete client;
     SetISubPrograms(previous);
 }
 

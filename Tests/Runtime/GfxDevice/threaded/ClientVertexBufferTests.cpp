@@ -49,13 +49,15 @@ public:
                            uint32_t begin, uint32_t end, uint32_t drawn) override
     {
         NullVBO::DrawCustomIndexed(channels, indices, count, topology, begin, end, drawn);
-        m_Log.LogCall("custom indices", {Checksum(indices, size_t(count) * 2), double(channels.GetSourceMap())});
+        m_Log.LogCall("custom indices", {Checksum(indices, size_t(count) * 2), double(channels.GetSourceMap()),
+                                         double(count), double(topology), double(begin), double(end), double(drawn)});
     }
     void DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount,
                  GfxPrimitiveType topology, uint32_t firstVertex, uint32_t vertexCount) override
     {
         NullVBO::DrawVBO(channels, firstIndexByte, indexCount, topology, firstVertex, vertexCount);
-        m_Log.LogCall("channels", {double(channels.GetSourceMap())});
+        m_Log.LogCall("draw", {double(channels.GetSourceMap()), double(firstIndexByte), double(indexCount),
+                               double(topology), double(firstVertex), double(vertexCount)});
     }
     bool MapVertexStream(VertexStreamData& out, unsigned stream) override
     {
@@ -151,8 +153,9 @@ std::vector<std::string> RunBufferCalls(GfxDevice& device, bool client)
     channels.Bind(kShaderChannelVertex, kVertexCompVertex);
     channels.Bind(kShaderChannelColor, kVertexCompColor);
     vbo->DrawVBO(channels, 2, 4, kPrimitiveLines, 1, 2);
-    uint16_t custom[5] = {2, 0, 1, 1, 2};
-    vbo->DrawCustomIndexed(channels, custom, 5, kPrimitivePoints, 1, 3, 2);
+    // A count unlike every other argument, so that each is seen in its place.
+    uint16_t custom[4] = {2, 0, 1, 1};
+    vbo->DrawCustomIndexed(channels, custom, 4, kPrimitivePoints, 1, 3, 2);
 
     // The first stream rewritten in place: each of its bytes doubled.
     VertexStreamData mapped;
@@ -167,7 +170,11 @@ std::vector<std::string> RunBufferCalls(GfxDevice& device, bool client)
         answers.push_back(vbo->MapVertexStream(mapped, kMaxVertexStreams) ? "mapped" : "not mapped");
     vbo->Recreate();
     vbo->UseAsStreamOutput();
-    // An empty index update after a full one.
+    // An empty vertex update that still points at bytes, then an empty index update after a full one.
+    VertexBufferData empty = streams.data;
+    empty.bufferSize = 0;
+    empty.vertexCount = 0;
+    vbo->UpdateVertexData(empty);
     indexData.indices = nullptr;
     indexData.count = 0;
     vbo->UpdateIndexData(indexData);
@@ -192,6 +199,16 @@ TEST_F(ClientVertexBufferTest, ThreadedAndInlineClientsHandTheBufferWhatTheDirec
     char unmap[64];
     std::snprintf(unmap, sizeof(unmap), "unmap 0 %.9g", Checksum(doubled.bytes.data(), 36));
     EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), std::string(unmap)));
+    // Each draw with its ranges and topology, after the checksum and the channels.
+    const auto endsWith = [&](const std::string& name, const std::string& tail) {
+        return std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+            return call.rfind(name, 0) == 0 && call.size() >= tail.size() &&
+                   call.compare(call.size() - tail.size(), tail.size(), tail) == 0;
+        });
+    };
+    EXPECT_EQ(1, endsWith("draw ", " 2 4 3 1 2"));
+    EXPECT_EQ(1, endsWith("draw ", " 0 0 0 0 3"));
+    EXPECT_EQ(1, endsWith("custom indices ", " 4 5 1 3 2"));
 
     for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
     {
@@ -334,6 +351,47 @@ TEST_F(ClientVertexBufferTest, TheThreadedClientKeepsACopyToMapOnlyOfBuffersNotM
         }
         device->DeleteVBO(vbo);
     }
+    device->FinishRendering();
+    delete device;
+}
+} // namespace
+
+namespace
+{
+TEST_F(ClientVertexBufferTest, AStreamUnmappedWhileTheDeviceIsLostIsDroppedAndTheNextOneArrives)
+{
+    LogCapture quiet;
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererMetal, kGfxClientThreaded, 0, nullptr);
+    ASSERT_NE(nullptr, device);
+    BufferRecorder* real = BufferRecorder::s_Last;
+    VBO* vbo = device->CreateVBO();
+    vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    Streams streams;
+    vbo->UpdateVertexData(streams.data);
+    // Each pass writes the first stream's bytes times its factor; only the pass on a valid device reaches it.
+    for (const int factor : {2, 3})
+    {
+        const bool valid = factor == 3;
+        SCOPED_TRACE(valid ? "valid" : "lost");
+        device->FinishRendering();
+        real->SetValidState(valid);
+        real->ClearCallLog();
+        VertexStreamData mapped;
+        ASSERT_TRUE(vbo->MapVertexStream(mapped, 0));
+        std::vector<uint8_t> written(36);
+        for (size_t i = 0; i < 36; ++i)
+            written[i] = mapped.buffer[i] = uint8_t(streams.bytes[i] * factor);
+        vbo->UnmapVertexStream(0);
+        device->FinishRendering();
+        std::vector<std::string> said = real->GetCallLog();
+        said.erase(std::remove(said.begin(), said.end(), "FinishRendering"), said.end());
+        char unmap[64];
+        std::snprintf(unmap, sizeof(unmap), "unmap 0 %.9g", Checksum(written.data(), 36));
+        const std::vector<std::string> expected =
+            valid ? std::vector<std::string>{"map 0 1", unmap} : std::vector<std::string>{};
+        EXPECT_EQ(expected, said);
+    }
+    device->DeleteVBO(vbo);
     device->FinishRendering();
     delete device;
 }

@@ -298,8 +298,9 @@ namespace
 {
 TEST(GfxReadbackExchange, RepliesOfAnyLengthEndWithAShortChunk)
 {
-    // Shorter than a chunk, exactly one chunk, and several chunks with a remainder.
-    for (uint32_t length : {5u, 16u, 40u})
+    // Empty, one byte, shorter than a chunk, exactly one chunk and one byte more, two whole chunks (ended by
+    // an empty one), and several chunks with a remainder.
+    for (uint32_t length : {0u, 1u, 5u, 16u, 17u, 32u, 40u})
     {
         ThreadedStreamBuffer ring;
         ring.Create(ThreadedStreamBuffer::kModeThreaded, 4096);
@@ -312,6 +313,47 @@ TEST(GfxReadbackExchange, RepliesOfAnyLengthEndWithAShortChunk)
         reader.join();
         EXPECT_EQ(reply, received) << length;
     }
+}
+
+// The queue is the size asked (the default for none), in the memory given when that memory can hold it; it
+// frames commands either way.
+TEST(GfxDeviceClientQueue, TheQueueIsTheSizeAskedInTheMemoryGivenWhenItCanHoldIt)
+{
+    alignas(16) static char memory[4096 + 1];
+    const struct
+    {
+        uint32_t size;
+        char* memory;
+        uint32_t expectedSize; // 0: a little less than the memory, whose head holds the queue's states
+        bool inMemory, error;
+    } cases[] = {{0, nullptr, kGfxDefaultQueueSize, false, false},
+                 {4096, nullptr, 4096, false, false},
+                 {4096, memory, 0, true, false},
+                 {4096, memory + 1, 4096, false, true},
+                 // Too small for the queue's states: a queue of that size of its own.
+                 {32, memory, 32, false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " memory " << (c.memory ? c.memory - memory : -1));
+        LogCapture log;
+        GfxDeviceClient client(true, true, c.size, c.memory);
+        const ThreadedStreamBuffer& queue = client.GetCommandQueue();
+        const char* buffer = queue.GetBuffer();
+        EXPECT_EQ(c.inMemory, buffer > c.memory && buffer < c.memory + c.size);
+        if (c.expectedSize != 0)
+            EXPECT_EQ(c.expectedSize, queue.GetBufferSize());
+        else
+            EXPECT_TRUE(queue.GetBufferSize() < c.size && queue.GetBufferSize() >= c.size - 64) << queue.GetBufferSize();
+        EXPECT_EQ(c.error, log.Contains("cannot hold the stream records")) << log.All();
+        client.SetViewport(1, 2, 3, 4);
+        client.GetCommandQueue().WriteSubmitData();
+        EXPECT_EQ(kGfxCmd_SetViewport, client.GetCommandQueue().ReadValueType<uint32_t>());
+        const GfxCmdRect rect = client.GetCommandQueue().ReadValueType<GfxCmdRect>();
+        EXPECT_EQ(3, rect.width);
+    }
+    // Without a thread there is no queue at all.
+    GfxDeviceClient inline_(false, true, 4096, memory);
+    EXPECT_EQ(0u, inline_.GetCommandQueue().GetBufferSize());
 }
 
 TEST_F(GfxCommandStreamTest, NestedOwnershipWritesOneHandOverEachWay)
@@ -605,6 +647,12 @@ TEST_F(GfxCommandStreamTest, ShadersWithoutProgramAccessAreSaidOnceAndBindNothin
     Tintforge::SubProgram* programs[kShaderTypeCount] = {nullptr, FakeSubPrograms::VertexSub(),
                                                          FakeSubPrograms::FragmentSub()};
     LogCapture cap;
+    // Binding no program at all needs no access: nothing to say yet.
+    Tintforge::SubProgram* none[kShaderTypeCount] = {};
+    m_Client->SetShadersMainThread(none, nullptr);
+    EXPECT_EQ(kGfxCmd_SetShadersMainThread, ReadId());
+    Queue().ReadValueType<GfxCmdSetShaders>();
+    EXPECT_EQ(0u, cap.CountContaining("no shader program access registered")) << cap.All();
     for (int i = 0; i < 2; ++i)
     {
         m_Client->SetShadersMainThread(programs, nullptr);

@@ -213,6 +213,13 @@ TEST_F(ThreadedGLESTest, ThreadedAndUnthreadedClientsDrawTheDirectPictureAndCoun
         if (m_Renderer == kGfxRendererOpenGLES20Mobile)
         {
             EXPECT_EQ(GetColorFormatGLES20(nullptr), client.GetDefaultRTFormat());
+            // Half-float ARGB for high dynamic range where the device renders to it, else the default format.
+            for (const bool halfFloat : {true, false})
+            {
+                gGraphicsCaps.supportsRenderTextureFormat[2] = halfFloat;
+                EXPECT_EQ(halfFloat ? 2 : client.GetDefaultRTFormat(), client.GetDefaultHDRRTFormat()) << halfFloat;
+            }
+            gGraphicsCaps.supportsRenderTextureFormat[2] = m_SavedCaps.supportsRenderTextureFormat[2];
             // A 565 target bound first, then destroyed: its format while it is bound, the back buffer's after.
             RenderSurfaceHandle target =
                 client.CreateRenderColorSurface(client.CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 4, 0);
@@ -782,9 +789,15 @@ TEST_P(ThreadedDisplayListTest, CombinersDrawTheTextureAndRecordedOnesFollowTheG
 // caller's vertex buffer. One bone per vertex, bones that only translate along x.
 TEST_P(ThreadedDisplayListTest, SkinningOnTheGPUWritesTheCallersVertexBuffer)
 {
-    GPUSkinningInfo* info = m_Client->CreateGPUSkinningInfo();
-    if (info == nullptr)
+    // The client's answer must not decide whether the test runs: the device's capability does.
+    if (m_Renderer != kGfxRendererOpenGLES30 || !gGraphicsCaps.gles.hasTransformFeedbackSkinning)
+    {
+        // Nothing to skin with: no record, so the caller skins on the CPU.
+        EXPECT_EQ(nullptr, m_Client->CreateGPUSkinningInfo());
         GTEST_SKIP() << "no transform-feedback skinning on this device";
+    }
+    GPUSkinningInfo* info = m_Client->CreateGPUSkinningInfo();
+    ASSERT_NE(nullptr, info);
     const int kVertices = 8, kBones = 2;
     std::vector<float> positions;
     std::vector<int32_t> bones;
@@ -809,31 +822,50 @@ TEST_P(ThreadedDisplayListTest, SkinningOnTheGPUWritesTheCallersVertexBuffer)
     info->SetBonesPerVertex(1);
     info->SetDestVBO(destination);
     EXPECT_EQ(uint32_t(kVertices), info->GetVertexCount());
-    m_Client->UpdateSkinSourceData(info, positions.data(), reinterpret_cast<const BoneInfluence*>(bones.data()), true);
+    // Skins and reads the caller's vertex buffer back; each x is the source's plus the second bone's shift.
+    const auto skinAndCheck = [&](const std::vector<float>& expectedSource) {
+        m_Client->SkinOnGPU(info, true);
+        std::vector<float> skinned(positions.size(), -1.0f);
+        m_Client->AcquireThreadOwnership();
+        const VBO* real = static_cast<ThreadedVBO*>(destination)->GetHandleCell()->vbo.load();
+        const DataBufferGLES30* stream =
+            real != nullptr ? static_cast<const GLES3VBO*>(real)->GetCurrentStreamBuffer(0) : nullptr;
+        EXPECT_NE(nullptr, stream);
+        const gles::GLFunctions& gl = *gles::gGL;
+        if (stream != nullptr)
+        {
+            gl.glBindBuffer(GL_COPY_READ_BUFFER, stream->GetName());
+            if (const void* mapped =
+                    gl.glMapBufferRange(GL_COPY_READ_BUFFER, 0, GLsizeiptr(skinned.size() * 4), GL_MAP_READ_BIT))
+                std::memcpy(skinned.data(), mapped, skinned.size() * 4);
+            gl.glUnmapBuffer(GL_COPY_READ_BUFFER);
+            gl.glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        }
+        m_Client->ReleaseThreadOwnership();
+        for (int v = 0; v < kVertices; ++v)
+        {
+            EXPECT_NEAR(expectedSource[size_t(v) * 3] + (v % kBones == 1 ? 0.5f : 0.0f), skinned[size_t(v) * 3], 1e-5f)
+                << v;
+            EXPECT_NEAR(0.2f, skinned[size_t(v) * 3 + 1], 1e-5f) << v;
+        }
+    };
+    const BoneInfluence* influences = reinterpret_cast<const BoneInfluence*>(bones.data());
+    m_Client->UpdateSkinSourceData(info, positions.data(), influences, true);
     m_Client->UpdateSkinBonePoses(info, kBones, poses);
-    m_Client->SkinOnGPU(info, true);
-
-    std::vector<float> skinned(positions.size(), -1.0f);
-    m_Client->AcquireThreadOwnership();
-    const VBO* real = static_cast<ThreadedVBO*>(destination)->GetHandleCell()->vbo.load();
-    const DataBufferGLES30* stream =
-        real != nullptr ? static_cast<const GLES3VBO*>(real)->GetCurrentStreamBuffer(0) : nullptr;
-    EXPECT_NE(nullptr, stream);
-    const gles::GLFunctions& gl = *gles::gGL;
-    if (stream != nullptr)
-    {
-        gl.glBindBuffer(GL_COPY_READ_BUFFER, stream->GetName());
-        if (const void* mapped =
-                gl.glMapBufferRange(GL_COPY_READ_BUFFER, 0, GLsizeiptr(skinned.size() * 4), GL_MAP_READ_BIT))
-            std::memcpy(skinned.data(), mapped, skinned.size() * 4);
-        gl.glUnmapBuffer(GL_COPY_READ_BUFFER);
-        gl.glBindBuffer(GL_COPY_READ_BUFFER, 0);
-    }
-    m_Client->ReleaseThreadOwnership();
+    const std::vector<float> first = positions;
+    skinAndCheck(first);
+    // New source positions count only when they are said to have changed.
     for (int v = 0; v < kVertices; ++v)
+        positions[size_t(v) * 3] += 1.0f;
     {
-        EXPECT_NEAR(0.1f * float(v) + (v % kBones == 1 ? 0.5f : 0.0f), skinned[size_t(v) * 3], 1e-5f) << v;
-        EXPECT_NEAR(0.2f, skinned[size_t(v) * 3 + 1], 1e-5f) << v;
+        SCOPED_TRACE("source not dirty");
+        m_Client->UpdateSkinSourceData(info, positions.data(), influences, false);
+        skinAndCheck(first);
+    }
+    {
+        SCOPED_TRACE("source dirty");
+        m_Client->UpdateSkinSourceData(info, positions.data(), influences, true);
+        skinAndCheck(positions);
     }
     m_Client->DeleteGPUSkinningInfo(info);
     m_Client->DeleteVBO(destination);
