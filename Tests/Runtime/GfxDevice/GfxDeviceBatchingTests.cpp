@@ -315,6 +315,39 @@ TEST(BatchedVertices, EachChannelIsReadWithItsOwnStreamsStride)
     EXPECT_EQ(-7.0f, packed[15]);
 }
 
+// Positions and normals in one stream take the vector loop, which leaves a uniform scale on the normals;
+// normals in a stream of their own take the generic loop, which divides it out.
+TEST(BatchedVertices, OnlyOneStreamTakesTheVectorLoop)
+{
+    float vertices[2][6] = {{1, 2, 3, 0, 1, 0}, {4, 5, 6, 0, 0, 1}};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
+    data.streams[0].stride = 24;
+    data.buffer = reinterpret_cast<uint8_t*>(vertices);
+    data.vertexCount = 2;
+    Matrix4x4f scale(kIdentityMatrixData);
+    scale[0] = scale[5] = scale[10] = 2.0f;
+    const unsigned mask = data.streams[0].channelMask;
+    const struct
+    {
+        uint8_t normalStream;
+        float normalLength;
+    } cases[] = {{0, 2.0f}, {1, 1.0f}};
+    for (const auto& c : cases)
+    {
+        data.channels[kShaderChannelNormal] = {c.normalStream, uint8_t(c.normalStream == 0 ? 12 : 0), kChannelFormatFloat, 3};
+        data.streams[1].channelMask = c.normalStream == 1 ? 1u << kShaderChannelNormal : 0;
+        data.streams[1].offset = 12;
+        data.streams[1].stride = 24;
+        float out[2 * 6] = {};
+        TransformVertices(reinterpret_cast<uint8_t*>(out), scale, data, 0, 2, mask);
+        EXPECT_EQ(Vector3f(8, 10, 12), Vector3f(out[6], out[7], out[8])) << int(c.normalStream);
+        EXPECT_EQ(Vector3f(0, c.normalLength, 0), Vector3f(out[3], out[4], out[5])) << int(c.normalStream);
+        EXPECT_EQ(Vector3f(0, 0, c.normalLength), Vector3f(out[9], out[10], out[11])) << int(c.normalStream);
+    }
+}
+
 // Sprite vertices: position moved, the colour and texture coordinates after it, a normal facing back along
 // the matrix's z and a tangent along its x when the mask asks; the indices moved by the base vertex.
 TEST(BatchedVertices, SpritesGetTheirColourNormalTangentAndMovedIndices)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,15 @@ TEST_F(GpuProgramTest, PatchesKeepPointersForGlobalAndBuiltinValuesAndNoneForDef
     for (const GfxPatch& patch : patches.vectors)
         withPointer += patch.source != nullptr ? 1 : 0;
     EXPECT_EQ(2, withPointer);
+    // Which ones: the global and the built-in keep their storage, the default is looked up again, and the
+    // material's own value is no patch at all.
+    std::map<int, bool> patched; // name -> has a pointer
+    for (const GfxPatch& patch : patches.vectors)
+        patched[patch.name] = patch.source != nullptr;
+    EXPECT_EQ((std::map<int, bool>{{Tintforge::FastPropertyName("_GlobalVec_t").index, true},
+                                   {Tintforge::FastPropertyName("_Time").index, true},
+                                   {Tintforge::FastPropertyName("_NowhereVec_t").index, false}}),
+              patched);
     EXPECT_TRUE(missing);
     EXPECT_TRUE(patches.texEnvs.empty());
     // The texture record is written all the same.
