@@ -253,6 +253,11 @@ TEST_F(GpuProgramTest, RepeatedPreparesFollowEveryChangeOfTheSheets)
     EXPECT_EQ(5.0f, Read<float>(buffer.data() + 16));
     EXPECT_EQ(2, Read<int32_t>(buffer.data() + kRun));
     EXPECT_EQ(8.0f, Read<float>(buffer.data() + kRun + 4 + 2 * 4));
+    // Only the device changes: the built-in comes from the device now in use.
+    SetGfxDevice(&first);
+    params.PrepareValues(sheet, buffer.data());
+    EXPECT_EQ(7.0f, Read<float>(buffer.data() + kRun + 4 + 2 * 4));
+    SetGfxDevice(&second);
 
     delete sheet;
     auto* other = new Tintforge::PropertySheet();
