@@ -142,9 +142,10 @@ void ProgramBinary(GLuint program, GLenum format, const void*, GLsizei length)
 }
 
 void GL_APIENTRY UseProgram(GLuint) {}
+// The fog colour at location 0: the first location is as valid as any other.
 GLint GL_APIENTRY GetUniformLocation(GLuint, const GLchar* name)
 {
-    return std::strcmp(name, "_velto_FogParams") == 0 ? 7 : std::strcmp(name, "_velto_FogColor") == 0 ? 8 : -1;
+    return std::strcmp(name, "_velto_FogParams") == 0 ? 7 : std::strcmp(name, "_velto_FogColor") == 0 ? 0 : -1;
 }
 void GL_APIENTRY Uniform4fv(GLint location, GLsizei, const GLfloat* values)
 {
@@ -647,7 +648,7 @@ TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
         EXPECT_EQ(program.GetProgram(kFogLinear), m_State.activeProgram);
         // The colour, then density terms and the linear ramp: -1 / (end - start), end / (end - start).
         ASSERT_EQ(2u, g_Driver.uniforms.size());
-        EXPECT_EQ(8, g_Driver.uniforms[0].first);
+        EXPECT_EQ(0, g_Driver.uniforms[0].first);
         EXPECT_EQ(std::vector<float>(color, color + 4), g_Driver.uniforms[0].second);
         EXPECT_EQ(7, g_Driver.uniforms[1].first);
         EXPECT_EQ((std::vector<float>{0.5f * 1.2011224f, 0.5f * 1.442695f, -0.1f, 2.0f}), g_Driver.uniforms[1].second);
