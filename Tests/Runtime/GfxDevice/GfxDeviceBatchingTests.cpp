@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "Runtime/GfxDevice/MeshSkinning.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -12,6 +13,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Utilities/PlatformClock.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -61,10 +63,15 @@ TEST_F(BatchingTest, OneTriangleListMeshCountsOneBatch)
 {
     std::vector<uint16_t> list = {0, 1, 2, 2, 1, 3};
     VBO* vbo = m_Device.CreateVBO();
+    const int64_t before = int64_t(GetPlatformClock().GetTicks());
     m_Device.BeginStaticBatching(m_Channels, kPrimitiveTriangles);
     m_Device.StaticBatchMesh(10, 4, Indices(list), 0, 6);
     m_Device.EndStaticBatching(*vbo, Matrix4x4f(kIdentityMatrixData), TransformType(0), 0);
+    const int64_t elapsed = int64_t(GetPlatformClock().GetTicks()) - before;
     const GfxDeviceStats::DrawStats& s = m_Device.GetFrameStats().GetDrawStats();
+    // The batch's time is counted from its start: never more than the whole call took.
+    EXPECT_GE(s.batchingTime, 0);
+    EXPECT_LE(s.batchingTime, elapsed);
     EXPECT_EQ(1, s.batches);
     EXPECT_EQ(1, s.batchedCalls);
     EXPECT_EQ(2, s.batchedTriangles);
@@ -150,6 +157,33 @@ TEST(BatchIndices, StitchingNeedsEarlierIndices)
     more[0] = 6;
     EXPECT_EQ(6u, TransformIndices(more + 1, src, 0, 3, 5, 10, true, true));
     EXPECT_EQ((std::vector<uint16_t>{6, 6, 10, 10, 11, 12, 12}), std::vector<uint16_t>(more, more + 7));
+}
+
+// A strip joins onto the indices before it with two repeated ones and evens its own length; an empty
+// strip, a first strip and any list add nothing beyond their own indices.
+TEST(BatchIndices, AppendedMeshesJoinOnlyWhereBothSidesHaveIndices)
+{
+    const uint16_t src[3] = {5, 6, 7};
+    const struct
+    {
+        unsigned count, n;
+        bool stitch;
+        std::vector<uint16_t> expected;
+    } cases[] = {{2, 3, true, {1, 2, 2, 5, 5, 6, 7, 7}},
+                 {2, 2, true, {1, 2, 2, 5, 5, 6}},
+                 {2, 0, true, {1, 2}},
+                 {0, 3, true, {5, 6, 7, 7}},
+                 {2, 3, false, {1, 2, 5, 6, 7}}};
+    for (const auto& c : cases)
+    {
+        uint16_t dst[12] = {1, 2};
+        unsigned count = c.count;
+        const uint16_t* end = AppendMeshIndices(dst, count, src, c.n, c.stitch);
+        EXPECT_EQ(c.expected.size(), count) << c.count << " " << c.n << " " << c.stitch;
+        EXPECT_EQ(dst + count, end);
+        EXPECT_EQ(c.expected, std::vector<uint16_t>(dst, dst + count))
+            << c.count << " " << c.n << " " << c.stitch;
+    }
 }
 
 // ---- Skinning ----------------------------------------------------------------------------------------
@@ -313,6 +347,39 @@ TEST(BatchedVertices, EachChannelIsReadWithItsOwnStreamsStride)
     EXPECT_EQ(uvs[1][0], packed[3]);
     EXPECT_EQ(positions[3][2], packed[12]);
     EXPECT_EQ(-7.0f, packed[15]);
+}
+
+// Positions and normals in one stream take the vector loop, which leaves a uniform scale on the normals;
+// normals in a stream of their own take the generic loop, which divides it out.
+TEST(BatchedVertices, OnlyOneStreamTakesTheVectorLoop)
+{
+    float vertices[2][6] = {{1, 2, 3, 0, 1, 0}, {4, 5, 6, 0, 0, 1}};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
+    data.streams[0].stride = 24;
+    data.buffer = reinterpret_cast<uint8_t*>(vertices);
+    data.vertexCount = 2;
+    Matrix4x4f scale(kIdentityMatrixData);
+    scale[0] = scale[5] = scale[10] = 2.0f;
+    const unsigned mask = data.streams[0].channelMask;
+    const struct
+    {
+        uint8_t normalStream;
+        float normalLength;
+    } cases[] = {{0, 2.0f}, {1, 1.0f}};
+    for (const auto& c : cases)
+    {
+        // The same bytes either way: the second stream starts where the first does, the normal 12 bytes in.
+        data.channels[kShaderChannelNormal] = {c.normalStream, 12, kChannelFormatFloat, 3};
+        data.streams[1].channelMask = c.normalStream == 1 ? 1u << kShaderChannelNormal : 0;
+        data.streams[1].stride = 24;
+        float out[2 * 6] = {};
+        TransformVertices(reinterpret_cast<uint8_t*>(out), scale, data, 0, 2, mask);
+        EXPECT_EQ(Vector3f(8, 10, 12), Vector3f(out[6], out[7], out[8])) << int(c.normalStream);
+        EXPECT_EQ(Vector3f(0, c.normalLength, 0), Vector3f(out[3], out[4], out[5])) << int(c.normalStream);
+        EXPECT_EQ(Vector3f(0, 0, c.normalLength), Vector3f(out[9], out[10], out[11])) << int(c.normalStream);
+    }
 }
 
 // Sprite vertices: position moved, the colour and texture coordinates after it, a normal facing back along

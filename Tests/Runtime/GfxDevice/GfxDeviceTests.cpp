@@ -254,6 +254,35 @@ TEST_F(GfxDeviceTest, TheVBOListTracksLiveBuffersAndTheDeviceLetsGoOfTheRest)
     delete b;
 }
 
+// A buffer that counts what the device asks of it when its context is lost or made again.
+class CountingVBO : public NullVBO
+{
+public:
+    using NullVBO::NullVBO;
+    void Recreate() override { ++recreated; }
+    void MarkBuffersLost() override { ++lost; }
+    int recreated = 0, lost = 0;
+};
+
+TEST_F(GfxDeviceTest, LosingOrRemakingTheContextReachesEveryListedBufferOnce)
+{
+    CountingVBO a(m_Device), b(m_Device), unlisted(m_Device);
+    m_Device.OnCreateVBO(&a);
+    m_Device.OnCreateVBO(&b);
+    m_Device.MarkAllVBOsLost();
+    m_Device.RecreateAllVBOs();
+    m_Device.RecreateAllVBOs();
+    for (const CountingVBO* vbo : {&a, &b})
+    {
+        EXPECT_EQ(1, vbo->lost);
+        EXPECT_EQ(2, vbo->recreated);
+    }
+    EXPECT_EQ(0, unlisted.lost + unlisted.recreated);
+    m_Device.OnDeleteVBO(&a);
+    m_Device.OnDeleteVBO(&b);
+    EXPECT_EQ(0, m_Device.GetVBOCount());
+}
+
 TEST_F(GfxDeviceTest, FogAndViewportAndScissorKeepTheirValues)
 {
     GfxFogParams fog;

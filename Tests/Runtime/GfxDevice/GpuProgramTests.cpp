@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,11 @@ TEST_F(GpuProgramTest, RepeatedPreparesFollowEveryChangeOfTheSheets)
     EXPECT_EQ(5.0f, Read<float>(buffer.data() + 16));
     EXPECT_EQ(2, Read<int32_t>(buffer.data() + kRun));
     EXPECT_EQ(8.0f, Read<float>(buffer.data() + kRun + 4 + 2 * 4));
+    // Only the device changes: the built-in comes from the device now in use.
+    SetGfxDevice(&first);
+    params.PrepareValues(sheet, buffer.data());
+    EXPECT_EQ(7.0f, Read<float>(buffer.data() + kRun + 4 + 2 * 4));
+    SetGfxDevice(&second);
 
     delete sheet;
     auto* other = new Tintforge::PropertySheet();
@@ -308,6 +314,15 @@ TEST_F(GpuProgramTest, PatchesKeepPointersForGlobalAndBuiltinValuesAndNoneForDef
     for (const GfxPatch& patch : patches.vectors)
         withPointer += patch.source != nullptr ? 1 : 0;
     EXPECT_EQ(2, withPointer);
+    // Which ones: the global and the built-in keep their storage, the default is looked up again, and the
+    // material's own value is no patch at all.
+    std::map<int, bool> patched; // name -> has a pointer
+    for (const GfxPatch& patch : patches.vectors)
+        patched[patch.name] = patch.source != nullptr;
+    EXPECT_EQ((std::map<int, bool>{{Tintforge::FastPropertyName("_GlobalVec_t").index, true},
+                                   {Tintforge::FastPropertyName("_Time").index, true},
+                                   {Tintforge::FastPropertyName("_NowhereVec_t").index, false}}),
+              patched);
     EXPECT_TRUE(missing);
     EXPECT_TRUE(patches.texEnvs.empty());
     // The texture record is written all the same.

@@ -689,7 +689,11 @@ TEST_F(NullGfxDeviceTest, EachStageReadsItsOwnBuiltinIndexTableOrAnEmptyOne)
     BuiltinShaderParamIndices table;
     table.vec[0].gpuIndex = 7;
     const BuiltinShaderParamIndices& none = m_Device.GetBuiltinParamIndices(kShaderVertex);
-    EXPECT_EQ(-1, none.vec[0].gpuIndex);
+    // The empty table names no matrix and no vector, from its first entry on.
+    for (const auto& m : none.mat)
+        EXPECT_EQ((std::vector<int>{-1, 0, 0, -1}), (std::vector<int>{m.gpuIndex, m.rows, m.cols, m.cbIndex}));
+    for (const auto& v : none.vec)
+        EXPECT_EQ((std::vector<int>{-1, 0, -1}), (std::vector<int>{v.gpuIndex, v.dim, v.cbIndex}));
     m_Device.SetBuiltinParamIndices(kShaderFragment, &table);
     EXPECT_EQ(&table, &m_Device.GetBuiltinParamIndices(kShaderFragment));
     EXPECT_EQ(&none, &m_Device.GetBuiltinParamIndices(kShaderVertex));

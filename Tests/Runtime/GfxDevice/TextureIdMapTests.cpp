@@ -1,6 +1,9 @@
 // The texture id map: lookups, replacement, the reserved keys and repeated initialisation.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Tests/Support/LogCapture.h"
@@ -61,5 +64,24 @@ TEST(TextureIdMap, NativeIdsAreCutTo32Bits)
     TextureIdMap::UpdateTexture(id, intptr_t(0x100000005LL));
     EXPECT_EQ(5, device.GetNativeTextureID(id));
     TextureIdMap::RemoveTexture(id);
+}
+
+// Before any device or texture of a process, the map holds nothing and answers 0; the first texture sets it
+// up. Asked in a process of its own, since any other test may have made a device already.
+TEST(TextureIdMapFreshProcess, EmptyUntilTheFirstTexture)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const TextureID id(900300);
+            TextureIdMap::RemoveTexture(id);
+            const bool empty = TextureIdMap::GetEntryCount() == 0 && TextureIdMap::QueryNativeTexture(id) == 0;
+            TextureIdMap::UpdateTexture(id, 8);
+            const bool one = TextureIdMap::GetEntryCount() == 1 && TextureIdMap::QueryNativeTexture(id) == 8;
+            std::exit(empty && one ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,16 +51,21 @@ struct Driver
     std::map<GLuint, GLint> linked;
     std::vector<std::pair<GLint, std::vector<float>>> uniforms;
     std::vector<GLuint> deletedPrograms;
+    std::vector<GLuint> createdShaders, deletedShaders;
 };
 Driver g_Driver;
 
 GLuint GL_APIENTRY CreateProgram() { return ++g_Driver.nextName; }
-GLuint GL_APIENTRY CreateShader(GLenum) { return ++g_Driver.nextName; }
+GLuint GL_APIENTRY CreateShader(GLenum)
+{
+    g_Driver.createdShaders.push_back(++g_Driver.nextName);
+    return g_Driver.nextName;
+}
 void GL_APIENTRY ShaderSource(GLuint, GLsizei, const GLchar* const*, const GLint*) {}
 void GL_APIENTRY CompileShader(GLuint) { ++g_Driver.compileCalls; }
 void GL_APIENTRY AttachShader(GLuint, GLuint) {}
 void GL_APIENTRY LinkProgram(GLuint program) { g_Driver.linked[program] = g_Driver.links ? GL_TRUE : GL_FALSE; }
-void GL_APIENTRY DeleteObject(GLuint) {}
+void GL_APIENTRY DeleteShader(GLuint shader) { g_Driver.deletedShaders.push_back(shader); }
 void GL_APIENTRY DeleteProgram(GLuint program) { g_Driver.deletedPrograms.push_back(program); }
 void GL_APIENTRY BindAttribLocation(GLuint, GLuint location, const GLchar* name)
 {
@@ -136,9 +142,10 @@ void ProgramBinary(GLuint program, GLenum format, const void*, GLsizei length)
 }
 
 void GL_APIENTRY UseProgram(GLuint) {}
+// The fog colour at location 0: the first location is as valid as any other.
 GLint GL_APIENTRY GetUniformLocation(GLuint, const GLchar* name)
 {
-    return std::strcmp(name, "_velto_FogParams") == 0 ? 7 : std::strcmp(name, "_velto_FogColor") == 0 ? 8 : -1;
+    return std::strcmp(name, "_velto_FogParams") == 0 ? 7 : std::strcmp(name, "_velto_FogColor") == 0 ? 0 : -1;
 }
 void GL_APIENTRY Uniform4fv(GLint location, GLsizei, const GLfloat* values)
 {
@@ -163,7 +170,7 @@ protected:
         m_GL.glCompileShader = &CompileShader;
         m_GL.glAttachShader = &AttachShader;
         m_GL.glLinkProgram = &LinkProgram;
-        m_GL.glDeleteShader = &DeleteObject;
+        m_GL.glDeleteShader = &DeleteShader;
         m_GL.glDeleteProgram = &DeleteProgram;
         m_GL.glBindAttribLocation = &BindAttribLocation;
         m_GL.glGetShaderiv = &GetShaderiv;
@@ -641,7 +648,7 @@ TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
         EXPECT_EQ(program.GetProgram(kFogLinear), m_State.activeProgram);
         // The colour, then density terms and the linear ramp: -1 / (end - start), end / (end - start).
         ASSERT_EQ(2u, g_Driver.uniforms.size());
-        EXPECT_EQ(8, g_Driver.uniforms[0].first);
+        EXPECT_EQ(0, g_Driver.uniforms[0].first);
         EXPECT_EQ(std::vector<float>(color, color + 4), g_Driver.uniforms[0].second);
         EXPECT_EQ(7, g_Driver.uniforms[1].first);
         EXPECT_EQ((std::vector<float>{0.5f * 1.2011224f, 0.5f * 1.442695f, -0.1f, 2.0f}), g_Driver.uniforms[1].second);
@@ -698,6 +705,12 @@ TEST_F(GlslScriptedDriver, TheDevicesFogModePicksItsVariantOnceBuilt)
     // Leaving deletes the plain program and every variant, and lets the record of the current one go.
     EXPECT_EQ(expectedDeleted, g_Driver.deletedPrograms);
     EXPECT_EQ(0u, m_State.activeProgram);
+    // Every shader made is deleted exactly once (the plain program's two, the linear variant's two, and the
+    // failed variant's vertex shader at once), and no name that was never made.
+    std::sort(g_Driver.createdShaders.begin(), g_Driver.createdShaders.end());
+    std::sort(g_Driver.deletedShaders.begin(), g_Driver.deletedShaders.end());
+    EXPECT_EQ(5u, g_Driver.createdShaders.size());
+    EXPECT_EQ(g_Driver.createdShaders, g_Driver.deletedShaders);
     SetRealGfxDevice(previous);
 }
 TEST(GlslTextsGLES, StageBlocksComeOutWholeWithTheRestLeftBehind)
