@@ -716,6 +716,23 @@ TEST_F(GLES30SurfacesTest, AScreenshotOfTheShellsMultisampledFramebufferResolves
     m_Device->EndFrame();
     EXPECT_EQ((std::vector<std::vector<GLenum>>{{GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT}}), s_Captured.invalidations);
 
+    // A grab far from the corner goes through a resolve copy as wide and high as the grab's far edge.
+    const float blue[4] = {0, 0, 1, 1};
+    m_Device->SetScissorRect(64, 0, 64, 96);
+    m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+    m_Device->DisableScissor();
+    const RenderSurfaceHandle grabbed = MakeColor(16);
+    s_Captured.blits.clear();
+    m_Device->GrabIntoRenderTexture(grabbed, RenderSurfaceHandle(), 96, 40, 16, 16);
+    ASSERT_EQ(2u, s_Captured.blits.size());
+    EXPECT_EQ((std::vector<GLint>{0, 0, 112, 56, 0, 0, 112, 56}), s_Captured.blits[0]);
+    EXPECT_EQ((std::vector<GLint>{96, 40, 112, 56, 0, 0, 16, 16}), s_Captured.blits[1]);
+    EXPECT_EQ(GLint(shell.GetFramebuffer()),
+              [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
+    Target(grabbed, RenderSurfaceHandle());
+    EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), 0, 0, 255));
+    Target(RenderSurfaceHandle(color), RenderSurfaceHandle(depth));
+
     VeltoDestroyExternalColorSurfaceGLES30(color);
     VeltoDestroyExternalDepthSurfaceGLES30(depth);
     EXPECT_EQ(nullptr, GetDefaultFramebufferGLES30());

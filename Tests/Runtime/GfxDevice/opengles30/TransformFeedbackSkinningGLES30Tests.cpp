@@ -329,17 +329,33 @@ TEST_F(GLES30SkinningTest, DirtySourcesSkinAnewAndAPendingRequestDiesWithItsReco
 }
 
 // No bones, or a negative count, with no poses: a palette of none, no shader, and the mesh keeps its vertices.
+// A record of no vertices with bones skins nothing either.
 TEST_F(GLES30SkinningTest, NoBonesOrANegativeCountSkinNothing)
 {
-    for (const int bones : {0, -5})
+    struct Case
     {
+        int bones;
+        uint32_t recordVertices;
+    };
+    for (const Case& c : {Case{0, 6}, Case{-5, 6}, Case{8, 0}})
+    {
+        const int bones = c.bones;
         Mesh mesh = MakeMesh(kPos, 1, 8, 6);
         const std::vector<float> before = ReadStream(mesh);
         TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 1);
+        info->SetVertexCount(c.recordVertices);
         LogCapture log; // the shader of no bones does not build, and says so
-        m_Device->UpdateSkinBonePoses(info, bones, nullptr);
-        EXPECT_EQ(0u, info->GetBoneCount()) << bones;
-        EXPECT_EQ(nullptr, info->GetShader()) << bones;
+        std::vector<Matrix4x4f> poses;
+        for (int b = 0; b < bones; ++b)
+            poses.push_back(BonePose(b));
+        m_Device->UpdateSkinBonePoses(info, bones, bones > 0 ? poses.data() : nullptr);
+        if (bones <= 0)
+        {
+            EXPECT_EQ(0u, info->GetBoneCount()) << bones;
+            EXPECT_EQ(nullptr, info->GetShader()) << bones;
+        }
+        else
+            EXPECT_NE(nullptr, info->GetShader()); // only the vertex count stops it
         m_Decorator->ClearLog();
         m_Device->SkinOnGPU(info, true);
         EXPECT_EQ(0, m_Decorator->CountCalls("glDrawArrays")) << bones;
