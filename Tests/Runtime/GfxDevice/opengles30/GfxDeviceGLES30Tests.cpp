@@ -357,9 +357,12 @@ TEST_F(GLES30DeviceTest, ThreeDTexturesBindAndGetTheirSamplerStateAndUnknownText
 TEST_F(GLES30DeviceTest, ATextureSetAgainOnAUnitPastAFixedFunctionPassRejoinsTheUnitsInUse)
 {
     const TextureID texture = MakeTexture();
+    m_Device->InvalidateState();
     m_Device->SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.0f);
     m_Device->SetTexture(kShaderFragment, 1, 0, texture, kTexDim2D, 0.0f);
     EXPECT_EQ(2, m_Device->GetState().textureCount);
+    // A unit whose generation was forgotten generates no coordinates once it has a texture.
+    EXPECT_EQ(0, m_Device->GetState().textures[1].texGen);
     TextureCombinersHandle oneStage = m_Device->CreateTextureCombiners(1, nullptr, nullptr, false, false);
     ASSERT_TRUE(oneStage.IsValid());
     TexEnvData env[1] = {};
