@@ -348,6 +348,11 @@ TEST_F(GLES30DeviceTest, ThreeDTexturesBindAndGetTheirSamplerStateAndUnknownText
         EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture")) << unit;
         EXPECT_EQ(0, m_Decorator->CountCalls("glActiveTexture")) << unit;
     }
+    // Nor does a dimension GL has no target for, on a unit that holds nothing yet.
+    m_Device->SetTexture(kShaderFragment, 3, 0, volume, kTexDimDeprecated1D, 0.0f);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glActiveTexture"));
+    EXPECT_NE(name, m_Device->GetState().textures[3].texture);
     m_Device->DeleteTexture(volume);
     EXPECT_EQ("", Errors());
 }

@@ -433,7 +433,10 @@ TEST_F(GLES30SurfacesTest, RenderTexturesAndAResolvedMultisampledTargetReadBackT
     const RenderSurfaceHandle texture = MakeColor(32);
     Target(texture, MakeDepth(32, 2));
     m_Device->Clear(kGfxClearAll, red, 1.0f, 0);
+    // A single-sampled target is read straight, with no resolve.
+    s_Captured.blits.clear();
     EXPECT_TRUE(AllPixels(Capture(0, 0, 32, 32), 255, 0, 0));
+    EXPECT_EQ(0u, s_Captured.blits.size());
 
     // Four samples, cleared, resolved by blit into a single-sampled texture surface.
     const RenderSurfaceHandle msaa = MakeColor(32, 4);
@@ -441,7 +444,9 @@ TEST_F(GLES30SurfacesTest, RenderTexturesAndAResolvedMultisampledTargetReadBackT
     Target(msaa, RenderSurfaceHandle());
     m_Device->Clear(kGfxClearColor, green, 1.0f, 0);
     // A screenshot of the multisampled target goes through a resolve of its own.
+    s_Captured.blits.clear();
     EXPECT_TRUE(AllPixels(Capture(4, 4, 8, 8), 0, 255, 0));
+    EXPECT_EQ(1u, s_Captured.blits.size());
     Target(m_Back, m_BackDepth);
     m_Device->Clear(kGfxClearAll, blue, 1.0f, 0);
     m_Device->ResolveColorSurface(msaa, texture);
@@ -565,7 +570,10 @@ TEST_F(GLES30SurfacesTest, ResolvedDepthKeepsTheTargetsDepthAndAResolveMissingAS
     EXPECT_EQ(GLint(m_Device->GetCurrentFramebuffer()->name),
               [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
 
+    // The resolve made the pair's own framebuffer: drawing into the pair makes no other.
+    m_Decorator->ClearLog();
     Target(color, depth);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glGenFramebuffers"));
     m_Device->Clear(kGfxClearColor, black, 1.0f, 0);
     GfxDepthState test;
     test.depthWrite = false;

@@ -166,8 +166,11 @@ protected:
         info->SetStride(mesh.stride);
         info->SetDestVBO(mesh.vbo);
         info->SetBonesPerVertex(bonesPerVertex);
+        // The first sources go into a buffer of the record's own.
+        m_Decorator->ClearLog();
         info->UpdateSourceData(mesh.vertices.data(), reinterpret_cast<const BoneInfluence*>(mesh.influences.data()),
                                true);
+        EXPECT_EQ(1, m_Decorator->CountCalls("glGenBuffers"));
         return static_cast<TransformFeedbackSkinningInfo*>(info);
     }
 
