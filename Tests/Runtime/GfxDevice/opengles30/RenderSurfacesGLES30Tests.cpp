@@ -668,12 +668,13 @@ TEST_F(GLES30SurfacesTest, GrabsCopyFromTheDefaultFramebufferAndFromTargetsAtAny
         bool fromTarget;
         int x;
         int r, b;
+        size_t blits;
     };
     const Case cases[] = {
-        {"default framebuffer, copy", false, 0, 255, 0},
-        {"default framebuffer at an offset, copy", false, 32, 0, 255},
-        {"target, one blit", true, 0, 255, 0},
-        {"target at an offset, through a resolve copy", true, 32, 0, 255},
+        {"default framebuffer, copy", false, 0, 255, 0, 0},
+        {"default framebuffer at an offset, copy", false, 32, 0, 255, 0},
+        {"target from row 8, through a resolve copy", true, 0, 255, 0, 2},
+        {"target at an offset, through a resolve copy", true, 32, 0, 255, 2},
     };
     for (const Case& c : cases)
     {
@@ -681,7 +682,9 @@ TEST_F(GLES30SurfacesTest, GrabsCopyFromTheDefaultFramebufferAndFromTargetsAtAny
         Target(c.fromTarget ? source : m_Back, c.fromTarget ? RenderSurfaceHandle() : m_BackDepth);
         paint();
         const GLint bound = [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }();
+        s_Captured.blits.clear();
         m_Device->GrabIntoRenderTexture(destination, RenderSurfaceHandle(), c.x, 8, 16, 16);
+        EXPECT_EQ(c.blits, s_Captured.blits.size()) << c.name;
         // The device's target is bound again.
         EXPECT_EQ(bound, [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }())
             << c.name;

@@ -299,6 +299,12 @@ TEST_F(GLES30SkinningTest, DirtySourcesSkinAnewAndAPendingRequestDiesWithItsReco
                                    reinterpret_cast<const BoneInfluence*>(mesh.influences.data()), true);
     m_Device->SkinOnGPU(info, true);
     EXPECT_LE(worst(), 1e-5f) << "after new vertices";
+    // Dirty sources missing their vertices or their influences send nothing.
+    m_Decorator->ClearLog();
+    m_Device->UpdateSkinSourceData(info, mesh.vertices.data(), nullptr, true);
+    m_Device->UpdateSkinSourceData(info, nullptr, reinterpret_cast<const BoneInfluence*>(mesh.influences.data()),
+                                   true);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBufferSubData"));
     auto integer = [](GLenum name) {
         GLint value = -1;
         gles::gGL->glGetIntegerv(name, &value);

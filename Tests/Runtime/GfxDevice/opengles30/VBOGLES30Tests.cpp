@@ -689,6 +689,16 @@ TEST_F(GLES30GeometryTest, AChunkChannelPastTheLastFeedsNoAttribute)
     VertexArrayInfoGLES30 info;
     dynamic.ComputeVertexInputState(info, channels);
     EXPECT_EQ(1u, info.enabledMask);
+    // A context that reports no attribute locations (or a negative count) gets none enabled or pointed.
+    for (const int locations : {0, -3})
+    {
+        gGraphicsCaps.gles.maxAttributes = locations;
+        InvalidateVertexInputCacheGLES30();
+        m_Decorator->ClearLog();
+        SetupDefaultVertexArrayStateGLES30(info);
+        EXPECT_EQ(0, m_Decorator->CountCalls("glEnableVertexAttribArray")) << locations;
+        EXPECT_EQ(0, m_Decorator->CountCalls("glVertexAttribPointer")) << locations;
+    }
     EXPECT_EQ("", Errors());
 }
 
