@@ -161,6 +161,8 @@ protected:
     {
         GPUSkinningInfo* info = m_Device->CreateGPUSkinningInfo();
         EXPECT_NE(nullptr, info);
+        // Before its first poses a record has no bones.
+        EXPECT_EQ(0u, static_cast<TransformFeedbackSkinningInfo*>(info)->GetBoneCount());
         info->SetVertexCount(uint32_t(mesh.vertexCount));
         info->SetChannelMap(mesh.channels);
         info->SetStride(mesh.stride);
