@@ -586,6 +586,9 @@ TEST_F(GLES30GeometryTest, ALostContextMakesEveryMeshBufferAgainAndTheMeshesDraw
     // The meshes made their buffers again from their own copies: the caller has nothing to send again.
     EXPECT_FALSE(mesh->IsVertexBufferLost());
     EXPECT_FALSE(mesh->IsIndexBufferLost());
+    // Vertices are drawn from the buffers alone, so the caller may drop its copy; its indices stay in use.
+    EXPECT_FALSE(mesh->IsUsingSourceVertices());
+    EXPECT_TRUE(mesh->IsUsingSourceIndices());
     struct Case
     {
         GLES3VBO* vbo;
