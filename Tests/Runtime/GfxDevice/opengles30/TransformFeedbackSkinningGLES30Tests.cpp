@@ -374,6 +374,13 @@ TEST_F(GLES30SkinningTest, NoBonesOrANegativeCountSkinNothing)
         m_Device->DeleteGPUSkinningInfo(info);
         m_Device->DeleteVBO(mesh.vbo);
     }
+    // Bones without poses: the record takes the count and copies no pose in.
+    Mesh mesh = MakeMesh(kPos, 1, 8, 6);
+    TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 1);
+    m_Device->UpdateSkinBonePoses(info, 8, nullptr);
+    EXPECT_EQ(8u, info->GetBoneCount());
+    m_Device->DeleteGPUSkinningInfo(info);
+    m_Device->DeleteVBO(mesh.vbo);
     EXPECT_EQ("", Errors());
 }
 
@@ -393,6 +400,11 @@ TEST_F(GLES30SkinningTest, ReleasingTheShadersDeletesEveryProgramAndTheFragmentS
     EXPECT_EQ(0u, TransformFeedbackSkinningInfo::GetCachedShaderCount());
     EXPECT_EQ(int(cached), m_Decorator->CountCalls("glDeleteProgram"));
     EXPECT_LE(int(cached) + 1, m_Decorator->CountCalls("glDeleteShader"));
+    // Released again with nothing made since, there is nothing to delete.
+    m_Decorator->ClearLog();
+    TransformFeedbackSkinningInfo::CleanupTransformFeedbackShaders();
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteShader"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteProgram"));
     m_Device->DeleteVBO(mesh.vbo);
     EXPECT_EQ("", Errors());
 }

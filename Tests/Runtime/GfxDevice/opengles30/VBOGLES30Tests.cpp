@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -701,6 +702,36 @@ TEST_F(GLES30GeometryTest, AChunkChannelPastTheLastFeedsNoAttribute)
         SetupDefaultVertexArrayStateGLES30(info);
         EXPECT_EQ(0, m_Decorator->CountCalls("glEnableVertexAttribArray")) << locations;
         EXPECT_EQ(0, m_Decorator->CountCalls("glVertexAttribPointer")) << locations;
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// A stream whose bytes lie beyond the data given is left with storage only, and says so; a stream given no
+// data at all gets storage only, quietly.
+TEST_F(GLES30GeometryTest, AStreamBeyondItsDataGetsStorageOnlyAndSaysSo)
+{
+    struct Case
+    {
+        const char* what;
+        bool withData;
+        bool reported;
+    };
+    for (const Case& c : {Case{"data too short", true, true}, Case{"no data", false, false}})
+    {
+        std::vector<VboColorVertex> vertices(4);
+        VertexBufferData data = MeshData(vertices);
+        if (c.withData)
+            data.bufferSize -= 1;
+        else
+            data.buffer = nullptr;
+        LogCapture log;
+        GLES3VBO* vbo = static_cast<GLES3VBO*>(m_Device->CreateVBO());
+        m_Decorator->ClearLog();
+        vbo->UpdateVertexData(data);
+        EXPECT_EQ(c.reported, log.Contains("Vertex stream data lies beyond the vertex buffer")) << c.what;
+        ASSERT_NE(nullptr, vbo->GetCurrentStreamBuffer(0)) << c.what;
+        EXPECT_EQ(int(4 * sizeof(VboColorVertex)), vbo->GetCurrentStreamBuffer(0)->GetSize()) << c.what;
+        m_Device->DeleteVBO(vbo);
     }
     EXPECT_EQ("", Errors());
 }
