@@ -353,6 +353,9 @@ TEST_F(GLES30DeviceTest, ThreeDTexturesBindAndGetTheirSamplerStateAndUnknownText
     EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture"));
     EXPECT_EQ(0, m_Decorator->CountCalls("glActiveTexture"));
     EXPECT_NE(name, m_Device->GetState().textures[3].texture);
+    // A dimension of no particular target binds nothing either.
+    m_Device->SetTexture(kShaderFragment, 4, 0, volume, kTexDimAny, 0.0f);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture"));
     m_Device->DeleteTexture(volume);
     EXPECT_EQ("", Errors());
 }

@@ -364,11 +364,15 @@ TEST_F(GLES30GeometryTest, AnAbandonedMappedChunkIsUnmappedByTheNext)
         void* vertices = nullptr;
         void* indices = nullptr;
         ASSERT_TRUE(dynamic.GetChunk(mask, 100, 600, DynamicVBO::kDrawIndexedTriangles, &vertices, &indices));
+        EXPECT_TRUE(dynamic.IsChunkLent()) << round;
         ASSERT_NE(nullptr, dynamic.GetChunkIndexBuffer()) << round;
         std::memset(vertices, 0, 100 * 16);
         std::memset(indices, 0, 600 * 2);
         if (round == 2)
+        {
             dynamic.ReleaseChunk(100, 600);
+            EXPECT_FALSE(dynamic.IsChunkLent());
+        }
         // Frames pass, so the pool lends the buffers given back again.
         for (int frame = 0; frame < 3; ++frame)
             GetBufferManagerGLES30().AdvanceFrame();
@@ -783,6 +787,9 @@ TEST_F(GLES30GeometryTest, TheSkinningTargetIsATransformFeedbackBufferWhateverTh
     GLES3VBO* empty = static_cast<GLES3VBO*>(m_Device->CreateVBO());
     EXPECT_EQ(0u, empty->GetSkinningTargetVBO());
     EXPECT_EQ(nullptr, empty->GetCurrentStreamBuffer(0));
+    // Streams outside the mesh's have no buffer.
+    EXPECT_EQ(nullptr, empty->GetCurrentStreamBuffer(-1));
+    EXPECT_EQ(nullptr, empty->GetCurrentStreamBuffer(kVertexDataStreamCount));
     m_Device->DeleteVBO(empty);
     EXPECT_EQ("", Errors());
 }
