@@ -227,6 +227,7 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
         bool bufferBones;
         TFMethod::Kind palette;
         int vertices = 48;
+        bool mapping = true;
     };
     const Case cases[] = {
         {kPos | kNormal | kTangent, 4, 80, true, TFMethod::kUniformArray},
@@ -239,12 +240,14 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
         {kPos | kTangent, 2, 24, true, TFMethod::kUniformArray},
         {kPos, 1, 8, true, TFMethod::kUniformArray},
         {kPos | kNormal, 4, 8, true, TFMethod::kUniformArray, 1}, // a single vertex
+        {kPos | kNormal, 2, 88, true, TFMethod::kUniformBuffer, 48, false}, // bones uploaded, not mapped
     };
     for (const Case& c : cases)
     {
         gGraphicsCaps.gles.maxVertexUniformComponents = 1024;
         gGraphicsCaps.gles.maxUniformBlockSize = 16384;
         gGraphicsCaps.gles.useUniformBufferBones = c.bufferBones;
+        gGraphicsCaps.gles.hasMapBufferRange = c.mapping;
         Mesh mesh = MakeMesh(c.channels, c.bonesPerVertex, c.bones, c.vertices);
         TransformFeedbackSkinningInfo* info = MakeInfo(mesh, c.bonesPerVertex);
         std::vector<Matrix4x4f> poses;
@@ -262,7 +265,7 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
             worst = std::max(worst, std::fabs(gpu[i] - cpu[i]));
         EXPECT_LE(worst, 1e-5f) << "channels " << c.channels << ", " << c.bonesPerVertex << " bones per vertex, "
                                 << c.bones << " bones, palette " << int(c.palette) << ", " << c.vertices
-                                << " vertices";
+                                << " vertices" << (c.mapping ? "" : ", no mapping");
         // The bone texture goes with its record.
         m_Decorator->ClearLog();
         m_Device->DeleteGPUSkinningInfo(info);
