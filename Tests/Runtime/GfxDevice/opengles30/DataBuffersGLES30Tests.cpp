@@ -167,6 +167,9 @@ TEST_F(GLES30BufferPoolTest, UploadsIntoABufferWithoutStorage)
     AdvanceTo(3);
     const std::vector<uint8_t> bytes(64, 7);
     DataBufferGLES30* whole = m_Pool->AcquireBuffer(64, kVertex);
+    // A new buffer has no storage yet and has never been made with any.
+    EXPECT_FALSE(whole->HasStorage());
+    EXPECT_EQ(0u, whole->GetRecreateFrame());
     m_Decorator->ClearLog();
     whole->Upload(0, 64, bytes.data());
     EXPECT_EQ(1, m_Decorator->CountCalls("glBufferData"));
@@ -285,6 +288,34 @@ TEST_F(GLES30BufferPoolTest, EveryUsageFromTheFirstToTheLastIsPooledOnItsOwn)
         EXPECT_EQ(0, m_Decorator->CountCalls("glGenBuffers")) << usage;
         EXPECT_EQ(0u, m_Pool->GetFreeCount(usage)) << usage;
         again->Release();
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// Each usage makes buffers for its binding point, and none is reported as invalid.
+TEST_F(GLES30BufferPoolTest, EachUsageMakesBuffersOfItsTarget)
+{
+    struct Case
+    {
+        Usage usage;
+        GLenum target;
+    };
+    const Case cases[] = {
+        {DataBufferGLES30::kBufferUsageStaticVertex, GL_ARRAY_BUFFER},
+        {DataBufferGLES30::kBufferUsageDynamicVertex, GL_ARRAY_BUFFER},
+        {DataBufferGLES30::kBufferUsageTransformFeedback, GL_TRANSFORM_FEEDBACK_BUFFER},
+        {DataBufferGLES30::kBufferUsageStaticIndex, GL_ELEMENT_ARRAY_BUFFER},
+        {DataBufferGLES30::kBufferUsageDynamicIndex, GL_ELEMENT_ARRAY_BUFFER},
+        {DataBufferGLES30::kBufferUsageStaticUniform, GL_UNIFORM_BUFFER},
+        {DataBufferGLES30::kBufferUsageDynamicUniform, GL_UNIFORM_BUFFER},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        DataBufferGLES30* buffer = m_Pool->AcquireBuffer(32, c.usage);
+        EXPECT_EQ(0u, log.Count()) << c.usage;
+        EXPECT_EQ(c.target, buffer->GetTarget()) << c.usage;
+        buffer->Release();
     }
     EXPECT_EQ("", Errors());
 }

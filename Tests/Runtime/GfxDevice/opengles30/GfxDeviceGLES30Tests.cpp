@@ -14,6 +14,7 @@
 
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TexEnvData.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureConverter.h"
@@ -347,7 +348,42 @@ TEST_F(GLES30DeviceTest, ThreeDTexturesBindAndGetTheirSamplerStateAndUnknownText
         EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture")) << unit;
         EXPECT_EQ(0, m_Decorator->CountCalls("glActiveTexture")) << unit;
     }
+    // Nor does a dimension GL has no target for, on a unit that holds nothing yet.
+    m_Device->SetTexture(kShaderFragment, 3, 0, volume, kTexDimDeprecated1D, 0.0f);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glActiveTexture"));
+    EXPECT_NE(name, m_Device->GetState().textures[3].texture);
+    // A dimension of no particular target binds nothing either.
+    m_Device->SetTexture(kShaderFragment, 4, 0, volume, kTexDimAny, 0.0f);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture"));
     m_Device->DeleteTexture(volume);
+    EXPECT_EQ("", Errors());
+}
+
+// A fixed-function pass of one stage leaves unit 1 out of the units in use while it keeps its texture: the
+// same texture set on unit 1 again brings it back in, and then a further set of it binds nothing.
+TEST_F(GLES30DeviceTest, ATextureSetAgainOnAUnitPastAFixedFunctionPassRejoinsTheUnitsInUse)
+{
+    const TextureID texture = MakeTexture();
+    m_Device->InvalidateState();
+    m_Device->SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.0f);
+    m_Device->SetTexture(kShaderFragment, 1, 0, texture, kTexDim2D, 0.0f);
+    EXPECT_EQ(2, m_Device->GetState().textureCount);
+    // A unit whose generation was forgotten generates no coordinates once it has a texture.
+    EXPECT_EQ(0, m_Device->GetState().textures[1].texGen);
+    TextureCombinersHandle oneStage = m_Device->CreateTextureCombiners(1, nullptr, nullptr, false, false);
+    ASSERT_TRUE(oneStage.IsValid());
+    TexEnvData env[1] = {};
+    const Vector4f color[1] = {Vector4f(0, 0, 0, 0)};
+    m_Device->SetTextureCombinersThreadable(oneStage, env, color);
+    EXPECT_EQ(1, m_Device->GetState().textureCount);
+    m_Device->SetTexture(kShaderFragment, 1, 0, texture, kTexDim2D, 0.0f);
+    EXPECT_EQ(2, m_Device->GetState().textureCount);
+    m_Decorator->ClearLog();
+    m_Device->SetTexture(kShaderFragment, 1, 0, texture, kTexDim2D, 0.0f);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture"));
+    m_Device->DeleteTextureCombiners(oneStage);
+    m_Device->DeleteTexture(texture);
     EXPECT_EQ("", Errors());
 }
 

@@ -433,7 +433,10 @@ TEST_F(GLES30SurfacesTest, RenderTexturesAndAResolvedMultisampledTargetReadBackT
     const RenderSurfaceHandle texture = MakeColor(32);
     Target(texture, MakeDepth(32, 2));
     m_Device->Clear(kGfxClearAll, red, 1.0f, 0);
+    // A single-sampled target is read straight, with no resolve.
+    s_Captured.blits.clear();
     EXPECT_TRUE(AllPixels(Capture(0, 0, 32, 32), 255, 0, 0));
+    EXPECT_EQ(0u, s_Captured.blits.size());
 
     // Four samples, cleared, resolved by blit into a single-sampled texture surface.
     const RenderSurfaceHandle msaa = MakeColor(32, 4);
@@ -441,7 +444,9 @@ TEST_F(GLES30SurfacesTest, RenderTexturesAndAResolvedMultisampledTargetReadBackT
     Target(msaa, RenderSurfaceHandle());
     m_Device->Clear(kGfxClearColor, green, 1.0f, 0);
     // A screenshot of the multisampled target goes through a resolve of its own.
+    s_Captured.blits.clear();
     EXPECT_TRUE(AllPixels(Capture(4, 4, 8, 8), 0, 255, 0));
+    EXPECT_EQ(1u, s_Captured.blits.size());
     Target(m_Back, m_BackDepth);
     m_Device->Clear(kGfxClearAll, blue, 1.0f, 0);
     m_Device->ResolveColorSurface(msaa, texture);
@@ -565,7 +570,10 @@ TEST_F(GLES30SurfacesTest, ResolvedDepthKeepsTheTargetsDepthAndAResolveMissingAS
     EXPECT_EQ(GLint(m_Device->GetCurrentFramebuffer()->name),
               [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
 
+    // The resolve made the pair's own framebuffer: drawing into the pair makes no other.
+    m_Decorator->ClearLog();
     Target(color, depth);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glGenFramebuffers"));
     m_Device->Clear(kGfxClearColor, black, 1.0f, 0);
     GfxDepthState test;
     test.depthWrite = false;
@@ -660,12 +668,13 @@ TEST_F(GLES30SurfacesTest, GrabsCopyFromTheDefaultFramebufferAndFromTargetsAtAny
         bool fromTarget;
         int x;
         int r, b;
+        size_t blits;
     };
     const Case cases[] = {
-        {"default framebuffer, copy", false, 0, 255, 0},
-        {"default framebuffer at an offset, copy", false, 32, 0, 255},
-        {"target, one blit", true, 0, 255, 0},
-        {"target at an offset, through a resolve copy", true, 32, 0, 255},
+        {"default framebuffer, copy", false, 0, 255, 0, 0},
+        {"default framebuffer at an offset, copy", false, 32, 0, 255, 0},
+        {"target from row 8, through a resolve copy", true, 0, 255, 0, 2},
+        {"target at an offset, through a resolve copy", true, 32, 0, 255, 2},
     };
     for (const Case& c : cases)
     {
@@ -673,7 +682,9 @@ TEST_F(GLES30SurfacesTest, GrabsCopyFromTheDefaultFramebufferAndFromTargetsAtAny
         Target(c.fromTarget ? source : m_Back, c.fromTarget ? RenderSurfaceHandle() : m_BackDepth);
         paint();
         const GLint bound = [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }();
+        s_Captured.blits.clear();
         m_Device->GrabIntoRenderTexture(destination, RenderSurfaceHandle(), c.x, 8, 16, 16);
+        EXPECT_EQ(c.blits, s_Captured.blits.size()) << c.name;
         // The device's target is bound again.
         EXPECT_EQ(bound, [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }())
             << c.name;
@@ -715,6 +726,23 @@ TEST_F(GLES30SurfacesTest, AScreenshotOfTheShellsMultisampledFramebufferResolves
     s_Captured.invalidations.clear();
     m_Device->EndFrame();
     EXPECT_EQ((std::vector<std::vector<GLenum>>{{GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT}}), s_Captured.invalidations);
+
+    // A grab far from the corner goes through a resolve copy as wide and high as the grab's far edge.
+    const float blue[4] = {0, 0, 1, 1};
+    m_Device->SetScissorRect(64, 0, 64, 96);
+    m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+    m_Device->DisableScissor();
+    const RenderSurfaceHandle grabbed = MakeColor(16);
+    s_Captured.blits.clear();
+    m_Device->GrabIntoRenderTexture(grabbed, RenderSurfaceHandle(), 96, 40, 16, 16);
+    ASSERT_EQ(2u, s_Captured.blits.size());
+    EXPECT_EQ((std::vector<GLint>{0, 0, 112, 56, 0, 0, 112, 56}), s_Captured.blits[0]);
+    EXPECT_EQ((std::vector<GLint>{96, 40, 112, 56, 0, 0, 16, 16}), s_Captured.blits[1]);
+    EXPECT_EQ(GLint(shell.GetFramebuffer()),
+              [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
+    Target(grabbed, RenderSurfaceHandle());
+    EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), 0, 0, 255));
+    Target(RenderSurfaceHandle(color), RenderSurfaceHandle(depth));
 
     VeltoDestroyExternalColorSurfaceGLES30(color);
     VeltoDestroyExternalDepthSurfaceGLES30(depth);

@@ -161,13 +161,18 @@ protected:
     {
         GPUSkinningInfo* info = m_Device->CreateGPUSkinningInfo();
         EXPECT_NE(nullptr, info);
+        // Before its first poses a record has no bones.
+        EXPECT_EQ(0u, static_cast<TransformFeedbackSkinningInfo*>(info)->GetBoneCount());
         info->SetVertexCount(uint32_t(mesh.vertexCount));
         info->SetChannelMap(mesh.channels);
         info->SetStride(mesh.stride);
         info->SetDestVBO(mesh.vbo);
         info->SetBonesPerVertex(bonesPerVertex);
+        // The first sources go into a buffer of the record's own.
+        m_Decorator->ClearLog();
         info->UpdateSourceData(mesh.vertices.data(), reinterpret_cast<const BoneInfluence*>(mesh.influences.data()),
                                true);
+        EXPECT_EQ(1, m_Decorator->CountCalls("glGenBuffers"));
         return static_cast<TransformFeedbackSkinningInfo*>(info);
     }
 
@@ -222,6 +227,7 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
         bool bufferBones;
         TFMethod::Kind palette;
         int vertices = 48;
+        bool mapping = true;
     };
     const Case cases[] = {
         {kPos | kNormal | kTangent, 4, 80, true, TFMethod::kUniformArray},
@@ -234,12 +240,14 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
         {kPos | kTangent, 2, 24, true, TFMethod::kUniformArray},
         {kPos, 1, 8, true, TFMethod::kUniformArray},
         {kPos | kNormal, 4, 8, true, TFMethod::kUniformArray, 1}, // a single vertex
+        {kPos | kNormal, 2, 88, true, TFMethod::kUniformBuffer, 48, false}, // bones uploaded, not mapped
     };
     for (const Case& c : cases)
     {
         gGraphicsCaps.gles.maxVertexUniformComponents = 1024;
         gGraphicsCaps.gles.maxUniformBlockSize = 16384;
         gGraphicsCaps.gles.useUniformBufferBones = c.bufferBones;
+        gGraphicsCaps.gles.hasMapBufferRange = c.mapping;
         Mesh mesh = MakeMesh(c.channels, c.bonesPerVertex, c.bones, c.vertices);
         TransformFeedbackSkinningInfo* info = MakeInfo(mesh, c.bonesPerVertex);
         std::vector<Matrix4x4f> poses;
@@ -257,7 +265,7 @@ TEST_F(GLES30SkinningTest, SkinnedVerticesEqualTheCPUSkinnersForEachPaletteAndIn
             worst = std::max(worst, std::fabs(gpu[i] - cpu[i]));
         EXPECT_LE(worst, 1e-5f) << "channels " << c.channels << ", " << c.bonesPerVertex << " bones per vertex, "
                                 << c.bones << " bones, palette " << int(c.palette) << ", " << c.vertices
-                                << " vertices";
+                                << " vertices" << (c.mapping ? "" : ", no mapping");
         // The bone texture goes with its record.
         m_Decorator->ClearLog();
         m_Device->DeleteGPUSkinningInfo(info);
@@ -296,6 +304,12 @@ TEST_F(GLES30SkinningTest, DirtySourcesSkinAnewAndAPendingRequestDiesWithItsReco
                                    reinterpret_cast<const BoneInfluence*>(mesh.influences.data()), true);
     m_Device->SkinOnGPU(info, true);
     EXPECT_LE(worst(), 1e-5f) << "after new vertices";
+    // Dirty sources missing their vertices or their influences send nothing.
+    m_Decorator->ClearLog();
+    m_Device->UpdateSkinSourceData(info, mesh.vertices.data(), nullptr, true);
+    m_Device->UpdateSkinSourceData(info, nullptr, reinterpret_cast<const BoneInfluence*>(mesh.influences.data()),
+                                   true);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBufferSubData"));
     auto integer = [](GLenum name) {
         GLint value = -1;
         gles::gGL->glGetIntegerv(name, &value);
@@ -329,17 +343,33 @@ TEST_F(GLES30SkinningTest, DirtySourcesSkinAnewAndAPendingRequestDiesWithItsReco
 }
 
 // No bones, or a negative count, with no poses: a palette of none, no shader, and the mesh keeps its vertices.
+// A record of no vertices with bones skins nothing either.
 TEST_F(GLES30SkinningTest, NoBonesOrANegativeCountSkinNothing)
 {
-    for (const int bones : {0, -5})
+    struct Case
     {
+        int bones;
+        uint32_t recordVertices;
+    };
+    for (const Case& c : {Case{0, 6}, Case{-5, 6}, Case{8, 0}})
+    {
+        const int bones = c.bones;
         Mesh mesh = MakeMesh(kPos, 1, 8, 6);
         const std::vector<float> before = ReadStream(mesh);
         TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 1);
+        info->SetVertexCount(c.recordVertices);
         LogCapture log; // the shader of no bones does not build, and says so
-        m_Device->UpdateSkinBonePoses(info, bones, nullptr);
-        EXPECT_EQ(0u, info->GetBoneCount()) << bones;
-        EXPECT_EQ(nullptr, info->GetShader()) << bones;
+        std::vector<Matrix4x4f> poses;
+        for (int b = 0; b < bones; ++b)
+            poses.push_back(BonePose(b));
+        m_Device->UpdateSkinBonePoses(info, bones, bones > 0 ? poses.data() : nullptr);
+        if (bones <= 0)
+        {
+            EXPECT_EQ(0u, info->GetBoneCount()) << bones;
+            EXPECT_EQ(nullptr, info->GetShader()) << bones;
+        }
+        else
+            EXPECT_NE(nullptr, info->GetShader()); // only the vertex count stops it
         m_Decorator->ClearLog();
         m_Device->SkinOnGPU(info, true);
         EXPECT_EQ(0, m_Decorator->CountCalls("glDrawArrays")) << bones;
@@ -347,6 +377,13 @@ TEST_F(GLES30SkinningTest, NoBonesOrANegativeCountSkinNothing)
         m_Device->DeleteGPUSkinningInfo(info);
         m_Device->DeleteVBO(mesh.vbo);
     }
+    // Bones without poses: the record takes the count and copies no pose in.
+    Mesh mesh = MakeMesh(kPos, 1, 8, 6);
+    TransformFeedbackSkinningInfo* info = MakeInfo(mesh, 1);
+    m_Device->UpdateSkinBonePoses(info, 8, nullptr);
+    EXPECT_EQ(8u, info->GetBoneCount());
+    m_Device->DeleteGPUSkinningInfo(info);
+    m_Device->DeleteVBO(mesh.vbo);
     EXPECT_EQ("", Errors());
 }
 
@@ -366,6 +403,11 @@ TEST_F(GLES30SkinningTest, ReleasingTheShadersDeletesEveryProgramAndTheFragmentS
     EXPECT_EQ(0u, TransformFeedbackSkinningInfo::GetCachedShaderCount());
     EXPECT_EQ(int(cached), m_Decorator->CountCalls("glDeleteProgram"));
     EXPECT_LE(int(cached) + 1, m_Decorator->CountCalls("glDeleteShader"));
+    // Released again with nothing made since, there is nothing to delete.
+    m_Decorator->ClearLog();
+    TransformFeedbackSkinningInfo::CleanupTransformFeedbackShaders();
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteShader"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteProgram"));
     m_Device->DeleteVBO(mesh.vbo);
     EXPECT_EQ("", Errors());
 }

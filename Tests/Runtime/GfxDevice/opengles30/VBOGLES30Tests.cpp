@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -363,11 +364,15 @@ TEST_F(GLES30GeometryTest, AnAbandonedMappedChunkIsUnmappedByTheNext)
         void* vertices = nullptr;
         void* indices = nullptr;
         ASSERT_TRUE(dynamic.GetChunk(mask, 100, 600, DynamicVBO::kDrawIndexedTriangles, &vertices, &indices));
+        EXPECT_TRUE(dynamic.IsChunkLent()) << round;
         ASSERT_NE(nullptr, dynamic.GetChunkIndexBuffer()) << round;
         std::memset(vertices, 0, 100 * 16);
         std::memset(indices, 0, 600 * 2);
         if (round == 2)
+        {
             dynamic.ReleaseChunk(100, 600);
+            EXPECT_FALSE(dynamic.IsChunkLent());
+        }
         // Frames pass, so the pool lends the buffers given back again.
         for (int frame = 0; frame < 3; ++frame)
             GetBufferManagerGLES30().AdvanceFrame();
@@ -586,6 +591,9 @@ TEST_F(GLES30GeometryTest, ALostContextMakesEveryMeshBufferAgainAndTheMeshesDraw
     // The meshes made their buffers again from their own copies: the caller has nothing to send again.
     EXPECT_FALSE(mesh->IsVertexBufferLost());
     EXPECT_FALSE(mesh->IsIndexBufferLost());
+    // Vertices are drawn from the buffers alone, so the caller may drop its copy; its indices stay in use.
+    EXPECT_FALSE(mesh->IsUsingSourceVertices());
+    EXPECT_TRUE(mesh->IsUsingSourceIndices());
     struct Case
     {
         GLES3VBO* vbo;
@@ -689,6 +697,46 @@ TEST_F(GLES30GeometryTest, AChunkChannelPastTheLastFeedsNoAttribute)
     VertexArrayInfoGLES30 info;
     dynamic.ComputeVertexInputState(info, channels);
     EXPECT_EQ(1u, info.enabledMask);
+    // A context that reports no attribute locations (or a negative count) gets none enabled or pointed.
+    for (const int locations : {0, -3})
+    {
+        gGraphicsCaps.gles.maxAttributes = locations;
+        InvalidateVertexInputCacheGLES30();
+        m_Decorator->ClearLog();
+        SetupDefaultVertexArrayStateGLES30(info);
+        EXPECT_EQ(0, m_Decorator->CountCalls("glEnableVertexAttribArray")) << locations;
+        EXPECT_EQ(0, m_Decorator->CountCalls("glVertexAttribPointer")) << locations;
+    }
+    EXPECT_EQ("", Errors());
+}
+
+// A stream whose bytes lie beyond the data given is left with storage only, and says so; a stream given no
+// data at all gets storage only, quietly.
+TEST_F(GLES30GeometryTest, AStreamBeyondItsDataGetsStorageOnlyAndSaysSo)
+{
+    struct Case
+    {
+        const char* what;
+        bool withData;
+        bool reported;
+    };
+    for (const Case& c : {Case{"data too short", true, true}, Case{"no data", false, false}})
+    {
+        std::vector<VboColorVertex> vertices(4);
+        VertexBufferData data = MeshData(vertices);
+        if (c.withData)
+            data.bufferSize -= 1;
+        else
+            data.buffer = nullptr;
+        LogCapture log;
+        GLES3VBO* vbo = static_cast<GLES3VBO*>(m_Device->CreateVBO());
+        m_Decorator->ClearLog();
+        vbo->UpdateVertexData(data);
+        EXPECT_EQ(c.reported, log.Contains("Vertex stream data lies beyond the vertex buffer")) << c.what;
+        ASSERT_NE(nullptr, vbo->GetCurrentStreamBuffer(0)) << c.what;
+        EXPECT_EQ(int(4 * sizeof(VboColorVertex)), vbo->GetCurrentStreamBuffer(0)->GetSize()) << c.what;
+        m_Device->DeleteVBO(vbo);
+    }
     EXPECT_EQ("", Errors());
 }
 
@@ -739,6 +787,9 @@ TEST_F(GLES30GeometryTest, TheSkinningTargetIsATransformFeedbackBufferWhateverTh
     GLES3VBO* empty = static_cast<GLES3VBO*>(m_Device->CreateVBO());
     EXPECT_EQ(0u, empty->GetSkinningTargetVBO());
     EXPECT_EQ(nullptr, empty->GetCurrentStreamBuffer(0));
+    // Streams outside the mesh's have no buffer.
+    EXPECT_EQ(nullptr, empty->GetCurrentStreamBuffer(-1));
+    EXPECT_EQ(nullptr, empty->GetCurrentStreamBuffer(kVertexDataStreamCount));
     m_Device->DeleteVBO(empty);
     EXPECT_EQ("", Errors());
 }
