@@ -69,12 +69,14 @@ TEST_F(GfxDeviceTest, InvertingTheProjectionFlipsItsYTermsOnceAndBack)
 
 TEST_F(GfxDeviceTest, TextureIdsCountUpAndAreNeverReused)
 {
-    GfxDevice::ms_TextureIDGenerator = 0;
+    // Counted on from where the process stands: starting the count again would hand a later test an id
+    // an earlier one left in the texture map.
+    const int start = GfxDevice::ms_TextureIDGenerator;
     const TextureID first = m_Device.CreateTextureID();
     m_Device.FreeTextureID(first);
-    EXPECT_EQ(1, first.m_ID);
-    EXPECT_EQ(2, m_Device.CreateTextureID().m_ID);
-    EXPECT_EQ(3, m_Device.CreateTextureID().m_ID);
+    EXPECT_EQ(start + 1, first.m_ID);
+    EXPECT_EQ(start + 2, m_Device.CreateTextureID().m_ID);
+    EXPECT_EQ(start + 3, m_Device.CreateTextureID().m_ID);
 }
 
 TEST_F(GfxDeviceTest, WorldMatrixTypePassesNormalizationAndMirroring)
