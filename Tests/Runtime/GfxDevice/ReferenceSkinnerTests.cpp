@@ -12,17 +12,17 @@ namespace
 {
 // Vertices of position, normal and tangent (40 bytes) read; written 44 bytes apart, the last float of
 // each written vertex left alone.
-const int kFloatsIn = 10, kFloatsOut = 11;
-const float kUntouched = 7.0f;
+const int kRefFloatsIn = 10, kRefFloatsOut = 11;
+const float kRefUntouched = 7.0f;
 
-struct Skinner
+struct RefSkinner
 {
     std::vector<float> in = {1, 2, 3, 0, 1, 0, 1, 0, 0, -1, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1};
-    std::vector<float> out = std::vector<float>(2 * kFloatsOut, kUntouched);
+    std::vector<float> out = std::vector<float>(2 * kRefFloatsOut, kRefUntouched);
     Matrix4x4f poses[3];
     SkinMeshInfo info;
 
-    explicit Skinner(const void* skin, int bonesPerVertex)
+    explicit RefSkinner(const void* skin, int bonesPerVertex)
     {
         // Bone 0 moves by (10, 0, 0), bone 1 by (0, 20, 0); bone 2 turns a quarter about z.
         for (Matrix4x4f& pose : poses)
@@ -33,8 +33,8 @@ struct Skinner
         turn[0] = 0, turn[1] = 1, turn[4] = -1, turn[5] = 0;
         info.inVertices = in.data();
         info.outVertices = out.data();
-        info.inStride = kFloatsIn * 4;
-        info.outStride = kFloatsOut * 4;
+        info.inStride = kRefFloatsIn * 4;
+        info.outStride = kRefFloatsOut * 4;
         info.vertexCount = 2;
         info.normalOffset = 12;
         info.tangentOffset = 24;
@@ -50,7 +50,7 @@ TEST(ReferenceSkinner, WeightedBonesMovePointsTurnDirectionsAndSkipIndicesOutsid
     const BoneInfluence four[2] = {{{0.5f, 0.25f, 0.25f, 0.0f}, {0, 1, 2, 99}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
     const BoneInfluence2 two[2] = {{{0.5f, 0.5f}, {0, 1}}, {{0.5f, 0.5f}, {2, -1}}};
     const int32_t one[2] = {2, 3};
-    const float u = kUntouched;
+    const float u = kRefUntouched;
     const struct
     {
         const char* name;
@@ -72,7 +72,7 @@ TEST(ReferenceSkinner, WeightedBonesMovePointsTurnDirectionsAndSkipIndicesOutsid
     };
     for (const auto& c : cases)
     {
-        Skinner skinner(c.skin, c.bonesPerVertex);
+        RefSkinner skinner(c.skin, c.bonesPerVertex);
         skinner.info.normalOffset = c.normals ? 12 : -1;
         skinner.info.tangentOffset = c.tangents ? 24 : -1;
         DeformSkinnedMesh(skinner.info);
@@ -95,27 +95,27 @@ TEST(ReferenceSkinner, AMissingInputWritesNothing)
     };
     for (const auto& c : cases)
     {
-        Skinner skinner(one, 1);
+        RefSkinner skinner(one, 1);
         c.spoil(skinner.info);
         DeformSkinnedMesh(skinner.info);
-        EXPECT_EQ(std::vector<float>(2 * kFloatsOut, kUntouched), skinner.out) << c.name;
+        EXPECT_EQ(std::vector<float>(2 * kRefFloatsOut, kRefUntouched), skinner.out) << c.name;
     }
 }
 
 TEST(ReferenceSkinner, TheJobRunsTheRecordsDeformationOrTheReferenceAndReleaseFreesTheBlockOnce)
 {
     const int32_t one[2] = {0, 1};
-    Skinner reference(one, 1);
+    RefSkinner reference(one, 1);
     EXPECT_EQ(nullptr, DeformSkinnedMeshJob(&reference.info));
     EXPECT_EQ(11.0f, reference.out[0]);
 
     static int s_Calls = 0;
     s_Calls = 0;
-    Skinner custom(one, 1);
+    RefSkinner custom(one, 1);
     custom.info.deform = [](SkinMeshInfo&) { ++s_Calls; };
     DeformSkinnedMeshJob(&custom.info);
     EXPECT_EQ(1, s_Calls);
-    EXPECT_EQ(kUntouched, custom.out[0]) << "the record's deformation runs instead of the reference";
+    EXPECT_EQ(kRefUntouched, custom.out[0]) << "the record's deformation runs instead of the reference";
 
     custom.info.ownedBlock = VELTO_MALLOC(kMemSkinning, 64);
     custom.info.Release();

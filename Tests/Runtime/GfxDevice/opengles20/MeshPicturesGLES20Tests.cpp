@@ -14,9 +14,9 @@
 
 namespace
 {
-const int kSize = 64;
+const int kPictureSize = 64;
 
-struct ColorVertex
+struct PictureVertex
 {
     float x, y, z;
     uint8_t rgba[4];
@@ -32,7 +32,7 @@ protected:
         if (m_Context == nullptr)
             return;
         CreateDevice();
-        m_Device->SetViewport(0, 0, kSize, kSize);
+        m_Device->SetViewport(0, 0, kPictureSize, kPictureSize);
         m_Device->SetViewMatrix(Matrix4x4f::identity.GetPtr());
         m_Device->SetWorldMatrix(Matrix4x4f::identity.GetPtr());
         m_Device->SetProjectionMatrix(Matrix4x4f::identity);
@@ -58,16 +58,16 @@ protected:
         const float black[4] = {0, 0, 0, 1};
         m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
     }
-    VBO* Mesh(std::vector<ColorVertex>& vertices, std::vector<uint16_t>& indices)
+    VBO* Mesh(std::vector<PictureVertex>& vertices, std::vector<uint16_t>& indices)
     {
         VertexBufferData data;
         data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
         data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
         data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
-        data.streams[0].stride = sizeof(ColorVertex);
+        data.streams[0].stride = sizeof(PictureVertex);
         data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
         data.vertexCount = int(vertices.size());
-        data.bufferSize = int(vertices.size() * sizeof(ColorVertex));
+        data.bufferSize = int(vertices.size() * sizeof(PictureVertex));
         VBO* vbo = m_Device->CreateVBO();
         vbo->UpdateVertexData(data);
         IndexBufferData index;
@@ -85,13 +85,13 @@ protected:
     }
     std::vector<uint8_t> Pixels() const
     {
-        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
-        gles::gGL->glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        std::vector<uint8_t> pixels(size_t(kPictureSize) * kPictureSize * 4);
+        gles::gGL->glReadPixels(0, 0, kPictureSize, kPictureSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     }
     static std::vector<int> Pixel(const std::vector<uint8_t>& pixels, int x, int y)
     {
-        const uint8_t* p = pixels.data() + (size_t(y) * kSize + x) * 4;
+        const uint8_t* p = pixels.data() + (size_t(y) * kPictureSize + x) * 4;
         return {p[0], p[1], p[2]};
     }
 };
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(GLES20, GLES20MeshPictures, ::testing::Values(2, 3),
 TEST_P(GLES20MeshPictures, BackFaceCullingKeepsTheWindingTheFlipsLeaveInFront)
 {
     // The lower-left half of the view, clockwise on screen.
-    std::vector<ColorVertex> vertices = {
+    std::vector<PictureVertex> vertices = {
         {-1, -1, 0, {255, 255, 255, 255}}, {-1, 1, 0, {255, 255, 255, 255}}, {1, -1, 0, {255, 255, 255, 255}}};
     std::vector<uint16_t> indices = {0, 1, 2};
     VBO* vbo = Mesh(vertices, indices);
@@ -135,7 +135,7 @@ TEST_P(GLES20MeshPictures, EveryQuadOfAQuadMeshIsDrawn)
 {
     // Four quads side by side, each its colour.
     const uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
-    std::vector<ColorVertex> vertices;
+    std::vector<PictureVertex> vertices;
     std::vector<uint16_t> indices;
     for (int q = 0; q < 4; ++q)
     {
@@ -152,7 +152,7 @@ TEST_P(GLES20MeshPictures, EveryQuadOfAQuadMeshIsDrawn)
     m_Device->GetFrameStats().ResetFrame();
     vbo->DrawVBO(PositionColor(), 0, 16, kPrimitiveQuads, 0, 16);
     const std::vector<uint8_t> pixels = Pixels();
-    gles20test::WritePNG("gles_quad_mesh_es" + std::to_string(GetParam()) + ".png", kSize, kSize, pixels);
+    gles20test::WritePNG("gles_quad_mesh_es" + std::to_string(GetParam()) + ".png", kPictureSize, kPictureSize, pixels);
     for (int q = 0; q < 4; ++q)
         for (int y : {4, 32, 60})
             EXPECT_EQ((std::vector<int>{colours[q][0], colours[q][1], colours[q][2]}), Pixel(pixels, 8 + 16 * q, y))

@@ -10,21 +10,21 @@
 
 namespace
 {
-class TrackedDevice : public NullGfxDevice
+class ShutdownTrackedDevice : public NullGfxDevice
 {
 public:
     static inline std::set<const GfxDevice*> s_Alive;
-    static inline TrackedDevice* s_Last = nullptr;
+    static inline ShutdownTrackedDevice* s_Last = nullptr;
     static GfxDevice* Create()
     {
-        s_Last = new TrackedDevice();
+        s_Last = new ShutdownTrackedDevice();
         return s_Last;
     }
-    TrackedDevice() { s_Alive.insert(this); }
-    ~TrackedDevice() override { s_Alive.erase(this); }
+    ShutdownTrackedDevice() { s_Alive.insert(this); }
+    ~ShutdownTrackedDevice() override { s_Alive.erase(this); }
 };
 
-using ClientShutdownTest = RecorderClientFixture<TrackedDevice>;
+using ClientShutdownTest = RecorderClientFixture<ShutdownTrackedDevice>;
 
 TEST_F(ClientShutdownTest, TheWorkersRealDeviceGoesWithTheClientAndAnotherCurrentOneStays)
 {
@@ -32,24 +32,24 @@ TEST_F(ClientShutdownTest, TheWorkersRealDeviceGoesWithTheClientAndAnotherCurren
         for (bool anotherCurrent : {false, true})
         {
             SCOPED_TRACE(::testing::Message() << "flags " << flags << ", another current " << anotherCurrent);
-            TrackedDevice::s_Alive.clear();
+            ShutdownTrackedDevice::s_Alive.clear();
             LogCapture quiet;
             GfxDevice* client = CreateClientGfxDevice(kGfxRendererMetal, flags, 0, nullptr);
             ASSERT_NE(nullptr, client);
-            const GfxDevice* real = TrackedDevice::s_Last;
+            const GfxDevice* real = ShutdownTrackedDevice::s_Last;
             EXPECT_EQ(real, GetUncheckedRealGfxDevice());
-            TrackedDevice* other = anotherCurrent ? new TrackedDevice() : nullptr;
+            ShutdownTrackedDevice* other = anotherCurrent ? new ShutdownTrackedDevice() : nullptr;
             if (other != nullptr)
                 SetRealGfxDevice(other);
             SetGfxDevice(nullptr);
             delete client;
-            EXPECT_EQ(0u, TrackedDevice::s_Alive.count(real)) << "the worker's device is deleted";
+            EXPECT_EQ(0u, ShutdownTrackedDevice::s_Alive.count(real)) << "the worker's device is deleted";
             EXPECT_EQ(static_cast<GfxDevice*>(other), GetUncheckedRealGfxDevice());
             if (other != nullptr)
             {
-                EXPECT_EQ(1u, TrackedDevice::s_Alive.count(other)) << "the current device is not the client's";
+                EXPECT_EQ(1u, ShutdownTrackedDevice::s_Alive.count(other)) << "the current device is not the client's";
                 SetRealGfxDevice(nullptr);
-                if (TrackedDevice::s_Alive.count(other) != 0)
+                if (ShutdownTrackedDevice::s_Alive.count(other) != 0)
                     delete other;
             }
         }
