@@ -1,14 +1,32 @@
 // What a device client answers without asking its worker: the real device's renderer, texture
-// conventions and buffered frames once it has one, the defaults of no device before and after.
+// conventions and buffered frames once it has one, the defaults of no device before and after; no
+// skinning object without one.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 namespace
 {
+class AnswersStubSkinningInfo : public GPUSkinningInfo
+{
+public:
+    void UpdateSourceData(const void*, const BoneInfluence*, bool) override {}
+    void UpdateSourceBones(int, const Matrix4x4f*) override {}
+    void SkinMesh(bool) override {}
+};
+
+// A real device that makes skinning objects.
+class AnswersSkinningDevice : public NullGfxDevice
+{
+public:
+    GPUSkinningInfo* CreateGPUSkinningInfo() override { return made = new AnswersStubSkinningInfo(); }
+    AnswersStubSkinningInfo* made = nullptr;
+};
+
 TEST(ClientAnswers, TheRealDevicesConventionsOrTheDefaultsOfNone)
 {
     GfxDevice* previousReal = GetUncheckedRealGfxDevice();
@@ -20,9 +38,18 @@ TEST(ClientAnswers, TheRealDevicesConventionsOrTheDefaultsOfNone)
         EXPECT_EQ(1, client->GetMaxBufferedFrames()) << when;
     };
     expectDefaults("before a real device");
-    NullGfxDevice real;
+    EXPECT_EQ(nullptr, client->CreateGPUSkinningInfo()) << "no real device makes none";
+    AnswersSkinningDevice real;
     real.SetMaxBufferedFrames(3);
     client->SetRealGfxDevice(&real);
+    // The client's skinning object wraps the real device's.
+    GPUSkinningInfo* skin = client->CreateGPUSkinningInfo();
+    ASSERT_NE(nullptr, skin);
+    ASSERT_NE(nullptr, real.made);
+    skin->SetVertexCount(12);
+    EXPECT_EQ(12u, real.made->GetVertexCount());
+    delete skin;
+    delete real.made;
     EXPECT_EQ(real.GetRenderer(), client->GetRenderer());
     EXPECT_EQ(real.UsesOpenGLTextureCoords(), client->UsesOpenGLTextureCoords());
     EXPECT_EQ(3, client->GetMaxBufferedFrames());
