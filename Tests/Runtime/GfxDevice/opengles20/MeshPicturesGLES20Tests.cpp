@@ -133,32 +133,43 @@ TEST_P(GLES20MeshPictures, BackFaceCullingKeepsTheWindingTheFlipsLeaveInFront)
 
 TEST_P(GLES20MeshPictures, EveryQuadOfAQuadMeshIsDrawn)
 {
-    // Four quads side by side, each its colour.
+    // Quads side by side, each its colour: a lone one and four.
     const uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
-    std::vector<PictureVertex> vertices;
-    std::vector<uint16_t> indices;
-    for (int q = 0; q < 4; ++q)
+    for (int count : {1, 4})
     {
-        const float x0 = -1.0f + 0.5f * float(q), x1 = x0 + 0.5f;
-        const uint8_t* c = colours[q];
-        vertices.push_back({x0, -1, 0, {c[0], c[1], c[2], 255}});
-        vertices.push_back({x1, -1, 0, {c[0], c[1], c[2], 255}});
-        vertices.push_back({x1, 1, 0, {c[0], c[1], c[2], 255}});
-        vertices.push_back({x0, 1, 0, {c[0], c[1], c[2], 255}});
-        for (int k = 0; k < 4; ++k)
-            indices.push_back(uint16_t(4 * q + k));
+        SCOPED_TRACE(::testing::Message() << count << " quads");
+        Clear();
+        std::vector<PictureVertex> vertices;
+        std::vector<uint16_t> indices;
+        for (int q = 0; q < count; ++q)
+        {
+            const float x0 = -1.0f + 0.5f * float(q), x1 = x0 + 0.5f;
+            const uint8_t* c = colours[q];
+            vertices.push_back({x0, -1, 0, {c[0], c[1], c[2], 255}});
+            vertices.push_back({x1, -1, 0, {c[0], c[1], c[2], 255}});
+            vertices.push_back({x1, 1, 0, {c[0], c[1], c[2], 255}});
+            vertices.push_back({x0, 1, 0, {c[0], c[1], c[2], 255}});
+            for (int k = 0; k < 4; ++k)
+                indices.push_back(uint16_t(4 * q + k));
+        }
+        VBO* vbo = Mesh(vertices, indices);
+        m_Device->GetFrameStats().ResetFrame();
+        vbo->DrawVBO(PositionColor(), 0, uint32_t(4 * count), kPrimitiveQuads, 0, uint32_t(4 * count));
+        const std::vector<uint8_t> pixels = Pixels();
+        if (count == 4)
+            gles20test::WritePNG("gles_quad_mesh_es" + std::to_string(GetParam()) + ".png", kPictureSize,
+                                 kPictureSize, pixels);
+        for (int q = 0; q < 4; ++q)
+            for (int y : {4, 32, 60})
+            {
+                const uint8_t* c = colours[q];
+                const std::vector<int> expected =
+                    q < count ? std::vector<int>{c[0], c[1], c[2]} : std::vector<int>{0, 0, 0};
+                EXPECT_EQ(expected, Pixel(pixels, 8 + 16 * q, y)) << "quad " << q << " at row " << y;
+            }
+        EXPECT_EQ(2 * count, m_Device->GetFrameStats().GetDrawStats().triangles);
+        m_Device->DeleteVBO(vbo);
     }
-    VBO* vbo = Mesh(vertices, indices);
-    m_Device->GetFrameStats().ResetFrame();
-    vbo->DrawVBO(PositionColor(), 0, 16, kPrimitiveQuads, 0, 16);
-    const std::vector<uint8_t> pixels = Pixels();
-    gles20test::WritePNG("gles_quad_mesh_es" + std::to_string(GetParam()) + ".png", kPictureSize, kPictureSize, pixels);
-    for (int q = 0; q < 4; ++q)
-        for (int y : {4, 32, 60})
-            EXPECT_EQ((std::vector<int>{colours[q][0], colours[q][1], colours[q][2]}), Pixel(pixels, 8 + 16 * q, y))
-                << "quad " << q << " at row " << y;
-    EXPECT_EQ(8, m_Device->GetFrameStats().GetDrawStats().triangles);
-    m_Device->DeleteVBO(vbo);
     EXPECT_EQ("", Errors());
 }
 } // namespace
