@@ -7,10 +7,10 @@
 
 namespace
 {
-struct ClockInstalled
+struct DrawTimeClockInstalled
 {
-    explicit ClockInstalled(PlatformClock* clock) { SetPlatformClock(clock); }
-    ~ClockInstalled() { SetPlatformClock(nullptr); }
+    explicit DrawTimeClockInstalled(PlatformClock* clock) { SetPlatformClock(clock); }
+    ~DrawTimeClockInstalled() { SetPlatformClock(nullptr); }
 };
 
 TEST(DrawTimeSampling, TheFirstDrawOfANewRecordIsTimedThenEverySixteenth)
@@ -32,7 +32,7 @@ TEST(DrawTimeSampling, TheFirstDrawOfANewRecordIsTimedThenEverySixteenth)
     for (const auto& c : cases)
     {
         VirtualClock clock;
-        ClockInstalled installed(&clock);
+        DrawTimeClockInstalled installed(&clock);
         GfxDeviceStats stats;
         for (int draw = 0; draw < c.draws; ++draw)
         {
