@@ -597,6 +597,57 @@ TEST_F(GLES20DrawTest, VertexAttributesFollowEachDrawsAssignment)
     EXPECT_EQ("", Errors());
 }
 
+// Positions are read as they are, colours normalized; other inputs are normalized when stored as signed
+// bytes (normals, packed texture coordinates) and read as they are otherwise.
+TEST_F(GLES20DrawTest, AttributesAreNormalizedForColoursAndSignedBytesOnly)
+{
+    const struct
+    {
+        VertexChannelFormat normal, texCoord;
+        GLint normalNormalized, texCoordNormalized;
+    } cases[] = {{kChannelFormatByte, kChannelFormatFloat, GL_TRUE, GL_FALSE},
+                 {kChannelFormatFloat, kChannelFormatByte, GL_FALSE, GL_TRUE},
+                 {kChannelFormatFloat16, kChannelFormatColor, GL_FALSE, GL_FALSE}};
+    ChannelAssigns channels = PositionColor();
+    channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    std::vector<uint16_t> indices = {0, 1, 2};
+    // The engine's call table carries no attribute queries: the driver answers them directly.
+    const auto getAttribute = reinterpret_cast<void (*)(GLuint, GLenum, GLint*)>(eglGetProcAddress("glGetVertexAttribiv"));
+    ASSERT_TRUE(getAttribute != nullptr);
+    const auto normalized = [&](GLuint location) {
+        GLint value = -1;
+        getAttribute(location, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &value);
+        return value;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "normal " << c.normal << ", texcoord " << c.texCoord);
+        std::vector<uint8_t> raw(3 * 48, 0);
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
+        data.channels[kShaderChannelNormal] = {0, 16, uint8_t(c.normal), 3};
+        data.channels[kShaderChannelTexCoord0] = {0, 32, uint8_t(c.texCoord), 4};
+        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) |
+                                      (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0);
+        data.streams[0].stride = 48;
+        data.buffer = raw.data();
+        data.vertexCount = 3;
+        data.bufferSize = int(raw.size());
+        VBO* vbo = m_Device->CreateVBO();
+        vbo->UpdateVertexData(data);
+        vbo->UpdateIndexData(IndexData(indices));
+        vbo->DrawVBO(channels, 0, 3, kPrimitiveTriangles, 0, 3);
+        EXPECT_EQ(GL_FALSE, normalized(0));
+        EXPECT_EQ(GL_TRUE, normalized(1));
+        EXPECT_EQ(c.normalNormalized, normalized(2));
+        EXPECT_EQ(c.texCoordNormalized, normalized(3));
+        m_Device->DeleteVBO(vbo);
+    }
+    EXPECT_EQ("", Errors());
+}
+
 // Repeated draws of one mesh bind and point nothing again; another mesh re-binds and re-points.
 TEST_F(GLES20DrawTest, DrawsBindAndPointOnlyWhatChanged)
 {

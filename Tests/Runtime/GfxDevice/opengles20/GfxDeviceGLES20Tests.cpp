@@ -793,7 +793,45 @@ TEST_F(GLES20DeviceTest, ColourAndAlphaBlendOperationsReachGLSeparately)
     EXPECT_EQ(std::pair(GL_FUNC_SUBTRACT, GL_FUNC_SUBTRACT), blend(kBlendOpSub, kBlendOpSub));
     EXPECT_EQ(std::pair(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_SUBTRACT), blend(kBlendOpRevSub, kBlendOpSub));
     EXPECT_EQ(std::pair(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD), blend(kBlendOpRevSub, kBlendOpAdd));
+    // Other factors with the same operations leave the operations alone.
+    const GLenum* const equations = m_Device->GetState().blendEquations;
+    EXPECT_EQ(std::pair(GLenum(GL_FUNC_REVERSE_SUBTRACT), GLenum(GL_FUNC_ADD)), std::pair(equations[0], equations[1]));
+    GfxBlendState other;
+    other.srcBlend = kBlendOne;
+    other.dstBlend = kBlendOne;
+    other.blendOp = kBlendOpRevSub;
+    other.blendOpAlpha = kBlendOpAdd;
+    m_Decorator->ClearLog();
+    m_Device->SetBlendState(m_Device->CreateBlendState(other), 0.0f);
+    EXPECT_EQ(1, m_Decorator->CountCalls("glBlendFuncSeparate"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBlendEquationSeparate"));
     EXPECT_EQ("", Errors());
+}
+
+// A sampler state for a dimension GL has no target for here changes nothing and reaches no driver.
+TEST_F(GLES20DeviceTest, SamplerParametersOfADimensionWithoutATargetReachNothing)
+{
+    const TextureID texture = MakeTexture();
+    for (TextureDimension dim : {kTexDimNone, kTexDimAny, kTexDimUnknown, kTexDimDeprecated1D, kTexDim3D})
+    {
+        m_Decorator->ClearLog();
+        m_Device->SetTextureParams(texture, dim, kTexFilterBilinear, kTexWrapClamp, 1, false, kTexColorSpaceLinear);
+        EXPECT_EQ(0, m_Decorator->CountCalls("glTexParameteri")) << dim;
+    }
+    m_Decorator->ClearLog();
+    m_Device->SetTextureParams(texture, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, false, kTexColorSpaceLinear);
+    EXPECT_LT(0, m_Decorator->CountCalls("glTexParameteri"));
+    m_Device->DeleteTexture(texture);
+    EXPECT_EQ("", Errors());
+}
+
+// A frame is open from its start to its end.
+TEST_F(GLES20DeviceTest, AFrameIsOpenFromItsStartToItsEnd)
+{
+    m_Device->BeginFrame();
+    EXPECT_TRUE(m_Device->IsInsideFrame());
+    m_Device->EndFrame();
+    EXPECT_FALSE(m_Device->IsInsideFrame());
 }
 
 // A pass's texture stages need an attribute each after position, colour and normal, a unit each, and

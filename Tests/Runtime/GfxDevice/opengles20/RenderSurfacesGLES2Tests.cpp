@@ -166,9 +166,22 @@ TEST_F(GLES20SurfacesTest, TexturelessColourSurfacesAreRenderbuffers)
     EXPECT_EQ(0, m_Decorator->CountCalls("glGenRenderbuffers"));
     EXPECT_EQ(0, m_Decorator->CountCalls("glRenderbufferStorage"));
     m_Device->DestroyRenderSurface(bare);
-    // Unusable sizes and formats make no surface.
-    EXPECT_FALSE(m_Device->CreateRenderColorSurface(TextureID(), 0, 8, 1, 0, kTexDim2D, 0, 0).IsValid());
-    EXPECT_FALSE(m_Device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 0, kTexDim2D, 99, 0).IsValid());
+    // Unusable sizes and formats make no surface, nor does any without render-to-texture.
+    const struct
+    {
+        int width, height, format;
+        bool renderToTexture;
+    } refused[] = {{0, 8, 0, true},  {8, 0, 0, true},  {-4, 8, 0, true},           {8, 8, 99, true},
+                   {8, 8, -1, true}, {8, 8, 0, false}, {8, 8, kRTFormatCount, true}};
+    for (const auto& c : refused)
+    {
+        gGraphicsCaps.hasRenderToTexture = c.renderToTexture;
+        EXPECT_FALSE(m_Device->CreateRenderColorSurface(TextureID(), c.width, c.height, 1, 0, kTexDim2D,
+                                                        RenderTextureFormat(c.format), 0)
+                         .IsValid())
+            << c.width << " x " << c.height << " format " << c.format << " render-to-texture " << c.renderToTexture;
+    }
+    gGraphicsCaps.hasRenderToTexture = true;
     EXPECT_EQ("", Errors());
 }
 
