@@ -619,9 +619,18 @@ TEST_F(GLES20SurfacesTest, GrabbingFromAMultisampledTargetResolvesFirst)
         EXPECT_EQ(c.temporaries, m_Decorator->CountCalls("glCopyTexSubImage2D"));
         EXPECT_EQ(drawnInto, GetInteger(GL_FRAMEBUFFER_BINDING));
     }
+    // A single-sampled target is copied from straight away.
+    RenderSurfaceHandle single = MakeTarget(16);
+    Target(single, 16);
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    s_Resolves = 0;
+    m_Decorator->ClearLog();
+    m_Device->GrabIntoRenderTexture(into, RenderSurfaceHandle(), 0, 0, 16, 16);
+    EXPECT_EQ(0, s_Resolves);
+    EXPECT_EQ(1, m_Decorator->CountCalls("glCopyTexSubImage2D"));
     gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = previous;
     Target(m_Back, 64);
-    for (RenderSurfaceHandle rs : {multisampled, into})
+    for (RenderSurfaceHandle rs : {multisampled, into, single})
         m_Device->DestroyRenderSurface(rs);
     EXPECT_EQ("", Errors());
 }
