@@ -1707,6 +1707,15 @@ TEST_F(GLES20DrawTest, LostMeshesAreReportedOrMadeAgain)
     dynamic->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
     ExpectPixel(ReadPixels(), 32, 32, 255, 0, 255, "the mesh made again");
     m_Device->DeleteVBO(dynamic);
+
+    // A mesh that never had indices is made again without any.
+    GLES2VBO* vertexOnly = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+    vertexOnly->UpdateVertexData(MeshData(vertices));
+    const int uploads = m_Device->GetFrameStats().GetDrawStats().indexBufferUploads;
+    vertexOnly->Recreate();
+    EXPECT_EQ(0u, vertexOnly->GetIndexBuffer());
+    EXPECT_EQ(uploads, m_Device->GetFrameStats().GetDrawStats().indexBufferUploads);
+    m_Device->DeleteVBO(vertexOnly);
     EXPECT_EQ("", Errors());
 }
 
