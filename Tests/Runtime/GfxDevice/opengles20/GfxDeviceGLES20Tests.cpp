@@ -273,6 +273,11 @@ TEST_F(GLES20DeviceTest, ATextureBoundTwiceBindsOnce)
     EXPECT_EQ(1, m_Decorator->CountCalls("glBindTexture"));
     EXPECT_EQ(GL_TEXTURE1, GetInteger(GL_ACTIVE_TEXTURE));
     EXPECT_EQ(GLint(TextureIdMap::QueryNativeTexture(texture)), GetInteger(GL_TEXTURE_BINDING_2D));
+    // A unit given no coordinate generation reads its coordinates; one given a mode keeps it.
+    EXPECT_EQ(kTexGenDisabled, m_Device->GetState().textures[1].texGen);
+    m_Device->SetTextureTransform(3, kTexDim2D, kTexGenObject, true, nullptr);
+    m_Device->SetTexture(kShaderFragment, 3, 0, texture, kTexDim2D, 0.0f);
+    EXPECT_EQ(kTexGenObject, m_Device->GetState().textures[3].texGen);
     // A 3D texture binds nothing but is recorded.
     m_Decorator->ClearLog();
     m_Device->SetTexture(kShaderFragment, 2, 0, texture, kTexDim3D, 0.0f);
