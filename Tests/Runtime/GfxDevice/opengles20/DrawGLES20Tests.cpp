@@ -316,6 +316,30 @@ TEST_P(GLES20DrawScene, StreamedQuadChunkDraws)
     EXPECT_EQ("", Errors());
 }
 
+// The index buffer a streamed quad chunk made goes with its stream: deleted, its memory forgotten.
+TEST_F(GLES20DrawTest, AStreamsQuadIndexBufferGoesWithIt)
+{
+    const int64_t before = MemoryManager::m_RegisteredGfxDriverMemory;
+    {
+        DynamicGLES2VBO dynamic;
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex, 4, 0, DynamicVBO::kDrawQuads, &vertices, &indices));
+        std::memset(vertices, 0, 4 * 12);
+        dynamic.ReleaseChunk(4, 0);
+        ChannelAssigns positionOnly;
+        positionOnly.Bind(kShaderChannelVertex, kVertexCompVertex);
+        m_Decorator->ClearLog();
+        dynamic.DrawChunk(positionOnly);
+        ASSERT_EQ(1, m_Decorator->CountCalls("glGenBuffers"));
+        EXPECT_LT(before, MemoryManager::m_RegisteredGfxDriverMemory);
+        m_Decorator->ClearLog();
+    }
+    EXPECT_LE(1, m_Decorator->CountCalls("glDeleteBuffers"));
+    EXPECT_EQ(before, MemoryManager::m_RegisteredGfxDriverMemory);
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES20DrawTest, ChunkOfAStripLocksNoIndexBufferAndRoundsToKilobytes)
 {
     DynamicGLES2VBO& dynamic = static_cast<DynamicGLES2VBO&>(m_Device->GetDynamicVBO());
@@ -591,6 +615,7 @@ TEST_F(GLES20DrawTest, VertexAttributesFollowEachDrawsAssignment)
     vbo->DrawVBO(withUnfedInput, 0, 6, kPrimitiveTriangles, 0, 4);
     EXPECT_EQ(position | color, GetEnabledVertexAttributesGLES20());
     EXPECT_EQ(0, m_Decorator->CountCalls("glEnableVertexAttribArray"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDisableVertexAttribArray")); // it was never on
 
     m_Device->DeleteVBO(vbo);
     ExpectPixel(ReadPixels(), 32, 32, 0, 255, 0, "mesh");
@@ -1761,6 +1786,17 @@ TEST_F(GLES20DrawTest, TexGenKeepsOnlyItsOwnUnitsAttributeOn)
         GLint enabled = -1;
         getAttribute(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
         EXPECT_EQ(on, enabled) << "location " << location;
+    }
+    // A draw feeding the second set again leaves the generating attribute on, and only turns the second on.
+    m_Decorator->ClearLog();
+    vbo->DrawVBO(withSecondSet, 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDisableVertexAttribArray"));
+    EXPECT_EQ(1, m_Decorator->CountCalls("glEnableVertexAttribArray"));
+    for (const GLuint location : {3u, 4u})
+    {
+        GLint on = -1;
+        getAttribute(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &on);
+        EXPECT_EQ(GL_TRUE, on) << "location " << location;
     }
     // A draw that feeds no positions generates nothing from them: unit 0's attribute goes off as well.
     ChannelAssigns secondSetOnly;
