@@ -233,6 +233,47 @@ TEST_F(GLES20SurfacesTest, ASingleSampledTextureTargetAttachesItsMipLevel)
     EXPECT_EQ("", Errors());
 }
 
+struct MultisampleAttach
+{
+    GLenum attachment, target;
+    GLuint texture;
+    GLint level;
+    GLsizei samples;
+};
+std::vector<MultisampleAttach> s_MultisampleAttaches;
+void RecordMultisampleAttach(GLenum, GLenum attachment, GLenum target, GLuint texture, GLint level, GLsizei samples)
+{
+    s_MultisampleAttaches.push_back({attachment, target, texture, level, samples});
+}
+
+// Where the driver renders into multisampled textures, a multisampled texture target is attached that way:
+// its texture's base level, with its sample count.
+TEST_F(GLES20SurfacesTest, AMultisampledTextureTargetIsAttachedWithItsSamples)
+{
+    gGraphicsCaps.gles.hasMSAARenderToTexture = true;
+    gGraphicsCaps.gles.maxSamples = 4;
+    void* const previous = gExtFuncGLES2.glFramebufferTexture2DMultisample;
+    gExtFuncGLES2.glFramebufferTexture2DMultisample = reinterpret_cast<void*>(&RecordMultisampleAttach);
+    s_MultisampleAttaches.clear();
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 4, 0,
+                                                                   kTexDim2D, 0, 0);
+    ASSERT_TRUE(color.IsValid());
+    ASSERT_EQ(4, color.object->samples);
+    m_Device->SetRenderTargets(1, &color, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+    m_Device->BeforePluginRender();
+    ASSERT_EQ(1u, s_MultisampleAttaches.size());
+    const MultisampleAttach& a = s_MultisampleAttaches[0];
+    EXPECT_EQ(GLenum(GL_COLOR_ATTACHMENT0), a.attachment);
+    EXPECT_EQ(GLenum(GL_TEXTURE_2D), a.target);
+    EXPECT_EQ(GLuint(TextureIdMap::QueryNativeTexture(color.object->textureID)), a.texture);
+    EXPECT_EQ(0, a.level);
+    EXPECT_EQ(4, a.samples);
+    gExtFuncGLES2.glFramebufferTexture2DMultisample = previous;
+    Target(m_Back, 64);
+    m_Device->DestroyRenderSurface(color);
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES20SurfacesTest, CubeFacesBeyondFiveAttachNegativeZ)
 {
     RenderSurfaceHandle cube = MakeTarget(16, kTexDimCUBE);
