@@ -1035,6 +1035,34 @@ void main()
 #endif
 )";
 
+// Setting a program keeps a copy of its values: the caller's buffer may change or go before the draw.
+TEST_F(GLES20DrawTest, SettingAProgramKeepsACopyOfItsValues)
+{
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(kTintProgram, output);
+    ASSERT_NE(nullptr, output.params);
+    const size_t size = size_t(output.params->GetValuesSize());
+    ASSERT_LT(0u, size);
+    Tintforge::PropertySheet sheet;
+    sheet.SetVector(Tintforge::FastPropertyName("_Tint_u"), Vector4f(0, 1, 0, 1));
+    std::vector<uint8_t> values(size + 64);
+    output.params->PrepareValues(&sheet, values.data());
+    const std::vector<uint8_t> prepared(values.begin(), values.begin() + std::ptrdiff_t(size));
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* params[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    programs[kShaderVertex] = &program;
+    params[kShaderVertex] = output.params;
+    buffers[kShaderVertex] = values.data();
+    m_Device->SetShadersThreadable(output.channelAssigns, programs, params, buffers);
+    std::fill(values.begin(), values.end(), uint8_t(0xee));
+    EXPECT_EQ(prepared, m_Device->GetState().programValues);
+    programs[kShaderVertex] = nullptr;
+    m_Device->SetShadersThreadable(nullptr, programs, params, buffers);
+    EXPECT_TRUE(m_Device->GetState().programValues.empty());
+    EXPECT_EQ("", Errors());
+}
+
 // A program's values reach GL only when they differ from what it was last sent: binding it again with
 // the same tint sends nothing, a new tint is sent once, and going back sends again.
 TEST_F(GLES20DrawTest, AProgramsValuesAreSentOnlyWhenTheyChange)
