@@ -465,6 +465,20 @@ TEST_F(GLES20DeviceTest, TextureTransformsSetTexgenNeedsAndTheProjectedFlag)
     EXPECT_TRUE(state.textures[0].isProjected);
     EXPECT_FALSE(state.textures[1].isProjected); // the identity flag wins
     EXPECT_FALSE(state.textures[2].isProjected); // only 2D textures project
+    // A 2D transform projects when any of its last row differs from (0, 0, 0, 1); a translation does not.
+    const struct
+    {
+        int element;
+        float value;
+        bool projected;
+    } rows[] = {{12, 5.0f, false}, {3, 0.5f, true}, {7, 0.5f, true}, {11, 0.5f, true}, {15, 2.0f, true}};
+    for (const auto& r : rows)
+    {
+        Matrix4x4f m = Matrix4x4f::identity;
+        m[r.element] = r.value;
+        m_Device->SetTextureTransform(3, kTexDim2D, kTexGenDisabled, false, m.GetPtr());
+        EXPECT_EQ(r.projected, state.textures[3].isProjected) << r.element;
+    }
     EXPECT_EQ(1.0f, state.textures[1].textureMatrix[0]);
     EXPECT_EQ(0.0f, state.textures[1].textureMatrix[11]);
     EXPECT_TRUE(m_Device->IsPositionRequiredForTexGen());
@@ -508,7 +522,12 @@ TEST_F(GLES20DeviceTest, ALostContextIsRecoveredWithTheBackBufferStillTheShells)
 
     s_ContextRecovers = false;
     EXPECT_FALSE(m_Device->HandleInvalidState());
+    // A context that comes back without a reset keeps the engine's framebuffers.
     s_ContextRecovers = true;
+    s_ContextNeedsReset = false;
+    EXPECT_TRUE(m_Device->HandleInvalidState());
+    m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+    EXPECT_EQ(before, GetInteger(GL_FRAMEBUFFER_BINDING));
     s_ContextNeedsReset = true;
     EXPECT_TRUE(m_Device->HandleInvalidState());
     // The engine's framebuffers were forgotten and are made again; the back buffer is still framebuffer 0.
