@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
@@ -432,6 +433,25 @@ TEST_F(GLES20DrawTest, DynamicStreamMapsItsThreeBuffersInTurn)
         order.push_back(vbo->GetCurrentVertexBuffer());
     }
     EXPECT_EQ((std::vector<int>{1, 2, 0}), order);
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+// A static mesh made dynamic keeps its buffer and gains two new ones.
+TEST_F(GLES20DrawTest, AStaticMeshMadeDynamicGainsTwoBuffers)
+{
+    gGraphicsCaps.gles.useClientSideGeometry = false;
+    std::vector<ColorVertex> vertices(3, ColorVertex{0, 0, 0, {1, 2, 3, 4}});
+    GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+    vbo->UpdateVertexData(MeshData(vertices));
+    const GLuint first = vbo->GetVertexBuffer(0);
+    ASSERT_NE(0u, first);
+    vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    vbo->UpdateVertexData(MeshData(vertices));
+    const std::set<GLuint> names = {vbo->GetVertexBuffer(0), vbo->GetVertexBuffer(1), vbo->GetVertexBuffer(2)};
+    EXPECT_EQ(first, vbo->GetVertexBuffer(0));
+    EXPECT_EQ(3u, names.size());
+    EXPECT_EQ(0u, names.count(0u));
     m_Device->DeleteVBO(vbo);
     EXPECT_EQ("", Errors());
 }
