@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
@@ -316,6 +317,30 @@ TEST_P(GLES20DrawScene, StreamedQuadChunkDraws)
     EXPECT_EQ("", Errors());
 }
 
+// The index buffer a streamed quad chunk made goes with its stream: deleted, its memory forgotten.
+TEST_F(GLES20DrawTest, AStreamsQuadIndexBufferGoesWithIt)
+{
+    const int64_t before = MemoryManager::m_RegisteredGfxDriverMemory;
+    {
+        DynamicGLES2VBO dynamic;
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex, 4, 0, DynamicVBO::kDrawQuads, &vertices, &indices));
+        std::memset(vertices, 0, 4 * 12);
+        dynamic.ReleaseChunk(4, 0);
+        ChannelAssigns positionOnly;
+        positionOnly.Bind(kShaderChannelVertex, kVertexCompVertex);
+        m_Decorator->ClearLog();
+        dynamic.DrawChunk(positionOnly);
+        ASSERT_EQ(1, m_Decorator->CountCalls("glGenBuffers"));
+        EXPECT_LT(before, MemoryManager::m_RegisteredGfxDriverMemory);
+        m_Decorator->ClearLog();
+    }
+    EXPECT_LE(1, m_Decorator->CountCalls("glDeleteBuffers"));
+    EXPECT_EQ(before, MemoryManager::m_RegisteredGfxDriverMemory);
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES20DrawTest, ChunkOfAStripLocksNoIndexBufferAndRoundsToKilobytes)
 {
     DynamicGLES2VBO& dynamic = static_cast<DynamicGLES2VBO&>(m_Device->GetDynamicVBO());
@@ -408,6 +433,25 @@ TEST_F(GLES20DrawTest, DynamicStreamMapsItsThreeBuffersInTurn)
         order.push_back(vbo->GetCurrentVertexBuffer());
     }
     EXPECT_EQ((std::vector<int>{1, 2, 0}), order);
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+// A static mesh made dynamic keeps its buffer and gains two new ones.
+TEST_F(GLES20DrawTest, AStaticMeshMadeDynamicGainsTwoBuffers)
+{
+    gGraphicsCaps.gles.useClientSideGeometry = false;
+    std::vector<ColorVertex> vertices(3, ColorVertex{0, 0, 0, {1, 2, 3, 4}});
+    GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+    vbo->UpdateVertexData(MeshData(vertices));
+    const GLuint first = vbo->GetVertexBuffer(0);
+    ASSERT_NE(0u, first);
+    vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    vbo->UpdateVertexData(MeshData(vertices));
+    const std::set<GLuint> names = {vbo->GetVertexBuffer(0), vbo->GetVertexBuffer(1), vbo->GetVertexBuffer(2)};
+    EXPECT_EQ(first, vbo->GetVertexBuffer(0));
+    EXPECT_EQ(3u, names.size());
+    EXPECT_EQ(0u, names.count(0u));
     m_Device->DeleteVBO(vbo);
     EXPECT_EQ("", Errors());
 }
@@ -591,9 +635,61 @@ TEST_F(GLES20DrawTest, VertexAttributesFollowEachDrawsAssignment)
     vbo->DrawVBO(withUnfedInput, 0, 6, kPrimitiveTriangles, 0, 4);
     EXPECT_EQ(position | color, GetEnabledVertexAttributesGLES20());
     EXPECT_EQ(0, m_Decorator->CountCalls("glEnableVertexAttribArray"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDisableVertexAttribArray")); // it was never on
 
     m_Device->DeleteVBO(vbo);
     ExpectPixel(ReadPixels(), 32, 32, 0, 255, 0, "mesh");
+    EXPECT_EQ("", Errors());
+}
+
+// Positions are read as they are, colours normalized; other inputs are normalized when stored as signed
+// bytes (normals, packed texture coordinates) and read as they are otherwise.
+TEST_F(GLES20DrawTest, AttributesAreNormalizedForColoursAndSignedBytesOnly)
+{
+    const struct
+    {
+        VertexChannelFormat normal, texCoord;
+        GLint normalNormalized, texCoordNormalized;
+    } cases[] = {{kChannelFormatByte, kChannelFormatFloat, GL_TRUE, GL_FALSE},
+                 {kChannelFormatFloat, kChannelFormatByte, GL_FALSE, GL_TRUE},
+                 {kChannelFormatFloat16, kChannelFormatColor, GL_FALSE, GL_FALSE}};
+    ChannelAssigns channels = PositionColor();
+    channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    std::vector<uint16_t> indices = {0, 1, 2};
+    // The engine's call table carries no attribute queries: the driver answers them directly.
+    const auto getAttribute = reinterpret_cast<void (*)(GLuint, GLenum, GLint*)>(eglGetProcAddress("glGetVertexAttribiv"));
+    ASSERT_TRUE(getAttribute != nullptr);
+    const auto normalized = [&](GLuint location) {
+        GLint value = -1;
+        getAttribute(location, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &value);
+        return value;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "normal " << c.normal << ", texcoord " << c.texCoord);
+        std::vector<uint8_t> raw(3 * 48, 0);
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
+        data.channels[kShaderChannelNormal] = {0, 16, uint8_t(c.normal), 3};
+        data.channels[kShaderChannelTexCoord0] = {0, 32, uint8_t(c.texCoord), 4};
+        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) |
+                                      (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0);
+        data.streams[0].stride = 48;
+        data.buffer = raw.data();
+        data.vertexCount = 3;
+        data.bufferSize = int(raw.size());
+        VBO* vbo = m_Device->CreateVBO();
+        vbo->UpdateVertexData(data);
+        vbo->UpdateIndexData(IndexData(indices));
+        vbo->DrawVBO(channels, 0, 3, kPrimitiveTriangles, 0, 3);
+        EXPECT_EQ(GL_FALSE, normalized(0));
+        EXPECT_EQ(GL_TRUE, normalized(1));
+        EXPECT_EQ(c.normalNormalized, normalized(2));
+        EXPECT_EQ(c.texCoordNormalized, normalized(3));
+        m_Device->DeleteVBO(vbo);
+    }
     EXPECT_EQ("", Errors());
 }
 
@@ -958,6 +1054,34 @@ void main()
 }
 #endif
 )";
+
+// Setting a program keeps a copy of its values: the caller's buffer may change or go before the draw.
+TEST_F(GLES20DrawTest, SettingAProgramKeepsACopyOfItsValues)
+{
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(kTintProgram, output);
+    ASSERT_NE(nullptr, output.params);
+    const size_t size = size_t(output.params->GetValuesSize());
+    ASSERT_LT(0u, size);
+    Tintforge::PropertySheet sheet;
+    sheet.SetVector(Tintforge::FastPropertyName("_Tint_u"), Vector4f(0, 1, 0, 1));
+    std::vector<uint8_t> values(size + 64);
+    output.params->PrepareValues(&sheet, values.data());
+    const std::vector<uint8_t> prepared(values.begin(), values.begin() + std::ptrdiff_t(size));
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* params[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    programs[kShaderVertex] = &program;
+    params[kShaderVertex] = output.params;
+    buffers[kShaderVertex] = values.data();
+    m_Device->SetShadersThreadable(output.channelAssigns, programs, params, buffers);
+    std::fill(values.begin(), values.end(), uint8_t(0xee));
+    EXPECT_EQ(prepared, m_Device->GetState().programValues);
+    programs[kShaderVertex] = nullptr;
+    m_Device->SetShadersThreadable(nullptr, programs, params, buffers);
+    EXPECT_TRUE(m_Device->GetState().programValues.empty());
+    EXPECT_EQ("", Errors());
+}
 
 // A program's values reach GL only when they differ from what it was last sent: binding it again with
 // the same tint sends nothing, a new tint is sent once, and going back sends again.
@@ -1656,6 +1780,15 @@ TEST_F(GLES20DrawTest, LostMeshesAreReportedOrMadeAgain)
     dynamic->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
     ExpectPixel(ReadPixels(), 32, 32, 255, 0, 255, "the mesh made again");
     m_Device->DeleteVBO(dynamic);
+
+    // A mesh that never had indices is made again without any.
+    GLES2VBO* vertexOnly = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+    vertexOnly->UpdateVertexData(MeshData(vertices));
+    const int uploads = m_Device->GetFrameStats().GetDrawStats().indexBufferUploads;
+    vertexOnly->Recreate();
+    EXPECT_EQ(0u, vertexOnly->GetIndexBuffer());
+    EXPECT_EQ(uploads, m_Device->GetFrameStats().GetDrawStats().indexBufferUploads);
+    m_Device->DeleteVBO(vertexOnly);
     EXPECT_EQ("", Errors());
 }
 
@@ -1701,6 +1834,17 @@ TEST_F(GLES20DrawTest, TexGenKeepsOnlyItsOwnUnitsAttributeOn)
         GLint enabled = -1;
         getAttribute(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
         EXPECT_EQ(on, enabled) << "location " << location;
+    }
+    // A draw feeding the second set again leaves the generating attribute on, and only turns the second on.
+    m_Decorator->ClearLog();
+    vbo->DrawVBO(withSecondSet, 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDisableVertexAttribArray"));
+    EXPECT_EQ(1, m_Decorator->CountCalls("glEnableVertexAttribArray"));
+    for (const GLuint location : {3u, 4u})
+    {
+        GLint on = -1;
+        getAttribute(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &on);
+        EXPECT_EQ(GL_TRUE, on) << "location " << location;
     }
     // A draw that feeds no positions generates nothing from them: unit 0's attribute goes off as well.
     ChannelAssigns secondSetOnly;

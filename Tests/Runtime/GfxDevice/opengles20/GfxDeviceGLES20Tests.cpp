@@ -273,6 +273,11 @@ TEST_F(GLES20DeviceTest, ATextureBoundTwiceBindsOnce)
     EXPECT_EQ(1, m_Decorator->CountCalls("glBindTexture"));
     EXPECT_EQ(GL_TEXTURE1, GetInteger(GL_ACTIVE_TEXTURE));
     EXPECT_EQ(GLint(TextureIdMap::QueryNativeTexture(texture)), GetInteger(GL_TEXTURE_BINDING_2D));
+    // A unit given no coordinate generation reads its coordinates; one given a mode keeps it.
+    EXPECT_EQ(kTexGenDisabled, m_Device->GetState().textures[1].texGen);
+    m_Device->SetTextureTransform(3, kTexDim2D, kTexGenObject, true, nullptr);
+    m_Device->SetTexture(kShaderFragment, 3, 0, texture, kTexDim2D, 0.0f);
+    EXPECT_EQ(kTexGenObject, m_Device->GetState().textures[3].texGen);
     // A 3D texture binds nothing but is recorded.
     m_Decorator->ClearLog();
     m_Device->SetTexture(kShaderFragment, 2, 0, texture, kTexDim3D, 0.0f);
@@ -460,6 +465,20 @@ TEST_F(GLES20DeviceTest, TextureTransformsSetTexgenNeedsAndTheProjectedFlag)
     EXPECT_TRUE(state.textures[0].isProjected);
     EXPECT_FALSE(state.textures[1].isProjected); // the identity flag wins
     EXPECT_FALSE(state.textures[2].isProjected); // only 2D textures project
+    // A 2D transform projects when any of its last row differs from (0, 0, 0, 1); a translation does not.
+    const struct
+    {
+        int element;
+        float value;
+        bool projected;
+    } rows[] = {{12, 5.0f, false}, {3, 0.5f, true}, {7, 0.5f, true}, {11, 0.5f, true}, {15, 2.0f, true}};
+    for (const auto& r : rows)
+    {
+        Matrix4x4f m = Matrix4x4f::identity;
+        m[r.element] = r.value;
+        m_Device->SetTextureTransform(3, kTexDim2D, kTexGenDisabled, false, m.GetPtr());
+        EXPECT_EQ(r.projected, state.textures[3].isProjected) << r.element;
+    }
     EXPECT_EQ(1.0f, state.textures[1].textureMatrix[0]);
     EXPECT_EQ(0.0f, state.textures[1].textureMatrix[11]);
     EXPECT_TRUE(m_Device->IsPositionRequiredForTexGen());
@@ -503,7 +522,12 @@ TEST_F(GLES20DeviceTest, ALostContextIsRecoveredWithTheBackBufferStillTheShells)
 
     s_ContextRecovers = false;
     EXPECT_FALSE(m_Device->HandleInvalidState());
+    // A context that comes back without a reset keeps the engine's framebuffers.
     s_ContextRecovers = true;
+    s_ContextNeedsReset = false;
+    EXPECT_TRUE(m_Device->HandleInvalidState());
+    m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+    EXPECT_EQ(before, GetInteger(GL_FRAMEBUFFER_BINDING));
     s_ContextNeedsReset = true;
     EXPECT_TRUE(m_Device->HandleInvalidState());
     // The engine's framebuffers were forgotten and are made again; the back buffer is still framebuffer 0.
@@ -793,7 +817,45 @@ TEST_F(GLES20DeviceTest, ColourAndAlphaBlendOperationsReachGLSeparately)
     EXPECT_EQ(std::pair(GL_FUNC_SUBTRACT, GL_FUNC_SUBTRACT), blend(kBlendOpSub, kBlendOpSub));
     EXPECT_EQ(std::pair(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_SUBTRACT), blend(kBlendOpRevSub, kBlendOpSub));
     EXPECT_EQ(std::pair(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD), blend(kBlendOpRevSub, kBlendOpAdd));
+    // Other factors with the same operations leave the operations alone.
+    const GLenum* const equations = m_Device->GetState().blendEquations;
+    EXPECT_EQ(std::pair(GLenum(GL_FUNC_REVERSE_SUBTRACT), GLenum(GL_FUNC_ADD)), std::pair(equations[0], equations[1]));
+    GfxBlendState other;
+    other.srcBlend = kBlendOne;
+    other.dstBlend = kBlendOne;
+    other.blendOp = kBlendOpRevSub;
+    other.blendOpAlpha = kBlendOpAdd;
+    m_Decorator->ClearLog();
+    m_Device->SetBlendState(m_Device->CreateBlendState(other), 0.0f);
+    EXPECT_EQ(1, m_Decorator->CountCalls("glBlendFuncSeparate"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBlendEquationSeparate"));
     EXPECT_EQ("", Errors());
+}
+
+// A sampler state for a dimension GL has no target for here changes nothing and reaches no driver.
+TEST_F(GLES20DeviceTest, SamplerParametersOfADimensionWithoutATargetReachNothing)
+{
+    const TextureID texture = MakeTexture();
+    for (TextureDimension dim : {kTexDimNone, kTexDimAny, kTexDimUnknown, kTexDimDeprecated1D, kTexDim3D})
+    {
+        m_Decorator->ClearLog();
+        m_Device->SetTextureParams(texture, dim, kTexFilterBilinear, kTexWrapClamp, 1, false, kTexColorSpaceLinear);
+        EXPECT_EQ(0, m_Decorator->CountCalls("glTexParameteri")) << dim;
+    }
+    m_Decorator->ClearLog();
+    m_Device->SetTextureParams(texture, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, false, kTexColorSpaceLinear);
+    EXPECT_LT(0, m_Decorator->CountCalls("glTexParameteri"));
+    m_Device->DeleteTexture(texture);
+    EXPECT_EQ("", Errors());
+}
+
+// A frame is open from its start to its end.
+TEST_F(GLES20DeviceTest, AFrameIsOpenFromItsStartToItsEnd)
+{
+    m_Device->BeginFrame();
+    EXPECT_TRUE(m_Device->IsInsideFrame());
+    m_Device->EndFrame();
+    EXPECT_FALSE(m_Device->IsInsideFrame());
 }
 
 // A pass's texture stages need an attribute each after position, colour and normal, a unit each, and

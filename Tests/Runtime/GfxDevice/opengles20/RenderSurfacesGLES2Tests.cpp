@@ -166,9 +166,22 @@ TEST_F(GLES20SurfacesTest, TexturelessColourSurfacesAreRenderbuffers)
     EXPECT_EQ(0, m_Decorator->CountCalls("glGenRenderbuffers"));
     EXPECT_EQ(0, m_Decorator->CountCalls("glRenderbufferStorage"));
     m_Device->DestroyRenderSurface(bare);
-    // Unusable sizes and formats make no surface.
-    EXPECT_FALSE(m_Device->CreateRenderColorSurface(TextureID(), 0, 8, 1, 0, kTexDim2D, 0, 0).IsValid());
-    EXPECT_FALSE(m_Device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 0, kTexDim2D, 99, 0).IsValid());
+    // Unusable sizes and formats make no surface, nor does any without render-to-texture.
+    const struct
+    {
+        int width, height, format;
+        bool renderToTexture;
+    } refused[] = {{0, 8, 0, true},  {8, 0, 0, true},  {-4, 8, 0, true},           {8, 8, 99, true},
+                   {8, 8, -1, true}, {8, 8, 0, false}, {8, 8, kRTFormatCount, true}};
+    for (const auto& c : refused)
+    {
+        gGraphicsCaps.hasRenderToTexture = c.renderToTexture;
+        EXPECT_FALSE(m_Device->CreateRenderColorSurface(TextureID(), c.width, c.height, 1, 0, kTexDim2D,
+                                                        RenderTextureFormat(c.format), 0)
+                         .IsValid())
+            << c.width << " x " << c.height << " format " << c.format << " render-to-texture " << c.renderToTexture;
+    }
+    gGraphicsCaps.hasRenderToTexture = true;
     EXPECT_EQ("", Errors());
 }
 
@@ -217,6 +230,47 @@ TEST_F(GLES20SurfacesTest, ASingleSampledTextureTargetAttachesItsMipLevel)
         Target(m_Back, 64);
         m_Device->DestroyRenderSurface(color);
     }
+    EXPECT_EQ("", Errors());
+}
+
+struct MultisampleAttach
+{
+    GLenum attachment, target;
+    GLuint texture;
+    GLint level;
+    GLsizei samples;
+};
+std::vector<MultisampleAttach> s_MultisampleAttaches;
+void RecordMultisampleAttach(GLenum, GLenum attachment, GLenum target, GLuint texture, GLint level, GLsizei samples)
+{
+    s_MultisampleAttaches.push_back({attachment, target, texture, level, samples});
+}
+
+// Where the driver renders into multisampled textures, a multisampled texture target is attached that way:
+// its texture's base level, with its sample count.
+TEST_F(GLES20SurfacesTest, AMultisampledTextureTargetIsAttachedWithItsSamples)
+{
+    gGraphicsCaps.gles.hasMSAARenderToTexture = true;
+    gGraphicsCaps.gles.maxSamples = 4;
+    void* const previous = gExtFuncGLES2.glFramebufferTexture2DMultisample;
+    gExtFuncGLES2.glFramebufferTexture2DMultisample = reinterpret_cast<void*>(&RecordMultisampleAttach);
+    s_MultisampleAttaches.clear();
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 4, 0,
+                                                                   kTexDim2D, 0, 0);
+    ASSERT_TRUE(color.IsValid());
+    ASSERT_EQ(4, color.object->samples);
+    m_Device->SetRenderTargets(1, &color, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+    m_Device->BeforePluginRender();
+    ASSERT_EQ(1u, s_MultisampleAttaches.size());
+    const MultisampleAttach& a = s_MultisampleAttaches[0];
+    EXPECT_EQ(GLenum(GL_COLOR_ATTACHMENT0), a.attachment);
+    EXPECT_EQ(GLenum(GL_TEXTURE_2D), a.target);
+    EXPECT_EQ(GLuint(TextureIdMap::QueryNativeTexture(color.object->textureID)), a.texture);
+    EXPECT_EQ(0, a.level);
+    EXPECT_EQ(4, a.samples);
+    gExtFuncGLES2.glFramebufferTexture2DMultisample = previous;
+    Target(m_Back, 64);
+    m_Device->DestroyRenderSurface(color);
     EXPECT_EQ("", Errors());
 }
 
@@ -606,9 +660,18 @@ TEST_F(GLES20SurfacesTest, GrabbingFromAMultisampledTargetResolvesFirst)
         EXPECT_EQ(c.temporaries, m_Decorator->CountCalls("glCopyTexSubImage2D"));
         EXPECT_EQ(drawnInto, GetInteger(GL_FRAMEBUFFER_BINDING));
     }
+    // A single-sampled target is copied from straight away.
+    RenderSurfaceHandle single = MakeTarget(16);
+    Target(single, 16);
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    s_Resolves = 0;
+    m_Decorator->ClearLog();
+    m_Device->GrabIntoRenderTexture(into, RenderSurfaceHandle(), 0, 0, 16, 16);
+    EXPECT_EQ(0, s_Resolves);
+    EXPECT_EQ(1, m_Decorator->CountCalls("glCopyTexSubImage2D"));
     gExtFuncGLES2.glResolveMultisampleFramebufferAPPLE = previous;
     Target(m_Back, 64);
-    for (RenderSurfaceHandle rs : {multisampled, into})
+    for (RenderSurfaceHandle rs : {multisampled, into, single})
         m_Device->DestroyRenderSurface(rs);
     EXPECT_EQ("", Errors());
 }
