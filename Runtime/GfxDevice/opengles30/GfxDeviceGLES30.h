@@ -81,6 +81,8 @@ public:
     FramebufferObjectManagerGLES30& GetFBOManager();
     // The framebuffer object bound by the device; null while the default framebuffer is bound.
     FramebufferObjectGLES30* GetCurrentFramebuffer() const { return m_CurrentFramebuffer; }
+    // The shell destroys its own surfaces outside the device: the framebuffer record drawing into one goes.
+    void ForgetFramebufferHolding(const RenderSurfaceBase* surface);
 
 protected:
     void PrepareFramebuffer(bool) override {}

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/TextureFormatsGLES.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -602,6 +603,10 @@ namespace
 {
 void ForgetShellSurface(RenderSurfaceBase* surface)
 {
+    // The device may still be drawing into the framebuffer about to be erased with the surface.
+    GfxDevice* device = GetUncheckedRealGfxDevice();
+    if (device != nullptr && device->GetRenderer() == kGfxRendererOpenGLES30)
+        static_cast<GfxDeviceGLES30*>(device)->ForgetFramebufferHolding(surface);
     if (s_Manager)
         s_Manager->InvalidateSurface(surface);
     if (s_Default.shellColor == surface)

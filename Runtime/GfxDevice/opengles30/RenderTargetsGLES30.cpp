@@ -138,6 +138,12 @@ RenderSurfaceHandle GfxDeviceGLES30::CreateRenderDepthSurface(TextureID textureI
     return RenderSurfaceHandle(surface);
 }
 
+void GfxDeviceGLES30::ForgetFramebufferHolding(const RenderSurfaceBase* surface)
+{
+    if (m_CurrentFramebuffer != nullptr && IsInFramebufferAttachmentsGLES30(m_CurrentFramebuffer->attachments, surface))
+        m_CurrentFramebuffer = nullptr;
+}
+
 void GfxDeviceGLES30::DestroyRenderSurface(RenderSurfaceHandle& rs)
 {
     if (!rs.IsValid())

@@ -743,8 +743,12 @@ TEST_F(GLES30SurfacesTest, AScreenshotOfTheShellsMultisampledFramebufferResolves
     Target(grabbed, RenderSurfaceHandle());
     EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), 0, 0, 255));
     Target(RenderSurfaceHandle(color), RenderSurfaceHandle(depth));
+    ASSERT_NE(nullptr, m_Device->GetCurrentFramebuffer());
 
+    // Destroyed while the device draws into them, the shell's surfaces take the device's record of that
+    // framebuffer with them.
     VeltoDestroyExternalColorSurfaceGLES30(color);
+    EXPECT_EQ(nullptr, m_Device->GetCurrentFramebuffer());
     VeltoDestroyExternalDepthSurfaceGLES30(depth);
     EXPECT_EQ(nullptr, GetDefaultFramebufferGLES30());
     shell.Destroy();
