@@ -114,7 +114,9 @@ TEST_F(CameraCullingTest, KeptRenderersThatAskGetTheWillRenderMessageAndTheirNew
         if (go.QueryComponentImplementation(kRecordingComponentClassID) != nullptr)
             expected.push_back(std::string(go.GetName()) + " (locked)");
         if (node.renderer == first)
+        {
             EXPECT_NEAR(-0.5f, node.worldAABB.GetCenter().x, 1e-5f);
+        }
         if (node.renderer == mover)
         {
             EXPECT_NEAR(0.75f, node.worldAABB.GetCenter().y, 1e-5f);

@@ -797,10 +797,14 @@ TEST_F(ForwardShadowsTest, EachMapIsDrawnWithItsKindsDepthRangeBiasAndSplits)
         {
             EXPECT_NEAR(c.projection[k], projection[k], 1e-5f) << c.type << " " << c.range << " " << k;
             if (c.type == kLightSpot)
+            {
                 EXPECT_NEAR(c.shadowBias[k], BuiltinVector("velto_LightShadowBias")[k], 1e-6f) << k;
+            }
         }
         if (c.type == kLightPoint)
+        {
             EXPECT_EQ(Vector4f(0, 0, -0.4f, 1.0f / c.range), BuiltinVector("_LightPositionRange"));
+        }
         DestroyObjectHighLevel(&light->GetGameObject());
     }
 

@@ -1001,6 +1001,8 @@ TEST_F(HaloTest, TheStripJoinsRingCornersThroughTheCentreAndFadesEveryChannel)
         HaloManager::BuildHaloVertices(one, 1u, Matrix4x4f::identity, vertices);
         ASSERT_EQ(c.count, vertices.size()) << c.depth;
         if (c.count > 0)
+        {
             EXPECT_EQ(c.red, vertices[0].color.r) << c.depth;
+        }
     }
 }

@@ -49,7 +49,9 @@ TEST_F(ShadowReachTest, ALightsCasterVolumeKeepsEveryPlaneItsKindAndPlaceGive)
         CalculateShadowCasterCull(planes, clipToWorld, Vector3f(0, 0, 0), 1.0f, 1.0f, c.light->GetType(), c.vector,
                                   expected, none);
         if (c.planes >= 0)
+        {
             EXPECT_EQ(c.planes, expected.planeCount);
+        }
         ASSERT_EQ(expected.planeCount, fromLight.planeCount) << c.light->GetType();
         for (int i = 0; i < expected.planeCount; ++i)
         {

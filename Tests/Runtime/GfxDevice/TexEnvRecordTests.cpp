@@ -37,7 +37,7 @@ TEST(TexEnvRecord, TheOwnRecordHoldsTheSameBytesAsTheFullPreparation)
         std::memset(own, 0xAB, sizeof(own));
         ASSERT_TRUE(env.TryPrepareOwnData(7, own + 1)) << turned; // any alignment
         TexEnvData full;
-        std::memset(&full, 0, sizeof(full));
+        std::memset(static_cast<void*>(&full), 0, sizeof(full));
         env.PrepareData(7, FastPropertyName(), nullptr, full);
         TexEnvData record;
         std::memcpy(&record, own + 1, sizeof(record));

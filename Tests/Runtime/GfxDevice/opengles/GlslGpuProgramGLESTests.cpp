@@ -469,7 +469,9 @@ TEST_F(GlslScriptedDriver, FailedBuildsReportTheStageTheSourceAndTheDriversLog)
         for (const char* line : c.expected)
             EXPECT_TRUE(log.Contains(line)) << c.what << ": " << line << "\n" << log.All();
         if (c.links)
+        {
             EXPECT_FALSE(log.Contains("failed compiling fragment shader")) << c.what;
+        }
     }
     // A failure the driver gives no log for prints nothing.
     g_Driver.compiles = false;

@@ -941,7 +941,9 @@ TEST_F(GLES20DeviceTest, DisablingLightsKeepsThoseBeforeTheFirstAndAtMostTheDevi
             const bool kept = i < c.count;
             EXPECT_EQ(kept ? 0.5f : 0.0f, values.GetVectorParam(kShaderVecLightColor0 + i).x) << i;
             if (!kept)
+            {
                 EXPECT_EQ(Vector4f(0, 0, 1, 0), values.GetVectorParam(kShaderVecLightPosition0 + i)) << i;
+            }
         }
     }
 }

@@ -535,7 +535,9 @@ TEST_F(GLES20SurfacesTest, DepthTexturesCompareOnlyAsShadowMaps)
         {
             EXPECT_EQ(shadowMap ? GL_COMPARE_REF_TO_TEXTURE_EXT : GL_NONE, parameter(GL_TEXTURE_COMPARE_MODE_EXT));
             if (shadowMap)
+            {
                 EXPECT_EQ(GL_LEQUAL, parameter(GL_TEXTURE_COMPARE_FUNC_EXT));
+            }
         }
         gles::gGL->glBindTexture(GL_TEXTURE_2D, 0);
         m_Device->DestroyRenderSurface(depth);
@@ -779,7 +781,9 @@ TEST_F(GLES20SurfacesTest, TheFramesEndDiscardsTheBackBuffersDepthOnlyWhileItIsB
         m_Device->EndFrame();
         ASSERT_EQ(c.calls, s_Discards.size());
         if (c.calls == 1)
+        {
             EXPECT_EQ((std::vector<GLenum>{GL_DEPTH_EXT, GL_STENCIL_EXT}), s_Discards[0]);
+        }
     }
     Target(m_Back, 64);
     m_Device->DestroyRenderSurface(target);

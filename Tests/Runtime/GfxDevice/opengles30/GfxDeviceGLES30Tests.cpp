@@ -518,7 +518,9 @@ TEST_F(GLES30DeviceTest, BeginFrameClearsTheWholeDefaultFramebufferAndKeepsViewp
         EXPECT_EQ((std::vector<GLint>{8, 4, 32, 16}), std::vector<GLint>(viewport, viewport + 4)) << scissor;
         EXPECT_EQ(scissor ? 1 : 0, GetInteger(GL_SCISSOR_TEST)) << scissor;
         if (scissor)
+        {
             EXPECT_EQ((std::vector<GLint>{2, 3, 10, 12}), std::vector<GLint>(box, box + 4));
+        }
         const std::vector<uint8_t> pixels = ReadPixels();
         for (const int corner : {0, kSize - 1})
             ExpectPixel(pixels, corner, corner, 0, 0, 0, "cleared");

@@ -672,8 +672,10 @@ TEST_F(GLES30GeometryTest, TexGenFeedsEachUnitsLocationFromItsSourceUpToTheLastU
         dynamic.ComputeVertexInputState(streamed, channels);
         EXPECT_EQ(expected, streamed.enabledMask) << c.mode << " on unit " << c.unit << ", streamed";
         if (c.fed)
+        {
             EXPECT_EQ(static_cast<const uint8_t*>(streamed.pointers[0]) + c.offset, streamed.pointers[location])
                 << c.mode;
+        }
         m_Device->SetTextureTransform(c.unit, kTexDim2D, kTexGenDisabled, true, nullptr);
     }
     m_Device->DeleteVBO(vbo);
