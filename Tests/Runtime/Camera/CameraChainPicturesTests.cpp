@@ -9,25 +9,7 @@ namespace
 {
 using namespace effectpictures;
 
-const char* const kChainInvertShader = R"(Shader "Test/ChainInvert" { Properties { _MainTex ("t", 2D) = "white" {} }
-SubShader { Pass { ZTest Always Cull Off ZWrite Off
- Program "vp" { SubProgram "gles3 " { "!!GLES3
-#ifdef VERTEX
-#version 300 es
-in vec4 _glesVertex;
-in vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-out mediump vec2 uv;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform sampler2D _MainTex;
-in mediump vec2 uv;
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(1.0 - texture(_MainTex, uv).rgb, 1.0); }
-#endif
-" } } } } })";
+const std::string kChainInvertShader = InvertShaderText("Test/ChainInvert");
 
 Velto::Material* s_ChainInvert = nullptr;
 
@@ -46,7 +28,7 @@ protected:
             return;
         Shader* blit = Create<Shader>();
         blit->SetShaderScript(builtinshaders::GetBlitCopyShaderText());
-        s_ChainInvert = Velto::Material::CreateMaterial(kChainInvertShader, 0);
+        s_ChainInvert = Velto::Material::CreateMaterial(kChainInvertShader.c_str(), 0);
     }
     void TearDown() override
     {

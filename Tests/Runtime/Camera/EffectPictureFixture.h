@@ -53,6 +53,30 @@
 
 namespace effectpictures
 {
+// A filter shader under the given name that writes the inverse of its source's colour, opaque.
+inline std::string InvertShaderText(const char* name)
+{
+    return std::string("Shader \"") + name + "\" " + R"({ Properties { _MainTex ("t", 2D) = "white" {} }
+SubShader { Pass { ZTest Always Cull Off ZWrite Off
+ Program "vp" { SubProgram "gles3 " { "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out mediump vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform sampler2D _MainTex;
+in mediump vec2 uv;
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(1.0 - texture(_MainTex, uv).rgb, 1.0); }
+#endif
+" } } } } })";
+}
+
 const int kEffectPictureSize = 128;
 
 // An unlit colour; `queue` picks the queue tag.

@@ -14,25 +14,7 @@ namespace
 {
 using namespace effectpictures;
 
-const char* const kInvertShader = R"(Shader "Test/Invert" { Properties { _MainTex ("t", 2D) = "white" {} }
-SubShader { Pass { ZTest Always Cull Off ZWrite Off
- Program "vp" { SubProgram "gles3 " { "!!GLES3
-#ifdef VERTEX
-#version 300 es
-in vec4 _glesVertex;
-in vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-out mediump vec2 uv;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform sampler2D _MainTex;
-in mediump vec2 uv;
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(1.0 - texture(_MainTex, uv).rgb, 1.0); }
-#endif
-" } } } } })";
+const std::string kInvertShader = InvertShaderText("Test/Invert");
 
 Velto::Material* s_InvertMaterial = nullptr;
 int s_InvertCalls = 0;
@@ -58,7 +40,7 @@ protected:
         Shader* blit = Create<Shader>();
         blit->SetShaderScript(builtinshaders::GetBlitCopyShaderText());
         ASSERT_STREQ("Hidden/BlitCopy", blit->GetName());
-        s_InvertMaterial = Velto::Material::CreateMaterial(kInvertShader, 0);
+        s_InvertMaterial = Velto::Material::CreateMaterial(kInvertShader.c_str(), 0);
         s_InvertCalls = 0;
     }
     void TearDown() override
