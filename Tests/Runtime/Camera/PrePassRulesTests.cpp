@@ -257,6 +257,18 @@ protected:
         Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
         return static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
     }
+    // The one active light a frame lit by a sun across the whole screen has.
+    static ActiveLights OnScreenSun(Light* sun)
+    {
+        ActiveLights lights;
+        ActiveLight& active = lights.lights.push_back() = ActiveLight();
+        active.light = sun;
+        active.kind = kLightDirectional;
+        active.onScreen = true;
+        active.screenRect = Rectf(0, 0, 1, 1);
+        lights.counts[ActiveLights::kDirectional] = 1;
+        return lights;
+    }
     void Run(ActiveLights lights = ActiveLights())
     {
         m_Loop.PrepareFrame(false);
@@ -518,13 +530,7 @@ TEST_F(PrePassRulesTest, DualLightmapsGiveALightmappedLightASecondPassForLightma
     {
         settings->SetLightmapsMode(c.lightmapsMode);
         sun->SetActuallyLightmapped(c.lightmapped);
-        ActiveLights lights;
-        ActiveLight& active = lights.lights.push_back() = ActiveLight();
-        active.light = sun;
-        active.kind = kLightDirectional;
-        active.onScreen = true;
-        active.screenRect = Rectf(0, 0, 1, 1);
-        lights.counts[ActiveLights::kDirectional] = 1;
+        const ActiveLights lights = OnScreenSun(sun);
         CleanupAfterRenderLoop(m_Loop);
         device->ClearCallLog();
         Run(lights);
@@ -575,13 +581,7 @@ TEST_F(PrePassRulesTest, EachLightPassSetsTheShadowStrengthAndOnlyTheFirstTheFad
     {
         settings->SetLightmapsMode(c.lightmapsMode);
         sun->SetActuallyLightmapped(c.lightmapped);
-        ActiveLights lights;
-        ActiveLight& active = lights.lights.push_back() = ActiveLight();
-        active.light = sun;
-        active.kind = kLightDirectional;
-        active.onScreen = true;
-        active.screenRect = Rectf(0, 0, 1, 1);
-        lights.counts[ActiveLights::kDirectional] = 1;
+        const ActiveLights lights = OnScreenSun(sun);
         CleanupAfterRenderLoop(m_Loop);
         const Tintforge::FastPropertyName name("_LightShadowData");
         GetGfxDevice().GetBuiltinParamValues().SetVectorParam(name.BuiltinIndex(), Vector4f(9, 9, 9, 9));
